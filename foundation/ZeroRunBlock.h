@@ -1,0 +1,17 @@
+// Zero-run block coding: squeezes the runs of zero bytes out of the mostly
+// empty records that a packed document stores. The decoded length is not
+// stored; writer and reader both know it.
+//
+// Stored form: DWORD N, then N coded bytes. A non-zero byte stands for itself;
+// a zero byte is a marker followed by L, together L + 1 zero bytes (1..256).
+#pragma once
+
+class CArchive;
+
+// Codes nLength bytes of pData into the archive (N = 0 when nLength <= 0).
+void WriteZeroRunBlock(CArchive& ar, const void* pData, int nLength);
+
+// Decodes one block into exactly nLength bytes at pData. Any inconsistency
+// raises CFileException (generic, OS error -1); the destination may then hold
+// a partial prefix, but nothing is ever written past nLength bytes.
+void ReadZeroRunBlock(CArchive& ar, void* pData, int nLength);

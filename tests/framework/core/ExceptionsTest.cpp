@@ -1,0 +1,128 @@
+#include "framework/core/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+TEST(FileException, ErrnoMapsToTheFrameworkCauses)
+{
+    const struct
+    {
+        int err;
+        int cause;
+    } cases[] = {
+        {0, CFileException::none},
+        {ENOENT, CFileException::fileNotFound},
+        {ENOTDIR, CFileException::badPath},
+        {ENAMETOOLONG, CFileException::badPath},
+        {EMFILE, CFileException::tooManyOpenFiles},
+        {EACCES, CFileException::accessDenied},
+        {EROFS, CFileException::accessDenied},
+        {EEXIST, CFileException::accessDenied},
+        {EBADF, CFileException::invalidFile},
+        {ESPIPE, CFileException::badSeek},
+        {EIO, CFileException::hardIO},
+        {ETXTBSY, CFileException::sharingViolation},
+        {ENOLCK, CFileException::lockViolation},
+        {ENOSPC, CFileException::diskFull},
+        {EDQUOT, CFileException::diskFull},
+        {EINVAL, CFileException::generic},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CFileException::OsErrorToException(c.err), c.cause) << c.err;
+}
+
+TEST(FileException, ThrowersCarryCauseErrorAndName)
+{
+    auto e = CatchException<CFileException>([] { AfxThrowFileException(CFileException::generic); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->m_cause, CFileException::generic);
+    EXPECT_EQ(e->m_lOsError, -1);
+    EXPECT_TRUE(e->m_strFileName.IsEmpty());
+
+    e = CatchException<CFileException>([] { CFileException::ThrowOsError(ENOSPC, "out.tvx"); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->m_cause, CFileException::diskFull);
+    EXPECT_EQ(e->m_lOsError, ENOSPC);
+    EXPECT_EQ(e->m_strFileName, "out.tvx");
+
+    e = CatchException<CFileException>([] { CFileException::ThrowErrno(EACCES); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->m_cause, CFileException::accessDenied);
+
+    // No error, no exception.
+    EXPECT_FALSE(CatchException<CFileException>([] { CFileException::ThrowOsError(0); }));
+
+    auto a =
+        CatchException<CArchiveException>([] { AfxThrowArchiveException(CArchiveException::badSchema, "doc.tvx"); });
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->m_cause, CArchiveException::badSchema);
+    EXPECT_EQ(a->m_strFileName, "doc.tvx");
+}
+
+TEST(Exception, ClassesAndCatchingByBase)
+{
+    const struct
+    {
+        void (*thrower)();
+        const CRuntimeClass* cls;
+    } cases[] = {
+        {[] { AfxThrowFileException(CFileException::generic); }, RUNTIME_CLASS(CFileException)},
+        {[] { AfxThrowArchiveException(CArchiveException::generic); }, RUNTIME_CLASS(CArchiveException)},
+        {[] { AfxThrowUserException(); }, RUNTIME_CLASS(CUserException)},
+        {[] { AfxThrowMemoryException(); }, RUNTIME_CLASS(CMemoryException)},
+        {[] { AfxThrowNotSupportedException(); }, RUNTIME_CLASS(CNotSupportedException)},
+    };
+    for (const auto& c : cases)
+    {
+        auto e = CatchException<CException>(c.thrower);
+        ASSERT_TRUE(e) << c.cls->m_lpszClassName;
+        EXPECT_EQ(e->GetRuntimeClass(), c.cls);
+        EXPECT_TRUE(e->IsKindOf(RUNTIME_CLASS(CException)));
+        EXPECT_TRUE(e->IsKindOf(RUNTIME_CLASS(CObject)));
+    }
+    // A catch of another class lets the exception through.
+    try
+    {
+        CatchException<CFileException>([] { AfxThrowUserException(); });
+        ADD_FAILURE() << "not thrown";
+    }
+    catch (CUserException* e)
+    {
+        e->Delete();
+    }
+}
+
+TEST(Exception, DeleteSparesExceptionsNotOnTheHeap)
+{
+    CFileException onStack(CFileException::badPath, -1, nullptr);
+    onStack.m_bAutoDelete = false;
+    onStack.Delete(); // must not free
+    EXPECT_EQ(onStack.m_cause, CFileException::badPath);
+}
+
+TEST(Exception, ErrorMessages)
+{
+    CFileException e(CFileException::fileNotFound, ENOENT, "a.tvx");
+    const CString text = e.GetErrorMessage();
+    EXPECT_NE(text.Find("a.tvx"), -1);
+
+    char buf[64];
+    UINT help = 99;
+    EXPECT_TRUE(e.GetErrorMessage(buf, sizeof buf, &help));
+    EXPECT_EQ(text, buf);
+    EXPECT_EQ(help, 0u);
+
+    // Truncation never leaves half a double-byte character.
+    CFileException jp(CFileException::fileNotFound, ENOENT, "\x95\x5C\x95\x5C");
+    char small[4];
+    EXPECT_TRUE(jp.GetErrorMessage(small, sizeof small));
+    EXPECT_STREQ(small, "\x95\x5C");
+
+    CUserException user;
+    EXPECT_FALSE(user.GetErrorMessage(buf, sizeof buf));
+    EXPECT_STREQ(buf, "");
+    EXPECT_FALSE(CFileException().GetErrorMessage(buf, sizeof buf));
+    EXPECT_TRUE(CArchiveException(CArchiveException::badClass).GetErrorMessage(buf, sizeof buf));
+}
