@@ -13,10 +13,14 @@ std::vector<BYTE> Code(const std::vector<BYTE>& plain)
     return StoreToBytes([&](CArchive& ar) { WriteZeroRunBlock(ar, plain.data(), static_cast<int>(plain.size())); });
 }
 
-std::vector<BYTE> Coded(DWORD n, std::vector<BYTE> body)
+std::vector<BYTE> Coded(DWORD n, const std::vector<BYTE>& body)
 {
-    std::vector<BYTE> out = {BYTE(n), BYTE(n >> 8), BYTE(n >> 16), BYTE(n >> 24)};
-    out.insert(out.end(), body.begin(), body.end());
+    std::vector<BYTE> out;
+    out.reserve(4 + body.size());
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<BYTE>(n >> shift));
+    for (BYTE b : body)
+        out.push_back(b);
     return out;
 }
 
