@@ -1,24 +1,12 @@
 #include "foundation/EraDate.h"
 
-#include "framework/core/CodePage.h"
+#include "tests/support/Japanese.h"
 
 #include <QLocale>
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-namespace
-{
-std::string U(const CString& s)
-{
-    return Cp932ToUtf8(s.Str());
-}
-CString J(const char* utf8)
-{
-    return Utf8ToCp932(utf8);
-}
-} // namespace
 
 TEST(FormatDate, ChangesEraOnItsExactFirstDay)
 {

@@ -1,6 +1,6 @@
 #include "foundation/LunarCalendar.h"
 
-#include "framework/core/CodePage.h"
+#include "tests/support/Japanese.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,6 @@
 
 namespace
 {
-std::string U(const CString& s)
-{
-    return Cp932ToUtf8(s.Str());
-}
-
 struct LunarCase
 {
     int year, month, day;

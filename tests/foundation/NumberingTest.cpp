@@ -1,23 +1,11 @@
 #include "foundation/Numbering.h"
 
-#include "framework/core/CodePage.h"
+#include "tests/support/Japanese.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
-
-namespace
-{
-std::string U(const CString& s)
-{
-    return Cp932ToUtf8(s.Str());
-}
-CString J(const char* utf8)
-{
-    return Utf8ToCp932(utf8);
-}
-} // namespace
 
 TEST(FormatOrdinal, WritesEveryStyle)
 {

@@ -1,0 +1,32 @@
+// The temporary folder and temporary file names.
+//
+// The temporary folder is this instance's own folder inside the user's
+// private temporary folder (see framework/os/InstanceFolder.h), so files of
+// other running instances are never seen, named alike or deleted here. A
+// pattern in the temporary folder also reaches the folders of instances that
+// have ended, which is how their stale files are cleared.
+#pragma once
+
+#include "framework/core/String.h"
+
+// The temporary folder with a trailing "/"; formed once, then returned as it
+// was. Empty when no safe private folder can be made (tried again on the
+// next call); every function below then does nothing.
+CString GetTempFolder();
+
+// A free name "%s%s%08lX.tmp" (temporary folder, prefix, counter): the
+// counter starts at the tick count and rises by one while a file of that name
+// exists. The file is not created. Empty without a temporary folder or when
+// the name would be too long.
+CString MakeTempFileName(const char* pszPrefix);
+
+// Removes every file that matches a pattern of a folder and a name with the
+// wildcards "*" and "?" (a final ".*" also matches names without a point);
+// the folder ends at the last "/" or "\" and must be absolute (a pattern
+// without one does nothing, so a name built on an empty folder never reaches
+// the current folder). Files that cannot be removed, and folders, are skipped
+// silently. Names match case-sensitively.
+void DeleteMatchingFiles(const char* pszPattern);
+
+// DeleteMatchingFiles of "%s%s*.%s" (temporary folder, prefix, extension).
+void DeleteTempFiles(const char* pszPrefix, const char* pszExtension);

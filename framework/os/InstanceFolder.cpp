@@ -1,0 +1,146 @@
+#include "framework/os/InstanceFolder.h"
+
+#include "framework/core/CodePage.h"
+#include "framework/core/Types.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+constexpr char kInstancePrefix[] = "instance-";
+
+int OpenFolder(const std::string& path)
+{
+    return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Tries to take the folder's lock without waiting; the descriptor stays open
+// (and the lock held) on success.
+int TryLockFolder(const std::string& path)
+{
+    const int fd = OpenFolder(path);
+    if (fd < 0)
+        return -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+    {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+CInstanceFolder::~CInstanceFolder()
+{
+    if (m_fd < 0)
+        return;
+    rmdir(m_nativePath.c_str());
+    close(m_fd);
+}
+
+CString CInstanceFolder::GetUserRoot()
+{
+    std::string base = "/tmp";
+    if (const char* env = std::getenv("TMPDIR"); env != nullptr && env[0] == '/')
+        base = env;
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    const std::string root = (base == "/" ? "" : base) + "/tivane-" + std::to_string(geteuid());
+
+    if (mkdir(root.c_str(), 0700) != 0 && errno != EEXIST)
+        return CString();
+    const int fd = OpenFolder(root);
+    if (fd < 0)
+        return CString();
+    struct stat st
+    {
+    };
+    const bool bSafe = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
+    close(fd);
+    if (!bSafe)
+        return CString();
+
+    bool bLossless = true;
+    CString s = Utf8ToCp932(root, &bLossless);
+    return bLossless ? s : CString();
+}
+
+bool CInstanceFolder::Create(const CString& strRoot)
+{
+    if (m_fd >= 0 || strRoot.IsEmpty())
+        return false;
+    const std::string root = Cp932ToUtf8(strRoot.Str());
+    // A sweeping instance may take and remove a new folder in the moment
+    // before its creator locks it; then the creator simply makes another.
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        std::string path = root + "/" + kInstancePrefix + "XXXXXX";
+        if (mkdtemp(path.data()) == nullptr)
+            return false;
+        const int fd = TryLockFolder(path);
+        if (fd < 0)
+            continue;
+        struct stat held
+        {
+        }, named{};
+        if (fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino)
+        {
+            m_fd = fd;
+            m_strPath = Utf8ToCp932(path);
+            m_nativePath = path;
+            return true;
+        }
+        close(fd);
+    }
+    return false;
+}
+
+void CInstanceFolder::ForEachStaleFolder(const CString& strRoot, const std::function<void(const CString&)>& fn)
+{
+    if (strRoot.IsEmpty())
+        return;
+    const std::string root = Cp932ToUtf8(strRoot.Str());
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(root.c_str()))
+    {
+        while (const dirent* e = readdir(dir))
+        {
+            if (std::strncmp(e->d_name, kInstancePrefix, sizeof kInstancePrefix - 1) == 0)
+                names.emplace_back(e->d_name);
+        }
+        closedir(dir);
+    }
+    for (const std::string& name : names)
+    {
+        const std::string path = root + "/" + name;
+        const int fd = TryLockFolder(path);
+        if (fd < 0)
+            continue; // held by a running instance, or not a folder
+        fn(Utf8ToCp932(path));
+        rmdir(path.c_str());
+        close(fd);
+    }
+}
+
+bool CInstanceFolder::IsHeld(const CString& strFolder)
+{
+    const std::string path = Cp932ToUtf8(strFolder.Str());
+    const int fd = OpenFolder(path);
+    if (fd < 0)
+        return false;
+    const bool bHeld = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return bHeld;
+}

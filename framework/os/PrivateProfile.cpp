@@ -1,0 +1,378 @@
+#include "framework/os/PrivateProfile.h"
+
+#include "framework/core/CodePage.h"
+#include "framework/core/String.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+enum class LineKind
+{
+    other,
+    section,
+    key
+};
+
+struct Line
+{
+    size_t begin = 0; // first byte of the line
+    size_t end = 0;   // one past its line break
+    LineKind kind = LineKind::other;
+    bool blank = false;
+    std::string_view name;  // section or key name
+    std::string_view value; // value of a key line
+};
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Index of the first single-byte ch in s, walking double-byte characters
+// whole; npos when there is none.
+size_t FindChar(std::string_view s, char ch)
+{
+    const int n = static_cast<int>(s.size());
+    for (int i = 0; i < n; i = NextCharIndex(s.data(), n, i))
+    {
+        if (s[static_cast<size_t>(i)] == ch)
+            return static_cast<size_t>(i);
+    }
+    return std::string_view::npos;
+}
+
+char FoldAscii(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    const int n = static_cast<int>(a.size());
+    for (int i = 0; i < n;)
+    {
+        const int next = NextCharIndex(a.data(), n, i);
+        if (next - i == 1)
+        {
+            if (FoldAscii(a[static_cast<size_t>(i)]) != FoldAscii(b[static_cast<size_t>(i)]))
+                return false;
+        }
+        else if (a.substr(static_cast<size_t>(i), 2) != b.substr(static_cast<size_t>(i), 2))
+            return false;
+        i = next;
+    }
+    return true;
+}
+
+std::vector<Line> ParseLines(const std::string& text)
+{
+    std::vector<Line> lines;
+    size_t pos = 0;
+    while (pos < text.size())
+    {
+        Line line;
+        line.begin = pos;
+        const size_t nl = text.find('\n', pos);
+        line.end = nl == std::string::npos ? text.size() : nl + 1;
+        std::string_view body(text.data() + pos, (nl == std::string::npos ? text.size() : nl) - pos);
+        body = Trim(body);
+        line.blank = body.empty();
+        if (!body.empty() && body.front() == '[')
+        {
+            body.remove_prefix(1);
+            const size_t close = FindChar(body, ']');
+            line.kind = LineKind::section;
+            line.name = Trim(close == std::string_view::npos ? body : body.substr(0, close));
+        }
+        else if (!body.empty() && body.front() != ';')
+        {
+            const size_t eq = FindChar(body, '=');
+            if (eq != std::string_view::npos)
+            {
+                line.kind = LineKind::key;
+                line.name = Trim(body.substr(0, eq));
+                line.value = Trim(body.substr(eq + 1));
+            }
+        }
+        lines.push_back(line);
+        pos = line.end;
+    }
+    return lines;
+}
+
+bool ReadWholeFile(const char* pszFileName, std::string& out)
+{
+    const std::string path = Cp932ToUtf8(pszFileName);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buf[8192];
+    for (;;)
+    {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            const int err = errno;
+            close(fd);
+            errno = err;
+            return n == 0;
+        }
+        out.append(buf, static_cast<size_t>(n));
+    }
+}
+
+// The section's header line and the lines up to the next header, as indexes
+// [header, end); header is -1 when the file has no such section.
+struct SectionSpan
+{
+    int header = -1;
+    int end = -1;
+};
+
+SectionSpan FindSection(const std::vector<Line>& lines, std::string_view section)
+{
+    SectionSpan span;
+    const int n = static_cast<int>(lines.size());
+    for (int i = 0; i < n; ++i)
+    {
+        if (lines[static_cast<size_t>(i)].kind == LineKind::section &&
+            SameName(lines[static_cast<size_t>(i)].name, section))
+        {
+            span.header = i;
+            span.end = i + 1;
+            while (span.end < n && lines[static_cast<size_t>(span.end)].kind != LineKind::section)
+                ++span.end;
+            return span;
+        }
+    }
+    return span;
+}
+
+int FindKey(const std::vector<Line>& lines, const SectionSpan& span, std::string_view key)
+{
+    for (int i = span.header + 1; i < span.end; ++i)
+    {
+        if (lines[static_cast<size_t>(i)].kind == LineKind::key && SameName(lines[static_cast<size_t>(i)].name, key))
+            return i;
+    }
+    return -1;
+}
+
+// Copies s into the buffer, cut to nSize - 1 bytes at a character boundary.
+DWORD CopyOut(std::string_view s, LPSTR lpOut, DWORD nSize)
+{
+    if (lpOut == nullptr || nSize == 0)
+        return 0;
+    const int limit = static_cast<int>(std::min<size_t>(s.size(), nSize - 1));
+    int len = 0;
+    while (len < limit)
+    {
+        const int next = NextCharIndex(s.data(), static_cast<int>(s.size()), len);
+        if (next > limit)
+            break;
+        len = next;
+    }
+    std::memcpy(lpOut, s.data(), static_cast<size_t>(len));
+    lpOut[len] = '\0';
+    return static_cast<DWORD>(len);
+}
+
+// New lines follow the file's first line break; CR LF in a new file.
+const char* LineBreakOf(const std::string& text)
+{
+    const size_t nl = text.find('\n');
+    return (nl == std::string::npos || (nl > 0 && text[nl - 1] == '\r')) ? "\r\n" : "\n";
+}
+
+bool HasLineBreak(LPCSTR psz)
+{
+    return psz != nullptr && std::strpbrk(psz, "\r\n") != nullptr;
+}
+
+// Writes the text to a new file beside the target and renames it over the
+// target, so that readers see either the old file or the new one.
+bool ReplaceFile(const char* pszFileName, const std::string& text)
+{
+    std::string path = Cp932ToUtf8(pszFileName);
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) != nullptr)
+        path = resolved; // write through a symbolic link, not over it
+
+    mode_t mode = 0666;
+    struct stat st
+    {
+    };
+    const bool bExists = stat(path.c_str(), &st) == 0;
+    if (bExists)
+    {
+        // No write permission at all stands for the read-only attribute,
+        // which held even for an administrator.
+        if ((st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0)
+        {
+            errno = EACCES;
+            return false;
+        }
+        mode = st.st_mode & 07777;
+    }
+    else
+    {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode &= ~mask;
+    }
+
+    const size_t slash = path.rfind('/');
+    std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".ini-XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool bOk = fchmod(fd, mode) == 0;
+    size_t done = 0;
+    while (bOk && done < text.size())
+    {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        bOk = n > 0;
+        if (bOk)
+            done += static_cast<size_t>(n);
+    }
+    bOk = bOk && fsync(fd) == 0;
+    const int errWrite = errno;
+    bOk = (close(fd) == 0) && bOk;
+    if (bOk && rename(temp.c_str(), path.c_str()) == 0)
+        return true;
+    const int err = bOk ? errno : errWrite;
+    unlink(temp.c_str());
+    errno = err;
+    return false;
+}
+
+} // namespace
+
+DWORD GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString, DWORD nSize,
+                              LPCSTR lpFileName)
+{
+    std::string_view def = lpDefault != nullptr ? lpDefault : "";
+    while (!def.empty() && def.back() == ' ')
+        def.remove_suffix(1);
+    if (lpAppName == nullptr || lpKeyName == nullptr || lpFileName == nullptr)
+        return CopyOut(def, lpReturnedString, nSize);
+
+    std::string text;
+    if (!ReadWholeFile(lpFileName, text))
+        return CopyOut(def, lpReturnedString, nSize);
+    const std::vector<Line> lines = ParseLines(text);
+    const SectionSpan span = FindSection(lines, Trim(lpAppName));
+    if (span.header < 0)
+        return CopyOut(def, lpReturnedString, nSize);
+    const int k = FindKey(lines, span, Trim(lpKeyName));
+    if (k < 0)
+        return CopyOut(def, lpReturnedString, nSize);
+
+    std::string_view value = lines[static_cast<size_t>(k)].value;
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return CopyOut(value, lpReturnedString, nSize);
+}
+
+BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName)
+{
+    if (lpAppName == nullptr || lpFileName == nullptr || lpFileName[0] == '\0' || HasLineBreak(lpAppName) ||
+        HasLineBreak(lpKeyName) || HasLineBreak(lpString) || FindChar(lpAppName, ']') != std::string_view::npos ||
+        (lpKeyName != nullptr && (FindChar(lpKeyName, '=') != std::string_view::npos || Trim(lpKeyName).empty())))
+    {
+        errno = EINVAL;
+        return FALSE;
+    }
+    const std::string_view section = Trim(lpAppName);
+
+    std::string text;
+    if (!ReadWholeFile(lpFileName, text) && errno != ENOENT)
+        return FALSE;
+    const std::vector<Line> lines = ParseLines(text);
+    const SectionSpan span = FindSection(lines, section);
+
+    std::string out;
+    if (lpKeyName == nullptr)
+    {
+        if (span.header < 0)
+            return TRUE; // nothing to delete
+        out = text.substr(0, lines[static_cast<size_t>(span.header)].begin);
+        if (span.end < static_cast<int>(lines.size()))
+            out += text.substr(lines[static_cast<size_t>(span.end)].begin);
+        return ReplaceFile(lpFileName, out) ? TRUE : FALSE;
+    }
+
+    const std::string_view key = Trim(lpKeyName);
+    const std::string entry = std::string(key) + "=" + std::string(lpString != nullptr ? lpString : "");
+    const char* eol = LineBreakOf(text);
+    if (span.header < 0)
+    {
+        if (lpString == nullptr)
+            return TRUE;
+        out = text;
+        if (!out.empty() && out.back() != '\n')
+            out += eol;
+        out += "[" + std::string(section) + "]" + eol + entry + eol;
+        return ReplaceFile(lpFileName, out) ? TRUE : FALSE;
+    }
+
+    const int k = FindKey(lines, span, key);
+    if (k >= 0)
+    {
+        const Line& line = lines[static_cast<size_t>(k)];
+        out = text.substr(0, line.begin);
+        if (lpString != nullptr)
+        {
+            // Keep the line's own line break.
+            const bool bCrLf = line.end >= 2 && text[line.end - 1] == '\n' && text[line.end - 2] == '\r';
+            const bool bLf = line.end >= 1 && text[line.end - 1] == '\n';
+            out += entry + (bCrLf ? "\r\n" : bLf ? "\n" : "");
+        }
+        out += text.substr(line.end);
+        return ReplaceFile(lpFileName, out) ? TRUE : FALSE;
+    }
+    if (lpString == nullptr)
+        return TRUE;
+
+    // A new key goes after the section's last non-blank line.
+    int after = span.header;
+    for (int i = span.header + 1; i < span.end; ++i)
+    {
+        if (!lines[static_cast<size_t>(i)].blank)
+            after = i;
+    }
+    const Line& prev = lines[static_cast<size_t>(after)];
+    out = text.substr(0, prev.end);
+    if (out.empty() || out.back() != '\n')
+        out += eol;
+    out += entry + eol;
+    out += text.substr(prev.end);
+    return ReplaceFile(lpFileName, out) ? TRUE : FALSE;
+}

@@ -1,0 +1,176 @@
+#include "framework/os/PrivateProfile.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+
+namespace
+{
+
+class PrivateProfileTest : public ::testing::Test
+{
+protected:
+    void WriteFile(const std::string& text) { std::ofstream(m_file.Str(), std::ios::binary) << text; }
+    std::string ReadFile() const
+    {
+        std::ifstream in(m_file.Str(), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::string Get(const char* section, const char* key, const char* def = "<none>", DWORD size = 256)
+    {
+        char buf[256] = {};
+        const DWORD n = GetPrivateProfileString(section, key, def, buf, size, m_file);
+        EXPECT_EQ(n, std::string(buf).size());
+        return buf;
+    }
+
+    CScratchFolder m_scratch;
+    CString m_file = m_scratch.Path("test.ini");
+};
+
+TEST_F(PrivateProfileTest, ReadsValuesWithTheProfileSyntax)
+{
+    WriteFile("orphan=before any section\r\n"
+              "; comment=not a key\r\n"
+              "[Main]\r\n"
+              "Count=3\r\n"
+              "  Spaced Key  =  spaced value  \r\n"
+              "Quoted=\"  kept blanks  \"\r\n"
+              "Single='x'\r\n"
+              "Half=\"x\r\n"
+              "Empty=\r\n"
+              "count=second one loses\r\n"
+              "Eq=a=b\r\n"
+              "no equals sign\r\n"
+              "[ Other ]\n"
+              "Count=7\n"
+              "[\x83\x5D]\n" // a double-byte name whose trail byte is ']'
+              "Key=dbcs\n"
+              "[main]\n"
+              "Late=in a second section of the same name\n");
+    const struct
+    {
+        const char* section;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {"Main", "Count", "3"},
+        {"MAIN", "COUNT", "3"},
+        {"Main", "Spaced Key", "spaced value"},
+        {"Main", "Quoted", "  kept blanks  "},
+        {"Main", "Single", "x"},
+        {"Main", "Half", "\"x"},
+        {"Main", "Empty", ""},
+        {"Main", "Eq", "a=b"},
+        {"Main", "orphan", "<none>"},
+        {"Main", "; comment", "<none>"},
+        {"Main", "no equals sign", "<none>"},
+        {"Main", "Late", "<none>"},
+        {"Other", "Count", "7"},
+        {"\x83\x5D", "Key", "dbcs"},
+        {"Missing", "Count", "<none>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Get(c.section, c.key), c.expected) << c.section << "/" << c.key;
+}
+
+TEST_F(PrivateProfileTest, DefaultsAndTruncation)
+{
+    // A missing file reads as the default, trailing blanks dropped.
+    EXPECT_EQ(Get("S", "K", "dflt  "), "dflt");
+    EXPECT_EQ(Get("S", "K", nullptr), "");
+
+    WriteFile("[S]\r\nK=abcdef\r\nJ=a\x95\x5C"
+              "b\r\n");
+    EXPECT_EQ(Get("S", "K", "", 4), "abc");
+    // Cutting after one byte of a double-byte character keeps it out whole.
+    EXPECT_EQ(Get("S", "J", "", 3), "a");
+    EXPECT_EQ(Get("S", "J", "", 4), "a\x95\x5C");
+    char buf[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(GetPrivateProfileString("S", "K", "", buf, 0, m_file), 0u);
+    EXPECT_EQ(buf[0], 'x');
+}
+
+TEST_F(PrivateProfileTest, WritesNewFileAndSection)
+{
+    ASSERT_TRUE(WritePrivateProfileString("Main", "Count", "3", m_file));
+    EXPECT_EQ(ReadFile(), "[Main]\r\nCount=3\r\n");
+    ASSERT_TRUE(WritePrivateProfileString("Other", "Key", "v", m_file));
+    EXPECT_EQ(ReadFile(), "[Main]\r\nCount=3\r\n[Other]\r\nKey=v\r\n");
+    EXPECT_EQ(Get("Other", "Key"), "v");
+}
+
+TEST_F(PrivateProfileTest, UpdatesInPlaceAndKeepsEverythingElse)
+{
+    WriteFile("; settings\n[Main]\nCount=3\nName=x\n\n[Other]\r\nKey=v\r\n");
+    ASSERT_TRUE(WritePrivateProfileString("main", "count", "12", m_file));
+    EXPECT_EQ(ReadFile(), "; settings\n[Main]\ncount=12\nName=x\n\n[Other]\r\nKey=v\r\n");
+
+    // A new key goes after the section's last line, before the blank line.
+    ASSERT_TRUE(WritePrivateProfileString("Main", "Added", "1", m_file));
+    EXPECT_EQ(ReadFile(), "; settings\n[Main]\ncount=12\nName=x\nAdded=1\n\n[Other]\r\nKey=v\r\n");
+
+    // A file without a final line break gets one before a new section.
+    WriteFile("[A]\r\nK=1");
+    ASSERT_TRUE(WritePrivateProfileString("A", "K", "2", m_file));
+    EXPECT_EQ(ReadFile(), "[A]\r\nK=2");
+    ASSERT_TRUE(WritePrivateProfileString("B", "K", "3", m_file));
+    EXPECT_EQ(ReadFile(), "[A]\r\nK=2\r\n[B]\r\nK=3\r\n");
+}
+
+TEST_F(PrivateProfileTest, NullValueDeletesKeyAndNullKeyDeletesSection)
+{
+    WriteFile("[A]\r\nK=1\r\nL=2\r\n[B]\r\nM=3\r\n[C]\r\nN=4\r\n");
+    ASSERT_TRUE(WritePrivateProfileString("A", "K", nullptr, m_file));
+    EXPECT_EQ(ReadFile(), "[A]\r\nL=2\r\n[B]\r\nM=3\r\n[C]\r\nN=4\r\n");
+    ASSERT_TRUE(WritePrivateProfileString("B", nullptr, nullptr, m_file));
+    EXPECT_EQ(ReadFile(), "[A]\r\nL=2\r\n[C]\r\nN=4\r\n");
+    // Deleting what is not there changes nothing and succeeds.
+    EXPECT_TRUE(WritePrivateProfileString("A", "Gone", nullptr, m_file));
+    EXPECT_TRUE(WritePrivateProfileString("Gone", nullptr, nullptr, m_file));
+    EXPECT_EQ(ReadFile(), "[A]\r\nL=2\r\n[C]\r\nN=4\r\n");
+}
+
+TEST_F(PrivateProfileTest, RefusesWritesThatWouldBreakTheFile)
+{
+    WriteFile("[A]\r\nK=1\r\n");
+    const struct
+    {
+        const char* section;
+        const char* key;
+        const char* value;
+    } bad[] = {
+        {"A", "K", "two\r\nlines"}, {"A", "K=", "v"},    {"A]", "K", "v"}, {"A\n[B", "K", "v"},
+        {"A", "K\n", "v"},          {nullptr, "K", "v"}, {"A", "  ", "v"},
+    };
+    for (const auto& b : bad)
+        EXPECT_FALSE(WritePrivateProfileString(b.section, b.key, b.value, m_file)) << (b.key ? b.key : "(null)");
+    EXPECT_EQ(ReadFile(), "[A]\r\nK=1\r\n");
+}
+
+TEST_F(PrivateProfileTest, FailedWritesLeaveTheFileAlone)
+{
+    WriteFile("[A]\r\nK=1\r\n");
+    chmod(m_file, 0444);
+    EXPECT_FALSE(WritePrivateProfileString("A", "K", "2", m_file));
+    EXPECT_EQ(ReadFile(), "[A]\r\nK=1\r\n");
+
+    EXPECT_FALSE(WritePrivateProfileString("A", "K", "2", m_scratch.Path("no/such/folder.ini")));
+
+    // A successful write keeps the file's permissions.
+    chmod(m_file, 0640);
+    ASSERT_TRUE(WritePrivateProfileString("A", "K", "2", m_file));
+    struct stat st
+    {
+    };
+    ASSERT_EQ(stat(m_file, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+#include "framework/os/SpecialFolders.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace
+{
+
+TEST(SpecialFolders, DataHomeFollowsXdgThenHome)
+{
+    CScratchFolder scratch;
+    EXPECT_EQ(GetXdgDataHome(), scratch.Path("data"));
+    EXPECT_EQ(GetUserShellFolder("AppData"), scratch.Path("data"));
+
+    setenv("XDG_DATA_HOME", (scratch.Root() / "data/").c_str(), 1);
+    EXPECT_EQ(GetXdgDataHome(), scratch.Path("data")) << "no trailing separator";
+
+    // A relative or empty setting is ignored, as the XDG rules ask.
+    for (const char* value : {"relative/data", ""})
+    {
+        setenv("XDG_DATA_HOME", value, 1);
+        EXPECT_EQ(GetXdgDataHome(), scratch.Path("home/.local/share")) << value;
+    }
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(GetXdgDataHome(), scratch.Path("home/.local/share"));
+
+    // A folder code page 932 cannot name is no folder at all.
+    setenv("XDG_DATA_HOME", "/tmp/\xC3\xA9t\xC3\xA9", 1); // "été"
+    EXPECT_TRUE(GetXdgDataHome().IsEmpty());
+    setenv("XDG_DATA_HOME", "/tmp/\xE8\xA1\xA8", 1); // "表"
+    EXPECT_EQ(GetXdgDataHome(), "/tmp/\x95\x5C");
+}
+
+TEST(SpecialFolders, ShellFolderValuesMapToXdgUserFolders)
+{
+    CScratchFolder scratch;
+    std::ofstream(scratch.Root() / "config/user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+                                                               "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
+    EXPECT_EQ(GetUserShellFolder("Desktop"), scratch.Path("home/Schreibtisch"));
+    EXPECT_EQ(GetUserShellFolder("Personal"), scratch.Path("home/Dokumente"));
+    for (const char* none : {"Recent", "Favorites", "desktop", ""})
+        EXPECT_TRUE(GetUserShellFolder(none).IsEmpty()) << none;
+    EXPECT_TRUE(GetUserShellFolder(nullptr).IsEmpty());
+}
+
+TEST(SpecialFolders, ProgramAndLoadedModulePaths)
+{
+    char exe[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    EXPECT_EQ(GetExecutablePath(), exe);
+
+    const CString module = GetLoadedModulePath("libframework_os.so");
+    ASSERT_FALSE(module.IsEmpty());
+    EXPECT_EQ(std::filesystem::path(module.Str()).filename(), "libframework_os.so");
+    EXPECT_TRUE(std::filesystem::exists(module.Str()));
+    EXPECT_TRUE(GetLoadedModulePath("libNoSuchModule.so").IsEmpty());
+    EXPECT_TRUE(GetLoadedModulePath("").IsEmpty());
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+// A scratch folder for tests that touch the file system, with the process's
+// home, XDG and temporary-folder variables pointed into it, so that nothing
+// outside it is read or written. Removed with everything in it at the end.
+#pragma once
+
+#include "framework/core/String.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+class CScratchFolder
+{
+public:
+    CScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tivane-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        m_root = pattern;
+        for (const char* sub : {"home", "data", "config", "tmp"})
+            std::filesystem::create_directory(m_root / sub);
+        for (int i = 0; i < kVars; ++i)
+        {
+            const char* old = std::getenv(kVarNames[i]);
+            m_saved[i] = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+        }
+        setenv("HOME", (m_root / "home").c_str(), 1);
+        setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
+        setenv("TMPDIR", (m_root / "tmp").c_str(), 1);
+    }
+    ~CScratchFolder()
+    {
+        for (int i = 0; i < kVars; ++i)
+        {
+            if (m_saved[i])
+                setenv(kVarNames[i], m_saved[i]->c_str(), 1);
+            else
+                unsetenv(kVarNames[i]);
+        }
+        std::error_code ec;
+        // Folders made read-only by a test must be writable again to go.
+        for (auto it = std::filesystem::recursive_directory_iterator(m_root, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        {
+            if (it->is_directory(ec) && !it->is_symlink(ec))
+                std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::add, ec);
+        }
+        std::filesystem::remove_all(m_root, ec);
+    }
+    CScratchFolder(const CScratchFolder&) = delete;
+    CScratchFolder& operator=(const CScratchFolder&) = delete;
+
+    const std::filesystem::path& Root() const { return m_root; }
+    // A path inside the folder, as the code-page-932 text the code under test
+    // takes (the scratch paths are ASCII).
+    CString Path(const std::string& relative = std::string()) const
+    {
+        return CString(relative.empty() ? m_root.string() : (m_root / relative).string());
+    }
+
+private:
+    static constexpr int kVars = 4;
+    static constexpr const char* kVarNames[kVars] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "TMPDIR"};
+    std::filesystem::path m_root;
+    std::optional<std::string> m_saved[kVars];
+};
