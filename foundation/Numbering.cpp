@@ -1,5 +1,7 @@
 #include "foundation/Numbering.h"
 
+#include "resources/Tamble/Tamble.h"
+
 #include <climits>
 #include <cstring>
 #include <string>
@@ -7,9 +9,9 @@
 namespace
 {
 
-// The resource library's stage label (its string 40014); kept here until the
-// library's table can be read from this layer.
-constexpr const char kStageLabelFormat[] = "\x91\xE6%d\x92\x69\x8A\x4B"; // 第%d段階
+// The stage label is the resource library's text, not the program's: the
+// program's table uses the same id for another text.
+constexpr UINT IDS_STAGE_LABEL = 40014; // "第%d段階"
 
 constexpr BYTE kFullWidthLead = 0x82;
 constexpr BYTE kFullWidthZeroTrail = 0x4F;  // ０
@@ -333,7 +335,7 @@ CPoint ParseDecimalPair(const char* pszText, int nScale)
 CString FormatStageLabel(int nStage)
 {
     CString text;
-    text.Format(kStageLabelFormat, nStage);
+    text.Format(OlvoLoadString(IDS_STAGE_LABEL), nStage);
     return text;
 }
 

@@ -1,6 +1,6 @@
 #include "foundation/Paths.h"
 
-#include "foundation/ResourceLibraryStrings.h"
+#include "resources/Tamble/Tamble.h"
 #include "framework/core/CodePage.h"
 #include "framework/os/SpecialFolders.h"
 
@@ -183,12 +183,12 @@ CString GetShellFolderPath(const char* pszValueName)
 
 CString GetDesktopFolder()
 {
-    return GetShellFolderPath(LoadResString(IDS_DESKTOP_VALUE));
+    return GetShellFolderPath(OlvoLoadString(IDS_DESKTOP_VALUE));
 }
 
 CString GetMyDocumentsFolder()
 {
-    return GetShellFolderPath(LoadResString(IDS_PERSONAL_VALUE));
+    return GetShellFolderPath(OlvoLoadString(IDS_PERSONAL_VALUE));
 }
 
 bool CreateFolders(const char* pszPath)

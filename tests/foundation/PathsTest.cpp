@@ -1,5 +1,4 @@
 #include "foundation/Paths.h"
-#include "foundation/ResourceLibraryStrings.h"
 #include "framework/core/CodePage.h"
 #include "framework/core/ResourceStrings.h"
 #include "framework/os/SpecialFolders.h"
@@ -30,11 +29,6 @@ constexpr CStringTableEntry kProgramStrings[] = {
     {40400, "\x82\xD6\x82\xCC\x83\x56\x83\x87\x81\x5B\x83\x67\x83\x4A\x83\x62\x83\x67 (%d)"},
     {40057, "tvx"},
 };
-constexpr CStringTableEntry kLibraryStrings[] = {
-    {40134, "Desktop"},
-    {40135, "Personal"},
-};
-
 class ProgramStrings
 {
 public:
@@ -269,14 +263,10 @@ TEST_F(PathsOnDisk, ShellAndProgramFolders)
     std::ofstream(m_scratch.Root() / "config/user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/Desk\"\n"
                                                                  "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n";
     // The value names are the resource library's texts.
-    EXPECT_TRUE(GetDesktopFolder().IsEmpty());
-    const CStringTable library(kLibraryStrings);
-    SetResourceLibraryStringTable(&library);
     EXPECT_EQ(GetDesktopFolder(), m_scratch.Path("home/Desk"));
     EXPECT_EQ(GetMyDocumentsFolder(), m_scratch.Path("home/Docs"));
     EXPECT_EQ(GetShellFolderPath("Personal"), m_scratch.Path("home/Docs"));
     EXPECT_TRUE(GetShellFolderPath("Recent").IsEmpty());
-    SetResourceLibraryStringTable(nullptr);
 
     const fs::path exe = fs::read_symlink("/proc/self/exe");
     const std::string exeFolder = exe.parent_path().string();
@@ -288,25 +278,6 @@ TEST_F(PathsOnDisk, ShellAndProgramFolders)
     EXPECT_EQ(GetModuleFolderFile("x.dat", "framework_os.dll").Str(), osLibrary.parent_path().string() + "/x.dat");
     EXPECT_EQ(GetModuleFolderFile("x.dat", "NoSuch.dll").Str(), exeFolder + "/x.dat");
     EXPECT_EQ(GetProgramFolderFile("Templates").Str(), exeFolder + "/Templates");
-}
-
-TEST(ResourceLibraryStrings, ReadsOnlyTheLibrarysTable)
-{
-    const std::string longText(300, 'x');
-    const std::string cutInside = std::string(254, 'y') + HYO;
-    const CStringTableEntry libraryEntries[] = {{40018, "library"}, {1, longText.c_str()}, {2, cutInside.c_str()}};
-    const CStringTableEntry programEntries[] = {{40018, "program"}, {3, "program only"}};
-    const CStringTable library(libraryEntries);
-    const CStringTable program(programEntries);
-    AfxAddResourceTable(&program);
-    EXPECT_TRUE(LoadResString(40018).IsEmpty()) << "no library table yet";
-    SetResourceLibraryStringTable(&library);
-    EXPECT_EQ(LoadResString(40018), "library");
-    EXPECT_TRUE(LoadResString(3).IsEmpty());
-    EXPECT_EQ(LoadResString(1).GetLength(), 255);
-    EXPECT_EQ(LoadResString(2), CString(std::string(254, 'y'))) << "never half a character";
-    SetResourceLibraryStringTable(nullptr);
-    AfxRemoveResourceTable(&program);
 }
 
 } // namespace

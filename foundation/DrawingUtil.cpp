@@ -1,0 +1,55 @@
+#include "foundation/DrawingUtil.h"
+
+#include "framework/gdi/Dc.h"
+#include "framework/gdi/SysColor.h"
+
+void DrawEdgeLine(CDC* pDC, int x1, int y1, int x2, int y2, bool bSunken)
+{
+    CPen highlight(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+    CPen shadow(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+    CPen* pOld = pDC->SelectObject(bSunken ? &shadow : &highlight);
+    pDC->MoveTo(x1, y1);
+    pDC->LineTo(x2, y2);
+    pDC->SelectObject(bSunken ? &highlight : &shadow);
+    if (x1 == x2)
+    {
+        pDC->MoveTo(x1 + 1, y1);
+        pDC->LineTo(x2 + 1, y2);
+    }
+    else if (y1 == y2)
+    {
+        pDC->MoveTo(x1, y1 + 1);
+        pDC->LineTo(x2, y2 + 1);
+    }
+    else
+    {
+        pDC->MoveTo(x1 + 1, y1);
+        pDC->LineTo(x2, y2 + 1);
+        pDC->MoveTo(x1 + 2, y1);
+        pDC->LineTo(x2, y2 + 2);
+    }
+    pDC->SelectObject(pOld);
+}
+
+void DrawSizeGrip(CDC* pDC, CRect& rect, int nCount)
+{
+    int right = rect.right, bottom = rect.bottom;
+    for (int i = 0; i < nCount; ++i)
+    {
+        int d = 5 + 4 * i;
+        DrawEdgeLine(pDC, right - d, bottom, right, bottom - d, false);
+        rect.left = right - d;
+        rect.top = bottom;
+    }
+}
+
+int DrawHeaderCell(CDC* pDC, CRect& cell, const CString& text, int nItemWidth, int nWidth)
+{
+    int w = nWidth != 0 ? nWidth : nItemWidth;
+    CRect rc(cell.left, cell.top + 1, cell.left + w + 2, cell.bottom);
+    pDC->DrawText(text, text.GetLength(), &rc, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+    pDC->MoveTo(cell.left + w + 1, cell.top);
+    pDC->LineTo(cell.left + w + 1, cell.bottom);
+    cell.left += w + 3;
+    return w + 3;
+}

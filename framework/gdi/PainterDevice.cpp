@@ -1,0 +1,377 @@
+#include "framework/gdi/PainterDevice.h"
+
+#include "framework/gdi/PenGeometry.h"
+#include "framework/gdi/RasterOps.h"
+#include "framework/gdi/Rasterizer.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QRegion>
+
+namespace
+{
+
+QColor ToQColor(COLORREF c)
+{
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+// The colour a ROP2 leaves on a page that cannot be read back; false: draw nothing.
+bool RopColor(int rop2, COLORREF in, COLORREF& out)
+{
+    switch (rop2)
+    {
+    case R2_NOP:
+        return false;
+    case R2_BLACK:
+        out = 0;
+        return true;
+    case R2_WHITE:
+        out = 0xFFFFFF;
+        return true;
+    case R2_NOTCOPYPEN:
+        out = ~in & 0xFFFFFF;
+        return true;
+    default:
+        out = in;
+        return true;
+    }
+}
+
+QBrush ToQBrush(const BrushData* b, const CDCState& st, int rop2)
+{
+    if (b == nullptr || b->m_style == BS_NULL)
+        return Qt::NoBrush;
+    COLORREF c;
+    if (!RopColor(rop2, b->m_color, c))
+        return Qt::NoBrush;
+    switch (b->m_style)
+    {
+    case BS_HATCHED: {
+        static const Qt::BrushStyle kStyles[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
+                                                 Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+        return QBrush(ToQColor(c), kStyles[std::clamp(b->m_hatch, 0, 5)]);
+    }
+    case BS_PATTERN:
+    case BS_DIBPATTERN:
+    case BS_DIBPATTERNPT: {
+        QImage tile = b->m_pattern;
+        if (b->m_bMonoPattern)
+        {
+            tile = tile.copy();
+            std::uint32_t fg = RasterOps::ToPixel(st.textColor), bg = RasterOps::ToPixel(st.bkColor);
+            for (int y = 0; y < tile.height(); ++y)
+            {
+                auto* row = reinterpret_cast<std::uint32_t*>(tile.scanLine(y));
+                for (int x = 0; x < tile.width(); ++x)
+                    row[x] = (row[x] & 0xFFFFFF) != 0 ? bg : fg;
+            }
+        }
+        QBrush br(tile);
+        br.setTransform(QTransform::fromTranslate(st.brushOrg.x, st.brushOrg.y));
+        return br;
+    }
+    default:
+        return QBrush(ToQColor(c));
+    }
+}
+
+QRegion ToQRegion(const CRegionData& r)
+{
+    QRegion q;
+    for (const RECT& rc : r.Rects())
+        q += QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+    return q;
+}
+
+QPainterPath FillPath(const CDeviceShape& s, bool nullPen, int fillMode)
+{
+    QPainterPath path;
+    path.setFillRule(fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    int shrink = nullPen ? 1 : 0;
+    QRectF box(s.box.left, s.box.top, s.box.right - s.box.left - shrink, s.box.bottom - s.box.top - shrink);
+    switch (s.kind)
+    {
+    case CDeviceShape::Rectangle:
+        path.addRect(box);
+        break;
+    case CDeviceShape::Ellipse:
+        path.addEllipse(box);
+        break;
+    case CDeviceShape::RoundRect:
+        path.addRoundedRect(box, s.corner.cx / 2.0, s.corner.cy / 2.0);
+        break;
+    case CDeviceShape::Pie:
+    case CDeviceShape::Chord: {
+        RECT b{s.box.left, s.box.top, s.box.right - shrink, s.box.bottom - shrink};
+        Rasterizer::Polyline pts = Rasterizer::ArcPoints(b, s.start, s.end, s.clockwise, 0);
+        if (s.kind == CDeviceShape::Pie)
+            pts.emplace_back((b.left + b.right) / 2.0, (b.top + b.bottom) / 2.0);
+        path.addPolygon(QPolygonF(QList<QPointF>(pts.begin(), pts.end())));
+        path.closeSubpath();
+        break;
+    }
+    case CDeviceShape::Polygon: {
+        PenGeometry::Paths p = PenGeometry::CentrePaths(s, 0.5);
+        for (const auto& l : p.lines)
+        {
+            QPolygonF poly;
+            for (const QPointF& q : l)
+                poly << q - QPointF(0.5, 0.5);
+            path.addPolygon(poly);
+            path.closeSubpath();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return path;
+}
+
+} // namespace
+
+CPainterDevice::CPainterDevice(QPaintDevice* pDevice, int technology, int dpi, CRect page, CSize physical,
+                               CPoint offset)
+    : m_pDevice(pDevice), m_technology(technology), m_dpi(dpi), m_page(page), m_physical(physical), m_offset(offset)
+{
+}
+
+CPainterDevice::~CPainterDevice()
+{
+    Flush();
+}
+
+std::unique_ptr<CPainterDevice> CPainterDevice::ForPdf(QPdfWriter* pWriter)
+{
+    int dpi = pWriter->resolution();
+    QRect paint = pWriter->pageLayout().paintRectPixels(dpi);
+    QRect full = pWriter->pageLayout().fullRectPixels(dpi);
+    return std::unique_ptr<CPainterDevice>(
+        new CPainterDevice(pWriter, DT_METAFILE, dpi, CRect(0, 0, paint.width(), paint.height()),
+                           CSize(full.width(), full.height()), CPoint(paint.left(), paint.top())));
+}
+
+std::unique_ptr<CPainterDevice> CPainterDevice::ForPrinter(QPrinter* pPrinter)
+{
+    int dpi = pPrinter->resolution();
+    QRect paint = pPrinter->pageLayout().paintRectPixels(dpi);
+    QRect full = pPrinter->pageLayout().fullRectPixels(dpi);
+    return std::unique_ptr<CPainterDevice>(
+        new CPainterDevice(pPrinter, DT_RASPRINTER, dpi, CRect(0, 0, paint.width(), paint.height()),
+                           CSize(full.width(), full.height()), CPoint(paint.left(), paint.top())));
+}
+
+void CPainterDevice::Flush()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+    m_painter.reset();
+}
+
+QPainter* CPainterDevice::Begin(const CDCState& st)
+{
+    if (!m_painter)
+    {
+        m_painter = std::make_unique<QPainter>();
+        if (!m_painter->begin(m_pDevice))
+        {
+            m_painter.reset();
+            return nullptr;
+        }
+    }
+    m_painter->setRenderHint(QPainter::Antialiasing, false);
+    if (st.hasClip)
+        m_painter->setClipRegion(ToQRegion(st.clip));
+    else
+        m_painter->setClipping(false);
+    return m_painter.get();
+}
+
+int CPainterDevice::GetDeviceCaps(int nIndex, const CDCState&) const
+{
+    switch (nIndex)
+    {
+    case TECHNOLOGY:
+        return m_technology;
+    case HORZSIZE:
+        return m_page.Width() * 254 / (m_dpi * 10);
+    case VERTSIZE:
+        return m_page.Height() * 254 / (m_dpi * 10);
+    case HORZRES:
+        return m_page.Width();
+    case VERTRES:
+        return m_page.Height();
+    case BITSPIXEL:
+        return 24;
+    case PLANES:
+        return 1;
+    case NUMCOLORS:
+    case NUMBRUSHES:
+    case NUMPENS:
+        return -1;
+    case RASTERCAPS:
+        return RC_BITBLT | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+    case LOGPIXELSX:
+    case LOGPIXELSY:
+        return m_dpi;
+    case COLORRES:
+        return 24;
+    case PHYSICALWIDTH:
+        return m_physical.cx;
+    case PHYSICALHEIGHT:
+        return m_physical.cy;
+    case PHYSICALOFFSETX:
+        return m_offset.x;
+    case PHYSICALOFFSETY:
+        return m_offset.y;
+    default:
+        return 0;
+    }
+}
+
+CRect CPainterDevice::SurfaceRect(const CDCState&) const
+{
+    return m_page;
+}
+
+void CPainterDevice::DrawShape(const CDeviceShape& shape, const CDCState& st)
+{
+    QPainter* p = Begin(st);
+    if (p == nullptr)
+        return;
+    const PenData* pen = PenOf(st.pen.Get());
+    bool nullPen = pen == nullptr || pen->Kind() == PS_NULL;
+    bool closed = shape.kind != CDeviceShape::Polyline && shape.kind != CDeviceShape::PolyBezier &&
+                  shape.kind != CDeviceShape::Arc;
+    if (closed)
+    {
+        QBrush brush = ToQBrush(BrushOf(st.brush.Get()), st, st.rop2);
+        if (brush.style() != Qt::NoBrush)
+        {
+            const BrushData* bd = BrushOf(st.brush.Get());
+            QPainterPath path = FillPath(shape, nullPen, st.polyFillMode);
+            if (bd->m_style == BS_HATCHED && st.bkMode == OPAQUE)
+                p->fillPath(path, ToQColor(st.bkColor));
+            p->fillPath(path, brush);
+        }
+    }
+    COLORREF c;
+    if (nullPen || !RopColor(st.rop2, pen->m_color, c))
+        return;
+    int w = std::max(shape.penWidth, 1);
+    QPen qp(ToQColor(c));
+    qp.setWidthF(w);
+    if (pen->m_pBrushPattern != nullptr)
+        qp.setBrush(ToQBrush(pen->m_pBrushPattern, st, st.rop2));
+    Qt::PenCapStyle cap = Qt::RoundCap;
+    Qt::PenJoinStyle join = Qt::RoundJoin;
+    if (pen->IsGeometric())
+    {
+        UINT cs = pen->m_style & PS_ENDCAP_MASK, js = pen->m_style & PS_JOIN_MASK;
+        cap = cs == PS_ENDCAP_FLAT ? Qt::FlatCap : cs == PS_ENDCAP_SQUARE ? Qt::SquareCap : Qt::RoundCap;
+        join = js == PS_JOIN_MITER ? Qt::MiterJoin : js == PS_JOIN_BEVEL ? Qt::BevelJoin : Qt::RoundJoin;
+    }
+    if (w <= 1)
+    {
+        cap = Qt::FlatCap;
+        join = Qt::MiterJoin;
+    }
+    qp.setCapStyle(cap);
+    qp.setJoinStyle(join);
+    std::vector<double> pattern = PenGeometry::DashPattern(pen, w);
+    if (!pattern.empty())
+    {
+        QList<qreal> dashes;
+        for (double d : pattern)
+            dashes << std::max(d / w, 0.01);
+        qp.setDashPattern(dashes);
+    }
+    p->setPen(qp);
+    p->setBrush(Qt::NoBrush);
+    double inset = (pen->Kind() == PS_INSIDEFRAME && w > 1) ? w / 2.0 : 0.5;
+    PenGeometry::Paths paths = PenGeometry::CentrePaths(shape, inset);
+    for (size_t i = 0; i < paths.lines.size(); ++i)
+    {
+        QPolygonF poly(QList<QPointF>(paths.lines[i].begin(), paths.lines[i].end()));
+        if (paths.closed[i])
+            p->drawPolygon(poly);
+        else
+            p->drawPolyline(poly);
+    }
+}
+
+void CPainterDevice::FillRegion(const CRegionData& rgn, HBRUSH hBrush, int rop2, const CDCState& st)
+{
+    QPainter* p = Begin(st);
+    const BrushData* b = BrushOf(hBrush);
+    if (p == nullptr || b == nullptr)
+        return;
+    QBrush brush = ToQBrush(b, st, rop2 == 0 ? R2_COPYPEN : rop2);
+    if (brush.style() == Qt::NoBrush)
+        return;
+    for (const RECT& rc : rgn.Rects())
+    {
+        QRect r(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+        if (b->m_style == BS_HATCHED && st.bkMode == OPAQUE)
+            p->fillRect(r, ToQColor(st.bkColor));
+        p->fillRect(r, brush);
+    }
+}
+
+void CPainterDevice::PatBlt(const RECT& rc, DWORD rop, const CDCState& st)
+{
+    QPainter* p = Begin(st);
+    if (p == nullptr)
+        return;
+    QRect r(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+    if (rop == BLACKNESS)
+        p->fillRect(r, Qt::black);
+    else if (rop == WHITENESS)
+        p->fillRect(r, Qt::white);
+    else if (RasterOps::Rop3UsesPattern(rop) && rop != PATINVERT)
+        p->fillRect(r, ToQBrush(BrushOf(st.brush.Get()), st, R2_COPYPEN));
+}
+
+void CPainterDevice::StretchBlt(int x, int y, int w, int h, const CBltSource& src, int sx, int sy, int sw, int sh,
+                                DWORD rop, const CDCState& st)
+{
+    if (!RasterOps::Rop3UsesSource(rop))
+    {
+        PatBlt(RECT{std::min(x, x + w), std::min(y, y + h), std::max(x, x + w), std::max(y, y + h)}, rop, st);
+        return;
+    }
+    QPainter* p = Begin(st);
+    if (p == nullptr || src.image == nullptr)
+        return;
+    // Negative extents cover x + w + 1 .. x, as on the raster device.
+    QImage part =
+        src.image->copy(QRect(sw < 0 ? sx + sw + 1 : sx, sh < 0 ? sy + sh + 1 : sy, std::abs(sw), std::abs(sh)));
+    bool flipX = (w < 0) != (sw < 0), flipY = (h < 0) != (sh < 0);
+    if (flipX || flipY)
+        part = part.mirrored(flipX, flipY);
+    if (src.mono)
+    {
+        std::uint32_t fg = RasterOps::ToPixel(st.textColor), bg = RasterOps::ToPixel(st.bkColor);
+        for (int yy = 0; yy < part.height(); ++yy)
+        {
+            auto* row = reinterpret_cast<std::uint32_t*>(part.scanLine(yy));
+            for (int xx = 0; xx < part.width(); ++xx)
+                row[xx] = (row[xx] & 0xFFFFFF) != 0 ? bg : fg;
+        }
+    }
+    if (rop == NOTSRCCOPY)
+        part.invertPixels();
+    p->drawImage(QRect(w < 0 ? x + w + 1 : x, h < 0 ? y + h + 1 : y, std::abs(w), std::abs(h)), part);
+}
+
+COLORREF CPainterDevice::SetPixel(int x, int y, COLORREF c, const CDCState& st)
+{
+    QPainter* p = Begin(st);
+    if (p == nullptr)
+        return CLR_INVALID;
+    p->fillRect(QRect(x, y, 1, 1), ToQColor(c));
+    return c & 0xFFFFFF;
+}

@@ -1,0 +1,460 @@
+#include "framework/gdi/Rasterizer.h"
+
+#include "framework/gdi/GdiDefs.h"
+
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+
+namespace Rasterizer
+{
+
+namespace
+{
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Edge
+{
+    double x0, y0, x1, y1;
+    double ymin, ymax;
+    int dir;
+};
+
+struct Crossing
+{
+    double x;
+    int dir;
+};
+
+// Pixels x with a <= x + 0.5 < b.
+inline int FirstPixel(double a)
+{
+    return static_cast<int>(std::ceil(a - 0.5));
+}
+
+struct Ellipse
+{
+    double cx, cy, rx, ry;
+};
+
+Ellipse EllipseOf(const RECT& box)
+{
+    return Ellipse{(box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0, std::abs(box.right - box.left) / 2.0,
+                   std::abs(box.bottom - box.top) / 2.0};
+}
+
+// Angle of the radial through p, counter-clockwise on the screen (y down).
+double RadialAngle(const Ellipse& e, POINT p)
+{
+    double dx = p.x - e.cx, dy = e.cy - p.y;
+    if (dx == 0 && dy == 0)
+        return 0;
+    return std::atan2(dy, dx);
+}
+
+// Signed sweep from a0 to a1 in the drawing direction; a full turn when the
+// radials coincide.
+double Sweep(double a0, double a1, bool bClockwise)
+{
+    double d = bClockwise ? a0 - a1 : a1 - a0;
+    while (d <= 1e-12)
+        d += 2 * kPi;
+    while (d > 2 * kPi + 1e-12)
+        d -= 2 * kPi;
+    return bClockwise ? -d : d;
+}
+
+QPointF PointAtAngle(const Ellipse& e, double a)
+{
+    double c = std::cos(a), s = std::sin(a);
+    if (e.rx <= 0 || e.ry <= 0)
+        return QPointF(e.cx, e.cy);
+    double t = 1.0 / std::sqrt(c * c / (e.rx * e.rx) + s * s / (e.ry * e.ry));
+    return QPointF(e.cx + t * c, e.cy - t * s);
+}
+
+// The wedge from the centre between two angles, reaching well past the ellipse.
+Polyline Wedge(const Ellipse& e, double a0, double sweep)
+{
+    double R = 2 * std::max(e.rx, e.ry) + 4;
+    Polyline w;
+    w.emplace_back(e.cx, e.cy);
+    int steps = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / (kPi / 4))));
+    for (int i = 0; i <= steps; ++i)
+    {
+        double a = a0 + sweep * i / steps;
+        w.emplace_back(e.cx + R * std::cos(a), e.cy - R * std::sin(a));
+    }
+    return w;
+}
+
+bool IsFullTurn(double sweep)
+{
+    return std::abs(std::abs(sweep) - 2 * kPi) < 1e-9;
+}
+
+} // namespace
+
+CRegionData FillPolygons(const std::vector<Polyline>& polygons, int fillMode)
+{
+    std::vector<Edge> edges;
+    double ymin = 1e300, ymax = -1e300;
+    for (const Polyline& poly : polygons)
+    {
+        size_t n = poly.size();
+        if (n < 3)
+            continue;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const QPointF& a = poly[i];
+            const QPointF& b = poly[(i + 1) % n];
+            if (a.y() == b.y())
+                continue;
+            Edge e{a.x(), a.y(), b.x(), b.y(), std::min(a.y(), b.y()), std::max(a.y(), b.y()), a.y() < b.y() ? 1 : -1};
+            ymin = std::min(ymin, e.ymin);
+            ymax = std::max(ymax, e.ymax);
+            edges.push_back(e);
+        }
+    }
+    if (edges.empty())
+        return CRegionData();
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.ymin < b.ymin; });
+    int yFirst = FirstPixel(ymin), yEnd = FirstPixel(ymax);
+    std::vector<CRegionData::Span> spans;
+    std::vector<const Edge*> active;
+    std::vector<Crossing> xs;
+    size_t next = 0;
+    for (int y = yFirst; y < yEnd; ++y)
+    {
+        double yc = y + 0.5;
+        while (next < edges.size() && edges[next].ymin <= yc)
+            active.push_back(&edges[next++]);
+        active.erase(std::remove_if(active.begin(), active.end(), [yc](const Edge* e) { return e->ymax <= yc; }),
+                     active.end());
+        xs.clear();
+        for (const Edge* e : active)
+        {
+            if (e->ymin > yc)
+                continue;
+            double x = e->x0 + (yc - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
+            xs.push_back(Crossing{x, e->dir});
+        }
+        std::sort(xs.begin(), xs.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+        int wind = 0;
+        for (size_t i = 0; i < xs.size(); ++i)
+        {
+            bool inside = fillMode == WINDING ? wind != 0 : (i & 1) != 0;
+            if (i > 0 && inside)
+            {
+                int x0 = FirstPixel(xs[i - 1].x), x1 = FirstPixel(xs[i].x);
+                if (x1 > x0)
+                    spans.push_back(CRegionData::Span{y, x0, x1});
+            }
+            wind += xs[i].dir;
+        }
+    }
+    return CRegionData::FromSpans(std::move(spans));
+}
+
+CRegionData FillPolygon(const POINT* pts, int count, int fillMode)
+{
+    Polyline p;
+    p.reserve(count);
+    for (int i = 0; i < count; ++i)
+        p.emplace_back(pts[i].x, pts[i].y);
+    return FillPolygons({p}, fillMode);
+}
+
+CRegionData FillEllipse(const RECT& box)
+{
+    CRect b(box);
+    b.NormalizeRect();
+    if (b.IsRectEmpty())
+        return CRegionData();
+    Ellipse e = EllipseOf(b);
+    std::vector<CRegionData::Span> spans;
+    for (int y = b.top; y < b.bottom; ++y)
+    {
+        double dy = (y + 0.5 - e.cy) / e.ry;
+        if (std::abs(dy) >= 1)
+            continue;
+        double hw = e.rx * std::sqrt(1 - dy * dy);
+        int x0 = static_cast<int>(std::floor(e.cx - hw - 0.5)) + 1;
+        int x1 = static_cast<int>(std::ceil(e.cx + hw - 0.5));
+        if (x1 > x0)
+            spans.push_back(CRegionData::Span{y, x0, x1});
+    }
+    return CRegionData::FromSpans(std::move(spans));
+}
+
+CRegionData FillRoundRect(const RECT& box, int cornerWidth, int cornerHeight)
+{
+    CRect b(box);
+    b.NormalizeRect();
+    if (b.IsRectEmpty())
+        return CRegionData();
+    double a = std::min(std::abs(cornerWidth), b.Width()) / 2.0;
+    double c = std::min(std::abs(cornerHeight), b.Height()) / 2.0;
+    if (a <= 0 || c <= 0)
+        return CRegionData(b);
+    std::vector<CRegionData::Span> spans;
+    for (int y = b.top; y < b.bottom; ++y)
+    {
+        double yc = y + 0.5;
+        double inset = 0;
+        double dy = 0;
+        if (yc < b.top + c)
+            dy = (b.top + c - yc) / c;
+        else if (yc > b.bottom - c)
+            dy = (yc - (b.bottom - c)) / c;
+        if (dy >= 1)
+            continue;
+        if (dy > 0)
+            inset = a - a * std::sqrt(1 - dy * dy);
+        double xa = b.left + inset, xb = b.right - inset;
+        int x0 = static_cast<int>(std::floor(xa - 0.5)) + 1;
+        int x1 = static_cast<int>(std::ceil(xb - 0.5));
+        if (x1 > x0)
+            spans.push_back(CRegionData::Span{y, x0, x1});
+    }
+    return CRegionData::FromSpans(std::move(spans));
+}
+
+CRegionData FillPie(const RECT& box, POINT start, POINT end, bool bClockwise)
+{
+    CRect b(box);
+    b.NormalizeRect();
+    CRegionData ell = FillEllipse(b);
+    if (ell.IsEmpty())
+        return ell;
+    Ellipse e = EllipseOf(b);
+    double a0 = RadialAngle(e, start);
+    double sweep = Sweep(a0, RadialAngle(e, end), bClockwise);
+    if (IsFullTurn(sweep))
+        return ell;
+    return ell.Intersect(FillPolygons({Wedge(e, a0, sweep)}, WINDING));
+}
+
+CRegionData FillChord(const RECT& box, POINT start, POINT end, bool bClockwise)
+{
+    CRect b(box);
+    b.NormalizeRect();
+    CRegionData ell = FillEllipse(b);
+    if (ell.IsEmpty())
+        return ell;
+    Ellipse e = EllipseOf(b);
+    double a0 = RadialAngle(e, start);
+    double sweep = Sweep(a0, RadialAngle(e, end), bClockwise);
+    if (IsFullTurn(sweep))
+        return ell;
+    QPointF p1 = PointAtAngle(e, a0), p2 = PointAtAngle(e, a0 + sweep);
+    QPointF m = PointAtAngle(e, a0 + sweep / 2);
+    QPointF u = p2 - p1;
+    double len = std::hypot(u.x(), u.y());
+    if (len < 1e-9)
+        return ell;
+    u /= len;
+    QPointF n(-u.y(), u.x());
+    if (QPointF::dotProduct(m - p1, n) < 0)
+        n = -n;
+    double L = 4 * std::max(e.rx, e.ry) + 4;
+    Polyline half{p1 - u * L, p2 + u * L, p2 + u * L + n * L, p1 - u * L + n * L};
+    return ell.Intersect(FillPolygons({half}, WINDING));
+}
+
+CRegionData ArcOutline(const RECT& box, POINT start, POINT end, bool bClockwise)
+{
+    CRect b(box);
+    b.NormalizeRect();
+    CRegionData ring = FillEllipse(b).Boundary();
+    if (ring.IsEmpty())
+        return ring;
+    Ellipse e = EllipseOf(b);
+    double a0 = RadialAngle(e, start);
+    double sweep = Sweep(a0, RadialAngle(e, end), bClockwise);
+    if (IsFullTurn(sweep))
+        return ring;
+    return ring.Intersect(FillPolygons({Wedge(e, a0, sweep)}, WINDING));
+}
+
+void LinePixels(int x0, int y0, int x1, int y1, std::vector<POINT>& out)
+{
+    int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
+    int x = x0, y = y0;
+    if (dx >= dy)
+    {
+        int e = 2 * dy - dx;
+        for (int i = 0; i < dx; ++i)
+        {
+            out.push_back(POINT{x, y});
+            if (e > 0)
+            {
+                y += sy;
+                e -= 2 * dx;
+            }
+            e += 2 * dy;
+            x += sx;
+        }
+    }
+    else
+    {
+        int e = 2 * dx - dy;
+        for (int i = 0; i < dy; ++i)
+        {
+            out.push_back(POINT{x, y});
+            if (e > 0)
+            {
+                x += sx;
+                e -= 2 * dy;
+            }
+            e += 2 * dx;
+            y += sy;
+        }
+    }
+}
+
+QPointF EllipsePointOnRadial(const RECT& box, POINT p)
+{
+    CRect b(box);
+    b.NormalizeRect();
+    Ellipse e = EllipseOf(b);
+    return PointAtAngle(e, RadialAngle(e, p));
+}
+
+Polyline ArcPoints(const RECT& box, POINT start, POINT end, bool bClockwise, double inset)
+{
+    CRect b(box);
+    b.NormalizeRect();
+    Ellipse e = EllipseOf(b);
+    double a0 = RadialAngle(e, start);
+    double sweep = Sweep(a0, RadialAngle(e, end), bClockwise);
+    e.rx = std::max(0.0, e.rx - inset);
+    e.ry = std::max(0.0, e.ry - inset);
+    double perimeter = kPi * (e.rx + e.ry) * std::abs(sweep) / (2 * kPi);
+    int steps = std::max(8, static_cast<int>(perimeter / 2));
+    Polyline out;
+    out.reserve(steps + 1);
+    for (int i = 0; i <= steps; ++i)
+        out.push_back(PointAtAngle(e, a0 + sweep * i / steps));
+    return out;
+}
+
+Polyline FlattenBeziers(const POINT* pts, int count)
+{
+    Polyline out;
+    if (count < 1)
+        return out;
+    out.emplace_back(pts[0].x, pts[0].y);
+    for (int i = 0; i + 3 < count; i += 3)
+    {
+        QPointF p0(pts[i].x, pts[i].y), p1(pts[i + 1].x, pts[i + 1].y), p2(pts[i + 2].x, pts[i + 2].y),
+            p3(pts[i + 3].x, pts[i + 3].y);
+        double len = QLineF(p0, p1).length() + QLineF(p1, p2).length() + QLineF(p2, p3).length();
+        int steps = std::clamp(static_cast<int>(len / 2), 1, 1000);
+        for (int k = 1; k <= steps; ++k)
+        {
+            double t = static_cast<double>(k) / steps, u = 1 - t;
+            out.push_back(p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) + p3 * (t * t * t));
+        }
+    }
+    return out;
+}
+
+CRegionData StrokePaths(const std::vector<Polyline>& paths, const std::vector<bool>& closed, double width, Cap cap,
+                        Join join, double miterLimit)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (size_t i = 0; i < paths.size(); ++i)
+    {
+        const Polyline& p = paths[i];
+        if (p.empty())
+            continue;
+        path.moveTo(p[0]);
+        if (p.size() == 1)
+            path.lineTo(p[0] + QPointF(1e-3, 0)); // a dot still gets its caps
+        for (size_t k = 1; k < p.size(); ++k)
+            path.lineTo(p[k]);
+        if (i < closed.size() && closed[i])
+            path.closeSubpath();
+    }
+    QPainterPathStroker stroker;
+    stroker.setWidth(std::max(width, 1.0));
+    stroker.setCapStyle(cap == Cap::Round ? Qt::RoundCap : cap == Cap::Square ? Qt::SquareCap : Qt::FlatCap);
+    stroker.setJoinStyle(join == Join::Round ? Qt::RoundJoin : join == Join::Bevel ? Qt::BevelJoin : Qt::MiterJoin);
+    // The platform's limit is the miter's length over the line width; Qt's
+    // counts from the join point, half of that.
+    stroker.setMiterLimit(miterLimit / 2);
+    QPainterPath outline = stroker.createStroke(path);
+    std::vector<Polyline> polys;
+    for (const QPolygonF& poly : outline.toSubpathPolygons())
+        polys.emplace_back(poly.begin(), poly.end());
+    return FillPolygons(polys, WINDING);
+}
+
+std::vector<Polyline> DashPaths(const std::vector<Polyline>& paths, const std::vector<bool>& closed,
+                                const std::vector<double>& pattern, double& phase)
+{
+    std::vector<Polyline> out;
+    double total = 0;
+    for (double d : pattern)
+        total += d;
+    if (pattern.empty() || total <= 0)
+    {
+        out = paths;
+        return out;
+    }
+    // Position inside the pattern.
+    double pos = std::fmod(phase, total);
+    size_t idx = 0;
+    while (pos >= pattern[idx])
+    {
+        pos -= pattern[idx];
+        idx = (idx + 1) % pattern.size();
+    }
+    double left = pattern[idx] - pos;
+    for (size_t pi = 0; pi < paths.size(); ++pi)
+    {
+        Polyline pts = paths[pi];
+        if (pi < closed.size() && closed[pi] && !pts.empty())
+            pts.push_back(pts.front());
+        Polyline cur;
+        if ((idx & 1) == 0 && !pts.empty())
+            cur.push_back(pts[0]);
+        for (size_t k = 1; k < pts.size(); ++k)
+        {
+            QPointF a = pts[k - 1], b = pts[k];
+            double segLen = QLineF(a, b).length();
+            double done = 0;
+            while (segLen - done > left)
+            {
+                done += left;
+                phase += left;
+                QPointF p = a + (b - a) * (done / segLen);
+                if ((idx & 1) == 0)
+                {
+                    cur.push_back(p);
+                    out.push_back(cur);
+                    cur.clear();
+                }
+                else
+                    cur.push_back(p);
+                idx = (idx + 1) % pattern.size();
+                left = pattern[idx];
+            }
+            left -= segLen - done;
+            phase += segLen - done;
+            if ((idx & 1) == 0)
+                cur.push_back(b);
+        }
+        if ((idx & 1) == 0 && cur.size() > 1)
+            out.push_back(cur);
+    }
+    return out;
+}
+
+} // namespace Rasterizer

@@ -1,0 +1,68 @@
+// Turns device-space geometry into sets of pixels with the platform's pixel
+// rules: a pixel belongs to a filled area when its centre lies inside (so the
+// right and bottom edges of a rectangle are left out), ellipses lie inside
+// their box, arcs run counter-clockwise from the start radial to the end
+// radial, and one-pixel lines leave out their last pixel.
+#pragma once
+
+#include "framework/core/Geometry.h"
+#include "framework/gdi/RegionData.h"
+
+#include <QPointF>
+#include <vector>
+
+namespace Rasterizer
+{
+
+using Polyline = std::vector<QPointF>;
+
+// Filled polygons (each closed implicitly) under ALTERNATE or WINDING.
+CRegionData FillPolygons(const std::vector<Polyline>& polygons, int fillMode);
+CRegionData FillPolygon(const POINT* pts, int count, int fillMode);
+CRegionData FillEllipse(const RECT& box);
+CRegionData FillRoundRect(const RECT& box, int cornerWidth, int cornerHeight);
+// Pie and chord areas of the ellipse in box between the radials through
+// start and end; counter-clockwise unless bClockwise.
+CRegionData FillPie(const RECT& box, POINT start, POINT end, bool bClockwise);
+CRegionData FillChord(const RECT& box, POINT start, POINT end, bool bClockwise);
+// The one-pixel arc of the ellipse in box between the two radials.
+CRegionData ArcOutline(const RECT& box, POINT start, POINT end, bool bClockwise);
+
+// Pixels of a one-pixel line from (x0, y0) towards (x1, y1), the last one left
+// out, in drawing order.
+void LinePixels(int x0, int y0, int x1, int y1, std::vector<POINT>& out);
+
+// The point where the radial from the centre of box through p meets the
+// ellipse (continuous coordinates).
+QPointF EllipsePointOnRadial(const RECT& box, POINT p);
+// Points of the ellipse outline in box from the start radial to the end
+// radial, in drawing order (a whole ellipse when the radials coincide).
+Polyline ArcPoints(const RECT& box, POINT start, POINT end, bool bClockwise, double inset);
+// A cubic Bezier list (1 + 3n points) flattened.
+Polyline FlattenBeziers(const POINT* pts, int count);
+
+enum class Cap
+{
+    Round,
+    Square,
+    Flat
+};
+enum class Join
+{
+    Round,
+    Bevel,
+    Miter
+};
+
+// Wide lines: the area covered by stroking the paths (coordinates of pixel
+// centres, so a path through (x + 0.5, y + 0.5) runs through pixel (x, y)).
+CRegionData StrokePaths(const std::vector<Polyline>& paths, const std::vector<bool>& closed, double width, Cap cap,
+                        Join join, double miterLimit);
+
+// Splits paths into the dashes of a pattern (alternating on and off lengths,
+// starting with on). phase is the distance already walked into the pattern
+// and is advanced.
+std::vector<Polyline> DashPaths(const std::vector<Polyline>& paths, const std::vector<bool>& closed,
+                                const std::vector<double>& pattern, double& phase);
+
+} // namespace Rasterizer

@@ -1,0 +1,195 @@
+#include "GdiTestSupport.h"
+
+#include "framework/gdi/GdiObjectData.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const COLORREF kBlack = RGB(0, 0, 0);
+const COLORREF kWhite = RGB(255, 255, 255);
+
+// A colour bitmap w x 1 whose pixel x is white when bit(x) is set.
+void MakeStrip(CBitmap& bmp, int w, int (*bit)(int))
+{
+    std::vector<DWORD> px(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x)
+        px[static_cast<size_t>(x)] = bit(x) ? 0x00FFFFFF : 0;
+    bmp.CreateBitmap(w, 1, 1, 32, px.data());
+}
+} // namespace
+
+TEST(DcRasterOpTest, AllSixteenBinaryOperationsFollowTheirTruthTables)
+{
+    for (int rop = R2_BLACK; rop <= R2_WHITE; ++rop)
+    {
+        for (int p = 0; p < 2; ++p)
+        {
+            RasterFixture f(2, 1);
+            f.dc.SetPixel(0, 0, kBlack); // D = 0 at x = 0, D = 1 at x = 1
+            CPen pen(PS_SOLID, 1, p ? kWhite : kBlack);
+            f.dc.SelectObject(&pen);
+            f.dc.SetROP2(rop);
+            f.dc.MoveTo(0, 0);
+            f.dc.LineTo(2, 0);
+            for (int d = 0; d < 2; ++d)
+            {
+                bool expected = ((rop - 1) >> (p * 2 + d)) & 1;
+                EXPECT_EQ(f.At(d, 0), expected ? kWhite : kBlack) << "rop " << rop << " P " << p << " D " << d;
+            }
+        }
+    }
+}
+
+TEST(DcRasterOpTest, BinaryOperationsWorkOnEveryBit)
+{
+    RasterFixture f(3, 1, RGB(0x12, 0x34, 0x56));
+    CPen pen(PS_SOLID, 1, RGB(0xF0, 0x0F, 0xFF));
+    f.dc.SelectObject(&pen);
+    f.dc.SetROP2(R2_XORPEN);
+    f.dc.MoveTo(0, 0);
+    f.dc.LineTo(1, 0);
+    f.dc.SetROP2(R2_MERGEPEN);
+    f.dc.LineTo(2, 0);
+    f.dc.SetROP2(R2_MASKNOTPEN);
+    f.dc.LineTo(3, 0);
+    EXPECT_EQ(f.At(0, 0), RGB(0x12 ^ 0xF0, 0x34 ^ 0x0F, 0x56 ^ 0xFF));
+    EXPECT_EQ(f.At(1, 0), RGB(0x12 | 0xF0, 0x34 | 0x0F, 0x56 | 0xFF));
+    EXPECT_EQ(f.At(2, 0), RGB(0x12 & 0x0F, 0x34 & 0xF0, 0x56 & 0x00));
+}
+
+TEST(DcRasterOpTest, TernaryOperationsFollowTheirTruthTables)
+{
+    // Pixel x carries pattern bit 2, source bit 1 and destination bit 0 of x.
+    CBitmap patBmp, srcBmp, dstBmp;
+    MakeStrip(patBmp, 8, [](int x) { return (x >> 2) & 1; });
+    MakeStrip(srcBmp, 8, [](int x) { return (x >> 1) & 1; });
+    CBrush pattern(&patBmp);
+    const DWORD rops[] = {SRCCOPY,   SRCPAINT,   SRCAND,     SRCINVERT,  SRCERASE,  NOTSRCCOPY, NOTSRCERASE,
+                          MERGECOPY, MERGEPAINT, PATCOPY,    PATPAINT,   PATINVERT, DSTINVERT,  BLACKNESS,
+                          WHITENESS, 0x00E20746, 0x00B8074A, 0x00960000, 0x00010000};
+    CDC src;
+    src.CreateCompatibleDC(nullptr);
+    CBitmap* oldSrc = src.SelectObject(&srcBmp);
+    for (DWORD rop : rops)
+    {
+        RasterFixture f(8, 1);
+        for (int x = 0; x < 8; ++x)
+            f.dc.SetPixel(x, 0, (x & 1) ? kWhite : kBlack);
+        f.dc.SelectObject(&pattern);
+        f.dc.BitBlt(0, 0, 8, 1, &src, 0, 0, rop);
+        int table = static_cast<int>((rop >> 16) & 0xFF);
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(f.At(x, 0), ((table >> x) & 1) ? kWhite : kBlack) << std::hex << rop << " x " << x;
+    }
+    src.SelectObject(oldSrc);
+}
+
+TEST(DcRasterOpTest, PatBltUsesTheBrushAndItsOrigin)
+{
+    // An 8 x 8 tile with one black pixel at its top-left corner.
+    std::vector<BYTE> rows(16, 0xFF); // rows of 2 bytes
+    rows[0] = 0x7F;
+    CBitmap tile;
+    tile.CreateBitmap(8, 8, 1, 1, rows.data());
+    CBrush brush(&tile);
+    RasterFixture f(16, 16);
+    f.dc.SetTextColor(kBlack);
+    f.dc.SetBkColor(kWhite);
+    f.dc.SelectObject(&brush);
+    f.dc.SetBrushOrg(3, 2);
+    f.dc.PatBlt(0, 0, 16, 16, PATCOPY);
+    EXPECT_EQ(f.Count(kBlack, 16, 16), 4);
+    EXPECT_EQ(f.At(3, 2), kBlack);
+    EXPECT_EQ(f.At(11, 2), kBlack);
+    EXPECT_EQ(f.At(3, 10), kBlack);
+    EXPECT_EQ(f.At(11, 10), kBlack);
+    // A monochrome tile takes the text colour for its 0 bits and the background for its 1 bits.
+    f.dc.SetTextColor(RGB(255, 0, 0));
+    f.dc.SetBkColor(RGB(0, 0, 255));
+    f.dc.PatBlt(0, 0, 16, 16, PATCOPY);
+    EXPECT_EQ(f.At(3, 2), RGB(255, 0, 0));
+    EXPECT_EQ(f.At(4, 2), RGB(0, 0, 255));
+}
+
+TEST(DcRasterOpTest, HatchBackgroundFollowsTheBackgroundMode)
+{
+    CBrush hatch(HS_HORIZONTAL, RGB(255, 0, 0));
+    for (int mode : {OPAQUE, TRANSPARENT})
+    {
+        RasterFixture f(8, 8);
+        f.dc.SelectObject(&hatch);
+        f.dc.SelectStockObject(NULL_PEN);
+        f.dc.SetBkMode(mode);
+        f.dc.SetBkColor(RGB(0, 255, 0));
+        f.dc.Rectangle(0, 0, 9, 9);
+        EXPECT_EQ(f.Count(RGB(255, 0, 0), 8, 8), 8);
+        EXPECT_EQ(f.Count(RGB(0, 255, 0), 8, 8), mode == OPAQUE ? 56 : 0);
+    }
+}
+
+TEST(DcRasterOpTest, MonochromeAndColourBlitsConvertLikeThePlatform)
+{
+    // Colour to monochrome: the source's background colour becomes white (1), all else black (0).
+    RasterFixture colour(4, 1, RGB(10, 20, 30));
+    colour.dc.SetPixel(1, 0, RGB(255, 255, 255));
+    colour.dc.SetPixel(2, 0, RGB(0, 0, 0));
+    colour.dc.SetBkColor(RGB(10, 20, 30));
+    CDC mono;
+    mono.CreateCompatibleDC(nullptr);
+    CBitmap maskBmp;
+    maskBmp.CreateBitmap(4, 1, 1, 1, nullptr);
+    CBitmap* old = mono.SelectObject(&maskBmp);
+    EXPECT_TRUE(mono.IsMonochromeSurface());
+    mono.BitBlt(0, 0, 4, 1, &colour.dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(mono.GetPixel(0, 0), kWhite);
+    EXPECT_EQ(mono.GetPixel(1, 0), kBlack);
+    EXPECT_EQ(mono.GetPixel(2, 0), kBlack);
+    EXPECT_EQ(mono.GetPixel(3, 0), kWhite);
+
+    // Monochrome to colour: 0 bits take the target's text colour, 1 bits its background colour.
+    RasterFixture target(4, 1);
+    target.dc.SetTextColor(RGB(255, 0, 0));
+    target.dc.SetBkColor(RGB(0, 0, 255));
+    target.dc.BitBlt(0, 0, 4, 1, &mono, 0, 0, SRCCOPY);
+    EXPECT_EQ(target.At(0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(target.At(1, 0), RGB(255, 0, 0));
+    mono.SelectObject(old);
+
+    // A new compatible bitmap of a memory context with its default bitmap is monochrome.
+    CBitmap fresh;
+    fresh.CreateCompatibleBitmap(&mono, 4, 4);
+    BITMAP bm;
+    fresh.GetBitmap(&bm);
+    EXPECT_EQ(bm.bmBitsPixel, 1);
+}
+
+TEST(DcRasterOpTest, StretchBltScalesAndMirrors)
+{
+    RasterFixture src(2, 1);
+    src.dc.SetPixel(0, 0, kBlack);
+    RasterFixture dst(8, 2);
+    dst.dc.StretchBlt(0, 0, 4, 1, &src.dc, 0, 0, 2, 1, SRCCOPY);
+    EXPECT_EQ(dst.Picture(0, 0, 4, 1), (std::vector<std::string>{"##.."}));
+    dst.dc.StretchBlt(7, 1, -4, 1, &src.dc, 0, 0, 2, 1, SRCCOPY);
+    EXPECT_EQ(dst.Picture(4, 1, 8, 2), (std::vector<std::string>{"..##"}));
+    // Shrinking black on white keeps black pixels (AND of the pixels dropped).
+    RasterFixture wide(4, 1);
+    wide.dc.SetPixel(1, 0, kBlack);
+    RasterFixture narrow(1, 1);
+    narrow.dc.StretchBlt(0, 0, 1, 1, &wide.dc, 0, 0, 4, 1, SRCCOPY);
+    EXPECT_EQ(narrow.At(0, 0), kBlack);
+    narrow.dc.SetStretchBltMode(WHITEONBLACK);
+    narrow.dc.StretchBlt(0, 0, 1, 1, &wide.dc, 0, 0, 4, 1, SRCCOPY);
+    EXPECT_EQ(narrow.At(0, 0), kWhite);
+}
+
+TEST(DcRasterOpTest, BlitFromOutsideTheSourceLeavesTheTarget)
+{
+    RasterFixture src(4, 4, kBlack);
+    RasterFixture dst(8, 8);
+    dst.dc.BitBlt(0, 0, 8, 8, &src.dc, 2, 2, SRCCOPY);
+    EXPECT_EQ(dst.Count(kBlack, 8, 8), 4);
+    EXPECT_EQ(dst.At(1, 1), kBlack);
+    EXPECT_EQ(dst.At(2, 2), kWhite);
+}

@@ -1,0 +1,175 @@
+#include "GdiTestSupport.h"
+
+#include "framework/gdi/Dib.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace
+{
+const COLORREF kBlack = RGB(0, 0, 0);
+const COLORREF kWhite = RGB(255, 255, 255);
+
+// A packed DIB: header, colour table, bits.
+struct PackedDib
+{
+    std::vector<BYTE> bytes;
+    BITMAPINFO* Info() { return reinterpret_cast<BITMAPINFO*>(bytes.data()); }
+    BYTE* Bits(int tableEntries) { return bytes.data() + 40 + 4 * tableEntries; }
+};
+
+PackedDib MakeDib(int w, int h, int bits, int tableEntries)
+{
+    PackedDib d;
+    d.bytes.assign(40 + 4 * static_cast<size_t>(tableEntries) + static_cast<size_t>(Dib::Stride(w, bits) * std::abs(h)),
+                   0);
+    Dib::FillHeader(d.Info()->bmiHeader, w, h, bits);
+    return d;
+}
+} // namespace
+
+TEST(DibTest, RoundTripsThroughEveryBitCount)
+{
+    RasterFixture f(5, 3);
+    const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 255, 0), RGB(0, 0, 255)};
+    for (int x = 0; x < 5; ++x)
+        f.dc.SetPixel(x, 1, colours[x]);
+    for (int bits : {4, 8, 16, 24, 32})
+    {
+        for (int dir : {1, -1})
+        {
+            std::vector<BYTE> buf(40 + 256 * 4 + 3 * 20);
+            auto* bmi = reinterpret_cast<BITMAPINFO*>(buf.data());
+            Dib::FillHeader(bmi->bmiHeader, 5, 3 * dir, bits);
+            BYTE* pixels = buf.data() + 40 + 4 * Dib::DefaultColorCount(bits);
+            ASSERT_EQ(GetDIBits(&f.dc, f.bmp.m_hObject, 0, 3, pixels, bmi, DIB_RGB_COLORS), 3) << bits;
+            RasterFixture g(5, 3, RGB(9, 9, 9));
+            EXPECT_EQ(g.dc.StretchDIBits(0, 0, 5, 3, 0, 0, 5, 3, pixels, bmi, DIB_RGB_COLORS, SRCCOPY), 3);
+            for (int x = 0; x < 5; ++x)
+            {
+                EXPECT_EQ(g.At(x, 1), colours[x]) << bits << " dir " << dir << " x " << x;
+                EXPECT_EQ(g.At(x, 0), kWhite) << bits << " dir " << dir << " x " << x;
+            }
+        }
+    }
+}
+
+TEST(DibTest, MonochromeBitmapsGiveWhiteOnesAndBlackZeros)
+{
+    CBitmap mask;
+    BYTE rows[] = {0xA0, 0, 0x40, 0};
+    mask.CreateBitmap(3, 2, 1, 1, rows);
+    std::vector<BYTE> buf(40 + 8 + 8);
+    auto* bmi = reinterpret_cast<BITMAPINFO*>(buf.data());
+    Dib::FillHeader(bmi->bmiHeader, 3, 2, 1);
+    BYTE* bits = buf.data() + 48;
+    ASSERT_EQ(GetDIBits(nullptr, mask.m_hObject, 0, 2, bits, bmi, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(bmi->bmiColors[0].rgbRed, 0);
+    EXPECT_EQ(reinterpret_cast<RGBQUAD*>(bmi->bmiColors)[1].rgbRed, 255);
+    EXPECT_EQ(bits[0], 0x40); // bottom row first
+    EXPECT_EQ(bits[4], 0xA0);
+
+    // The header alone: the bitmap's own format.
+    BITMAPINFOHEADER h{};
+    h.biSize = 40;
+    ASSERT_NE(GetDIBits(nullptr, mask.m_hObject, 0, 0, nullptr, reinterpret_cast<BITMAPINFO*>(&h), 0), 0);
+    EXPECT_EQ(h.biBitCount, 1);
+    EXPECT_EQ(h.biWidth, 3);
+    EXPECT_EQ(h.biSizeImage, 8u);
+}
+
+TEST(DibTest, CoreHeaderAndPaletteDibsDecode)
+{
+    // 2 x 2, 1 bit, core header with a 3-byte colour table (red, blue).
+    std::vector<BYTE> dib(12 + 6 + 8, 0);
+    BITMAPCOREHEADER core{12, 2, 2, 1, 1};
+    std::memcpy(dib.data(), &core, 12);
+    BYTE table[6] = {0, 0, 255, 255, 0, 0};
+    std::memcpy(dib.data() + 12, table, 6);
+    dib[18] = 0x40; // bottom row: 0 1
+    dib[22] = 0x80; // top row: 1 0
+    QImage img;
+    ASSERT_TRUE(Dib::PackedToImage(dib.data(), dib.size(), img));
+    EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(img.pixel(1, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(img.pixel(1, 1) & 0xFFFFFF, 0x0000FFu);
+}
+
+TEST(DibTest, HostileHeadersAreRefused)
+{
+    PackedDib d = MakeDib(4, 4, 8, 256);
+    QImage img;
+    EXPECT_TRUE(Dib::PackedToImage(d.bytes.data(), d.bytes.size(), img));
+    EXPECT_FALSE(Dib::PackedToImage(d.bytes.data(), d.bytes.size() - 1, img)); // bits cut short
+    d.Info()->bmiHeader.biBitCount = 7;
+    EXPECT_FALSE(Dib::PackedToImage(d.bytes.data(), d.bytes.size(), img));
+    d.Info()->bmiHeader.biBitCount = 8;
+    d.Info()->bmiHeader.biWidth = 0x40000000;
+    EXPECT_FALSE(Dib::PackedToImage(d.bytes.data(), d.bytes.size(), img));
+    d.Info()->bmiHeader.biWidth = 4;
+    d.Info()->bmiHeader.biClrUsed = 0x7FFFFFFF;
+    EXPECT_FALSE(Dib::PackedToImage(d.bytes.data(), d.bytes.size(), img));
+    d.Info()->bmiHeader.biClrUsed = 0;
+    d.Info()->bmiHeader.biSize = 39;
+    EXPECT_FALSE(Dib::PackedToImage(d.bytes.data(), d.bytes.size(), img));
+}
+
+TEST(DibTest, RunLengthEncodedRows)
+{
+    PackedDib d = MakeDib(4, 2, 8, 2);
+    d.Info()->bmiHeader.biCompression = BI_RLE8;
+    d.Info()->bmiHeader.biClrUsed = 2;
+    RGBQUAD* t = d.Info()->bmiColors;
+    t[0] = RGBQUAD{0, 0, 0, 0};
+    reinterpret_cast<RGBQUAD*>(t)[1] = RGBQUAD{255, 255, 255, 0};
+    BYTE rle[] = {4, 1, 0, 0, 0, 3, 0, 1, 0, 0, 0, 0, 1};
+    d.bytes.resize(40 + 8);
+    d.bytes.insert(d.bytes.end(), std::begin(rle), std::end(rle));
+    d.Info()->bmiHeader.biSizeImage = sizeof(rle);
+    QImage img;
+    ASSERT_TRUE(Dib::PackedToImage(d.bytes.data(), d.bytes.size(), img));
+    EXPECT_EQ(img.pixel(0, 1) & 0xFFFFFF, 0xFFFFFFu); // bottom row all ones
+    EXPECT_EQ(img.pixel(3, 1) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, 0u);
+    EXPECT_EQ(img.pixel(1, 0) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST(DibTest, BottomUpSourceRectanglesCountFromTheBottom)
+{
+    // 1 x 4 DIB, rows from the bottom: black, white, white, white.
+    PackedDib d = MakeDib(1, 4, 24, 0);
+    BYTE* bits = d.Bits(0);
+    for (int r = 1; r < 4; ++r)
+        std::memset(bits + 4 * r, 0xFF, 3);
+    RasterFixture f(1, 2, RGB(9, 9, 9));
+    // Source rows 0..1 from the bottom are the two lowest rows.
+    f.dc.StretchDIBits(0, 0, 1, 2, 0, 0, 1, 2, bits, d.Info(), DIB_RGB_COLORS, SRCCOPY);
+    EXPECT_EQ(f.At(0, 0), kWhite);
+    EXPECT_EQ(f.At(0, 1), kBlack);
+    RasterFixture g(1, 2, RGB(9, 9, 9));
+    g.dc.SetDIBitsToDevice(0, 0, 1, 2, 0, 0, 0, 4, bits, d.Info(), DIB_RGB_COLORS);
+    EXPECT_EQ(g.At(0, 1), kBlack);
+    // Mirrored: the DIB drawn upside down.
+    RasterFixture m(1, 4, RGB(9, 9, 9));
+    m.dc.StretchDIBits(0, 3, 1, -4, 0, 0, 1, 4, bits, d.Info(), DIB_RGB_COLORS, SRCCOPY);
+    EXPECT_EQ(m.At(0, 0), kBlack);
+}
+
+TEST(DibTest, SetDIBitsAndCreateDIBitmap)
+{
+    PackedDib d = MakeDib(2, 1, 32, 0);
+    BYTE px[] = {0, 0, 255, 0, 255, 0, 0, 0};
+    std::memcpy(d.Bits(0), px, 8);
+    CDC screen;
+    screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    HBITMAP h = CreateDIBitmap(&screen, &d.Info()->bmiHeader, CBM_INIT, d.Bits(0), d.Info(), DIB_RGB_COLORS);
+    ASSERT_NE(h, nullptr);
+    CBitmap bmp;
+    bmp.Attach(h);
+    QImage img = bmp.ToImage();
+    EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(img.pixel(1, 0) & 0xFFFFFF, 0x0000FFu);
+    BITMAP bm;
+    bmp.GetBitmap(&bm);
+    EXPECT_EQ(bm.bmBitsPixel, 32);
+}
