@@ -1,8 +1,8 @@
 #include "foundation/Paths.h"
 
-#include "resources/Tamble/Tamble.h"
 #include "framework/core/CodePage.h"
 #include "framework/os/SpecialFolders.h"
+#include "resources/Tamble/Tamble.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -32,7 +32,6 @@ const CResourceModule& Module()
     return module;
 }
 
-
 UINT CharSetStringId(int nCharSet)
 {
     switch (nCharSet)
