@@ -6,7 +6,7 @@
 
 #include "framework/core/String.h"
 #include "framework/core/Types.h"
-#include "model/StyleData.h"
+#include "foundation/StyleData.h"
 
 #include <vector>
 

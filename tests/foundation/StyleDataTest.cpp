@@ -1,4 +1,4 @@
-#include "model/StyleData.h"
+#include "foundation/StyleData.h"
 
 #include <gtest/gtest.h>
 
