@@ -8,6 +8,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools
     libgtest-dev libgmock-dev libbenchmark-dev
     zlib1g-dev libpng-dev libgd-dev libjpeg62-turbo-dev
+    libfreetype-dev libfontconfig-dev fontconfig fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2
 )
 
 missing=()

@@ -1,0 +1,40 @@
+// Packed device-independent bitmaps: one block holding a 40-byte
+// BITMAPINFOHEADER, its colour table and the pixel rows (padded to 4 bytes,
+// bottom row first unless the height is negative). They are the common form
+// of decoded pictures, of exported pages and of clipboard pictures, and are
+// handed to the caller as a byte vector (empty meaning "no picture").
+//
+// The header helpers here take headers that were already validated (by
+// ReadBmpLayout, or made by this code).
+#pragma once
+
+#include "framework/gdi/GdiObject.h"
+
+#include <vector>
+
+using CPackedDib = std::vector<BYTE>;
+
+// 2 for 1 bit, 16 for 4, 256 for 8, 0 for every other bit count.
+int GetPaletteSize(int bitCount);
+// biClrUsed when not 0, else GetPaletteSize of the bit count; a 12-byte core
+// header counts GetPaletteSize of its bcBitCount.
+int GetDIBColorCount(const void* header);
+// The colour count times 3 for a core header, times 4 otherwise.
+int GetColorTableBytes(const void* header);
+
+// A palette of the header's colour table, or the fixed 3-3-2 colour cube for
+// a DIB without one. The caller deletes it; null when memory is short.
+CPalette* MakeDIBPalette(const void* headerAndTable);
+
+// The pixels of a bitmap as a packed DIB of bitCount bits (0: the bitmap's
+// own depth, 24 for colour bitmaps). With bFlip the rows are stored top row
+// first although the header keeps a positive height. Empty on failure.
+CPackedDib HBitmapToDIB(HBITMAP hBitmap, int bitCount, bool bFlip);
+CPackedDib BitmapToDIB(CBitmap* pBitmap, int bitCount, bool bFlip);
+CPackedDib BitmapToDIBOwnDepth(CBitmap* pBitmap, bool bFlip);
+// A new bitmap with the same size, depth and pixels; null on failure.
+CBitmap* CopyBitmap(CBitmap* pBitmap);
+
+// A fresh 24-bit bottom-up packed DIB of the size, pixels zeroed; empty when
+// the size is not positive or too large to hold.
+CPackedDib MakeDib24(int width, int height);
