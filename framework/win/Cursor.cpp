@@ -1,0 +1,111 @@
+#include "framework/win/Cursor.h"
+
+#include "framework/win/WndPrivate.h"
+
+#include <QCursor>
+#include <QPixmap>
+
+#include <map>
+
+namespace
+{
+
+struct StandardCursor
+{
+    UINT_PTR id;
+    Qt::CursorShape shape;
+};
+
+const StandardCursor kStandard[] = {
+    {32512, Qt::ArrowCursor},     {32513, Qt::IBeamCursor},     {32514, Qt::WaitCursor},
+    {32515, Qt::CrossCursor},     {32516, Qt::UpArrowCursor},   {32642, Qt::SizeFDiagCursor},
+    {32643, Qt::SizeBDiagCursor}, {32644, Qt::SizeHorCursor},   {32645, Qt::SizeVerCursor},
+    {32646, Qt::SizeAllCursor},   {32648, Qt::ForbiddenCursor}, {32649, Qt::PointingHandCursor},
+    {32650, Qt::BusyCursor},      {32651, Qt::WhatsThisCursor},
+};
+
+// One shared handle per standard cursor, owned here.
+std::map<UINT_PTR, IconData>& StandardHandles()
+{
+    static std::map<UINT_PTR, IconData> s_handles;
+    return s_handles;
+}
+
+bool ShapeOf(HCURSOR hCursor, Qt::CursorShape& shape)
+{
+    for (const StandardCursor& c : kStandard)
+    {
+        auto it = StandardHandles().find(c.id);
+        if (it != StandardHandles().end() && &it->second == hCursor)
+        {
+            shape = c.shape;
+            return true;
+        }
+    }
+    return false;
+}
+
+HCURSOR g_hCurrent = nullptr;
+CWnd* g_pTarget = nullptr;
+
+} // namespace
+
+HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR lpCursorName)
+{
+    if (hInstance != nullptr)
+        return nullptr;
+    const auto id = reinterpret_cast<UINT_PTR>(lpCursorName);
+    for (const StandardCursor& c : kStandard)
+    {
+        if (c.id != id)
+            continue;
+        IconData& data = StandardHandles()[id];
+        data.m_bIcon = false;
+        data.m_bShared = true;
+        return &data;
+    }
+    return nullptr;
+}
+
+void AfxSetCursorTarget(CWnd* pWnd)
+{
+    g_pTarget = pWnd;
+}
+
+HCURSOR SetCursor(HCURSOR hCursor)
+{
+    HCURSOR hOld = g_hCurrent;
+    g_hCurrent = hCursor;
+    CWnd* pTarget = GetCapture() != nullptr ? GetCapture() : g_pTarget;
+    if (!AfxIsLiveWindow(pTarget) || pTarget->GetWidget() == nullptr)
+        return hOld;
+    QWidget* pWidget = pTarget->GetWidget();
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (hCursor == nullptr)
+        pWidget->setCursor(Qt::BlankCursor);
+    else if (ShapeOf(hCursor, shape))
+        pWidget->setCursor(shape);
+    else if (!hCursor->m_image.isNull())
+        pWidget->setCursor(QCursor(QPixmap::fromImage(hCursor->m_image), hCursor->m_hotspot.x, hCursor->m_hotspot.y));
+    return hOld;
+}
+
+HCURSOR GetCursor()
+{
+    return g_hCurrent;
+}
+
+BOOL GetCursorPos(LPPOINT lpPoint)
+{
+    if (lpPoint == nullptr)
+        return FALSE;
+    const QPoint p = QCursor::pos();
+    *lpPoint = POINT{p.x(), p.y()};
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y)
+{
+    QCursor::setPos(x, y);
+    return TRUE;
+}

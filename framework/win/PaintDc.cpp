@@ -1,0 +1,77 @@
+#include "framework/win/PaintDc.h"
+
+#include "framework/gdi/GdiObject.h"
+#include "framework/gdi/RegionData.h"
+#include "framework/win/WndPrivate.h"
+
+IMPLEMENT_DYNAMIC(CPaintDC, CDC)
+IMPLEMENT_DYNAMIC(CClientDC, CDC)
+IMPLEMENT_DYNAMIC(CWindowDC, CClientDC)
+
+namespace
+{
+
+RECT ToRect(const QRect& r)
+{
+    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void ClipTo(CDC* pDC, const QRegion& region)
+{
+    std::vector<RECT> rects;
+    for (const QRect& r : region)
+        rects.push_back(ToRect(r));
+    CRgn clip;
+    clip.CreateFromData(CRegionData::FromRects(rects));
+    pDC->SelectClipRgn(&clip);
+}
+
+} // namespace
+
+CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd != nullptr ? pWnd->m_hWnd : nullptr)
+{
+    if (!AfxIsLiveWindow(m_hWnd) || m_hWnd->GetWidget() == nullptr)
+        return;
+    CWndPrivate* p = AfxGetWndPrivate(m_hWnd);
+    QImage& image = p->Backing();
+    CreateForImage(&image);
+    QRegion region = p->bInPaint ? p->paintRegion : p->invalid;
+    region &= p->ClientQRect();
+    ClipTo(this, region);
+    m_ps.hdc = this;
+    m_ps.rcPaint = region.isEmpty() ? RECT{0, 0, 0, 0} : ToRect(region.boundingRect());
+    const bool bErase = p->bErase || p->bInPaint;
+    p->invalid = QRegion();
+    p->bErase = false;
+    if (bErase)
+        m_ps.fErase = ::SendMessage(m_hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(static_cast<CDC*>(this)), 0) == 0;
+    // Painted outside a paint event: show it when Qt paints next.
+    if (!p->bInPaint)
+        p->Flush(region);
+}
+
+CPaintDC::~CPaintDC()
+{
+    DeleteDC();
+}
+
+CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd != nullptr ? pWnd->m_hWnd : nullptr)
+{
+    if (!AfxIsLiveWindow(m_hWnd) || m_hWnd->GetWidget() == nullptr)
+        return;
+    CWndPrivate* p = AfxGetWndPrivate(m_hWnd);
+    QImage& image = p->Backing();
+    CreateForImage(&image);
+    ClipTo(this, QRegion(p->ClientQRect()));
+}
+
+CClientDC::~CClientDC()
+{
+    DeleteDC();
+    if (AfxIsLiveWindow(m_hWnd))
+    {
+        CWndPrivate* p = AfxGetWndPrivate(m_hWnd);
+        if (!p->bInPaint)
+            p->Flush(QRegion(p->ClientQRect()));
+    }
+}

@@ -1,0 +1,45 @@
+// CView: a window that shows a document. It paints through OnDraw (with
+// OnPrepareDC first), hears of document changes through OnUpdate, is set up
+// once through OnInitialUpdate, becomes the frame's active view when clicked
+// or activated, and routes commands to its document after its own table.
+#pragma once
+
+#include "framework/win/Wnd.h"
+
+class CDocument;
+// The print-job description OnPrepareDC receives while printing (the print
+// path arrives later; views see null on screen).
+struct CPrintInfo;
+
+class CView : public CWnd
+{
+    DECLARE_DYNAMIC(CView)
+public:
+    CView();
+    ~CView() override;
+
+    CDocument* GetDocument() const { return m_pDocument; }
+
+    virtual void OnDraw(CDC* pDC) = 0;
+    virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
+    virtual void OnInitialUpdate();
+    virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
+    virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
+    virtual void OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd);
+
+    BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                UINT nID, CCreateContext* pContext = nullptr) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
+    void OnPaint() override;
+    int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) override;
+    void PostNcDestroy() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    friend class CDocument;
+    CDocument* m_pDocument = nullptr;
+    CCreateContext* m_pCreateContext = nullptr;
+};

@@ -1,0 +1,80 @@
+// CWinApp: the application object. There is one per process; it holds the
+// main window and the document templates, routes commands last (after the
+// view, document and frames), runs the idle work when the event loop has
+// nothing to do (OnIdle: command updates of the main window's bars, then
+// the program's own idle work), and carries out the framework's File New,
+// File Open and Exit commands.
+// Where this differs: the application object does not start the event loop
+// itself in main: Run() runs Qt's loop; a QApplication must exist first.
+#pragma once
+
+#include "framework/core/List.h"
+#include "framework/core/String.h"
+#include "framework/win/CmdTarget.h"
+#include "framework/win/Wnd.h"
+
+#include <vector>
+
+class CDocTemplate;
+class CDocument;
+
+class CWinApp : public CCmdTarget
+{
+    DECLARE_DYNAMIC(CWinApp)
+public:
+    explicit CWinApp(LPCSTR lpszAppName = nullptr);
+    ~CWinApp() override;
+
+    // The application's name: given, or the string AFX_IDS_APP_TITLE.
+    CString m_strAppName;
+    const char* m_pszAppName = nullptr;
+    CWnd* m_pMainWnd = nullptr;
+
+    virtual BOOL InitInstance();
+    virtual int ExitInstance();
+    // Runs the event loop until WM_QUIT; returns ExitInstance's result.
+    virtual int Run();
+    // Idle work: lCount counts the calls since the loop was last busy. Return
+    // TRUE to be called again before the loop waits.
+    virtual BOOL OnIdle(LONG lCount);
+    // Runs OnIdle until it asks no more (for a loop that is not Run's).
+    void RunIdle();
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    POSITION GetFirstDocTemplatePosition() const;
+    CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+    virtual CDocument* OpenDocumentFile(LPCSTR lpszFileName);
+    // Asks every template's documents to save their changes.
+    virtual BOOL SaveAllModified();
+    void CloseAllDocuments(BOOL bEndSession);
+    int GetOpenDocumentCount() const;
+    // The path for "Save As" and "Open": false when the user cancels.
+    virtual BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                                  CDocTemplate* pTemplate);
+    virtual int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt);
+
+    HCURSOR LoadStandardCursor(LPCSTR lpszCursorName) const;
+
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    void OnFileNew();
+    void OnFileOpen();
+    void OnAppExit();
+
+protected:
+    std::vector<CDocTemplate*> m_templateList;
+
+    DECLARE_COMMAND_MAP()
+};
+
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
+LPCSTR AfxGetAppName();
+// A message box over the main window with the application's name as caption.
+int AfxMessageBox(LPCSTR lpszText, UINT nType = 0, UINT nIDHelp = 0);
+int AfxMessageBox(UINT nIDPrompt, UINT nType = 0, UINT nIDHelp = (UINT)-1);
+// Replaces "%1" (and "%2") in the string of an id; the text of the id
+// itself when it has none.
+void AfxFormatString1(CString& rString, UINT nIDS, LPCSTR lpsz1);
+void AfxFormatString2(CString& rString, UINT nIDS, LPCSTR lpsz1, LPCSTR lpsz2);

@@ -1,0 +1,2336 @@
+#include "framework/win/Wnd.h"
+
+#include "framework/core/CodePage.h"
+#include "framework/gdi/Dc.h"
+#include "framework/gdi/GdiObject.h"
+#include "framework/gdi/RegionData.h"
+#include "framework/gdi/SysColor.h"
+#include "framework/win/Atoms.h"
+#include "framework/win/CmdUI.h"
+#include "framework/win/Cursor.h"
+#include "framework/win/FrameWnd.h"
+#include "framework/win/Keys.h"
+#include "framework/win/Menu.h"
+#include "framework/win/MessageBox.h"
+#include "framework/win/PaintDc.h"
+#include "framework/win/ScrollBar.h"
+#include "framework/win/WndPrivate.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
+
+IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
+
+namespace
+{
+
+std::unordered_set<const CWnd*> g_live;
+std::unordered_map<const QObject*, CWnd*> g_widgets;
+thread_local MSG g_currentMsg{};
+CWnd* g_pCapture = nullptr;
+CWnd* g_pLastFocus = nullptr;
+// Widgets whose Qt events are being handled now, innermost last.
+std::vector<const QObject*> g_eventStack;
+
+POINT CursorScreenPos()
+{
+    const QPoint p = QCursor::pos();
+    return POINT{p.x(), p.y()};
+}
+
+DWORD TickNow()
+{
+    return static_cast<DWORD>(QDateTime::currentMSecsSinceEpoch());
+}
+
+// ---- the posted-message queue
+
+class CPostedQueue : public QObject
+{
+public:
+    static constexpr QEvent::Type kWake = static_cast<QEvent::Type>(QEvent::User + 0x3E1);
+
+    std::deque<MSG> queue;
+
+    void Post(const MSG& msg)
+    {
+        queue.push_back(msg);
+        QCoreApplication::postEvent(this, new QEvent(kWake));
+    }
+
+protected:
+    void customEvent(QEvent* pEvent) override
+    {
+        if (pEvent->type() != kWake || queue.empty())
+            return;
+        const MSG msg = queue.front();
+        queue.pop_front();
+        AfxPumpOneMessage(msg);
+    }
+};
+
+CPostedQueue* PostedQueue()
+{
+    static QPointer<CPostedQueue> s_queue;
+    if (s_queue.isNull() && QCoreApplication::instance() != nullptr)
+    {
+        s_queue = new CPostedQueue;
+        s_queue->setParent(QCoreApplication::instance());
+    }
+    return s_queue.data();
+}
+
+// ---- timers without a window
+
+struct ThreadTimer
+{
+    std::unique_ptr<QTimer> timer;
+};
+std::map<UINT_PTR, ThreadTimer> g_threadTimers;
+UINT_PTR g_nextThreadTimer = 0x7FF0;
+
+bool WidgetInEvent(const QWidget* pWidget)
+{
+    for (const QObject* pObject : g_eventStack)
+    {
+        if (pObject == pWidget)
+            return true;
+        const auto* pOther = qobject_cast<const QWidget*>(pObject);
+        if (pOther != nullptr && pWidget->isAncestorOf(pOther))
+            return true;
+    }
+    return false;
+}
+
+LPARAM PackPoint(int x, int y)
+{
+    return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)), static_cast<WORD>(static_cast<SHORT>(y)));
+}
+
+CRect ToRect(const QRect& r)
+{
+    return CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
+QRect ToQRect(const RECT& r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// registry
+
+AfxEventScope::AfxEventScope(const QObject* pObject)
+{
+    g_eventStack.push_back(pObject);
+}
+
+AfxEventScope::~AfxEventScope()
+{
+    g_eventStack.pop_back();
+}
+
+CWndPrivate* AfxGetWndPrivate(const CWnd* pWnd)
+{
+    return pWnd->m_p.get();
+}
+
+bool AfxIsLiveWindow(const CWnd* pWnd)
+{
+    return pWnd != nullptr && g_live.count(pWnd) != 0;
+}
+
+void AfxMapWidget(QObject* pWidget, CWnd* pWnd)
+{
+    g_widgets[pWidget] = pWnd;
+}
+
+void AfxUnmapWidget(QObject* pWidget)
+{
+    g_widgets.erase(pWidget);
+}
+
+static void CollectChildWindows(const QObject* pObject, std::vector<CWnd*>& out)
+{
+    for (QObject* pChild : pObject->children())
+    {
+        if (!pChild->isWidgetType())
+            continue;
+        auto it = g_widgets.find(pChild);
+        if (it != g_widgets.end())
+            out.push_back(it->second);
+        else
+            CollectChildWindows(pChild, out);
+    }
+}
+
+std::vector<CWnd*> AfxChildWindows(const QWidget* pWidget)
+{
+    std::vector<CWnd*> out;
+    if (pWidget != nullptr)
+        CollectChildWindows(pWidget, out);
+    return out;
+}
+
+CWnd* CWnd::FromWidget(const QWidget* pWidget)
+{
+    for (const QWidget* w = pWidget; w != nullptr; w = w->parentWidget())
+    {
+        auto it = g_widgets.find(w);
+        if (it != g_widgets.end())
+            return it->second;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// private state
+
+QImage& CWndPrivate::Backing()
+{
+    const QSize size = widget ? widget->size().expandedTo(QSize(1, 1)) : QSize(1, 1);
+    if (backing.size() != size)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        if (!backing.isNull())
+        {
+            QPainter p(&image);
+            p.drawImage(0, 0, backing);
+        }
+        backing = image;
+    }
+    return backing;
+}
+
+void CWndPrivate::Flush(const QRegion& region)
+{
+    if (!widget || region.isEmpty())
+        return;
+    requested += region;
+    widget->update(region);
+}
+
+void CWndPrivate::LayoutBars()
+{
+    if (!widget)
+        return;
+    const QRect client = ClientQRect();
+    if (bars[SB_VERT].pBar != nullptr)
+        bars[SB_VERT].pBar->setGeometry(client.right() + 1, 0, widget->width() - client.width(), client.height());
+    if (bars[SB_HORZ].pBar != nullptr)
+        bars[SB_HORZ].pBar->setGeometry(0, client.bottom() + 1, client.width(), widget->height() - client.height());
+}
+
+QRect CWndPrivate::ClientQRect() const
+{
+    if (!widget)
+        return QRect();
+    QRect r = widget->rect();
+    if (bars[SB_VERT].bShown && bars[SB_VERT].pBar != nullptr)
+        r.setRight(r.right() - bars[SB_VERT].pBar->sizeHint().width());
+    if (bars[SB_HORZ].bShown && bars[SB_HORZ].pBar != nullptr)
+        r.setBottom(r.bottom() - bars[SB_HORZ].pBar->sizeHint().height());
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// construction
+
+CWnd::CWnd() : m_pfnWndProc(&AfxWndProc), m_p(std::make_unique<CWndPrivate>()) {}
+
+CWnd::~CWnd()
+{
+    if (m_hWnd != nullptr)
+        DestroyWindow();
+    if (g_pLastFocus == this)
+        g_pLastFocus = nullptr;
+}
+
+QWidget* CWnd::GetWidget() const
+{
+    return m_p->widget.data();
+}
+
+QWidget* CWnd::GetClientWidget() const
+{
+    return m_p->widget.data();
+}
+
+BOOL CWnd::PreCreateWindow(CREATESTRUCT&)
+{
+    return TRUE;
+}
+
+BOOL CWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                  UINT nID, CCreateContext* pContext)
+{
+    return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID, pContext);
+}
+
+namespace
+{
+
+class CPlainWidget : public QWidget
+{
+public:
+    explicit CPlainWidget(QWidget* pParent) : QWidget(pParent) {}
+};
+
+} // namespace
+
+QWidget* CWnd::CreateWidget(QWidget* pParentWidget)
+{
+    auto* pWidget = new CPlainWidget(pParentWidget);
+    pWidget->setAttribute(Qt::WA_OpaquePaintEvent);
+    pWidget->setAttribute(Qt::WA_NoSystemBackground);
+    pWidget->setAttribute(Qt::WA_InputMethodEnabled);
+    pWidget->setMouseTracking(true);
+    pWidget->setFocusPolicy(Qt::NoFocus);
+    m_p->bOwnPaint = true;
+    return pWidget;
+}
+
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                    CWnd* pParentWnd, UINT nID, LPVOID lpParam)
+{
+    if (m_hWnd != nullptr || QApplication::instance() == nullptr)
+        return FALSE;
+    CREATESTRUCT cs{};
+    cs.lpCreateParams = lpParam;
+    cs.hwndParent = pParentWnd != nullptr ? pParentWnd->m_hWnd : nullptr;
+    cs.x = rect.left;
+    cs.y = rect.top;
+    cs.cx = rect.right - rect.left;
+    cs.cy = rect.bottom - rect.top;
+    cs.style = static_cast<LONG>(dwStyle);
+    cs.dwExStyle = dwExStyle;
+    cs.lpszName = lpszWindowName;
+    cs.lpszClass = lpszClassName;
+    cs.hMenu = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID));
+    if (!PreCreateWindow(cs))
+    {
+        PostNcDestroy();
+        return FALSE;
+    }
+    const bool bChild = (static_cast<DWORD>(cs.style) & WS_CHILD) != 0;
+    QWidget* pParentWidget = nullptr;
+    if (pParentWnd != nullptr && pParentWnd->m_hWnd != nullptr)
+        pParentWidget = pParentWnd->GetClientWidget();
+    m_p->bOwnPaint = false;
+    QWidget* pWidget = CreateWidget(bChild ? pParentWidget : nullptr);
+    if (pWidget == nullptr)
+        return FALSE;
+    if (!bChild && pParentWidget != nullptr)
+    {
+        // An owned top-level window stays above its owner.
+        Qt::WindowFlags flags = Qt::Window;
+        if ((static_cast<DWORD>(cs.style) & WS_POPUP) && !(static_cast<DWORD>(cs.style) & WS_CAPTION))
+            flags |= Qt::FramelessWindowHint;
+        pWidget->setParent(pParentWidget->window(), flags);
+    }
+    return FinishCreate(pWidget, pParentWnd, cs, m_p->bOwnPaint);
+}
+
+BOOL CWnd::AttachWidget(QWidget* pWidget, CWnd* pParentWnd, UINT nID, DWORD dwStyle)
+{
+    if (m_hWnd != nullptr || pWidget == nullptr)
+        return FALSE;
+    CREATESTRUCT cs{};
+    cs.hwndParent = pParentWnd != nullptr ? pParentWnd->m_hWnd : nullptr;
+    cs.x = cs.y = cs.cx = cs.cy = CW_USEDEFAULT;
+    cs.style = static_cast<LONG>(dwStyle);
+    cs.hMenu = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID));
+    return FinishCreate(pWidget, pParentWnd, cs, false);
+}
+
+BOOL CWnd::FinishCreate(QWidget* pWidget, CWnd* pParentWnd, CREATESTRUCT& cs, bool bOwnPaint)
+{
+    m_hWnd = this;
+    m_p->widget = pWidget;
+    m_p->bOwnPaint = bOwnPaint;
+    m_p->bDestroying = false;
+    // The class name given at creation, as the platform reports it.
+    const bool bNamed = cs.lpszClass != nullptr && (reinterpret_cast<UINT_PTR>(cs.lpszClass) >> 16) != 0;
+    m_p->strClassName = bNamed ? CString(cs.lpszClass) : CString("AfxWnd");
+    m_nID = static_cast<UINT>(reinterpret_cast<UINT_PTR>(cs.hMenu));
+    m_dwStyle = static_cast<DWORD>(cs.style) & ~WS_VISIBLE;
+    m_dwExStyle = cs.dwExStyle;
+    if (m_pOwner == nullptr && !(m_dwStyle & WS_CHILD))
+        m_pOwner = pParentWnd;
+    g_live.insert(this);
+    AfxMapWidget(pWidget, this);
+    pWidget->installEventFilter(CWndEventFilter::Instance());
+    if (cs.x != CW_USEDEFAULT && cs.cx != CW_USEDEFAULT)
+        pWidget->setGeometry(cs.x, cs.y, std::max(0, cs.cx), std::max(0, cs.cy));
+    else if (cs.cx != CW_USEDEFAULT)
+        pWidget->resize(std::max(0, cs.cx), std::max(0, cs.cy));
+    if (cs.lpszName != nullptr)
+    {
+        m_p->strText = cs.lpszName;
+        pWidget->setWindowTitle(Cp932ToQString(cs.lpszName));
+    }
+    if (::SendMessage(this, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1)
+    {
+        DestroyWindow();
+        return FALSE;
+    }
+    if (m_hWnd == nullptr)
+        return FALSE;
+    if (m_dwStyle & (WS_HSCROLL | WS_VSCROLL))
+    {
+        if (m_dwStyle & WS_HSCROLL)
+            ShowScrollBar(SB_HORZ, TRUE);
+        if (m_dwStyle & WS_VSCROLL)
+            ShowScrollBar(SB_VERT, TRUE);
+    }
+    const QRect client = m_p->ClientQRect();
+    m_p->lastSize = client.size();
+    ::SendMessage(this, WM_SIZE, SIZE_RESTORED, PackPoint(client.width(), client.height()));
+    if (m_hWnd == nullptr)
+        return FALSE;
+    const QPoint pos = pWidget->isWindow() ? pWidget->mapToGlobal(QPoint(0, 0)) : pWidget->pos();
+    m_p->lastPos = pos;
+    ::SendMessage(this, WM_MOVE, 0, PackPoint(pos.x(), pos.y()));
+    if (m_hWnd == nullptr)
+        return FALSE;
+    if (cs.style & static_cast<LONG>(WS_DISABLED))
+        pWidget->setEnabled(false);
+    if (static_cast<DWORD>(cs.style) & WS_VISIBLE)
+    {
+        m_dwStyle |= WS_VISIBLE;
+        if (static_cast<DWORD>(cs.style) & WS_MAXIMIZE)
+            pWidget->showMaximized();
+        else
+            pWidget->show();
+    }
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// destruction
+
+static void CollectTree(CWnd* pWnd, std::vector<CWnd*>& out)
+{
+    out.push_back(pWnd);
+    for (CWnd* pChild : AfxChildWindows(pWnd->GetWidget()))
+        CollectTree(pChild, out);
+}
+
+BOOL CWnd::DestroyWindow()
+{
+    if (m_hWnd == nullptr || m_p->bDestroying)
+        return FALSE;
+    QPointer<QWidget> widget = m_p->widget;
+    const bool bOwnsWidget = m_p->bOwnsWidget;
+    std::vector<CWnd*> tree;
+    CollectTree(this, tree);
+    for (CWnd* pWnd : tree)
+        pWnd->m_p->bDestroying = true;
+    if (widget)
+        widget->hide();
+    // Parents hear of it before their children ...
+    for (CWnd* pWnd : tree)
+    {
+        if (!AfxIsLiveWindow(pWnd))
+            continue;
+        pWnd->m_p->timers.clear();
+        if (g_pCapture == pWnd)
+        {
+            g_pCapture = nullptr;
+            if (pWnd->m_p->widget)
+                pWnd->m_p->widget->releaseMouse();
+        }
+        ::SendMessage(pWnd, WM_DESTROY, 0, 0);
+    }
+    // ... and children are gone before their parents.
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it)
+    {
+        CWnd* pWnd = *it;
+        if (!AfxIsLiveWindow(pWnd))
+            continue;
+        ::SendMessage(pWnd, WM_NCDESTROY, 0, 0);
+        // A window whose OnNcDestroy did not reach the base class.
+        if (AfxIsLiveWindow(pWnd))
+            pWnd->Detach();
+    }
+    if (widget && bOwnsWidget)
+    {
+        if (WidgetInEvent(widget))
+            widget->deleteLater();
+        else
+            delete widget.data();
+    }
+    return TRUE;
+}
+
+void CWnd::Detach()
+{
+    if (m_p->widget)
+    {
+        m_p->widget->removeEventFilter(CWndEventFilter::Instance());
+        AfxUnmapWidget(m_p->widget);
+    }
+    m_p->timers.clear();
+    m_p->dcs.clear();
+    m_p->backing = QImage();
+    m_p->invalid = QRegion();
+    m_p->requested = QRegion();
+    for (CWndScrollBar& bar : m_p->bars)
+        bar = CWndScrollBar{};
+    g_live.erase(this);
+    if (g_pCapture == this)
+        g_pCapture = nullptr;
+    if (g_pLastFocus == this)
+        g_pLastFocus = nullptr;
+    m_hWnd = nullptr;
+    m_pfnWndProc = &AfxWndProc;
+    m_p->widget = nullptr;
+}
+
+void CWnd::PostNcDestroy() {}
+
+// ---------------------------------------------------------------------------
+// message dispatch
+
+LRESULT AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (hWnd == nullptr)
+        return 0;
+    const MSG saved = g_currentMsg;
+    g_currentMsg.hwnd = hWnd;
+    g_currentMsg.message = message;
+    g_currentMsg.wParam = wParam;
+    g_currentMsg.lParam = lParam;
+    g_currentMsg.time = TickNow();
+    g_currentMsg.pt = CursorScreenPos();
+    const LRESULT result = hWnd->WindowProc(message, wParam, lParam);
+    g_currentMsg = saved;
+    return result;
+}
+
+LRESULT CallWindowProc(WNDPROC lpPrevWndFunc, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return lpPrevWndFunc != nullptr ? lpPrevWndFunc(hWnd, message, wParam, lParam) : 0;
+}
+
+LRESULT DefWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return AfxIsLiveWindow(hWnd) ? hWnd->CWnd::DefWindowProc(message, wParam, lParam) : 0;
+}
+
+LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!AfxIsLiveWindow(hWnd) || hWnd->m_hWnd == nullptr)
+        return 0;
+    return hWnd->m_pfnWndProc(hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::SendMessage(m_hWnd, message, wParam, lParam);
+}
+
+BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CPostedQueue* pQueue = PostedQueue();
+    if (pQueue == nullptr || (hWnd != nullptr && !AfxIsLiveWindow(hWnd)))
+        return FALSE;
+    pQueue->Post(MSG{hWnd, message, wParam, lParam, TickNow(), CursorScreenPos()});
+    return TRUE;
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return m_hWnd != nullptr && ::PostMessage(m_hWnd, message, wParam, lParam);
+}
+
+void PostQuitMessage(int nExitCode)
+{
+    ::PostMessage(nullptr, WM_QUIT, static_cast<WPARAM>(nExitCode), 0);
+}
+
+BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
+{
+    CPostedQueue* pQueue = PostedQueue();
+    if (pQueue == nullptr)
+        return FALSE;
+    for (auto it = pQueue->queue.begin(); it != pQueue->queue.end(); ++it)
+    {
+        if (hWnd != nullptr && it->hwnd != hWnd)
+            continue;
+        if ((wMsgFilterMin != 0 || wMsgFilterMax != 0) && (it->message < wMsgFilterMin || it->message > wMsgFilterMax))
+            continue;
+        if (lpMsg != nullptr)
+            *lpMsg = *it;
+        if (wRemoveMsg & PM_REMOVE)
+            pQueue->queue.erase(it);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+LRESULT DispatchMessage(const MSG* lpMsg)
+{
+    if (lpMsg == nullptr)
+        return 0;
+    if (lpMsg->hwnd == nullptr)
+    {
+        if (lpMsg->message == WM_QUIT)
+            QCoreApplication::exit(static_cast<int>(lpMsg->wParam));
+        return 0;
+    }
+    if (!AfxIsLiveWindow(lpMsg->hwnd))
+        return 0;
+    if (lpMsg->message == WM_TIMER && lpMsg->lParam != 0)
+    {
+        auto pfn = reinterpret_cast<TIMERPROC>(lpMsg->lParam);
+        pfn(lpMsg->hwnd, WM_TIMER, static_cast<UINT_PTR>(lpMsg->wParam), TickNow());
+        return 0;
+    }
+    return ::SendMessage(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+}
+
+BOOL TranslateMessage(const MSG*)
+{
+    // Characters are made from Qt's key events as they arrive.
+    return FALSE;
+}
+
+void AfxPumpOneMessage(const MSG& msg)
+{
+    MSG m = msg;
+    if (m.hwnd != nullptr && AfxIsLiveWindow(m.hwnd) && CWnd::WalkPreTranslateTree(nullptr, &m))
+        return;
+    DispatchMessage(&m);
+}
+
+const MSG* CWnd::GetCurrentMessage()
+{
+    return &g_currentMsg;
+}
+
+MSG& AfxCurrentMessage()
+{
+    return g_currentMsg;
+}
+
+DWORD GetMessagePos()
+{
+    return MAKELONG(static_cast<WORD>(g_currentMsg.pt.x), static_cast<WORD>(g_currentMsg.pt.y));
+}
+
+DWORD GetMessageTime()
+{
+    return g_currentMsg.time;
+}
+
+LRESULT CWnd::Default()
+{
+    return DefWindowProc(g_currentMsg.message, g_currentMsg.wParam, g_currentMsg.lParam);
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT lResult = 0;
+    if (!OnWndMsg(message, wParam, lParam, &lResult))
+        lResult = DefWindowProc(message, wParam, lParam);
+    return lResult;
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_p->pTranslation != nullptr && m_p->pTranslation->message == message)
+        m_p->pTranslation->bPassToQt = true;
+    const bool bQtWidget = !m_p->bOwnPaint;
+    switch (message)
+    {
+    case WM_CLOSE:
+        DestroyWindow();
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(&ps);
+        EndPaint(&ps);
+        return 0;
+    }
+    case WM_ERASEBKGND: {
+        auto* pDC = reinterpret_cast<CDC*>(wParam);
+        if (pDC == nullptr || bQtWidget)
+            return 0;
+        CRect rc;
+        GetClientRect(&rc);
+        pDC->FillSolidRect(&rc, GetSysColor(COLOR_WINDOW));
+        return 1;
+    }
+    case WM_SETTEXT:
+        m_p->strText = reinterpret_cast<LPCSTR>(lParam);
+        if (m_p->widget)
+            m_p->widget->setWindowTitle(ToQString(m_p->strText));
+        return TRUE;
+    case WM_GETTEXT: {
+        if (wParam == 0 || lParam == 0)
+            return 0;
+        auto* buf = reinterpret_cast<char*>(lParam);
+        int n = std::min(static_cast<int>(wParam) - 1, m_p->strText.GetLength());
+        // Never cut a double-byte character in two.
+        int safe = 0;
+        while (safe < n)
+        {
+            const int next = NextCharIndex(m_p->strText, m_p->strText.GetLength(), safe);
+            if (next > n)
+                break;
+            safe = next;
+        }
+        std::memcpy(buf, m_p->strText.GetString(), static_cast<size_t>(safe));
+        buf[safe] = '\0';
+        return safe;
+    }
+    case WM_GETTEXTLENGTH:
+        return m_p->strText.GetLength();
+    case WM_RBUTTONUP:
+        if (!bQtWidget)
+        {
+            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ClientToScreen(&pt);
+            ::SendMessage(m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd), PackPoint(pt.x, pt.y));
+        }
+        return 0;
+    case WM_CONTEXTMENU:
+    case WM_MOUSEWHEEL:
+        if (!bQtWidget && (m_dwStyle & WS_CHILD))
+        {
+            if (CWnd* pParent = GetParent())
+                return ::SendMessage(pParent, message, wParam, lParam);
+        }
+        return 0;
+    case WM_SETCURSOR:
+        if (m_dwStyle & WS_CHILD)
+        {
+            CWnd* pParent = GetParent();
+            if (pParent != nullptr && ::SendMessage(pParent, WM_SETCURSOR, wParam, lParam))
+                return TRUE;
+        }
+        if (!bQtWidget && LOWORD(lParam) == HTCLIENT)
+            ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+        return FALSE;
+    case WM_MOUSEACTIVATE:
+        if (m_dwStyle & WS_CHILD)
+        {
+            CWnd* pParent = GetParent();
+            if (pParent != nullptr)
+            {
+                const LRESULT r = ::SendMessage(pParent, WM_MOUSEACTIVATE, wParam, lParam);
+                if (r != 0)
+                    return r;
+            }
+        }
+        return MA_ACTIVATE;
+    case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0)
+        {
+        case SC_CLOSE:
+            ::SendMessage(m_hWnd, WM_CLOSE, 0, 0);
+            break;
+        case SC_MAXIMIZE:
+            ShowWindow(SW_MAXIMIZE);
+            break;
+        case SC_MINIMIZE:
+            ShowWindow(SW_MINIMIZE);
+            break;
+        case SC_RESTORE:
+            ShowWindow(SW_RESTORE);
+            break;
+        default:
+            break;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    LRESULT lResult = 0;
+    const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    const UINT nFlags = static_cast<UINT>(wParam);
+    switch (message)
+    {
+    case WM_COMMAND:
+        if (!OnCommand(wParam, lParam))
+            return FALSE;
+        lResult = 1;
+        break;
+    case WM_NOTIFY:
+        if (!OnNotify(wParam, lParam, &lResult))
+            return FALSE;
+        break;
+    case WM_CREATE:
+        lResult = OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam));
+        break;
+    case WM_DESTROY:
+        OnDestroy();
+        break;
+    case WM_NCDESTROY:
+        OnNcDestroy();
+        break;
+    case WM_CLOSE:
+        OnClose();
+        break;
+    case WM_PAINT:
+        OnPaint();
+        break;
+    case WM_ERASEBKGND:
+        lResult = OnEraseBkgnd(reinterpret_cast<CDC*>(wParam));
+        break;
+    case WM_SIZE:
+        OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_MOVE:
+        OnMove(point.x, point.y);
+        break;
+    case WM_ACTIVATE:
+        OnActivate(LOWORD(wParam), reinterpret_cast<CWnd*>(lParam), HIWORD(wParam));
+        break;
+    case WM_MOUSEACTIVATE:
+        lResult = OnMouseActivate(reinterpret_cast<CWnd*>(wParam), LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_SETFOCUS:
+        OnSetFocus(reinterpret_cast<CWnd*>(wParam));
+        break;
+    case WM_KILLFOCUS:
+        OnKillFocus(reinterpret_cast<CWnd*>(wParam));
+        break;
+    case WM_SHOWWINDOW:
+        OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam));
+        break;
+    case WM_ENABLE:
+        OnEnable(static_cast<BOOL>(wParam));
+        break;
+    case WM_TIMER:
+        OnTimer(static_cast<UINT_PTR>(wParam));
+        break;
+    case WM_MOUSEMOVE:
+        OnMouseMove(nFlags, point);
+        break;
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(nFlags, point);
+        break;
+    case WM_LBUTTONUP:
+        OnLButtonUp(nFlags, point);
+        break;
+    case WM_LBUTTONDBLCLK:
+        OnLButtonDblClk(nFlags, point);
+        break;
+    case WM_RBUTTONDOWN:
+        OnRButtonDown(nFlags, point);
+        break;
+    case WM_RBUTTONUP:
+        OnRButtonUp(nFlags, point);
+        break;
+    case WM_RBUTTONDBLCLK:
+        OnRButtonDblClk(nFlags, point);
+        break;
+    case WM_MBUTTONDOWN:
+        OnMButtonDown(nFlags, point);
+        break;
+    case WM_MBUTTONUP:
+        OnMButtonUp(nFlags, point);
+        break;
+    case WM_MBUTTONDBLCLK:
+        OnMButtonDblClk(nFlags, point);
+        break;
+    case WM_MOUSEWHEEL:
+        lResult = OnMouseWheel(LOWORD(wParam), GET_WHEEL_DELTA_WPARAM(wParam), point);
+        break;
+    case WM_MOUSELEAVE:
+        OnMouseLeave();
+        break;
+    case WM_KEYDOWN:
+        OnKeyDown(nFlags, LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_KEYUP:
+        OnKeyUp(nFlags, LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_CHAR:
+        OnChar(nFlags, LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_SYSKEYDOWN:
+        OnSysKeyDown(nFlags, LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_SYSKEYUP:
+        OnSysKeyUp(nFlags, LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_SYSCHAR:
+        OnSysChar(nFlags, LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_CONTEXTMENU:
+        OnContextMenu(reinterpret_cast<CWnd*>(wParam), point);
+        break;
+    case WM_SETCURSOR:
+        lResult = OnSetCursor(reinterpret_cast<CWnd*>(wParam), LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_HSCROLL:
+        OnHScroll(LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam)), reinterpret_cast<CScrollBar*>(lParam));
+        break;
+    case WM_VSCROLL:
+        OnVScroll(LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam)), reinterpret_cast<CScrollBar*>(lParam));
+        break;
+    case WM_CAPTURECHANGED:
+        OnCaptureChanged(reinterpret_cast<CWnd*>(lParam));
+        break;
+    case WM_CANCELMODE:
+        OnCancelMode();
+        break;
+    case WM_INITMENUPOPUP:
+        OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_MENUSELECT:
+        OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
+        break;
+    case WM_SYSCOMMAND:
+        OnSysCommand(static_cast<UINT>(wParam), lParam);
+        break;
+    case WM_SETTINGCHANGE:
+        OnSettingChange(static_cast<UINT>(wParam), reinterpret_cast<LPCSTR>(lParam));
+        break;
+    default:
+        if (!DispatchMessageEntry(message, wParam, lParam, &lResult))
+            return FALSE;
+        break;
+    }
+    if (pResult != nullptr)
+        *pResult = lResult;
+    return TRUE;
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT nID = LOWORD(wParam);
+    auto* hWndCtrl = reinterpret_cast<HWND>(lParam);
+    int nCode = HIWORD(wParam);
+    if (hWndCtrl == nullptr)
+    {
+        // Menus and keys: a disabled command is not carried out.
+        if (nCode != 0 && nCode != 1)
+            return FALSE;
+        nCode = CN_COMMAND;
+        CCmdUI state;
+        state.m_nID = nID;
+        OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &state, nullptr);
+        if (!state.m_bEnabled)
+            return TRUE;
+    }
+    else
+    {
+        if (AfxIsLiveWindow(hWndCtrl) && hWndCtrl->OnChildNotify(WM_COMMAND, wParam, lParam, nullptr))
+            return TRUE;
+        if (nID == 0)
+            return FALSE;
+    }
+    return OnCmdMsg(nID, nCode, nullptr, nullptr);
+}
+
+BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
+{
+    auto* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
+    if (pNMHDR == nullptr)
+        return FALSE;
+    HWND hWndCtrl = pNMHDR->hwndFrom;
+    if (AfxIsLiveWindow(hWndCtrl) && hWndCtrl->OnChildNotify(WM_NOTIFY, 0, lParam, pResult))
+        return TRUE;
+    const UINT nID = static_cast<UINT>(pNMHDR->idFrom);
+    const int nCode = static_cast<int>(MAKELONG(static_cast<WORD>(pNMHDR->code), static_cast<WORD>(WM_NOTIFY)));
+    AFX_NOTIFY extra{pNMHDR, pResult};
+    return OnCmdMsg(nID, nCode, &extra, nullptr);
+}
+
+BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*)
+{
+    return FALSE;
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*)
+{
+    return FALSE;
+}
+
+BOOL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg)
+{
+    for (CWnd* pWnd = pMsg->hwnd; pWnd != nullptr; pWnd = pWnd->GetParent())
+    {
+        if (!AfxIsLiveWindow(pWnd))
+            return FALSE;
+        if (pWnd->PreTranslateMessage(pMsg))
+            return TRUE;
+        if (pWnd == hWndStop || !AfxIsLiveWindow(pWnd))
+            break;
+        if (pWnd->GetWidget() != nullptr && pWnd->GetWidget()->isWindow())
+            break;
+    }
+    return FALSE;
+}
+
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep)
+{
+    for (CWnd* pChild : AfxChildWindows(GetWidget()))
+    {
+        if (!AfxIsLiveWindow(pChild))
+            continue;
+        ::SendMessage(pChild, message, wParam, lParam);
+        if (bDeep && AfxIsLiveWindow(pChild))
+            pChild->SendMessageToDescendants(message, wParam, lParam, TRUE);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// default handlers
+
+int CWnd::OnCreate(LPCREATESTRUCT)
+{
+    return static_cast<int>(Default());
+}
+void CWnd::OnDestroy()
+{
+    Default();
+}
+void CWnd::OnNcDestroy()
+{
+    Default();
+    Detach();
+    PostNcDestroy();
+}
+void CWnd::OnClose()
+{
+    Default();
+}
+void CWnd::OnPaint()
+{
+    Default();
+}
+BOOL CWnd::OnEraseBkgnd(CDC*)
+{
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnSize(UINT, int, int)
+{
+    Default();
+}
+void CWnd::OnMove(int, int)
+{
+    Default();
+}
+void CWnd::OnActivate(UINT, CWnd*, BOOL)
+{
+    Default();
+}
+int CWnd::OnMouseActivate(CWnd*, UINT, UINT)
+{
+    return static_cast<int>(Default());
+}
+void CWnd::OnSetFocus(CWnd*)
+{
+    Default();
+}
+void CWnd::OnKillFocus(CWnd*)
+{
+    Default();
+}
+void CWnd::OnShowWindow(BOOL, UINT)
+{
+    Default();
+}
+void CWnd::OnEnable(BOOL)
+{
+    Default();
+}
+void CWnd::OnTimer(UINT_PTR)
+{
+    Default();
+}
+void CWnd::OnMouseMove(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnLButtonDown(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnLButtonUp(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnLButtonDblClk(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnRButtonDown(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnRButtonUp(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnRButtonDblClk(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnMButtonDown(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnMButtonUp(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnMButtonDblClk(UINT, CPoint)
+{
+    Default();
+}
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint)
+{
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnMouseLeave()
+{
+    Default();
+}
+void CWnd::OnKeyDown(UINT, UINT, UINT)
+{
+    Default();
+}
+void CWnd::OnKeyUp(UINT, UINT, UINT)
+{
+    Default();
+}
+void CWnd::OnChar(UINT, UINT, UINT)
+{
+    Default();
+}
+void CWnd::OnSysKeyDown(UINT, UINT, UINT)
+{
+    Default();
+}
+void CWnd::OnSysKeyUp(UINT, UINT, UINT)
+{
+    Default();
+}
+void CWnd::OnSysChar(UINT, UINT, UINT)
+{
+    Default();
+}
+void CWnd::OnContextMenu(CWnd*, CPoint)
+{
+    Default();
+}
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT)
+{
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*)
+{
+    Default();
+}
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*)
+{
+    Default();
+}
+void CWnd::OnCaptureChanged(CWnd*)
+{
+    Default();
+}
+void CWnd::OnCancelMode()
+{
+    Default();
+    if (g_pCapture == this)
+        ReleaseCapture();
+}
+void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL)
+{
+    Default();
+}
+void CWnd::OnMenuSelect(UINT, UINT, HMENU)
+{
+    Default();
+}
+void CWnd::OnSysCommand(UINT, LPARAM)
+{
+    Default();
+}
+void CWnd::OnSettingChange(UINT, LPCSTR)
+{
+    Default();
+}
+
+// ---------------------------------------------------------------------------
+// hierarchy
+
+CWnd* CWnd::GetParent() const
+{
+    QWidget* pWidget = GetWidget();
+    if (pWidget == nullptr)
+        return nullptr;
+    if (!(m_dwStyle & WS_CHILD))
+        return m_pOwner != nullptr && AfxIsLiveWindow(m_pOwner) ? m_pOwner : nullptr;
+    return FromWidget(pWidget->parentWidget());
+}
+
+CWnd* CWnd::SetParent(CWnd* pWndNewParent)
+{
+    CWnd* pOld = GetParent();
+    QWidget* pWidget = GetWidget();
+    if (pWidget == nullptr)
+        return nullptr;
+    const bool bVisible = pWidget->isVisible();
+    QWidget* pNewParent = pWndNewParent != nullptr ? pWndNewParent->GetClientWidget() : nullptr;
+    pWidget->setParent(pNewParent);
+    if (pNewParent != nullptr)
+        m_dwStyle |= WS_CHILD;
+    if (bVisible)
+        pWidget->show();
+    return pOld;
+}
+
+CWnd* CWnd::GetTopLevelParent() const
+{
+    const CWnd* pWnd = this;
+    while (pWnd->m_dwStyle & WS_CHILD)
+    {
+        CWnd* pParent = pWnd->GetParent();
+        if (pParent == nullptr)
+            break;
+        pWnd = pParent;
+    }
+    return const_cast<CWnd*>(pWnd);
+}
+
+CFrameWnd* CWnd::GetParentFrame() const
+{
+    for (CWnd* pWnd = GetParent(); pWnd != nullptr; pWnd = pWnd->GetParent())
+    {
+        if (pWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+            return static_cast<CFrameWnd*>(pWnd);
+    }
+    return nullptr;
+}
+
+CFrameWnd* CWnd::GetTopLevelFrame() const
+{
+    CFrameWnd* pFrame =
+        IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? static_cast<CFrameWnd*>(const_cast<CWnd*>(this)) : GetParentFrame();
+    while (pFrame != nullptr)
+    {
+        CFrameWnd* pParent = pFrame->GetParentFrame();
+        if (pParent == nullptr)
+            break;
+        pFrame = pParent;
+    }
+    return pFrame;
+}
+
+CWnd* CWnd::GetOwner() const
+{
+    return m_pOwner != nullptr ? m_pOwner : GetParent();
+}
+
+CWnd* CWnd::GetDlgItem(int nID) const
+{
+    for (CWnd* pChild : AfxChildWindows(GetWidget()))
+    {
+        if (pChild->m_nID == static_cast<UINT>(nID))
+            return pChild;
+    }
+    return nullptr;
+}
+
+int CWnd::SetDlgCtrlID(int nID)
+{
+    const int nOld = static_cast<int>(m_nID);
+    m_nID = static_cast<UINT>(nID);
+    return nOld;
+}
+
+CWnd* CWnd::GetWindow(UINT nCmd) const
+{
+    if (nCmd == GW_CHILD)
+    {
+        const auto children = AfxChildWindows(GetWidget());
+        return children.empty() ? nullptr : children.front();
+    }
+    if (nCmd == GW_OWNER)
+        return m_pOwner;
+    CWnd* pParent = GetParent();
+    if (pParent == nullptr || !(m_dwStyle & WS_CHILD))
+        return nullptr;
+    const auto siblings = AfxChildWindows(pParent->GetWidget());
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    if (siblings.empty() || it == siblings.end())
+        return nullptr;
+    switch (nCmd)
+    {
+    case GW_HWNDFIRST:
+        return siblings.front();
+    case GW_HWNDLAST:
+        return siblings.back();
+    case GW_HWNDNEXT:
+        return (it + 1) != siblings.end() ? *(it + 1) : nullptr;
+    case GW_HWNDPREV:
+        return it != siblings.begin() ? *(it - 1) : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+BOOL CWnd::IsChild(const CWnd* pWnd) const
+{
+    for (const CWnd* p = pWnd != nullptr ? pWnd->GetParent() : nullptr; p != nullptr; p = p->GetParent())
+    {
+        if (p == this)
+            return TRUE;
+        if (!(p->m_dwStyle & WS_CHILD))
+            break;
+    }
+    return FALSE;
+}
+
+CWnd* CWnd::ChildWindowFromPoint(POINT point) const
+{
+    QWidget* pWidget = GetWidget();
+    if (pWidget == nullptr || !pWidget->rect().contains(point.x, point.y))
+        return nullptr;
+    for (CWnd* pChild : AfxChildWindows(pWidget))
+    {
+        QWidget* w = pChild->GetWidget();
+        if (w != nullptr && w->isVisibleTo(pWidget) &&
+            QRect(w->mapTo(pWidget, QPoint(0, 0)), w->size()).contains(point.x, point.y))
+            return pChild;
+    }
+    return const_cast<CWnd*>(this);
+}
+
+// ---------------------------------------------------------------------------
+// state
+
+BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT)
+{
+    const DWORD dwOld = m_dwStyle;
+    m_dwStyle = (m_dwStyle & ~dwRemove) | dwAdd;
+    if ((dwOld ^ m_dwStyle) & WS_HSCROLL)
+        ShowScrollBar(SB_HORZ, (m_dwStyle & WS_HSCROLL) != 0);
+    if ((dwOld ^ m_dwStyle) & WS_VSCROLL)
+        ShowScrollBar(SB_VERT, (m_dwStyle & WS_VSCROLL) != 0);
+    return dwOld != m_dwStyle;
+}
+
+BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT)
+{
+    const DWORD dwOld = m_dwExStyle;
+    m_dwExStyle = (m_dwExStyle & ~dwRemove) | dwAdd;
+    return dwOld != m_dwExStyle;
+}
+
+BOOL CWnd::ShowWindow(int nCmdShow)
+{
+    QWidget* pWidget = GetWidget();
+    if (pWidget == nullptr)
+        return FALSE;
+    const BOOL bWasVisible = pWidget->isVisible() || (m_dwStyle & WS_VISIBLE) != 0;
+    const bool bShow = nCmdShow != SW_HIDE;
+    if (bShow != static_cast<bool>(bWasVisible))
+        ::SendMessage(m_hWnd, WM_SHOWWINDOW, bShow, 0);
+    if (m_hWnd == nullptr)
+        return bWasVisible;
+    switch (nCmdShow)
+    {
+    case SW_HIDE:
+        pWidget->hide();
+        m_dwStyle &= ~WS_VISIBLE;
+        break;
+    case SW_SHOWMAXIMIZED:
+        pWidget->showMaximized();
+        m_dwStyle |= WS_VISIBLE;
+        break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+        pWidget->showMinimized();
+        m_dwStyle |= WS_VISIBLE;
+        break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+        pWidget->showNormal();
+        m_dwStyle |= WS_VISIBLE;
+        break;
+    default:
+        pWidget->show();
+        m_dwStyle |= WS_VISIBLE;
+        break;
+    }
+    if (bShow && !(nCmdShow == SW_SHOWNA || nCmdShow == SW_SHOWNOACTIVATE || nCmdShow == SW_SHOWMINNOACTIVE) &&
+        pWidget->isWindow())
+        pWidget->activateWindow();
+    return bWasVisible;
+}
+
+BOOL CWnd::IsWindowVisible() const
+{
+    QWidget* pWidget = GetWidget();
+    return pWidget != nullptr && pWidget->isVisible();
+}
+
+BOOL CWnd::EnableWindow(BOOL bEnable)
+{
+    QWidget* pWidget = GetWidget();
+    if (pWidget == nullptr)
+        return FALSE;
+    const BOOL bWasDisabled = !pWidget->isEnabled();
+    if (static_cast<bool>(bEnable) == static_cast<bool>(bWasDisabled))
+    {
+        pWidget->setEnabled(bEnable != FALSE);
+        if (bEnable)
+            m_dwStyle &= ~WS_DISABLED;
+        else
+            m_dwStyle |= WS_DISABLED;
+        ::SendMessage(m_hWnd, WM_ENABLE, bEnable, 0);
+    }
+    return bWasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const
+{
+    QWidget* pWidget = GetWidget();
+    return pWidget != nullptr && pWidget->isEnabled();
+}
+
+BOOL CWnd::IsIconic() const
+{
+    QWidget* pWidget = GetWidget();
+    return pWidget != nullptr && pWidget->isMinimized();
+}
+
+BOOL CWnd::IsZoomed() const
+{
+    QWidget* pWidget = GetWidget();
+    return pWidget != nullptr && pWidget->isMaximized();
+}
+
+void CWnd::SetWindowText(LPCSTR lpszString)
+{
+    ::SendMessage(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpszString != nullptr ? lpszString : ""));
+}
+
+int CWnd::GetWindowText(LPSTR lpszStringBuf, int nMaxCount) const
+{
+    return static_cast<int>(
+        ::SendMessage(m_hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpszStringBuf)));
+}
+
+void CWnd::GetWindowText(CString& rString) const
+{
+    const int n = GetWindowTextLength();
+    char* buf = rString.GetBuffer(n + 1);
+    const int got = GetWindowText(buf, n + 1);
+    rString.ReleaseBuffer(got);
+}
+
+int CWnd::GetWindowTextLength() const
+{
+    return static_cast<int>(::SendMessage(m_hWnd, WM_GETTEXTLENGTH, 0, 0));
+}
+
+void CWnd::SetFont(CFont* pFont, BOOL bRedraw)
+{
+    m_pFont = pFont;
+    ::SendMessage(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(pFont != nullptr ? pFont->m_hObject : nullptr), bRedraw);
+}
+
+void CWnd::SetRedraw(BOOL bRedraw)
+{
+    m_p->bRedraw = bRedraw != FALSE;
+    if (m_p->widget)
+        m_p->widget->setUpdatesEnabled(m_p->bRedraw);
+}
+
+// ---------------------------------------------------------------------------
+// geometry
+
+void CWnd::GetWindowRect(LPRECT lpRect) const
+{
+    QWidget* pWidget = GetWidget();
+    if (lpRect == nullptr)
+        return;
+    if (pWidget == nullptr)
+    {
+        *lpRect = RECT{0, 0, 0, 0};
+        return;
+    }
+    QRect r =
+        pWidget->isWindow() ? pWidget->frameGeometry() : QRect(pWidget->mapToGlobal(QPoint(0, 0)), pWidget->size());
+    *lpRect = ToRect(r);
+}
+
+void CWnd::GetClientRect(LPRECT lpRect) const
+{
+    if (lpRect == nullptr)
+        return;
+    const QRect r = m_p->ClientQRect();
+    *lpRect = RECT{0, 0, std::max(0, r.width()), std::max(0, r.height())};
+}
+
+void CWnd::ClientToScreen(LPPOINT lpPoint) const
+{
+    QWidget* pWidget = GetWidget();
+    if (pWidget == nullptr || lpPoint == nullptr)
+        return;
+    const QPoint p = pWidget->mapToGlobal(QPoint(lpPoint->x, lpPoint->y));
+    *lpPoint = POINT{p.x(), p.y()};
+}
+
+void CWnd::ClientToScreen(LPRECT lpRect) const
+{
+    POINT pts[2] = {{lpRect->left, lpRect->top}, {lpRect->right, lpRect->bottom}};
+    ClientToScreen(&pts[0]);
+    ClientToScreen(&pts[1]);
+    *lpRect = RECT{pts[0].x, pts[0].y, pts[1].x, pts[1].y};
+}
+
+void CWnd::ScreenToClient(LPPOINT lpPoint) const
+{
+    QWidget* pWidget = GetWidget();
+    if (pWidget == nullptr || lpPoint == nullptr)
+        return;
+    const QPoint p = pWidget->mapFromGlobal(QPoint(lpPoint->x, lpPoint->y));
+    *lpPoint = POINT{p.x(), p.y()};
+}
+
+void CWnd::ScreenToClient(LPRECT lpRect) const
+{
+    POINT pts[2] = {{lpRect->left, lpRect->top}, {lpRect->right, lpRect->bottom}};
+    ScreenToClient(&pts[0]);
+    ScreenToClient(&pts[1]);
+    *lpRect = RECT{pts[0].x, pts[0].y, pts[1].x, pts[1].y};
+}
+
+void CWnd::MapWindowPoints(CWnd* pwndTo, LPPOINT lpPoint, UINT nCount) const
+{
+    for (UINT i = 0; i < nCount; ++i)
+    {
+        ClientToScreen(&lpPoint[i]);
+        if (pwndTo != nullptr)
+            pwndTo->ScreenToClient(&lpPoint[i]);
+    }
+}
+
+void CWnd::MapWindowPoints(CWnd* pwndTo, LPRECT lpRect) const
+{
+    MapWindowPoints(pwndTo, reinterpret_cast<LPPOINT>(lpRect), 2);
+}
+
+void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
+{
+    SetWindowPos(nullptr, x, y, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW));
+}
+
+void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint)
+{
+    MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, bRepaint);
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags)
+{
+    QWidget* pWidget = GetWidget();
+    if (pWidget == nullptr)
+        return FALSE;
+    if (!(nFlags & SWP_NOMOVE))
+        pWidget->move(x, y);
+    if (!(nFlags & SWP_NOSIZE))
+        pWidget->resize(std::max(0, cx), std::max(0, cy));
+    if (!(nFlags & SWP_NOZORDER))
+    {
+        if (pWndInsertAfter == HWND_BOTTOM)
+            pWidget->lower();
+        else if (pWndInsertAfter == HWND_TOP || pWndInsertAfter == HWND_TOPMOST)
+            pWidget->raise();
+        else if (pWndInsertAfter != HWND_NOTOPMOST && pWndInsertAfter->GetWidget() != nullptr)
+            pWidget->stackUnder(pWndInsertAfter->GetWidget());
+    }
+    if (nFlags & SWP_SHOWWINDOW)
+        ShowWindow((nFlags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+    if (nFlags & SWP_HIDEWINDOW)
+        ShowWindow(SW_HIDE);
+    // A hidden widget hears of its new size only when shown; the platform
+    // tells the window at once.
+    if (m_hWnd != nullptr && m_p->widget && !m_p->widget->isVisible())
+    {
+        const QRect client = m_p->ClientQRect();
+        if (client.size() != m_p->lastSize)
+        {
+            m_p->lastSize = client.size();
+            ::SendMessage(m_hWnd, WM_SIZE, SIZE_RESTORED, PackPoint(client.width(), client.height()));
+        }
+        if (m_p->widget && m_p->widget->pos() != m_p->lastPos && !m_p->widget->isWindow())
+        {
+            m_p->lastPos = m_p->widget->pos();
+            ::SendMessage(m_hWnd, WM_MOVE, 0, PackPoint(m_p->lastPos.x(), m_p->lastPos.y()));
+        }
+    }
+    return TRUE;
+}
+
+void CWnd::BringWindowToTop()
+{
+    if (QWidget* pWidget = GetWidget())
+    {
+        pWidget->raise();
+        if (pWidget->isWindow())
+            pWidget->activateWindow();
+    }
+}
+
+BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const
+{
+    QWidget* pWidget = GetWidget();
+    if (pWidget == nullptr || lpwndpl == nullptr)
+        return FALSE;
+    lpwndpl->length = sizeof(WINDOWPLACEMENT);
+    lpwndpl->flags = 0;
+    lpwndpl->showCmd = pWidget->isMaximized()   ? SW_SHOWMAXIMIZED
+                       : pWidget->isMinimized() ? SW_SHOWMINIMIZED
+                       : pWidget->isVisible()   ? SW_SHOWNORMAL
+                                                : SW_HIDE;
+    lpwndpl->ptMinPosition = POINT{-1, -1};
+    lpwndpl->ptMaxPosition = POINT{-1, -1};
+    const QRect normal = pWidget->isWindow() ? pWidget->normalGeometry() : pWidget->geometry();
+    lpwndpl->rcNormalPosition = ToRect(normal.isValid() ? normal : pWidget->geometry());
+    return TRUE;
+}
+
+BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl)
+{
+    QWidget* pWidget = GetWidget();
+    if (pWidget == nullptr || lpwndpl == nullptr)
+        return FALSE;
+    pWidget->setGeometry(ToQRect(lpwndpl->rcNormalPosition));
+    ShowWindow(static_cast<int>(lpwndpl->showCmd));
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// painting
+
+void CWnd::Invalidate(BOOL bErase)
+{
+    InvalidateRect(nullptr, bErase);
+}
+
+void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
+{
+    if (m_hWnd == nullptr || !m_p->widget)
+        return;
+    const QRect client = m_p->widget->rect();
+    const QRect r = lpRect != nullptr ? ToQRect(*lpRect).intersected(client) : client;
+    if (r.isEmpty())
+        return;
+    if (!m_p->bOwnPaint)
+    {
+        m_p->widget->update(r);
+        return;
+    }
+    m_p->invalid += r;
+    if (bErase)
+        m_p->bErase = true;
+    m_p->Flush(r);
+}
+
+void CWnd::InvalidateRgn(CRgn* pRgn, BOOL bErase)
+{
+    if (pRgn == nullptr || pRgn->m_hObject == nullptr)
+    {
+        Invalidate(bErase);
+        return;
+    }
+    CRect box;
+    pRgn->GetRgnBox(&box);
+    InvalidateRect(&box, bErase);
+}
+
+void CWnd::ValidateRect(LPCRECT lpRect)
+{
+    if (lpRect == nullptr)
+        m_p->invalid = QRegion();
+    else
+        m_p->invalid -= ToQRect(*lpRect);
+    if (m_p->invalid.isEmpty())
+        m_p->bErase = false;
+}
+
+void CWnd::ValidateRgn(CRgn* pRgn)
+{
+    if (pRgn == nullptr || pRgn->m_hObject == nullptr)
+    {
+        ValidateRect(nullptr);
+        return;
+    }
+    CRect box;
+    pRgn->GetRgnBox(&box);
+    ValidateRect(&box);
+}
+
+void CWnd::UpdateWindow()
+{
+    if (m_hWnd == nullptr || !m_p->widget || !m_p->widget->isVisible())
+        return;
+    if (m_p->bOwnPaint && m_p->invalid.isEmpty())
+        return;
+    m_p->widget->repaint(m_p->bOwnPaint ? m_p->invalid : QRegion(m_p->widget->rect()));
+}
+
+BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn* prgnUpdate, UINT flags)
+{
+    if (m_hWnd == nullptr)
+        return FALSE;
+    if (flags & RDW_INVALIDATE)
+    {
+        if (prgnUpdate != nullptr)
+            InvalidateRgn(prgnUpdate, (flags & RDW_ERASE) != 0);
+        else
+            InvalidateRect(lpRectUpdate, (flags & RDW_ERASE) != 0);
+        if (flags & RDW_ALLCHILDREN)
+        {
+            for (CWnd* pChild : AfxChildWindows(GetWidget()))
+                pChild->RedrawWindow(nullptr, nullptr, flags & ~RDW_UPDATENOW);
+        }
+    }
+    if (flags & RDW_VALIDATE)
+        ValidateRect(lpRectUpdate);
+    if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
+        UpdateWindow();
+    return TRUE;
+}
+
+BOOL CWnd::GetUpdateRect(LPRECT lpRect, BOOL)
+{
+    const QRect r = m_p->invalid.boundingRect();
+    if (lpRect != nullptr)
+        *lpRect = r.isEmpty() ? RECT{0, 0, 0, 0} : ToRect(r);
+    return !r.isEmpty();
+}
+
+CDC* CWnd::GetDC()
+{
+    if (m_hWnd == nullptr || !m_p->widget)
+        return nullptr;
+    auto pDC = std::make_unique<CClientDC>(this);
+    CDC* pResult = pDC.get();
+    m_p->dcs.push_back(std::move(pDC));
+    return pResult;
+}
+
+int CWnd::ReleaseDC(CDC* pDC)
+{
+    auto it = std::find_if(m_p->dcs.begin(), m_p->dcs.end(), [pDC](const auto& p) { return p.get() == pDC; });
+    if (it == m_p->dcs.end())
+        return 0;
+    m_p->dcs.erase(it);
+    return 1;
+}
+
+CDC* CWnd::BeginPaint(LPPAINTSTRUCT lpPaint)
+{
+    if (m_hWnd == nullptr || !m_p->widget || lpPaint == nullptr)
+        return nullptr;
+    auto pDC = std::make_unique<CPaintDC>(this);
+    *lpPaint = pDC->m_ps;
+    CDC* pResult = pDC.get();
+    m_p->dcs.push_back(std::move(pDC));
+    return pResult;
+}
+
+void CWnd::EndPaint(LPPAINTSTRUCT lpPaint)
+{
+    if (lpPaint != nullptr)
+        ReleaseDC(lpPaint->hdc);
+}
+
+void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT lpClipRect)
+{
+    if (m_hWnd == nullptr || !m_p->widget)
+        return;
+    if (!m_p->bOwnPaint)
+    {
+        m_p->widget->scroll(xAmount, yAmount);
+        return;
+    }
+    QImage& image = m_p->Backing();
+    const QRect client = m_p->ClientQRect();
+    QRect area = lpRect != nullptr ? ToQRect(*lpRect).intersected(client) : client;
+    if (lpClipRect != nullptr)
+        area = area.intersected(ToQRect(*lpClipRect));
+    const QImage copy = image.copy(area);
+    {
+        QPainter p(&image);
+        p.setClipRect(area);
+        p.drawImage(area.topLeft() + QPoint(xAmount, yAmount), copy);
+    }
+    QRegion uncovered(area);
+    uncovered -= area.translated(xAmount, yAmount);
+    // What was invalid moves with the pixels.
+    m_p->invalid.translate(xAmount, yAmount);
+    m_p->invalid += uncovered;
+    m_p->bErase = true;
+    m_p->Flush(QRegion(area));
+}
+
+// ---------------------------------------------------------------------------
+// focus, capture, activation
+
+CWnd* CWnd::SetFocus()
+{
+    CWnd* pOld = GetFocus();
+    if (QWidget* pWidget = GetWidget())
+        pWidget->setFocus(Qt::OtherFocusReason);
+    return pOld;
+}
+
+CWnd* CWnd::GetFocus()
+{
+    return FromWidget(QApplication::focusWidget());
+}
+
+HWND GetFocus()
+{
+    return CWnd::GetFocus();
+}
+
+HWND SetFocus(HWND hWnd)
+{
+    if (hWnd == nullptr)
+    {
+        HWND hOld = GetFocus();
+        if (QWidget* pFocus = QApplication::focusWidget())
+            pFocus->clearFocus();
+        return hOld;
+    }
+    return AfxIsLiveWindow(hWnd) ? hWnd->SetFocus() : nullptr;
+}
+
+CWnd* CWnd::SetCapture()
+{
+    return ::SetCapture(m_hWnd);
+}
+
+CWnd* CWnd::GetCapture()
+{
+    return g_pCapture;
+}
+
+HWND GetCapture()
+{
+    return g_pCapture;
+}
+
+HWND SetCapture(HWND hWnd)
+{
+    CWnd* pOld = g_pCapture;
+    if (!AfxIsLiveWindow(hWnd) || pOld == hWnd)
+        return pOld;
+    if (pOld != nullptr && pOld->GetWidget() != nullptr)
+        pOld->GetWidget()->releaseMouse();
+    g_pCapture = hWnd;
+    if (QWidget* pWidget = hWnd->GetWidget(); pWidget != nullptr && pWidget->isVisible())
+        pWidget->grabMouse();
+    if (AfxIsLiveWindow(pOld))
+        ::SendMessage(pOld, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hWnd));
+    return pOld;
+}
+
+BOOL ReleaseCapture()
+{
+    CWnd* pOld = g_pCapture;
+    if (pOld == nullptr)
+        return TRUE;
+    g_pCapture = nullptr;
+    if (pOld->GetWidget() != nullptr)
+        pOld->GetWidget()->releaseMouse();
+    if (AfxIsLiveWindow(pOld))
+        ::SendMessage(pOld, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+CWnd* CWnd::SetActiveWindow()
+{
+    CWnd* pOld = GetActiveWindow();
+    if (QWidget* pWidget = GetWidget())
+        pWidget->window()->activateWindow();
+    return pOld;
+}
+
+CWnd* CWnd::GetActiveWindow()
+{
+    return FromWidget(QApplication::activeWindow());
+}
+
+HWND GetActiveWindow()
+{
+    return CWnd::GetActiveWindow();
+}
+
+BOOL CWnd::SetForegroundWindow()
+{
+    SetActiveWindow();
+    return TRUE;
+}
+
+BOOL CWnd::TrackMouseLeave()
+{
+    if (m_hWnd == nullptr)
+        return FALSE;
+    m_p->bTrackLeave = true;
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// timers
+
+UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc)
+{
+    if (QCoreApplication::instance() == nullptr)
+        return 0;
+    if (hWnd != nullptr && !AfxIsLiveWindow(hWnd))
+        return 0;
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(static_cast<int>(std::max(uElapse, 10u)));
+    if (hWnd == nullptr)
+    {
+        // A timer of the thread: it has its own id and needs its function.
+        if (lpTimerFunc == nullptr)
+            return 0;
+        const UINT_PTR id = ++g_nextThreadTimer;
+        QObject::connect(timer.get(), &QTimer::timeout,
+                         [id, lpTimerFunc]() { lpTimerFunc(nullptr, WM_TIMER, id, TickNow()); });
+        timer->start();
+        g_threadTimers[id].timer = std::move(timer);
+        return id;
+    }
+    QObject::connect(timer.get(), &QTimer::timeout, [hWnd, nIDEvent, lpTimerFunc]() {
+        if (!AfxIsLiveWindow(hWnd))
+            return;
+        if (lpTimerFunc != nullptr)
+            lpTimerFunc(hWnd, WM_TIMER, nIDEvent, TickNow());
+        else
+            ::SendMessage(hWnd, WM_TIMER, nIDEvent, 0);
+    });
+    timer->start();
+    // Setting an id again replaces the timer.
+    hWnd->m_p->timers[nIDEvent] = std::move(timer);
+    return nIDEvent == 0 ? 1 : nIDEvent;
+}
+
+BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent)
+{
+    if (hWnd == nullptr)
+    {
+        auto it = g_threadTimers.find(uIDEvent);
+        if (it == g_threadTimers.end())
+            return FALSE;
+        it->second.timer->stop();
+        // Not deleted here: the timer may be the one whose signal runs now.
+        it->second.timer.release()->deleteLater();
+        g_threadTimers.erase(it);
+        return TRUE;
+    }
+    if (!AfxIsLiveWindow(hWnd))
+        return FALSE;
+    auto& timers = hWnd->m_p->timers;
+    auto it = timers.find(uIDEvent);
+    if (it == timers.end())
+        return FALSE;
+    it->second->stop();
+    it->second.release()->deleteLater();
+    timers.erase(it);
+    return TRUE;
+}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer)
+{
+    return m_hWnd != nullptr ? ::SetTimer(m_hWnd, nIDEvent, nElapse, lpfnTimer) : 0;
+}
+
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
+{
+    return m_hWnd != nullptr && ::KillTimer(m_hWnd, nIDEvent);
+}
+
+// ---------------------------------------------------------------------------
+// window scroll bars
+
+void AfxApplyScrollInfo(QScrollBar* pBar, const SCROLLINFO& info)
+{
+    if (pBar == nullptr)
+        return;
+    const QSignalBlocker block(pBar);
+    const int page = static_cast<int>(info.nPage);
+    const int maxPos = page > 0 ? std::max(info.nMin, info.nMax - page + 1) : info.nMax;
+    pBar->setRange(info.nMin, maxPos);
+    pBar->setPageStep(std::max(1, page));
+    pBar->setSingleStep(1);
+    pBar->setSliderPosition(info.nPos);
+    pBar->setValue(info.nPos);
+}
+
+void AfxConnectScrollBar(QScrollBar* pBar, CWnd* pNotify, CWnd* pCtl, CWndScrollBar* pState, bool bVert)
+{
+    const UINT message = bVert ? WM_VSCROLL : WM_HSCROLL;
+    // A control tells its parent; a window's own bar tells the window.
+    auto target = [pNotify, pCtl]() -> CWnd* {
+        if (pNotify != nullptr)
+            return AfxIsLiveWindow(pNotify) ? pNotify : nullptr;
+        return AfxIsLiveWindow(pCtl) ? pCtl->GetParent() : nullptr;
+    };
+    auto send = [target, pCtl, message](UINT code, int pos) {
+        CWnd* pTarget = target();
+        if (pTarget == nullptr)
+            return;
+        ::SendMessage(pTarget, message, MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)),
+                      reinterpret_cast<LPARAM>(pCtl));
+    };
+    // While the box is dragged the bar (or the window) holds the capture.
+    QObject::connect(pBar, &QAbstractSlider::sliderPressed, pBar, [pNotify, pCtl]() {
+        CWnd* pHolder = pCtl != nullptr ? pCtl : pNotify;
+        if (AfxIsLiveWindow(pHolder))
+            ::SetCapture(pHolder);
+    });
+    QObject::connect(pBar, &QAbstractSlider::actionTriggered, pBar, [pBar, pState, send](int action) {
+        UINT code = SB_ENDSCROLL;
+        int pos = 0;
+        switch (action)
+        {
+        case QAbstractSlider::SliderSingleStepAdd:
+            code = SB_LINEDOWN;
+            break;
+        case QAbstractSlider::SliderSingleStepSub:
+            code = SB_LINEUP;
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            code = SB_PAGEDOWN;
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            code = SB_PAGEUP;
+            break;
+        case QAbstractSlider::SliderToMinimum:
+            code = SB_TOP;
+            break;
+        case QAbstractSlider::SliderToMaximum:
+            code = SB_BOTTOM;
+            break;
+        case QAbstractSlider::SliderMove:
+            code = SB_THUMBTRACK;
+            pos = pBar->sliderPosition();
+            pState->info.nTrackPos = pos;
+            break;
+        default:
+            return;
+        }
+        send(code, pos);
+        // The window moves the box itself (SetScrollPos), as on the platform.
+        if (code != SB_THUMBTRACK)
+            pBar->setSliderPosition(pState->info.nPos);
+    });
+    QObject::connect(pBar, &QAbstractSlider::sliderReleased, pBar, [pBar, pState, send, pNotify, pCtl]() {
+        CWnd* pHolder = pCtl != nullptr ? pCtl : pNotify;
+        if (pHolder != nullptr && ::GetCapture() == pHolder)
+            ::ReleaseCapture();
+        send(SB_THUMBPOSITION, pBar->sliderPosition());
+        send(SB_ENDSCROLL, 0);
+        AfxApplyScrollInfo(pBar, pState->info);
+    });
+}
+
+CScrollBar* CWnd::GetScrollBarCtrl(int) const
+{
+    return nullptr;
+}
+
+void CWnd::ShowScrollBar(UINT nBar, BOOL bShow)
+{
+    QWidget* pWidget = GetWidget();
+    if (pWidget == nullptr || !m_p->bOwnPaint)
+        return;
+    for (int i = 0; i < 2; ++i)
+    {
+        if (!(nBar == static_cast<UINT>(i) || nBar == SB_BOTH))
+            continue;
+        CWndScrollBar& bar = m_p->bars[i];
+        if (bShow && bar.pBar == nullptr)
+        {
+            bar.pBar = new QScrollBar(i == SB_VERT ? Qt::Vertical : Qt::Horizontal, pWidget);
+            AfxConnectScrollBar(bar.pBar, this, nullptr, &bar, i == SB_VERT);
+            AfxApplyScrollInfo(bar.pBar, bar.info);
+        }
+        bar.bShown = bShow != FALSE;
+        if (bar.pBar != nullptr)
+            bar.pBar->setVisible(bar.bShown);
+    }
+    m_p->LayoutBars();
+}
+
+BOOL CWnd::SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL)
+{
+    if (lpScrollInfo == nullptr || nBar < 0 || nBar > 1)
+        return FALSE;
+    SCROLLINFO& info = m_p->bars[nBar].info;
+    if (lpScrollInfo->fMask & SIF_RANGE)
+    {
+        info.nMin = lpScrollInfo->nMin;
+        info.nMax = lpScrollInfo->nMax;
+    }
+    if (lpScrollInfo->fMask & SIF_PAGE)
+        info.nPage = lpScrollInfo->nPage;
+    if (lpScrollInfo->fMask & SIF_POS)
+        info.nPos = lpScrollInfo->nPos;
+    // The position stays within the range the page leaves.
+    const int maxPos = info.nPage > 0 ? std::max(info.nMin, info.nMax - static_cast<int>(info.nPage) + 1) : info.nMax;
+    info.nPos = std::clamp(info.nPos, info.nMin, std::max(info.nMin, maxPos));
+    CWndScrollBar& bar = m_p->bars[nBar];
+    if ((lpScrollInfo->fMask & (SIF_RANGE | SIF_PAGE)) && (m_dwStyle & (nBar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)))
+    {
+        const bool bNeeded =
+            info.nMax > info.nMin && (info.nPage == 0 || static_cast<int>(info.nPage) <= info.nMax - info.nMin);
+        const bool bShow = bNeeded || (lpScrollInfo->fMask & SIF_DISABLENOSCROLL);
+        if (bShow != bar.bShown)
+        {
+            ShowScrollBar(static_cast<UINT>(nBar), bShow);
+            if (bar.pBar != nullptr)
+                bar.pBar->setEnabled(bNeeded);
+        }
+    }
+    AfxApplyScrollInfo(bar.pBar, info);
+    return TRUE;
+}
+
+BOOL CWnd::GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask) const
+{
+    if (lpScrollInfo == nullptr || nBar < 0 || nBar > 1)
+        return FALSE;
+    const SCROLLINFO& info = m_p->bars[nBar].info;
+    const UINT mask = nMask != 0 ? nMask : lpScrollInfo->fMask;
+    if (mask & SIF_RANGE)
+    {
+        lpScrollInfo->nMin = info.nMin;
+        lpScrollInfo->nMax = info.nMax;
+    }
+    if (mask & SIF_PAGE)
+        lpScrollInfo->nPage = info.nPage;
+    if (mask & SIF_POS)
+        lpScrollInfo->nPos = info.nPos;
+    if (mask & SIF_TRACKPOS)
+        lpScrollInfo->nTrackPos = info.nTrackPos;
+    return TRUE;
+}
+
+int CWnd::SetScrollPos(int nBar, int nPos, BOOL bRedraw)
+{
+    const int nOld = GetScrollPos(nBar);
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, nPos, 0};
+    SetScrollInfo(nBar, &si, bRedraw);
+    return nOld;
+}
+
+int CWnd::GetScrollPos(int nBar) const
+{
+    return nBar >= 0 && nBar <= 1 ? m_p->bars[nBar].info.nPos : 0;
+}
+
+void CWnd::SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw)
+{
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE, nMinPos, nMaxPos, 0, 0, 0};
+    SetScrollInfo(nBar, &si, bRedraw);
+}
+
+void CWnd::GetScrollRange(int nBar, LPINT lpMinPos, LPINT lpMaxPos) const
+{
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE, 0, 0, 0, 0, 0};
+    GetScrollInfo(nBar, &si, SIF_RANGE);
+    if (lpMinPos != nullptr)
+        *lpMinPos = si.nMin;
+    if (lpMaxPos != nullptr)
+        *lpMaxPos = si.nMax;
+}
+
+// ---------------------------------------------------------------------------
+// menus and boxes
+
+CMenu* CWnd::GetMenu() const
+{
+    return m_pMenu;
+}
+
+BOOL CWnd::SetMenu(CMenu* pMenu)
+{
+    m_pMenu = pMenu;
+    DrawMenuBar();
+    return TRUE;
+}
+
+void CWnd::DrawMenuBar() {}
+
+int CWnd::MessageBox(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType)
+{
+    return ::MessageBox(GetWidget(), lpszText, lpszCaption != nullptr ? lpszCaption : "", nType);
+}
+
+// ---------------------------------------------------------------------------
+// window words
+
+LONG_PTR CWnd::GetWindowLongPtr(int nIndex) const
+{
+    switch (nIndex)
+    {
+    case GWLP_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(m_pfnWndProc);
+    case GWLP_ID:
+        return static_cast<LONG_PTR>(m_nID);
+    case GWL_STYLE:
+        return static_cast<LONG_PTR>(m_dwStyle);
+    case GWL_EXSTYLE:
+        return static_cast<LONG_PTR>(m_dwExStyle);
+    case GWLP_USERDATA:
+        return m_userData;
+    case GWLP_HWNDPARENT:
+        return reinterpret_cast<LONG_PTR>(GetParent());
+    default:
+        return 0;
+    }
+}
+
+LONG_PTR CWnd::SetWindowLongPtr(int nIndex, LONG_PTR dwNewLong)
+{
+    const LONG_PTR old = GetWindowLongPtr(nIndex);
+    switch (nIndex)
+    {
+    case GWLP_WNDPROC:
+        m_pfnWndProc = dwNewLong != 0 ? reinterpret_cast<WNDPROC>(dwNewLong) : &AfxWndProc;
+        break;
+    case GWLP_ID:
+        m_nID = static_cast<UINT>(dwNewLong);
+        break;
+    case GWL_STYLE:
+        ModifyStyle(~static_cast<DWORD>(0), static_cast<DWORD>(dwNewLong));
+        break;
+    case GWL_EXSTYLE:
+        m_dwExStyle = static_cast<DWORD>(dwNewLong);
+        break;
+    case GWLP_USERDATA:
+        m_userData = dwNewLong;
+        break;
+    default:
+        return 0;
+    }
+    return old;
+}
+
+// ---------------------------------------------------------------------------
+// free functions over handles
+
+BOOL IsWindow(HWND hWnd)
+{
+    return AfxIsLiveWindow(hWnd) && hWnd->m_hWnd != nullptr;
+}
+BOOL IsWindowVisible(HWND hWnd)
+{
+    return IsWindow(hWnd) && hWnd->IsWindowVisible();
+}
+BOOL IsWindowEnabled(HWND hWnd)
+{
+    return IsWindow(hWnd) && hWnd->IsWindowEnabled();
+}
+HWND GetParent(HWND hWnd)
+{
+    return IsWindow(hWnd) ? hWnd->GetParent() : nullptr;
+}
+LONG_PTR GetWindowLongPtr(HWND hWnd, int nIndex)
+{
+    return IsWindow(hWnd) ? hWnd->GetWindowLongPtr(nIndex) : 0;
+}
+LONG_PTR SetWindowLongPtr(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
+{
+    return IsWindow(hWnd) ? hWnd->SetWindowLongPtr(nIndex, dwNewLong) : 0;
+}
+int GetDlgCtrlID(HWND hWnd)
+{
+    return IsWindow(hWnd) ? hWnd->GetDlgCtrlID() : 0;
+}
+HWND GetDlgItem(HWND hWnd, int nID)
+{
+    return IsWindow(hWnd) ? hWnd->GetDlgItem(nID) : nullptr;
+}
+BOOL GetWindowRect(HWND hWnd, LPRECT lpRect)
+{
+    if (!IsWindow(hWnd))
+        return FALSE;
+    hWnd->GetWindowRect(lpRect);
+    return TRUE;
+}
+BOOL GetClientRect(HWND hWnd, LPRECT lpRect)
+{
+    if (!IsWindow(hWnd))
+        return FALSE;
+    hWnd->GetClientRect(lpRect);
+    return TRUE;
+}
+BOOL InvalidateRect(HWND hWnd, LPCRECT lpRect, BOOL bErase)
+{
+    if (!IsWindow(hWnd))
+        return FALSE;
+    hWnd->InvalidateRect(lpRect, bErase);
+    return TRUE;
+}
+BOOL UpdateWindow(HWND hWnd)
+{
+    if (!IsWindow(hWnd))
+        return FALSE;
+    hWnd->UpdateWindow();
+    return TRUE;
+}
+
+int GetClassName(HWND hWnd, LPSTR lpClassName, int nMaxCount)
+{
+    if (!IsWindow(hWnd) || lpClassName == nullptr || nMaxCount <= 0)
+        return 0;
+    const CString& name = hWnd->m_p->strClassName;
+    int len = std::min(name.GetLength(), nMaxCount - 1);
+    std::memcpy(lpClassName, name.GetString(), static_cast<size_t>(len));
+    lpClassName[len] = '\0';
+    return len;
+}
+
+UINT RegisterWindowMessage(LPCSTR lpString)
+{
+    return AfxRegisterAtom(lpString);
+}
+
+void MessageBeep(UINT)
+{
+    QApplication::beep();
+}

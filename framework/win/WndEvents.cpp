@@ -1,0 +1,345 @@
+// Qt's events as the platform's messages.
+#include "framework/core/CodePage.h"
+#include "framework/win/Cursor.h"
+#include "framework/win/Keys.h"
+#include "framework/win/WndPrivate.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <vector>
+
+namespace
+{
+
+CWnd* g_pFocusLost = nullptr; // the window that lost the focus last
+
+LPARAM PackPoint(int x, int y)
+{
+    return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)), static_cast<WORD>(static_cast<SHORT>(y)));
+}
+
+WPARAM KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
+{
+    WPARAM w = 0;
+    if (buttons & Qt::LeftButton)
+        w |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        w |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        w |= MK_MBUTTON;
+    if (mods & Qt::ShiftModifier)
+        w |= MK_SHIFT;
+    if (mods & Qt::ControlModifier)
+        w |= MK_CONTROL;
+    return w;
+}
+
+UINT ButtonMessage(QEvent::Type type, Qt::MouseButton button)
+{
+    int base = 0;
+    switch (button)
+    {
+    case Qt::LeftButton:
+        base = WM_LBUTTONDOWN;
+        break;
+    case Qt::RightButton:
+        base = WM_RBUTTONDOWN;
+        break;
+    case Qt::MiddleButton:
+        base = WM_MBUTTONDOWN;
+        break;
+    default:
+        return 0;
+    }
+    switch (type)
+    {
+    case QEvent::MouseButtonPress:
+        return static_cast<UINT>(base);
+    case QEvent::MouseButtonRelease:
+        return static_cast<UINT>(base + 1);
+    case QEvent::MouseButtonDblClick:
+        return static_cast<UINT>(base + 2);
+    default:
+        return 0;
+    }
+}
+
+bool TranslateMouse(CWnd* pWnd, QMouseEvent* pEvent)
+{
+    const QPoint pos = pEvent->position().toPoint();
+    // Buttons as they are after the event, as the platform reports them.
+    const WPARAM flags = KeyFlags(pEvent->buttons(), pEvent->modifiers());
+    const LPARAM lParam = PackPoint(pos.x(), pos.y());
+    UINT message = WM_MOUSEMOVE;
+    if (pEvent->type() != QEvent::MouseMove)
+    {
+        message = ButtonMessage(pEvent->type(), pEvent->button());
+        if (message == 0)
+            return false;
+    }
+    AfxSetCursorTarget(pWnd);
+    if (GetCapture() == nullptr)
+    {
+        ::SendMessage(pWnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(pWnd), MAKELPARAM(HTCLIENT, message));
+        if (!AfxIsLiveWindow(pWnd))
+            return true;
+    }
+    if (pEvent->type() == QEvent::MouseButtonPress)
+    {
+        // A click in a window of a frame activates what it belongs to first.
+        CWnd* pTop = pWnd->GetTopLevelParent();
+        ::SendMessage(pWnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(pTop), MAKELPARAM(HTCLIENT, message));
+        if (!AfxIsLiveWindow(pWnd))
+            return true;
+    }
+    return AfxSendTranslated(pWnd, message, flags, lParam);
+}
+
+LPARAM KeyLParam(const QKeyEvent* pEvent, bool bUp, bool bAlt)
+{
+    DWORD l = 1;
+    l |= (pEvent->nativeScanCode() & 0xFF) << 16;
+    if (bAlt)
+        l |= 1u << 29;
+    if (bUp || pEvent->isAutoRepeat())
+        l |= 1u << 30;
+    if (bUp)
+        l |= 1u << 31;
+    return static_cast<LPARAM>(l);
+}
+
+// Runs a queued-style message through the pre-translation of the window and
+// its parents, then sends it. Returns false when pre-translation took it (an
+// accelerator); *pPassToQt is set when its default handling gave it to Qt.
+bool PumpKey(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam, bool* pPassToQt)
+{
+    MSG msg{pWnd, message, wParam, lParam, 0, {0, 0}};
+    if (CWnd::WalkPreTranslateTree(nullptr, &msg))
+        return false;
+    if (!AfxIsLiveWindow(pWnd))
+        return false;
+    const bool bConsumed = AfxSendTranslated(pWnd, message, wParam, lParam);
+    if (!bConsumed && pPassToQt != nullptr)
+        *pPassToQt = true;
+    return true;
+}
+
+// The characters of a text as WM_CHAR bytes; false (and a beep) when code
+// page 932 cannot hold the text.
+bool SendChars(CWnd* pWnd, const QString& text, UINT message, LPARAM lParam, bool* pPassToQt)
+{
+    if (text.isEmpty())
+        return true;
+    bool bLossless = true;
+    const CString bytes = FromQString(text, &bLossless);
+    if (!bLossless)
+    {
+        MessageBeep(0);
+        return false;
+    }
+    for (int i = 0; i < bytes.GetLength() && AfxIsLiveWindow(pWnd); ++i)
+        PumpKey(pWnd, message, static_cast<BYTE>(bytes[i]), lParam, pPassToQt);
+    return true;
+}
+
+bool TranslateKey(CWnd* pWnd, QKeyEvent* pEvent)
+{
+    const bool bUp = pEvent->type() == QEvent::KeyRelease;
+    const bool bAlt = (pEvent->modifiers() & Qt::AltModifier) != 0;
+    const bool bCtrl = (pEvent->modifiers() & Qt::ControlModifier) != 0;
+    const UINT vk = AfxVirtualKeyFromQt(pEvent->key(), (pEvent->modifiers() & Qt::KeypadModifier) != 0);
+    const bool bSys = (bAlt && !bCtrl) || vk == VK_F10;
+    const LPARAM lParam = KeyLParam(pEvent, bUp, bAlt);
+    if (vk != 0)
+        AfxRecordKey(static_cast<int>(vk), !bUp);
+    bool bPassToQt = false;
+    if (bUp)
+    {
+        if (vk != 0)
+            PumpKey(pWnd, bSys ? WM_SYSKEYUP : WM_KEYUP, vk, lParam, &bPassToQt);
+        return !bPassToQt;
+    }
+    if (vk != 0)
+    {
+        bool bDownPassed = false;
+        // A key taken as an accelerator makes no characters.
+        if (!PumpKey(pWnd, bSys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, lParam, &bDownPassed))
+            return true;
+        bPassToQt = bDownPassed;
+    }
+    if (!AfxIsLiveWindow(pWnd))
+        return true;
+    bool bCharPassed = false;
+    QString text = pEvent->text();
+    // Control characters other than the platform's (Enter, Tab, Backspace,
+    // Escape and the Ctrl+letter codes) are not characters there.
+    if (text.size() == 1 && text[0].unicode() == 0x7F)
+        text.clear();
+    SendChars(pWnd, text, bSys ? WM_SYSCHAR : WM_CHAR, lParam, &bCharPassed);
+    return !(bPassToQt && (text.isEmpty() || bCharPassed));
+}
+
+bool HandlePaint(CWnd* pWnd, CWndPrivate* p, QPaintEvent* pEvent)
+{
+    QImage& image = p->Backing();
+    QRegion need = p->invalid;
+    need += pEvent->region() - p->requested;
+    need &= p->ClientQRect();
+    p->requested = QRegion();
+    if (!need.isEmpty() && p->bRedraw)
+    {
+        p->paintRegion = need;
+        p->bInPaint = true;
+        p->invalid = QRegion();
+        ::SendMessage(pWnd, WM_PAINT, 0, 0);
+        if (!AfxIsLiveWindow(pWnd))
+            return true;
+        p->bInPaint = false;
+        p->paintRegion = QRegion();
+    }
+    QPainter painter(p->widget.data());
+    for (const QRect& r : pEvent->region())
+        painter.drawImage(r, image, r);
+    return true;
+}
+
+} // namespace
+
+bool AfxSendTranslated(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    CWndPrivate::Translation record{message, false};
+    CWndPrivate* p = AfxGetWndPrivate(pWnd);
+    CWndPrivate::Translation* pSaved = p->pTranslation;
+    p->pTranslation = &record;
+    const LRESULT result = ::SendMessage(pWnd, message, wParam, lParam);
+    if (AfxIsLiveWindow(pWnd))
+        p->pTranslation = pSaved;
+    if (pResult != nullptr)
+        *pResult = result;
+    return !record.bPassToQt;
+}
+
+CWndEventFilter* CWndEventFilter::Instance()
+{
+    static CWndEventFilter* s_pFilter = new CWndEventFilter;
+    return s_pFilter;
+}
+
+bool CWndEventFilter::eventFilter(QObject* pObject, QEvent* pEvent)
+{
+    CWnd* pWnd = nullptr;
+    {
+        // Only the widget a window stands on, not its Qt-made children.
+        auto* pWidget = qobject_cast<QWidget*>(pObject);
+        if (pWidget == nullptr)
+            return false;
+        pWnd = CWnd::FromWidget(pWidget);
+        if (pWnd == nullptr || pWnd->GetWidget() != pWidget || pWnd->m_hWnd == nullptr)
+            return false;
+    }
+    CWndPrivate* p = AfxGetWndPrivate(pWnd);
+    if (p->bDestroying)
+        return false;
+    AfxEventScope scope(pObject);
+    const bool bQtWidget = !p->bOwnPaint;
+    switch (pEvent->type())
+    {
+    case QEvent::Paint:
+        if (bQtWidget)
+            return false;
+        return HandlePaint(pWnd, p, static_cast<QPaintEvent*>(pEvent));
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return TranslateMouse(pWnd, static_cast<QMouseEvent*>(pEvent));
+    case QEvent::Wheel: {
+        auto* pWheel = static_cast<QWheelEvent*>(pEvent);
+        const QPoint global = pWheel->globalPosition().toPoint();
+        const int delta = pWheel->angleDelta().y() != 0 ? pWheel->angleDelta().y() : pWheel->angleDelta().x();
+        const WPARAM w = MAKEWPARAM(static_cast<WORD>(KeyFlags(pWheel->buttons(), pWheel->modifiers())),
+                                    static_cast<WORD>(static_cast<SHORT>(delta)));
+        return AfxSendTranslated(pWnd, WM_MOUSEWHEEL, w, PackPoint(global.x(), global.y()));
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return TranslateKey(pWnd, static_cast<QKeyEvent*>(pEvent));
+    case QEvent::InputMethod: {
+        auto* pIme = static_cast<QInputMethodEvent*>(pEvent);
+        if (bQtWidget)
+            return false;
+        SendChars(pWnd, pIme->commitString(), WM_CHAR, 1, nullptr);
+        return true;
+    }
+    case QEvent::ContextMenu: {
+        auto* pMenuEvent = static_cast<QContextMenuEvent*>(pEvent);
+        if (pMenuEvent->reason() == QContextMenuEvent::Mouse && !bQtWidget)
+            return true; // raised by the right button's release instead
+        const QPoint global = pMenuEvent->globalPos();
+        const LPARAM l = pMenuEvent->reason() == QContextMenuEvent::Keyboard ? static_cast<LPARAM>(-1)
+                                                                             : PackPoint(global.x(), global.y());
+        return AfxSendTranslated(pWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(pWnd), l);
+    }
+    case QEvent::Resize: {
+        p->LayoutBars();
+        const QRect client = p->ClientQRect();
+        if (client.size() != p->lastSize)
+        {
+            p->lastSize = client.size();
+            QWidget* w = p->widget.data();
+            const UINT type = w->isMaximized() ? SIZE_MAXIMIZED : w->isMinimized() ? SIZE_MINIMIZED : SIZE_RESTORED;
+            ::SendMessage(pWnd, WM_SIZE, type, PackPoint(client.width(), client.height()));
+        }
+        return false;
+    }
+    case QEvent::Move: {
+        QWidget* w = p->widget.data();
+        const QPoint pos = w->isWindow() ? w->mapToGlobal(QPoint(0, 0)) : w->pos();
+        if (pos != p->lastPos)
+        {
+            p->lastPos = pos;
+            ::SendMessage(pWnd, WM_MOVE, 0, PackPoint(pos.x(), pos.y()));
+        }
+        return false;
+    }
+    case QEvent::FocusIn: {
+        CWnd* pOld = AfxIsLiveWindow(g_pFocusLost) ? g_pFocusLost : nullptr;
+        ::SendMessage(pWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(pOld), 0);
+        return false;
+    }
+    case QEvent::FocusOut: {
+        g_pFocusLost = pWnd;
+        ::SendMessage(pWnd, WM_KILLFOCUS, reinterpret_cast<WPARAM>(CWnd::GetFocus()), 0);
+        return false;
+    }
+    case QEvent::WindowActivate:
+        ::SendMessage(pWnd, WM_ACTIVATE, WA_ACTIVE, 0);
+        return false;
+    case QEvent::WindowDeactivate:
+        ::SendMessage(pWnd, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(CWnd::GetActiveWindow()));
+        return false;
+    case QEvent::Close:
+        pEvent->ignore();
+        ::SendMessage(pWnd, WM_CLOSE, 0, 0);
+        return true;
+    case QEvent::Leave:
+        if (p->bTrackLeave)
+        {
+            p->bTrackLeave = false;
+            ::SendMessage(pWnd, WM_MOUSELEAVE, 0, 0);
+        }
+        return false;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,104 @@
+// The window layer's private state of a window and the helpers the files of
+// framework/win share. Not for code above the framework.
+#pragma once
+
+#include "framework/win/Wnd.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class QScrollBar;
+class QTimer;
+
+// The one event filter of every window's widget.
+class CWndEventFilter : public QObject
+{
+public:
+    static CWndEventFilter* Instance();
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override;
+};
+
+struct CWndScrollBar
+{
+    QScrollBar* pBar = nullptr;
+    SCROLLINFO info{sizeof(SCROLLINFO), 0, 0, 100, 0, 0, 0};
+    bool bShown = false;
+};
+
+struct CWndPrivate
+{
+    QPointer<QWidget> widget;
+    bool bOwnPaint = false;  // a plain widget painted through OnPaint
+    bool bOwnsWidget = true; // the widget goes when the window does
+    bool bDestroying = false;
+    CString strText;
+    CString strClassName;
+
+    // Painting: the window's own image, what needs WM_PAINT, and what was
+    // asked of Qt for repainting (so that Qt's own exposures can be told apart).
+    QImage backing;
+    QRegion invalid;
+    bool bErase = false;
+    QRegion requested;
+    QRegion paintRegion; // the region of the WM_PAINT being handled
+    bool bInPaint = false;
+    bool bRedraw = true;
+    std::vector<std::unique_ptr<CDC>> dcs; // GetDC / BeginPaint contexts
+
+    // The message whose default handling may hand the event back to Qt.
+    struct Translation
+    {
+        UINT message;
+        bool bPassToQt;
+    };
+    Translation* pTranslation = nullptr;
+
+    std::map<UINT_PTR, std::unique_ptr<QTimer>> timers;
+    QSize lastSize{-1, -1};
+    QPoint lastPos{INT_MIN, INT_MIN};
+    bool bTrackLeave = false;
+    CWndScrollBar bars[2];
+
+    // The image painting draws on, sized to the widget.
+    QImage& Backing();
+    // Asks Qt to show what was drawn on the image outside WM_PAINT.
+    void Flush(const QRegion& region);
+    QRect ClientQRect() const;
+    // Lays the window's scroll bars along the right and bottom edges.
+    void LayoutBars();
+};
+
+CWndPrivate* AfxGetWndPrivate(const CWnd* pWnd);
+
+// Marks a widget as handling a Qt event, so that destroying it (or an
+// ancestor) meanwhile defers the widget's deletion.
+struct AfxEventScope
+{
+    explicit AfxEventScope(const QObject* pObject);
+    ~AfxEventScope();
+    AfxEventScope(const AfxEventScope&) = delete;
+    AfxEventScope& operator=(const AfxEventScope&) = delete;
+};
+
+// Windows alive now.
+bool AfxIsLiveWindow(const CWnd* pWnd);
+// Registers a widget of a window (after CreateWidget or AttachWidget).
+void AfxMapWidget(QObject* pWidget, CWnd* pWnd);
+void AfxUnmapWidget(QObject* pWidget);
+// Windows with widgets below a widget, nearest first, in creation order.
+std::vector<CWnd*> AfxChildWindows(const QWidget* pWidget);
+// Sends a translated message; false when its default handling gave the
+// event back to Qt.
+bool AfxSendTranslated(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult = nullptr);
+// Wires a scroll bar widget to send WM_HSCROLL / WM_VSCROLL to a window
+// (pCtl: the scroll bar control itself, or null for a window's bar).
+void AfxConnectScrollBar(QScrollBar* pBar, CWnd* pNotify, CWnd* pCtl, CWndScrollBar* pState, bool bVert);
+// Applies a SCROLLINFO to a scroll bar widget's range, page and position.
+void AfxApplyScrollInfo(QScrollBar* pBar, const SCROLLINFO& info);
