@@ -43,15 +43,6 @@ constexpr UINT LR_SHARED = 0x8000;
 // The size of icons and cursors that LoadIcon, LoadCursor and LR_DEFAULTSIZE give.
 constexpr int kDefaultIconSize = 32;
 
-inline bool IS_INTRESOURCE(LPCSTR p)
-{
-    return (reinterpret_cast<std::uintptr_t>(p) >> 16) == 0;
-}
-inline LPCSTR MAKEINTRESOURCE(UINT nID)
-{
-    return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(LOWORD(nID)));
-}
-
 class CResourceModule
 {
 public:

@@ -69,5 +69,15 @@ constexpr WORD MAKEWORD(BYTE lo, BYTE hi)
     return static_cast<WORD>(lo | (hi << 8));
 }
 
+// A resource named by number travels in a name pointer below 0x10000.
+inline bool IS_INTRESOURCE(LPCSTR p)
+{
+    return (reinterpret_cast<std::uintptr_t>(p) >> 16) == 0;
+}
+inline LPCSTR MAKEINTRESOURCE(UINT nID)
+{
+    return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(LOWORD(nID)));
+}
+
 // The longest path the stored formats and the file dialogs allow, in bytes.
 constexpr int MAX_PATH = 260;
