@@ -2,6 +2,9 @@
 
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/SysColor.h"
+#include "resources/Tamble/Tamble.h"
+
+#include <cstring>
 
 void DrawEdgeLine(CDC* pDC, int x1, int y1, int x2, int y2, bool bSunken)
 {
@@ -43,6 +46,22 @@ void DrawSizeGrip(CDC* pDC, CRect& rect, int nCount)
     }
 }
 
+void DrawResourceBitmap(CDC* pDC, const RECT& rect, UINT nID)
+{
+    CBitmap bitmap;
+    if (!bitmap.Attach(OlvoLoadBitmap(nID)))
+        return;
+    CBrush brush;
+    if (!brush.CreatePatternBrush(&bitmap))
+        return;
+    // The brush origin is in device units.
+    POINT org{rect.left, rect.top};
+    pDC->LPtoDP(&org);
+    const CPoint oldOrg = pDC->SetBrushOrg(org);
+    pDC->FillRect(&rect, &brush);
+    pDC->SetBrushOrg(oldOrg);
+}
+
 int DrawHeaderCell(CDC* pDC, CRect& cell, const CString& text, int nItemWidth, int nWidth)
 {
     int w = nWidth != 0 ? nWidth : nItemWidth;
@@ -53,3 +72,4 @@ int DrawHeaderCell(CDC* pDC, CRect& cell, const CString& text, int nItemWidth, i
     cell.left += w + 3;
     return w + 3;
 }
+

@@ -1,9 +1,10 @@
-// Small drawing helpers that many windows share: 3-D edge lines, size grips
-// and the cells of the Gantt chart's header.
+// Small drawing helpers that many windows share: 3-D edge lines, size grips,
+// tiled bitmap backgrounds and the cells of the Gantt chart's header.
 #pragma once
 
 #include "framework/core/Geometry.h"
 #include "framework/core/String.h"
+#include "framework/gdi/GdiDefs.h"
 
 class CDC;
 
@@ -14,7 +15,11 @@ void DrawEdgeLine(CDC* pDC, int x1, int y1, int x2, int y2, bool bSunken);
 // nCount diagonal edge lines in the lower right corner, each 4 pixels further
 // out; left and top of the rectangle receive the last line's start point.
 void DrawSizeGrip(CDC* pDC, CRect& rect, int nCount);
+// Fills the rectangle with the bitmap resource of the resource library
+// repeated from the rectangle's top-left corner.
+void DrawResourceBitmap(CDC* pDC, const RECT& rect, UINT nID);
 // Draws the text centred on one line in (left, top + 1, left + w + 2, bottom)
 // and a line at x = left + w + 1, moves the cell's left to left + w + 3 and
 // returns w + 3; w is nWidth, or the item's width when nWidth is 0.
 int DrawHeaderCell(CDC* pDC, CRect& cell, const CString& text, int nItemWidth, int nWidth);
+
