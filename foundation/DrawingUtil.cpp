@@ -1,5 +1,6 @@
 #include "foundation/DrawingUtil.h"
 
+#include "foundation/JapaneseText.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/SysColor.h"
 #include "resources/Tamble/Tamble.h"
@@ -73,3 +74,29 @@ int DrawHeaderCell(CDC* pDC, CRect& cell, const CString& text, int nItemWidth, i
     return w + 3;
 }
 
+CSize GetTextSize(CDC* pDC, const CString& text)
+{
+    CDC* pAttrib = pDC->m_hAttribDC != nullptr ? pDC->m_hAttribDC : pDC;
+    return pAttrib->GetTextExtent(text);
+}
+
+namespace
+{
+
+int CopyFirstFont(const LOGFONT* lpelf, const TEXTMETRIC*, DWORD, LPARAM lParam)
+{
+    *reinterpret_cast<LOGFONT*>(lParam) = *lpelf;
+    return 0;
+}
+
+} // namespace
+
+bool FindFont(CDC* pDC, const char* pszFaceName, LOGFONT* pLogFont, BYTE nCharSet)
+{
+    std::memset(pLogFont, 0, sizeof(LOGFONT));
+    CopyStringTruncated(pLogFont->lfFaceName, pszFaceName, LF_FACESIZE - 1);
+    pLogFont->lfCharSet = nCharSet;
+    LOGFONT key = *pLogFont;
+    EnumFontFamiliesEx(pDC->GetSafeHdc(), &key, CopyFirstFont, reinterpret_cast<LPARAM>(pLogFont), 0);
+    return pLogFont->lfPitchAndFamily != 0;
+}

@@ -23,3 +23,10 @@ void DrawResourceBitmap(CDC* pDC, const RECT& rect, UINT nID);
 // returns w + 3; w is nWidth, or the item's width when nWidth is 0.
 int DrawHeaderCell(CDC* pDC, CRect& cell, const CString& text, int nItemWidth, int nWidth);
 
+// The size of the text in the font of the device context's attribute context.
+CSize GetTextSize(CDC* pDC, const CString& text);
+// Clears the LOGFONT, puts the face name (at most 31 bytes, whole
+// characters) and the character set into it, and copies the first font the
+// context enumerates for them over it. True when one was found (its pitch
+// and family byte is not 0).
+bool FindFont(CDC* pDC, const char* pszFaceName, LOGFONT* pLogFont, BYTE nCharSet);

@@ -9,6 +9,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     zlib1g-dev libpng-dev libgd-dev libjpeg62-turbo-dev
     libfreetype-dev libfontconfig-dev fontconfig fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2
+    poppler-utils
 )
 
 missing=()

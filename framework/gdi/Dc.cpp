@@ -18,8 +18,6 @@ IMPLEMENT_DYNCREATE(CDC, CObject)
 namespace
 {
 
-constexpr UINT ETO_OPAQUE = 0x0002;
-
 // A device of the screen that has no pixels of its own.
 class CScreenDevice : public CRasterDevice
 {
@@ -1245,37 +1243,6 @@ BOOL CDC::DrawState(CPoint pt, CSize size, CBitmap* pBitmap, UINT nFlags, CBrush
     return TRUE;
 }
 
-// ---- text -----------------------------------------------------------------
-
-BOOL CDC::TextOut(int, int, LPCSTR, int)
-{
-    return FALSE;
-}
-
-BOOL CDC::ExtTextOut(int, int, UINT nOptions, LPCRECT lpRect, LPCSTR, UINT nCount, LPINT)
-{
-    if (!m_device)
-        return FALSE;
-    if ((nOptions & ETO_OPAQUE) && lpRect != nullptr)
-    {
-        CBrush bk(m_st.bkColor);
-        FillDeviceRegion(CRegionData(m_st.MapRect(*lpRect)), bk.m_hObject, 0);
-    }
-    return nCount == 0 ? TRUE : FALSE;
-}
-
-CSize CDC::TabbedTextOut(int, int, LPCSTR, int, int, LPINT, int)
-{
-    return CSize(0, 0);
-}
-int CDC::DrawText(LPCSTR, int, LPRECT, UINT)
-{
-    return 0;
-}
-BOOL CDC::GrayString(CBrush*, BOOL (*)(HDC, LPARAM, int), LPARAM, int, int, int, int, int)
-{
-    return FALSE;
-}
 int CDC::Escape(int, int, LPCSTR, LPVOID)
 {
     return 0;

@@ -10,13 +10,15 @@
 // degrade (see PainterDevice.h); or a metafile recorder.
 //
 // Knowing differences: a device context belongs to one thread at a time
-// (the platform's rule too); text output is provided by the text layer, not
-// here; FillSolidRect leaves the background colour set to its colour, as the
-// framework's version does.
+// (the platform's rule too); text is laid out in logical units so that it
+// measures the same on every device (RealFont.h), and the ROP2 does not mix
+// it, as on the platform; FillSolidRect leaves the background colour set to
+// its colour, as the framework's version does.
 #pragma once
 
 #include "framework/core/Geometry.h"
 #include "framework/core/Object.h"
+#include "framework/core/String.h"
 #include "framework/gdi/DcState.h"
 #include "framework/gdi/DrawDevice.h"
 #include "framework/gdi/GdiObject.h"
@@ -233,14 +235,50 @@ public:
     // Bitmap form only: normal, or disabled (embossed in highlight and shadow).
     BOOL DrawState(CPoint pt, CSize size, CBitmap* pBitmap, UINT nFlags, CBrush* pBrush = nullptr);
 
-    // ---- text (drawn by the text layer; these give what the state allows)
+    // ---- text (code page 932 bytes; see RealFont.h for how fonts are realised)
+    // Text is laid out in logical units with whole-unit character widths, so
+    // it measures the same on every device; the ROP2 does not apply to text.
+    BOOL GetTextMetrics(LPTEXTMETRIC lpMetrics) const;
+    // The face name of the selected font; with a buffer, copies at most
+    // nCount - 1 bytes and returns the bytes copied, else the length + 1.
+    int GetTextFace(int nCount, LPSTR lpszFacename) const;
+    int GetTextFace(CString& rString) const;
+    // Width (with the character extra of each character) and height of a line.
+    CSize GetTextExtent(LPCSTR lpszString, int nCount) const;
+    CSize GetTextExtent(const CString& str) const { return GetTextExtent(str.GetString(), str.GetLength()); }
+    CSize GetOutputTextExtent(LPCSTR lpszString, int nCount) const { return GetTextExtent(lpszString, nCount); }
+    CSize GetOutputTextExtent(const CString& str) const { return GetTextExtent(str); }
+    CSize GetTabbedTextExtent(LPCSTR lpszString, int nCount, int nTabPositions, LPINT lpnTabStopPositions) const;
+    // Widths of the single-byte codes nFirstChar..nLastChar, or of
+    // double-byte codes (lead byte high) when the range lies above 0xFF.
+    BOOL GetCharWidth(UINT nFirstChar, UINT nLastChar, LPINT lpBuffer) const;
+
     virtual BOOL TextOut(int x, int y, LPCSTR lpszString, int nCount);
-    // The opaque rectangle (ETO_OPAQUE) is filled here with the background colour.
+    BOOL TextOut(int x, int y, const CString& str) { return TextOut(x, y, str.GetString(), str.GetLength()); }
+    // ETO_OPAQUE fills the rectangle with the background colour, ETO_CLIPPED
+    // clips to it; lpDxWidths holds one advance per byte (a double-byte
+    // character moves by the sum of its two).
     virtual BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszString, UINT nCount,
                             LPINT lpDxWidths);
+    // Tab stops: none given, every 8 average character widths; one, every
+    // that many units; more, at those positions from nTabOrigin (a tab past
+    // the last one moves by one average character width).
     virtual CSize TabbedTextOut(int x, int y, LPCSTR lpszString, int nCount, int nTabPositions,
                                 LPINT lpnTabStopPositions, int nTabOrigin);
+    // DT_SINGLELINE, DT_WORDBREAK (at spaces and beside double-byte
+    // characters; a longer word runs on and is clipped), alignments, DT_EXPANDTABS
+    // and DT_TABSTOP, DT_NOCLIP, DT_CALCRECT, DT_NOPREFIX ("&x" underlines x,
+    // "&&" is "&"), DT_END_ELLIPSIS, DT_EXTERNALLEADING. Returns the text's
+    // height, or its bottom below the rectangle's top with DT_VCENTER or DT_BOTTOM.
     virtual int DrawText(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat);
+    int DrawText(const CString& str, LPRECT lpRect, UINT nFormat)
+    {
+        return DrawText(str.GetString(), str.GetLength(), lpRect, nFormat);
+    }
+    // Without an output function the data is the text (nCount 0: up to its
+    // zero); the text is drawn in the brush's colour, or the grey-text
+    // colour, at (x, y). An output function draws with the text colour set
+    // so and the viewport moved to (x, y).
     virtual BOOL GrayString(CBrush* pBrush, BOOL (*lpfnOutput)(HDC, LPARAM, int), LPARAM lpData, int nCount, int x,
                             int y, int nWidth, int nHeight);
     virtual int Escape(int nEscape, int nCount, LPCSTR lpszInData, LPVOID lpOutData);
@@ -249,6 +287,12 @@ public:
     CRegionData MapRegion(const CRegionData& rgn) const;
 
 protected:
+    // Draws (or with bDraw false only measures) one line at the reference
+    // point; returns the advance along the line.
+    virtual int OutputText(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszString, int nCount, const int* lpDx,
+                           bool bDraw);
+    CSize TabbedText(int x, int y, LPCSTR lpszString, int nCount, int nTabPositions, const int* lpnTabStopPositions,
+                     int nTabOrigin, bool bDraw);
     void Reset(std::unique_ptr<CDrawDevice> device, bool bMemory);
     void DrawDeviceShape(CDeviceShape& shape);
     void FillDeviceRegion(const CRegionData& rgn, HBRUSH hBrush, int rop2);
@@ -287,3 +331,18 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int nWidth, int nHeight);
 LONG TabbedTextOut(HDC hdc, int x, int y, LPCSTR lpString, int nCount, int nTabPositions,
                    const INT* lpnTabStopPositions, int nTabOrigin);
 int GetClipRgn(HDC hdc, HRGN hrgn);
+BOOL TextOut(HDC hdc, int x, int y, LPCSTR lpString, int nCount);
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT nOptions, const RECT* lpRect, LPCSTR lpString, UINT nCount,
+                const INT* lpDx);
+int DrawText(HDC hdc, LPCSTR lpString, int nCount, LPRECT lpRect, UINT nFormat);
+BOOL GetTextExtentPoint32(HDC hdc, LPCSTR lpString, int nCount, LPSIZE lpSize);
+BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC lptm);
+int GetTextFace(HDC hdc, int nCount, LPSTR lpFaceName);
+// Calls the function once per installed face (and each "@" face) whose
+// character set matches lpLogfont's (DEFAULT_CHARSET: any) and whose name
+// matches its face name (empty: any), with an ENUMLOGFONTEX and a
+// NEWTEXTMETRICEX; stops when it returns 0 and returns its last result.
+int EnumFontFamiliesEx(HDC hdc, LPLOGFONT lpLogfont, FONTENUMPROC lpProc, LPARAM lParam, DWORD dwFlags);
+// A font file for this process only; returns the number of faces added.
+int AddFontResourceEx(LPCSTR lpszFilename, DWORD fl, void* pdv);
+constexpr DWORD FR_PRIVATE = 0x10;

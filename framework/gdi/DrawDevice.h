@@ -10,6 +10,7 @@
 #include "framework/gdi/DcState.h"
 
 #include <QImage>
+#include <QPainterPath>
 #include <vector>
 
 // A primitive in device coordinates.
@@ -47,6 +48,16 @@ struct CBltSource
     COLORREF bkColor = 0xFFFFFF;
 };
 
+// Text as its filled outlines in device coordinates (glyphs, underline and
+// strike-out), in one colour. Text is not mixed by the ROP2, as on the
+// platform; the clip applies.
+struct CDeviceText
+{
+    QPainterPath path;
+    COLORREF color = 0;
+    bool antialias = true;
+};
+
 class CDrawDevice
 {
 public:
@@ -71,6 +82,7 @@ public:
     virtual COLORREF SetPixel(int x, int y, COLORREF c, const CDCState& st) = 0;
     virtual COLORREF GetPixel(int, int, const CDCState&) { return CLR_INVALID; }
     virtual COLORREF GetNearestColor(COLORREF c, const CDCState& st) const;
+    virtual void DrawText(const CDeviceText&, const CDCState&) {}
     // Ends output (painter devices finish their page painter).
     virtual void Flush() {}
 };

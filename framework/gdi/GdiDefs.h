@@ -264,6 +264,75 @@ constexpr UINT DT_EXPANDTABS = 0x0040;
 constexpr UINT DT_NOCLIP = 0x0100;
 constexpr UINT DT_CALCRECT = 0x0400;
 constexpr UINT DT_NOPREFIX = 0x0800;
+constexpr UINT DT_EXTERNALLEADING = 0x0200;
+constexpr UINT DT_TABSTOP = 0x0080;
+constexpr UINT DT_END_ELLIPSIS = 0x8000;
+constexpr UINT DT_PATH_ELLIPSIS = 0x4000;
+constexpr UINT DT_WORD_ELLIPSIS = 0x40000;
+constexpr UINT DT_MODIFYSTRING = 0x10000;
+constexpr UINT DT_EDITCONTROL = 0x2000;
+
+// Text alignment (SetTextAlign)
+constexpr UINT TA_NOUPDATECP = 0;
+constexpr UINT TA_UPDATECP = 1;
+constexpr UINT TA_LEFT = 0;
+constexpr UINT TA_RIGHT = 2;
+constexpr UINT TA_CENTER = 6;
+constexpr UINT TA_TOP = 0;
+constexpr UINT TA_BOTTOM = 8;
+constexpr UINT TA_BASELINE = 24;
+constexpr UINT TA_HMASK = TA_LEFT | TA_RIGHT | TA_CENTER;
+constexpr UINT TA_VMASK = TA_TOP | TA_BOTTOM | TA_BASELINE;
+
+// ExtTextOut options
+constexpr UINT ETO_OPAQUE = 0x0002;
+constexpr UINT ETO_CLIPPED = 0x0004;
+
+// Font weights, character sets, precisions, qualities, pitches and families
+constexpr int FW_DONTCARE = 0;
+constexpr int FW_THIN = 100;
+constexpr int FW_LIGHT = 300;
+constexpr int FW_NORMAL = 400;
+constexpr int FW_MEDIUM = 500;
+constexpr int FW_SEMIBOLD = 600;
+constexpr int FW_BOLD = 700;
+constexpr int FW_HEAVY = 900;
+constexpr BYTE ANSI_CHARSET = 0;
+constexpr BYTE DEFAULT_CHARSET = 1;
+constexpr BYTE SYMBOL_CHARSET = 2;
+constexpr BYTE SHIFTJIS_CHARSET = 128;
+constexpr BYTE HANGUL_CHARSET = 129;
+constexpr BYTE GB2312_CHARSET = 134;
+constexpr BYTE CHINESEBIG5_CHARSET = 136;
+constexpr BYTE OEM_CHARSET = 255;
+constexpr BYTE OUT_DEFAULT_PRECIS = 0;
+constexpr BYTE OUT_TT_PRECIS = 4;
+constexpr BYTE OUT_TT_ONLY_PRECIS = 7;
+constexpr BYTE CLIP_DEFAULT_PRECIS = 0;
+constexpr BYTE DEFAULT_QUALITY = 0;
+constexpr BYTE DRAFT_QUALITY = 1;
+constexpr BYTE PROOF_QUALITY = 2;
+constexpr BYTE NONANTIALIASED_QUALITY = 3;
+constexpr BYTE ANTIALIASED_QUALITY = 4;
+constexpr BYTE CLEARTYPE_QUALITY = 5;
+constexpr BYTE DEFAULT_PITCH = 0;
+constexpr BYTE FIXED_PITCH = 1;
+constexpr BYTE VARIABLE_PITCH = 2;
+constexpr BYTE FF_DONTCARE = 0x00;
+constexpr BYTE FF_ROMAN = 0x10;
+constexpr BYTE FF_SWISS = 0x20;
+constexpr BYTE FF_MODERN = 0x30;
+constexpr BYTE FF_SCRIPT = 0x40;
+constexpr BYTE FF_DECORATIVE = 0x50;
+// tmPitchAndFamily bits of realised fonts
+constexpr BYTE TMPF_FIXED_PITCH = 0x01; // set for variable pitch, as the platform names it
+constexpr BYTE TMPF_VECTOR = 0x02;
+constexpr BYTE TMPF_TRUETYPE = 0x04;
+constexpr BYTE TMPF_DEVICE = 0x08;
+// Font types of the enumeration callbacks
+constexpr DWORD RASTER_FONTTYPE = 0x0001;
+constexpr DWORD DEVICE_FONTTYPE = 0x0002;
+constexpr DWORD TRUETYPE_FONTTYPE = 0x0004;
 
 // DrawState
 constexpr UINT DST_COMPLEX = 0x0000;
@@ -407,6 +476,61 @@ static_assert(offsetof(LOGFONT, lfFaceName) == 28);
 
 using LOGFONTA = LOGFONT;
 using LPLOGFONT = LOGFONT*;
+
+// Metrics of a realised font, in logical units (not a stored record).
+struct TEXTMETRIC
+{
+    LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
+    LONG tmOverhang;
+    LONG tmDigitizedAspectX;
+    LONG tmDigitizedAspectY;
+    BYTE tmFirstChar;
+    BYTE tmLastChar;
+    BYTE tmDefaultChar;
+    BYTE tmBreakChar;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+};
+using TEXTMETRICA = TEXTMETRIC;
+using LPTEXTMETRIC = TEXTMETRIC*;
+
+// What the font enumeration hands its callback: the LOGFONT points at an
+// ENUMLOGFONTEX, the TEXTMETRIC at a NEWTEXTMETRICEX.
+struct ENUMLOGFONTEX
+{
+    LOGFONT elfLogFont;
+    BYTE elfFullName[64];
+    BYTE elfStyle[32];
+    BYTE elfScript[32];
+};
+struct NEWTEXTMETRIC : TEXTMETRIC
+{
+    DWORD ntmFlags;
+    UINT ntmSizeEM;
+    UINT ntmCellHeight;
+    UINT ntmAvgWidth;
+};
+struct FONTSIGNATURE
+{
+    DWORD fsUsb[4];
+    DWORD fsCsb[2];
+};
+struct NEWTEXTMETRICEX
+{
+    NEWTEXTMETRIC ntmTm;
+    FONTSIGNATURE ntmFontSig;
+};
+using FONTENUMPROC = int (*)(const LOGFONT* lpelfe, const TEXTMETRIC* lpntme, DWORD FontType, LPARAM lParam);
 
 // Not a stored record: lbHatch holds a pointer for the DIB pattern styles.
 struct LOGBRUSH

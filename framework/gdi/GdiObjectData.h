@@ -13,6 +13,8 @@
 
 #include <QImage>
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -90,10 +92,15 @@ struct PaletteData : GdiObjectData
     std::vector<PALETTEENTRY> m_entries;
 };
 
+class CRealFont;
+
 struct FontData : GdiObjectData
 {
     FontData() : GdiObjectData(OBJ_FONT) {}
     LOGFONT m_lf{};
+    // The realisation, made on first use (the description never changes).
+    mutable std::once_flag m_realiseOnce;
+    mutable std::shared_ptr<const CRealFont> m_pReal;
 };
 
 // A counted reference to object data, as device contexts hold their selection.

@@ -375,3 +375,14 @@ COLORREF CPainterDevice::SetPixel(int x, int y, COLORREF c, const CDCState& st)
     p->fillRect(QRect(x, y, 1, 1), ToQColor(c));
     return c & 0xFFFFFF;
 }
+
+void CPainterDevice::DrawText(const CDeviceText& text, const CDCState& st)
+{
+    if (text.path.isEmpty())
+        return;
+    QPainter* p = Begin(st);
+    if (p == nullptr)
+        return;
+    p->setRenderHint(QPainter::Antialiasing, true);
+    p->fillPath(text.path, ToQColor(text.color));
+}

@@ -40,6 +40,8 @@ public:
     void StretchBlt(int x, int y, int w, int h, const CBltSource& src, int sx, int sy, int sw, int sh, DWORD rop,
                     const CDCState& st) override;
     COLORREF SetPixel(int x, int y, COLORREF c, const CDCState& st) override;
+    // Text is filled as outlines (the page holds no font).
+    void DrawText(const CDeviceText& text, const CDCState& st) override;
     void Flush() override;
 
 private:

@@ -4,6 +4,7 @@
 #include "framework/gdi/RasterOps.h"
 #include "framework/gdi/Rasterizer.h"
 
+#include <QPainter>
 #include <algorithm>
 #include <cstring>
 
@@ -542,4 +543,56 @@ COLORREF CRasterDevice::GetPixel(int x, int y, const CDCState& st)
     if (st.hasClip && !st.clip.Contains(x, y))
         return CLR_INVALID;
     return RasterOps::ToColorRef(reinterpret_cast<const std::uint32_t*>(img->constScanLine(y))[x]);
+}
+
+void CRasterDevice::DrawText(const CDeviceText& text, const CDCState& st)
+{
+    QImage* img = Pixels(st);
+    if (img == nullptr || text.path.isEmpty())
+        return;
+    CRegionData vis = VisibleRegion(st);
+    QRect box = text.path.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    const CRect& vb = vis.Bounds();
+    box &= QRect(vb.left, vb.top, vb.right - vb.left, vb.bottom - vb.top);
+    if (box.isEmpty())
+        return;
+    CRegionData area = vis.Intersect(RECT{box.left(), box.top(), box.right() + 1, box.bottom() + 1});
+    QImage mask(box.size(), QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing, text.antialias);
+        p.translate(-box.left(), -box.top());
+        p.fillPath(text.path, QColor(0, 0, 0, 255));
+    }
+    bool mono = IsMonochrome(st);
+    std::uint32_t ink = ToPixel(text.color);
+    if (mono)
+        ink = MonoOf(ink);
+    std::uint32_t ir = (ink >> 16) & 0xFF, ig = (ink >> 8) & 0xFF, ib = ink & 0xFF;
+    for (const CRegionData::Band& band : area.Bands())
+        for (int y = band.top; y < band.bottom; ++y)
+        {
+            auto* row = reinterpret_cast<std::uint32_t*>(img->scanLine(y));
+            const uchar* cov = mask.constScanLine(y - box.top());
+            for (size_t i = 0; i + 1 < band.xs.size(); i += 2)
+                for (int x = band.xs[i]; x < band.xs[i + 1]; ++x)
+                {
+                    std::uint32_t a = cov[x - box.left()];
+                    if (a == 0)
+                        continue;
+                    if (mono || !text.antialias || a == 255)
+                    {
+                        if (!mono || a >= 128)
+                            row[x] = ink;
+                        continue;
+                    }
+                    std::uint32_t d = row[x];
+                    auto mix = [a](std::uint32_t src, std::uint32_t dst) {
+                        return (src * a + dst * (255 - a) + 127) / 255;
+                    };
+                    row[x] =
+                        kOpaque | mix(ir, (d >> 16) & 0xFF) << 16 | mix(ig, (d >> 8) & 0xFF) << 8 | mix(ib, d & 0xFF);
+                }
+        }
 }

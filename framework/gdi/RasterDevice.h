@@ -27,6 +27,9 @@ public:
     COLORREF SetPixel(int x, int y, COLORREF c, const CDCState& st) override;
     COLORREF GetPixel(int x, int y, const CDCState& st) override;
     COLORREF GetNearestColor(COLORREF c, const CDCState& st) const override;
+    // Coverage of the outlines (anti-aliased or whole pixels) blended in the
+    // text colour; a monochrome surface takes pixels at least half covered.
+    void DrawText(const CDeviceText& text, const CDCState& st) override;
 
     // The screen the display device stands for.
     static constexpr int kScreenWidth = 1920;

@@ -1,0 +1,524 @@
+#include "framework/gdi/EmfRecorder.h"
+
+#include "framework/core/CodePage.h"
+#include "framework/gdi/Dc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+
+// The recording surface has no edges of its own.
+constexpr int kSurface = 1 << 20;
+
+bool Fits16(const std::vector<POINT>& pts)
+{
+    return std::all_of(pts.begin(), pts.end(), [](const POINT& p) {
+        return p.x >= std::numeric_limits<SHORT>::min() && p.x <= std::numeric_limits<SHORT>::max() &&
+               p.y >= std::numeric_limits<SHORT>::min() && p.y <= std::numeric_limits<SHORT>::max();
+    });
+}
+
+RECT PointsBox(const std::vector<POINT>& pts, int grow)
+{
+    RECT r{pts[0].x, pts[0].y, pts[0].x + 1, pts[0].y + 1};
+    for (const POINT& p : pts)
+    {
+        r.left = std::min(r.left, p.x);
+        r.top = std::min(r.top, p.y);
+        r.right = std::max(r.right, p.x + 1);
+        r.bottom = std::max(r.bottom, p.y + 1);
+    }
+    return RECT{r.left - grow, r.top - grow, r.right + grow, r.bottom + grow};
+}
+
+void PutPoints(CEmfRecord& r, const std::vector<POINT>& pts, bool b16)
+{
+    for (const POINT& p : pts)
+        if (b16)
+            r.Put(POINTS16{static_cast<SHORT>(p.x), static_cast<SHORT>(p.y)});
+        else
+            r.Put(p);
+}
+
+// A 32-bit top-down DIB of an image: header, then rows.
+void PutDib(CEmfRecord& r, const QImage& src, size_t fixedSize, size_t offBmiAt)
+{
+    QImage img = src.convertToFormat(QImage::Format_RGB32);
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof(h);
+    h.biWidth = img.width();
+    h.biHeight = -img.height();
+    h.biPlanes = 1;
+    h.biBitCount = 32;
+    h.biCompression = BI_RGB;
+    size_t row = static_cast<size_t>(img.width()) * 4;
+    h.biSizeImage = static_cast<DWORD>(row * static_cast<size_t>(img.height()));
+    r.Patch(offBmiAt, static_cast<DWORD>(fixedSize));
+    r.Patch(offBmiAt + 4, sizeof(h));
+    r.Patch(offBmiAt + 8, static_cast<DWORD>(fixedSize + sizeof(h)));
+    r.Patch(offBmiAt + 12, h.biSizeImage);
+    r.Put(h);
+    for (int y = 0; y < img.height(); ++y)
+        r.PutBytes(img.constScanLine(y), row);
+}
+
+} // namespace
+
+CEmfRecorder::CEmfRecorder() : m_ref(std::make_unique<CDC>())
+{
+    m_ref->CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    m_dpi = std::max(1, m_ref->GetDeviceCaps(LOGPIXELSX));
+    m_res = SIZE{m_ref->GetDeviceCaps(HORZRES), m_ref->GetDeviceCaps(VERTRES)};
+    m_mm = SIZE{m_ref->GetDeviceCaps(HORZSIZE), m_ref->GetDeviceCaps(VERTSIZE)};
+}
+
+CEmfRecorder::~CEmfRecorder() = default;
+
+int CEmfRecorder::GetDeviceCaps(int nIndex, const CDCState&) const
+{
+    return m_ref->GetDeviceCaps(nIndex);
+}
+
+CRect CEmfRecorder::SurfaceRect(const CDCState&) const
+{
+    return CRect(-kSurface, -kSurface, kSurface, kSurface);
+}
+
+void CEmfRecorder::SyncDword(DWORD type, DWORD value, DWORD& last)
+{
+    if (value == last)
+        return;
+    CEmfRecord r(type);
+    r.Put(value);
+    m_w.Add(r);
+    last = value;
+}
+
+void CEmfRecorder::Select(DWORD ih)
+{
+    CEmfRecord r(Emr::SELECTOBJECT);
+    r.Put(ih);
+    m_w.Add(r);
+}
+
+void CEmfRecorder::Delete(DWORD ih)
+{
+    if (ih == 0)
+        return;
+    CEmfRecord r(Emr::DELETEOBJECT);
+    r.Put(ih);
+    m_w.Add(r);
+    m_w.FreeHandle(ih);
+}
+
+void CEmfRecorder::SyncClip(const CDCState& st)
+{
+    if (st.hasClip == m_hasClip && (!st.hasClip || st.clip == m_clip))
+        return;
+    CEmfRecord r(Emr::EXTSELECTCLIPRGN);
+    if (!st.hasClip)
+        r.Put(DWORD{0}).Put(DWORD{RGN_COPY});
+    else
+    {
+        std::vector<BYTE> data = CEmfWriter::RegionData(st.clip.Rects());
+        r.Put(static_cast<DWORD>(data.size())).Put(DWORD{RGN_COPY});
+        r.PutBytes(data.data(), data.size());
+    }
+    m_w.Add(r);
+    m_hasClip = st.hasClip;
+    m_clip = st.clip;
+}
+
+DWORD CEmfRecorder::BrushRecord(HBRUSH hBrush, const CDCState& st)
+{
+    BrushData* b = BrushOf(hBrush);
+    DWORD ih = m_w.NewHandle();
+    if (b != nullptr && (b->m_style == BS_PATTERN || b->m_style == BS_DIBPATTERN || b->m_style == BS_DIBPATTERNPT) &&
+        !b->m_pattern.isNull())
+    {
+        // A tile from a monochrome bitmap keeps its two colours per context.
+        QImage tile = b->m_pattern;
+        if (b->m_bMonoPattern)
+        {
+            tile = tile.convertToFormat(QImage::Format_RGB32);
+            for (int y = 0; y < tile.height(); ++y)
+                for (int x = 0; x < tile.width(); ++x)
+                {
+                    COLORREF c = qGray(tile.pixel(x, y)) >= 128 ? st.bkColor : st.textColor;
+                    tile.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+                }
+        }
+        CEmfRecord r(Emr::CREATEDIBPATTERNBRUSHPT);
+        r.Put(ih).Put(DWORD{DIB_RGB_COLORS}).Put(DWORD{0}).Put(DWORD{0}).Put(DWORD{0}).Put(DWORD{0});
+        PutDib(r, tile, sizeof(EMRCREATEDIBPATTERNBRUSHPT), 16);
+        m_w.Add(r);
+        return ih;
+    }
+    LOGBRUSH32 lb{BS_SOLID, 0, 0};
+    if (b != nullptr)
+        lb = LOGBRUSH32{b->m_style == BS_NULL || b->m_style == BS_HATCHED ? b->m_style : BS_SOLID, b->m_color,
+                        static_cast<DWORD>(b->m_hatch)};
+    else
+        lb.lbStyle = BS_NULL;
+    CEmfRecord r(Emr::CREATEBRUSHINDIRECT);
+    r.Put(ih).Put(lb);
+    m_w.Add(r);
+    return ih;
+}
+
+void CEmfRecorder::Sync(const CDCState& st, bool bPen, bool bBrush, int penWidth)
+{
+    SyncClip(st);
+    SyncDword(Emr::SETROP2, static_cast<DWORD>(st.rop2), m_rop2);
+    SyncDword(Emr::SETBKMODE, static_cast<DWORD>(st.bkMode), m_bkMode);
+    SyncDword(Emr::SETBKCOLOR, st.bkColor, m_bkColor);
+    SyncDword(Emr::SETTEXTCOLOR, st.textColor, m_textColor);
+    SyncDword(Emr::SETPOLYFILLMODE, static_cast<DWORD>(st.polyFillMode), m_polyFill);
+    SyncDword(Emr::SETSTRETCHBLTMODE, static_cast<DWORD>(st.stretchMode), m_stretch);
+    if (st.brushOrg.x != m_brushOrg.x || st.brushOrg.y != m_brushOrg.y)
+    {
+        CEmfRecord r(Emr::SETBRUSHORGEX);
+        r.Put(st.brushOrg);
+        m_w.Add(r);
+        m_brushOrg = st.brushOrg;
+    }
+    if (bPen && (st.pen.Get() != m_pen.Get() || penWidth != m_penWidth))
+    {
+        PenData* p = PenOf(st.pen.Get());
+        DWORD ih = m_w.NewHandle();
+        if (p != nullptr && p->m_type == OBJ_EXTPEN)
+        {
+            CEmfRecord r(Emr::EXTCREATEPEN);
+            r.Put(ih)
+                .Put(DWORD{sizeof(EMREXTCREATEPEN)})
+                .Put(DWORD{0})
+                .Put(DWORD{sizeof(EMREXTCREATEPEN)})
+                .Put(DWORD{0});
+            r.Put(static_cast<DWORD>(p->m_style)).Put(static_cast<DWORD>(p->IsGeometric() ? penWidth : 1));
+            UINT style =
+                p->m_brush.lbStyle == BS_NULL || p->m_brush.lbStyle == BS_HATCHED ? p->m_brush.lbStyle : BS_SOLID;
+            r.Put(style).Put(p->m_color).Put(static_cast<DWORD>(p->m_brush.lbHatch));
+            r.Put(static_cast<DWORD>(p->m_userStyle.size()));
+            for (DWORD e : p->m_userStyle)
+                r.Put(e);
+            m_w.Add(r);
+        }
+        else
+        {
+            LOGPEN lp{PS_SOLID, POINT{0, 0}, 0};
+            if (p != nullptr)
+                lp = LOGPEN{p->m_style, POINT{p->m_width <= 1 ? p->m_width : penWidth, 0}, p->m_color};
+            CEmfRecord r(Emr::CREATEPEN);
+            r.Put(ih).Put(lp);
+            m_w.Add(r);
+        }
+        Select(ih);
+        Delete(m_hPen);
+        m_hPen = ih;
+        m_pen = st.pen;
+        m_penWidth = penWidth;
+    }
+    if (bBrush && st.brush.Get() != m_brush.Get())
+    {
+        DWORD ih = BrushRecord(st.brush.Get(), st);
+        Select(ih);
+        Delete(m_hBrush);
+        m_hBrush = ih;
+        m_brush = st.brush;
+    }
+}
+
+void CEmfRecorder::DrawShape(const CDeviceShape& s, const CDCState& st)
+{
+    bool filled = s.kind != CDeviceShape::Polyline && s.kind != CDeviceShape::PolyBezier && s.kind != CDeviceShape::Arc;
+    Sync(st, true, filled, s.penWidth);
+    int grow = (s.penWidth + 1) / 2;
+    switch (s.kind)
+    {
+    case CDeviceShape::Polyline:
+    case CDeviceShape::PolyBezier:
+    case CDeviceShape::Polygon: {
+        if (s.points.empty())
+            return;
+        bool b16 = Fits16(s.points);
+        RECT box = PointsBox(s.points, grow);
+        if (s.kind == CDeviceShape::Polygon && s.counts.size() > 1)
+        {
+            CEmfRecord r(b16 ? Emr::POLYPOLYGON16 : Emr::POLYPOLYGON);
+            r.Put(box).Put(static_cast<DWORD>(s.counts.size())).Put(static_cast<DWORD>(s.points.size()));
+            for (int c : s.counts)
+                r.Put(static_cast<DWORD>(c));
+            PutPoints(r, s.points, b16);
+            m_w.Add(r);
+        }
+        else
+        {
+            DWORD type = s.kind == CDeviceShape::Polygon      ? (b16 ? Emr::POLYGON16 : Emr::POLYGON)
+                         : s.kind == CDeviceShape::PolyBezier ? (b16 ? Emr::POLYBEZIER16 : Emr::POLYBEZIER)
+                                                              : (b16 ? Emr::POLYLINE16 : Emr::POLYLINE);
+            CEmfRecord r(type);
+            r.Put(box).Put(static_cast<DWORD>(s.points.size()));
+            PutPoints(r, s.points, b16);
+            m_w.Add(r);
+        }
+        m_w.AddBounds(box);
+        return;
+    }
+    case CDeviceShape::Rectangle:
+    case CDeviceShape::Ellipse: {
+        CEmfRecord r(s.kind == CDeviceShape::Rectangle ? Emr::RECTANGLE : Emr::ELLIPSE);
+        r.Put(s.box);
+        m_w.Add(r);
+        break;
+    }
+    case CDeviceShape::RoundRect: {
+        CEmfRecord r(Emr::ROUNDRECT);
+        r.Put(s.box).Put(s.corner);
+        m_w.Add(r);
+        break;
+    }
+    case CDeviceShape::Arc:
+    case CDeviceShape::Pie:
+    case CDeviceShape::Chord: {
+        SyncDword(Emr::SETARCDIRECTION, s.clockwise ? AD_CLOCKWISE : AD_COUNTERCLOCKWISE, m_arcDir);
+        CEmfRecord r(s.kind == CDeviceShape::Arc ? Emr::ARC : s.kind == CDeviceShape::Pie ? Emr::PIE : Emr::CHORD);
+        r.Put(s.box).Put(s.start).Put(s.end);
+        m_w.Add(r);
+        break;
+    }
+    }
+    m_w.AddBounds(RECT{s.box.left - grow, s.box.top - grow, s.box.right + grow, s.box.bottom + grow});
+}
+
+void CEmfRecorder::FillRegion(const CRegionData& rgn, HBRUSH hBrush, int rop2, const CDCState& st)
+{
+    if (rgn.IsEmpty())
+        return;
+    std::vector<BYTE> data = CEmfWriter::RegionData(rgn.Rects());
+    RECT bounds = rgn.Bounds();
+    if (rop2 != 0)
+    {
+        CDCState s = st;
+        s.rop2 = rop2;
+        s.brush = CGdiRef(hBrush);
+        Sync(s, false, true, 1);
+        CEmfRecord r(Emr::PAINTRGN);
+        r.Put(bounds).Put(static_cast<DWORD>(data.size())).PutBytes(data.data(), data.size());
+        m_w.Add(r);
+    }
+    else
+    {
+        Sync(st, false, false, 1);
+        bool selected = hBrush == m_brush.Get() && m_hBrush != 0;
+        DWORD ih = selected ? m_hBrush : BrushRecord(hBrush, st);
+        CEmfRecord r(Emr::FILLRGN);
+        r.Put(bounds).Put(static_cast<DWORD>(data.size())).Put(ih).PutBytes(data.data(), data.size());
+        m_w.Add(r);
+        if (!selected)
+            Delete(ih);
+    }
+    m_w.AddBounds(bounds);
+}
+
+void CEmfRecorder::InvertRegion(const CRegionData& rgn, const CDCState& st)
+{
+    if (rgn.IsEmpty())
+        return;
+    Sync(st, false, false, 1);
+    std::vector<BYTE> data = CEmfWriter::RegionData(rgn.Rects());
+    RECT bounds = rgn.Bounds();
+    CEmfRecord r(Emr::INVERTRGN);
+    r.Put(bounds).Put(static_cast<DWORD>(data.size())).PutBytes(data.data(), data.size());
+    m_w.Add(r);
+    m_w.AddBounds(bounds);
+}
+
+void CEmfRecorder::PatBlt(const RECT& rc, DWORD rop, const CDCState& st)
+{
+    Sync(st, false, true, 1);
+    EMRBITBLT b{};
+    b.rclBounds = rc;
+    b.xDest = rc.left;
+    b.yDest = rc.top;
+    b.cxDest = rc.right - rc.left;
+    b.cyDest = rc.bottom - rc.top;
+    b.dwRop = rop;
+    b.xformSrc = XFORM{1, 0, 0, 1, 0, 0};
+    CEmfRecord r(Emr::BITBLT);
+    r.PutBytes(reinterpret_cast<const BYTE*>(&b) + sizeof(EMR), sizeof(b) - sizeof(EMR));
+    m_w.Add(r);
+    m_w.AddBounds(rc);
+}
+
+void CEmfRecorder::StretchBlt(int x, int y, int w, int h, const CBltSource& src, int sx, int sy, int sw, int sh,
+                              DWORD rop, const CDCState& st)
+{
+    RECT dest{std::min(x, x + w), std::min(y, y + h), std::max(x, x + w), std::max(y, y + h)};
+    if (w < 0)
+        dest = RECT{x + w + 1, dest.top, x + 1, dest.bottom};
+    if (h < 0)
+        dest = RECT{dest.left, y + h + 1, dest.right, y + 1};
+    if (src.image == nullptr)
+    {
+        PatBlt(dest, rop, st);
+        return;
+    }
+    Sync(st, false, true, 1);
+    // The source part, as the platform records it: its own pixels, with a
+    // monochrome source already in the colours it takes here.
+    QRect part(sw < 0 ? sx + sw + 1 : sx, sh < 0 ? sy + sh + 1 : sy, std::abs(sw), std::abs(sh));
+    QImage img = src.image->copy(part).convertToFormat(QImage::Format_RGB32);
+    if (src.mono)
+        for (int yy = 0; yy < img.height(); ++yy)
+            for (int xx = 0; xx < img.width(); ++xx)
+            {
+                COLORREF c = qGray(img.pixel(xx, yy)) >= 128 ? st.bkColor : st.textColor;
+                img.setPixel(xx, yy, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+            }
+    if (sw < 0 || sh < 0)
+        img = img.mirrored(sw < 0, sh < 0);
+    EMRSTRETCHBLT b{};
+    b.blt.rclBounds = dest;
+    b.blt.xDest = x;
+    b.blt.yDest = y;
+    b.blt.cxDest = w;
+    b.blt.cyDest = h;
+    b.blt.dwRop = rop;
+    b.blt.xformSrc = XFORM{1, 0, 0, 1, 0, 0};
+    b.blt.crBkColorSrc = src.bkColor;
+    b.blt.iUsageSrc = DIB_RGB_COLORS;
+    b.cxSrc = img.width();
+    b.cySrc = img.height();
+    CEmfRecord r(Emr::STRETCHBLT);
+    r.PutBytes(reinterpret_cast<const BYTE*>(&b) + sizeof(EMR), sizeof(b) - sizeof(EMR));
+    PutDib(r, img, sizeof(b), offsetof(EMRBITBLT, offBmiSrc));
+    m_w.Add(r);
+    m_w.AddBounds(dest);
+}
+
+COLORREF CEmfRecorder::SetPixel(int x, int y, COLORREF c, const CDCState& st)
+{
+    Sync(st, false, false, 1);
+    CEmfRecord r(Emr::SETPIXELV);
+    r.Put(POINT{x, y}).Put(c);
+    m_w.Add(r);
+    m_w.AddBounds(RECT{x, y, x + 1, y + 1});
+    return c;
+}
+
+void CEmfRecorder::DrawText(const CDeviceText& text, const CDCState& st)
+{
+    QList<QPolygonF> polys = text.path.toFillPolygons();
+    std::vector<POINT> pts;
+    std::vector<int> counts;
+    for (const QPolygonF& poly : polys)
+    {
+        if (poly.size() < 3)
+            continue;
+        for (const QPointF& p : poly)
+            pts.push_back(POINT{static_cast<LONG>(std::lround(p.x())), static_cast<LONG>(std::lround(p.y()))});
+        counts.push_back(static_cast<int>(poly.size()));
+    }
+    if (pts.empty())
+        return;
+    // Drawn with no outline and a brush of the text's colour, in the
+    // winding fill mode; the context's own objects come back afterwards.
+    CDCState s = st;
+    s.polyFillMode = WINDING;
+    s.rop2 = R2_COPYPEN;
+    Sync(s, false, false, 1);
+    CEmfRecord sel(Emr::SELECTOBJECT);
+    sel.Put(ENHMETA_STOCK_OBJECT | NULL_PEN);
+    m_w.Add(sel);
+    CBrush brush(text.color);
+    DWORD ih = BrushRecord(brush.m_hObject, s);
+    Select(ih);
+    bool b16 = Fits16(pts);
+    RECT box = PointsBox(pts, 0);
+    CEmfRecord r(b16 ? Emr::POLYPOLYGON16 : Emr::POLYPOLYGON);
+    r.Put(box).Put(static_cast<DWORD>(counts.size())).Put(static_cast<DWORD>(pts.size()));
+    for (int c : counts)
+        r.Put(static_cast<DWORD>(c));
+    PutPoints(r, pts, b16);
+    m_w.Add(r);
+    m_w.AddBounds(box);
+    Select(m_hPen != 0 ? m_hPen : (ENHMETA_STOCK_OBJECT | BLACK_PEN));
+    Select(m_hBrush != 0 ? m_hBrush : (ENHMETA_STOCK_OBJECT | WHITE_BRUSH));
+    Delete(ih);
+}
+
+void CEmfRecorder::Text(const CDCState& st, POINT ref, UINT options, const RECT* pRect, const char* s, int n,
+                        const int* dx, LONG fontHeight, const RECT& bounds)
+{
+    Sync(st, false, false, 1);
+    SyncDword(Emr::SETTEXTALIGN, st.textAlign & ~TA_UPDATECP, m_textAlign);
+    if (st.font.Get() != m_font.Get() || fontHeight != m_fontHeight)
+    {
+        FontData* f = FontOf(st.font.Get());
+        LOGFONT lf = f != nullptr ? f->m_lf : LOGFONT{};
+        LOGFONTW w{};
+        w.lfHeight = fontHeight;
+        w.lfWidth = lf.lfWidth;
+        w.lfEscapement = lf.lfEscapement;
+        w.lfOrientation = lf.lfOrientation;
+        w.lfWeight = lf.lfWeight;
+        w.lfItalic = lf.lfItalic;
+        w.lfUnderline = lf.lfUnderline;
+        w.lfStrikeOut = lf.lfStrikeOut;
+        w.lfCharSet = lf.lfCharSet;
+        w.lfOutPrecision = lf.lfOutPrecision;
+        w.lfClipPrecision = lf.lfClipPrecision;
+        w.lfQuality = lf.lfQuality;
+        w.lfPitchAndFamily = lf.lfPitchAndFamily;
+        QString face = Cp932ToQString(lf.lfFaceName, static_cast<int>(strnlen(lf.lfFaceName, LF_FACESIZE)));
+        std::memcpy(w.lfFaceName, face.utf16(),
+                    static_cast<size_t>(std::min<qsizetype>(face.size(), LF_FACESIZE - 1)) * 2);
+        DWORD ih = m_w.NewHandle();
+        CEmfRecord r(Emr::EXTCREATEFONTINDIRECTW);
+        r.Put(ih).Put(w);
+        m_w.Add(r);
+        Select(ih);
+        Delete(m_hFont);
+        m_hFont = ih;
+        m_font = st.font;
+        m_fontHeight = fontHeight;
+    }
+    EMREXTTEXTOUT t{};
+    t.rclBounds = bounds;
+    t.iGraphicsMode = GM_COMPATIBLE;
+    t.ptlReference = ref;
+    t.nChars = static_cast<DWORD>(n);
+    t.offString = sizeof(t);
+    t.fOptions = options;
+    if (pRect != nullptr)
+        t.rcl = *pRect;
+    t.offDx = dx != nullptr ? static_cast<DWORD>(sizeof(t) + (static_cast<size_t>(n) + 3) / 4 * 4) : 0;
+    CEmfRecord r(Emr::EXTTEXTOUTA);
+    r.PutBytes(reinterpret_cast<const BYTE*>(&t) + sizeof(EMR), sizeof(t) - sizeof(EMR));
+    r.PutBytes(s, static_cast<size_t>(n)).Pad();
+    if (dx != nullptr)
+        for (int i = 0; i < n; ++i)
+            r.Put(static_cast<LONG>(dx[i]));
+    m_w.Add(r);
+    m_w.AddBounds(bounds);
+}
+
+std::vector<BYTE> CEmfRecorder::Finish(const RECT* pFrame, const std::u16string& description) const
+{
+    RECT frame{0, 0, 0, 0};
+    if (pFrame != nullptr)
+        frame = *pFrame;
+    else if (m_w.HasBounds())
+    {
+        RECT b = m_w.Bounds();
+        auto hmm = [this](LONG px) { return static_cast<LONG>(std::lround(px * 2540.0 / m_dpi)); };
+        frame = RECT{hmm(b.left), hmm(b.top), hmm(b.right), hmm(b.bottom)};
+    }
+    SIZE um{static_cast<LONG>(std::lround(m_res.cx * 25400.0 / m_dpi)),
+            static_cast<LONG>(std::lround(m_res.cy * 25400.0 / m_dpi))};
+    return m_w.Finish(frame, m_res, m_mm, um, description);
+}

@@ -1,0 +1,80 @@
+// The drawing device of a metafile context: it turns the primitives a CDC
+// hands down (in device coordinates, with the state) into enhanced-metafile
+// records, writing the state records and object records a primitive needs
+// just before it. The metafile therefore carries no mapping records: its
+// logical units are the recording context's device pixels, which is what
+// makes playback at the recorded size give the same pixels.
+#pragma once
+
+#include "framework/gdi/DrawDevice.h"
+#include "framework/gdi/EmfWriter.h"
+#include "framework/gdi/GdiObjectData.h"
+
+#include <memory>
+#include <string>
+
+class CDC;
+
+class CEmfRecorder : public CDrawDevice
+{
+public:
+    CEmfRecorder();
+    ~CEmfRecorder() override;
+
+    int GetDeviceCaps(int nIndex, const CDCState& st) const override;
+    CRect SurfaceRect(const CDCState& st) const override;
+    void DrawShape(const CDeviceShape& shape, const CDCState& st) override;
+    void FillRegion(const CRegionData& rgn, HBRUSH hBrush, int rop2, const CDCState& st) override;
+    void InvertRegion(const CRegionData& rgn, const CDCState& st) override;
+    void PatBlt(const RECT& rc, DWORD rop, const CDCState& st) override;
+    void StretchBlt(int x, int y, int w, int h, const CBltSource& src, int sx, int sy, int sw, int sh, DWORD rop,
+                    const CDCState& st) override;
+    COLORREF SetPixel(int x, int y, COLORREF c, const CDCState& st) override;
+    // Text that reaches the device as outlines: recorded as filled polygons.
+    void DrawText(const CDeviceText& text, const CDCState& st) override;
+
+    // Text as an ExtTextOutA record: reference point, rectangle and advances
+    // in device pixels, the font's height already scaled to them.
+    void Text(const CDCState& st, POINT ref, UINT options, const RECT* pRect, const char* s, int n, const int* dx,
+              LONG fontHeight, const RECT& bounds);
+
+    // The finished bytes; frame in hundredths of a millimetre, or null for
+    // the bounds drawn.
+    std::vector<BYTE> Finish(const RECT* pFrame, const std::u16string& description) const;
+    int Dpi() const { return m_dpi; }
+
+private:
+    void Sync(const CDCState& st, bool bPen, bool bBrush, int penWidth);
+    void SyncClip(const CDCState& st);
+    void SyncDword(DWORD type, DWORD value, DWORD& last);
+    DWORD BrushRecord(HBRUSH hBrush, const CDCState& st);
+    void Select(DWORD ih);
+    void Delete(DWORD ih);
+
+    CEmfWriter m_w;
+    std::unique_ptr<CDC> m_ref;
+    int m_dpi = 96;
+    SIZE m_res{0, 0};
+    SIZE m_mm{0, 0};
+
+    CGdiRef m_pen;
+    int m_penWidth = -1;
+    DWORD m_hPen = 0;
+    CGdiRef m_brush;
+    DWORD m_hBrush = 0;
+    CGdiRef m_font;
+    LONG m_fontHeight = 0;
+    DWORD m_hFont = 0;
+
+    DWORD m_rop2 = R2_COPYPEN;
+    DWORD m_bkMode = OPAQUE;
+    DWORD m_bkColor = 0xFFFFFF;
+    DWORD m_textColor = 0;
+    DWORD m_polyFill = ALTERNATE;
+    DWORD m_stretch = BLACKONWHITE;
+    DWORD m_arcDir = AD_COUNTERCLOCKWISE;
+    DWORD m_textAlign = 0;
+    POINT m_brushOrg{0, 0};
+    bool m_hasClip = false;
+    CRegionData m_clip;
+};

@@ -1,0 +1,49 @@
+// CMetaFileDC: a device context that records an enhanced metafile. Every
+// primitive goes to the recording device (EmfRecorder.h) in device pixels;
+// text goes out as ExtTextOutA records with the selected font, so that it
+// stays text when the metafile is played or turned into PDF.
+//
+// Kept from the platform: CreateEnhanced takes a reference context, an
+// optional file name, the picture frame in hundredths of a millimetre (null:
+// the bounds of what was drawn) and a description; CloseEnhanced hands over
+// the metafile and writes the file. Where this differs: the mapping of the
+// context is applied while recording, so the metafile holds no mapping
+// records.
+#pragma once
+
+#include "framework/gdi/Dc.h"
+#include "framework/gdi/EmfPlayer.h"
+
+class CEmfRecorder;
+
+class CMetaFileDC : public CDC
+{
+    DECLARE_DYNAMIC(CMetaFileDC)
+public:
+    CMetaFileDC() = default;
+    ~CMetaFileDC() override = default;
+
+    BOOL CreateEnhanced(CDC* pDCRef, LPCSTR lpszFileName, LPCRECT lpBounds, LPCSTR lpszDescription);
+    // The metafile (the caller deletes it), or null when nothing was
+    // created or the file could not be written.
+    HENHMETAFILE CloseEnhanced();
+
+    using CDC::TextOut;
+    BOOL TextOut(int x, int y, LPCSTR lpszString, int nCount) override;
+    BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszString, UINT nCount,
+                    LPINT lpDxWidths) override;
+
+protected:
+    // Every line of text the context draws (DrawText, TabbedTextOut too)
+    // becomes an ExtTextOutA record.
+    int OutputText(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszString, int nCount, const int* lpDx,
+                   bool bDraw) override;
+
+private:
+    CEmfRecorder* Recorder() const;
+
+    CString m_fileName;
+    bool m_hasFrame = false;
+    RECT m_frame{0, 0, 0, 0};
+    std::u16string m_description;
+};

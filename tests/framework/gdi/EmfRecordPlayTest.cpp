@@ -1,0 +1,284 @@
+// A page drawn into the metafile context and played back must give the
+// pixels of drawing it directly; the metafile's header and handles must
+// hold up on their own.
+#include "GdiTestSupport.h"
+
+#include "framework/core/MulDiv.h"
+#include "framework/gdi/EmfPlayer.h"
+#include "framework/gdi/MetaFileDC.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+namespace
+{
+
+constexpr int W = 160;
+constexpr int H = 120;
+
+// Every non-text primitive of the drawing layer, with pens, brushes, modes,
+// mapping and clipping changing on the way.
+void DrawPage(CDC& dc)
+{
+    CBrush bg(RGB(250, 250, 240));
+    RECT all{0, 0, W, H};
+    dc.FillRect(&all, &bg);
+
+    CPen red(PS_SOLID, 1, RGB(200, 0, 0));
+    CPen thick(PS_SOLID, 5, RGB(0, 0, 160));
+    CPen dash(PS_DASH, 1, RGB(0, 120, 0));
+    CBrush yellow(RGB(240, 220, 0));
+    CBrush hatch(HS_DIAGCROSS, RGB(0, 0, 0));
+    CPen* oldPen = dc.SelectObject(&red);
+    CBrush* oldBrush = dc.SelectObject(&yellow);
+
+    dc.MoveTo(2, 2);
+    dc.LineTo(60, 30);
+    POINT line[] = {{5, 40}, {25, 35}, {45, 50}, {70, 38}};
+    dc.Polyline(line, 4);
+    dc.Rectangle(70, 5, 100, 25);
+    dc.SelectObject(&thick);
+    dc.Ellipse(105, 5, 150, 35);
+    dc.SelectObject(&dash);
+    dc.SetBkColor(RGB(200, 200, 255));
+    dc.RoundRect(10, 55, 60, 85, 12, 10);
+    dc.SelectObject(&hatch);
+    dc.SetBkMode(TRANSPARENT);
+    POINT tri[] = {{70, 60}, {110, 50}, {95, 90}};
+    dc.Polygon(tri, 3);
+    dc.SelectObject(&yellow);
+    dc.SetBkMode(OPAQUE);
+    dc.SetPolyFillMode(WINDING);
+    POINT two[] = {{115, 45}, {155, 45}, {155, 75}, {115, 75}, {125, 50}, {145, 50}, {145, 70}};
+    INT counts[] = {4, 3};
+    dc.PolyPolygon(two, counts, 2);
+    dc.SelectObject(&red);
+    dc.Arc(5, 90, 45, 118, 45, 100, 5, 100);
+    dc.SetArcDirection(AD_CLOCKWISE);
+    dc.Pie(50, 90, 80, 118, 80, 104, 65, 90);
+    dc.SetArcDirection(AD_COUNTERCLOCKWISE);
+    dc.Chord(85, 90, 115, 118, 115, 104, 85, 104);
+    POINT bez[] = {{120, 80}, {130, 118}, {150, 80}, {158, 118}};
+    dc.PolyBezier(bez, 4);
+    dc.SetPixel(3, 60, RGB(255, 0, 255));
+    dc.SetPixel(4, 61, RGB(0, 255, 255));
+
+    // Raster operations, regions and a clip.
+    dc.SetROP2(R2_NOT);
+    dc.MoveTo(0, 88);
+    dc.LineTo(W, 88);
+    dc.SetROP2(R2_COPYPEN);
+    CRgn rgn;
+    rgn.CreateEllipticRgn(20, 20, 50, 45);
+    CBrush blue(RGB(0, 0, 255));
+    dc.FillRgn(&rgn, &blue);
+    RECT inv{30, 60, 40, 70};
+    dc.InvertRect(&inv);
+    dc.PatBlt(140, 100, 15, 15, PATINVERT);
+
+    dc.SaveDC();
+    dc.IntersectClipRect(60, 0, 90, 60);
+    dc.SetViewportOrg(3, 2);
+    dc.Rectangle(50, 30, 100, 45);
+    dc.RestoreDC(-1);
+
+    // A DIB stretched and blitted.
+    BYTE bits[4 * 4 * 4];
+    for (int i = 0; i < 16; ++i)
+    {
+        bits[i * 4 + 0] = static_cast<BYTE>(i * 16);
+        bits[i * 4 + 1] = static_cast<BYTE>(255 - i * 16);
+        bits[i * 4 + 2] = static_cast<BYTE>((i % 3) * 100);
+        bits[i * 4 + 3] = 0;
+    }
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = 4;
+    bmi.bmiHeader.biHeight = 4;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    dc.StretchDIBits(120, 30, 12, 8, 0, 0, 4, 4, bits, &bmi, DIB_RGB_COLORS, SRCCOPY);
+    dc.StretchDIBits(100, 100, 4, 4, 0, 0, 4, 4, bits, &bmi, DIB_RGB_COLORS, SRCINVERT);
+
+    dc.SelectObject(oldPen);
+    dc.SelectObject(oldBrush);
+}
+
+// The frame of a W x H pixel page at the screen's resolution, or none.
+HENHMETAFILE Record(const std::function<void(CDC&)>& draw, bool bPageFrame = false)
+{
+    CMetaFileDC mf;
+    CDC screen;
+    screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    int dpi = screen.GetDeviceCaps(LOGPIXELSX);
+    RECT frame{0, 0, MulDiv(W, 2540, dpi), MulDiv(H, 2540, dpi)};
+    EXPECT_TRUE(mf.CreateEnhanced(nullptr, nullptr, bPageFrame ? &frame : nullptr, nullptr));
+    draw(mf);
+    return mf.CloseEnhanced();
+}
+
+int Differences(const RasterFixture& a, const RasterFixture& b)
+{
+    int n = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            n += a.At(x, y) != b.At(x, y) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST(EmfRecordPlay, PlaybackEqualsDirectDrawing)
+{
+    RasterFixture direct(W, H);
+    DrawPage(direct.dc);
+
+    HENHMETAFILE h = Record(DrawPage, true);
+    ASSERT_NE(h, nullptr);
+    ENHMETAHEADER hdr{};
+    ASSERT_EQ(GetEnhMetaFileHeader(h, sizeof(hdr), &hdr), sizeof(hdr));
+    // Bounds hold everything drawn (pens reach past the page).
+    EXPECT_LE(hdr.rclBounds.left, 0);
+    EXPECT_LE(hdr.rclBounds.top, 0);
+    EXPECT_GE(hdr.rclBounds.right, W - 1);
+    EXPECT_GE(hdr.rclBounds.bottom, H - 1);
+    EXPECT_EQ(EnhMetaFileFrameInPixels(hdr), CRect(0, 0, W, H));
+    EXPECT_EQ(hdr.nBytes, GetEnhMetaFileBits(h, 0, nullptr));
+    EXPECT_GT(hdr.nHandles, 1);
+
+    RasterFixture played(W, H, RGB(0, 0, 0));
+    RECT rc{0, 0, W, H};
+    ASSERT_TRUE(PlayEnhMetaFile(&played.dc, h, &rc));
+    EXPECT_EQ(Differences(direct, played), 0);
+    DeleteEnhMetaFile(h);
+}
+
+TEST(EmfRecordPlay, PlaybackLeavesTheContextAsItWas)
+{
+    HENHMETAFILE h = Record(DrawPage);
+    ASSERT_NE(h, nullptr);
+    RasterFixture played(W, H);
+    CPen pen(PS_SOLID, 1, RGB(1, 2, 3));
+    CPen* old = played.dc.SelectObject(&pen);
+    played.dc.SetTextColor(RGB(9, 9, 9));
+    played.dc.SetROP2(R2_XORPEN);
+    RECT rc{0, 0, W, H};
+    PlayEnhMetaFile(&played.dc, h, &rc);
+    EXPECT_EQ(played.dc.GetCurrentPen(), &pen);
+    EXPECT_EQ(played.dc.GetTextColor(), RGB(9, 9, 9));
+    EXPECT_EQ(played.dc.GetROP2(), R2_XORPEN);
+    played.dc.SelectObject(old);
+    DeleteEnhMetaFile(h);
+}
+
+TEST(EmfRecordPlay, ScaledPlaybackFillsTheRectangle)
+{
+    HENHMETAFILE h = Record([](CDC& dc) {
+        CBrush b(RGB(0, 0, 0));
+        RECT r{0, 0, 20, 10};
+        dc.FillRect(&r, &b);
+    });
+    ASSERT_NE(h, nullptr);
+    RasterFixture played(60, 40);
+    RECT rc{10, 5, 50, 25}; // twice the size
+    PlayEnhMetaFile(&played.dc, h, &rc);
+    EXPECT_EQ(played.Count(RGB(0, 0, 0), 60, 40), 40 * 20);
+    EXPECT_EQ(played.At(10, 5), RGB(0, 0, 0));
+    EXPECT_EQ(played.At(49, 24), RGB(0, 0, 0));
+    EXPECT_EQ(played.At(50, 24), RGB(255, 255, 255));
+    DeleteEnhMetaFile(h);
+}
+
+TEST(EmfRecordPlay, PlaybackKeepsInsideTheCallersClip)
+{
+    HENHMETAFILE h = Record([](CDC& dc) {
+        CRgn r;
+        r.CreateRectRgn(0, 0, 30, 30);
+        dc.SelectClipRgn(&r); // the metafile's own clip must not widen the caller's
+        CBrush b(RGB(0, 0, 0));
+        RECT all{0, 0, 30, 30};
+        dc.FillRect(&all, &b);
+    });
+    ASSERT_NE(h, nullptr);
+    RasterFixture played(30, 30);
+    played.dc.IntersectClipRect(0, 0, 10, 30);
+    RECT rc{0, 0, 30, 30};
+    PlayEnhMetaFile(&played.dc, h, &rc);
+    EXPECT_EQ(played.Count(RGB(0, 0, 0), 30, 30), 10 * 30);
+    DeleteEnhMetaFile(h);
+}
+
+TEST(EmfRecordPlay, FileIsWrittenAndReadBack)
+{
+    QTemporaryDir dir;
+    QByteArray path = (dir.path() + "/page.emf").toLocal8Bit();
+    CMetaFileDC mf;
+    ASSERT_TRUE(mf.CreateEnhanced(nullptr, path.constData(), nullptr, "Tivane\0page\0\0"));
+    mf.Rectangle(0, 0, 10, 10);
+    HENHMETAFILE h = mf.CloseEnhanced();
+    ASSERT_NE(h, nullptr);
+    HENHMETAFILE back = GetEnhMetaFile(path.constData());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(GetEnhMetaFileBits(back, 0, nullptr), GetEnhMetaFileBits(h, 0, nullptr));
+    ENHMETAHEADER hdr{};
+    GetEnhMetaFileHeader(back, sizeof(hdr), &hdr);
+    EXPECT_EQ(hdr.nDescription, 13u); // "Tivane", "page" and the zeros
+    DeleteEnhMetaFile(back);
+    DeleteEnhMetaFile(h);
+}
+
+TEST(EmfRecordPlay, MetafileContextIsKnownByItsClass)
+{
+    CMetaFileDC mf;
+    EXPECT_TRUE(mf.IsKindOf(RUNTIME_CLASS(CMetaFileDC)));
+    EXPECT_EQ(mf.CloseEnhanced(), nullptr); // never created
+}
+
+namespace
+{
+void DrawTextPage(CDC& dc)
+{
+    dc.FillSolidRect(0, 0, W, H, RGB(255, 255, 255));
+    LOGFONT lf{};
+    lf.lfHeight = -14;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    std::strcpy(lf.lfFaceName, "Arial");
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    CFont* old = dc.SelectObject(&font);
+    dc.SetTextColor(RGB(0, 0, 128));
+    dc.TextOut(5, 5, CString("Tivane"));
+    RECT rc{5, 40, 150, 100};
+    dc.DrawText(CString("one two three four five six seven"), &rc, DT_WORDBREAK);
+    dc.SelectObject(old);
+}
+
+int CountTextRecords(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM data)
+{
+    auto* counts = reinterpret_cast<int*>(data);
+    counts[0] += rec->iType == Emr::EXTTEXTOUTA ? 1 : 0;
+    counts[1] += rec->iType == Emr::POLYPOLYGON16 || rec->iType == Emr::POLYPOLYGON ? 1 : 0;
+    return 1;
+}
+} // namespace
+
+TEST(EmfRecordPlay, TextIsRecordedAsTextAndPlaysTheSame)
+{
+    RasterFixture direct(W, H);
+    DrawTextPage(direct.dc);
+    HENHMETAFILE h = Record(DrawTextPage, true);
+    ASSERT_NE(h, nullptr);
+    int counts[2] = {0, 0};
+    RasterFixture scratch(W, H);
+    RECT rc{0, 0, W, H};
+    EnumEnhMetaFile(&scratch.dc, h, CountTextRecords, reinterpret_cast<LPARAM>(counts), &rc);
+    EXPECT_GE(counts[0], 3); // the fill, TextOut and the DrawText lines
+    EXPECT_EQ(counts[1], 0); // no outlines
+    RasterFixture played(W, H);
+    PlayEnhMetaFile(&played.dc, h, &rc);
+    EXPECT_EQ(Differences(direct, played), 0);
+    DeleteEnhMetaFile(h);
+}
