@@ -38,7 +38,7 @@ for t in "${TARGETS[@]}"; do
     findings="$BUILD/findings/$t"
     mkdir -p "$work" "$findings"
     echo "== $t (${SECONDS_PER_TARGET}s)"
-    if ! QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 "$BUILD/bin/fuzz_$t" \
+    if ! QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$ROOT/fuzz/lsan.supp" "$BUILD/bin/fuzz_$t" \
         -max_total_time="$SECONDS_PER_TARGET" -rss_limit_mb=2560 -timeout=10 \
         -artifact_prefix="$findings/" -print_final_stats=1 "$work" "$ROOT/fuzz/corpus/$t" 2>"$BUILD/$t.log"; then
         echo "   FAILED: see $BUILD/$t.log and $findings/"

@@ -243,6 +243,11 @@ void CRasterDevice::DrawShape(const CDeviceShape& shape, const CDCState& st)
     CRegionData vis = VisibleRegion(st);
     if (vis.IsEmpty())
         return;
+    // Outlines are found as the edge of a filled area, so the limit stays a
+    // few pixels outside what can be seen; no edge of its own then shows.
+    CRect limit = vis.Bounds();
+    limit.InflateRect(16, 16);
+    Rasterizer::CScanLimit scanLimit(limit);
     const PenData* pen = PenOf(st.pen.Get());
     const BrushData* brush = BrushOf(st.brush.Get());
     PenGeometry::Outline outline = PenGeometry::Stroke(shape, pen);

@@ -96,7 +96,47 @@ bool IsFullTurn(double sweep)
     return std::abs(std::abs(sweep) - 2 * kPi) < 1e-9;
 }
 
+thread_local const RECT* t_pScanLimit = nullptr;
+
+void LimitRows(int& yFirst, int& yEnd)
+{
+    if (t_pScanLimit != nullptr)
+    {
+        yFirst = std::max(yFirst, static_cast<int>(t_pScanLimit->top));
+        yEnd = std::min(yEnd, static_cast<int>(t_pScanLimit->bottom));
+    }
+}
+
+void AddSpan(std::vector<CRegionData::Span>& spans, int y, int x0, int x1)
+{
+    if (t_pScanLimit != nullptr)
+    {
+        x0 = std::max(x0, static_cast<int>(t_pScanLimit->left));
+        x1 = std::min(x1, static_cast<int>(t_pScanLimit->right));
+    }
+    if (x1 > x0)
+        spans.push_back(CRegionData::Span{y, x0, x1});
+}
+
 } // namespace
+
+CScanLimit::CScanLimit(const RECT& limit) : m_rect(limit), m_pPrevious(t_pScanLimit)
+{
+    if (m_pPrevious != nullptr)
+    {
+        // Nested limits only narrow.
+        m_rect.left = std::max(m_rect.left, m_pPrevious->left);
+        m_rect.top = std::max(m_rect.top, m_pPrevious->top);
+        m_rect.right = std::min(m_rect.right, m_pPrevious->right);
+        m_rect.bottom = std::min(m_rect.bottom, m_pPrevious->bottom);
+    }
+    t_pScanLimit = &m_rect;
+}
+
+CScanLimit::~CScanLimit()
+{
+    t_pScanLimit = m_pPrevious;
+}
 
 CRegionData FillPolygons(const std::vector<Polyline>& polygons, int fillMode)
 {
@@ -123,6 +163,7 @@ CRegionData FillPolygons(const std::vector<Polyline>& polygons, int fillMode)
         return CRegionData();
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.ymin < b.ymin; });
     int yFirst = FirstPixel(ymin), yEnd = FirstPixel(ymax);
+    LimitRows(yFirst, yEnd);
     std::vector<CRegionData::Span> spans;
     std::vector<const Edge*> active;
     std::vector<Crossing> xs;
@@ -149,9 +190,7 @@ CRegionData FillPolygons(const std::vector<Polyline>& polygons, int fillMode)
             bool inside = fillMode == WINDING ? wind != 0 : (i & 1) != 0;
             if (i > 0 && inside)
             {
-                int x0 = FirstPixel(xs[i - 1].x), x1 = FirstPixel(xs[i].x);
-                if (x1 > x0)
-                    spans.push_back(CRegionData::Span{y, x0, x1});
+                AddSpan(spans, y, FirstPixel(xs[i - 1].x), FirstPixel(xs[i].x));
             }
             wind += xs[i].dir;
         }
@@ -176,16 +215,16 @@ CRegionData FillEllipse(const RECT& box)
         return CRegionData();
     Ellipse e = EllipseOf(b);
     std::vector<CRegionData::Span> spans;
-    for (int y = b.top; y < b.bottom; ++y)
+    int yFirst = b.top, yEnd = b.bottom;
+    LimitRows(yFirst, yEnd);
+    for (int y = yFirst; y < yEnd; ++y)
     {
         double dy = (y + 0.5 - e.cy) / e.ry;
         if (std::abs(dy) >= 1)
             continue;
         double hw = e.rx * std::sqrt(1 - dy * dy);
-        int x0 = static_cast<int>(std::floor(e.cx - hw - 0.5)) + 1;
-        int x1 = static_cast<int>(std::ceil(e.cx + hw - 0.5));
-        if (x1 > x0)
-            spans.push_back(CRegionData::Span{y, x0, x1});
+        AddSpan(spans, y, static_cast<int>(std::floor(e.cx - hw - 0.5)) + 1,
+                static_cast<int>(std::ceil(e.cx + hw - 0.5)));
     }
     return CRegionData::FromSpans(std::move(spans));
 }
@@ -201,7 +240,9 @@ CRegionData FillRoundRect(const RECT& box, int cornerWidth, int cornerHeight)
     if (a <= 0 || c <= 0)
         return CRegionData(b);
     std::vector<CRegionData::Span> spans;
-    for (int y = b.top; y < b.bottom; ++y)
+    int yFirst = b.top, yEnd = b.bottom;
+    LimitRows(yFirst, yEnd);
+    for (int y = yFirst; y < yEnd; ++y)
     {
         double yc = y + 0.5;
         double inset = 0;
@@ -215,10 +256,7 @@ CRegionData FillRoundRect(const RECT& box, int cornerWidth, int cornerHeight)
         if (dy > 0)
             inset = a - a * std::sqrt(1 - dy * dy);
         double xa = b.left + inset, xb = b.right - inset;
-        int x0 = static_cast<int>(std::floor(xa - 0.5)) + 1;
-        int x1 = static_cast<int>(std::ceil(xb - 0.5));
-        if (x1 > x0)
-            spans.push_back(CRegionData::Span{y, x0, x1});
+        AddSpan(spans, y, static_cast<int>(std::floor(xa - 0.5)) + 1, static_cast<int>(std::ceil(xb - 0.5)));
     }
     return CRegionData::FromSpans(std::move(spans));
 }
@@ -335,7 +373,11 @@ Polyline ArcPoints(const RECT& box, POINT start, POINT end, bool bClockwise, dou
     e.rx = std::max(0.0, e.rx - inset);
     e.ry = std::max(0.0, e.ry - inset);
     double perimeter = kPi * (e.rx + e.ry) * std::abs(sweep) / (2 * kPi);
-    int steps = std::max(8, static_cast<int>(perimeter / 2));
+    // A step every two units, but no more than 65536 steps: beyond that the
+    // chord strays about a unit from the curve only on ellipses of a billion
+    // units, which no page shows whole.
+    constexpr double kMaxSteps = 65536;
+    int steps = static_cast<int>(std::clamp(perimeter / 2, 8.0, kMaxSteps));
     Polyline out;
     out.reserve(steps + 1);
     for (int i = 0; i <= steps; ++i)

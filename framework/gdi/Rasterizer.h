@@ -16,6 +16,22 @@ namespace Rasterizer
 
 using Polyline = std::vector<QPointF>;
 
+// While alive, fills on this thread produce only the rows and columns inside
+// the box: a device never needs what it cannot show, and hostile coordinates
+// (a metafile's, say) would otherwise cost billions of rows.
+class CScanLimit
+{
+public:
+    explicit CScanLimit(const RECT& limit);
+    ~CScanLimit();
+    CScanLimit(const CScanLimit&) = delete;
+    CScanLimit& operator=(const CScanLimit&) = delete;
+
+private:
+    RECT m_rect;
+    const RECT* m_pPrevious;
+};
+
 // Filled polygons (each closed implicitly) under ALTERNATE or WINDING.
 CRegionData FillPolygons(const std::vector<Polyline>& polygons, int fillMode);
 CRegionData FillPolygon(const POINT* pts, int count, int fillMode);
