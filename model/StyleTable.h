@@ -4,9 +4,9 @@
 // AddStyle, AddEntry, SetCount, Copy or loading Serialize.
 #pragma once
 
+#include "foundation/StyleData.h"
 #include "framework/core/String.h"
 #include "framework/core/Types.h"
-#include "foundation/StyleData.h"
 
 #include <vector>
 

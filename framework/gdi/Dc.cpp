@@ -797,14 +797,19 @@ CDeviceShape ArcShape(const CDCState& st, CDeviceShape::Kind kind, int x1, int y
 }
 } // namespace
 
-BOOL CDC::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+BOOL CDC::DrawArcShape(int kind, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
 {
     if (!m_device)
         return FALSE;
-    CDeviceShape s = ArcShape(m_st, CDeviceShape::Arc, x1, y1, x2, y2, x3, y3, x4, y4);
+    CDeviceShape s = ArcShape(m_st, static_cast<CDeviceShape::Kind>(kind), x1, y1, x2, y2, x3, y3, x4, y4);
     if (s.box.right > s.box.left && s.box.bottom > s.box.top)
         DrawDeviceShape(s);
     return TRUE;
+}
+
+BOOL CDC::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    return DrawArcShape(CDeviceShape::Arc, x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
 BOOL CDC::Arc(LPCRECT r, POINT a, POINT b)
@@ -832,12 +837,7 @@ BOOL CDC::ArcTo(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
 
 BOOL CDC::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
 {
-    if (!m_device)
-        return FALSE;
-    CDeviceShape s = ArcShape(m_st, CDeviceShape::Pie, x1, y1, x2, y2, x3, y3, x4, y4);
-    if (s.box.right > s.box.left && s.box.bottom > s.box.top)
-        DrawDeviceShape(s);
-    return TRUE;
+    return DrawArcShape(CDeviceShape::Pie, x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
 BOOL CDC::Pie(LPCRECT r, POINT a, POINT b)
@@ -847,12 +847,7 @@ BOOL CDC::Pie(LPCRECT r, POINT a, POINT b)
 
 BOOL CDC::Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
 {
-    if (!m_device)
-        return FALSE;
-    CDeviceShape s = ArcShape(m_st, CDeviceShape::Chord, x1, y1, x2, y2, x3, y3, x4, y4);
-    if (s.box.right > s.box.left && s.box.bottom > s.box.top)
-        DrawDeviceShape(s);
-    return TRUE;
+    return DrawArcShape(CDeviceShape::Chord, x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
 BOOL CDC::Chord(LPCRECT r, POINT a, POINT b)

@@ -295,6 +295,8 @@ protected:
                      int nTabOrigin, bool bDraw);
     void Reset(std::unique_ptr<CDrawDevice> device, bool bMemory);
     void DrawDeviceShape(CDeviceShape& shape);
+    // Arc, Pie and Chord: the shape of the ellipse in the box between the radials.
+    BOOL DrawArcShape(int kind, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
     void FillDeviceRegion(const CRegionData& rgn, HBRUSH hBrush, int rop2);
     CBltSource SourceOf(CDC* pSrcDC);
     HGDIOBJ Select(HGDIOBJ hObject);
