@@ -1,8 +1,6 @@
 #include "foundation/EraDate.h"
 
-#include "framework/core/CodePage.h"
-
-#include <QLocale>
+#include "framework/os/Locale.h"
 
 namespace
 {
@@ -62,7 +60,7 @@ CString EraYearText(const Era& era, int nYear, int bLetter)
 // year, then the time.
 CString DefaultPattern()
 {
-    CString pattern = FromQString(QLocale().dateFormat(QLocale::ShortFormat));
+    CString pattern = GetLocaleShortDateFormat();
     pattern.MakeLower();
     pattern.Replace("yyyy", "yy");
     pattern += " %H:%M:%S";

@@ -3,21 +3,19 @@
 #include "framework/win/ScrollBar.h"
 #include "framework/win/Wnd.h"
 
-#include <QCoreApplication>
-#include <QThread>
+#include "framework/os/Sleep.h"
 
 void SleepAndPumpMessage(int nMilliseconds)
 {
     if (nMilliseconds > 0)
-        QThread::msleep(static_cast<unsigned long>(nMilliseconds));
+        Sleep(static_cast<DWORD>(nMilliseconds));
     MSG msg;
     if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
     {
         AfxPumpOneMessage(msg);
         return;
     }
-    if (QCoreApplication::instance() != nullptr)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    AfxPumpPlatformEvents();
 }
 
 BOOL IsScrollBarCaptured()

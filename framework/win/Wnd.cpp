@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -622,6 +623,12 @@ void AfxPumpOneMessage(const MSG& msg)
     if (m.hwnd != nullptr && AfxIsLiveWindow(m.hwnd) && CWnd::WalkPreTranslateTree(nullptr, &m))
         return;
     DispatchMessage(&m);
+}
+
+void AfxPumpPlatformEvents()
+{
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 const MSG* CWnd::GetCurrentMessage()

@@ -341,3 +341,5 @@ BOOL TranslateMessage(const MSG* lpMsg);
 // Runs the pre-translation of the target window and its parents, then
 // dispatches, as the framework's message pump does for one message.
 void AfxPumpOneMessage(const MSG& msg);
+// Lets the toolkit deliver what it has pending (input, paints, timers).
+void AfxPumpPlatformEvents();
