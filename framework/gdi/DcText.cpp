@@ -218,8 +218,16 @@ int CDC::OutputText(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszStri
     text.color = m_st.textColor;
     text.antialias = font->IsAntialiased();
     text.path.setFillRule(Qt::WindingFill);
-    for (const auto& [code, at] : chars)
-        font->AddCharOutline(code, at, toDevice, text.path);
+    if (m_device->KeepsTextAsText())
+    {
+        text.glyphs.reserve(chars.size());
+        for (const auto& [code, at] : chars)
+            if (CDeviceGlyph g; font->CharGlyph(code, at, toDevice, g))
+                text.glyphs.push_back(g);
+    }
+    else
+        for (const auto& [code, at] : chars)
+            font->AddCharOutline(code, at, toDevice, text.path);
     font->AddDecorations(0, width, 1.0 / std::max(1e-6, std::min(sx, sy)), toDevice, text.path);
     m_device->DrawText(text, st);
 

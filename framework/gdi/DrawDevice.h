@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QPainterPath>
+#include <QTransform>
 #include <vector>
 
 // A primitive in device coordinates.
@@ -48,12 +49,26 @@ struct CBltSource
     COLORREF bkColor = 0xFFFFFF;
 };
 
-// Text as its filled outlines in device coordinates (glyphs, underline and
-// strike-out), in one colour. Text is not mixed by the ROP2, as on the
-// platform; the clip applies.
+class CFontFace;
+
+// One character as a glyph of a font file: the glyph's outline is in font
+// units with y growing downwards (baseline at 0), and toDevice places it.
+struct CDeviceGlyph
+{
+    const CFontFace* face = nullptr;
+    unsigned index = 0;
+    int embolden = 0; // synthetic bold, in font units (0: none)
+    QTransform toDevice;
+};
+
+// Text in one colour, in device coordinates. Devices that keep text as
+// text (KeepsTextAsText) get its glyphs and, in path, the underline and
+// strike-out bars; the others get every outline filled in path. Text is not
+// mixed by the ROP2, as on the platform; the clip applies.
 struct CDeviceText
 {
     QPainterPath path;
+    std::vector<CDeviceGlyph> glyphs;
     COLORREF color = 0;
     bool antialias = true;
 };
@@ -83,6 +98,9 @@ public:
     virtual COLORREF GetPixel(int, int, const CDCState&) { return CLR_INVALID; }
     virtual COLORREF GetNearestColor(COLORREF c, const CDCState& st) const;
     virtual void DrawText(const CDeviceText&, const CDCState&) {}
+    // True when DrawText wants glyphs rather than outlines (pages whose text
+    // must stay selectable and searchable).
+    virtual bool KeepsTextAsText() const { return false; }
     // Ends output (painter devices finish their page painter).
     virtual void Flush() {}
 };

@@ -123,6 +123,7 @@ bool CFontFace::Load(const std::string& path, int index)
     }
     m_face = face;
     m_path = path;
+    m_index = index;
     m_family = face->family_name != nullptr ? face->family_name : "";
     m_unitsPerEm = face->units_per_EM;
     m_bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
@@ -310,6 +311,19 @@ QPainterPath CFontFace::Outline(unsigned glyph, int nEmbolden) const
     }
     m_outlines.emplace(key, b.path);
     return b.path;
+}
+
+std::string CFontFace::SfntTable(unsigned long tag) const
+{
+    std::lock_guard<std::mutex> lock(EngineLock());
+    FT_Face face = static_cast<FT_Face>(m_face);
+    FT_ULong len = 0;
+    if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &len) != 0 || len == 0 || len > (64u << 20))
+        return {};
+    std::string bytes(len, '\0');
+    if (FT_Load_Sfnt_Table(face, tag, 0, reinterpret_cast<FT_Byte*>(bytes.data()), &len) != 0)
+        return {};
+    return bytes;
 }
 
 // ---- fontconfig -------------------------------------------------------------

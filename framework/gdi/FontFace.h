@@ -28,6 +28,7 @@ public:
     static std::shared_ptr<const CFontFace> Open(const std::string& path, int index);
 
     const std::string& Path() const { return m_path; }
+    int FaceIndex() const { return m_index; }
     const std::string& Family() const { return m_family; }
     int UnitsPerEm() const { return m_unitsPerEm; }
     int WinAscent() const { return m_winAscent; }
@@ -54,6 +55,9 @@ public:
     // The outline in font units with y growing downwards, emboldened by
     // nEmbolden font units when asked (synthetic bold).
     QPainterPath Outline(unsigned glyph, int nEmbolden) const;
+    // The bytes of one of the face's tables ('head', 'name'...); empty when
+    // it has none.
+    std::string SfntTable(unsigned long tag) const;
 
 private:
     CFontFace() = default;
@@ -61,6 +65,7 @@ private:
     void ReadVerticalSubstitutions(const unsigned char* p, size_t n);
 
     std::string m_path;
+    int m_index = 0;
     std::string m_family;
     void* m_face = nullptr; // FT_Face
     int m_unitsPerEm = 1000;

@@ -1,9 +1,12 @@
 #include "framework/gdi/PainterDevice.h"
 
+#include "framework/gdi/FontFace.h"
 #include "framework/gdi/PenGeometry.h"
 #include "framework/gdi/RasterOps.h"
 #include "framework/gdi/Rasterizer.h"
+#include "framework/gdi/ToolkitFont.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
@@ -376,13 +379,71 @@ COLORREF CPainterDevice::SetPixel(int x, int y, COLORREF c, const CDCState& st)
     return c & 0xFFFFFF;
 }
 
+namespace
+{
+
+bool SameLinearPart(const QTransform& a, const QTransform& b)
+{
+    auto near = [](double x, double y) { return std::abs(x - y) <= 1e-9 * std::max(1.0, std::abs(x)); };
+    return near(a.m11(), b.m11()) && near(a.m12(), b.m12()) && near(a.m21(), b.m21()) && near(a.m22(), b.m22());
+}
+
+void AddOutline(const CDeviceGlyph& g, QPainterPath& path)
+{
+    path.addPath(g.toDevice.map(g.face->Outline(g.index, g.embolden)));
+}
+
+} // namespace
+
 void CPainterDevice::DrawText(const CDeviceText& text, const CDCState& st)
 {
-    if (text.path.isEmpty())
+    if (text.path.isEmpty() && text.glyphs.empty())
         return;
     QPainter* p = Begin(st);
     if (p == nullptr)
         return;
     p->setRenderHint(QPainter::Antialiasing, true);
-    p->fillPath(text.path, ToQColor(text.color));
+    QColor color = ToQColor(text.color);
+    // The bars, glyphs the toolkit cannot draw from their file, and the
+    // extra weight of synthetic bold go as outlines.
+    QPainterPath outlines = text.path;
+    outlines.setFillRule(Qt::WindingFill);
+    const std::vector<CDeviceGlyph>& glyphs = text.glyphs;
+    for (size_t i = 0; i < glyphs.size();)
+    {
+        // A run: glyphs of one face that differ only in where they stand.
+        const CDeviceGlyph& first = glyphs[i];
+        size_t end = i + 1;
+        while (end < glyphs.size() && glyphs[end].face == first.face &&
+               SameLinearPart(glyphs[end].toDevice, first.toDevice))
+            ++end;
+        QRawFont raw = ToolkitFontOf(*first.face);
+        if (!raw.isValid() || !first.toDevice.isInvertible())
+        {
+            for (; i < end; ++i)
+                AddOutline(glyphs[i], outlines);
+            continue;
+        }
+        QTransform toFont = first.toDevice.inverted();
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        for (; i < end; ++i)
+        {
+            indexes.append(glyphs[i].index);
+            positions.append(toFont.map(QPointF(glyphs[i].toDevice.dx(), glyphs[i].toDevice.dy())));
+            if (glyphs[i].embolden != 0)
+                AddOutline(glyphs[i], outlines);
+        }
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        p->save();
+        p->setTransform(first.toDevice);
+        p->setPen(QPen(color));
+        p->drawGlyphRun(QPointF(0, 0), run);
+        p->restore();
+    }
+    if (!outlines.isEmpty())
+        p->fillPath(outlines, color);
 }

@@ -40,8 +40,10 @@ public:
     void StretchBlt(int x, int y, int w, int h, const CBltSource& src, int sx, int sy, int sw, int sh, DWORD rop,
                     const CDCState& st) override;
     COLORREF SetPixel(int x, int y, COLORREF c, const CDCState& st) override;
-    // Text is filled as outlines (the page holds no font).
+    // Text stays text: glyph runs of the font files, embedded in the page;
+    // outlines where the toolkit cannot draw a face from its file.
     void DrawText(const CDeviceText& text, const CDCState& st) override;
+    bool KeepsTextAsText() const override { return true; }
     void Flush() override;
 
 private:

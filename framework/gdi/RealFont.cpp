@@ -1,5 +1,7 @@
 #include "framework/gdi/RealFont.h"
 
+#include "framework/gdi/DrawDevice.h"
+
 #include "framework/core/CodePage.h"
 #include "framework/gdi/FontFace.h"
 #include "framework/gdi/FontMap.h"
@@ -204,15 +206,13 @@ int CRealFont::CharWidth(UINT code) const
     return GlyphOf(code).advance;
 }
 
-void CRealFont::AddCharOutline(UINT code, double penX, const QTransform& t, QPainterPath& path) const
+int CRealFont::EmboldenOf(const Glyph& g) const
 {
-    const Glyph& g = GlyphOf(code);
-    if (g.face == nullptr)
-        return;
-    int emb = m_embolden != 0 ? g.face->UnitsPerEm() / 24 : 0;
-    QPainterPath outline = g.face->Outline(g.index, emb);
-    if (outline.isEmpty())
-        return;
+    return m_embolden != 0 ? g.face->UnitsPerEm() / 24 : 0;
+}
+
+QTransform CRealFont::GlyphTransform(const Glyph& g, double penX) const
+{
     double s = m_em / g.face->UnitsPerEm();
     // Font units to logical units, slanted for synthetic italic.
     QTransform m(s, 0, m_oblique ? -kObliqueSlant * s : 0, s, 0, 0);
@@ -221,11 +221,34 @@ void CRealFont::AddCharOutline(UINT code, double penX, const QTransform& t, QPai
         // A quarter turn to the left within the em box: the glyph's top
         // meets the pen position, its middle the middle of the em box.
         double a = m_face->EmAscent() * m_scaleY, e = m_em;
-        double adv = (g.face->Advance(g.index) + emb) * s;
+        double adv = (g.face->Advance(g.index) + EmboldenOf(g)) * s;
         m *= QTransform(0, -1, 1, 0, a, adv / 2 - a + e / 2);
     }
     m *= QTransform(m_widthScale, 0, 0, 1, penX, 0);
-    path.addPath((m * t).map(outline));
+    return m;
+}
+
+void CRealFont::AddCharOutline(UINT code, double penX, const QTransform& t, QPainterPath& path) const
+{
+    const Glyph& g = GlyphOf(code);
+    if (g.face == nullptr)
+        return;
+    QPainterPath outline = g.face->Outline(g.index, EmboldenOf(g));
+    if (outline.isEmpty())
+        return;
+    path.addPath((GlyphTransform(g, penX) * t).map(outline));
+}
+
+bool CRealFont::CharGlyph(UINT code, double penX, const QTransform& t, CDeviceGlyph& out) const
+{
+    const Glyph& g = GlyphOf(code);
+    if (g.face == nullptr)
+        return false;
+    out.face = g.face;
+    out.index = g.index;
+    out.embolden = EmboldenOf(g);
+    out.toDevice = GlyphTransform(g, penX) * t;
+    return true;
 }
 
 void CRealFont::AddDecorations(double x0, double x1, double minThickness, const QTransform& t, QPainterPath& path) const

@@ -33,6 +33,7 @@
 #include <unordered_map>
 
 class CFontFace;
+struct CDeviceGlyph;
 
 class CRealFont
 {
@@ -54,6 +55,8 @@ public:
     // Adds the outline of the character, its pen position penX along the
     // line (baseline at y 0, y growing downwards), mapped by t.
     void AddCharOutline(UINT code, double penX, const QTransform& t, QPainterPath& path) const;
+    // The same character as a glyph of its font file; false when no face has it.
+    bool CharGlyph(UINT code, double penX, const QTransform& t, CDeviceGlyph& out) const;
     // Underline and strike-out bars of the LOGFONT over [x0, x1) of the line.
     void AddDecorations(double x0, double x1, double minThickness, const QTransform& t, QPainterPath& path) const;
 
@@ -71,6 +74,9 @@ private:
     CRealFont() = default;
     void Realise(const LOGFONT& lf);
     Glyph Lookup(UINT code) const;
+    int EmboldenOf(const Glyph& g) const;
+    // Font units of the glyph to line coordinates at pen position penX.
+    QTransform GlyphTransform(const Glyph& g, double penX) const;
     const Glyph& GlyphOf(UINT code) const;
 
     LOGFONT m_lf{};
