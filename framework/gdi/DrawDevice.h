@@ -57,6 +57,10 @@ struct CDeviceGlyph
 {
     const CFontFace* face = nullptr;
     unsigned index = 0;
+    // The glyph that stands for the character in text: a vertical form is
+    // not in the face's character map, so its horizontal form tells which
+    // character it is. Equal to index otherwise.
+    unsigned textIndex = 0;
     int embolden = 0; // synthetic bold, in font units (0: none)
     QTransform toDevice;
 };

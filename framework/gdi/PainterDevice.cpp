@@ -425,23 +425,41 @@ void CPainterDevice::DrawText(const CDeviceText& text, const CDCState& st)
             continue;
         }
         QTransform toFont = first.toDevice.inverted();
-        QList<quint32> indexes;
-        QList<QPointF> positions;
+        // Vertical forms are drawn as outlines, with their horizontal forms
+        // as invisible text in the same place, so that they can be found
+        // and copied.
+        QList<quint32> shown, hidden;
+        QList<QPointF> shownAt, hiddenAt;
         for (; i < end; ++i)
         {
-            indexes.append(glyphs[i].index);
-            positions.append(toFont.map(QPointF(glyphs[i].toDevice.dx(), glyphs[i].toDevice.dy())));
-            if (glyphs[i].embolden != 0)
-                AddOutline(glyphs[i], outlines);
+            const CDeviceGlyph& g = glyphs[i];
+            QPointF at = toFont.map(QPointF(g.toDevice.dx(), g.toDevice.dy()));
+            if (g.textIndex != g.index)
+            {
+                AddOutline(g, outlines);
+                hidden.append(g.textIndex);
+                hiddenAt.append(at);
+                continue;
+            }
+            shown.append(g.index);
+            shownAt.append(at);
+            if (g.embolden != 0)
+                AddOutline(g, outlines);
         }
-        QGlyphRun run;
-        run.setRawFont(raw);
-        run.setGlyphIndexes(indexes);
-        run.setPositions(positions);
         p->save();
         p->setTransform(first.toDevice);
-        p->setPen(QPen(color));
-        p->drawGlyphRun(QPointF(0, 0), run);
+        auto draw = [&](const QList<quint32>& indexes, const QList<QPointF>& positions, const QColor& c) {
+            if (indexes.isEmpty())
+                return;
+            QGlyphRun run;
+            run.setRawFont(raw);
+            run.setGlyphIndexes(indexes);
+            run.setPositions(positions);
+            p->setPen(QPen(c));
+            p->drawGlyphRun(QPointF(0, 0), run);
+        };
+        draw(shown, shownAt, color);
+        draw(hidden, hiddenAt, Qt::transparent);
         p->restore();
     }
     if (!outlines.isEmpty())

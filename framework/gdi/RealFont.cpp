@@ -246,6 +246,10 @@ bool CRealFont::CharGlyph(UINT code, double penX, const QTransform& t, CDeviceGl
         return false;
     out.face = g.face;
     out.index = g.index;
+    out.textIndex = g.index;
+    if (g.turn)
+        if (unsigned base = g.face->GlyphIndex(ToUnicode(code)); base != 0)
+            out.textIndex = base;
     out.embolden = EmboldenOf(g);
     out.toDevice = GlyphTransform(g, penX) * t;
     return true;

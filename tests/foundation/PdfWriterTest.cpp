@@ -90,7 +90,7 @@ CString WriteTextPage(const QTemporaryDir& dir)
     CFont* old = mf.SelectObject(&horizontal);
     mf.TextOut(40, 40, J("日本語のカード Tivane"));
     mf.SelectObject(&vertical);
-    mf.TextOut(900, 100, J("縦書き"));
+    mf.TextOut(900, 100, J("縦書きカード、"));
     mf.SelectObject(&bold);
     mf.TextOut(40, 200, CString("Island"));
     mf.SelectObject(old);
@@ -170,7 +170,8 @@ TEST(PdfWriter, TextStaysTextWithItsFontsEmbedded)
     QString fonts = Poppler("pdffonts", out);
     EXPECT_TRUE(text.contains(QString::fromUtf8("日本語のカード Tivane"))) << text.toStdString();
     EXPECT_TRUE(text.contains("Island")) << text.toStdString();
-    for (const char* ch : {"縦", "書", "き"})
+    // Vertical forms (ー and 、 here) are found as their characters too.
+    for (const char* ch : {"縦", "書", "き", "カ", "ー", "ド", "、"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(ch))) << ch << " in " << text.toStdString();
     // Every font on the page is embedded (the "emb" column).
     QStringList rows = fonts.split('\n', Qt::SkipEmptyParts).mid(2);
