@@ -1,5 +1,6 @@
 #include "framework/gdi/RasterDevice.h"
 
+#include "framework/gdi/CoverageRaster.h"
 #include "framework/gdi/PenGeometry.h"
 #include "framework/gdi/RasterOps.h"
 #include "framework/gdi/Rasterizer.h"
@@ -550,6 +551,52 @@ COLORREF CRasterDevice::GetPixel(int x, int y, const CDCState& st)
     return RasterOps::ToColorRef(reinterpret_cast<const std::uint32_t*>(img->constScanLine(y))[x]);
 }
 
+namespace
+{
+
+// The ink laid over a pixel with a coverage of a / 255.
+inline std::uint32_t Mix(std::uint32_t ink, std::uint32_t d, std::uint32_t a)
+{
+    auto mix = [a](std::uint32_t src, std::uint32_t dst) { return (src * a + dst * (255 - a) + 127) / 255; };
+    return kOpaque | mix((ink >> 16) & 0xFF, (d >> 16) & 0xFF) << 16 | mix((ink >> 8) & 0xFF, (d >> 8) & 0xFF) << 8 |
+           mix(ink & 0xFF, d & 0xFF);
+}
+
+struct CoverageTarget
+{
+    QImage* img;
+    const std::vector<CRegionData::Band>* bands; // where the text may draw
+    std::uint32_t ink;
+};
+
+void BlendCoverageRow(int y, const CCoverageSpan* spans, int count, void* user)
+{
+    auto* t = static_cast<CoverageTarget*>(user);
+    const auto& bands = *t->bands;
+    auto band =
+        std::upper_bound(bands.begin(), bands.end(), y, [](int v, const CRegionData::Band& b) { return v < b.bottom; });
+    if (band == bands.end() || y < band->top || y < 0 || y >= t->img->height())
+        return;
+    auto* row = reinterpret_cast<std::uint32_t*>(t->img->scanLine(y));
+    const std::vector<int>& xs = band->xs;
+    size_t k = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        int x0 = spans[i].x, x1 = spans[i].x + spans[i].len;
+        std::uint32_t a = spans[i].coverage;
+        while (k + 1 < xs.size() && xs[k + 1] <= x0)
+            k += 2;
+        for (size_t j = k; j + 1 < xs.size() && xs[j] < x1; j += 2)
+        {
+            int from = std::max(x0, xs[j]), to = std::min(x1, xs[j + 1]);
+            for (int x = from; x < to; ++x)
+                row[x] = a == 255 ? t->ink : Mix(t->ink, row[x], a);
+        }
+    }
+}
+
+} // namespace
+
 void CRasterDevice::DrawText(const CDeviceText& text, const CDCState& st)
 {
     QImage* img = Pixels(st);
@@ -562,6 +609,16 @@ void CRasterDevice::DrawText(const CDeviceText& text, const CDCState& st)
     if (box.isEmpty())
         return;
     CRegionData area = vis.Intersect(RECT{box.left(), box.top(), box.right() + 1, box.bottom() + 1});
+    bool mono = IsMonochrome(st);
+    std::uint32_t ink = ToPixel(text.color);
+    if (mono)
+        ink = MonoOf(ink);
+    if (text.antialias && !mono)
+    {
+        CoverageTarget target{img, &area.Bands(), ink};
+        if (RenderCoverage(text.path, box, BlendCoverageRow, &target))
+            return;
+    }
     QImage mask(box.size(), QImage::Format_Alpha8);
     mask.fill(0);
     {
@@ -570,11 +627,6 @@ void CRasterDevice::DrawText(const CDeviceText& text, const CDCState& st)
         p.translate(-box.left(), -box.top());
         p.fillPath(text.path, QColor(0, 0, 0, 255));
     }
-    bool mono = IsMonochrome(st);
-    std::uint32_t ink = ToPixel(text.color);
-    if (mono)
-        ink = MonoOf(ink);
-    std::uint32_t ir = (ink >> 16) & 0xFF, ig = (ink >> 8) & 0xFF, ib = ink & 0xFF;
     for (const CRegionData::Band& band : area.Bands())
         for (int y = band.top; y < band.bottom; ++y)
         {
@@ -592,12 +644,7 @@ void CRasterDevice::DrawText(const CDeviceText& text, const CDCState& st)
                             row[x] = ink;
                         continue;
                     }
-                    std::uint32_t d = row[x];
-                    auto mix = [a](std::uint32_t src, std::uint32_t dst) {
-                        return (src * a + dst * (255 - a) + 127) / 255;
-                    };
-                    row[x] =
-                        kOpaque | mix(ir, (d >> 16) & 0xFF) << 16 | mix(ig, (d >> 8) & 0xFF) << 8 | mix(ib, d & 0xFF);
+                    row[x] = Mix(ink, row[x], a);
                 }
         }
 }

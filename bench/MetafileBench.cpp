@@ -1,0 +1,109 @@
+// Metafile speed: recording a busy diagram page, playing it onto a full-HD
+// bitmap, and exporting pages of it to PDF.
+#include "foundation/PdfWriter.h"
+#include "framework/gdi/Dc.h"
+#include "framework/gdi/EmfPlayer.h"
+#include "framework/gdi/MetaFileDC.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <string>
+
+namespace
+{
+
+// 500 cards: a filled rounded box, an outline, a connecting line and a
+// caption each.
+void DrawPage(CDC& dc)
+{
+    CBrush fill(RGB(255, 250, 210));
+    CPen pen(PS_SOLID, 2, RGB(40, 60, 120));
+    CBrush* oldBrush = dc.SelectObject(&fill);
+    CPen* oldPen = dc.SelectObject(&pen);
+    for (int i = 0; i < 500; ++i)
+    {
+        int x = (i % 25) * 76, y = (i / 25) * 54;
+        dc.RoundRect(x + 4, y + 4, x + 72, y + 46, 10, 10);
+        dc.MoveTo(x + 72, y + 25);
+        dc.LineTo(x + 80, y + 25);
+        std::string caption = "Card " + std::to_string(i);
+        dc.TextOut(x + 8, y + 16, CString(caption.c_str()));
+    }
+    dc.SelectObject(oldPen);
+    dc.SelectObject(oldBrush);
+}
+
+HENHMETAFILE RecordPage(const char* path)
+{
+    RECT frame{0, 0, 50800, 28575}; // 1920 x 1080 at 96 dpi
+    CMetaFileDC mf;
+    mf.CreateEnhanced(nullptr, path, &frame, nullptr);
+    DrawPage(mf);
+    return mf.CloseEnhanced();
+}
+
+void BM_RecordPage(benchmark::State& state)
+{
+    for (auto _ : state)
+        DeleteEnhMetaFile(RecordPage(nullptr));
+}
+
+void BM_PlayPageFullHd(benchmark::State& state)
+{
+    HENHMETAFILE hemf = RecordPage(nullptr);
+    CDC screen;
+    screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap bmp;
+    bmp.CreateCompatibleBitmap(&screen, 1920, 1080);
+    CBitmap* old = dc.SelectObject(&bmp);
+    RECT rc{0, 0, 1920, 1080};
+    for (auto _ : state)
+        PlayEnhMetaFile(&dc, hemf, &rc);
+    dc.SelectObject(old);
+    DeleteEnhMetaFile(hemf);
+}
+
+// The same page drawn straight onto the bitmap, for comparison.
+void BM_DrawPageFullHd(benchmark::State& state)
+{
+    CDC screen;
+    screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap bmp;
+    bmp.CreateCompatibleBitmap(&screen, 1920, 1080);
+    CBitmap* old = dc.SelectObject(&bmp);
+    for (auto _ : state)
+        DrawPage(dc);
+    dc.SelectObject(old);
+}
+
+void BM_ExportTenPagesToPdf(benchmark::State& state)
+{
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    if (qGuiApp == nullptr)
+        new QGuiApplication(argc, argv);
+    QTemporaryDir dir;
+    CStringArray pages;
+    for (int i = 0; i < 10; ++i)
+    {
+        std::string path = (dir.path() + "/page" + QString::number(i) + ".emf").toStdString();
+        DeleteEnhMetaFile(RecordPage(path.c_str()));
+        pages.Add(CString(path.c_str()));
+    }
+    CString out((dir.path() + "/out.pdf").toLocal8Bit().constData());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaveAsPdf(pages, out));
+}
+
+} // namespace
+
+BENCHMARK(BM_RecordPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayPageFullHd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPageFullHd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportTenPagesToPdf)->Unit(benchmark::kMillisecond);
