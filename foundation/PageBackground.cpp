@@ -2,10 +2,10 @@
 
 #include "foundation/DeviceKind.h"
 #include "foundation/DisplayColor.h"
-#include "foundation/DrawDib.h"
 #include "foundation/GradientFill.h"
 #include "foundation/ImageFormat.h"
 #include "foundation/PatternBrush.h"
+#include "foundation/PictureDraw.h"
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/Dc.h"
 
@@ -64,9 +64,9 @@ COLORREF PaintPicture(CDC* pDC, const RECT& rect, const PageBackgroundData& form
                 dest = CRect(left, top, left + w, top + h);
             }
             else
-                drawFlags |= DrawDibTile;
+                drawFlags |= DrawPictureTile;
         }
-        DrawDIB(pDC, dest, nullptr, form.pBackgroundData, form.BackgroundSize, drawFlags, zoom, SRCCOPY);
+        DrawImageData(pDC, dest, nullptr, form.pBackgroundData, form.BackgroundSize, drawFlags, zoom, 0, nullptr);
     }
     pDC->RestoreDC(saved);
     return color;

@@ -2,6 +2,7 @@
 
 #include "foundation/DisplayColor.h"
 #include "tests/foundation/DrawingTestSupport.h"
+#include "tests/support/ImageFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,25 @@ TEST(PageBackground, KindsAndModes)
         f.BackgroundProperty.Image = BackgroundImage{1, kFill};
         EXPECT_EQ(DrawPageBackgroundPart(&fx.dc, RECT{0, 0, 10, 10}, f, 100, 0), kFill);
         EXPECT_EQ(fx.Count(kFill, 10, 10), 100);
+    }
+}
+
+TEST(PageBackground, PictureOfAnyKindIsDrawn)
+{
+    // A PNG and a JPEG are not DIBs: the picture dispatcher draws them.
+    for (const char* name : {"png_rgb8.png", "jpeg_colour.jpg", "bmp24.bmp"})
+    {
+        std::vector<BYTE> bytes = ReadImageFixture(name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        RasterFixture fx(40, 40, kPaper);
+        PageBackgroundData f;
+        f.Background = PageBackgroundPicture << 16;
+        f.BackgroundProperty.Image = BackgroundImage{1, kFill}; // stretched over the rectangle
+        f.pBackgroundData = bytes.data();
+        f.BackgroundSize = static_cast<DWORD>(bytes.size());
+        EXPECT_EQ(DrawPageBackgroundPart(&fx.dc, RECT{0, 0, 40, 40}, f, 100, 0), kFill);
+        EXPECT_LT(fx.Count(kFill, 40, 40), 40) << name << ": the picture covers the colour";
+        EXPECT_EQ(fx.Count(kPaper, 40, 40), 0) << name;
     }
 }
 
