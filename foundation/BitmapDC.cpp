@@ -247,3 +247,8 @@ int CBitmapDC::Escape(int nEscape, int nCount, LPCSTR lpszInData, LPVOID lpOutDa
 {
     return CDC::Escape(nEscape, nCount, lpszInData, lpOutData);
 }
+
+CPackedDib CBitmapDC::GetDIB(int bitCount, bool bTopDown) const
+{
+    return m_pBitmap != nullptr ? BitmapToDIB(m_pBitmap, bitCount, bTopDown) : CPackedDib();
+}

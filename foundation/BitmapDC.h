@@ -6,6 +6,7 @@
 // coordinates and Draw puts the bitmap back there.
 #pragma once
 
+#include "foundation/PackedDib.h"
 #include "framework/gdi/Dc.h"
 
 class CBitmapDC : public CDC
@@ -48,6 +49,9 @@ public:
     // Stretches the whole given bitmap over the whole bitmap.
     void StretchBitmap(CBitmap* pBitmap);
     BOOL Draw(CDC* pDC, DWORD dwRop);
+    // The bitmap as a new packed DIB of bitCount bits; with bTopDown its rows
+    // are stored top row first (the header keeps a positive height).
+    CPackedDib GetDIB(int bitCount = 24, bool bTopDown = false) const;
     BOOL DrawAt(CDC* pDC, int x, int y, DWORD dwRop);
 
     BOOL PtVisible(int x, int y) const override;

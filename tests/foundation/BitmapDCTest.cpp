@@ -2,6 +2,7 @@
 #include "framework/core/Color.h"
 
 #include <QImage>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace
@@ -118,4 +119,28 @@ TEST(BitmapDCTest, StretchBitmapAndPositionForms)
     at.DrawAt(&target, 1, 1, SRCCOPY);
     EXPECT_EQ(DevicePixel(target, 1, 1), kRed);
     EXPECT_EQ(DevicePixel(target, 4, 4), kWhite);
+}
+
+TEST(BitmapDCTest, GetDIBGivesThePixelsInEitherRowOrder)
+{
+    CBitmapDC bdc(nullptr, 4, 3, RGB(255, 255, 255));
+    bdc.SetPixel(0, 0, RGB(200, 10, 20)); // top left
+    bdc.SetPixel(3, 2, RGB(5, 6, 7));     // bottom right
+    for (bool topDown : {false, true})
+    {
+        CPackedDib dib = bdc.GetDIB(24, topDown);
+        ASSERT_GE(dib.size(), 40u + 3 * 12);
+        BITMAPINFOHEADER h;
+        std::memcpy(&h, dib.data(), sizeof(h));
+        EXPECT_EQ(h.biWidth, 4);
+        EXPECT_EQ(h.biHeight, 3); // positive either way
+        EXPECT_EQ(h.biBitCount, 24);
+        const BYTE* first = dib.data() + 40;         // first stored row
+        const BYTE* last = dib.data() + 40 + 2 * 12; // last stored row
+        const BYTE* top = topDown ? first : last;
+        const BYTE* bottom = topDown ? last : first;
+        EXPECT_EQ(top[0] | top[1] << 8 | top[2] << 16, 20 | 10 << 8 | 200 << 16) << topDown; // stored B, G, R
+        EXPECT_EQ(bottom[9] | bottom[10] << 8 | bottom[11] << 16, 7 | 6 << 8 | 5 << 16) << topDown;
+    }
+    EXPECT_TRUE(CBitmapDC().GetDIB().empty());
 }
