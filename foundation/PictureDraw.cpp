@@ -225,15 +225,18 @@ CSize DrawMetafileImage(CDC* pDC, const RECT& rcDest, const RECT* pCrop, const v
     if (!placeable && !enhanced)
         return CSize(0, 0);
 
-    if (IsPrintPreviewDC(pDC))
+    // An empty rectangle draws nothing anywhere: the display path below
+    // reports the size then, and so must a preview.
+    const int playW = play.right - play.left, playH = play.bottom - play.top;
+    if (IsPrintPreviewDC(pDC) && playW > 0 && playH > 0)
     {
-        int w = play.right - play.left, h = play.bottom - play.top;
-        if (w <= 0 || h <= 0)
-            return CSize(0, 0);
-        CBitmapDC bdc(pDC, w, h, RGB(255, 255, 255));
-        bdc.BitBlt(0, 0, w, h, pDC, play.left, play.top, SRCCOPY);
-        CSize s = DrawMetafileImage(&bdc, RECT{0, 0, w, h}, pCrop, data, size, flags, zoom);
-        pDC->BitBlt(play.left, play.top, w, h, &bdc, 0, 0, SRCCOPY);
+        CBitmapDC bdc(pDC, playW, playH, RGB(255, 255, 255));
+        bdc.BitBlt(0, 0, playW, playH, pDC, play.left, play.top, SRCCOPY);
+        // The destination sits inside the bitmap so that the same margins
+        // widen it back to the whole bitmap, not beyond it.
+        RECT inner{rcDest.left - play.left, rcDest.top - play.top, rcDest.right - play.left, rcDest.bottom - play.top};
+        CSize s = DrawMetafileImage(&bdc, inner, pCrop, data, size, flags, zoom);
+        pDC->BitBlt(play.left, play.top, playW, playH, &bdc, 0, 0, SRCCOPY);
         return s;
     }
 
@@ -316,7 +319,7 @@ CSize DrawGifImage(CDC* pDC, const RECT& rcDest, const RECT* pCrop, const void* 
 CSize DrawJpegImage(CDC* pDC, const RECT& rcDest, const RECT* pCrop, const void* data, size_t size, DWORD flags,
                     int zoom)
 {
-    if (pDC == nullptr || data == nullptr || GetImageFormat(data, size) != ImageKindJpeg)
+    if (pDC == nullptr || data == nullptr)
         return CSize(0, 0);
     CPackedDib dib = DecodeJpegBytes(data, size);
     if (dib.empty())
@@ -327,7 +330,9 @@ CSize DrawJpegImage(CDC* pDC, const RECT& rcDest, const RECT* pCrop, const void*
 CSize DrawPngImage(CDC* pDC, const RECT& rcDest, const RECT* pCrop, const void* data, size_t size, DWORD flags,
                    int zoom)
 {
-    if (pDC == nullptr || data == nullptr || GetImageFormat(data, size) != ImageKindPng)
+    // The reader finds a PNG after a 128-byte header too, which the format
+    // test would not.
+    if (pDC == nullptr || data == nullptr)
         return CSize(0, 0);
     CPackedDib dib = DecodePngBytes(data, size);
     if (dib.empty())
