@@ -2,8 +2,11 @@
 
 #include "framework/core/CodePage.h"
 #include "framework/gdi/Dib.h"
+#include "framework/gdi/Rasterizer.h"
 
 #include <QFile>
+#include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
@@ -93,6 +96,230 @@ struct DibOfImage
     }
 };
 
+POINT Round(const QPointF& p)
+{
+    return POINT{FixedPoint(p.x()), FixedPoint(p.y())};
+}
+
+// ---- paths ------------------------------------------------------------------
+
+// Hostile files could grow a path without end: it keeps at most this many
+// points, and flattening one makes at most this many.
+constexpr size_t kMaxPathPoints = size_t{1} << 20;
+constexpr size_t kMaxFlatPoints = size_t{1} << 22;
+constexpr double kPi = 3.14159265358979323846;
+
+struct PathPoint
+{
+    QPointF pt; // the context's logical units
+    BYTE type;  // PT_MOVETO, PT_LINETO or PT_BEZIERTO, with PT_CLOSEFIGURE
+};
+
+struct PathData
+{
+    std::vector<PathPoint> points;
+    bool figure = false; // the last figure is open and ends at the current position
+
+    void Add(QPointF p, BYTE type)
+    {
+        if (points.size() < kMaxPathPoints)
+            points.push_back(PathPoint{p, type});
+    }
+    void Move(QPointF p)
+    {
+        Add(p, PT_MOVETO);
+        figure = true;
+    }
+    // Lines and curves drawn on from the current position start a figure
+    // there when none is open.
+    void From(QPointF cur)
+    {
+        if (!figure)
+            Move(cur);
+    }
+    void Line(QPointF p) { Add(p, PT_LINETO); }
+    void Bezier(QPointF a, QPointF b, QPointF p)
+    {
+        Add(a, PT_BEZIERTO);
+        Add(b, PT_BEZIERTO);
+        Add(p, PT_BEZIERTO);
+    }
+    void Close()
+    {
+        if (figure && !points.empty() && points.back().type != PT_MOVETO)
+            points.back().type |= PT_CLOSEFIGURE;
+        figure = false;
+    }
+};
+
+// One figure while it is built: a start, then lines and cubic curves.
+struct Contour
+{
+    struct Segment
+    {
+        bool bezier;
+        QPointF c1, c2, p;
+    };
+    QPointF start;
+    std::vector<Segment> segments;
+    bool closed = false;
+
+    QPointF End() const { return segments.empty() ? start : segments.back().p; }
+    void Line(QPointF p) { segments.push_back(Segment{false, p, p, p}); }
+    void Bezier(QPointF a, QPointF b, QPointF p) { segments.push_back(Segment{true, a, b, p}); }
+    // The arc of the ellipse c + (rx cos t, ry sin t) from t0 turning by
+    // sweep radians, in curves of at most a quarter turn, mapped.
+    void Arc(QPointF c, double rx, double ry, double t0, double sweep, const QTransform& map)
+    {
+        int n = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / (kPi / 2) - 1e-9)));
+        double d = sweep / n, k = 4.0 / 3.0 * std::tan(d / 4);
+        auto at = [&](double t) { return QPointF(c.x() + rx * std::cos(t), c.y() + ry * std::sin(t)); };
+        auto tangent = [&](double t) { return QPointF(-rx * std::sin(t), ry * std::cos(t)); };
+        for (int i = 0; i < n; ++i)
+        {
+            double a = t0 + d * i, b = a + d;
+            Bezier(map.map(at(a) + k * tangent(a)), map.map(at(b) - k * tangent(b)), map.map(at(b)));
+        }
+    }
+    void Reverse()
+    {
+        Contour r;
+        r.start = End();
+        r.closed = closed;
+        for (size_t i = segments.size(); i-- > 0;)
+            r.segments.push_back(
+                Segment{segments[i].bezier, segments[i].c2, segments[i].c1, i > 0 ? segments[i - 1].p : start});
+        *this = std::move(r);
+    }
+    // Functions that draw on from the current position continue its figure
+    // and leave it open; the others start their own.
+    void AddTo(PathData& d, bool bContinue, QPointF cur) const
+    {
+        if (bContinue)
+        {
+            d.From(cur);
+            d.Line(start);
+        }
+        else
+            d.Move(start);
+        for (const Segment& s : segments)
+            if (s.bezier)
+                d.Bezier(s.c1, s.c2, s.p);
+            else
+                d.Line(s.p);
+        if (closed)
+            d.Close();
+        d.figure = bContinue && !closed;
+    }
+};
+
+struct Figure
+{
+    std::vector<QPointF> pts;
+    bool closed = false;
+};
+
+// Curves become lines no farther than about a quarter pixel from them.
+std::vector<Figure> FlattenPath(const std::vector<PathPoint>& path, double pixelsPerUnit)
+{
+    std::vector<Figure> out;
+    Figure f;
+    bool open = false;
+    QPointF last = path.empty() ? QPointF() : path.front().pt;
+    size_t total = 0;
+    auto finish = [&](bool closed) {
+        if (!open)
+            return;
+        f.closed = closed;
+        out.push_back(std::move(f));
+        f = Figure();
+        open = false;
+    };
+    auto kind = [&](size_t i) { return static_cast<BYTE>(path[i].type & ~PT_CLOSEFIGURE); };
+    for (size_t i = 0; i < path.size() && total < kMaxFlatPoints; ++i)
+    {
+        QPointF p = path[i].pt;
+        if (kind(i) == PT_MOVETO)
+        {
+            finish(false);
+            f.pts.push_back(p);
+            open = true;
+            last = p;
+            ++total;
+            continue;
+        }
+        if (!open)
+        {
+            // Drawing on after a closed figure starts where it ended.
+            f.pts.push_back(last);
+            open = true;
+            ++total;
+        }
+        if (kind(i) == PT_BEZIERTO && i + 2 < path.size() && kind(i + 1) == PT_BEZIERTO && kind(i + 2) == PT_BEZIERTO)
+        {
+            QPointF p0 = last, p1 = p, p2 = path[i + 1].pt, p3 = path[i + 2].pt;
+            auto len = [](QPointF v) { return std::hypot(v.x(), v.y()); };
+            double bend = std::max(len(p0 - 2 * p1 + p2), len(p1 - 2 * p2 + p3)) * pixelsPerUnit;
+            double steps = std::ceil(std::sqrt(3 * bend));
+            int n = steps >= 1024 ? 1024 : steps >= 1 ? static_cast<int>(steps) : 1;
+            for (int k = 1; k <= n; ++k)
+            {
+                double t = static_cast<double>(k) / n, u = 1 - t;
+                f.pts.push_back(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3);
+            }
+            total += static_cast<size_t>(n);
+            i += 2;
+            p = p3;
+        }
+        else
+        {
+            f.pts.push_back(p);
+            ++total;
+        }
+        last = p;
+        if (path[i].type & PT_CLOSEFIGURE)
+            finish(true);
+    }
+    finish(false);
+    return out;
+}
+
+// A figure's points in whole units, without repeats.
+std::vector<POINT> WholePoints(const std::vector<QPointF>& pts)
+{
+    std::vector<POINT> out;
+    for (const QPointF& p : pts)
+    {
+        POINT q = Round(p);
+        if (out.empty() || out.back().x != q.x || out.back().y != q.y)
+            out.push_back(q);
+    }
+    return out;
+}
+
+// The angle of the point of an ellipse on the radial through p.
+double RadialAngle(QPointF c, double rx, double ry, QPointF p)
+{
+    return std::atan2((p.y() - c.y()) * rx, (p.x() - c.x()) * ry);
+}
+
+// The sweep from a to b: increasing or decreasing, a whole turn when they meet.
+double SweepBetween(double a, double b, bool bIncreasing)
+{
+    double d = std::fmod(b - a, 2 * kPi);
+    if (bIncreasing)
+        return d > 1e-12 ? d : d + 2 * kPi;
+    return d < -1e-12 ? d : d - 2 * kPi;
+}
+
+size_t RegionCost(const CRegionData& rgn)
+{
+    size_t n = 1;
+    for (const CRegionData::Band& b : rgn.Bands())
+        n += 2 + b.xs.size();
+    return n;
+}
+
 } // namespace
 
 // ---- one playback -----------------------------------------------------------
@@ -109,6 +336,7 @@ public:
     int Handles() const { return static_cast<int>(m_objects.size()); }
 
 private:
+    // What SAVEDC keeps besides the context's own state.
     struct Mapping
     {
         int mapMode = MM_TEXT;
@@ -119,11 +347,34 @@ private:
         QTransform world;
         POINT cur{0, 0};
         int arcDirection = AD_COUNTERCLOCKWISE;
+        // The metafile's own clip region (device units of the context); the
+        // context clips to it and to the clip it had when playing began.
+        std::shared_ptr<const CRegionData> clip;
+    };
+    enum class PathStage
+    {
+        None,
+        Open,  // drawing records add to the path
+        Closed // ready to be filled, stroked or made the clip
+    };
+    // Pattern brushes as the record holds them, for brushes and pens.
+    struct Pattern
+    {
+        CBitmap mono; // a monochrome tile, drawn in the text and background colours
+        std::vector<BYTE> packed;
+        UINT usage = DIB_RGB_COLORS;
+        LOGBRUSH Log() const
+        {
+            if (mono.m_hObject != nullptr)
+                return LOGBRUSH{BS_PATTERN, 0, reinterpret_cast<std::uintptr_t>(mono.m_hObject)};
+            return LOGBRUSH{BS_DIBPATTERNPT, usage, reinterpret_cast<std::uintptr_t>(packed.data())};
+        }
     };
 
     void Update();
     POINT Map(POINT p) const;
     POINT Map(LONG x, LONG y) const { return Map(POINT{x, y}); }
+    QPointF MapF(POINT p) const { return m_total.map(QPointF(p.x, p.y)); }
     RECT MapRect(const RECT& r) const;
     RECT MapDeviceRect(const RECT& r) const; // reference-device pixels to the context's logical units
     double LengthX() const { return std::hypot(m_total.m11(), m_total.m12()); }
@@ -131,31 +382,69 @@ private:
     bool Mirrored() const { return m_total.determinant() < 0; }
     CGdiObject* Object(DWORD ih);
     bool Store(DWORD ih, std::unique_ptr<CGdiObject> obj);
+    bool ArcClockwise() const { return (m_map.arcDirection == AD_CLOCKWISE) != Mirrored(); }
     void SetArcDirection();
+    double PixelsPerUnit() const;
+
+    // Clipping: changes apply to the metafile's own clip.
+    template <class F> void ChangeClip(F&& change);
+    void SelectClip();
+
+    // Paths.
+    bool InPath() const { return m_pathStage == PathStage::Open; }
+    QRectF PathBox(const RECT& box) const;
+    bool AddBoxShape(DWORD type, const RECT& box, SIZE corner, POINT start, POINT end);
+    void FillFigures(const std::vector<Figure>& figures);
+    void StrokeFigures(const std::vector<Figure>& figures);
+    bool PlayPathRecord(const BYTE* rec, size_t size, DWORD type);
+    void ClipToPath(int mode);
+    void WidenPath();
+    void DiscardPath(PathStage next);
+    int PathFillMode() const { return m_pathWinding ? WINDING : m_pDC->GetPolyFillMode(); }
 
     bool PlayPoly(const BYTE* rec, size_t size, DWORD type);
     bool PlayPolyPoly(const BYTE* rec, size_t size, DWORD type);
+    bool PlayPolyDraw(const BYTE* rec, size_t size, bool b16);
+    bool PlayAngleArc(const BYTE* rec, size_t size);
     bool PlayText(const BYTE* rec, size_t size, bool bWide);
     bool PlayFont(const BYTE* rec, size_t size);
     bool PlayRegion(const BYTE* rec, size_t size, DWORD type);
     bool PlayClipRegion(const BYTE* rec, size_t size);
+    bool PlayPalette(const BYTE* rec, size_t size, DWORD type);
     bool PlayBlt(const BYTE* rec, size_t size, DWORD type);
+    bool PlaySetDIBits(const BYTE* rec, size_t size);
     bool PlayDibPattern(const BYTE* rec, size_t size, bool bMono);
+    bool PlayExtPen(const BYTE* rec, size_t size);
+    bool ReadPattern(const BYTE* rec, size_t size, DWORD offBmi, DWORD cbBmi, DWORD offBits, DWORD cbBits, UINT usage,
+                     bool bMono, Pattern& out) const;
     bool ReadRegion(const BYTE* data, size_t cb, std::vector<RECT>& rects) const;
+    // The DIB of a record, top row first; with lines > 0 the bits hold just
+    // that many rows (a band).
+    bool DecodeBits(const BYTE* rec, size_t size, DWORD offBmi, DWORD cbBmi, DWORD offBits, DWORD cbBits, UINT usage,
+                    Dib::Info& info, QImage& img, int lines = 0) const;
     bool DrawBits(POINT dst, SIZE dstSize, const BYTE* rec, size_t size, DWORD offBmi, DWORD cbBmi, DWORD offBits,
                   DWORD cbBits, UINT usage, int sx, int sy, int sw, int sh, bool bSrcFromBottom, DWORD rop);
+    // The image with its top-left corner at origin and its edges along vx
+    // and vy (the context's logical units).
+    void DrawImage(QPointF origin, QPointF vx, QPointF vy, QImage img, DWORD rop);
 
     CDC* m_pDC;
     ENHMETAHEADER m_header{};
     std::vector<std::unique_ptr<CGdiObject>> m_objects;
     Mapping m_map;
     std::vector<Mapping> m_saved;
+    std::vector<size_t> m_savedCost; // region sizes the context keeps per SAVEDC
+    size_t m_savedTotal = 0;
     QTransform m_out;   // reference-device pixels to the context's logical units
     QTransform m_total; // the metafile's logical units to the context's logical units
     int m_savedLevel = 0;
     bool m_hasMetaClip = false;
     CRegionData m_metaClip; // the context's clip when playing began (device units)
     double m_turnDegrees = 0;
+    // The path is not part of what SAVEDC keeps here.
+    PathData m_path;
+    PathStage m_pathStage = PathStage::None;
+    bool m_pathWinding = false; // a widened path overlaps itself: it fills by winding
 };
 
 CRect EnhMetaFileFrameInPixels(const ENHMETAHEADER& h)
@@ -322,6 +611,43 @@ void CEmfPlayback::SetArcDirection()
     m_pDC->SetArcDirection(clockwise ? AD_CLOCKWISE : AD_COUNTERCLOCKWISE);
 }
 
+double CEmfPlayback::PixelsPerUnit() const
+{
+    const CDCState& st = m_pDC->State();
+    double s = std::max(std::abs(st.ScaleX()), std::abs(st.ScaleY()));
+    return std::isfinite(s) && s > 0 ? s : 1.0;
+}
+
+template <class F> void CEmfPlayback::ChangeClip(F&& change)
+{
+    if (m_map.clip)
+    {
+        CRgn own;
+        own.CreateFromData(*m_map.clip);
+        m_pDC->SelectClipRgn(&own);
+    }
+    else
+        m_pDC->SelectClipRgn(nullptr);
+    change();
+    CRgn got;
+    got.CreateRectRgn(0, 0, 0, 0);
+    if (m_pDC->GetClipRgn(&got) == 1)
+        m_map.clip = std::make_shared<const CRegionData>(got.Data());
+    else
+        m_map.clip.reset();
+    SelectClip();
+}
+
+void CEmfPlayback::SelectClip()
+{
+    CRgn rgn;
+    if (m_map.clip)
+        rgn.CreateFromData(m_hasMetaClip ? m_map.clip->Intersect(m_metaClip) : *m_map.clip);
+    else if (m_hasMetaClip)
+        rgn.CreateFromData(m_metaClip);
+    m_pDC->SelectClipRgn(rgn.m_hObject != nullptr ? &rgn : nullptr);
+}
+
 bool CEmfPlayback::Play(const BYTE* rec, size_t size)
 {
     EMR emr;
@@ -433,13 +759,19 @@ bool CEmfPlayback::Play(const BYTE* rec, size_t size)
             m_pDC->SetBrushOrg(FixedPoint(q.x()), FixedPoint(q.y()));
         }
         return true;
-    case Emr::SAVEDC:
-        if (m_saved.size() < 4096)
+    case Emr::SAVEDC: {
+        // The context copies its clip region on every save: deep nesting of
+        // a large region is refused rather than let it grow without bound.
+        size_t cost = RegionCost(m_pDC->State().clip);
+        if (m_saved.size() < 4096 && cost <= (size_t{1} << 22) - m_savedTotal)
         {
             m_saved.push_back(m_map);
+            m_savedCost.push_back(cost);
+            m_savedTotal += cost;
             m_pDC->SaveDC();
         }
         return true;
+    }
     case Emr::RESTOREDC: {
         if (!Read(rec, size, d))
             return true;
@@ -449,6 +781,11 @@ bool CEmfPlayback::Play(const BYTE* rec, size_t size)
         {
             m_map = m_saved[static_cast<size_t>(n + rel)];
             m_saved.resize(static_cast<size_t>(n + rel));
+            for (int i = 0; i < -rel; ++i)
+            {
+                m_savedTotal -= m_savedCost.back();
+                m_savedCost.pop_back();
+            }
             m_pDC->RestoreDC(rel);
             Update();
         }
@@ -458,14 +795,23 @@ bool CEmfPlayback::Play(const BYTE* rec, size_t size)
         if (Read(rec, size, p))
         {
             m_map.cur = p.pt;
+            m_path.figure = false;
             m_pDC->MoveTo(Map(p.pt));
         }
         return true;
     case Emr::LINETO:
         if (Read(rec, size, p))
         {
-            m_pDC->MoveTo(Map(m_map.cur));
-            m_pDC->LineTo(Map(p.pt));
+            if (InPath())
+            {
+                m_path.From(MapF(m_map.cur));
+                m_path.Line(MapF(p.pt));
+            }
+            else
+            {
+                m_pDC->MoveTo(Map(m_map.cur));
+                m_pDC->LineTo(Map(p.pt));
+            }
             m_map.cur = p.pt;
         }
         return true;
@@ -480,7 +826,9 @@ bool CEmfPlayback::Play(const BYTE* rec, size_t size)
         if (Read(rec, size, r))
         {
             RECT m = MapRect(r.rcl);
-            if (emr.iType == Emr::RECTANGLE)
+            if (InPath())
+                AddBoxShape(emr.iType, r.rcl, SIZE{0, 0}, POINT{}, POINT{});
+            else if (emr.iType == Emr::RECTANGLE)
                 m_pDC->Rectangle(&m);
             else
                 m_pDC->Ellipse(&m);
@@ -494,7 +842,10 @@ bool CEmfPlayback::Play(const BYTE* rec, size_t size)
             double cx = rr.szlCorner.cx, cy = rr.szlCorner.cy;
             int w = FixedPoint(std::abs(m_total.m11() * cx) + std::abs(m_total.m21() * cy));
             int h = FixedPoint(std::abs(m_total.m12() * cx) + std::abs(m_total.m22() * cy));
-            m_pDC->RoundRect(&m, POINT{w, h});
+            if (InPath())
+                AddBoxShape(emr.iType, rr.rclBox, SIZE{w, h}, POINT{}, POINT{});
+            else
+                m_pDC->RoundRect(&m, POINT{w, h});
         }
         return true;
     }
@@ -507,20 +858,40 @@ bool CEmfPlayback::Play(const BYTE* rec, size_t size)
             return true;
         RECT m = MapRect(a.rclBox);
         POINT s = Map(a.ptlStart), e = Map(a.ptlEnd);
-        SetArcDirection();
-        if (emr.iType == Emr::ARC)
-            m_pDC->Arc(&m, s, e);
-        else if (emr.iType == Emr::CHORD)
-            m_pDC->Chord(&m, s, e);
-        else if (emr.iType == Emr::PIE)
-            m_pDC->Pie(&m, s, e);
+        if (InPath())
+            AddBoxShape(emr.iType, a.rclBox, SIZE{0, 0}, a.ptlStart, a.ptlEnd);
         else
         {
-            m_pDC->MoveTo(Map(m_map.cur));
-            m_pDC->ArcTo(m.left, m.top, m.right, m.bottom, s.x, s.y, e.x, e.y);
+            SetArcDirection();
+            if (emr.iType == Emr::ARC)
+                m_pDC->Arc(&m, s, e);
+            else if (emr.iType == Emr::CHORD)
+                m_pDC->Chord(&m, s, e);
+            else if (emr.iType == Emr::PIE)
+                m_pDC->Pie(&m, s, e);
+            else
+            {
+                m_pDC->MoveTo(Map(m_map.cur));
+                m_pDC->ArcTo(m.left, m.top, m.right, m.bottom, s.x, s.y, e.x, e.y);
+            }
+        }
+        if (emr.iType == Emr::ARCTO)
+        {
+            // The current position moves to the end of the arc.
+            double cx = (static_cast<double>(a.rclBox.left) + a.rclBox.right) / 2;
+            double cy = (static_cast<double>(a.rclBox.top) + a.rclBox.bottom) / 2;
+            double rx = std::abs(static_cast<double>(a.rclBox.right) - a.rclBox.left) / 2;
+            double ry = std::abs(static_cast<double>(a.rclBox.bottom) - a.rclBox.top) / 2;
+            double t = RadialAngle(QPointF(cx, cy), rx, ry, QPointF(a.ptlEnd.x, a.ptlEnd.y));
+            m_map.cur = Round(QPointF(cx + rx * std::cos(t), cy + ry * std::sin(t)));
         }
         return true;
     }
+    case Emr::ANGLEARC:
+        return PlayAngleArc(rec, size);
+    case Emr::POLYDRAW:
+    case Emr::POLYDRAW16:
+        return PlayPolyDraw(rec, size, emr.iType == Emr::POLYDRAW16);
     case Emr::POLYBEZIER:
     case Emr::POLYGON:
     case Emr::POLYLINE:
@@ -537,9 +908,21 @@ bool CEmfPlayback::Play(const BYTE* rec, size_t size)
     case Emr::POLYPOLYLINE16:
     case Emr::POLYPOLYGON16:
         return PlayPolyPoly(rec, size, emr.iType);
+    case Emr::BEGINPATH:
+    case Emr::ENDPATH:
+    case Emr::CLOSEFIGURE:
+    case Emr::ABORTPATH:
+    case Emr::FILLPATH:
+    case Emr::STROKEPATH:
+    case Emr::STROKEANDFILLPATH:
+    case Emr::FLATTENPATH:
+    case Emr::WIDENPATH:
+    case Emr::SELECTCLIPPATH:
+        return PlayPathRecord(rec, size, emr.iType);
     case Emr::SELECTOBJECT:
+        // Palettes are selected by their own record.
         if (Read(rec, size, d))
-            if (CGdiObject* o = Object(d.value))
+            if (CGdiObject* o = Object(d.value); o != nullptr && o->m_hObject->m_type != OBJ_PAL)
                 m_pDC->SelectObject(o);
         return true;
     case Emr::DELETEOBJECT:
@@ -558,27 +941,8 @@ bool CEmfPlayback::Play(const BYTE* rec, size_t size)
             Store(c.ihPen, std::move(pen));
         return true;
     }
-    case Emr::EXTCREATEPEN: {
-        EMREXTCREATEPEN c;
-        if (!Read(rec, size, c) || c.elpNumEntries > (size - sizeof(c)) / 4 || c.elpNumEntries > 64)
-            return true;
-        bool geometric = (c.elpPenStyle & PS_TYPE_MASK) == PS_GEOMETRIC;
-        double s = (LengthX() + LengthY()) / 2;
-        int w = geometric ? std::max(1, FixedPoint(c.elpWidth * s)) : 1;
-        std::vector<DWORD> entries(c.elpNumEntries);
-        for (DWORD i = 0; i < c.elpNumEntries; ++i)
-        {
-            Read(rec, size, entries[i], sizeof(c) + 4 * i);
-            entries[i] = static_cast<DWORD>(std::max(1, FixedPoint(entries[i] * (geometric ? s : 1.0))));
-        }
-        LOGBRUSH lb{c.elpBrushStyle == BS_HATCHED || c.elpBrushStyle == BS_NULL ? c.elpBrushStyle : BS_SOLID,
-                    c.elpColor & 0xFFFFFF, c.elpHatch};
-        auto pen = std::make_unique<CPen>();
-        if (pen->CreatePen(static_cast<int>(c.elpPenStyle), w, &lb, static_cast<int>(entries.size()),
-                           entries.empty() ? nullptr : entries.data()))
-            Store(c.ihPen, std::move(pen));
-        return true;
-    }
+    case Emr::EXTCREATEPEN:
+        return PlayExtPen(rec, size);
     case Emr::CREATEBRUSHINDIRECT: {
         EMRCREATEBRUSHINDIRECT c;
         if (!Read(rec, size, c))
@@ -593,6 +957,12 @@ bool CEmfPlayback::Play(const BYTE* rec, size_t size)
     case Emr::CREATEDIBPATTERNBRUSHPT:
     case Emr::CREATEMONOBRUSH:
         return PlayDibPattern(rec, size, emr.iType == Emr::CREATEMONOBRUSH);
+    case Emr::CREATEPALETTE:
+    case Emr::SELECTPALETTE:
+    case Emr::SETPALETTEENTRIES:
+    case Emr::RESIZEPALETTE:
+    case Emr::REALIZEPALETTE:
+        return PlayPalette(rec, size, emr.iType);
     case Emr::EXTCREATEFONTINDIRECTW:
         return PlayFont(rec, size);
     case Emr::EXTTEXTOUTA:
@@ -610,21 +980,388 @@ bool CEmfPlayback::Play(const BYTE* rec, size_t size)
         if (Read(rec, size, r))
         {
             RECT m = MapRect(r.rcl);
-            if (emr.iType == Emr::INTERSECTCLIPRECT)
-                m_pDC->IntersectClipRect(&m);
-            else
-                m_pDC->ExcludeClipRect(&m);
+            ChangeClip([&] {
+                if (emr.iType == Emr::INTERSECTCLIPRECT)
+                    m_pDC->IntersectClipRect(&m);
+                else
+                    m_pDC->ExcludeClipRect(&m);
+            });
+        }
+        return true;
+    case Emr::OFFSETCLIPRGN:
+        if (Read(rec, size, p))
+        {
+            QPointF v = m_total.map(QPointF(p.pt.x, p.pt.y)) - m_total.map(QPointF(0, 0));
+            ChangeClip([&] { m_pDC->OffsetClipRgn(FixedPoint(v.x()), FixedPoint(v.y())); });
         }
         return true;
     case Emr::BITBLT:
     case Emr::STRETCHBLT:
     case Emr::STRETCHDIBITS:
-    case Emr::SETDIBITSTODEVICE:
         return PlayBlt(rec, size, emr.iType);
+    case Emr::SETDIBITSTODEVICE:
+        return PlaySetDIBits(rec, size);
     default:
-        // Paths, palettes, colour management and the rest: not drawn here.
+        // Colour management, OpenGL and the rest: not drawn here.
         return true;
     }
+}
+
+// ---- paths ------------------------------------------------------------------
+
+QRectF CEmfPlayback::PathBox(const RECT& m) const
+{
+    // Paths hold box shapes with their right and bottom edges one device
+    // pixel in, so that stroking one covers the pixels the shape would.
+    const CDCState& st = m_pDC->State();
+    double sx = st.ScaleX(), sy = st.ScaleY();
+    double l = m.left, t = m.top, r = m.right, b = m.bottom;
+    if (sx != 0 && std::isfinite(sx))
+        (sx > 0 ? r : l) -= 1 / sx;
+    if (sy != 0 && std::isfinite(sy))
+        (sy > 0 ? b : t) -= 1 / sy;
+    return QRectF(QPointF(l, t), QPointF(r, b));
+}
+
+bool CEmfPlayback::AddBoxShape(DWORD type, const RECT& box, SIZE corner, POINT start, POINT end)
+{
+    RECT m = MapRect(box);
+    if (m.right <= m.left || m.bottom <= m.top)
+        return false;
+    QRectF q = PathBox(m);
+    QPointF c = q.center();
+    double rx = q.width() / 2, ry = q.height() / 2;
+    // Counter-clockwise on the page is the way of decreasing angles here
+    // (y grows downwards); ArcClockwise() already allows for mirroring.
+    bool cw = ArcClockwise();
+    QTransform none;
+    Contour k;
+    switch (type)
+    {
+    case Emr::RECTANGLE:
+        k.start = q.topRight();
+        k.Line(q.topLeft());
+        k.Line(q.bottomLeft());
+        k.Line(q.bottomRight());
+        k.closed = true;
+        if (cw)
+            k.Reverse();
+        break;
+    case Emr::ELLIPSE:
+        k.start = QPointF(q.right(), c.y());
+        k.Arc(c, rx, ry, 0, cw ? 2 * kPi : -2 * kPi, none);
+        k.closed = true;
+        break;
+    case Emr::ROUNDRECT: {
+        double a = std::min(std::abs(corner.cx) / 2.0, rx), b = std::min(std::abs(corner.cy) / 2.0, ry);
+        double l = q.left(), t = q.top(), r = q.right(), bo = q.bottom();
+        k.start = QPointF(r - a, t);
+        k.Line(QPointF(l + a, t));
+        k.Arc(QPointF(l + a, t + b), a, b, -kPi / 2, -kPi / 2, none);
+        k.Line(QPointF(l, bo - b));
+        k.Arc(QPointF(l + a, bo - b), a, b, -kPi, -kPi / 2, none);
+        k.Line(QPointF(r - a, bo));
+        k.Arc(QPointF(r - a, bo - b), a, b, -3 * kPi / 2, -kPi / 2, none);
+        k.Line(QPointF(r, t + b));
+        k.Arc(QPointF(r - a, t + b), a, b, 0, -kPi / 2, none);
+        k.closed = true;
+        if (cw)
+            k.Reverse();
+        break;
+    }
+    default: { // ARC, ARCTO, CHORD, PIE
+        double t0 = RadialAngle(c, rx, ry, MapF(start));
+        double t1 = RadialAngle(c, rx, ry, MapF(end));
+        k.start = QPointF(c.x() + rx * std::cos(t0), c.y() + ry * std::sin(t0));
+        k.Arc(c, rx, ry, t0, SweepBetween(t0, t1, cw), none);
+        if (type == Emr::PIE)
+            k.Line(c);
+        k.closed = type == Emr::PIE || type == Emr::CHORD;
+        break;
+    }
+    }
+    k.AddTo(m_path, type == Emr::ARCTO, MapF(m_map.cur));
+    return true;
+}
+
+void CEmfPlayback::FillFigures(const std::vector<Figure>& figures)
+{
+    std::vector<POINT> pts;
+    std::vector<INT> counts;
+    for (const Figure& f : figures)
+    {
+        std::vector<POINT> w = WholePoints(f.pts);
+        if (w.size() < 2)
+            continue;
+        pts.insert(pts.end(), w.begin(), w.end());
+        counts.push_back(static_cast<INT>(w.size()));
+    }
+    if (counts.empty())
+        return;
+    CGdiObject* old = m_pDC->SelectStockObject(NULL_PEN);
+    int mode = m_pDC->SetPolyFillMode(PathFillMode());
+    m_pDC->PolyPolygon(pts.data(), counts.data(), static_cast<int>(counts.size()));
+    m_pDC->SetPolyFillMode(mode);
+    if (old != nullptr)
+        m_pDC->SelectObject(old);
+}
+
+void CEmfPlayback::StrokeFigures(const std::vector<Figure>& figures)
+{
+    CGdiObject* old = nullptr;
+    bool hollow = false;
+    for (const Figure& f : figures)
+    {
+        std::vector<POINT> w = WholePoints(f.pts);
+        if (w.size() < 2)
+            continue;
+        if (!f.closed)
+        {
+            m_pDC->Polyline(w.data(), static_cast<int>(w.size()));
+            continue;
+        }
+        // Closed figures join at their start as polygons do.
+        if (!hollow)
+        {
+            old = m_pDC->SelectStockObject(NULL_BRUSH);
+            hollow = true;
+        }
+        m_pDC->Polygon(w.data(), static_cast<int>(w.size()));
+    }
+    if (old != nullptr)
+        m_pDC->SelectObject(old);
+}
+
+void CEmfPlayback::ClipToPath(int mode)
+{
+    std::vector<Rasterizer::Polyline> polygons;
+    for (const Figure& f : FlattenPath(m_path.points, PixelsPerUnit()))
+    {
+        // Rounded as a filled path would be, then to device units.
+        std::vector<POINT> w = WholePoints(f.pts);
+        if (w.size() < 2)
+            continue;
+        m_pDC->LPtoDP(w.data(), static_cast<int>(w.size()));
+        Rasterizer::Polyline poly;
+        for (const POINT& q : w)
+            poly.emplace_back(q.x, q.y);
+        polygons.push_back(std::move(poly));
+    }
+    CRegionData area;
+    if (CDrawDevice* device = m_pDC->GetDevice())
+    {
+        Rasterizer::CScanLimit limit(device->SurfaceRect(m_pDC->State()));
+        area = Rasterizer::FillPolygons(polygons, PathFillMode());
+    }
+    CRgn rgn;
+    rgn.CreateFromData(area);
+    ChangeClip([&] { m_pDC->SelectClipRgn(&rgn, mode); });
+}
+
+void CEmfPlayback::WidenPath()
+{
+    // As on the platform, only geometric pens and pens wider than a pixel
+    // widen. The outline is the pen's stroke with its caps and joins; its
+    // dashes are left out. Its pieces are not merged (that costs without
+    // bound when the path crosses itself often), so it fills by winding.
+    const CDCState& st = m_pDC->State();
+    const PenData* pen = PenOf(st.pen.Get());
+    if (pen == nullptr || pen->Kind() == PS_NULL || (!pen->IsGeometric() && st.MapWidth(pen->m_width) <= 1))
+        return;
+    QPainterPath outline;
+    for (const Figure& f : FlattenPath(m_path.points, PixelsPerUnit()))
+    {
+        if (f.pts.empty())
+            continue;
+        outline.moveTo(f.pts.front());
+        for (size_t i = 1; i < f.pts.size(); ++i)
+            outline.lineTo(f.pts[i]);
+        if (f.closed)
+            outline.closeSubpath();
+    }
+    QPainterPathStroker stroker;
+    stroker.setWidth(pen->m_width > 0 ? pen->m_width : 1 / PixelsPerUnit());
+    Qt::PenCapStyle cap = Qt::RoundCap;
+    Qt::PenJoinStyle join = Qt::RoundJoin;
+    if (pen->m_type == OBJ_EXTPEN)
+    {
+        UINT c = pen->m_style & PS_ENDCAP_MASK, j = pen->m_style & PS_JOIN_MASK;
+        cap = c == PS_ENDCAP_SQUARE ? Qt::SquareCap : c == PS_ENDCAP_FLAT ? Qt::FlatCap : Qt::RoundCap;
+        join = j == PS_JOIN_BEVEL ? Qt::BevelJoin : j == PS_JOIN_MITER ? Qt::MiterJoin : Qt::RoundJoin;
+    }
+    stroker.setCapStyle(cap);
+    stroker.setJoinStyle(join);
+    stroker.setMiterLimit(5); // the platform's default of 10 measures the whole miter
+    PathData wide;
+    for (const QPolygonF& poly : stroker.createStroke(outline).toSubpathPolygons())
+    {
+        qsizetype n = poly.size();
+        if (n > 1 && poly.front() == poly.back())
+            --n;
+        if (n < 2)
+            continue;
+        wide.Move(poly.front());
+        for (qsizetype i = 1; i < n; ++i)
+            wide.Line(poly[i]);
+        wide.Close();
+    }
+    m_path = std::move(wide);
+    m_pathWinding = true;
+}
+
+void CEmfPlayback::DiscardPath(PathStage next)
+{
+    m_path = PathData();
+    m_pathStage = next;
+    m_pathWinding = false;
+}
+
+bool CEmfPlayback::PlayPathRecord(const BYTE* rec, size_t size, DWORD type)
+{
+    switch (type)
+    {
+    case Emr::BEGINPATH:
+        DiscardPath(PathStage::Open);
+        return true;
+    case Emr::ENDPATH:
+        if (m_pathStage == PathStage::Open)
+            m_pathStage = PathStage::Closed;
+        return true;
+    case Emr::CLOSEFIGURE:
+        if (m_pathStage == PathStage::Open)
+            m_path.Close();
+        return true;
+    case Emr::ABORTPATH:
+        DiscardPath(PathStage::None);
+        return true;
+    default:
+        break;
+    }
+    // The rest work on a finished path only.
+    if (m_pathStage != PathStage::Closed)
+        return true;
+    switch (type)
+    {
+    case Emr::FLATTENPATH: {
+        PathData flat;
+        for (const Figure& f : FlattenPath(m_path.points, PixelsPerUnit()))
+        {
+            flat.Move(f.pts.front());
+            for (size_t i = 1; i < f.pts.size(); ++i)
+                flat.Line(f.pts[i]);
+            if (f.closed)
+                flat.Close();
+        }
+        m_path = std::move(flat);
+        return true;
+    }
+    case Emr::WIDENPATH:
+        WidenPath();
+        return true;
+    case Emr::SELECTCLIPPATH: {
+        EMRDWORD d;
+        if (!Read(rec, size, d) || d.value < RGN_AND || d.value > RGN_COPY)
+            return true;
+        ClipToPath(static_cast<int>(d.value));
+        break;
+    }
+    default: { // FILLPATH, STROKEPATH, STROKEANDFILLPATH
+        std::vector<Figure> figures = FlattenPath(m_path.points, PixelsPerUnit());
+        if (type != Emr::STROKEPATH)
+            FillFigures(figures);
+        if (type != Emr::FILLPATH)
+            StrokeFigures(figures);
+        break;
+    }
+    }
+    DiscardPath(PathStage::None);
+    return true;
+}
+
+// ---- lines and curves -----------------------------------------------------------
+
+bool CEmfPlayback::PlayAngleArc(const BYTE* rec, size_t size)
+{
+    EMRANGLEARC a;
+    if (!Read(rec, size, a) || !std::isfinite(a.eStartAngle) || !std::isfinite(a.eSweepAngle) || a.nRadius > 0x7FFFFFFF)
+        return true;
+    // Angles run counter-clockwise from the x axis with y growing downwards;
+    // sweeps beyond a whole turn go round again, which shows only at the end.
+    double t0 = a.eStartAngle * kPi / 180, sweep = a.eSweepAngle * kPi / 180;
+    if (std::abs(sweep) > 2 * kPi)
+        sweep = std::copysign(2 * kPi + std::fmod(std::abs(sweep), 2 * kPi), sweep);
+    QPointF c(a.ptlCenter.x, a.ptlCenter.y);
+    double r = a.nRadius;
+    Contour k;
+    k.start = m_total.map(QPointF(c.x() + r * std::cos(t0), c.y() - r * std::sin(t0)));
+    k.Arc(c, r, -r, t0, sweep, m_total);
+    PathData local;
+    k.AddTo(InPath() ? m_path : local, true, MapF(m_map.cur));
+    m_map.cur = Round(QPointF(c.x() + r * std::cos(t0 + sweep), c.y() - r * std::sin(t0 + sweep)));
+    if (!InPath())
+        StrokeFigures(FlattenPath(local.points, PixelsPerUnit()));
+    return true;
+}
+
+bool CEmfPlayback::PlayPolyDraw(const BYTE* rec, size_t size, bool b16)
+{
+    EMRPOLY h;
+    if (!Read(rec, size, h))
+        return true;
+    size_t each = b16 ? sizeof(POINTS16) : sizeof(POINT);
+    if (h.cpt == 0 || h.cpt > (size - sizeof(h)) / (each + 1))
+        return true;
+    std::vector<POINT> pts(h.cpt);
+    std::vector<BYTE> types(h.cpt);
+    for (DWORD i = 0; i < h.cpt; ++i)
+    {
+        if (b16)
+        {
+            POINTS16 s;
+            Read(rec, size, s, sizeof(h) + each * i);
+            pts[i] = POINT{s.x, s.y};
+        }
+        else
+            Read(rec, size, pts[i], sizeof(h) + each * i);
+        types[i] = rec[sizeof(h) + each * h.cpt + i];
+    }
+    // Any bad type, or curves not in threes, and nothing is drawn.
+    for (DWORD i = 0; i < h.cpt; ++i)
+    {
+        BYTE kind = types[i] & ~PT_CLOSEFIGURE;
+        if (types[i] == PT_MOVETO || kind == PT_LINETO)
+            continue;
+        if (kind != PT_BEZIERTO || i + 2 >= h.cpt || types[i] != PT_BEZIERTO || types[i + 1] != PT_BEZIERTO ||
+            (types[i + 2] & ~PT_CLOSEFIGURE) != PT_BEZIERTO)
+            return true;
+        i += 2;
+    }
+    PathData local;
+    PathData& d = InPath() ? m_path : local;
+    QPointF cur = MapF(m_map.cur);
+    for (DWORD i = 0; i < h.cpt; ++i)
+    {
+        if (types[i] == PT_MOVETO)
+            d.Move(MapF(pts[i]));
+        else
+        {
+            d.From(cur);
+            if ((types[i] & ~PT_CLOSEFIGURE) == PT_LINETO)
+                d.Line(MapF(pts[i]));
+            else
+            {
+                d.Bezier(MapF(pts[i]), MapF(pts[i + 1]), MapF(pts[i + 2]));
+                i += 2;
+            }
+            if (types[i] & PT_CLOSEFIGURE)
+                d.Close();
+        }
+        cur = MapF(pts[i]);
+    }
+    m_map.cur = pts.back();
+    if (!InPath())
+        StrokeFigures(FlattenPath(local.points, PixelsPerUnit()));
+    return true;
 }
 
 bool CEmfPlayback::PlayPoly(const BYTE* rec, size_t size, DWORD type)
@@ -636,29 +1373,68 @@ bool CEmfPlayback::PlayPoly(const BYTE* rec, size_t size, DWORD type)
     size_t each = b16 ? sizeof(POINTS16) : sizeof(POINT);
     if (h.cpt == 0 || h.cpt > (size - sizeof(h)) / each)
         return true;
-    std::vector<POINT> pts(h.cpt);
+    std::vector<POINT> src(h.cpt);
     for (DWORD i = 0; i < h.cpt; ++i)
     {
-        POINT q{};
         if (b16)
         {
             POINTS16 s;
             Read(rec, size, s, sizeof(h) + each * i);
-            q = POINT{s.x, s.y};
+            src[i] = POINT{s.x, s.y};
         }
         else
-            Read(rec, size, q, sizeof(h) + each * i);
-        pts[i] = Map(q);
-        if (i + 1 == h.cpt)
-            if (type == Emr::POLYLINETO || type == Emr::POLYLINETO16 || type == Emr::POLYBEZIERTO ||
-                type == Emr::POLYBEZIERTO16)
-            {
-                m_pDC->MoveTo(Map(m_map.cur));
-                m_map.cur = q;
-            }
+            Read(rec, size, src[i], sizeof(h) + each * i);
     }
-    int n = static_cast<int>(pts.size());
-    switch (b16 ? type - Emr::POLYBEZIER16 + Emr::POLYBEZIER : type)
+    DWORD kind = b16 ? type - Emr::POLYBEZIER16 + Emr::POLYBEZIER : type;
+    bool to = kind == Emr::POLYLINETO || kind == Emr::POLYBEZIERTO;
+    POINT from = m_map.cur;
+    if (to)
+        m_map.cur = src.back();
+    int n = static_cast<int>(src.size());
+    if (InPath())
+    {
+        bool bezier = kind == Emr::POLYBEZIER || kind == Emr::POLYBEZIERTO;
+        if ((kind == Emr::POLYBEZIER && n % 3 != 1) || (kind == Emr::POLYBEZIERTO && n % 3 != 0) ||
+            ((kind == Emr::POLYLINE || kind == Emr::POLYGON) && n < 2))
+        {
+            m_map.cur = from;
+            return true;
+        }
+        Contour k;
+        size_t i = 0;
+        if (to)
+            k.start = MapF(from);
+        else
+            k.start = MapF(src[i++]);
+        for (; i < src.size(); ++i)
+            if (bezier)
+            {
+                k.Bezier(MapF(src[i]), MapF(src[i + 1]), MapF(src[i + 2]));
+                i += 2;
+            }
+            else
+                k.Line(MapF(src[i]));
+        k.closed = kind == Emr::POLYGON;
+        if (to)
+        {
+            // Drawn on from the current position: the contour's start is it.
+            m_path.From(k.start);
+            for (const Contour::Segment& s : k.segments)
+                if (s.bezier)
+                    m_path.Bezier(s.c1, s.c2, s.p);
+                else
+                    m_path.Line(s.p);
+        }
+        else
+            k.AddTo(m_path, false, QPointF());
+        return true;
+    }
+    std::vector<POINT> pts(src.size());
+    for (size_t i = 0; i < src.size(); ++i)
+        pts[i] = Map(src[i]);
+    if (to)
+        m_pDC->MoveTo(Map(from));
+    switch (kind)
     {
     case Emr::POLYBEZIER:
         m_pDC->PolyBezier(pts.data(), n);
@@ -703,27 +1479,49 @@ bool CEmfPlayback::PlayPolyPoly(const BYTE* rec, size_t size, DWORD type)
         counts[i] = static_cast<INT>(dcounts[i]);
     }
     size_t at = sizeof(h) + 4 * h.nPolys;
-    std::vector<POINT> pts(total);
+    std::vector<POINT> src(total);
     for (DWORD i = 0; i < total; ++i)
     {
-        POINT q{};
         if (b16)
         {
             POINTS16 s;
             Read(rec, size, s, at + each * i);
-            q = POINT{s.x, s.y};
+            src[i] = POINT{s.x, s.y};
         }
         else
-            Read(rec, size, q, at + each * i);
-        pts[i] = Map(q);
+            Read(rec, size, src[i], at + each * i);
     }
-    if (type == Emr::POLYPOLYGON || type == Emr::POLYPOLYGON16)
+    bool polygons = type == Emr::POLYPOLYGON || type == Emr::POLYPOLYGON16;
+    if (InPath())
+    {
+        // Polygons of fewer than two points fail the whole record, as when drawing.
+        if (polygons && std::any_of(dcounts.begin(), dcounts.end(), [](DWORD c) { return c < 2; }))
+            return true;
+        size_t i = 0;
+        for (DWORD c : dcounts)
+        {
+            if (c >= 2)
+            {
+                Contour k;
+                k.start = MapF(src[i]);
+                for (DWORD j = 1; j < c; ++j)
+                    k.Line(MapF(src[i + j]));
+                k.closed = polygons;
+                k.AddTo(m_path, false, QPointF());
+            }
+            i += c;
+        }
+        return true;
+    }
+    std::vector<POINT> pts(total);
+    for (DWORD i = 0; i < total; ++i)
+        pts[i] = Map(src[i]);
+    if (polygons)
         m_pDC->PolyPolygon(pts.data(), counts.data(), static_cast<int>(counts.size()));
     else
         m_pDC->PolyPolyline(pts.data(), dcounts.data(), static_cast<int>(dcounts.size()));
     return true;
 }
-
 bool CEmfPlayback::PlayFont(const BYTE* rec, size_t size)
 {
     EMREXTCREATEFONTINDIRECTW c;
@@ -771,8 +1569,9 @@ bool CEmfPlayback::PlayFont(const BYTE* rec, size_t size)
 
 bool CEmfPlayback::PlayText(const BYTE* rec, size_t size, bool bWide)
 {
+    // Text adds no outlines to a path here; while one is open it draws nothing.
     EMREXTTEXTOUT t;
-    if (!Read(rec, size, t) || t.nChars > 0x100000)
+    if (InPath() || !Read(rec, size, t) || t.nChars > 0x100000)
         return true;
     size_t unit = bWide ? 2 : 1;
     if (!InRecord(size, t.offString, static_cast<DWORD>(t.nChars * unit)))
@@ -800,7 +1599,8 @@ bool CEmfPlayback::PlayText(const BYTE* rec, size_t size, bool bWide)
     else
     {
         std::vector<char16_t> w(t.nChars);
-        std::memcpy(w.data(), rec + t.offString, t.nChars * 2);
+        if (t.nChars > 0)
+            std::memcpy(w.data(), rec + t.offString, t.nChars * 2);
         for (DWORD i = 0; i < t.nChars; ++i)
         {
             int units = QChar::isHighSurrogate(w[i]) && i + 1 < t.nChars && QChar::isLowSurrogate(w[i + 1]) ? 2 : 1;
@@ -895,60 +1695,96 @@ bool CEmfPlayback::PlayClipRegion(const BYTE* rec, size_t size)
     EMREXTSELECTCLIPRGN c;
     if (!Read(rec, size, c) || !InRecord(size, sizeof(c), c.cbRgnData))
         return true;
-    CRgn meta;
-    if (m_hasMetaClip)
-        meta.CreateFromData(m_metaClip);
     if (c.cbRgnData == 0)
     {
         if (c.iMode == RGN_COPY)
-            m_pDC->SelectClipRgn(m_hasMetaClip ? &meta : nullptr);
+        {
+            m_map.clip.reset();
+            SelectClip();
+        }
         return true;
     }
     std::vector<RECT> rects;
-    if (!ReadRegion(rec + sizeof(c), c.cbRgnData, rects))
+    if (!ReadRegion(rec + sizeof(c), c.cbRgnData, rects) || c.iMode < RGN_AND || c.iMode > RGN_COPY)
         return true;
     for (RECT& rc : rects)
     {
         rc = MapDeviceRect(rc);
         m_pDC->LPtoDP(&rc);
     }
-    CRegionData data = CRegionData::FromRects(rects);
     CRgn rgn;
-    rgn.CreateFromData(data);
-    if (c.iMode == RGN_COPY)
-    {
-        if (m_hasMetaClip)
-        {
-            CRgn both;
-            both.CreateFromData(data.Intersect(m_metaClip));
-            m_pDC->SelectClipRgn(&both);
-        }
-        else
-            m_pDC->SelectClipRgn(&rgn);
-    }
-    else if (c.iMode >= RGN_AND && c.iMode <= RGN_DIFF)
-    {
-        m_pDC->SelectClipRgn(&rgn, static_cast<int>(c.iMode));
-        if (m_hasMetaClip)
-            m_pDC->SelectClipRgn(&meta, RGN_AND);
-    }
+    rgn.CreateFromData(CRegionData::FromRects(rects));
+    ChangeClip([&] { m_pDC->SelectClipRgn(&rgn, static_cast<int>(c.iMode)); });
     return true;
 }
 
-bool CEmfPlayback::PlayDibPattern(const BYTE* rec, size_t size, bool bMono)
+bool CEmfPlayback::PlayPalette(const BYTE* rec, size_t size, DWORD type)
 {
-    EMRCREATEDIBPATTERNBRUSHPT c;
-    if (!Read(rec, size, c) || !InRecord(size, c.offBmi, c.cbBmi) || !InRecord(size, c.offBits, c.cbBits))
+    // Every device here shows true colour: palettes matter only to DIBs
+    // whose colours are palette indices. The handles behave as made.
+    switch (type)
+    {
+    case Emr::CREATEPALETTE: {
+        EMRCREATEPALETTE c;
+        if (!Read(rec, size, c) || c.palNumEntries == 0 || c.palNumEntries > (size - sizeof(c)) / 4)
+            return true;
+        // LOGPALETTE: version and count in the first entry's place.
+        std::vector<PALETTEENTRY> log(size_t{1} + c.palNumEntries);
+        std::memcpy(log.data(), &c.palVersion, 4);
+        std::memcpy(log.data() + 1, rec + sizeof(c), 4 * static_cast<size_t>(c.palNumEntries));
+        auto pal = std::make_unique<CPalette>();
+        if (pal->CreatePalette(reinterpret_cast<const LOGPALETTE*>(log.data())))
+            Store(c.ihPal, std::move(pal));
         return true;
+    }
+    case Emr::SELECTPALETTE: {
+        EMRDWORD d;
+        if (!Read(rec, size, d))
+            return true;
+        if (d.value == (ENHMETA_STOCK_OBJECT | DEFAULT_PALETTE))
+            m_pDC->SelectObject(::GetStockObject(DEFAULT_PALETTE));
+        else if (auto* pal = dynamic_cast<CPalette*>(Object(d.value)))
+            m_pDC->SelectPalette(pal, FALSE);
+        return true;
+    }
+    case Emr::SETPALETTEENTRIES: {
+        EMRSETPALETTEENTRIES s;
+        if (!Read(rec, size, s) || s.cEntries > (size - sizeof(s)) / 4)
+            return true;
+        if (auto* pal = dynamic_cast<CPalette*>(Object(s.ihPal)); pal != nullptr && s.cEntries > 0)
+        {
+            std::vector<PALETTEENTRY> entries(s.cEntries);
+            std::memcpy(entries.data(), rec + sizeof(s), 4 * static_cast<size_t>(s.cEntries));
+            pal->SetPaletteEntries(s.iStart, s.cEntries, entries.data());
+        }
+        return true;
+    }
+    case Emr::RESIZEPALETTE: {
+        EMRRESIZEPALETTE s;
+        if (Read(rec, size, s) && s.cEntries <= 0xFFFF)
+            if (auto* pal = dynamic_cast<CPalette*>(Object(s.ihPal)))
+                pal->ResizePalette(s.cEntries);
+        return true;
+    }
+    default: // REALIZEPALETTE
+        m_pDC->RealizePalette();
+        return true;
+    }
+}
+
+bool CEmfPlayback::ReadPattern(const BYTE* rec, size_t size, DWORD offBmi, DWORD cbBmi, DWORD offBits, DWORD cbBits,
+                               UINT usage, bool bMono, Pattern& out) const
+{
+    if (!InRecord(size, offBmi, cbBmi) || !InRecord(size, offBits, cbBits))
+        return false;
     Dib::Info info;
-    if (!Dib::ReadInfo(rec + c.offBmi, c.cbBmi, info) || info.width > 4096 || info.height > 4096)
-        return true;
-    auto brush = std::make_unique<CBrush>();
+    if (!Dib::ReadInfo(rec + offBmi, cbBmi, info) || info.width > 4096 || info.height > 4096)
+        return false;
     if (bMono)
     {
         QImage img;
-        if (!Dib::ToImage(rec + c.offBmi, rec + c.offBits, c.cbBits, img))
-            return true;
+        if (!Dib::ToImage(rec + offBmi, rec + offBits, cbBits, img))
+            return false;
         // A monochrome tile: bit 1 for white pixels, rows padded to 16 bits.
         int row = (img.width() + 15) / 16 * 2;
         std::vector<BYTE> bits(static_cast<size_t>(row) * static_cast<size_t>(img.height()));
@@ -956,37 +1792,131 @@ bool CEmfPlayback::PlayDibPattern(const BYTE* rec, size_t size, bool bMono)
             for (int x = 0; x < img.width(); ++x)
                 if (qGray(img.pixel(x, y)) >= 128)
                     bits[static_cast<size_t>(y * row + x / 8)] |= static_cast<BYTE>(0x80 >> (x % 8));
-        CBitmap bmp;
-        if (bmp.CreateBitmap(img.width(), img.height(), 1, 1, bits.data()) && brush->CreatePatternBrush(&bmp))
-            Store(c.ihBrush, std::move(brush));
-        return true;
+        return out.mono.CreateBitmap(img.width(), img.height(), 1, 1, bits.data()) != FALSE;
     }
-    std::vector<BYTE> packed(rec + c.offBmi, rec + c.offBmi + static_cast<size_t>(info.headerSize + info.tableBytes));
-    if (packed.size() > c.cbBmi)
-        return true;
+    size_t head = static_cast<size_t>(info.headerSize + info.tableBytes);
+    if (head > cbBmi)
+        return false;
     size_t need = info.compression == BI_RGB ? static_cast<size_t>(info.stride) * static_cast<size_t>(info.height)
-                                             : static_cast<size_t>(c.cbBits);
-    if (need > c.cbBits)
+                                             : static_cast<size_t>(cbBits);
+    if (need > cbBits)
+        return false;
+    out.packed.assign(rec + offBmi, rec + offBmi + head);
+    out.packed.insert(out.packed.end(), rec + offBits, rec + offBits + need);
+    out.usage = usage;
+    return true;
+}
+
+bool CEmfPlayback::PlayDibPattern(const BYTE* rec, size_t size, bool bMono)
+{
+    EMRCREATEDIBPATTERNBRUSHPT c;
+    Pattern pattern;
+    if (!Read(rec, size, c) ||
+        !ReadPattern(rec, size, c.offBmi, c.cbBmi, c.offBits, c.cbBits, c.iUsage, bMono, pattern))
         return true;
-    packed.insert(packed.end(), rec + c.offBits, rec + c.offBits + need);
-    if (brush->CreateDIBPatternBrush(packed.data(), c.iUsage))
+    LOGBRUSH lb = pattern.Log();
+    auto brush = std::make_unique<CBrush>();
+    if (brush->CreateBrushIndirect(&lb))
         Store(c.ihBrush, std::move(brush));
     return true;
+}
+
+bool CEmfPlayback::PlayExtPen(const BYTE* rec, size_t size)
+{
+    EMREXTCREATEPEN c;
+    if (!Read(rec, size, c) || c.elpNumEntries > (size - sizeof(c)) / 4 || c.elpNumEntries > 64)
+        return true;
+    bool geometric = (c.elpPenStyle & PS_TYPE_MASK) == PS_GEOMETRIC;
+    double s = (LengthX() + LengthY()) / 2;
+    int w = geometric ? std::max(1, FixedPoint(c.elpWidth * s)) : 1;
+    std::vector<DWORD> entries(c.elpNumEntries);
+    for (DWORD i = 0; i < c.elpNumEntries; ++i)
+    {
+        Read(rec, size, entries[i], sizeof(c) + 4 * i);
+        entries[i] = static_cast<DWORD>(std::max(1, FixedPoint(entries[i] * (geometric ? s : 1.0))));
+    }
+    LOGBRUSH solid{BS_SOLID, c.elpColor & 0xFFFFFF, 0};
+    LOGBRUSH lb = solid;
+    if (c.elpBrushStyle == BS_HATCHED || c.elpBrushStyle == BS_NULL)
+        lb = LOGBRUSH{c.elpBrushStyle, c.elpColor & 0xFFFFFF, c.elpHatch};
+    // Pattern pens carry their bitmap as a DIB; a one-bit one of BS_PATTERN
+    // draws in the text and background colours, as a monochrome brush does.
+    Pattern pattern;
+    if (c.elpBrushStyle == BS_PATTERN || c.elpBrushStyle == BS_DIBPATTERN || c.elpBrushStyle == BS_DIBPATTERNPT)
+    {
+        Dib::Info info;
+        bool mono = c.elpBrushStyle == BS_PATTERN && InRecord(size, c.offBmi, c.cbBmi) &&
+                    Dib::ReadInfo(rec + c.offBmi, c.cbBmi, info) && info.bitCount == 1;
+        if (ReadPattern(rec, size, c.offBmi, c.cbBmi, c.offBits, c.cbBits, c.elpColor & 0xFFFF, mono, pattern))
+            lb = pattern.Log();
+    }
+    auto pen = std::make_unique<CPen>();
+    int style = static_cast<int>(c.elpPenStyle);
+    int count = static_cast<int>(entries.size());
+    const DWORD* lengths = entries.empty() ? nullptr : entries.data();
+    // Cosmetic pens cannot carry patterns: those draw solid.
+    if (pen->CreatePen(style, w, &lb, count, lengths) ||
+        (lb.lbStyle != BS_SOLID && lb.lbStyle != BS_NULL && pen->CreatePen(style, w, &solid, count, lengths)))
+        Store(c.ihPen, std::move(pen));
+    return true;
+}
+
+bool CEmfPlayback::DecodeBits(const BYTE* rec, size_t size, DWORD offBmi, DWORD cbBmi, DWORD offBits, DWORD cbBits,
+                              UINT usage, Dib::Info& info, QImage& img, int lines) const
+{
+    if (!InRecord(size, offBmi, cbBmi) || !InRecord(size, offBits, cbBits))
+        return false;
+    if (!Dib::ReadInfo(rec + offBmi, cbBmi, info))
+        return false;
+    size_t head = static_cast<size_t>(info.headerSize + info.tableBytes);
+    if (head > cbBmi)
+        return false;
+    std::vector<BYTE> header(rec + offBmi, rec + offBmi + head);
+    if (lines > 0)
+    {
+        if (info.headerSize == 12)
+        {
+            WORD h = static_cast<WORD>(lines);
+            std::memcpy(header.data() + 6, &h, 2);
+        }
+        else
+        {
+            LONG h = info.topDown ? -lines : lines;
+            std::memcpy(header.data() + 8, &h, 4);
+        }
+    }
+    // Palette indices refer to the palette the metafile selected.
+    const PALETTEENTRY* pal = nullptr;
+    int count = 0;
+    if (const PaletteData* p = PaletteOf(m_pDC->State().palette.Get()))
+    {
+        pal = p->m_entries.data();
+        count = static_cast<int>(p->m_entries.size());
+    }
+    return Dib::ToImage(header.data(), rec + offBits, cbBits, img, usage, pal, count);
+}
+
+void CEmfPlayback::DrawImage(QPointF origin, QPointF vx, QPointF vy, QImage img, DWORD rop)
+{
+    // Turns and mirrors of the mapping move the pixels themselves.
+    auto sgn = [](double v) { return std::abs(v) < 1e-9 ? 0.0 : (v < 0 ? -1.0 : 1.0); };
+    QTransform orient(sgn(vx.x()), sgn(vx.y()), sgn(vy.x()), sgn(vy.y()), 0, 0);
+    if (!orient.isIdentity())
+        img = img.transformed(orient);
+    POINT a = Round(origin), b = Round(origin + vx + vy);
+    RECT box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    DibOfImage dib(img);
+    m_pDC->StretchDIBits(box.left, box.top, box.right - box.left, box.bottom - box.top, 0, 0, img.width(), img.height(),
+                         dib.bits.data(), &dib.bmi, DIB_RGB_COLORS, rop);
 }
 
 bool CEmfPlayback::DrawBits(POINT dst, SIZE dstSize, const BYTE* rec, size_t size, DWORD offBmi, DWORD cbBmi,
                             DWORD offBits, DWORD cbBits, UINT usage, int sx, int sy, int sw, int sh,
                             bool bSrcFromBottom, DWORD rop)
 {
-    if (!InRecord(size, offBmi, cbBmi) || !InRecord(size, offBits, cbBits))
-        return false;
     Dib::Info info;
-    if (!Dib::ReadInfo(rec + offBmi, cbBmi, info))
-        return false;
-    if (static_cast<size_t>(info.headerSize + info.tableBytes) > cbBmi)
-        return false;
     QImage img;
-    if (!Dib::ToImage(rec + offBmi, rec + offBits, cbBits, img, usage))
+    if (!DecodeBits(rec, size, offBmi, cbBmi, offBits, cbBits, usage, info, img))
         return false;
     if (bSrcFromBottom && !info.topDown)
         sy = info.height - sy - sh;
@@ -997,21 +1927,8 @@ bool CEmfPlayback::DrawBits(POINT dst, SIZE dstSize, const BYTE* rec, size_t siz
     img = img.copy(part);
     if (sw < 0 || sh < 0)
         img = img.mirrored(sw < 0, sh < 0);
-    POINT a = Map(dst), b = Map(POINT{dst.x + dstSize.cx, dst.y + dstSize.cy});
-    // Turns and mirrors of the mapping move the pixels themselves.
     QTransform lin(m_total.m11(), m_total.m12(), m_total.m21(), m_total.m22(), 0, 0);
-    if (dstSize.cx < 0)
-        lin = QTransform(-1, 0, 0, 1, 0, 0) * lin;
-    if (dstSize.cy < 0)
-        lin = QTransform(1, 0, 0, -1, 0, 0) * lin;
-    auto sgn = [](double v) { return std::abs(v) < 1e-9 ? 0.0 : (v < 0 ? -1.0 : 1.0); };
-    QTransform orient(sgn(lin.m11()), sgn(lin.m12()), sgn(lin.m21()), sgn(lin.m22()), 0, 0);
-    if (!orient.isIdentity())
-        img = img.transformed(orient);
-    RECT box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-    DibOfImage dib(img);
-    m_pDC->StretchDIBits(box.left, box.top, box.right - box.left, box.bottom - box.top, 0, 0, img.width(), img.height(),
-                         dib.bits.data(), &dib.bmi, DIB_RGB_COLORS, rop);
+    DrawImage(MapF(dst), lin.map(QPointF(dstSize.cx, 0)), lin.map(QPointF(0, dstSize.cy)), img, rop);
     return true;
 }
 
@@ -1037,18 +1954,47 @@ bool CEmfPlayback::PlayBlt(const BYTE* rec, size_t size, DWORD type)
                  b.cbBitsSrc, b.iUsageSrc, b.xSrc, b.ySrc, s.cxSrc, s.cySrc, false, b.dwRop);
         return true;
     }
-    if (type == Emr::STRETCHDIBITS)
-    {
-        EMRSTRETCHDIBITS s;
-        if (Read(rec, size, s))
-            DrawBits(POINT{s.xDest, s.yDest}, SIZE{s.cxDest, s.cyDest}, rec, size, s.offBmiSrc, s.cbBmiSrc,
-                     s.offBitsSrc, s.cbBitsSrc, s.iUsageSrc, s.xSrc, s.ySrc, s.cxSrc, s.cySrc, true, s.dwRop);
-        return true;
-    }
+    EMRSTRETCHDIBITS s;
+    if (Read(rec, size, s))
+        DrawBits(POINT{s.xDest, s.yDest}, SIZE{s.cxDest, s.cyDest}, rec, size, s.offBmiSrc, s.cbBmiSrc, s.offBitsSrc,
+                 s.cbBitsSrc, s.iUsageSrc, s.xSrc, s.ySrc, s.cxSrc, s.cySrc, true, s.dwRop);
+    return true;
+}
+
+bool CEmfPlayback::PlaySetDIBits(const BYTE* rec, size_t size)
+{
     EMRSETDIBITSTODEVICE s;
-    if (Read(rec, size, s) && s.iStartScan == 0)
-        DrawBits(POINT{s.xDest, s.yDest}, SIZE{s.cxSrc, s.cySrc}, rec, size, s.offBmiSrc, s.cbBmiSrc, s.offBitsSrc,
-                 s.cbBitsSrc, s.iUsageSrc, s.xSrc, s.ySrc, s.cxSrc, s.cySrc, true, SRCCOPY);
+    Dib::Info info;
+    if (!Read(rec, size, s) || s.cxSrc <= 0 || s.cySrc <= 0 || s.cScans == 0 ||
+        !InRecord(size, s.offBmiSrc, s.cbBmiSrc) || !Dib::ReadInfo(rec + s.offBmiSrc, s.cbBmiSrc, info))
+        return true;
+    // Scan lines count from the DIB's first stored row: the bottom one of a
+    // bottom-up DIB. Uncompressed bits hold just the band's lines; compressed
+    // ones are decoded whole and the band picked from them.
+    bool band = info.compression == BI_RGB || info.compression == BI_BITFIELDS;
+    long long start = s.iStartScan;
+    long long count = band ? std::min<long long>(s.cScans, info.height) : info.height;
+    long long base = band ? start : 0;
+    QImage img;
+    if (!DecodeBits(rec, size, s.offBmiSrc, s.cbBmiSrc, s.offBitsSrc, s.cbBitsSrc, s.iUsageSrc, info, img,
+                    band ? static_cast<int>(count) : 0))
+        return true;
+    // The source rectangle's lines that the band holds.
+    long long lo = std::max({base, start, static_cast<long long>(s.ySrc)});
+    long long hi =
+        std::min({base + count, start + static_cast<long long>(s.cScans), static_cast<long long>(s.ySrc) + s.cySrc});
+    long long left = std::max<long long>(0, s.xSrc);
+    long long right = std::min<long long>(img.width(), static_cast<long long>(s.xSrc) + s.cxSrc);
+    if (lo >= hi || left >= right)
+        return true;
+    long long top = info.topDown ? lo - base : base + count - hi;
+    long long dy = info.topDown ? lo - s.ySrc : static_cast<long long>(s.ySrc) + s.cySrc - hi;
+    QImage part = img.copy(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                           static_cast<int>(hi - lo));
+    // The size is in the reference device's pixels, whatever the mapping.
+    QTransform lin(m_out.m11(), m_out.m12(), m_out.m21(), m_out.m22(), 0, 0);
+    QPointF origin = MapF(POINT{s.xDest, s.yDest}) + lin.map(QPointF(static_cast<double>(left - s.xSrc), dy));
+    DrawImage(origin, lin.map(QPointF(part.width(), 0)), lin.map(QPointF(0, part.height())), part, SRCCOPY);
     return true;
 }
 

@@ -4,15 +4,24 @@
 // Kept from the platform: the picture frame (hundredths of a millimetre on
 // the reference device) is mapped onto the destination rectangle; records
 // draw through the context's own state, which is saved before and restored
-// after playing; objects the metafile makes are deleted at the end; the
-// enumeration callback sees each record and may play it, a changed copy of
-// it, or nothing; text records in UTF-16 are drawn as code page 932 text.
+// after playing; objects the metafile makes (palettes too) are deleted at
+// the end; the enumeration callback sees each record and may play it, a
+// changed copy of it, or nothing; text records in UTF-16 are drawn as code
+// page 932 text. Paths gather lines, curves and shapes while open and are
+// filled, stroked, flattened, widened or made the clip; the metafile's clip
+// region is its own (offsets move it alone), inside the clip the context had
+// when playing began.
 // Where this differs: the context has no world transform here, so the
 // player maps every coordinate itself (the metafile's own mapping and world
 // transform, the frame-to-rectangle mapping, then an optional extra turn
-// given by the caller); path records, palettes and colour adjustment are
-// skipped. Input is treated as hostile: every offset and count is checked
-// against the record.
+// given by the caller); text adds nothing to a path, and draws nothing while
+// one is open; SAVEDC does not keep the path; widening outlines the pen's
+// stroke without its dashes and with a fixed miter limit, in pieces that may
+// overlap (such a path fills by winding whatever the fill mode); shapes
+// given by a box stay upright under a turning world transform; palettes
+// matter only to DIBs of palette indices (every device shows true colour);
+// colour adjustment and colour spaces are skipped. Input is treated as
+// hostile: every offset and count is checked against the record.
 #pragma once
 
 #include "framework/gdi/Dc.h"

@@ -47,15 +47,32 @@ constexpr DWORD SELECTOBJECT = 37;
 constexpr DWORD CREATEPEN = 38;
 constexpr DWORD CREATEBRUSHINDIRECT = 39;
 constexpr DWORD DELETEOBJECT = 40;
+constexpr DWORD ANGLEARC = 41;
 constexpr DWORD ELLIPSE = 42;
 constexpr DWORD RECTANGLE = 43;
 constexpr DWORD ROUNDRECT = 44;
 constexpr DWORD ARC = 45;
 constexpr DWORD CHORD = 46;
 constexpr DWORD PIE = 47;
+constexpr DWORD SELECTPALETTE = 48;
+constexpr DWORD CREATEPALETTE = 49;
+constexpr DWORD SETPALETTEENTRIES = 50;
+constexpr DWORD RESIZEPALETTE = 51;
+constexpr DWORD REALIZEPALETTE = 52;
 constexpr DWORD LINETO = 54;
 constexpr DWORD ARCTO = 55;
+constexpr DWORD POLYDRAW = 56;
 constexpr DWORD SETARCDIRECTION = 57;
+constexpr DWORD BEGINPATH = 59;
+constexpr DWORD ENDPATH = 60;
+constexpr DWORD CLOSEFIGURE = 61;
+constexpr DWORD FILLPATH = 62;
+constexpr DWORD STROKEANDFILLPATH = 63;
+constexpr DWORD STROKEPATH = 64;
+constexpr DWORD FLATTENPATH = 65;
+constexpr DWORD WIDENPATH = 66;
+constexpr DWORD SELECTCLIPPATH = 67;
+constexpr DWORD ABORTPATH = 68;
 constexpr DWORD GDICOMMENT = 70;
 constexpr DWORD FILLRGN = 71;
 constexpr DWORD FRAMERGN = 72;
@@ -76,6 +93,7 @@ constexpr DWORD POLYBEZIERTO16 = 88;
 constexpr DWORD POLYLINETO16 = 89;
 constexpr DWORD POLYPOLYLINE16 = 90;
 constexpr DWORD POLYPOLYGON16 = 91;
+constexpr DWORD POLYDRAW16 = 92;
 constexpr DWORD CREATEMONOBRUSH = 93;
 constexpr DWORD CREATEDIBPATTERNBRUSHPT = 94;
 constexpr DWORD EXTCREATEPEN = 95;
@@ -90,6 +108,11 @@ constexpr DWORD MWT_LEFTMULTIPLY = 2;
 constexpr DWORD MWT_RIGHTMULTIPLY = 3;
 constexpr DWORD MWT_SET = 4;
 constexpr DWORD RDH_RECTANGLES = 1;
+// Point types of POLYDRAW records (and of paths).
+constexpr BYTE PT_CLOSEFIGURE = 0x01;
+constexpr BYTE PT_LINETO = 0x02;
+constexpr BYTE PT_BEZIERTO = 0x04;
+constexpr BYTE PT_MOVETO = 0x06;
 
 #pragma pack(push, 1)
 
@@ -147,14 +170,14 @@ static_assert(offsetof(ENHMETAHEADER, szlDevice) == 72);
 static_assert(offsetof(ENHMETAHEADER, szlMicrometers) == 100);
 constexpr DWORD ENHMETAHEADER_MIN = 88; // the first form, without the extensions
 
-struct EMRDWORD // every record of one 32-bit argument (modes, colours, handles)
+struct EMRDWORD // every record of one 32-bit argument (modes, colours, handles, SELECTCLIPPATH)
 {
     EMR emr;
     DWORD value;
 };
 static_assert(sizeof(EMRDWORD) == 12);
 
-struct EMRPOINT // MOVETOEX, LINETO, SETWINDOWORGEX, SETWINDOWEXTEX, ...
+struct EMRPOINT // MOVETOEX, LINETO, SETWINDOWORGEX, SETWINDOWEXTEX, OFFSETCLIPRGN, ...
 {
     EMR emr;
     POINT pt;
@@ -179,7 +202,7 @@ struct EMRXFORM
 };
 static_assert(sizeof(EMRXFORM) == 36);
 
-struct EMRRECT // RECTANGLE, ELLIPSE, INTERSECTCLIPRECT, EXCLUDECLIPRECT
+struct EMRRECT // RECTANGLE, ELLIPSE, INTERSECTCLIPRECT, EXCLUDECLIPRECT, FILLPATH, STROKEPATH, ...
 {
     EMR emr;
     RECT rcl;
@@ -218,6 +241,20 @@ struct EMRPOLY // POLYLINE..., followed by the points (POINT or POINTS16)
     DWORD cpt;
 };
 static_assert(sizeof(EMRPOLY) == 28);
+
+// POLYDRAW and POLYDRAW16 are EMRPOLY followed by the points, then one type
+// byte per point, padded to 4 bytes.
+
+struct EMRANGLEARC
+{
+    EMR emr;
+    POINT ptlCenter;
+    DWORD nRadius;
+    float eStartAngle; // degrees
+    float eSweepAngle;
+};
+static_assert(sizeof(EMRANGLEARC) == 28);
+static_assert(offsetof(EMRANGLEARC, eStartAngle) == 20);
 
 struct EMRPOLYPOLY // POLYPOLYLINE..., followed by the counts, then the points
 {
@@ -282,6 +319,32 @@ struct EMRCREATEDIBPATTERNBRUSHPT // also CREATEMONOBRUSH
     DWORD cbBits;
 };
 static_assert(sizeof(EMRCREATEDIBPATTERNBRUSHPT) == 32);
+
+struct EMRCREATEPALETTE // followed by the entries (PALETTEENTRY)
+{
+    EMR emr;
+    DWORD ihPal;
+    WORD palVersion;
+    WORD palNumEntries;
+};
+static_assert(sizeof(EMRCREATEPALETTE) == 16);
+
+struct EMRSETPALETTEENTRIES // followed by the entries
+{
+    EMR emr;
+    DWORD ihPal;
+    DWORD iStart;
+    DWORD cEntries;
+};
+static_assert(sizeof(EMRSETPALETTEENTRIES) == 20);
+
+struct EMRRESIZEPALETTE
+{
+    EMR emr;
+    DWORD ihPal;
+    DWORD cEntries;
+};
+static_assert(sizeof(EMRRESIZEPALETTE) == 16);
 
 struct LOGFONTW
 {
