@@ -4,10 +4,17 @@
 // one player, one enumeration, one set of record rewrites serves both).
 //
 // Kept from the platform: the object table takes each new object into its
-// lowest free slot; parameters are read in their stored (reversed) order;
-// a placeable file's bounding box in units per inch becomes the picture
-// frame. Where this differs: regions, palettes and escapes are skipped.
-// Input is hostile: record sizes and counts are checked.
+// lowest free slot, and an object that cannot be made still takes its slot;
+// parameters are read in their stored (reversed) order; a placeable file's
+// bounding box in units per inch becomes the picture frame; a monochrome
+// bitmap draws in the text and background colours.
+// Where this differs: the picture maps its window onto its frame, so map
+// modes and viewport records are skipped; regions, clip regions included,
+// are in the metafile's logical units, and bits set to the device draw one
+// source pixel to one logical unit, so that both scale with the picture;
+// a character extra becomes advances measured while converting;
+// device-dependent bitmaps other than monochrome ones, palettes and escapes
+// are skipped. Input is hostile: record sizes and counts are checked.
 #pragma once
 
 #include "framework/gdi/Dc.h"
