@@ -1,24 +1,43 @@
 #include "framework/win/Clipboard.h"
 
 #include "framework/core/CodePage.h"
+#include "framework/core/MulDiv.h"
 #include "framework/gdi/Dib.h"
+#include "framework/gdi/EmfPlayer.h"
 #include "framework/gdi/GdiDefs.h"
+#include "framework/gdi/GdiObject.h"
+#include "framework/gdi/GdiObjectData.h"
+#include "framework/gdi/WmfPlayer.h"
 #include "framework/win/Atoms.h"
 #include "framework/win/WndPrivate.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QMimeData>
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
 namespace
 {
+
+struct Entry
+{
+    UINT format;
+    HANDLE handle;
+    // A bitmap put while a wrapper still held it: the clipboard keeps a
+    // reference of its own, so that the wrapper's deletion leaves it intact.
+    bool bOwnReference = false;
+};
 
 struct ClipboardState
 {
@@ -26,10 +45,10 @@ struct ClipboardState
     HWND hOpener = nullptr;
     HWND hOwner = nullptr;
     // What this process put on the clipboard since it last emptied it.
-    std::vector<std::pair<UINT, HGLOBAL>> ours;
+    std::vector<Entry> ours;
     QPointer<QMimeData> pPublished;
-    // Blocks made for readers, freed when the clipboard closes.
-    std::vector<std::pair<UINT, HGLOBAL>> cache;
+    // Handles made for readers, freed when the clipboard closes.
+    std::vector<Entry> cache;
 };
 
 ClipboardState& State()
@@ -43,11 +62,108 @@ QClipboard* SystemClipboard()
     return QGuiApplication::instance() != nullptr ? QGuiApplication::clipboard() : nullptr;
 }
 
-void FreeAll(std::vector<std::pair<UINT, HGLOBAL>>& blocks)
+const QString& MimeBmp()
 {
-    for (auto& entry : blocks)
-        GlobalFree(entry.second);
-    blocks.clear();
+    static const QString s = QStringLiteral("image/bmp");
+    return s;
+}
+
+const QString& MimePng()
+{
+    static const QString s = QStringLiteral("image/png");
+    return s;
+}
+
+const QStringList& MimesEmf()
+{
+    static const QStringList s = {QStringLiteral("image/emf"), QStringLiteral("image/x-emf")};
+    return s;
+}
+
+const QStringList& MimesWmf()
+{
+    static const QStringList s = {QStringLiteral("image/wmf"), QStringLiteral("image/x-wmf")};
+    return s;
+}
+
+// Largest DIB made from another program's image (as Dib::ReadInfo allows).
+constexpr qsizetype kMaxDibBytes = qsizetype(1) << 30;
+
+bool ReadPict(HGLOBAL h, METAFILEPICT& mfp)
+{
+    if (GlobalSize(h) < sizeof(METAFILEPICT))
+        return false;
+    const void* p = GlobalLock(h);
+    if (p == nullptr)
+        return false;
+    std::memcpy(&mfp, p, sizeof(mfp));
+    GlobalUnlock(h);
+    return true;
+}
+
+HGLOBAL PictBlock(const METAFILEPICT& mfp)
+{
+    return AfxGlobalFromBytes(&mfp, sizeof(mfp));
+}
+
+void FreeHandle(const Entry& entry)
+{
+    switch (entry.format)
+    {
+    case CF_BITMAP:
+        if (entry.bOwnReference)
+            static_cast<HGDIOBJ>(entry.handle)->Release();
+        else
+            DeleteObject(static_cast<HGDIOBJ>(entry.handle));
+        break;
+    case CF_ENHMETAFILE:
+        DeleteEnhMetaFile(static_cast<HENHMETAFILE>(entry.handle));
+        break;
+    case CF_METAFILEPICT: {
+        METAFILEPICT mfp{};
+        if (ReadPict(entry.handle, mfp))
+            DeleteMetaFile(mfp.hMF);
+        GlobalFree(entry.handle);
+        break;
+    }
+    default:
+        GlobalFree(entry.handle);
+        break;
+    }
+}
+
+void FreeAll(std::vector<Entry>& entries)
+{
+    for (const Entry& entry : entries)
+        FreeHandle(entry);
+    entries.clear();
+}
+
+// Whether a handle is of the kind the format carries.
+bool FitsFormat(UINT uFormat, HANDLE h)
+{
+    switch (uFormat)
+    {
+    case CF_BITMAP:
+        // A memory block is told apart first: it is no drawing object to look into.
+        if (GlobalLock(h) != nullptr)
+        {
+            GlobalUnlock(h);
+            return false;
+        }
+        return GetObjectType(static_cast<HGDIOBJ>(h)) == OBJ_BITMAP;
+    case CF_METAFILEPICT: {
+        METAFILEPICT mfp{};
+        return ReadPict(h, mfp) && mfp.hMF != nullptr;
+    }
+    case CF_ENHMETAFILE:
+        return true;
+    default:
+        if (GlobalLock(h) == nullptr)
+            return false;
+        GlobalUnlock(h);
+        return true;
+    }
 }
 
 // Whether the clipboard still holds what this process published.
@@ -56,6 +172,12 @@ bool StillOurs()
     ClipboardState& s = State();
     QClipboard* pClip = SystemClipboard();
     return pClip != nullptr && !s.pPublished.isNull() && pClip->mimeData() == s.pPublished.data();
+}
+
+const QMimeData* CurrentMime()
+{
+    QClipboard* pClip = SystemClipboard();
+    return pClip != nullptr ? pClip->mimeData() : nullptr;
 }
 
 QByteArray BlockBytes(HGLOBAL h)
@@ -120,6 +242,8 @@ QString WithCrLf(const QString& text)
     return s;
 }
 
+// ---- pictures ---------------------------------------------------------------
+
 QByteArray BmpFileOfDib(const QByteArray& dib)
 {
     Dib::Info info;
@@ -134,24 +258,394 @@ QByteArray BmpFileOfDib(const QByteArray& dib)
     return file;
 }
 
-QByteArray DibOfImage(const QImage& image)
+// The packed DIB of a BMP file; empty when its header does not read. Bits
+// that the file header places further on are moved up behind the table.
+QByteArray DibOfBmpFile(const QByteArray& file)
+{
+    if (file.size() <= static_cast<qsizetype>(sizeof(BITMAPFILEHEADER)) || !file.startsWith("BM"))
+        return QByteArray();
+    BITMAPFILEHEADER fh;
+    std::memcpy(&fh, file.constData(), sizeof(fh));
+    QByteArray dib = file.mid(sizeof(BITMAPFILEHEADER));
+    Dib::Info info;
+    if (!Dib::ReadInfo(dib.constData(), static_cast<size_t>(dib.size()), info))
+        return QByteArray();
+    const qsizetype tableEnd = static_cast<qsizetype>(sizeof(BITMAPFILEHEADER)) + info.headerSize + info.tableBytes;
+    if (fh.bfOffBits > tableEnd && fh.bfOffBits < file.size())
+        dib = file.mid(sizeof(BITMAPFILEHEADER), tableEnd - static_cast<qsizetype>(sizeof(BITMAPFILEHEADER))) +
+              file.mid(fh.bfOffBits);
+    return dib;
+}
+
+// A bottom-up packed DIB of an image: 1 bit (black and white) or 24 bits.
+QByteArray DibOfImage(const QImage& image, int bitCount)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    if (rgb.isNull())
+        return QByteArray();
+    const qsizetype table = static_cast<qsizetype>(Dib::DefaultColorCount(bitCount)) * 4;
+    const qsizetype offBits = static_cast<qsizetype>(sizeof(BITMAPINFOHEADER)) + table;
+    const qsizetype rows = static_cast<qsizetype>(Dib::Stride(rgb.width(), bitCount)) * rgb.height();
+    if (rows > kMaxDibBytes)
+        return QByteArray();
     BITMAPINFOHEADER h{};
-    Dib::FillHeader(h, rgb.width(), rgb.height(), 24);
-    const int stride = Dib::Stride(rgb.width(), 24);
-    QByteArray dib(static_cast<qsizetype>(sizeof(BITMAPINFOHEADER) + static_cast<size_t>(stride) * rgb.height()), 0);
+    Dib::FillHeader(h, rgb.width(), rgb.height(), bitCount);
+    QByteArray dib(offBits + rows, 0);
     std::memcpy(dib.data(), &h, sizeof(h));
-    Dib::FromImage(rgb, false, reinterpret_cast<BITMAPINFO*>(dib.data()), dib.data() + sizeof(BITMAPINFOHEADER), 0,
+    Dib::FromImage(rgb, bitCount == 1, reinterpret_cast<BITMAPINFO*>(dib.data()), dib.data() + offBits, 0,
                    static_cast<UINT>(rgb.height()));
     return dib;
 }
 
-// The bytes of a format as the clipboard holds it now; empty when missing.
+QByteArray PngOfImage(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return QByteArray();
+    return png;
+}
+
+// Image types of other programs that Qt can read (not the metafiles).
+bool IsReadableImageMime(const QString& mime)
+{
+    if (!mime.startsWith(QLatin1String("image/")) || MimesEmf().contains(mime) || MimesWmf().contains(mime))
+        return false;
+    static const QList<QByteArray> s_types = QImageReader::supportedMimeTypes();
+    return s_types.contains(mime.toLatin1());
+}
+
+bool HasPicture(const QMimeData* pData)
+{
+    if (pData->hasFormat(MimeBmp()) || pData->hasImage())
+        return true;
+    const QStringList formats = pData->formats();
+    return std::any_of(formats.begin(), formats.end(), IsReadableImageMime);
+}
+
+// The picture of the MIME data as a packed DIB: a BMP file's own bytes when
+// there is one, else an image of any type Qt reads as 24 bits.
+QByteArray DibOfMime(const QMimeData* pData)
+{
+    if (pData->hasFormat(MimeBmp()))
+    {
+        QByteArray dib = DibOfBmpFile(pData->data(MimeBmp()));
+        if (!dib.isEmpty())
+            return dib;
+    }
+    QImage image;
+    if (pData->hasImage())
+        image = qvariant_cast<QImage>(pData->imageData());
+    if (image.isNull())
+    {
+        // A BMP file is read by our own decoder only (above).
+        for (const QString& mime : pData->formats())
+        {
+            if (!IsReadableImageMime(mime) || mime == MimeBmp())
+                continue;
+            image = QImage::fromData(pData->data(mime));
+            if (!image.isNull())
+                break;
+        }
+    }
+    return image.isNull() ? QByteArray() : DibOfImage(image, 24);
+}
+
+HBITMAP BitmapOfImage(const QImage& image)
+{
+    CBitmap bitmap;
+    if (!bitmap.CreateFromImage(image))
+        return nullptr;
+    return static_cast<HBITMAP>(bitmap.Detach());
+}
+
+// ---- Windows metafiles --------------------------------------------------------
+
+constexpr WORD kMetaSetWindowOrg = 0x020B;
+constexpr WORD kMetaSetWindowExt = 0x020C;
+
+// The window the metafile sets first; false when it sets no extent.
+bool WindowOfWmf(const BYTE* p, size_t n, POINT& org, SIZE& ext)
+{
+    org = POINT{0, 0};
+    ext = SIZE{0, 0};
+    if (p == nullptr || n < sizeof(METAHEADER))
+        return false;
+    bool bOrg = false, bExt = false;
+    size_t at = sizeof(METAHEADER);
+    while (n - at >= 6 && !(bOrg && bExt))
+    {
+        DWORD words;
+        WORD fn;
+        std::memcpy(&words, p + at, 4);
+        std::memcpy(&fn, p + at + 4, 2);
+        if (words < 3 || words > (n - at) / 2 || fn == 0)
+            break;
+        if ((fn == kMetaSetWindowOrg || fn == kMetaSetWindowExt) && words >= 5)
+        {
+            SHORT y, x; // stored in reverse order
+            std::memcpy(&y, p + at + 6, 2);
+            std::memcpy(&x, p + at + 8, 2);
+            if (fn == kMetaSetWindowOrg && !bOrg)
+            {
+                org = POINT{x, y};
+                bOrg = true;
+            }
+            else if (fn == kMetaSetWindowExt && !bExt)
+            {
+                ext = SIZE{x, y};
+                bExt = true;
+            }
+        }
+        at += static_cast<size_t>(words) * 2;
+    }
+    return bExt;
+}
+
+std::vector<BYTE> MetaBits(HMETAFILE hmf)
+{
+    std::vector<BYTE> bits(GetMetaFileBitsEx(hmf, 0, nullptr));
+    GetMetaFileBitsEx(hmf, static_cast<UINT>(bits.size()), bits.data());
+    return bits;
+}
+
+// A placeable metafile file of a METAFILEPICT, as other programs read
+// metafiles: its bounding box is the metafile's window, its units per inch
+// follow from the picture's size. Empty when the metafile sets no window.
+QByteArray PlaceableFileOf(const METAFILEPICT& mfp)
+{
+    const std::vector<BYTE> bits = MetaBits(mfp.hMF);
+    POINT org;
+    SIZE ext;
+    if (!WindowOfWmf(bits.data(), bits.size(), org, ext) || ext.cx == 0 || ext.cy == 0)
+        return QByteArray();
+    const LONG right = org.x + ext.cx, bottom = org.y + ext.cy;
+    if (right < -32768 || right > 32767 || bottom < -32768 || bottom > 32767)
+        return QByteArray();
+    // Without a size (an aspect ratio only) the units are taken as pixels.
+    double inch = 96;
+    if (mfp.xExt > 0)
+        inch = std::abs(ext.cx) * 2540.0 / mfp.xExt;
+    else if (mfp.yExt > 0)
+        inch = std::abs(ext.cy) * 2540.0 / mfp.yExt;
+    PLACEABLEMETAHEADER ph{};
+    ph.key = PLACEABLE_WMF_KEY;
+    ph.left = static_cast<SHORT>(org.x);
+    ph.top = static_cast<SHORT>(org.y);
+    ph.right = static_cast<SHORT>(right);
+    ph.bottom = static_cast<SHORT>(bottom);
+    ph.inch = static_cast<WORD>(std::clamp(std::lround(inch), 1L, 0xFFFFL));
+    WORD words[10];
+    std::memcpy(words, &ph, sizeof(words));
+    for (WORD w : words)
+        ph.checksum ^= w;
+    QByteArray file(reinterpret_cast<const char*>(&ph), sizeof(ph));
+    file.append(reinterpret_cast<const char*>(bits.data()), static_cast<qsizetype>(bits.size()));
+    return file;
+}
+
+void AppendWindowRecord(std::vector<BYTE>& out, WORD fn, SHORT x, SHORT y)
+{
+    const DWORD words = 5;
+    const size_t at = out.size();
+    out.resize(at + 10);
+    std::memcpy(out.data() + at, &words, 4);
+    std::memcpy(out.data() + at + 4, &fn, 2);
+    std::memcpy(out.data() + at + 6, &y, 2);
+    std::memcpy(out.data() + at + 8, &x, 2);
+}
+
+// The metafile of a placeable file. A METAFILEPICT carries no bounding box,
+// so a metafile that sets no window gets the box as its window.
+std::vector<BYTE> MetaBitsOfPlaceable(const BYTE* p, size_t n, const PLACEABLEMETAHEADER& ph)
+{
+    std::vector<BYTE> bits(p + sizeof(ph), p + n);
+    POINT org;
+    SIZE ext;
+    if (bits.size() < sizeof(METAHEADER) || WindowOfWmf(bits.data(), bits.size(), org, ext))
+        return bits;
+    METAHEADER mh;
+    std::memcpy(&mh, bits.data(), sizeof(mh));
+    mh.mtSize += 10;
+    mh.mtMaxRecord = std::max<DWORD>(mh.mtMaxRecord, 5);
+    std::vector<BYTE> out(sizeof(mh));
+    std::memcpy(out.data(), &mh, sizeof(mh));
+    AppendWindowRecord(out, kMetaSetWindowOrg, ph.left, ph.top);
+    AppendWindowRecord(out, kMetaSetWindowExt, static_cast<SHORT>(ph.right - ph.left),
+                       static_cast<SHORT>(ph.bottom - ph.top));
+    out.insert(out.end(), bits.begin() + sizeof(mh), bits.end());
+    return out;
+}
+
+// The METAFILEPICT of another program's metafile file (placeable or plain);
+// false when it does not read.
+bool PictOfWmfFile(const QByteArray& file, METAFILEPICT& mfp)
+{
+    const auto* p = reinterpret_cast<const BYTE*>(file.constData());
+    const auto n = static_cast<size_t>(file.size());
+    PLACEABLEMETAHEADER ph;
+    if (ReadPlaceableHeader(p, n, ph))
+    {
+        if (ph.inch == 0)
+            return false;
+        const std::vector<BYTE> bits = MetaBitsOfPlaceable(p, n, ph);
+        const int inch = ph.inch;
+        mfp = METAFILEPICT{MM_ANISOTROPIC, MulDiv(std::abs(ph.right - ph.left), 2540, inch),
+                           MulDiv(std::abs(ph.bottom - ph.top), 2540, inch),
+                           SetMetaFileBitsEx(static_cast<UINT>(bits.size()), bits.data())};
+    }
+    else
+        // No size given: the player sizes it from its window.
+        mfp = METAFILEPICT{MM_ANISOTROPIC, 0, 0, SetMetaFileBitsEx(static_cast<UINT>(n), p)};
+    return mfp.hMF != nullptr;
+}
+
+// ---- publishing -------------------------------------------------------------
+
+// What this process offers: bytes, and forms made only when another program
+// asks for them (from copies, so that they outlive the handles).
+class CPublishedData : public QMimeData
+{
+public:
+    void SetLater(const QString& mime, std::function<QByteArray()> make)
+    {
+        m_later.push_back(Later{mime, std::move(make), {}, false});
+    }
+    bool HasLater(const QString& mime) const
+    {
+        return std::any_of(m_later.begin(), m_later.end(), [&mime](const Later& l) { return l.mime == mime; });
+    }
+
+    QStringList formats() const override
+    {
+        QStringList list = QMimeData::formats();
+        for (const Later& l : m_later)
+        {
+            if (!list.contains(l.mime))
+                list << l.mime;
+        }
+        return list;
+    }
+    bool hasFormat(const QString& mime) const override { return formats().contains(mime); }
+
+protected:
+    QVariant retrieveData(const QString& mime, QMetaType type) const override
+    {
+        for (Later& l : m_later)
+        {
+            if (l.mime != mime)
+                continue;
+            if (!l.bMade)
+            {
+                l.bytes = l.make();
+                l.bMade = true;
+            }
+            return l.bytes;
+        }
+        return QMimeData::retrieveData(mime, type);
+    }
+
+private:
+    struct Later
+    {
+        QString mime;
+        std::function<QByteArray()> make;
+        QByteArray bytes;
+        bool bMade;
+    };
+    mutable std::vector<Later> m_later;
+};
+
+void Publish()
+{
+    ClipboardState& s = State();
+    QClipboard* pClip = SystemClipboard();
+    if (pClip == nullptr)
+        return;
+    auto* pData = new CPublishedData;
+    QImage picture;       // of a DIB
+    QImage bitmapPicture; // of a bitmap
+    bool bMonoBitmap = false;
+    for (const Entry& entry : s.ours)
+    {
+        switch (entry.format)
+        {
+        case CF_TEXT:
+        case CF_OEMTEXT:
+            pData->setText(TextFromAnsi(BlockBytes(entry.handle)));
+            break;
+        case CF_UNICODETEXT:
+            pData->setText(TextFromUnicode(BlockBytes(entry.handle)));
+            break;
+        case CF_DIB: {
+            // Offered only when it reads, so that no broken file goes out.
+            const QByteArray bytes = BlockBytes(entry.handle);
+            QImage image;
+            if (!Dib::PackedToImage(bytes.constData(), static_cast<size_t>(bytes.size()), image))
+                break;
+            pData->setData(MimeBmp(), BmpFileOfDib(bytes));
+            picture = image;
+            break;
+        }
+        case CF_BITMAP:
+            if (BitmapData* pBitmap = BitmapOf(static_cast<HGDIOBJ>(entry.handle)))
+            {
+                bitmapPicture = pBitmap->m_image.copy();
+                bMonoBitmap = pBitmap->m_bMono;
+            }
+            break;
+        case CF_ENHMETAFILE: {
+            auto hemf = static_cast<HENHMETAFILE>(entry.handle);
+            QByteArray bytes(static_cast<qsizetype>(GetEnhMetaFileBits(hemf, 0, nullptr)), '\0');
+            GetEnhMetaFileBits(hemf, static_cast<UINT>(bytes.size()), reinterpret_cast<BYTE*>(bytes.data()));
+            for (const QString& mime : MimesEmf())
+                pData->setData(mime, bytes);
+            break;
+        }
+        case CF_METAFILEPICT: {
+            METAFILEPICT mfp{};
+            if (!ReadPict(entry.handle, mfp))
+                break;
+            const std::vector<BYTE> block = MakeMetafilePictBlock(mfp);
+            pData->setData(MimeOfFormat(CF_METAFILEPICT), QByteArray(reinterpret_cast<const char*>(block.data()),
+                                                                     static_cast<qsizetype>(block.size())));
+            const QByteArray file = PlaceableFileOf(mfp);
+            if (!file.isEmpty())
+            {
+                for (const QString& mime : MimesWmf())
+                    pData->setData(mime, file);
+            }
+            break;
+        }
+        default:
+            pData->setData(MimeOfFormat(entry.format), BlockBytes(entry.handle));
+            break;
+        }
+    }
+    if (!bitmapPicture.isNull() && !pData->hasFormat(MimeBmp()))
+    {
+        pData->SetLater(MimeBmp(), [bitmapPicture, bMonoBitmap] {
+            return BmpFileOfDib(DibOfImage(bitmapPicture, bMonoBitmap ? 1 : 24));
+        });
+    }
+    if (picture.isNull())
+        picture = bitmapPicture;
+    if (!picture.isNull())
+    {
+        pData->setImageData(picture);
+        pData->SetLater(MimePng(), [picture] { return PngOfImage(picture); });
+    }
+    pClip->setMimeData(pData);
+    s.pPublished = pData;
+}
+
+// ---- reading ----------------------------------------------------------------
+
+// The bytes of a memory-block format as the clipboard's MIME data holds it.
 bool ReadFormat(UINT uFormat, QByteArray& out)
 {
-    QClipboard* pClip = SystemClipboard();
-    const QMimeData* pData = pClip != nullptr ? pClip->mimeData() : nullptr;
+    const QMimeData* pData = CurrentMime();
     if (pData == nullptr)
         return false;
     switch (uFormat)
@@ -173,24 +667,9 @@ bool ReadFormat(UINT uFormat, QByteArray& out)
         out.append('\0');
         return true;
     }
-    case CF_DIB: {
-        if (pData->hasFormat(QStringLiteral("image/bmp")))
-        {
-            const QByteArray file = pData->data(QStringLiteral("image/bmp"));
-            if (file.size() > static_cast<qsizetype>(sizeof(BITMAPFILEHEADER)) && file.startsWith("BM"))
-            {
-                out = file.mid(sizeof(BITMAPFILEHEADER));
-                return true;
-            }
-        }
-        if (!pData->hasImage())
-            return false;
-        const QImage image = qvariant_cast<QImage>(pData->imageData());
-        if (image.isNull())
-            return false;
-        out = DibOfImage(image);
-        return true;
-    }
+    case CF_DIB:
+        out = DibOfMime(pData);
+        return !out.isEmpty();
     default: {
         const QString mime = MimeOfFormat(uFormat);
         if (!pData->hasFormat(mime))
@@ -201,7 +680,93 @@ bool ReadFormat(UINT uFormat, QByteArray& out)
     }
 }
 
-// The formats the clipboard offers now, in the platform's order.
+HANDLE MakeBitmap()
+{
+    HANDLE hDib = GetClipboardData(CF_DIB);
+    if (hDib == nullptr)
+        return nullptr;
+    const QByteArray dib = BlockBytes(hDib);
+    QImage image;
+    if (!Dib::PackedToImage(dib.constData(), static_cast<size_t>(dib.size()), image))
+        return nullptr;
+    return BitmapOfImage(image);
+}
+
+HANDLE MakeEnhMetaFile()
+{
+    if (const QMimeData* pData = CurrentMime())
+    {
+        for (const QString& mime : MimesEmf())
+        {
+            if (!pData->hasFormat(mime))
+                continue;
+            const QByteArray bytes = pData->data(mime);
+            HENHMETAFILE hemf =
+                SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), reinterpret_cast<const BYTE*>(bytes.constData()));
+            if (hemf != nullptr)
+                return hemf;
+        }
+    }
+    METAFILEPICT mfp{};
+    HANDLE hPict = GetClipboardData(CF_METAFILEPICT);
+    if (hPict == nullptr || !ReadPict(hPict, mfp) || mfp.hMF == nullptr)
+        return nullptr;
+    const std::vector<BYTE> bits = MetaBits(mfp.hMF);
+    return SetWinMetaFileBits(static_cast<UINT>(bits.size()), bits.data(), nullptr, &mfp);
+}
+
+HANDLE MakeMetafilePict()
+{
+    const QMimeData* pData = CurrentMime();
+    if (pData == nullptr)
+        return nullptr;
+    METAFILEPICT mfp{};
+    const QString exact = MimeOfFormat(CF_METAFILEPICT);
+    if (pData->hasFormat(exact))
+    {
+        const QByteArray block = pData->data(exact);
+        METAFILEPICT32 h;
+        std::vector<BYTE> bits;
+        if (ReadMetafilePictBlock(reinterpret_cast<const BYTE*>(block.constData()), static_cast<size_t>(block.size()),
+                                  h, bits))
+            mfp = METAFILEPICT{h.mm, h.xExt, h.yExt, SetMetaFileBitsEx(static_cast<UINT>(bits.size()), bits.data())};
+    }
+    for (const QString& mime : MimesWmf())
+    {
+        if (mfp.hMF == nullptr && pData->hasFormat(mime))
+            PictOfWmfFile(pData->data(mime), mfp);
+    }
+    if (mfp.hMF == nullptr)
+        return nullptr;
+    HGLOBAL h = PictBlock(mfp);
+    if (h == nullptr)
+        DeleteMetaFile(mfp.hMF);
+    return h;
+}
+
+// A handle of a format that was not put as such: made from another format,
+// or read from another program's data.
+HANDLE Render(UINT uFormat)
+{
+    switch (uFormat)
+    {
+    case CF_BITMAP:
+        return MakeBitmap();
+    case CF_ENHMETAFILE:
+        return MakeEnhMetaFile();
+    case CF_METAFILEPICT:
+        return MakeMetafilePict();
+    default: {
+        QByteArray bytes;
+        if (!ReadFormat(uFormat, bytes))
+            return nullptr;
+        return AfxGlobalFromBytes(bytes.constData(), static_cast<SIZE_T>(bytes.size()));
+    }
+    }
+}
+
+// The formats the clipboard offers now, in the platform's order: those put,
+// then those made from them.
 std::vector<UINT> AvailableFormats()
 {
     std::vector<UINT> formats;
@@ -211,24 +776,40 @@ std::vector<UINT> AvailableFormats()
     };
     if (StillOurs())
     {
-        for (const auto& entry : State().ours)
+        const std::vector<Entry>& ours = State().ours;
+        for (const Entry& entry : ours)
+            add(entry.format);
+        for (const Entry& entry : ours)
         {
-            add(entry.first);
-            // Text in one form is there in the others too.
-            if (entry.first == CF_TEXT || entry.first == CF_UNICODETEXT)
+            switch (entry.format)
             {
+            case CF_TEXT:
+            case CF_OEMTEXT:
+            case CF_UNICODETEXT:
                 add(CF_UNICODETEXT);
                 add(CF_TEXT);
                 add(CF_OEMTEXT);
+                break;
+            case CF_DIB:
+                add(CF_BITMAP);
+                break;
+            case CF_BITMAP:
+                add(CF_DIB);
+                break;
+            case CF_METAFILEPICT:
+                add(CF_ENHMETAFILE);
+                break;
+            default:
+                break;
             }
         }
         return formats;
     }
-    QClipboard* pClip = SystemClipboard();
-    const QMimeData* pData = pClip != nullptr ? pClip->mimeData() : nullptr;
+    const QMimeData* pData = CurrentMime();
     if (pData == nullptr)
         return formats;
-    for (const QString& mime : pData->formats())
+    const QStringList mimes = pData->formats();
+    for (const QString& mime : mimes)
     {
         static const QString prefix = QStringLiteral("application/x-qt-windows-mime;value=\"");
         if (mime.startsWith(prefix) && mime.endsWith(QLatin1Char('"')))
@@ -243,46 +824,22 @@ std::vector<UINT> AvailableFormats()
         add(CF_TEXT);
         add(CF_OEMTEXT);
     }
-    if (pData->hasImage() || pData->hasFormat(QStringLiteral("image/bmp")))
-        add(CF_DIB);
-    return formats;
-}
-
-void Publish()
-{
-    ClipboardState& s = State();
-    QClipboard* pClip = SystemClipboard();
-    if (pClip == nullptr)
-        return;
-    auto* pData = new QMimeData;
-    for (const auto& [uFormat, hMem] : s.ours)
+    if (HasPicture(pData))
     {
-        const QByteArray bytes = BlockBytes(hMem);
-        switch (uFormat)
-        {
-        case CF_TEXT:
-        case CF_OEMTEXT:
-            pData->setText(TextFromAnsi(bytes));
-            break;
-        case CF_UNICODETEXT:
-            pData->setText(TextFromUnicode(bytes));
-            break;
-        case CF_DIB: {
-            const QByteArray file = BmpFileOfDib(bytes);
-            if (!file.isEmpty())
-                pData->setData(QStringLiteral("image/bmp"), file);
-            QImage image;
-            if (Dib::PackedToImage(bytes.constData(), static_cast<size_t>(bytes.size()), image))
-                pData->setImageData(image);
-            break;
-        }
-        default:
-            pData->setData(MimeOfFormat(uFormat), bytes);
-            break;
-        }
+        add(CF_DIB);
+        add(CF_BITMAP);
     }
-    pClip->setMimeData(pData);
-    s.pPublished = pData;
+    auto hasAny = [&mimes](const QStringList& list) {
+        return std::any_of(list.begin(), list.end(), [&mimes](const QString& m) { return mimes.contains(m); });
+    };
+    if (hasAny(MimesEmf()))
+        add(CF_ENHMETAFILE);
+    if (mimes.contains(MimeOfFormat(CF_METAFILEPICT)) || hasAny(MimesWmf()))
+    {
+        add(CF_METAFILEPICT);
+        add(CF_ENHMETAFILE);
+    }
+    return formats;
 }
 
 } // namespace
@@ -329,23 +886,31 @@ HANDLE SetClipboardData(UINT uFormat, HANDLE hMem)
     ClipboardState& s = State();
     if (!s.bOpen || hMem == nullptr || uFormat == 0)
         return nullptr;
-    // Formats whose handles are not memory blocks are not carried.
-    if (uFormat == CF_BITMAP || uFormat == CF_ENHMETAFILE || uFormat == CF_METAFILEPICT)
+    if (!FitsFormat(uFormat, hMem))
         return nullptr;
     if (!StillOurs())
         FreeAll(s.ours);
-    for (auto& entry : s.ours)
+    // Forms made from the old contents are stale now.
+    FreeAll(s.cache);
+    auto found = std::find_if(s.ours.begin(), s.ours.end(), [uFormat](const Entry& e) { return e.format == uFormat; });
+    if (found != s.ours.end() && found->handle == hMem)
     {
-        if (entry.first == uFormat)
-        {
-            if (entry.second != hMem)
-                GlobalFree(entry.second);
-            entry.second = hMem;
-            Publish();
-            return hMem;
-        }
+        Publish();
+        return hMem;
     }
-    s.ours.emplace_back(uFormat, hMem);
+    Entry added{uFormat, hMem};
+    if (uFormat == CF_BITMAP && static_cast<HGDIOBJ>(hMem)->m_pWrapper.load() != nullptr)
+    {
+        static_cast<HGDIOBJ>(hMem)->AddRef();
+        added.bOwnReference = true;
+    }
+    if (found != s.ours.end())
+    {
+        FreeHandle(*found);
+        *found = added;
+    }
+    else
+        s.ours.push_back(added);
     Publish();
     return hMem;
 }
@@ -357,22 +922,20 @@ HANDLE GetClipboardData(UINT uFormat)
         return nullptr;
     if (StillOurs())
     {
-        for (const auto& entry : s.ours)
+        for (const Entry& entry : s.ours)
         {
-            if (entry.first == uFormat)
-                return entry.second;
+            if (entry.format == uFormat)
+                return entry.handle;
         }
     }
-    for (const auto& entry : s.cache)
+    for (const Entry& entry : s.cache)
     {
-        if (entry.first == uFormat)
-            return entry.second;
+        if (entry.format == uFormat)
+            return entry.handle;
     }
-    QByteArray bytes;
-    if (!ReadFormat(uFormat, bytes))
-        return nullptr;
-    HGLOBAL h = AfxGlobalFromBytes(bytes.constData(), static_cast<SIZE_T>(bytes.size()));
-    s.cache.emplace_back(uFormat, h);
+    HANDLE h = Render(uFormat);
+    if (h != nullptr)
+        s.cache.push_back(Entry{uFormat, h});
     return h;
 }
 

@@ -1,16 +1,33 @@
 // The clipboard over Qt's: open, empty (the opener becomes the owner), set
-// and get data as movable memory blocks in the platform's forms, enumerate
-// the formats.
+// and get data in the platform's forms, enumerate the formats.
+//
+// Handles: CF_BITMAP takes a bitmap handle, CF_ENHMETAFILE an enhanced
+// metafile handle, CF_METAFILEPICT a memory block holding a METAFILEPICT;
+// every other format a memory block. The clipboard owns what it is given
+// (the metafile of a METAFILEPICT too) and deletes it when emptied; what
+// GetClipboardData hands out belongs to the clipboard.
 //
 // Forms at the edge: CF_TEXT is code page 932 with CR LF line ends and
 // travels as Unicode text with LF line ends (and back); CF_UNICODETEXT is
 // UTF-16 and travels as the same text; CF_DIB is a packed DIB and travels as
-// a BMP file ("image/bmp", the bytes kept exactly) and as an image; a
-// registered format travels under the MIME type
+// a BMP file ("image/bmp", the bytes kept exactly), as PNG ("image/png")
+// and as an image; CF_BITMAP travels the same way as a 24-bit DIB (1-bit
+// when monochrome); CF_ENHMETAFILE travels as its bytes ("image/emf",
+// "image/x-emf"); CF_METAFILEPICT as a placeable metafile file ("image/wmf",
+// "image/x-wmf") and, exactly, as the stored METAFILEPICT form for our own
+// programs; a registered format travels under the MIME type
 // application/x-qt-windows-mime;value="<name>", as Qt names the platform's
-// formats, with its bytes unchanged.
+// formats, with its bytes unchanged. Other programs' images of any type Qt
+// reads arrive as CF_DIB and CF_BITMAP.
+// Made on request as the platform does, and enumerated after the formats
+// that were put: the text forms from each other, CF_DIB and CF_BITMAP from
+// each other, CF_ENHMETAFILE from CF_METAFILEPICT.
 // Where this differs: data cannot be rendered late (SetClipboardData with a
-// null handle fails), and the metafile forms are not carried yet.
+// null handle fails); CF_METAFILEPICT is not made from CF_ENHMETAFILE (no
+// enhanced-to-Windows metafile conversion here); a DIB made from a bitmap
+// is 24-bit whatever the screen; handles handed out for forms made on
+// request or read from other programs live until the clipboard is closed;
+// a bitmap put while a CBitmap still holds it stays valid for both.
 #pragma once
 
 #include "framework/core/Types.h"
@@ -31,10 +48,13 @@ BOOL OpenClipboard(HWND hWndNewOwner);
 BOOL CloseClipboard();
 // Needs the clipboard open; the window that opened it becomes the owner.
 BOOL EmptyClipboard();
-// The clipboard takes the block; the caller must not free it. Null on failure.
+// The clipboard takes the handle; the caller must not free it. Null on
+// failure (also for a handle that is not of the format's kind), and then the
+// handle stays the caller's.
 HANDLE SetClipboardData(UINT uFormat, HANDLE hMem);
-// A block the clipboard keeps (valid until the clipboard is emptied or
-// closed); the caller must not free it. Null when the format is missing.
+// A handle the clipboard keeps (valid until the clipboard is emptied or
+// closed); the caller must not free it. Null when the format is missing or
+// cannot be made from what is there.
 HANDLE GetClipboardData(UINT uFormat);
 BOOL IsClipboardFormatAvailable(UINT format);
 int CountClipboardFormats();
