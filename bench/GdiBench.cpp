@@ -1,5 +1,5 @@
-// Raster drawing speed: full-HD blits with the common raster operations and
-// filling many small polygons.
+// Raster drawing speed: full-HD blits with the common raster operations,
+// filling many small polygons, and one-pixel lines far longer than the screen.
 #include "framework/core/Color.h"
 #include "framework/gdi/Dc.h"
 
@@ -66,9 +66,25 @@ void BM_FillSmallPolygons(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 
+// A dashed one-pixel line billions of pixels long across the screen: the
+// cost must be that of the pixels seen.
+void BM_ThinLineAcrossBillions(benchmark::State& state)
+{
+    Surface dst(1920, 1080, RGB(255, 255, 255));
+    CPen pen(PS_DASHDOT, 1, RGB(0, 0, 0));
+    dst.dc.SelectObject(&pen);
+    for (auto _ : state)
+    {
+        dst.dc.MoveTo(-2000000000, -1000000000);
+        dst.dc.LineTo(2000000000, 1000000003);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_BlitSrcCopy);
 BENCHMARK(BM_BlitSrcAnd);
 BENCHMARK(BM_BlitSrcInvert);
 BENCHMARK(BM_FillSmallPolygons);
+BENCHMARK(BM_ThinLineAcrossBillions);
 
 } // namespace

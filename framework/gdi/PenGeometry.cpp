@@ -4,6 +4,7 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace PenGeometry
 {
@@ -30,9 +31,20 @@ std::vector<std::vector<POINT>> SplitPolygons(const CDeviceShape& s)
     return polys;
 }
 
+// v + d, kept inside the coordinate range.
+LONG Moved(LONG v, int d)
+{
+    return static_cast<LONG>(std::clamp<std::int64_t>(std::int64_t{v} + d, INT32_MIN, INT32_MAX));
+}
+
 CRect Shrunk(const RECT& box)
 {
-    return CRect(box.left, box.top, box.right - 1, box.bottom - 1);
+    return CRect(box.left, box.top, Moved(box.right, -1), Moved(box.bottom, -1));
+}
+
+LONG WholePixel(double v)
+{
+    return static_cast<LONG>(std::clamp(std::floor(v), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 // A curve's centre line as whole pixels, without repeats.
@@ -41,29 +53,105 @@ std::vector<POINT> PixelVertices(const Polyline& line)
     std::vector<POINT> v;
     for (const QPointF& p : line)
     {
-        POINT q{static_cast<LONG>(std::floor(p.x())), static_cast<LONG>(std::floor(p.y()))};
+        POINT q{WholePixel(p.x()), WholePixel(p.y())};
         if (v.empty() || v.back().x != q.x || v.back().y != q.y)
             v.push_back(q);
     }
     return v;
 }
 
-void AppendLine(const std::vector<POINT>& v, bool closed, std::vector<POINT>& out)
+// The pixels of a one-pixel outline that can be seen (see LinePixels), in
+// drawing order, in runs that follow one another along the outline. A run's
+// step counts every pixel of the outline before it, seen or not, so that a
+// pattern stays in phase however much of the outline is skipped.
+struct PixelPath
+{
+    struct Run
+    {
+        size_t first;
+        std::int64_t step;
+    };
+    std::vector<POINT> pixels;
+    std::vector<Run> runs;
+    std::int64_t length = 0;
+
+    void AddSegment(POINT a, POINT b)
+    {
+        size_t before = pixels.size();
+        std::int64_t first = Rasterizer::LinePixels(a.x, a.y, b.x, b.y, pixels);
+        if (pixels.size() > before)
+            runs.push_back(Run{before, length + first});
+        length += Rasterizer::LineLength(a.x, a.y, b.x, b.y);
+    }
+
+    void AddDot(POINT a)
+    {
+        runs.push_back(Run{pixels.size(), length});
+        pixels.push_back(a);
+        ++length;
+    }
+};
+
+void AppendLine(const std::vector<POINT>& v, bool closed, PixelPath& out)
 {
     if (v.empty())
         return;
     for (size_t i = 0; i + 1 < v.size(); ++i)
-        Rasterizer::LinePixels(v[i].x, v[i].y, v[i + 1].x, v[i + 1].y, out);
+        out.AddSegment(v[i], v[i + 1]);
     if (closed && v.size() > 1)
-        Rasterizer::LinePixels(v.back().x, v.back().y, v.front().x, v.front().y, out);
+        out.AddSegment(v.back(), v.front());
     else if (closed)
-        out.push_back(v.front());
+        out.AddDot(v.front());
 }
 
-// Ordered pixels of a one-pixel outline, for pattern walking.
-std::vector<POINT> ThinPixelPath(const CDeviceShape& s)
+// Where a styled one-pixel pen is in its pattern: pixel k of an outline
+// takes the part of the repeated pattern that covers [k, k + 1).
+class PatternWalk
 {
-    std::vector<POINT> out;
+public:
+    explicit PatternWalk(const std::vector<double>& pattern) : m_pattern(pattern)
+    {
+        for (double d : pattern)
+            m_total += d;
+        m_left = m_pattern[0];
+    }
+
+    // Jumps to pixel k at once: only k's place within one repeat counts.
+    void Seek(std::int64_t k)
+    {
+        if (k == m_at)
+            return;
+        m_at = k;
+        m_idx = 0;
+        m_left = m_pattern[0] - std::fmod(static_cast<double>(k), m_total);
+    }
+
+    // Whether the next pixel is inked, moving past it.
+    bool Next()
+    {
+        while (m_left <= 0)
+        {
+            m_idx = (m_idx + 1) % m_pattern.size();
+            m_left += m_pattern[m_idx];
+        }
+        m_left -= 1;
+        ++m_at;
+        return (m_idx & 1) == 0;
+    }
+
+private:
+    const std::vector<double>& m_pattern;
+    double m_total = 0;
+    size_t m_idx = 0;
+    double m_left = 0;
+    std::int64_t m_at = 0;
+};
+
+// The pixels of a one-pixel outline that can be seen, in order, for pattern
+// walking.
+PixelPath ThinPixelPath(const CDeviceShape& s)
+{
+    PixelPath out;
     switch (s.kind)
     {
     case CDeviceShape::Polyline:
@@ -79,7 +167,7 @@ std::vector<POINT> ThinPixelPath(const CDeviceShape& s)
         break;
     case CDeviceShape::Rectangle: {
         const RECT& b = s.box;
-        if (b.right - b.left < 1 || b.bottom - b.top < 1)
+        if (b.right <= b.left || b.bottom <= b.top)
             break;
         AppendLine({POINT{b.left, b.top}, POINT{b.right - 1, b.top}, POINT{b.right - 1, b.bottom - 1},
                     POINT{b.left, b.bottom - 1}},
@@ -111,7 +199,8 @@ CRegionData ThinOutline(const CDeviceShape& s)
     {
     case CDeviceShape::Rectangle: {
         CRegionData outer(s.box);
-        CRegionData inner(RECT{s.box.left + 1, s.box.top + 1, s.box.right - 1, s.box.bottom - 1});
+        CRegionData inner(
+            RECT{Moved(s.box.left, 1), Moved(s.box.top, 1), Moved(s.box.right, -1), Moved(s.box.bottom, -1)});
         return CRegionData::Combine(outer, inner, RGN_DIFF);
     }
     case CDeviceShape::Ellipse:
@@ -125,7 +214,7 @@ CRegionData ThinOutline(const CDeviceShape& s)
     case CDeviceShape::Arc:
         return Rasterizer::ArcOutline(s.box, s.start, s.end, s.clockwise);
     default:
-        return PixelsToRegion(ThinPixelPath(s));
+        return PixelsToRegion(ThinPixelPath(s).pixels);
     }
 }
 
@@ -235,19 +324,18 @@ Paths CentrePaths(const CDeviceShape& s, double inset)
         break;
     case CDeviceShape::RoundRect: {
         QPainterPath path;
-        QRectF r(b.left + inset, b.top + inset, b.right - b.left - 2 * inset, b.bottom - b.top - 2 * inset);
-        double rx =
-            std::max(0.0, std::min(std::abs(s.corner.cx), static_cast<int>(b.right - b.left)) / 2.0 - inset + 0.5);
-        double ry =
-            std::max(0.0, std::min(std::abs(s.corner.cy), static_cast<int>(b.bottom - b.top)) / 2.0 - inset + 0.5);
+        double l = b.left, t = b.top;
+        QRectF r(l + inset, t + inset, b.right - l - 2 * inset, b.bottom - t - 2 * inset);
+        double w = b.right - l, h = b.bottom - t;
+        double rx = std::max(0.0, std::min(std::abs(static_cast<double>(s.corner.cx)), w) / 2 - inset + 0.5);
+        double ry = std::max(0.0, std::min(std::abs(static_cast<double>(s.corner.cy)), h) / 2 - inset + 0.5);
         path.addRoundedRect(r, rx, ry);
         for (const QPolygonF& poly : path.toSubpathPolygons())
             add(Polyline(poly.begin(), poly.end()), true);
         break;
     }
     case CDeviceShape::Ellipse: {
-        POINT c{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
-        POINT r{b.right, c.y};
+        POINT r{b.right, static_cast<LONG>((std::int64_t{b.top} + b.bottom) / 2)};
         add(Rasterizer::ArcPoints(b, r, r, false, inset), true);
         break;
     }
@@ -281,19 +369,15 @@ Outline Stroke(const CDeviceShape& shape, const PenData* pen)
             o.ink = ThinOutline(shape);
             return o;
         }
-        std::vector<POINT> px = ThinPixelPath(shape);
+        PixelPath path = ThinPixelPath(shape);
         std::vector<POINT> ink, gap;
-        size_t idx = 0;
-        double left = pattern[0];
-        for (const POINT& p : px)
+        PatternWalk walk(pattern);
+        for (size_t r = 0; r < path.runs.size(); ++r)
         {
-            while (left <= 0)
-            {
-                idx = (idx + 1) % pattern.size();
-                left += pattern[idx];
-            }
-            ((idx & 1) == 0 ? ink : gap).push_back(p);
-            left -= 1;
+            size_t end = r + 1 < path.runs.size() ? path.runs[r + 1].first : path.pixels.size();
+            walk.Seek(path.runs[r].step);
+            for (size_t i = path.runs[r].first; i < end; ++i)
+                (walk.Next() ? ink : gap).push_back(path.pixels[i]);
         }
         o.ink = PixelsToRegion(ink);
         o.gap = PixelsToRegion(gap);

@@ -7,6 +7,7 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Rasterizer
 {
@@ -29,10 +30,16 @@ struct Crossing
     int dir;
 };
 
+// A whole coordinate, kept inside the coordinate range.
+inline int Whole(double v)
+{
+    return static_cast<int>(std::clamp(v, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+}
+
 // Pixels x with a <= x + 0.5 < b.
 inline int FirstPixel(double a)
 {
-    return static_cast<int>(std::ceil(a - 0.5));
+    return Whole(std::ceil(a - 0.5));
 }
 
 struct Ellipse
@@ -42,8 +49,8 @@ struct Ellipse
 
 Ellipse EllipseOf(const RECT& box)
 {
-    return Ellipse{(box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0, std::abs(box.right - box.left) / 2.0,
-                   std::abs(box.bottom - box.top) / 2.0};
+    double l = box.left, t = box.top, r = box.right, b = box.bottom;
+    return Ellipse{(l + r) / 2, (t + b) / 2, std::abs(r - l) / 2, std::abs(b - t) / 2};
 }
 
 // Angle of the radial through p, counter-clockwise on the screen (y down).
@@ -97,6 +104,85 @@ bool IsFullTurn(double sweep)
 }
 
 thread_local const RECT* t_pScanLimit = nullptr;
+
+__extension__ typedef __int128 Wide;
+
+// A one-pixel line walked along its major axis a (x when |dx| >= |dy|) while
+// the minor axis b follows: after k steps a = a0 + sa k and b = b0 + sb j(k),
+// j(k) = floor((2 db k + da - 1) / (2 da)), the exact minor offset rounded
+// half down, which is what the walk's error term tracks. Products reach 2^67
+// for lines across the whole coordinate range, hence the wide arithmetic.
+struct Bresenham
+{
+    bool xMajor;
+    std::int64_t a0, b0, da, db;
+    int sa, sb;
+
+    Bresenham(int x0, int y0, int x1, int y1)
+    {
+        std::int64_t dx = std::abs(std::int64_t{x1} - x0), dy = std::abs(std::int64_t{y1} - y0);
+        int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
+        xMajor = dx >= dy;
+        a0 = xMajor ? x0 : y0;
+        b0 = xMajor ? y0 : x0;
+        da = xMajor ? dx : dy;
+        db = xMajor ? dy : dx;
+        sa = xMajor ? sx : sy;
+        sb = xMajor ? sy : sx;
+    }
+
+    std::int64_t MinorSteps(std::int64_t k) const
+    {
+        if (da == 0)
+            return 0;
+        return static_cast<std::int64_t>((Wide(2) * db * k + da - 1) / (Wide(2) * da));
+    }
+
+    // The first step whose minor offset reaches m, or da when none does.
+    std::int64_t FirstReaching(std::int64_t m) const
+    {
+        if (m <= 0)
+            return 0;
+        if (db == 0)
+            return da;
+        Wide num = Wide(2) * da * m - da + 1, den = Wide(2) * db;
+        return static_cast<std::int64_t>(std::min<Wide>((num + den - 1) / den, da));
+    }
+
+    // Narrows the steps [first, end) to those whose pixels lie in box. Both
+    // coordinates move monotonically, so they form one run.
+    void Clip(const RECT& box, std::int64_t& first, std::int64_t& end) const
+    {
+        std::int64_t aLo = xMajor ? box.left : box.top, aHi = xMajor ? box.right : box.bottom;
+        std::int64_t bLo = xMajor ? box.top : box.left, bHi = xMajor ? box.bottom : box.right;
+        if (sa > 0)
+        {
+            first = std::max(first, aLo - a0);
+            end = std::min(end, aHi - a0);
+        }
+        else
+        {
+            first = std::max(first, a0 - aHi + 1);
+            end = std::min(end, a0 - aLo + 1);
+        }
+        if (sb > 0)
+        {
+            first = std::max(first, FirstReaching(bLo - b0));
+            end = std::min(end, FirstReaching(bHi - b0));
+        }
+        else
+        {
+            first = std::max(first, FirstReaching(b0 - bHi + 1));
+            end = std::min(end, FirstReaching(b0 - bLo + 1));
+        }
+    }
+
+    POINT Point(std::int64_t a, std::int64_t b) const
+    {
+        return xMajor ? POINT{static_cast<LONG>(a), static_cast<LONG>(b)}
+                      : POINT{static_cast<LONG>(b), static_cast<LONG>(a)};
+    }
+};
 
 void LimitRows(int& yFirst, int& yEnd)
 {
@@ -223,8 +309,7 @@ CRegionData FillEllipse(const RECT& box)
         if (std::abs(dy) >= 1)
             continue;
         double hw = e.rx * std::sqrt(1 - dy * dy);
-        AddSpan(spans, y, static_cast<int>(std::floor(e.cx - hw - 0.5)) + 1,
-                static_cast<int>(std::ceil(e.cx + hw - 0.5)));
+        AddSpan(spans, y, Whole(std::floor(e.cx - hw - 0.5) + 1), Whole(std::ceil(e.cx + hw - 0.5)));
     }
     return CRegionData::FromSpans(std::move(spans));
 }
@@ -235,8 +320,8 @@ CRegionData FillRoundRect(const RECT& box, int cornerWidth, int cornerHeight)
     b.NormalizeRect();
     if (b.IsRectEmpty())
         return CRegionData();
-    double a = std::min(std::abs(cornerWidth), b.Width()) / 2.0;
-    double c = std::min(std::abs(cornerHeight), b.Height()) / 2.0;
+    double a = std::min(std::abs(static_cast<double>(cornerWidth)), static_cast<double>(b.right) - b.left) / 2;
+    double c = std::min(std::abs(static_cast<double>(cornerHeight)), static_cast<double>(b.bottom) - b.top) / 2;
     if (a <= 0 || c <= 0)
         return CRegionData(b);
     std::vector<CRegionData::Span> spans;
@@ -256,7 +341,7 @@ CRegionData FillRoundRect(const RECT& box, int cornerWidth, int cornerHeight)
         if (dy > 0)
             inset = a - a * std::sqrt(1 - dy * dy);
         double xa = b.left + inset, xb = b.right - inset;
-        AddSpan(spans, y, static_cast<int>(std::floor(xa - 0.5)) + 1, static_cast<int>(std::ceil(xb - 0.5)));
+        AddSpan(spans, y, Whole(std::floor(xa - 0.5) + 1), Whole(std::ceil(xb - 0.5)));
     }
     return CRegionData::FromSpans(std::move(spans));
 }
@@ -318,41 +403,42 @@ CRegionData ArcOutline(const RECT& box, POINT start, POINT end, bool bClockwise)
     return ring.Intersect(FillPolygons({Wedge(e, a0, sweep)}, WINDING));
 }
 
-void LinePixels(int x0, int y0, int x1, int y1, std::vector<POINT>& out)
+std::int64_t LineLength(int x0, int y0, int x1, int y1)
 {
-    int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-    int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
-    int x = x0, y = y0;
-    if (dx >= dy)
+    return Bresenham(x0, y0, x1, y1).da;
+}
+
+POINT LinePixelAt(int x0, int y0, int x1, int y1, std::int64_t k)
+{
+    Bresenham line(x0, y0, x1, y1);
+    return line.Point(line.a0 + line.sa * k, line.b0 + line.sb * line.MinorSteps(k));
+}
+
+std::int64_t LinePixels(int x0, int y0, int x1, int y1, std::vector<POINT>& out)
+{
+    Bresenham line(x0, y0, x1, y1);
+    std::int64_t first = 0, end = line.da;
+    if (t_pScanLimit != nullptr)
+        line.Clip(*t_pScanLimit, first, end);
+    if (first >= end)
+        return first;
+    std::int64_t a = line.a0 + line.sa * first, j = line.MinorSteps(first);
+    std::int64_t b = line.b0 + line.sb * j;
+    // The error term the walk from the start point would hold here.
+    std::int64_t e = static_cast<std::int64_t>(Wide(2) * line.db * (first + 1) - line.da - Wide(2) * line.da * j);
+    out.reserve(out.size() + static_cast<size_t>(end - first));
+    for (std::int64_t k = first; k < end; ++k)
     {
-        int e = 2 * dy - dx;
-        for (int i = 0; i < dx; ++i)
+        out.push_back(line.Point(a, b));
+        if (e > 0)
         {
-            out.push_back(POINT{x, y});
-            if (e > 0)
-            {
-                y += sy;
-                e -= 2 * dx;
-            }
-            e += 2 * dy;
-            x += sx;
+            b += line.sb;
+            e -= 2 * line.da;
         }
+        e += 2 * line.db;
+        a += line.sa;
     }
-    else
-    {
-        int e = 2 * dx - dy;
-        for (int i = 0; i < dy; ++i)
-        {
-            out.push_back(POINT{x, y});
-            if (e > 0)
-            {
-                x += sx;
-                e -= 2 * dy;
-            }
-            e += 2 * dx;
-            y += sy;
-        }
-    }
+    return first;
 }
 
 QPointF EllipsePointOnRadial(const RECT& box, POINT p)
@@ -396,7 +482,7 @@ Polyline FlattenBeziers(const POINT* pts, int count)
         QPointF p0(pts[i].x, pts[i].y), p1(pts[i + 1].x, pts[i + 1].y), p2(pts[i + 2].x, pts[i + 2].y),
             p3(pts[i + 3].x, pts[i + 3].y);
         double len = QLineF(p0, p1).length() + QLineF(p1, p2).length() + QLineF(p2, p3).length();
-        int steps = std::clamp(static_cast<int>(len / 2), 1, 1000);
+        int steps = static_cast<int>(std::clamp(len / 2, 1.0, 1000.0));
         for (int k = 1; k <= steps; ++k)
         {
             double t = static_cast<double>(k) / steps, u = 1 - t;

@@ -9,6 +9,7 @@
 #include "framework/gdi/RegionData.h"
 
 #include <QPointF>
+#include <cstdint>
 #include <vector>
 
 namespace Rasterizer
@@ -44,9 +45,15 @@ CRegionData FillChord(const RECT& box, POINT start, POINT end, bool bClockwise);
 // The one-pixel arc of the ellipse in box between the two radials.
 CRegionData ArcOutline(const RECT& box, POINT start, POINT end, bool bClockwise);
 
-// Pixels of a one-pixel line from (x0, y0) towards (x1, y1), the last one left
-// out, in drawing order.
-void LinePixels(int x0, int y0, int x1, int y1, std::vector<POINT>& out);
+// A one-pixel line from (x0, y0) towards (x1, y1) has LineLength pixels, the
+// last point left out; pixel k (from 0, in drawing order) is LinePixelAt.
+std::int64_t LineLength(int x0, int y0, int x1, int y1);
+POINT LinePixelAt(int x0, int y0, int x1, int y1, std::int64_t k);
+// Appends the pixels of that line inside the scan limit (all of them without
+// one), in drawing order, and returns the index of the first appended; they
+// follow one another along the line. The cost is that of what is appended,
+// however long the line.
+std::int64_t LinePixels(int x0, int y0, int x1, int y1, std::vector<POINT>& out);
 
 // The point where the radial from the centre of box through p meets the
 // ellipse (continuous coordinates).
