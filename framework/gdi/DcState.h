@@ -7,7 +7,9 @@
 #include "framework/gdi/GdiObjectData.h"
 #include "framework/gdi/RegionData.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 struct CDCState
 {
@@ -42,35 +44,25 @@ struct CDCState
     double ScaleX() const { return IsScaled() ? static_cast<double>(viewportExt.cx) / windowExt.cx : 1.0; }
     double ScaleY() const { return IsScaled() ? static_cast<double>(viewportExt.cy) / windowExt.cy : 1.0; }
 
-    int MapX(int x) const
+    // Device coordinates beyond the 32-bit range saturate instead of
+    // wrapping round to the other side of the page.
+    static int Saturate(long long v)
     {
-        if (!IsScaled())
-            return x - windowOrg.x + viewportOrg.x;
-        return static_cast<int>(std::lround(static_cast<double>(x - windowOrg.x) * viewportExt.cx / windowExt.cx)) +
-               viewportOrg.x;
+        return static_cast<int>(
+            std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     }
-    int MapY(int y) const
+    static long long RoundWide(double v) { return std::llround(std::clamp(v, -9.0e18, 9.0e18)); }
+    static int Map1(int v, int fromOrg, int toOrg, int fromExt, int toExt, bool scaled)
     {
-        if (!IsScaled())
-            return y - windowOrg.y + viewportOrg.y;
-        return static_cast<int>(std::lround(static_cast<double>(y - windowOrg.y) * viewportExt.cy / windowExt.cy)) +
-               viewportOrg.y;
+        if (!scaled)
+            return Saturate(static_cast<long long>(v) - fromOrg + toOrg);
+        return Saturate(RoundWide((static_cast<double>(v) - fromOrg) * toExt / fromExt) + toOrg);
     }
+    int MapX(int x) const { return Map1(x, windowOrg.x, viewportOrg.x, windowExt.cx, viewportExt.cx, IsScaled()); }
+    int MapY(int y) const { return Map1(y, windowOrg.y, viewportOrg.y, windowExt.cy, viewportExt.cy, IsScaled()); }
     POINT Map(POINT p) const { return POINT{MapX(p.x), MapY(p.y)}; }
-    int UnmapX(int x) const
-    {
-        if (!IsScaled())
-            return x - viewportOrg.x + windowOrg.x;
-        return static_cast<int>(std::lround(static_cast<double>(x - viewportOrg.x) * windowExt.cx / viewportExt.cx)) +
-               windowOrg.x;
-    }
-    int UnmapY(int y) const
-    {
-        if (!IsScaled())
-            return y - viewportOrg.y + windowOrg.y;
-        return static_cast<int>(std::lround(static_cast<double>(y - viewportOrg.y) * windowExt.cy / viewportExt.cy)) +
-               windowOrg.y;
-    }
+    int UnmapX(int x) const { return Map1(x, viewportOrg.x, windowOrg.x, viewportExt.cx, windowExt.cx, IsScaled()); }
+    int UnmapY(int y) const { return Map1(y, viewportOrg.y, windowOrg.y, viewportExt.cy, windowExt.cy, IsScaled()); }
     // A rectangle mapped and put in order.
     RECT MapRect(const RECT& r) const
     {
@@ -81,8 +73,8 @@ struct CDCState
             std::swap(d.top, d.bottom);
         return d;
     }
-    int MapWidth(int w) const { return static_cast<int>(std::lround(std::abs(w * ScaleX()))); }
-    int MapHeight(int h) const { return static_cast<int>(std::lround(std::abs(h * ScaleY()))); }
+    int MapWidth(int w) const { return Saturate(RoundWide(std::abs(w * ScaleX()))); }
+    int MapHeight(int h) const { return Saturate(RoundWide(std::abs(h * ScaleY()))); }
     // True when the mapping mirrors exactly one axis (arcs then turn the other way).
     bool Mirrors() const { return (ScaleX() < 0) != (ScaleY() < 0); }
 };

@@ -1,6 +1,7 @@
 #include "GdiTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace
 {
@@ -83,6 +84,31 @@ TEST(DcStateTest, WindowOriginShiftsDrawing)
     EXPECT_EQ(p, CPoint(8, 9));
     f.dc.DPtoLP(&p);
     EXPECT_EQ(p, CPoint(105, 55));
+}
+
+TEST(DcStateTest, CoordinatesBeyondTheRangeSaturateInsteadOfWrapping)
+{
+    // Logical x near the top of the range, shifted further right by the
+    // origin: the far end lies beyond the last device coordinate and the
+    // line must still run rightwards across the bitmap.
+    RasterFixture f(20, 20);
+    f.dc.SetWindowOrg(-100, 0);
+    f.dc.MoveTo(-95, 5);
+    f.dc.LineTo(std::numeric_limits<int>::max() - 50, 5);
+    EXPECT_EQ(f.Count(kBlack, 20, 20), 15);
+    EXPECT_EQ(f.At(19, 5), kBlack);
+    CPoint p(std::numeric_limits<int>::max() - 50, std::numeric_limits<int>::min() + 10);
+    f.dc.SetWindowOrg(-100, 100);
+    f.dc.LPtoDP(&p);
+    EXPECT_EQ(p, CPoint(std::numeric_limits<int>::max(), std::numeric_limits<int>::min()));
+    // Scaled mappings saturate too.
+    f.dc.SetMapMode(MM_ANISOTROPIC);
+    f.dc.SetWindowExt(1, 1);
+    f.dc.SetViewportExt(4, -4);
+    f.dc.SetWindowOrg(0, 0);
+    p = CPoint(1 << 30, 1 << 30);
+    f.dc.LPtoDP(&p);
+    EXPECT_EQ(p, CPoint(std::numeric_limits<int>::max(), std::numeric_limits<int>::min()));
 }
 
 TEST(DcStateTest, AnisotropicMappingScalesEachAxis)
