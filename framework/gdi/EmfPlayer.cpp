@@ -2,6 +2,7 @@
 
 #include "framework/core/CodePage.h"
 #include "framework/gdi/Dib.h"
+#include "framework/gdi/RasterOps.h"
 #include "framework/gdi/Rasterizer.h"
 
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 namespace
 {
@@ -99,6 +102,79 @@ struct DibOfImage
 POINT Round(const QPointF& p)
 {
     return POINT{FixedPoint(p.x()), FixedPoint(p.y())};
+}
+
+LONG Saturate(long long v)
+{
+    return static_cast<LONG>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+}
+
+// A turn by the caller that moves whole pixels: quarter turns and mirrors
+// with whole offsets. It is applied after rounding, so that the turned
+// picture is the pixels of the unturned one moved (rounding half away from
+// zero after a turn would move edges that fall on half a unit).
+struct WholeTurn
+{
+    int m11 = 1, m12 = 0, m21 = 0, m22 = 1; // x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy
+    long long dx = 0, dy = 0;
+
+    static bool From(const XFORM& x, WholeTurn& out)
+    {
+        auto unit = [](float v) { return v == 0 || v == 1 || v == -1; };
+        auto whole = [](float v) { return std::isfinite(v) && v == std::floor(v) && std::abs(v) <= 1 << 30; };
+        if (!unit(x.eM11) || !unit(x.eM12) || !unit(x.eM21) || !unit(x.eM22) || !whole(x.eDx) || !whole(x.eDy))
+            return false;
+        bool straight = x.eM11 != 0 && x.eM22 != 0 && x.eM12 == 0 && x.eM21 == 0;
+        bool swapped = x.eM11 == 0 && x.eM22 == 0 && x.eM12 != 0 && x.eM21 != 0;
+        if (!straight && !swapped)
+            return false;
+        out = WholeTurn{static_cast<int>(x.eM11), static_cast<int>(x.eM12),      static_cast<int>(x.eM21),
+                        static_cast<int>(x.eM22), static_cast<long long>(x.eDx), static_cast<long long>(x.eDy)};
+        return true;
+    }
+    bool Swaps() const { return m11 == 0; }
+    bool Mirrors() const { return m11 * m22 - m12 * m21 < 0; }
+    POINT Vector(POINT p) const
+    {
+        return POINT{Saturate(static_cast<long long>(m11) * p.x + static_cast<long long>(m21) * p.y),
+                     Saturate(static_cast<long long>(m12) * p.x + static_cast<long long>(m22) * p.y)};
+    }
+    // A point between pixels (an edge of a box or a fill).
+    POINT Point(POINT p) const
+    {
+        return POINT{Saturate(static_cast<long long>(m11) * p.x + static_cast<long long>(m21) * p.y + dx),
+                     Saturate(static_cast<long long>(m12) * p.x + static_cast<long long>(m22) * p.y + dy)};
+    }
+    // The pixel whose top-left corner is p (single pixels, lines): the whole
+    // cell turns, so its corner moves to the cell's other side on each
+    // axis the turn reverses.
+    POINT Cell(POINT p) const
+    {
+        POINT q = Point(p);
+        return POINT{Saturate(static_cast<long long>(q.x) + std::min(0, m11) + std::min(0, m21)),
+                     Saturate(static_cast<long long>(q.y) + std::min(0, m12) + std::min(0, m22))};
+    }
+    RECT Box(const RECT& r) const
+    {
+        POINT a = Point(POINT{r.left, r.top}), b = Point(POINT{r.right, r.bottom});
+        return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    }
+};
+
+// The image with rows and columns exchanged.
+QImage Transposed(const QImage& src)
+{
+    QImage in = src.convertToFormat(QImage::Format_RGB32);
+    QImage out(in.height(), in.width(), QImage::Format_RGB32);
+    if (out.isNull())
+        return out;
+    for (int y = 0; y < in.height(); ++y)
+    {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(in.constScanLine(y));
+        for (int x = 0; x < in.width(); ++x)
+            reinterpret_cast<std::uint32_t*>(out.scanLine(x))[y] = row[x];
+    }
+    return out;
 }
 
 // ---- paths ------------------------------------------------------------------
@@ -284,13 +360,14 @@ std::vector<Figure> FlattenPath(const std::vector<PathPoint>& path, double pixel
     return out;
 }
 
-// A figure's points in whole units, without repeats.
-std::vector<POINT> WholePoints(const std::vector<QPointF>& pts)
+// A figure's points in whole units, without repeats; as pixel cells for
+// strokes, as points between pixels for fills.
+std::vector<POINT> WholePoints(const std::vector<QPointF>& pts, const WholeTurn& turn, bool bCells)
 {
     std::vector<POINT> out;
     for (const QPointF& p : pts)
     {
-        POINT q = Round(p);
+        POINT q = bCells ? turn.Cell(Round(p)) : turn.Point(Round(p));
         if (out.empty() || out.back().x != q.x || out.back().y != q.y)
             out.push_back(q);
     }
@@ -372,17 +449,27 @@ private:
     };
 
     void Update();
+    // Points between pixels (corners of boxes, vertices of fills), and
+    // pixels (single ones and the points lines run through).
     POINT Map(POINT p) const;
     POINT Map(LONG x, LONG y) const { return Map(POINT{x, y}); }
+    POINT MapCell(POINT p) const;
+    // An outlined polygon's vertices are the pixels its outline runs
+    // through; a bare fill's lie between pixels.
+    POINT MapVertex(POINT p, bool bOutlined) const { return bOutlined ? MapCell(p) : Map(p); }
+    bool PenDraws() const;
+    // Before the whole-pixel turn (paths are kept so).
     QPointF MapF(POINT p) const { return m_total.map(QPointF(p.x, p.y)); }
-    RECT MapRect(const RECT& r) const;
+    RECT MapRect(const RECT& r) const { return m_turn.Box(MapRectF(r)); }
+    RECT MapRectF(const RECT& r) const;      // before the whole-pixel turn
     RECT MapDeviceRect(const RECT& r) const; // reference-device pixels to the context's logical units
     double LengthX() const { return std::hypot(m_total.m11(), m_total.m12()); }
     double LengthY() const { return std::hypot(m_total.m21(), m_total.m22()); }
-    bool Mirrored() const { return m_total.determinant() < 0; }
+    bool Mirrored() const { return (m_total.determinant() < 0) != m_turn.Mirrors(); }
     CGdiObject* Object(DWORD ih);
     bool Store(DWORD ih, std::unique_ptr<CGdiObject> obj);
-    bool ArcClockwise() const { return (m_map.arcDirection == AD_CLOCKWISE) != Mirrored(); }
+    // The way arcs of a path turn (paths are built before the whole-pixel turn).
+    bool ArcClockwise() const { return (m_map.arcDirection == AD_CLOCKWISE) != (m_total.determinant() < 0); }
     void SetArcDirection();
     double PixelsPerUnit() const;
 
@@ -425,8 +512,12 @@ private:
     bool DrawBits(POINT dst, SIZE dstSize, const BYTE* rec, size_t size, DWORD offBmi, DWORD cbBmi, DWORD offBits,
                   DWORD cbBits, UINT usage, int sx, int sy, int sw, int sh, bool bSrcFromBottom, DWORD rop);
     // The image with its top-left corner at origin and its edges along vx
-    // and vy (the context's logical units).
-    void DrawImage(QPointF origin, QPointF vx, QPointF vy, QImage img, DWORD rop);
+    // and vy (the context's logical units before the whole-pixel turn),
+    // mirrored first on the axes asked.
+    void DrawImage(QPointF origin, QPointF vx, QPointF vy, QImage img, DWORD rop, bool bMirrorX = false,
+                   bool bMirrorY = false);
+    // The image stretched onto the box, flipped on the axes asked.
+    void StretchImage(RECT box, QImage img, bool bFlipX, bool bFlipY, DWORD rop);
 
     CDC* m_pDC;
     ENHMETAHEADER m_header{};
@@ -435,8 +526,11 @@ private:
     std::vector<Mapping> m_saved;
     std::vector<size_t> m_savedCost; // region sizes the context keeps per SAVEDC
     size_t m_savedTotal = 0;
-    QTransform m_out;   // reference-device pixels to the context's logical units
-    QTransform m_total; // the metafile's logical units to the context's logical units
+    // Both to the context's logical units before m_turn, which the caller's
+    // turn is when it moves whole pixels (else it is part of these).
+    QTransform m_out;   // from reference-device pixels
+    QTransform m_total; // from the metafile's logical units
+    WholeTurn m_turn;
     int m_savedLevel = 0;
     bool m_hasMetaClip = false;
     CRegionData m_metaClip; // the context's clip when playing began (device units)
@@ -483,7 +577,8 @@ CEmfPlayback::CEmfPlayback(CDC* pDC, const EnhMetaFileData& emf, const RECT& rc,
     m_out = QTransform(sx, 0, 0, sy, rc.left - frame.left * sx, rc.top - frame.top * sy);
     if (pTurn != nullptr && FiniteXform(*pTurn))
     {
-        m_out = m_out * ToTransform(*pTurn);
+        if (!WholeTurn::From(*pTurn, m_turn))
+            m_out = m_out * ToTransform(*pTurn);
         m_turnDegrees = std::atan2(-pTurn->eM12, pTurn->eM11) * 180.0 / 3.14159265358979323846;
     }
     Update();
@@ -566,21 +661,31 @@ void CEmfPlayback::Update()
 
 POINT CEmfPlayback::Map(POINT p) const
 {
-    QPointF q = m_total.map(QPointF(p.x, p.y));
-    return POINT{FixedPoint(q.x()), FixedPoint(q.y())};
+    return m_turn.Point(Round(MapF(p)));
 }
 
-RECT CEmfPlayback::MapRect(const RECT& r) const
+POINT CEmfPlayback::MapCell(POINT p) const
 {
-    POINT a = Map(r.left, r.top), b = Map(r.right, r.bottom);
+    return m_turn.Cell(Round(MapF(p)));
+}
+
+bool CEmfPlayback::PenDraws() const
+{
+    const PenData* pen = PenOf(m_pDC->State().pen.Get());
+    return pen != nullptr && pen->Kind() != PS_NULL;
+}
+
+RECT CEmfPlayback::MapRectF(const RECT& r) const
+{
+    POINT a = Round(MapF(POINT{r.left, r.top})), b = Round(MapF(POINT{r.right, r.bottom}));
     return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
 RECT CEmfPlayback::MapDeviceRect(const RECT& r) const
 {
     QPointF a = m_out.map(QPointF(r.left, r.top)), b = m_out.map(QPointF(r.right, r.bottom));
-    return RECT{FixedPoint(std::min(a.x(), b.x())), FixedPoint(std::min(a.y(), b.y())),
-                FixedPoint(std::max(a.x(), b.x())), FixedPoint(std::max(a.y(), b.y()))};
+    return m_turn.Box(RECT{FixedPoint(std::min(a.x(), b.x())), FixedPoint(std::min(a.y(), b.y())),
+                           FixedPoint(std::max(a.x(), b.x())), FixedPoint(std::max(a.y(), b.y()))});
 }
 
 CGdiObject* CEmfPlayback::Object(DWORD ih)
@@ -755,8 +860,8 @@ bool CEmfPlayback::Play(const BYTE* rec, size_t size)
     case Emr::SETBRUSHORGEX:
         if (Read(rec, size, p))
         {
-            QPointF q = m_out.map(QPointF(p.pt.x, p.pt.y));
-            m_pDC->SetBrushOrg(FixedPoint(q.x()), FixedPoint(q.y()));
+            POINT q = m_turn.Point(Round(m_out.map(QPointF(p.pt.x, p.pt.y))));
+            m_pDC->SetBrushOrg(q.x, q.y);
         }
         return true;
     case Emr::SAVEDC: {
@@ -796,7 +901,7 @@ bool CEmfPlayback::Play(const BYTE* rec, size_t size)
         {
             m_map.cur = p.pt;
             m_path.figure = false;
-            m_pDC->MoveTo(Map(p.pt));
+            m_pDC->MoveTo(MapCell(p.pt));
         }
         return true;
     case Emr::LINETO:
@@ -809,8 +914,8 @@ bool CEmfPlayback::Play(const BYTE* rec, size_t size)
             }
             else
             {
-                m_pDC->MoveTo(Map(m_map.cur));
-                m_pDC->LineTo(Map(p.pt));
+                m_pDC->MoveTo(MapCell(m_map.cur));
+                m_pDC->LineTo(MapCell(p.pt));
             }
             m_map.cur = p.pt;
         }
@@ -818,7 +923,7 @@ bool CEmfPlayback::Play(const BYTE* rec, size_t size)
     case Emr::SETPIXELV: {
         EMRSETPIXELV s;
         if (Read(rec, size, s))
-            m_pDC->SetPixel(Map(s.ptlPixel), s.crColor & 0xFFFFFF);
+            m_pDC->SetPixel(MapCell(s.ptlPixel), s.crColor & 0xFFFFFF);
         return true;
     }
     case Emr::RECTANGLE:
@@ -845,7 +950,7 @@ bool CEmfPlayback::Play(const BYTE* rec, size_t size)
             if (InPath())
                 AddBoxShape(emr.iType, rr.rclBox, SIZE{w, h}, POINT{}, POINT{});
             else
-                m_pDC->RoundRect(&m, POINT{w, h});
+                m_pDC->RoundRect(&m, m_turn.Swaps() ? POINT{h, w} : POINT{w, h});
         }
         return true;
     }
@@ -871,7 +976,7 @@ bool CEmfPlayback::Play(const BYTE* rec, size_t size)
                 m_pDC->Pie(&m, s, e);
             else
             {
-                m_pDC->MoveTo(Map(m_map.cur));
+                m_pDC->MoveTo(MapCell(m_map.cur));
                 m_pDC->ArcTo(m.left, m.top, m.right, m.bottom, s.x, s.y, e.x, e.y);
             }
         }
@@ -991,8 +1096,8 @@ bool CEmfPlayback::Play(const BYTE* rec, size_t size)
     case Emr::OFFSETCLIPRGN:
         if (Read(rec, size, p))
         {
-            QPointF v = m_total.map(QPointF(p.pt.x, p.pt.y)) - m_total.map(QPointF(0, 0));
-            ChangeClip([&] { m_pDC->OffsetClipRgn(FixedPoint(v.x()), FixedPoint(v.y())); });
+            POINT v = m_turn.Vector(Round(m_total.map(QPointF(p.pt.x, p.pt.y)) - m_total.map(QPointF(0, 0))));
+            ChangeClip([&] { m_pDC->OffsetClipRgn(v.x, v.y); });
         }
         return true;
     case Emr::BITBLT:
@@ -1025,7 +1130,7 @@ QRectF CEmfPlayback::PathBox(const RECT& m) const
 
 bool CEmfPlayback::AddBoxShape(DWORD type, const RECT& box, SIZE corner, POINT start, POINT end)
 {
-    RECT m = MapRect(box);
+    RECT m = MapRectF(box);
     if (m.right <= m.left || m.bottom <= m.top)
         return false;
     QRectF q = PathBox(m);
@@ -1090,7 +1195,7 @@ void CEmfPlayback::FillFigures(const std::vector<Figure>& figures)
     std::vector<INT> counts;
     for (const Figure& f : figures)
     {
-        std::vector<POINT> w = WholePoints(f.pts);
+        std::vector<POINT> w = WholePoints(f.pts, m_turn, false);
         if (w.size() < 2)
             continue;
         pts.insert(pts.end(), w.begin(), w.end());
@@ -1112,7 +1217,7 @@ void CEmfPlayback::StrokeFigures(const std::vector<Figure>& figures)
     bool hollow = false;
     for (const Figure& f : figures)
     {
-        std::vector<POINT> w = WholePoints(f.pts);
+        std::vector<POINT> w = WholePoints(f.pts, m_turn, true);
         if (w.size() < 2)
             continue;
         if (!f.closed)
@@ -1138,7 +1243,7 @@ void CEmfPlayback::ClipToPath(int mode)
     for (const Figure& f : FlattenPath(m_path.points, PixelsPerUnit()))
     {
         // Rounded as a filled path would be, then to device units.
-        std::vector<POINT> w = WholePoints(f.pts);
+        std::vector<POINT> w = WholePoints(f.pts, m_turn, false);
         if (w.size() < 2)
             continue;
         m_pDC->LPtoDP(w.data(), static_cast<int>(w.size()));
@@ -1429,11 +1534,12 @@ bool CEmfPlayback::PlayPoly(const BYTE* rec, size_t size, DWORD type)
             k.AddTo(m_path, false, QPointF());
         return true;
     }
+    bool outlined = kind != Emr::POLYGON || PenDraws();
     std::vector<POINT> pts(src.size());
     for (size_t i = 0; i < src.size(); ++i)
-        pts[i] = Map(src[i]);
+        pts[i] = MapVertex(src[i], outlined);
     if (to)
-        m_pDC->MoveTo(Map(from));
+        m_pDC->MoveTo(MapCell(from));
     switch (kind)
     {
     case Emr::POLYBEZIER:
@@ -1513,9 +1619,10 @@ bool CEmfPlayback::PlayPolyPoly(const BYTE* rec, size_t size, DWORD type)
         }
         return true;
     }
+    bool outlined = !polygons || PenDraws();
     std::vector<POINT> pts(total);
     for (DWORD i = 0; i < total; ++i)
-        pts[i] = Map(src[i]);
+        pts[i] = MapVertex(src[i], outlined);
     if (polygons)
         m_pDC->PolyPolygon(pts.data(), counts.data(), static_cast<int>(counts.size()));
     else
@@ -1684,6 +1791,8 @@ bool CEmfPlayback::PlayRegion(const BYTE* rec, size_t size, DWORD type)
             Read(rec, size, fr);
             int w = std::max(1, FixedPoint(fr.szlStroke.cx * LengthX()));
             int h = std::max(1, FixedPoint(fr.szlStroke.cy * LengthY()));
+            if (m_turn.Swaps())
+                std::swap(w, h);
             m_pDC->FrameRgn(&rgn, brush, w, h);
         }
     }
@@ -1868,6 +1977,12 @@ bool CEmfPlayback::DecodeBits(const BYTE* rec, size_t size, DWORD offBmi, DWORD 
         return false;
     if (!Dib::ReadInfo(rec + offBmi, cbBmi, info))
         return false;
+    // Run-length bits of a few bytes may claim a bitmap of gigabytes; plain
+    // ones are as large as the record.
+    constexpr long long kMaxRunLengthPixels = 1LL << 24;
+    if ((info.compression == BI_RLE8 || info.compression == BI_RLE4) &&
+        static_cast<long long>(info.width) * info.height > kMaxRunLengthPixels)
+        return false;
     size_t head = static_cast<size_t>(info.headerSize + info.tableBytes);
     if (head > cbBmi)
         return false;
@@ -1896,18 +2011,85 @@ bool CEmfPlayback::DecodeBits(const BYTE* rec, size_t size, DWORD offBmi, DWORD 
     return Dib::ToImage(header.data(), rec + offBits, cbBits, img, usage, pal, count);
 }
 
-void CEmfPlayback::DrawImage(QPointF origin, QPointF vx, QPointF vy, QImage img, DWORD rop)
+void CEmfPlayback::DrawImage(QPointF origin, QPointF vx, QPointF vy, QImage img, DWORD rop, bool bMirrorX,
+                             bool bMirrorY)
 {
-    // Turns and mirrors of the mapping move the pixels themselves.
-    auto sgn = [](double v) { return std::abs(v) < 1e-9 ? 0.0 : (v < 0 ? -1.0 : 1.0); };
-    QTransform orient(sgn(vx.x()), sgn(vx.y()), sgn(vy.x()), sgn(vy.y()), 0, 0);
-    if (!orient.isIdentity())
-        img = img.transformed(orient);
+    auto sgn = [](double v) { return std::abs(v) < 1e-9 ? 0 : (v < 0 ? -1 : 1); };
     POINT a = Round(origin), b = Round(origin + vx + vy);
-    RECT box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    RECT box = m_turn.Box(RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
+    // Where the image's axes go (columns: its x and y axes): mirrored by the
+    // record, turned and mirrored by the mapping, then by the whole-pixel
+    // turn. Mirrors are left to the drawing layer, which samples a flipped
+    // stretch as the mirror of the unflipped one.
+    int mx = bMirrorX ? -1 : 1, my = bMirrorY ? -1 : 1;
+    int l11 = sgn(vx.x()) * mx, l21 = sgn(vx.y()) * mx, l12 = sgn(vy.x()) * my, l22 = sgn(vy.y()) * my;
+    if (std::abs(l11) + std::abs(l12) != 1 || std::abs(l21) + std::abs(l22) != 1 || std::abs(l11) != std::abs(l22))
+    {
+        // Slanted: the image itself is turned.
+        if (bMirrorX || bMirrorY)
+            img = img.mirrored(bMirrorX, bMirrorY);
+        img = img.transformed(QTransform(sgn(vx.x()), sgn(vx.y()), sgn(vy.x()), sgn(vy.y()), 0, 0));
+        l11 = l22 = 1;
+        l12 = l21 = 0;
+    }
+    const WholeTurn& t = m_turn;
+    int o11 = t.m11 * l11 + t.m21 * l21, o12 = t.m11 * l12 + t.m21 * l22;
+    int o21 = t.m12 * l11 + t.m22 * l21, o22 = t.m12 * l12 + t.m22 * l22;
+    if (o11 == 0)
+    {
+        StretchImage(box, Transposed(img), o12 < 0, o21 < 0, rop);
+        return;
+    }
+    StretchImage(box, std::move(img), o11 < 0, o22 < 0, rop);
+}
+
+void CEmfPlayback::StretchImage(RECT box, QImage img, bool bFlipX, bool bFlipY, DWORD rop)
+{
+    long long dw = static_cast<long long>(box.right) - box.left, dh = static_cast<long long>(box.bottom) - box.top;
+    if (img.isNull() || dw <= 0 || dh <= 0)
+        return;
+    // The drawing layer keeps an entry per column of the destination: one
+    // far larger than the device is first cut to what can be seen, each
+    // pixel taking the source pixel the drawing layer would give it.
+    constexpr double kMaxSpan = 1 << 15;
+    const CDCState& st = m_pDC->State();
+    if ((dw * std::abs(st.ScaleX()) > kMaxSpan || dh * std::abs(st.ScaleY()) > kMaxSpan) &&
+        m_pDC->GetPixels() != nullptr)
+    {
+        CRect seen;
+        m_pDC->GetClipBox(&seen);
+        if (!seen.IntersectRect(&seen, &box))
+            return;
+        if (seen.Width() * std::abs(st.ScaleX()) > kMaxSpan || seen.Height() * std::abs(st.ScaleY()) > kMaxSpan)
+            return;
+        QImage in = img.convertToFormat(QImage::Format_RGB32);
+        QImage cut(seen.Width(), seen.Height(), QImage::Format_RGB32);
+        if (cut.isNull())
+            return;
+        auto source = [](long long i, long long n, long long s, bool flip) {
+            long long k = flip ? n - 1 - i : i;
+            return static_cast<int>((2 * k + 1) * s / (2 * n));
+        };
+        std::vector<int> cols(static_cast<size_t>(seen.Width()));
+        for (int x = 0; x < seen.Width(); ++x)
+            cols[static_cast<size_t>(x)] = source(seen.left - box.left + x, dw, in.width(), bFlipX);
+        for (int y = 0; y < seen.Height(); ++y)
+        {
+            const auto* from = reinterpret_cast<const std::uint32_t*>(
+                in.constScanLine(source(seen.top - box.top + y, dh, in.height(), bFlipY)));
+            auto* to = reinterpret_cast<std::uint32_t*>(cut.scanLine(y));
+            for (int x = 0; x < seen.Width(); ++x)
+                to[x] = from[cols[static_cast<size_t>(x)]];
+        }
+        img = std::move(cut);
+        box = seen;
+        bFlipX = bFlipY = false;
+    }
     DibOfImage dib(img);
-    m_pDC->StretchDIBits(box.left, box.top, box.right - box.left, box.bottom - box.top, 0, 0, img.width(), img.height(),
-                         dib.bits.data(), &dib.bmi, DIB_RGB_COLORS, rop);
+    int w = img.width(), h = img.height();
+    m_pDC->StretchDIBits(box.left, box.top, box.right - box.left, box.bottom - box.top, bFlipX ? w - 1 : 0,
+                         bFlipY ? h - 1 : 0, bFlipX ? -w : w, bFlipY ? -h : h, dib.bits.data(), &dib.bmi,
+                         DIB_RGB_COLORS, rop);
 }
 
 bool CEmfPlayback::DrawBits(POINT dst, SIZE dstSize, const BYTE* rec, size_t size, DWORD offBmi, DWORD cbBmi,
@@ -1916,19 +2098,38 @@ bool CEmfPlayback::DrawBits(POINT dst, SIZE dstSize, const BYTE* rec, size_t siz
 {
     Dib::Info info;
     QImage img;
-    if (!DecodeBits(rec, size, offBmi, cbBmi, offBits, cbBits, usage, info, img))
+    if (sw == 0 || sh == 0 || !DecodeBits(rec, size, offBmi, cbBmi, offBits, cbBits, usage, info, img))
         return false;
+    // Negative extents cover x + w + 1 .. x, as on the drawing layer; the
+    // source's rows of a bottom-up DIB count from its bottom.
+    auto span = [](long long at, long long extent) {
+        long long from = extent < 0 ? at + extent + 1 : at;
+        return std::pair<long long, long long>(from, from + std::abs(extent));
+    };
+    auto [x0, x1] = span(sx, sw);
+    auto [y0, y1] = span(sy, sh);
     if (bSrcFromBottom && !info.topDown)
-        sy = info.height - sy - sh;
-    // The source part, top row first.
-    QRect part = QRect(sx, sy, sw, sh).normalized();
-    if (part.isEmpty())
+        std::tie(y0, y1) = std::pair<long long, long long>(img.height() - y1, img.height() - y0);
+    // Only the part inside the bitmap is drawn, onto its share of the
+    // destination: the rest of the destination stays as it was.
+    long long l = std::max<long long>(x0, 0), r = std::min<long long>(x1, img.width());
+    long long t = std::max<long long>(y0, 0), b = std::min<long long>(y1, img.height());
+    if (l >= r || t >= b)
         return false;
-    img = img.copy(part);
-    if (sw < 0 || sh < 0)
-        img = img.mirrored(sw < 0, sh < 0);
+    if (l != 0 || t != 0 || r != img.width() || b != img.height())
+        img = img.copy(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l), static_cast<int>(b - t));
+    // The part's place within the source rectangle, as fractions of it, on
+    // the destination (the other way round on a mirrored axis).
+    double w = static_cast<double>(x1 - x0), h = static_cast<double>(y1 - y0);
+    double fl = (l - x0) / w, fr = (r - x0) / w, ft = (t - y0) / h, fb = (b - y0) / h;
+    if (sw < 0)
+        std::tie(fl, fr) = std::pair<double, double>(1 - fr, 1 - fl);
+    if (sh < 0)
+        std::tie(ft, fb) = std::pair<double, double>(1 - fb, 1 - ft);
     QTransform lin(m_total.m11(), m_total.m12(), m_total.m21(), m_total.m22(), 0, 0);
-    DrawImage(MapF(dst), lin.map(QPointF(dstSize.cx, 0)), lin.map(QPointF(0, dstSize.cy)), img, rop);
+    QPointF vx = lin.map(QPointF(dstSize.cx, 0)), vy = lin.map(QPointF(0, dstSize.cy));
+    QPointF origin = m_total.map(QPointF(dst.x + (dstSize.cx < 0 ? 1.0 : 0.0), dst.y + (dstSize.cy < 0 ? 1.0 : 0.0)));
+    DrawImage(origin + fl * vx + ft * vy, (fr - fl) * vx, (fb - ft) * vy, img, rop, sw < 0, sh < 0);
     return true;
 }
 
@@ -1946,7 +2147,11 @@ bool CEmfPlayback::PlayBlt(const BYTE* rec, size_t size, DWORD type)
         const EMRBITBLT& b = s.blt;
         if (b.cbBmiSrc == 0)
         {
-            RECT m = MapRect(RECT{b.xDest, b.yDest, b.xDest + b.cxDest, b.yDest + b.cyDest});
+            // No bitmap: only operations that need none draw.
+            if (RasterOps::Rop3UsesSource(b.dwRop))
+                return true;
+            RECT m = MapRect(RECT{b.xDest, b.yDest, Saturate(static_cast<long long>(b.xDest) + b.cxDest),
+                                  Saturate(static_cast<long long>(b.yDest) + b.cyDest)});
             m_pDC->PatBlt(m.left, m.top, m.right - m.left, m.bottom - m.top, b.dwRop);
             return true;
         }

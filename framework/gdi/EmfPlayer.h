@@ -14,14 +14,18 @@
 // Where this differs: the context has no world transform here, so the
 // player maps every coordinate itself (the metafile's own mapping and world
 // transform, the frame-to-rectangle mapping, then an optional extra turn
-// given by the caller); text adds nothing to a path, and draws nothing while
-// one is open; SAVEDC does not keep the path; widening outlines the pen's
-// stroke without its dashes and with a fixed miter limit, in pieces that may
-// overlap (such a path fills by winding whatever the fill mode); shapes
-// given by a box stay upright under a turning world transform; palettes
-// matter only to DIBs of palette indices (every device shows true colour);
-// colour adjustment and colour spaces are skipped. Input is treated as
-// hostile: every offset and count is checked against the record.
+// given by the caller; a turn by quarter turns and whole units moves the
+// pixels the unturned picture would have, pixel for pixel where the
+// drawing layer draws symmetrically); text adds nothing to a path, and
+// draws nothing while one is open; SAVEDC does not keep the path; widening
+// outlines the pen's stroke without its dashes and with a fixed miter
+// limit, in pieces that may overlap (such a path fills by winding whatever
+// the fill mode); shapes given by a box stay upright under a turning world
+// transform; palettes matter only to DIBs of palette indices (every device
+// shows true colour); colour adjustment and colour spaces are skipped.
+// Input is treated as hostile: every offset and count is checked against
+// the record; a bitmap record draws only the part of its source inside the
+// bitmap, onto that part's share of the destination.
 #pragma once
 
 #include "framework/gdi/Dc.h"

@@ -354,7 +354,7 @@ TEST(PictureDraw, TurnedPictureIsThePictureTurned)
 
 // Edges that fall on half units round one way unturned and the other way
 // turned, and one-pixel primitives land a pixel beside their place.
-TEST(PictureDraw, DISABLED_TurnedHalfUnitEdgesAndOnePixelLines)
+TEST(PictureDraw, TurnedHalfUnitEdgesAndOnePixelLines)
 {
     std::vector<BYTE> b = Boxes();
     std::vector<BYTE> lines = RecordBytes([](CDC& dc) {
@@ -363,10 +363,29 @@ TEST(PictureDraw, DISABLED_TurnedHalfUnitEdgesAndOnePixelLines)
         dc.MoveTo(1, 6);
         dc.LineTo(5, 6);
     });
+    // A polygon's outline runs through pixels, a bare fill lies between them.
+    std::vector<BYTE> polygons = RecordBytes([](CDC& dc) {
+        dc.FillSolidRect(0, 0, 12, 8, RGB(0, 255, 0));
+        CBrush red(kRed);
+        CBrush* ob = dc.SelectObject(&red);
+        POINT outlined[] = {{1, 1}, {5, 1}, {5, 6}, {1, 6}};
+        dc.Polygon(outlined, 4);
+        CPen none(static_cast<int>(PS_NULL), 0, RGB(0, 0, 0));
+        CPen* op = dc.SelectObject(&none);
+        POINT bare[] = {{7, 1}, {11, 1}, {11, 4}, {7, 4}};
+        dc.Polygon(bare, 4);
+        dc.SelectObject(op);
+        dc.SelectObject(ob);
+        POINT open[] = {{7, 6}, {10, 6}, {10, 7}};
+        dc.Polyline(open, 3);
+    });
     for (DWORD turn : {DrawMetafileQuarterTurn, DrawMetafileHalfTurn, DrawMetafileThreeQuarterTurn})
     {
         EXPECT_EQ(TurnedPixelsThatDiffer(b, 18, 12, turn), 0) << std::hex << turn;
         EXPECT_EQ(TurnedPixelsThatDiffer(b, 13, 9, turn), 0) << std::hex << turn;
         EXPECT_EQ(TurnedPixelsThatDiffer(lines, 12, 8, turn), 0) << std::hex << turn;
+        for (CSize size : {CSize(12, 8), CSize(18, 12), CSize(13, 9)})
+            EXPECT_EQ(TurnedPixelsThatDiffer(polygons, size.cx, size.cy, turn), 0)
+                << std::hex << turn << std::dec << " " << size.cx << " x " << size.cy;
     }
 }

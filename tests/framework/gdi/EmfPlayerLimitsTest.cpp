@@ -1,0 +1,421 @@
+// Bitmap records whose source or destination lies far outside what exists
+// or shows: only the part inside the bitmap is drawn, onto its share of the
+// destination, and a destination far larger than the device costs what can
+// be seen. Turns by whole pixels move the pixels of paths exactly.
+#include "GdiTestSupport.h"
+
+#include "framework/gdi/EmfPlayer.h"
+#include "framework/gdi/EmfWriter.h"
+#include "framework/gdi/MetaFileDC.h"
+#include "framework/gdi/WmfPlayer.h"
+
+#include <QFile>
+#include <QTransform>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int W = 20;
+constexpr int H = 2;
+
+// A metafile whose frame is w x h pixels (its reference device has a pixel
+// per hundredth of a millimetre).
+HENHMETAFILE Finish(const CEmfWriter& w, int width, int height)
+{
+    std::vector<BYTE> b = w.Finish(RECT{0, 0, width, height}, SIZE{100, 100}, SIZE{1, 1}, SIZE{1000, 1000}, u"");
+    return SetEnhMetaFileBits(static_cast<UINT>(b.size()), b.data());
+}
+
+void Add(CEmfWriter& w, DWORD type, std::initializer_list<LONG> values = {})
+{
+    CEmfRecord r(type);
+    for (LONG v : values)
+        r.Put(v);
+    w.Add(r);
+}
+
+// 4 x 2, stored bottom-up: the top row red, green, blue, yellow; the bottom
+// row black. Run-length ones are of the size asked, their runs drawing
+// nothing over a black table.
+struct Dib
+{
+    BITMAPINFOHEADER bih{};
+    std::vector<BYTE> table; // colours after the header
+    std::vector<BYTE> bits;
+    explicit Dib(DWORD compression = BI_RGB, LONG width = 4, LONG height = 2)
+    {
+        bih.biSize = sizeof(bih);
+        bih.biWidth = width;
+        bih.biHeight = height;
+        bih.biPlanes = 1;
+        bih.biBitCount = compression == BI_RGB ? 32 : 8;
+        bih.biCompression = compression;
+        if (compression != BI_RGB)
+        {
+            bih.biClrUsed = 1;
+            table = {0, 0, 0, 0}; // black
+            bits = {0, 1};        // end of bitmap
+            bih.biSizeImage = 2;
+            return;
+        }
+        bits.assign(16, 0);
+        for (BYTE c : {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 255, 255, 0}) // BGRx: red green blue yellow
+            bits.push_back(c);
+    }
+};
+
+struct Blt
+{
+    DWORD type;
+    LONG x, y, cx, cy;     // destination
+    LONG sx, sy, scx, scy; // source (rows from the bottom for STRETCHDIBITS)
+};
+
+void AddBlt(CEmfWriter& w, const Blt& b, const Dib& dib = Dib())
+{
+    CEmfRecord r(b.type);
+    auto body = [&r](const auto& s) {
+        r.PutBytes(reinterpret_cast<const BYTE*>(&s) + sizeof(EMR), sizeof(s) - sizeof(EMR));
+    };
+    if (b.type == Emr::STRETCHDIBITS)
+    {
+        EMRSTRETCHDIBITS s{};
+        s.xDest = b.x;
+        s.yDest = b.y;
+        s.cxDest = b.cx;
+        s.cyDest = b.cy;
+        s.xSrc = b.sx;
+        s.ySrc = b.sy;
+        s.cxSrc = b.scx;
+        s.cySrc = b.scy;
+        s.offBmiSrc = sizeof(s);
+        s.cbBmiSrc = static_cast<DWORD>(sizeof(dib.bih) + dib.table.size());
+        s.offBitsSrc = s.offBmiSrc + s.cbBmiSrc;
+        s.cbBitsSrc = static_cast<DWORD>(dib.bits.size());
+        s.iUsageSrc = DIB_RGB_COLORS;
+        s.dwRop = SRCCOPY;
+        body(s);
+    }
+    else
+    {
+        DWORD head = b.type == Emr::BITBLT ? sizeof(EMRBITBLT) : sizeof(EMRSTRETCHBLT);
+        EMRSTRETCHBLT s{};
+        s.blt.xDest = b.x;
+        s.blt.yDest = b.y;
+        s.blt.cxDest = b.cx;
+        s.blt.cyDest = b.cy;
+        s.blt.dwRop = SRCCOPY;
+        s.blt.xSrc = b.sx;
+        s.blt.ySrc = b.sy;
+        s.blt.xformSrc = XFORM{1, 0, 0, 1, 0, 0};
+        s.blt.iUsageSrc = DIB_RGB_COLORS;
+        s.blt.offBmiSrc = head;
+        s.blt.cbBmiSrc = static_cast<DWORD>(sizeof(dib.bih) + dib.table.size());
+        s.blt.offBitsSrc = head + s.blt.cbBmiSrc;
+        s.blt.cbBitsSrc = static_cast<DWORD>(dib.bits.size());
+        s.cxSrc = b.scx;
+        s.cySrc = b.scy;
+        if (b.type == Emr::BITBLT)
+            body(s.blt);
+        else
+            body(s);
+    }
+    r.Put(dib.bih);
+    r.PutBytes(dib.table.data(), dib.table.size());
+    r.PutBytes(dib.bits.data(), dib.bits.size());
+    w.Add(r);
+}
+
+// A row of pixels as letters: r, g, b, y, k (black), . (white), ? (else).
+std::string Row(const RasterFixture& f, int y, int width = W)
+{
+    std::string s;
+    for (int x = 0; x < width; ++x)
+    {
+        COLORREF c = f.At(x, y);
+        s += c == RGB(255, 0, 0)       ? 'r'
+             : c == RGB(0, 255, 0)     ? 'g'
+             : c == RGB(0, 0, 255)     ? 'b'
+             : c == RGB(255, 255, 0)   ? 'y'
+             : c == RGB(0, 0, 0)       ? 'k'
+             : c == RGB(255, 255, 255) ? '.'
+                                       : '?';
+    }
+    return s;
+}
+
+void PlayInto(RasterFixture& f, HENHMETAFILE h, int width = W, int height = H)
+{
+    RECT rc{0, 0, width, height};
+    ASSERT_TRUE(PlayEnhMetaFile(&f.dc, h, &rc));
+}
+
+} // namespace
+
+TEST(EmfPlayerLimits, OnlyTheSourcePartInsideTheBitmapIsDrawn)
+{
+    struct Case
+    {
+        Blt blt;
+        const char* top;
+        const char* bottom;
+    } cases[] = {
+        // The left half of the source lies left of the bitmap.
+        {{Emr::STRETCHDIBITS, 0, 0, 16, 2, -4, 1, 8, 1}, "........rrggbbyy....", "........rrggbbyy...."},
+        // Mirrored: x + w + 1 .. x is 0 .. 7, of which 0 .. 3 exist.
+        {{Emr::STRETCHDIBITS, 0, 0, 16, 2, 7, 1, -8, 1}, "........yybbggrr....", "........yybbggrr...."},
+        // Rows from the bottom: 1 .. 2, of which row 2 lies above the bitmap.
+        {{Emr::STRETCHDIBITS, 0, 0, 16, 2, 0, 1, 4, 2}, "....................", "rrrrggggbbbbyyyy...."},
+        {{Emr::STRETCHBLT, 0, 0, 16, 2, 2, 0, 4, 1}, "bbbbyyyy............", "bbbbyyyy............"},
+        {{Emr::BITBLT, 2, 0, 8, 2, -4, 0, 0, 0}, "......rgby..........", "......kkkk.........."},
+        {{Emr::BITBLT, 2, 1, 8, 2, -4, 0, 0, 0}, "....................", "......rgby.........."},
+        // Nothing of the source exists.
+        {{Emr::STRETCHDIBITS, 0, 0, 16, 2, 4, 1, 4, 1}, "....................", "...................."},
+        {{Emr::STRETCHBLT, 0, 0, 16, 2, 0, -3, 4, 2}, "....................", "...................."},
+        // A source of two million columns around the bitmap, drawn at its
+        // own size: the bitmap's four columns land at 10 .. 13.
+        {{Emr::STRETCHDIBITS, -999990, 0, 2000004, 2, -1000000, 1, 2000004, 1},
+         "..........rgby......",
+         "..........rgby......"},
+    };
+    for (const Case& k : cases)
+    {
+        CEmfWriter w;
+        AddBlt(w, k.blt);
+        HENHMETAFILE h = Finish(w, W, H);
+        ASSERT_NE(h, nullptr);
+        RasterFixture f(W, H);
+        PlayInto(f, h);
+        EXPECT_EQ(Row(f, 0), k.top) << "case " << &k - cases;
+        EXPECT_EQ(Row(f, 1), k.bottom) << "case " << &k - cases;
+        DeleteEnhMetaFile(h);
+    }
+}
+
+TEST(EmfPlayerLimits, RecordedBlitsPlayAsDrawn)
+{
+    // Negative extents cover x + w + 1 .. x on the drawing layer, which the
+    // recorder keeps as given.
+    Dib dib;
+    const auto* bmi = reinterpret_cast<const BITMAPINFO*>(&dib.bih);
+    const std::vector<BYTE> bits(dib.bits.begin() + 16, dib.bits.end()); // the top row alone
+    BITMAPINFOHEADER one = dib.bih;
+    one.biHeight = 1;
+    const auto* bmiOne = reinterpret_cast<const BITMAPINFO*>(&one);
+    struct Case
+    {
+        int x, y, w, h, sx, sy, sw, sh;
+        bool bWholeDib;
+    } cases[] = {
+        {1, 1, 8, 4, 0, 0, 4, 2, true},  {1, 1, 7, 3, 0, 0, 4, 2, true},  {12, 1, -8, 4, 0, 0, 4, 2, true},
+        {1, 8, 8, -4, 0, 0, 4, 2, true}, {1, 1, 8, 4, 3, 0, -3, 2, true}, {14, 9, -6, -5, 1, 0, 3, 2, true},
+        {2, 2, 3, 3, 0, 0, 4, 1, false}, {5, 5, 2, 2, 0, 0, 4, 1, false},
+    };
+    for (const Case& k : cases)
+    {
+        auto draw = [&](CDC& dc) {
+            dc.StretchDIBits(k.x, k.y, k.w, k.h, k.sx, k.sy, k.sw, k.sh, k.bWholeDib ? dib.bits.data() : bits.data(),
+                             k.bWholeDib ? bmi : bmiOne, DIB_RGB_COLORS, SRCCOPY);
+        };
+        RasterFixture direct(16, 12);
+        draw(direct.dc);
+        CMetaFileDC mf;
+        ASSERT_TRUE(mf.CreateEnhanced(nullptr, nullptr, nullptr, nullptr));
+        mf.FillSolidRect(0, 0, 16, 12, RGB(255, 255, 255));
+        draw(mf);
+        HENHMETAFILE h = mf.CloseEnhanced();
+        RasterFixture played(16, 12);
+        PlayInto(played, h, 16, 12);
+        DeleteEnhMetaFile(h);
+        for (int y = 0; y < 12; ++y)
+            EXPECT_EQ(Row(played, y, 16), Row(direct, y, 16)) << "case " << &k - cases << " row " << y;
+    }
+}
+
+TEST(EmfPlayerLimits, DestinationFarLargerThanTheDeviceDrawsWhatShows)
+{
+    // 1.8e9 pixels wide, each source column 4.5e8 of them: green up to
+    // x = 10, blue from there. Mirrored, the other way round.
+    struct Case
+    {
+        Blt blt;
+        const char* row;
+    } cases[] = {
+        {{Emr::STRETCHDIBITS, -899999990, 0, 1800000000, 2, 0, 1, 4, 1}, "ggggggggggbbbbbbbbbb"},
+        {{Emr::STRETCHDIBITS, 900000009, 0, -1800000000, 2, 0, 1, 4, 1}, "bbbbbbbbbbgggggggggg"},
+        {{Emr::STRETCHBLT, -899999990, 0, 1800000000, 2, 0, 0, 4, 1}, "ggggggggggbbbbbbbbbb"},
+        // Tall as well: rows 0 and 1 of the destination take the top row.
+        {{Emr::STRETCHDIBITS, -899999990, 0, 1800000000, 1000000000, 0, 0, 4, 2}, "ggggggggggbbbbbbbbbb"},
+    };
+    for (const Case& k : cases)
+    {
+        CEmfWriter w;
+        AddBlt(w, k.blt);
+        HENHMETAFILE h = Finish(w, W, H);
+        ASSERT_NE(h, nullptr);
+        RasterFixture f(W, H);
+        PlayInto(f, h);
+        EXPECT_EQ(Row(f, 0), k.row) << "case " << &k - cases;
+        EXPECT_EQ(Row(f, 1), k.row) << "case " << &k - cases;
+        DeleteEnhMetaFile(h);
+    }
+}
+
+TEST(EmfPlayerLimits, BlitWithoutABitmapDrawsOnlyWhatNeedsNone)
+{
+    for (DWORD rop : {PATCOPY, SRCCOPY, SRCINVERT, BLACKNESS})
+    {
+        CEmfWriter w;
+        Add(w, Emr::CREATEBRUSHINDIRECT, {static_cast<LONG>(w.NewHandle()), BS_SOLID, 0x0000FF, 0});
+        Add(w, Emr::SELECTOBJECT, {1});
+        EMRBITBLT b{};
+        b.xDest = 2;
+        b.cxDest = 4;
+        b.cyDest = 2;
+        b.dwRop = rop;
+        CEmfRecord r(Emr::BITBLT);
+        r.PutBytes(reinterpret_cast<const BYTE*>(&b) + sizeof(EMR), sizeof(b) - sizeof(EMR));
+        w.Add(r);
+        HENHMETAFILE h = Finish(w, W, H);
+        RasterFixture f(W, H);
+        PlayInto(f, h);
+        const char* want = rop == PATCOPY     ? "..rrrr.............."
+                           : rop == BLACKNESS ? "..kkkk.............."
+                                              : "....................";
+        EXPECT_EQ(Row(f, 0), want) << std::hex << rop;
+        DeleteEnhMetaFile(h);
+    }
+}
+
+TEST(EmfPlayerLimits, RunLengthBitsClaimingAHugeBitmapDrawNothing)
+{
+    for (LONG side : {4, 16384})
+    {
+        CEmfWriter w;
+        AddBlt(w, Blt{Emr::STRETCHDIBITS, 0, 0, W, H, 0, 0, side, side}, Dib(BI_RLE8, side, side));
+        HENHMETAFILE h = Finish(w, W, H);
+        RasterFixture f(W, H);
+        PlayInto(f, h);
+        // Pixels the runs leave out take the table's first colour, black.
+        EXPECT_EQ(Row(f, 0), std::string(W, side == 4 ? 'k' : '.')) << side;
+        DeleteEnhMetaFile(h);
+    }
+}
+
+TEST(EmfPlayerLimits, WindowsMetafileFuzzFindsPlay)
+{
+    // Windows metafiles whose bitmap records ask for sources of gigabytes.
+    for (const char* name : {"oom-1", "oom-2", "oom-3"})
+    {
+        QFile file(QString(TIVANE_FIXTURES) + "/../../fuzz/corpus/WmfFuzz/" + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        QByteArray b = file.readAll();
+        HENHMETAFILE h =
+            PlaceableWmfToEnhMetaFile(reinterpret_cast<const BYTE*>(b.constData()), static_cast<size_t>(b.size()));
+        ASSERT_NE(h, nullptr) << name;
+        RasterFixture f(64, 64);
+        PlayInto(f, h, 64, 64);
+        DeleteEnhMetaFile(h);
+    }
+}
+
+namespace
+{
+
+// The picture played into w x h at (3, 2), turned by quarter turns.
+QImage PlayTurned(HENHMETAFILE h, int w, int hgt, int quarters)
+{
+    RasterFixture f(w + 6, hgt + 4);
+    RECT play{3, 2, 3 + w, 2 + hgt};
+    RECT rc = quarters % 2 != 0 ? RECT{3, 2, 3 + hgt, 2 + w} : play;
+    auto l = static_cast<float>(play.left), t = static_cast<float>(play.top), r = static_cast<float>(play.right),
+         b = static_cast<float>(play.bottom);
+    XFORM turns[] = {
+        {1, 0, 0, 1, 0, 0}, {0, 1, -1, 0, r + t, t - l}, {-1, 0, 0, -1, r + l, b + t}, {0, -1, 1, 0, l - t, l + b}};
+    PlayEnhMetaFileTransformed(&f.dc, h, &rc, &turns[quarters]);
+    return f.dc.GetPixels()->convertToFormat(QImage::Format_RGB32).copy(3, 2, w, hgt);
+}
+
+int TurnedPixelsThatDiffer(HENHMETAFILE h, int w, int hgt, int quarters)
+{
+    QTransform rot;
+    rot.rotate(90 * quarters);
+    QImage want = PlayTurned(h, w, hgt, 0).transformed(rot);
+    QImage got = PlayTurned(h, want.width(), want.height(), quarters);
+    int differ = 0;
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x)
+            differ += got.pixel(x, y) != want.pixel(x, y) ? 1 : 0;
+    return differ;
+}
+
+} // namespace
+
+TEST(EmfPlayerLimits, WholePixelTurnsMoveThePixelsOfPaths)
+{
+    // Paths are kept unturned: strokes turn as pixels, fills as areas.
+    auto path = [](const std::function<void(CEmfWriter&)>& figure, DWORD op) {
+        CEmfWriter w;
+        Add(w, Emr::CREATEBRUSHINDIRECT, {static_cast<LONG>(w.NewHandle()), BS_SOLID, 0x0000FF, 0});
+        Add(w, Emr::SELECTOBJECT, {1});
+        Add(w, Emr::BEGINPATH);
+        figure(w);
+        Add(w, Emr::ENDPATH);
+        Add(w, op, {0, 0, 0, 0});
+        Add(w, Emr::SETPIXELV, {0, 0, 0xFF0000}); // corners, so that the bounds span the frame
+        Add(w, Emr::SETPIXELV, {11, 7, 0x00FF00});
+        return Finish(w, 12, 8);
+    };
+    struct Figure
+    {
+        const char* name;
+        std::function<void(CEmfWriter&)> add;
+        bool bFill; // curves fill with slanted edges, which the fill rule splits one way
+    } figures[] = {
+        {"lines",
+         [](CEmfWriter& w) {
+             Add(w, Emr::MOVETOEX, {1, 1});
+             Add(w, Emr::LINETO, {8, 1});
+             Add(w, Emr::LINETO, {8, 6});
+             Add(w, Emr::LINETO, {1, 6});
+             Add(w, Emr::CLOSEFIGURE);
+         },
+         true},
+        {"rectangle",
+         [](CEmfWriter& w) {
+             Add(w, Emr::RECTANGLE, {1, 1, 9, 7});
+         },
+         true},
+        {"rounded",
+         [](CEmfWriter& w) {
+             Add(w, Emr::ROUNDRECT, {1, 1, 10, 7, 4, 3});
+         },
+         false},
+        {"ellipse",
+         [](CEmfWriter& w) {
+             Add(w, Emr::ELLIPSE, {1, 1, 10, 7});
+         },
+         false},
+    };
+    for (const Figure& figure : figures)
+        for (DWORD op : {Emr::STROKEPATH, Emr::FILLPATH, Emr::STROKEANDFILLPATH})
+        {
+            if (op != Emr::STROKEPATH && !figure.bFill)
+                continue;
+            HENHMETAFILE h = path(figure.add, op);
+            ASSERT_NE(h, nullptr);
+            for (int quarters = 1; quarters < 4; ++quarters)
+                // At 1.5 and 13/12 units a pixel edges fall on half units.
+                for (SIZE size : {SIZE{12, 8}, SIZE{18, 12}, SIZE{13, 9}})
+                    EXPECT_EQ(TurnedPixelsThatDiffer(h, size.cx, size.cy, quarters), 0)
+                        << figure.name << ", record " << op << ", " << quarters << " quarter turns, " << size.cx
+                        << " x " << size.cy;
+            DeleteEnhMetaFile(h);
+        }
+}
