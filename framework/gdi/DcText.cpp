@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <strings.h>
@@ -152,19 +153,20 @@ int CDC::OutputText(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszStri
     auto* s = reinterpret_cast<const unsigned char*>(lpszString);
     int n = lpszString != nullptr ? nCount : 0;
     // Pen positions along the line, in logical units.
-    std::vector<std::pair<UINT, int>> chars;
-    int pen = 0;
+    std::vector<std::pair<UINT, double>> chars;
+    long long pen = 0; // advances from a caller can add up beyond the integer range
     for (int i = 0; i < n;)
     {
         Char c = NextChar(s, i, n);
-        chars.emplace_back(c.code, pen);
+        chars.emplace_back(c.code, static_cast<double>(pen));
         if (lpDx != nullptr)
-            pen += c.bytes == 2 ? lpDx[i] + lpDx[i + 1] : lpDx[i];
+            pen += c.bytes == 2 ? static_cast<long long>(lpDx[i]) + lpDx[i + 1] : lpDx[i];
         else
             pen += font->CharWidth(c.code) + m_st.textCharacterExtra;
         i += c.bytes;
     }
-    int width = pen;
+    int width = static_cast<int>(
+        std::clamp<long long>(pen, std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2));
     if (!bDraw || !m_device)
         return width;
 
@@ -234,8 +236,8 @@ int CDC::OutputText(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszStri
     if (align & TA_UPDATECP)
     {
         int end = (align & TA_CENTER) == TA_CENTER ? 0 : ((align & TA_RIGHT) ? -width : width);
-        m_st.curPos.x += static_cast<int>(std::lround(end * c));
-        m_st.curPos.y -= static_cast<int>(std::lround(end * sn));
+        m_st.curPos.x = CDCState::Saturate(m_st.curPos.x + std::llround(end * c));
+        m_st.curPos.y = CDCState::Saturate(m_st.curPos.y - std::llround(end * sn));
     }
     return width;
 }

@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 using RasterOps::kOpaque;
@@ -603,9 +604,18 @@ void CRasterDevice::DrawText(const CDeviceText& text, const CDCState& st)
     if (img == nullptr || text.path.isEmpty())
         return;
     CRegionData vis = VisibleRegion(st);
-    QRect box = text.path.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    // Cut to what can be seen before turning into whole pixels: text far
+    // off the page has coordinates beyond the integer range.
     const CRect& vb = vis.Bounds();
-    box &= QRect(vb.left, vb.top, vb.right - vb.left, vb.bottom - vb.top);
+    QRect visible(vb.left, vb.top, vb.right - vb.left, vb.bottom - vb.top);
+    QRectF bounds = text.path.boundingRect();
+    if (!std::isfinite(bounds.left()) || !std::isfinite(bounds.top()) || !std::isfinite(bounds.right()) ||
+        !std::isfinite(bounds.bottom()))
+        return;
+    bounds = bounds.adjusted(-1, -1, 1, 1) & QRectF(visible);
+    if (bounds.isEmpty())
+        return;
+    QRect box = bounds.toAlignedRect() & visible;
     if (box.isEmpty())
         return;
     CRegionData area = vis.Intersect(RECT{box.left(), box.top(), box.right() + 1, box.bottom() + 1});

@@ -4,6 +4,7 @@
 #include "tests/support/Japanese.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace
 {
@@ -57,6 +58,29 @@ TEST_F(TextOutTest, UpdateCurrentPositionRunsOn)
     c.dc.TextOut(0, 0, "A", 1);
     EXPECT_EQ(c.dc.GetCurrentPosition(), CPoint(40, 60));
     EXPECT_EQ(Boxes(), "(11,46)-(19,60) (21,46)-(29,60) (31,46)-(39,60) ");
+}
+
+TEST_F(TextOutTest, AdvancesAndPositionsBeyondTheRangeStayInRange)
+{
+    Use(TestLogFont(-20));
+    constexpr int kMax = std::numeric_limits<int>::max();
+    // Advances that add up beyond the integer range: the first character
+    // is drawn where it belongs, the others are far off the page.
+    int dx[3] = {kMax, kMax, 10};
+    c.dc.SetTextAlign(TA_BASELINE);
+    c.dc.ExtTextOut(10, 50, 0, nullptr, "ABC", 3, dx);
+    EXPECT_EQ(Boxes(), "(11,36)-(19,50) ");
+
+    // The current position saturates instead of wrapping round.
+    c.Clear();
+    c.dc.SetTextAlign(TA_UPDATECP | TA_BASELINE);
+    c.dc.MoveTo(kMax - 15, 50);
+    c.dc.TextOut(0, 0, "AB", 2);
+    EXPECT_EQ(c.dc.GetCurrentPosition(), CPoint(kMax, 50));
+    c.dc.SetTextAlign(TA_BASELINE);
+    c.dc.TextOut(kMax - 5, 50, "AB", 2);
+    c.dc.TextOut(std::numeric_limits<int>::min() + 5, 50, "AB", 2);
+    EXPECT_EQ(Boxes(), "");
 }
 
 TEST_F(TextOutTest, EscapementTurnsTheLine)
