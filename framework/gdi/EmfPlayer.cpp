@@ -27,6 +27,26 @@ template <class T> bool Read(const BYTE* rec, size_t size, T& out, size_t at = 0
     return true;
 }
 
+// count points of 16 or 32 bits each from offset at (the caller has checked
+// that they lie within the record).
+std::vector<POINT> ReadPoints(const BYTE* rec, size_t size, size_t at, size_t count, bool b16)
+{
+    size_t each = b16 ? sizeof(POINTS16) : sizeof(POINT);
+    std::vector<POINT> pts(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (b16)
+        {
+            POINTS16 s;
+            Read(rec, size, s, at + each * i);
+            pts[i] = POINT{s.x, s.y};
+        }
+        else
+            Read(rec, size, pts[i], at + each * i);
+    }
+    return pts;
+}
+
 // A part of a record given by offset and count must lie inside it.
 bool InRecord(size_t size, DWORD off, DWORD cb)
 {
@@ -1416,20 +1436,8 @@ bool CEmfPlayback::PlayPolyDraw(const BYTE* rec, size_t size, bool b16)
     size_t each = b16 ? sizeof(POINTS16) : sizeof(POINT);
     if (h.cpt == 0 || h.cpt > (size - sizeof(h)) / (each + 1))
         return true;
-    std::vector<POINT> pts(h.cpt);
-    std::vector<BYTE> types(h.cpt);
-    for (DWORD i = 0; i < h.cpt; ++i)
-    {
-        if (b16)
-        {
-            POINTS16 s;
-            Read(rec, size, s, sizeof(h) + each * i);
-            pts[i] = POINT{s.x, s.y};
-        }
-        else
-            Read(rec, size, pts[i], sizeof(h) + each * i);
-        types[i] = rec[sizeof(h) + each * h.cpt + i];
-    }
+    std::vector<POINT> pts = ReadPoints(rec, size, sizeof(h), h.cpt, b16);
+    std::vector<BYTE> types(rec + sizeof(h) + each * h.cpt, rec + sizeof(h) + each * h.cpt + h.cpt);
     // Any bad type, or curves not in threes, and nothing is drawn.
     for (DWORD i = 0; i < h.cpt; ++i)
     {
@@ -1478,18 +1486,7 @@ bool CEmfPlayback::PlayPoly(const BYTE* rec, size_t size, DWORD type)
     size_t each = b16 ? sizeof(POINTS16) : sizeof(POINT);
     if (h.cpt == 0 || h.cpt > (size - sizeof(h)) / each)
         return true;
-    std::vector<POINT> src(h.cpt);
-    for (DWORD i = 0; i < h.cpt; ++i)
-    {
-        if (b16)
-        {
-            POINTS16 s;
-            Read(rec, size, s, sizeof(h) + each * i);
-            src[i] = POINT{s.x, s.y};
-        }
-        else
-            Read(rec, size, src[i], sizeof(h) + each * i);
-    }
+    std::vector<POINT> src = ReadPoints(rec, size, sizeof(h), h.cpt, b16);
     DWORD kind = b16 ? type - Emr::POLYBEZIER16 + Emr::POLYBEZIER : type;
     bool to = kind == Emr::POLYLINETO || kind == Emr::POLYBEZIERTO;
     POINT from = m_map.cur;
@@ -1585,18 +1582,7 @@ bool CEmfPlayback::PlayPolyPoly(const BYTE* rec, size_t size, DWORD type)
         counts[i] = static_cast<INT>(dcounts[i]);
     }
     size_t at = sizeof(h) + 4 * h.nPolys;
-    std::vector<POINT> src(total);
-    for (DWORD i = 0; i < total; ++i)
-    {
-        if (b16)
-        {
-            POINTS16 s;
-            Read(rec, size, s, at + each * i);
-            src[i] = POINT{s.x, s.y};
-        }
-        else
-            Read(rec, size, src[i], at + each * i);
-    }
+    std::vector<POINT> src = ReadPoints(rec, size, at, total, b16);
     bool polygons = type == Emr::POLYPOLYGON || type == Emr::POLYPOLYGON16;
     if (InPath())
     {
