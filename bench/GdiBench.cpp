@@ -1,5 +1,6 @@
 // Raster drawing speed: full-HD blits with the common raster operations,
 // filling many small polygons, and one-pixel lines far longer than the screen.
+#include "bench/BenchSurface.h"
 #include "framework/core/Color.h"
 #include "framework/gdi/Dc.h"
 
@@ -8,24 +9,7 @@
 namespace
 {
 
-struct Surface
-{
-    CDC dc;
-    CBitmap bmp;
-    CBitmap* pOld = nullptr;
-    Surface(int w, int h, COLORREF fill)
-    {
-        CDC screen;
-        screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-        dc.CreateCompatibleDC(&screen);
-        bmp.CreateCompatibleBitmap(&screen, w, h);
-        pOld = dc.SelectObject(&bmp);
-        CBrush b(fill);
-        RECT rc{0, 0, w, h};
-        dc.FillRect(&rc, &b);
-    }
-    ~Surface() { dc.SelectObject(pOld); }
-};
+using Surface = BenchSurface;
 
 void BlitFullHd(benchmark::State& state, DWORD rop)
 {

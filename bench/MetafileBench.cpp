@@ -1,5 +1,6 @@
 // Metafile speed: recording a busy diagram page, playing it onto a full-HD
 // bitmap, and exporting pages of it to PDF.
+#include "bench/BenchSurface.h"
 #include "foundation/PdfWriter.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/EmfPlayer.h"
@@ -52,33 +53,19 @@ void BM_RecordPage(benchmark::State& state)
 void BM_PlayPageFullHd(benchmark::State& state)
 {
     HENHMETAFILE hemf = RecordPage(nullptr);
-    CDC screen;
-    screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-    CDC dc;
-    dc.CreateCompatibleDC(&screen);
-    CBitmap bmp;
-    bmp.CreateCompatibleBitmap(&screen, 1920, 1080);
-    CBitmap* old = dc.SelectObject(&bmp);
+    BenchSurface surface(1920, 1080, RGB(255, 255, 255));
     RECT rc{0, 0, 1920, 1080};
     for (auto _ : state)
-        PlayEnhMetaFile(&dc, hemf, &rc);
-    dc.SelectObject(old);
+        PlayEnhMetaFile(&surface.dc, hemf, &rc);
     DeleteEnhMetaFile(hemf);
 }
 
 // The same page drawn straight onto the bitmap, for comparison.
 void BM_DrawPageFullHd(benchmark::State& state)
 {
-    CDC screen;
-    screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-    CDC dc;
-    dc.CreateCompatibleDC(&screen);
-    CBitmap bmp;
-    bmp.CreateCompatibleBitmap(&screen, 1920, 1080);
-    CBitmap* old = dc.SelectObject(&bmp);
+    BenchSurface surface(1920, 1080, RGB(255, 255, 255));
     for (auto _ : state)
-        DrawPage(dc);
-    dc.SelectObject(old);
+        DrawPage(surface.dc);
 }
 
 void BM_ExportTenPagesToPdf(benchmark::State& state)

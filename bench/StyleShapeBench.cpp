@@ -1,5 +1,6 @@
 // Speed of the soft shadow under a 400 x 300 shape (read-back blend and the
 // ring method of printers and metafiles) and of a 129-band gradient.
+#include "bench/BenchSurface.h"
 #include "foundation/GradientFill.h"
 #include "foundation/StyleShape.h"
 #include "framework/core/Color.h"
@@ -11,25 +12,7 @@
 namespace
 {
 
-struct Surface
-{
-    CDC dc;
-    CBitmap bmp;
-    CBitmap* pOld = nullptr;
-    Surface(int w, int h, COLORREF fill)
-    {
-        CDC screen;
-        screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-        dc.CreateCompatibleDC(&screen);
-        bmp.CreateCompatibleBitmap(&screen, w, h);
-        pOld = dc.SelectObject(&bmp);
-        CBrush b(fill);
-        RECT rc{0, 0, w, h};
-        dc.FillRect(&rc, &b);
-        dc.SetBkColor(fill);
-    }
-    ~Surface() { dc.SelectObject(pOld); }
-};
+using Surface = BenchSurface;
 
 StyleShapeData ShadowedStyle(int shape)
 {
