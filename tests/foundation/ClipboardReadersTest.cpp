@@ -22,17 +22,6 @@
 namespace
 {
 
-QImage Corners()
-{
-    QImage image(5, 4, QImage::Format_RGB32);
-    image.fill(QColor(255, 255, 255));
-    image.setPixelColor(0, 0, QColor(255, 0, 0));
-    image.setPixelColor(4, 0, QColor(0, 255, 0));
-    image.setPixelColor(0, 3, QColor(0, 0, 255));
-    image.setPixelColor(4, 3, QColor(10, 20, 30));
-    return image;
-}
-
 BITMAPINFOHEADER HeaderOf(const std::vector<BYTE>& dib, size_t at = 0)
 {
     BITMAPINFOHEADER h{};

@@ -6,6 +6,7 @@
 
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/MetaFileDC.h"
+#include "tests/support/ImageFixtures.h"
 
 #include <QFile>
 #include <QImage>
@@ -333,11 +334,7 @@ int TurnedPixelsThatDiffer(const std::vector<BYTE>& b, int w, int h, DWORD turn)
     DrawMetafileImage(&turned.dc, RECT{3, 2, 3 + want.width(), 2 + want.height()}, nullptr, b.data(), b.size(), turn,
                       100);
     QImage got = PixelsOf(turned).copy(3, 2, want.width(), want.height());
-    int differ = 0;
-    for (int y = 0; y < got.height(); ++y)
-        for (int x = 0; x < got.width(); ++x)
-            differ += got.pixel(x, y) != want.pixel(x, y) ? 1 : 0;
-    return differ;
+    return DifferingPixels(got, want);
 }
 
 } // namespace

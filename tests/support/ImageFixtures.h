@@ -40,3 +40,25 @@ inline QImage QtImage(const std::vector<BYTE>& bytes)
     image.loadFromData(bytes.data(), static_cast<int>(bytes.size()));
     return image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
 }
+
+// A 5 x 4 picture with a distinct colour in each corner.
+inline QImage Corners()
+{
+    QImage image(5, 4, QImage::Format_RGB32);
+    image.fill(QColor(255, 255, 255));
+    image.setPixelColor(0, 0, QColor(255, 0, 0));
+    image.setPixelColor(4, 0, QColor(0, 255, 0));
+    image.setPixelColor(0, 3, QColor(0, 0, 255));
+    image.setPixelColor(4, 3, QColor(10, 20, 30));
+    return image;
+}
+
+// How many pixels of two images of the same size differ.
+inline int DifferingPixels(const QImage& a, const QImage& b)
+{
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differ += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return differ;
+}

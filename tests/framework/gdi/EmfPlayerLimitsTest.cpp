@@ -8,6 +8,7 @@
 #include "framework/gdi/EmfWriter.h"
 #include "framework/gdi/MetaFileDC.h"
 #include "framework/gdi/WmfPlayer.h"
+#include "tests/support/ImageFixtures.h"
 
 #include <QFile>
 #include <QTransform>
@@ -43,12 +44,12 @@ void Add(CEmfWriter& w, DWORD type, std::initializer_list<LONG> values = {})
 // 4 x 2, stored bottom-up: the top row red, green, blue, yellow; the bottom
 // row black. Run-length ones are of the size asked, their runs drawing
 // nothing over a black table.
-struct Dib
+struct BlitDib
 {
     BITMAPINFOHEADER bih{};
     std::vector<BYTE> table; // colours after the header
     std::vector<BYTE> bits;
-    explicit Dib(DWORD compression = BI_RGB, LONG width = 4, LONG height = 2)
+    explicit BlitDib(DWORD compression = BI_RGB, LONG width = 4, LONG height = 2)
     {
         bih.biSize = sizeof(bih);
         bih.biWidth = width;
@@ -77,7 +78,7 @@ struct Blt
     LONG sx, sy, scx, scy; // source (rows from the bottom for STRETCHDIBITS)
 };
 
-void AddBlt(CEmfWriter& w, const Blt& b, const Dib& dib = Dib())
+void AddBlt(CEmfWriter& w, const Blt& b, const BlitDib& dib = BlitDib())
 {
     CEmfRecord r(b.type);
     auto body = [&r](const auto& s) {
@@ -202,7 +203,7 @@ TEST(EmfPlayerLimits, RecordedBlitsPlayAsDrawn)
 {
     // Negative extents cover x + w + 1 .. x on the drawing layer, which the
     // recorder keeps as given.
-    Dib dib;
+    BlitDib dib;
     const auto* bmi = reinterpret_cast<const BITMAPINFO*>(&dib.bih);
     const std::vector<BYTE> bits(dib.bits.begin() + 16, dib.bits.end()); // the top row alone
     BITMAPINFOHEADER one = dib.bih;
@@ -298,7 +299,7 @@ TEST(EmfPlayerLimits, RunLengthBitsClaimingAHugeBitmapDrawNothing)
     for (LONG side : {4, 16384})
     {
         CEmfWriter w;
-        AddBlt(w, Blt{Emr::STRETCHDIBITS, 0, 0, W, H, 0, 0, side, side}, Dib(BI_RLE8, side, side));
+        AddBlt(w, Blt{Emr::STRETCHDIBITS, 0, 0, W, H, 0, 0, side, side}, BlitDib(BI_RLE8, side, side));
         HENHMETAFILE h = Finish(w, W, H);
         RasterFixture f(W, H);
         PlayInto(f, h);
@@ -348,11 +349,7 @@ int TurnedPixelsThatDiffer(HENHMETAFILE h, int w, int hgt, int quarters)
     rot.rotate(90 * quarters);
     QImage want = PlayTurned(h, w, hgt, 0).transformed(rot);
     QImage got = PlayTurned(h, want.width(), want.height(), quarters);
-    int differ = 0;
-    for (int y = 0; y < got.height(); ++y)
-        for (int x = 0; x < got.width(); ++x)
-            differ += got.pixel(x, y) != want.pixel(x, y) ? 1 : 0;
-    return differ;
+    return DifferingPixels(got, want);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "framework/gdi/WmfPlayer.h"
 #include "framework/win/Wnd.h"
 #include "tests/framework/gdi/GdiTestSupport.h"
+#include "tests/support/ImageFixtures.h"
 #include "tests/support/QtApp.h"
 
 #include <QBuffer>
@@ -117,18 +118,6 @@ QImage Played(HENHMETAFILE h)
     RECT rc{0, 0, W, H};
     EXPECT_TRUE(PlayEnhMetaFile(&f.dc, h, &rc));
     return f.dc.GetPixels()->copy();
-}
-
-// A 5 x 4 picture with a distinct colour in each corner.
-QImage Corners()
-{
-    QImage image(5, 4, QImage::Format_RGB32);
-    image.fill(QColor(255, 255, 255));
-    image.setPixelColor(0, 0, QColor(255, 0, 0));
-    image.setPixelColor(4, 0, QColor(0, 255, 0));
-    image.setPixelColor(0, 3, QColor(0, 0, 255));
-    image.setPixelColor(4, 3, QColor(10, 20, 30));
-    return image;
 }
 
 // A bottom-up 8-bit DIB of a 3 x 2 picture with a four-colour table.
