@@ -2,6 +2,7 @@
 
 #include "framework/core/CodePage.h"
 #include "framework/gdi/Dc.h"
+#include "framework/gdi/RasterOps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -354,23 +355,76 @@ void CEmfRecorder::PatBlt(const RECT& rc, DWORD rop, const CDCState& st)
     m_w.AddBounds(rc);
 }
 
+namespace
+{
+
+// One axis of a blit whose source may reach past the source bitmap. Direct
+// drawing leaves the destination alone where the source is missing, so only
+// the part inside the bitmap is kept, mirrored already when the source
+// extent is negative (the record's own source extents are positive).
+struct BltAxis
+{
+    long long dst, dstExt;   // destination as called (a negative extent covers dst + ext + 1 .. dst)
+    long long lo, hi;        // the kept source pixels
+    long long srcAt, srcExt; // the source rectangle within the kept pixels
+    bool Cut(long long at, long long ext, long long size, long long d, long long dExt)
+    {
+        long long from = ext < 0 ? at + ext + 1 : at, to = from + std::abs(ext);
+        lo = std::max<long long>(from, 0);
+        hi = std::min(to, size);
+        if (lo >= hi)
+            return false;
+        srcExt = std::abs(ext);
+        srcAt = ext < 0 ? hi - to : from - lo;
+        dst = d;
+        dstExt = dExt;
+        // The kept part's share of the destination, when it ends on whole
+        // pixels (always so unscaled): then the record is an ordinary blit
+        // of just that part. Otherwise the source rectangle keeps its size
+        // and reaches past the kept pixels, which players cut alike.
+        long long a = -srcAt * dExt, b = (hi - lo - srcAt) * dExt;
+        if (a % srcExt == 0 && b % srcExt == 0)
+        {
+            long long origin = d + (dExt < 0 ? 1 : 0);
+            dstExt = (b - a) / srcExt;
+            dst = origin + a / srcExt - (dExt < 0 ? 1 : 0);
+            srcAt = 0;
+            srcExt = hi - lo;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
 void CEmfRecorder::StretchBlt(int x, int y, int w, int h, const CBltSource& src, int sx, int sy, int sw, int sh,
                               DWORD rop, const CDCState& st)
 {
-    RECT dest{std::min(x, x + w), std::min(y, y + h), std::max(x, x + w), std::max(y, y + h)};
-    if (w < 0)
-        dest = RECT{x + w + 1, dest.top, x + 1, dest.bottom};
-    if (h < 0)
-        dest = RECT{dest.left, y + h + 1, dest.right, y + 1};
-    if (src.image == nullptr)
+    auto area = [](long long at, long long ext, long long& from, long long& to) {
+        from = ext < 0 ? at + ext + 1 : at;
+        to = from + std::abs(ext);
+    };
+    auto clamp = [](long long v) { return static_cast<LONG>(std::clamp<long long>(v, INT32_MIN, INT32_MAX)); };
+    long long l, r, t, b;
+    area(x, w, l, r);
+    area(y, h, t, b);
+    RECT dest{clamp(l), clamp(t), clamp(r), clamp(b)};
+    // Without a bitmap, or an operation that does not read it, the whole
+    // destination is painted as direct drawing does.
+    if (src.image == nullptr || !RasterOps::Rop3UsesSource(rop))
     {
         PatBlt(dest, rop, st);
         return;
     }
+    BltAxis ax{}, ay{};
+    if (w == 0 || h == 0 || src.image->isNull() || !ax.Cut(sx, sw, src.image->width(), x, w) ||
+        !ay.Cut(sy, sh, src.image->height(), y, h))
+        return; // nothing of the source is there: direct drawing changes nothing
     Sync(st, false, true, 1);
     // The source part, as the platform records it: its own pixels, with a
     // monochrome source already in the colours it takes here.
-    QRect part(sw < 0 ? sx + sw + 1 : sx, sh < 0 ? sy + sh + 1 : sy, std::abs(sw), std::abs(sh));
+    QRect part(static_cast<int>(ax.lo), static_cast<int>(ay.lo), static_cast<int>(ax.hi - ax.lo),
+               static_cast<int>(ay.hi - ay.lo));
     QImage img = src.image->copy(part).convertToFormat(QImage::Format_RGB32);
     if (src.mono)
         for (int yy = 0; yy < img.height(); ++yy)
@@ -381,22 +435,27 @@ void CEmfRecorder::StretchBlt(int x, int y, int w, int h, const CBltSource& src,
             }
     if (sw < 0 || sh < 0)
         img = img.mirrored(sw < 0, sh < 0);
-    EMRSTRETCHBLT b{};
-    b.blt.rclBounds = dest;
-    b.blt.xDest = x;
-    b.blt.yDest = y;
-    b.blt.cxDest = w;
-    b.blt.cyDest = h;
-    b.blt.dwRop = rop;
-    b.blt.xformSrc = XFORM{1, 0, 0, 1, 0, 0};
-    b.blt.crBkColorSrc = src.bkColor;
-    b.blt.iUsageSrc = DIB_RGB_COLORS;
-    b.cxSrc = img.width();
-    b.cySrc = img.height();
-    CEmfRecord r(Emr::STRETCHBLT);
-    r.PutBytes(reinterpret_cast<const BYTE*>(&b) + sizeof(EMR), sizeof(b) - sizeof(EMR));
-    PutDib(r, img, sizeof(b), offsetof(EMRBITBLT, offBmiSrc));
-    m_w.Add(r);
+    area(ax.dst, ax.dstExt, l, r);
+    area(ay.dst, ay.dstExt, t, b);
+    dest = RECT{clamp(l), clamp(t), clamp(r), clamp(b)};
+    EMRSTRETCHBLT rec{};
+    rec.blt.rclBounds = dest;
+    rec.blt.xDest = clamp(ax.dst);
+    rec.blt.yDest = clamp(ay.dst);
+    rec.blt.cxDest = clamp(ax.dstExt);
+    rec.blt.cyDest = clamp(ay.dstExt);
+    rec.blt.xSrc = clamp(ax.srcAt);
+    rec.blt.ySrc = clamp(ay.srcAt);
+    rec.blt.dwRop = rop;
+    rec.blt.xformSrc = XFORM{1, 0, 0, 1, 0, 0};
+    rec.blt.crBkColorSrc = src.bkColor;
+    rec.blt.iUsageSrc = DIB_RGB_COLORS;
+    rec.cxSrc = clamp(ax.srcExt);
+    rec.cySrc = clamp(ay.srcExt);
+    CEmfRecord record(Emr::STRETCHBLT);
+    record.PutBytes(reinterpret_cast<const BYTE*>(&rec) + sizeof(EMR), sizeof(rec) - sizeof(EMR));
+    PutDib(record, img, sizeof(rec), offsetof(EMRBITBLT, offBmiSrc));
+    m_w.Add(record);
     m_w.AddBounds(dest);
 }
 

@@ -386,13 +386,6 @@ Outline Stroke(const CDeviceShape& shape, const PenData* pen)
     double inset = 0.5;
     if (pen->Kind() == PS_INSIDEFRAME && IsBoxShape(shape.kind))
         inset = w / 2.0;
-    Paths paths = CentrePaths(shape, inset);
-    if (!pattern.empty())
-    {
-        double phase = 0;
-        paths.lines = Rasterizer::DashPaths(paths.lines, paths.closed, pattern, phase);
-        paths.closed.assign(paths.lines.size(), false);
-    }
     Rasterizer::Cap cap = Rasterizer::Cap::Round;
     Rasterizer::Join join = Rasterizer::Join::Round;
     if (pen->IsGeometric())
@@ -405,7 +398,18 @@ Outline Stroke(const CDeviceShape& shape, const PenData* pen)
                : j == PS_JOIN_BEVEL ? Rasterizer::Join::Bevel
                                     : Rasterizer::Join::Round;
     }
-    o.ink = Rasterizer::StrokePaths(paths.lines, paths.closed, w, cap, join, 10.0);
+    constexpr double kMiterLimit = 10.0;
+    Paths paths = CentrePaths(shape, inset);
+    if (!pattern.empty())
+    {
+        // Only the dashes within reach of what can be seen: a huge outline
+        // holds billions of them.
+        double phase = 0;
+        paths.lines = Rasterizer::DashPaths(paths.lines, paths.closed, pattern, phase,
+                                            Rasterizer::StrokeReach(w, cap, join, kMiterLimit));
+        paths.closed.assign(paths.lines.size(), false);
+    }
+    o.ink = Rasterizer::StrokePaths(paths.lines, paths.closed, w, cap, join, kMiterLimit);
     return o;
 }
 

@@ -193,6 +193,171 @@ void LimitRows(int& yFirst, int& yEnd)
     }
 }
 
+// Whether an edge can change a row that the limit keeps. An edge wholly to
+// one side of the kept columns still counts for the winding of the spans to
+// its right, so it becomes an upright edge just outside them, which sorts
+// and counts alike and makes no visible span of its own.
+bool KeepEdge(Edge& e, const RECT& limit)
+{
+    if (e.ymax <= limit.top + 0.5 || e.ymin > limit.bottom - 0.5)
+        return false;
+    double xLow = std::min(e.x0, e.x1), xHigh = std::max(e.x0, e.x1);
+    if (xHigh <= limit.left - 0.5)
+        e.x0 = e.x1 = limit.left - 1.0;
+    else if (xLow > limit.right - 0.5)
+        e.x0 = e.x1 = limit.right + 1.0;
+    return true;
+}
+
+// The part [t0, t1] of the segment ab (from a at 0 to b at 1) inside the box
+// [l, r] x [t, b]; false when none is.
+bool ClipSegment(QPointF a, QPointF b, double l, double t, double r, double btm, double& t0, double& t1)
+{
+    t0 = 0;
+    t1 = 1;
+    // Keeps the part of the segment where p * s <= q.
+    auto keep = [&](double p, double q) {
+        if (p == 0)
+            return q >= 0;
+        double u = q / p;
+        if (p < 0)
+            t0 = std::max(t0, u);
+        else
+            t1 = std::min(t1, u);
+        return t0 <= t1;
+    };
+    double dx = b.x() - a.x(), dy = b.y() - a.y();
+    return keep(-dx, a.x() - l) && keep(dx, r - a.x()) && keep(-dy, a.y() - t) && keep(dy, btm - a.y());
+}
+
+// The runs of segments of the paths that come within reach of the scan limit;
+// nothing else can paint what the limit keeps. The segments are kept whole
+// so that what is stroked near the limit does not move by a rounding. A run
+// through the closing point of a closed path stays in one piece to keep the
+// join there. False when every segment is within reach (or no limit is set).
+bool CutToReach(const std::vector<Polyline>& paths, const std::vector<bool>& closed, double reach,
+                std::vector<Polyline>& lines, std::vector<bool>& shut)
+{
+    if (t_pScanLimit == nullptr)
+        return false;
+    const RECT& lim = *t_pScanLimit;
+    double l = lim.left - reach, t = lim.top - reach, r = lim.right + reach, b = lim.bottom + reach;
+    bool cut = false;
+    std::vector<char> near;
+    for (size_t i = 0; i < paths.size(); ++i)
+    {
+        const Polyline& p = paths[i];
+        bool closedPath = i < closed.size() && closed[i];
+        size_t n = p.size();
+        double t0, t1;
+        if (n == 0)
+            continue;
+        if (n == 1)
+        {
+            if (ClipSegment(p[0], p[0], l, t, r, b, t0, t1))
+            {
+                lines.push_back(p);
+                shut.push_back(closedPath);
+            }
+            else
+                cut = true;
+            continue;
+        }
+        size_t segs = closedPath ? n : n - 1;
+        near.assign(segs, 0);
+        size_t count = 0;
+        for (size_t k = 0; k < segs; ++k)
+        {
+            near[k] = ClipSegment(p[k], p[(k + 1) % n], l, t, r, b, t0, t1) ? 1 : 0;
+            count += near[k];
+        }
+        if (count == segs)
+        {
+            lines.push_back(p);
+            shut.push_back(closedPath);
+            continue;
+        }
+        cut = true;
+        size_t start = 0;
+        if (closedPath)
+            while (near[start])
+                ++start;
+        Polyline run;
+        for (size_t s = 0; s <= segs; ++s)
+        {
+            size_t k = (start + s) % segs;
+            if (s < segs && near[k])
+            {
+                if (run.empty())
+                    run.push_back(p[k]);
+                run.push_back(p[(k + 1) % n]);
+            }
+            else if (!run.empty())
+            {
+                lines.push_back(std::move(run));
+                shut.push_back(false);
+                run.clear();
+            }
+        }
+    }
+    return cut;
+}
+
+// The stroke's outline as polygons. Round joins and caps come as curves, each
+// flattened to many points when the pen is wide; one whose control points
+// all lie off the limit becomes its chord, which changes the winding only
+// inside their hull, where nothing is kept.
+std::vector<Polyline> OutlinePolygons(const QPainterPath& outline)
+{
+    std::vector<Polyline> polys;
+    if (t_pScanLimit == nullptr)
+    {
+        for (const QPolygonF& poly : outline.toSubpathPolygons())
+            polys.emplace_back(poly.begin(), poly.end());
+        return polys;
+    }
+    const RECT& lim = *t_pScanLimit;
+    double l = lim.left - 2.0, t = lim.top - 2.0, r = lim.right + 2.0, b = lim.bottom + 2.0;
+    Polyline cur;
+    auto flush = [&] {
+        if (cur.size() > 1)
+            polys.push_back(std::move(cur));
+        cur.clear();
+    };
+    for (int i = 0; i < outline.elementCount(); ++i)
+    {
+        const QPainterPath::Element& e = outline.elementAt(i);
+        if (e.isMoveTo())
+        {
+            flush();
+            cur.emplace_back(e.x, e.y);
+        }
+        else if (e.isLineTo() || i + 2 >= outline.elementCount() || i == 0)
+            cur.emplace_back(e.x, e.y);
+        else if (e.isCurveTo())
+        {
+            QPointF p0 = outline.elementAt(i - 1), p1 = e, p2 = outline.elementAt(i + 1), p3 = outline.elementAt(i + 2);
+            i += 2;
+            double xl = std::min({p0.x(), p1.x(), p2.x(), p3.x()}), xh = std::max({p0.x(), p1.x(), p2.x(), p3.x()});
+            double yl = std::min({p0.y(), p1.y(), p2.y(), p3.y()}), yh = std::max({p0.y(), p1.y(), p2.y(), p3.y()});
+            if (xh < l || xl > r || yh < t || yl > b)
+            {
+                cur.push_back(p3);
+                continue;
+            }
+            QPainterPath one(p0);
+            one.cubicTo(p1, p2, p3);
+            QList<QPolygonF> flat = one.toSubpathPolygons();
+            if (flat.isEmpty() || flat.front().size() < 2)
+                cur.push_back(p3);
+            else
+                cur.insert(cur.end(), flat.front().begin() + 1, flat.front().end());
+        }
+    }
+    flush();
+    return polys;
+}
+
 void AddSpan(std::vector<CRegionData::Span>& spans, int y, int x0, int x1)
 {
     if (t_pScanLimit != nullptr)
@@ -240,6 +405,8 @@ CRegionData FillPolygons(const std::vector<Polyline>& polygons, int fillMode)
             if (a.y() == b.y())
                 continue;
             Edge e{a.x(), a.y(), b.x(), b.y(), std::min(a.y(), b.y()), std::max(a.y(), b.y()), a.y() < b.y() ? 1 : -1};
+            if (t_pScanLimit != nullptr && !KeepEdge(e, *t_pScanLimit))
+                continue;
             ymin = std::min(ymin, e.ymin);
             ymax = std::max(ymax, e.ymax);
             edges.push_back(e);
@@ -492,14 +659,29 @@ Polyline FlattenBeziers(const POINT* pts, int count)
     return out;
 }
 
+double StrokeReach(double width, Cap cap, Join join, double miterLimit)
+{
+    double half = std::max(width, 1.0) / 2;
+    double factor = cap == Cap::Square ? std::sqrt(2.0) : 1.0;
+    if (join == Join::Miter)
+        factor = std::max(factor, miterLimit);
+    // Round joins and caps come as curves that bulge a little past the circle.
+    return half * factor * 1.01 + 4;
+}
+
 CRegionData StrokePaths(const std::vector<Polyline>& paths, const std::vector<bool>& closed, double width, Cap cap,
                         Join join, double miterLimit)
 {
+    std::vector<Polyline> nearLines;
+    std::vector<bool> nearClosed;
+    bool cut = CutToReach(paths, closed, StrokeReach(width, cap, join, miterLimit), nearLines, nearClosed);
+    const std::vector<Polyline>& lines = cut ? nearLines : paths;
+    const std::vector<bool>& shut = cut ? nearClosed : closed;
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
-    for (size_t i = 0; i < paths.size(); ++i)
+    for (size_t i = 0; i < lines.size(); ++i)
     {
-        const Polyline& p = paths[i];
+        const Polyline& p = lines[i];
         if (p.empty())
             continue;
         path.moveTo(p[0]);
@@ -507,9 +689,11 @@ CRegionData StrokePaths(const std::vector<Polyline>& paths, const std::vector<bo
             path.lineTo(p[0] + QPointF(1e-3, 0)); // a dot still gets its caps
         for (size_t k = 1; k < p.size(); ++k)
             path.lineTo(p[k]);
-        if (i < closed.size() && closed[i])
+        if (i < shut.size() && shut[i])
             path.closeSubpath();
     }
+    if (path.isEmpty())
+        return CRegionData();
     QPainterPathStroker stroker;
     stroker.setWidth(std::max(width, 1.0));
     stroker.setCapStyle(cap == Cap::Round ? Qt::RoundCap : cap == Cap::Square ? Qt::SquareCap : Qt::FlatCap);
@@ -517,15 +701,11 @@ CRegionData StrokePaths(const std::vector<Polyline>& paths, const std::vector<bo
     // The platform's limit is the miter's length over the line width; Qt's
     // counts from the join point, half of that.
     stroker.setMiterLimit(miterLimit / 2);
-    QPainterPath outline = stroker.createStroke(path);
-    std::vector<Polyline> polys;
-    for (const QPolygonF& poly : outline.toSubpathPolygons())
-        polys.emplace_back(poly.begin(), poly.end());
-    return FillPolygons(polys, WINDING);
+    return FillPolygons(OutlinePolygons(stroker.createStroke(path)), WINDING);
 }
 
 std::vector<Polyline> DashPaths(const std::vector<Polyline>& paths, const std::vector<bool>& closed,
-                                const std::vector<double>& pattern, double& phase)
+                                const std::vector<double>& pattern, double& phase, double reach)
 {
     std::vector<Polyline> out;
     double total = 0;
@@ -558,8 +738,41 @@ std::vector<Polyline> DashPaths(const std::vector<Polyline>& paths, const std::v
             QPointF a = pts[k - 1], b = pts[k];
             double segLen = QLineF(a, b).length();
             double done = 0;
+            // Only [lo, hi] of the segment lies within reach of the limit.
+            double lo = 0, hi = segLen;
+            if (reach >= 0 && t_pScanLimit != nullptr)
+            {
+                const RECT& lim = *t_pScanLimit;
+                double t0, t1;
+                if (ClipSegment(a, b, lim.left - reach, lim.top - reach, lim.right + reach, lim.bottom + reach, t0, t1))
+                {
+                    lo = t0 * segLen;
+                    hi = t1 * segLen;
+                }
+                else
+                    lo = hi = segLen;
+            }
             while (segLen - done > left)
             {
+                // Whole repeats of the pattern out of reach are passed over at
+                // once; a dash is broken where nothing can see it.
+                double periods = std::floor(((done < lo ? lo : done > hi ? segLen : done) - done) / total);
+                if (periods >= 1)
+                {
+                    if ((idx & 1) == 0)
+                    {
+                        if (done > 0)
+                            cur.push_back(a + (b - a) * (done / segLen));
+                        if (cur.size() > 1)
+                            out.push_back(cur);
+                    }
+                    done += periods * total;
+                    phase += periods * total;
+                    if ((idx & 1) == 0)
+                        cur = {a + (b - a) * (done / segLen)};
+                    if (!(segLen - done > left))
+                        break;
+                }
                 done += left;
                 phase += left;
                 QPointF p = a + (b - a) * (done / segLen);

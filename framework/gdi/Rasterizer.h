@@ -77,15 +77,22 @@ enum class Join
     Miter
 };
 
+// How far from its centre line a stroke of that pen can paint.
+double StrokeReach(double width, Cap cap, Join join, double miterLimit);
+
 // Wide lines: the area covered by stroking the paths (coordinates of pixel
 // centres, so a path through (x + 0.5, y + 0.5) runs through pixel (x, y)).
+// Under a scan limit the cost follows the segments that can be seen, however
+// long the paths or wide the pen.
 CRegionData StrokePaths(const std::vector<Polyline>& paths, const std::vector<bool>& closed, double width, Cap cap,
                         Join join, double miterLimit);
 
 // Splits paths into the dashes of a pattern (alternating on and off lengths,
 // starting with on). phase is the distance already walked into the pattern
-// and is advanced.
+// and is advanced. Under a scan limit, given the reach of the pen that will
+// stroke them, dashes that cannot come within reach of it are left out (or
+// cut short) in time independent of how many there would be.
 std::vector<Polyline> DashPaths(const std::vector<Polyline>& paths, const std::vector<bool>& closed,
-                                const std::vector<double>& pattern, double& phase);
+                                const std::vector<double>& pattern, double& phase, double reach = -1);
 
 } // namespace Rasterizer
