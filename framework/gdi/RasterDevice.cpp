@@ -481,10 +481,12 @@ void CRasterDevice::StretchBlt(int x, int y, int w, int h, const CBltSource& src
                             else
                                 c = srcL + static_cast<int>(static_cast<long long>(i) * aw / dw);
                             std::uint32_t acc = mode == BLACKONWHITE ? 0xFFFFFFFFu : kOpaque;
-                            for (int rr = r0; rr < r0 + rCount && rr < sHeight; ++rr)
+                            // A block at the source's edge may reach past it: only its
+                            // pixels inside are combined.
+                            for (int rr = std::max(r0, 0); rr < r0 + rCount && rr < sHeight; ++rr)
                             {
                                 auto* sr = reinterpret_cast<const std::uint32_t*>(s->constScanLine(rr));
-                                for (int cc = c; cc < c + colEnd[i] && cc < sWidth; ++cc)
+                                for (int cc = std::max(c, 0); cc < c + colEnd[i] && cc < sWidth; ++cc)
                                     acc = mode == BLACKONWHITE ? (acc & sr[cc]) : (acc | sr[cc]);
                             }
                             srcRow[static_cast<size_t>(xx - from)] = acc;

@@ -193,3 +193,21 @@ TEST(DcRasterOpTest, BlitFromOutsideTheSourceLeavesTheTarget)
     EXPECT_EQ(dst.At(1, 1), kBlack);
     EXPECT_EQ(dst.At(2, 2), kWhite);
 }
+
+TEST(DcRasterOpTest, ShrinkingBlockAtTheSourceEdgeCombinesOnlyItsPixelsInside)
+{
+    // Row 0 of the source is black, row 1 white. A 4:1 shrink of row 1 from
+    // x = -2 combines, for its first pixel, source columns -2 .. 1: only 0
+    // and 1 exist; the pixels before column 0 are not row 0's last ones.
+    RasterFixture src(4, 2, kWhite);
+    CBrush black(kBlack);
+    RECT top{0, 0, 4, 1};
+    src.dc.FillRect(&top, &black);
+    for (int mode : {BLACKONWHITE, WHITEONBLACK})
+    {
+        RasterFixture dst(2, 1, RGB(9, 9, 9));
+        dst.dc.SetStretchBltMode(mode);
+        dst.dc.StretchBlt(0, 0, 2, 1, &src.dc, -2, 1, 8, 1, SRCCOPY);
+        EXPECT_EQ(dst.At(0, 0), kWhite) << mode;
+    }
+}
