@@ -102,7 +102,7 @@ TEST(CoverageRaster, AntialiasedTextKeepsOutOfAClipHole)
     outer.CombineRgn(&outer, &hole, RGN_DIFF);
     canvas.dc.SelectClipRgn(&outer);
     canvas.dc.TextOut(0, 0, CString("AAAAAAAA")); // boxes 20 wide every 20 pixels
-    canvas.dc.SelectClipRgn(nullptr); // clipped pixels cannot be read
+    canvas.dc.SelectClipRgn(nullptr);             // clipped pixels cannot be read
     int inHole = 0, outside = 0;
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 200; ++x)
