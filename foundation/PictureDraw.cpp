@@ -316,15 +316,25 @@ CSize DrawGifImage(CDC* pDC, const RECT& rcDest, const RECT* pCrop, const void* 
     return CSize(info.rect.Width(), info.rect.Height());
 }
 
+namespace
+{
+
+// A decoded picture drawn opaque; (0, 0) when the bytes did not decode.
+CSize DrawDecoded(CDC* pDC, const RECT& rcDest, const RECT* pCrop, const CPackedDib& dib, DWORD flags, int zoom)
+{
+    if (dib.empty())
+        return CSize(0, 0);
+    return DrawDIB(pDC, rcDest, pCrop, dib.data(), dib.size(), flags, zoom, SRCCOPY);
+}
+
+} // namespace
+
 CSize DrawJpegImage(CDC* pDC, const RECT& rcDest, const RECT* pCrop, const void* data, size_t size, DWORD flags,
                     int zoom)
 {
     if (pDC == nullptr || data == nullptr)
         return CSize(0, 0);
-    CPackedDib dib = DecodeJpegBytes(data, size);
-    if (dib.empty())
-        return CSize(0, 0);
-    return DrawDIB(pDC, rcDest, pCrop, dib.data(), dib.size(), flags, zoom, SRCCOPY);
+    return DrawDecoded(pDC, rcDest, pCrop, DecodeJpegBytes(data, size), flags, zoom);
 }
 
 CSize DrawPngImage(CDC* pDC, const RECT& rcDest, const RECT* pCrop, const void* data, size_t size, DWORD flags,
@@ -334,10 +344,7 @@ CSize DrawPngImage(CDC* pDC, const RECT& rcDest, const RECT* pCrop, const void* 
     // test would not.
     if (pDC == nullptr || data == nullptr)
         return CSize(0, 0);
-    CPackedDib dib = DecodePngBytes(data, size);
-    if (dib.empty())
-        return CSize(0, 0);
-    return DrawDIB(pDC, rcDest, pCrop, dib.data(), dib.size(), flags, zoom, SRCCOPY);
+    return DrawDecoded(pDC, rcDest, pCrop, DecodePngBytes(data, size), flags, zoom);
 }
 
 CSize DrawImageData(CDC* pDC, const RECT& rcDest, const RECT* pCrop, const void* data, size_t size, DWORD flags,

@@ -56,20 +56,7 @@ BOOL CScrollBar::GetScrollInfo(LPSCROLLINFO lpScrollInfo, UINT nMask) const
 {
     if (lpScrollInfo == nullptr)
         return FALSE;
-    const SCROLLINFO& info = m_state->info;
-    const UINT mask = nMask != 0 ? nMask : lpScrollInfo->fMask;
-    if (mask & SIF_RANGE)
-    {
-        lpScrollInfo->nMin = info.nMin;
-        lpScrollInfo->nMax = info.nMax;
-    }
-    if (mask & SIF_PAGE)
-        lpScrollInfo->nPage = info.nPage;
-    if (mask & SIF_POS)
-        lpScrollInfo->nPos = info.nPos;
-    if (mask & SIF_TRACKPOS)
-        lpScrollInfo->nTrackPos = info.nTrackPos;
-    return TRUE;
+    return CopyScrollInfo(m_state->info, lpScrollInfo, nMask);
 }
 
 int CScrollBar::GetScrollPos() const

@@ -2136,11 +2136,8 @@ BOOL CWnd::SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL)
     return TRUE;
 }
 
-BOOL CWnd::GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask) const
+BOOL CopyScrollInfo(const SCROLLINFO& info, LPSCROLLINFO lpScrollInfo, UINT nMask)
 {
-    if (lpScrollInfo == nullptr || nBar < 0 || nBar > 1)
-        return FALSE;
-    const SCROLLINFO& info = m_p->bars[nBar].info;
     const UINT mask = nMask != 0 ? nMask : lpScrollInfo->fMask;
     if (mask & SIF_RANGE)
     {
@@ -2154,6 +2151,13 @@ BOOL CWnd::GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask) const
     if (mask & SIF_TRACKPOS)
         lpScrollInfo->nTrackPos = info.nTrackPos;
     return TRUE;
+}
+
+BOOL CWnd::GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask) const
+{
+    if (lpScrollInfo == nullptr || nBar < 0 || nBar > 1)
+        return FALSE;
+    return CopyScrollInfo(m_p->bars[nBar].info, lpScrollInfo, nMask);
 }
 
 int CWnd::SetScrollPos(int nBar, int nPos, BOOL bRedraw)

@@ -102,3 +102,6 @@ bool AfxSendTranslated(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam, L
 void AfxConnectScrollBar(QScrollBar* pBar, CWnd* pNotify, CWnd* pCtl, CWndScrollBar* pState, bool bVert);
 // Applies a SCROLLINFO to a scroll bar widget's range, page and position.
 void AfxApplyScrollInfo(QScrollBar* pBar, const SCROLLINFO& info);
+// Copies the fields of a bar's SCROLLINFO that the mask (or, when 0, the
+// caller's fMask) asks for.
+BOOL CopyScrollInfo(const SCROLLINFO& info, LPSCROLLINFO lpScrollInfo, UINT nMask);
