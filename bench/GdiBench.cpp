@@ -1,8 +1,8 @@
 // Raster drawing speed: full-HD blits with the common raster operations,
 // filling many small polygons, and one-pixel lines far longer than the screen.
-#include "bench/BenchSurface.h"
 #include "framework/core/Color.h"
 #include "framework/gdi/Dc.h"
+#include "tests/support/BenchSurface.h"
 
 #include <benchmark/benchmark.h>
 

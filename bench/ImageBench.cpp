@@ -1,8 +1,8 @@
 // Decoding a 4000 x 3000 photo-sized JPEG and PNG, both made at start-up by
 // our own writers from a synthetic picture with smooth gradients and detail.
-#include "foundation/ImageWriters.h"
-#include "foundation/JpegImage.h"
-#include "foundation/PngReader.h"
+#include "foundation/image/ImageWriters.h"
+#include "foundation/image/JpegImage.h"
+#include "foundation/image/PngReader.h"
 
 #include "framework/gdi/Dib.h"
 

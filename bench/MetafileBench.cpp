@@ -1,12 +1,12 @@
 // Metafile speed: recording a busy diagram page, playing it onto a full-HD
 // bitmap, and exporting pages of it to PDF.
-#include "bench/BenchSurface.h"
-#include "foundation/PdfWriter.h"
+#include "foundation/image/PdfWriter.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/EmfPlayer.h"
 #include "framework/gdi/MetaFileDC.h"
+#include "tests/support/BenchSurface.h"
+#include "tests/support/GuiApp.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <string>
@@ -70,11 +70,7 @@ void BM_DrawPageFullHd(benchmark::State& state)
 
 void BM_ExportTenPagesToPdf(benchmark::State& state)
 {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    if (qGuiApp == nullptr)
-        new QGuiApplication(argc, argv);
+    EnsureGuiApp(); // printers and PDF writers need an application
     QTemporaryDir dir;
     CStringArray pages;
     for (int i = 0; i < 10; ++i)

@@ -1,4 +1,4 @@
-#include "model/QREncoder.h"
+#include "model/qr/QREncoder.h"
 
 #include <benchmark/benchmark.h>
 

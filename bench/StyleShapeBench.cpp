@@ -1,10 +1,10 @@
 // Speed of the soft shadow under a 400 x 300 shape (read-back blend and the
 // ring method of printers and metafiles) and of a 129-band gradient.
-#include "bench/BenchSurface.h"
-#include "foundation/GradientFill.h"
-#include "foundation/StyleShape.h"
+#include "foundation/draw/GradientFill.h"
+#include "foundation/draw/StyleShape.h"
 #include "framework/core/Color.h"
 #include "framework/gdi/Dc.h"
+#include "tests/support/BenchSurface.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>

@@ -1,9 +1,9 @@
 // Wrapping a card's text: about 2,000 bytes of Japanese with Latin words,
 // laid out in the Gothic face as cards and text frames are.
-#include "foundation/FontContext.h"
-#include "foundation/StyleData.h"
-#include "foundation/TextBlock.h"
-#include "foundation/TextMeasure.h"
+#include "foundation/draw/StyleData.h"
+#include "foundation/textlayout/FontContext.h"
+#include "foundation/textlayout/TextBlock.h"
+#include "foundation/textlayout/TextMeasure.h"
 #include "framework/core/CodePage.h"
 #include "framework/gdi/Dc.h"
 

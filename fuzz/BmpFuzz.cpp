@@ -1,6 +1,6 @@
 // BMP files and packed DIBs: reading, converting and drawing.
-#include "foundation/BmpReader.h"
-#include "foundation/DrawDib.h"
+#include "foundation/image/BmpReader.h"
+#include "foundation/image/DrawDib.h"
 
 #include <QImage>
 #include <cstddef>

@@ -1,5 +1,5 @@
 // GIF frames with and without masks, and the LZW measurement.
-#include "foundation/GifReader.h"
+#include "foundation/image/GifReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Format detection and natural sizes of any bytes.
-#include "foundation/ImageFormat.h"
+#include "foundation/image/ImageFormat.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // JPEG through the framework's codec.
-#include "foundation/JpegImage.h"
+#include "foundation/image/JpegImage.h"
 
 #include <cstddef>
 #include <cstdint>

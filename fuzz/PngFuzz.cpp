@@ -1,5 +1,5 @@
 // PNG through libpng from memory.
-#include "foundation/PngReader.h"
+#include "foundation/image/PngReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -92,7 +92,7 @@ BOOL CDC::CreateForPdf(QPdfWriter* pWriter)
     return TRUE;
 }
 
-BOOL CDC::CreateForPrinter(QPrinter* pPrinter)
+BOOL CDC::CreateForPrinter(QPagedPaintDevice* pPrinter)
 {
     if (pPrinter == nullptr)
         return FALSE;

@@ -28,7 +28,7 @@
 
 class QImage;
 class QPdfWriter;
-class QPrinter;
+class QPagedPaintDevice;
 
 class CDC : public CObject
 {
@@ -63,7 +63,7 @@ public:
     // come from it. The device paints while the context lives (or until
     // DeleteDC) and ends the page then.
     BOOL CreateForPdf(QPdfWriter* pWriter);
-    BOOL CreateForPrinter(QPrinter* pPrinter);
+    BOOL CreateForPrinter(QPagedPaintDevice* pPrinter);
     // Any device (the metafile recorder).
     BOOL AttachDevice(std::unique_ptr<CDrawDevice> device, bool bMemory = false);
     BOOL DeleteDC();

@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QRegion>
 
 namespace
@@ -147,24 +146,26 @@ CPainterDevice::~CPainterDevice()
     Flush();
 }
 
-std::unique_ptr<CPainterDevice> CPainterDevice::ForPdf(QPdfWriter* pWriter)
+std::unique_ptr<CPainterDevice> CPainterDevice::ForPage(QPagedPaintDevice* pPage, int nTechnology)
 {
-    int dpi = pWriter->resolution();
-    QRect paint = pWriter->pageLayout().paintRectPixels(dpi);
-    QRect full = pWriter->pageLayout().fullRectPixels(dpi);
+    // A printer's logical resolution is the resolution it was set to, as a
+    // PDF writer's is, so both pages measure the same way.
+    const int dpi = pPage->logicalDpiX();
+    QRect paint = pPage->pageLayout().paintRectPixels(dpi);
+    QRect full = pPage->pageLayout().fullRectPixels(dpi);
     return std::unique_ptr<CPainterDevice>(
-        new CPainterDevice(pWriter, DT_METAFILE, dpi, CRect(0, 0, paint.width(), paint.height()),
+        new CPainterDevice(pPage, nTechnology, dpi, CRect(0, 0, paint.width(), paint.height()),
                            CSize(full.width(), full.height()), CPoint(paint.left(), paint.top())));
 }
 
-std::unique_ptr<CPainterDevice> CPainterDevice::ForPrinter(QPrinter* pPrinter)
+std::unique_ptr<CPainterDevice> CPainterDevice::ForPdf(QPdfWriter* pWriter)
 {
-    int dpi = pPrinter->resolution();
-    QRect paint = pPrinter->pageLayout().paintRectPixels(dpi);
-    QRect full = pPrinter->pageLayout().fullRectPixels(dpi);
-    return std::unique_ptr<CPainterDevice>(
-        new CPainterDevice(pPrinter, DT_RASPRINTER, dpi, CRect(0, 0, paint.width(), paint.height()),
-                           CSize(full.width(), full.height()), CPoint(paint.left(), paint.top())));
+    return ForPage(pWriter, DT_METAFILE);
+}
+
+std::unique_ptr<CPainterDevice> CPainterDevice::ForPrinter(QPagedPaintDevice* pPrinter)
+{
+    return ForPage(pPrinter, DT_RASPRINTER);
 }
 
 void CPainterDevice::Flush()

@@ -21,13 +21,15 @@
 class QPaintDevice;
 class QPainter;
 class QPdfWriter;
-class QPrinter;
+class QPagedPaintDevice;
 
 class CPainterDevice : public CDrawDevice
 {
 public:
     static std::unique_ptr<CPainterDevice> ForPdf(QPdfWriter* pWriter);
-    static std::unique_ptr<CPainterDevice> ForPrinter(QPrinter* pPrinter);
+    // A printer page (a QPrinter): the toolkit's printing module stays with
+    // the code that prints, so drawing links no widget library.
+    static std::unique_ptr<CPainterDevice> ForPrinter(QPagedPaintDevice* pPrinter);
     ~CPainterDevice() override;
 
     int GetDeviceCaps(int nIndex, const CDCState& st) const override;
@@ -47,6 +49,7 @@ public:
     void Flush() override;
 
 private:
+    static std::unique_ptr<CPainterDevice> ForPage(QPagedPaintDevice* pPage, int nTechnology);
     CPainterDevice(QPaintDevice* pDevice, int technology, int dpi, CRect page, CSize physical, CPoint offset);
     QPainter* Begin(const CDCState& st);
 

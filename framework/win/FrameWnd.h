@@ -39,6 +39,8 @@ public:
 
     static const CRect rectDefault;
 
+    // The window's own Create stays callable beside this one.
+    using CWnd::Create;
     BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
                 const RECT& rect = rectDefault, CWnd* pParentWnd = nullptr, LPCSTR lpszMenuName = nullptr,
                 DWORD dwExStyle = 0, CCreateContext* pContext = nullptr);

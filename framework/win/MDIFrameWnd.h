@@ -65,6 +65,8 @@ public:
     CMDIChildWnd();
     ~CMDIChildWnd() override;
 
+    // The window's own Create stays callable beside this one.
+    using CWnd::Create;
     BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName,
                 DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, const RECT& rect = rectDefault,
                 CMDIFrameWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);

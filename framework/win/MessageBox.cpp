@@ -8,15 +8,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
-#include <mutex>
-#include <utility>
 #include <vector>
 
 namespace
 {
-
-std::mutex g_hookMutex;
-MessageBoxHook g_hook;
 
 struct ButtonSpec
 {
@@ -101,23 +96,21 @@ private:
     bool m_bCancelable;
 };
 
-} // namespace
-
-MessageBoxHook SetMessageBoxHook(MessageBoxHook hook)
+int PresentOverActiveWindow(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType)
 {
-    std::lock_guard<std::mutex> lock(g_hookMutex);
-    return std::exchange(g_hook, std::move(hook));
+    return MessageBox(nullptr, lpszText, lpszCaption, nType);
 }
+
+// Boxes asked for below the window layer show as this layer's own box once
+// the layer is loaded.
+[[maybe_unused]] const bool g_bPresenterInstalled = (SetMessageBoxPresenter(&PresentOverActiveWindow), true);
+
+} // namespace
 
 int MessageBox(QWidget* pParent, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType)
 {
     const CString text(lpszText), caption(lpszCaption);
-    MessageBoxHook hook;
-    {
-        std::lock_guard<std::mutex> lock(g_hookMutex);
-        hook = g_hook;
-    }
-    if (hook)
+    if (MessageBoxHook hook = CurrentMessageBoxHook())
         return hook(text, caption, nType);
 
     // Widgets need the application object and its thread.

@@ -15,6 +15,8 @@ public:
     CScrollBar();
     ~CScrollBar() override;
 
+    // The window's own Create stays callable beside this one.
+    using CWnd::Create;
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     int GetScrollPos() const;

@@ -25,6 +25,8 @@ public:
     CStatusBar();
     ~CStatusBar() override;
 
+    // The window's own Create stays callable beside this one.
+    using CWnd::Create;
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE, UINT nID = 0xE801);
     BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
     int CommandToIndex(UINT nIDFind) const;

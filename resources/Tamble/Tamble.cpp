@@ -1,6 +1,6 @@
 #include "resources/Tamble/Tamble.h"
 
-#include "framework/win/MessageBox.h"
+#include "framework/core/MessageBoxCore.h"
 #include "resources/Tamble/TamblePictures.h"
 #include "resources/Tamble/TambleStringTable.h"
 
@@ -173,7 +173,7 @@ CString GetCharSetString(int nCharSet)
 
 int ErrMsgBox(UINT nID, UINT nType)
 {
-    return MessageBox(nullptr, OlvoLoadString(nID), OlvoLoadString(IDS_APP_TITLE), nType);
+    return ShowMessageBox(OlvoLoadString(nID), OlvoLoadString(IDS_APP_TITLE), nType);
 }
 
 const CResourceModule& TambleResources()

@@ -1,7 +1,7 @@
 #include "resources/Tamble/Tamble.h"
 
 #include "framework/core/CodePage.h"
-#include "framework/win/MessageBox.h"
+#include "framework/core/MessageBoxCore.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // outlines split into parts, and text clipped by a region with a hole.
 #include "framework/gdi/CoverageRaster.h"
 
-#include "tests/framework/gdi/TextTestSupport.h"
+#include "tests/support/TextTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <map>

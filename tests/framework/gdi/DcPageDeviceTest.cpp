@@ -1,7 +1,7 @@
-#include "GdiTestSupport.h"
+#include "tests/support/GdiTestSupport.h"
+#include "tests/support/GuiApp.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -38,10 +38,7 @@ TEST(DcPageDeviceTest, PdfPagesTakeTheSameCalls)
 
 TEST(DcPageDeviceTest, PrinterPagesArePrinters)
 {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv); // printers need an application
+    EnsureGuiApp(); // printers and PDF writers need an application
     QTemporaryDir dir;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

@@ -1,4 +1,4 @@
-#include "GdiTestSupport.h"
+#include "tests/support/GdiTestSupport.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

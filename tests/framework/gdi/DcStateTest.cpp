@@ -1,4 +1,4 @@
-#include "GdiTestSupport.h"
+#include "tests/support/GdiTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <limits>

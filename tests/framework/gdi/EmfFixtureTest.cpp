@@ -2,7 +2,7 @@
 // layouts by make_fixtures.py) play to the expected pixels: the enhanced one
 // directly, the placeable Windows one through its conversion. Both draw the
 // same 40 x 30 picture.
-#include "GdiTestSupport.h"
+#include "tests/support/GdiTestSupport.h"
 
 #include "framework/gdi/EmfPlayer.h"
 #include "framework/gdi/WmfPlayer.h"

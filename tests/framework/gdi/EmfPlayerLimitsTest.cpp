@@ -2,7 +2,7 @@
 // or shows: only the part inside the bitmap is drawn, onto its share of the
 // destination, and a destination far larger than the device costs what can
 // be seen. Turns by whole pixels move the pixels of paths exactly.
-#include "GdiTestSupport.h"
+#include "tests/support/GdiTestSupport.h"
 
 #include "framework/gdi/EmfPlayer.h"
 #include "framework/gdi/EmfWriter.h"

@@ -2,7 +2,7 @@
 // DIBs and pattern pens: hand-built records (laid out as the format
 // documents them) play to the expected pixels, and odd or truncated ones
 // play nothing.
-#include "GdiTestSupport.h"
+#include "tests/support/GdiTestSupport.h"
 
 #include "framework/gdi/EmfPlayer.h"
 

@@ -1,7 +1,7 @@
 // A page drawn into the metafile context and played back must give the
 // pixels of drawing it directly; the metafile's header and handles must
 // hold up on their own.
-#include "GdiTestSupport.h"
+#include "tests/support/GdiTestSupport.h"
 
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/EmfPlayer.h"

@@ -1,7 +1,7 @@
 // Blits whose source rectangle reaches past the source bitmap record only the
 // pixels that are there, and play back as direct drawing paints them: the
 // destination stays as it was where the source is missing.
-#include "tests/framework/gdi/GdiTestSupport.h"
+#include "tests/support/GdiTestSupport.h"
 
 #include "framework/gdi/EmfPlayer.h"
 #include "framework/gdi/MetaFileDC.h"

@@ -1,6 +1,6 @@
-#include "TextTestSupport.h"
 #include "framework/gdi/RealFont.h"
 #include "tests/support/Japanese.h"
+#include "tests/support/TextTestSupport.h"
 
 #include <QPdfWriter>
 #include <QTemporaryDir>

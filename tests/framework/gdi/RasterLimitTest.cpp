@@ -1,6 +1,6 @@
 // Shapes far larger than the device (as a damaged or hostile metafile can
 // ask for) must cost only what can be seen, and still paint it exactly.
-#include "tests/framework/gdi/GdiTestSupport.h"
+#include "tests/support/GdiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Text output read structurally: with the fixed-metric face every character
 // is one solid box, so the boxes of ink give each character's place.
-#include "TextTestSupport.h"
 #include "tests/support/Japanese.h"
+#include "tests/support/TextTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <limits>

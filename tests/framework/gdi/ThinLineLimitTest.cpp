@@ -2,7 +2,7 @@
 // metafile can ask for) must cost only what can be seen, yet paint exactly
 // the pixels, and the dash phase, of the whole line walked pixel by pixel.
 #include "framework/gdi/Rasterizer.h"
-#include "tests/framework/gdi/GdiTestSupport.h"
+#include "tests/support/GdiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Wide pens on outlines far larger than what can be seen stroke and dash only
 // the part within reach of it, and still paint exactly what stroking the
 // whole outline paints.
-#include "tests/framework/gdi/GdiTestSupport.h"
+#include "tests/support/GdiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Placeable headers, plain metafile bits and the METAFILEPICT block.
-#include "GdiTestSupport.h"
+#include "tests/support/GdiTestSupport.h"
 
 #include "framework/gdi/WmfPlayer.h"
 

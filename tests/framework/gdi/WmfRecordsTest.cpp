@@ -1,7 +1,7 @@
 // Windows-metafile records converted and played to pixels: regions and clip
 // regions, the old device-dependent bitmap records, bits set to the device,
 // the character extra, and hostile records.
-#include "GdiTestSupport.h"
+#include "tests/support/GdiTestSupport.h"
 
 #include "framework/gdi/WmfPlayer.h"
 

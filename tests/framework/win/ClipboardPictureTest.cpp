@@ -8,7 +8,7 @@
 #include "framework/gdi/MetaFileDC.h"
 #include "framework/gdi/WmfPlayer.h"
 #include "framework/win/Wnd.h"
-#include "tests/framework/gdi/GdiTestSupport.h"
+#include "tests/support/GdiTestSupport.h"
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/QtApp.h"
 

@@ -1,8 +1,0 @@
-#include "foundation/ClipToRegion.h"
-
-#include "framework/gdi/Dc.h"
-
-bool ClipToRegion(CDC* pDC, CRgn* pRgn)
-{
-    return pDC != nullptr && pDC->SelectClipRgn(pRgn, RGN_AND) != ERROR;
-}

@@ -1,0 +1,133 @@
+#include "foundation/calendar/EraDate.h"
+
+#include "framework/os/Locale.h"
+
+namespace
+{
+
+struct Era
+{
+    const char* name;
+    const char* letter;
+    int year; // first day
+    int month;
+    int day;
+};
+
+// In order of their first days; the last era has no end.
+constexpr Era kEras[] = {
+    {"\x96\xBE\x8E\xA1", "M", 1868, 1, 1},   // 明治
+    {"\x91\xE5\x90\xB3", "T", 1912, 7, 30},  // 大正
+    {"\x8F\xBA\x98\x61", "S", 1926, 12, 25}, // 昭和
+    {"\x95\xBD\x90\xAC", "H", 1989, 1, 8},   // 平成
+    {"\x97\xDF\x98\x61", "R", 2019, 5, 1},   // 令和
+};
+// Before the first era the calendar year itself is shown.
+constexpr Era kNoEra = {"\x81\x48\x81\x48", "?", 1, 1, 1}; // ？？
+
+constexpr const char kMorningText[] = "\x8C\xDF\x91\x4F";   // 午前
+constexpr const char kAfternoonText[] = "\x8C\xDF\x8C\xE3"; // 午後
+
+constexpr const char* kWeekdayKanji[7] = {
+    "\x93\xFA", "\x8C\x8E", "\x89\xCE", "\x90\x85", "\x96\xD8", "\x8B\xE0", "\x93\x79", // 日月火水木金土
+};
+constexpr const char* kWeekdayNames[3][7] = {
+    {"(\x93\xFA)", "(\x8C\x8E)", "(\x89\xCE)", "(\x90\x85)", "(\x96\xD8)", "(\x8B\xE0)", "(\x93\x79)"},
+    {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"},
+    {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"},
+};
+
+const Era& FindEra(int nYear, int nMonth, int nDay)
+{
+    const long key = (static_cast<long>(nYear) * 100 + nMonth) * 100 + nDay;
+    const Era* found = &kNoEra;
+    for (const Era& era : kEras)
+    {
+        if ((static_cast<long>(era.year) * 100 + era.month) * 100 + era.day <= key)
+            found = &era;
+    }
+    return *found;
+}
+
+CString EraYearText(const Era& era, int nYear, int bLetter)
+{
+    CString text;
+    text.Format("%s%02d", bLetter ? era.letter : era.name, nYear - era.year + 1);
+    return text;
+}
+
+// The locale's short date pattern with lower-case letters and a two-digit
+// year, then the time.
+CString DefaultPattern()
+{
+    CString pattern = GetLocaleShortDateFormat();
+    pattern.MakeLower();
+    pattern.Replace("yyyy", "yy");
+    pattern += " %H:%M:%S";
+    return pattern;
+}
+
+} // namespace
+
+CString FormatDate(const COleDateTime& date, const char* pszPattern, int nWeekdayStyle)
+{
+    CString pattern = (pszPattern && *pszPattern) ? CString(pszPattern) : DefaultPattern();
+
+    const char first = pattern.IsEmpty() ? '\0' : pattern[0];
+    if (first == 'w' || first == 'W')
+    {
+        const CString token = CString(first) + "yy";
+        pattern.Replace(token, FormatEraYear(date, first == 'W'));
+    }
+
+    const int hour = date.GetHour();
+    CString hour12;
+    hour12.Format("%02d", hour < 0 ? 0 : hour % 12);
+    pattern.Replace("yyyy", "%Y");
+    pattern.Replace("yyy", "%y");
+    pattern.Replace("yy", "%y");
+    pattern.Replace("mmm", "%b");
+    pattern.Replace("MMM", "%B");
+    pattern.Replace("mm", "%m");
+    pattern.Replace("dd", "%d");
+    pattern.Replace("pp", "%p");
+    pattern.Replace("PP", hour < 12 ? kMorningText : kAfternoonText);
+    pattern.Replace("hh", "%H");
+    pattern.Replace("ii", hour12);
+
+    CString text = date.Format(pattern);
+    if (nWeekdayStyle >= 0)
+    {
+        CString withWeekday;
+        withWeekday.Format("%s %s", text.GetString(), FormatWeekday(date, nWeekdayStyle).GetString());
+        text = withWeekday;
+    }
+    text.Replace("0//", "00/");
+    return text;
+}
+
+CString FormatEraYear(const COleDateTime& date, int bLetter)
+{
+    const int year = date.GetYear();
+    return EraYearText(FindEra(year, date.GetMonth(), date.GetDay()), year, bLetter);
+}
+
+CString FormatEraYear(int nYear, int bLetter)
+{
+    return EraYearText(FindEra(nYear, 1, 1), nYear, bLetter);
+}
+
+CString GetWeekdayKanji(int nWeekday)
+{
+    if (nWeekday < 0 || nWeekday > 6)
+        return CString();
+    return CString(kWeekdayKanji[nWeekday]);
+}
+
+CString FormatWeekday(const COleDateTime& date, int nStyle)
+{
+    const int weekday = date.GetDayOfWeek();
+    if (nStyle < 0 || nStyle > 2 || weekday < 1 || weekday > 7)
+        return CString();
+    return CString(kWeekdayNames[nStyle][weekday - 1]);
+}

@@ -1,0 +1,250 @@
+#include "foundation/image/ImageWriters.h"
+
+#include "foundation/image/BmpReader.h"
+#include "foundation/image/PngReader.h"
+
+#include "framework/core/Exceptions.h"
+#include "framework/core/File.h"
+#include "framework/jpeg/Jpeg.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include <gd.h>
+#include <png.h>
+
+namespace
+{
+
+bool ValidBitmap(const void* p, const BITMAP& bm)
+{
+    return p != nullptr && bm.bmWidth > 0 && bm.bmHeight != 0 && bm.bmHeight != INT32_MIN && bm.bmWidth <= 0xFFFF &&
+           (bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight) <= 0xFFFF;
+}
+
+void WriteToVector(png_structp png, png_bytep data, size_t count)
+{
+    auto* out = static_cast<std::vector<BYTE>*>(png_get_io_ptr(png));
+    try
+    {
+        out->insert(out->end(), data, data + count);
+    }
+    catch (const std::bad_alloc&)
+    {
+        png_error(png, "out of memory");
+    }
+}
+
+void FlushNothing(png_structp) {}
+[[noreturn]] void OnPngError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// The libpng calls; objects with destructors live outside (errors jump here).
+bool WritePngCore(png_structp png, png_infop info, PngImageBuffer* buffer, std::vector<BYTE>* out)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_write_fn(png, out, WriteToVector, FlushNothing);
+    png_set_compression_level(png, 6);
+    int colorType, depth;
+    if (buffer->bitCount == 24)
+    {
+        png_set_compression_mem_level(png, 9);
+        colorType = PNG_COLOR_TYPE_RGB;
+        depth = 8;
+    }
+    else
+    {
+        colorType = PNG_COLOR_TYPE_PALETTE;
+        depth = buffer->bitCount;
+        png_color palette[256];
+        for (int i = 0; i < buffer->colorCount; ++i)
+            palette[i] =
+                png_color{buffer->colors[3 * static_cast<size_t>(i)], buffer->colors[3 * static_cast<size_t>(i) + 1],
+                          buffer->colors[3 * static_cast<size_t>(i) + 2]};
+        png_set_PLTE(png, info, palette, buffer->colorCount);
+    }
+    png_set_IHDR(png, info, static_cast<png_uint_32>(buffer->width), static_cast<png_uint_32>(buffer->height), depth,
+                 colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    if (buffer->bitCount == 24)
+        png_set_bgr(png);
+    png_write_image(png, buffer->rows.data());
+    png_write_end(png, info);
+    return true;
+}
+
+} // namespace
+
+bool WriteImageFile(const CString& path, const std::vector<BYTE>& bytes)
+{
+    CFile file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
+        return false;
+    auto e = CatchException<CException>([&] {
+        size_t done = 0;
+        while (done < bytes.size())
+        {
+            UINT n = static_cast<UINT>(std::min<size_t>(bytes.size() - done, 0x40000000));
+            file.Write(bytes.data() + done, n);
+            done += n;
+        }
+        file.Close();
+    });
+    if (!e)
+        return true;
+    file.Abort();
+    CatchException<CException>([&] { CFile::Remove(path); });
+    return false;
+}
+
+bool EncodePng(const void* colorsAndBits, const BITMAP& bm, std::vector<BYTE>& out)
+{
+    out.clear();
+    int bits = bm.bmBitsPixel;
+    if (!ValidBitmap(colorsAndBits, bm) || (bits != 1 && bits != 4 && bits != 8 && bits != 24))
+        return false;
+    PngImageBuffer buffer;
+    buffer.width = bm.bmWidth;
+    buffer.height = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
+    buffer.bitCount = bits;
+    buffer.colorCount = GetPaletteSize(bits);
+    buffer.firstRowTop = bm.bmHeight > 0;
+    if (!AllocPngRows(buffer))
+        return false;
+    const BYTE* src = static_cast<const BYTE*>(colorsAndBits);
+    for (int i = 0; i < buffer.colorCount; ++i, src += sizeof(RGBQUAD))
+    {
+        buffer.colors[3 * static_cast<size_t>(i)] = src[2];
+        buffer.colors[3 * static_cast<size_t>(i) + 1] = src[1];
+        buffer.colors[3 * static_cast<size_t>(i) + 2] = src[0];
+    }
+    std::memcpy(buffer.pixels.data(), src, buffer.pixelBytes);
+
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    if (png == nullptr)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr)
+    {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    bool ok = WritePngCore(png, info, &buffer, &out);
+    png_destroy_write_struct(&png, &info);
+    if (!ok)
+        out.clear();
+    return ok;
+}
+
+int SaveDIBAsPng(const CString& path, const void* colorsAndBits, const BITMAP& bm)
+{
+    std::vector<BYTE> bytes;
+    return EncodePng(colorsAndBits, bm, bytes) && WriteImageFile(path, bytes) ? 1 : 0;
+}
+
+bool EncodeGif(const void* colorsAndBits, const BITMAP& bm, int transparentIndex, std::vector<BYTE>& out)
+{
+    out.clear();
+    int bits = bm.bmBitsPixel;
+    int colors = GetPaletteSize(bits);
+    if (colors == 0 || colors > 256 || !ValidBitmap(colorsAndBits, bm))
+        return false;
+    int width = bm.bmWidth, height = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
+    if (bm.bmWidthBytes < (width * bits + 7) / 8)
+        return false;
+    std::unique_ptr<gdImage, decltype(&gdImageDestroy)> im(gdImageCreate(width, height), &gdImageDestroy);
+    if (!im)
+        return false;
+    const BYTE* table = static_cast<const BYTE*>(colorsAndBits);
+    im->colorsTotal = colors;
+    for (int i = 0; i < colors; ++i)
+    {
+        const BYTE* q = table + 4 * static_cast<size_t>(i);
+        im->red[i] = q[2];
+        im->green[i] = q[1];
+        im->blue[i] = q[0];
+        im->open[i] = 0;
+    }
+    const BYTE* rows = table + 4 * static_cast<size_t>(colors);
+    for (int y = 0; y < height; ++y)
+    {
+        int stored = bm.bmHeight > 0 ? y : height - 1 - y;
+        const BYTE* s = rows + static_cast<size_t>(stored) * static_cast<size_t>(bm.bmWidthBytes);
+        // Rows of 1 and 4 bits are unpacked rather than read a byte a pixel.
+        for (int x = 0; x < width; ++x)
+        {
+            int v;
+            if (bits == 8)
+                v = s[x];
+            else if (bits == 4)
+                v = (x & 1) ? (s[x >> 1] & 0x0F) : (s[x >> 1] >> 4);
+            else
+                v = (s[x >> 3] >> (7 - (x & 7))) & 1;
+            im->pixels[y][x] = static_cast<unsigned char>(v);
+        }
+    }
+    if (transparentIndex >= 0 && transparentIndex < colors)
+        gdImageColorTransparent(im.get(), transparentIndex);
+    int size = 0;
+    void* data = gdImageGifPtr(im.get(), &size);
+    if (data == nullptr)
+        return false;
+    std::unique_ptr<void, decltype(&gdFree)> hold(data, &gdFree);
+    const BYTE* b = static_cast<const BYTE*>(data);
+    out.assign(b, b + size);
+    return size > 0;
+}
+
+int SaveDIBAsGif(const CString& path, const void* colorsAndBits, const BITMAP& bm, int transparentIndex)
+{
+    std::vector<BYTE> bytes;
+    return EncodeGif(colorsAndBits, bm, transparentIndex, bytes) && WriteImageFile(path, bytes) ? 1 : 0;
+}
+
+bool EncodeJpeg(const void* bits, const BITMAP& bm, int quality, std::vector<BYTE>& out)
+{
+    out.clear();
+    if (bm.bmBitsPixel != 24 || !ValidBitmap(bits, bm))
+        return false;
+    int height = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
+    return Jpeg::WriteImage(static_cast<const BYTE*>(bits), bm.bmWidth, height, bm.bmWidthBytes, bm.bmHeight > 0,
+                            quality, out);
+}
+
+bool SaveDIBAsJpeg(const CString& path, const void* bits, const BITMAP& bm, int quality)
+{
+    std::vector<BYTE> bytes;
+    return EncodeJpeg(bits, bm, quality, bytes) && WriteImageFile(path, bytes);
+}
+
+bool EncodeBmp(const void* dib, size_t size, std::vector<BYTE>& out)
+{
+    out.clear();
+    CPackedDib packed = BmpToPackedDib(dib, size);
+    if (packed.empty())
+        return false;
+    BmpLayout layout;
+    ReadBmpLayout(packed.data(), packed.size(), layout);
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42; // "BM"
+    fh.bfSize = static_cast<DWORD>(sizeof(fh) + packed.size());
+    fh.bfOffBits = static_cast<DWORD>(sizeof(fh) + sizeof(BITMAPINFOHEADER) + layout.table.size());
+    out.resize(sizeof(fh) + packed.size());
+    std::memcpy(out.data(), &fh, sizeof(fh));
+    std::memcpy(out.data() + sizeof(fh), packed.data(), packed.size());
+    return true;
+}
+
+bool SaveDIBAsBmp(const CString& path, const void* dib, size_t size)
+{
+    std::vector<BYTE> bytes;
+    return EncodeBmp(dib, size, bytes) && WriteImageFile(path, bytes);
+}

@@ -1,0 +1,128 @@
+#include "foundation/calendar/EraDate.h"
+
+#include "tests/support/Japanese.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(FormatDate, ChangesEraOnItsExactFirstDay)
+{
+    const struct
+    {
+        int year, month, day;
+        const char* kanji;
+        const char* letter;
+    } cases[] = {
+        {2026, 12, 14, "令和08", "R08"},   {2019, 5, 1, "令和01", "R01"},   {2019, 4, 30, "平成31", "H31"},
+        {1989, 12, 31, "平成01", "H01"},   {1989, 1, 8, "平成01", "H01"},   {1989, 1, 7, "昭和64", "S64"},
+        {1926, 12, 25, "昭和01", "S01"},   {1926, 12, 24, "大正15", "T15"}, {1912, 7, 30, "大正01", "T01"},
+        {1912, 7, 29, "明治45", "M45"},    {1868, 1, 1, "明治01", "M01"},   {1867, 12, 31, "？？1867", "?1867"},
+        {1850, 6, 1, "？？1850", "?1850"},
+    };
+    for (const auto& c : cases)
+    {
+        const COleDateTime date(c.year, c.month, c.day, 12, 0, 0);
+        EXPECT_EQ(U(FormatDate(date, "wyy")), c.kanji) << c.year << "-" << c.month << "-" << c.day;
+        EXPECT_EQ(U(FormatDate(date, "Wyy")), c.letter) << c.year << "-" << c.month << "-" << c.day;
+        EXPECT_EQ(U(FormatEraYear(date, 0)), c.kanji);
+        EXPECT_EQ(U(FormatEraYear(date, 1)), c.letter);
+    }
+}
+
+TEST(FormatDate, ReplacesItsTokens)
+{
+    const struct
+    {
+        const char* pattern;
+        int year, month, day, hour, minute;
+        const char* expected;
+    } cases[] = {
+        {"Wyy/mm/dd", 1995, 3, 4, 0, 0, "H07/03/04"},
+        {"wyy年mm月dd日", 1995, 3, 4, 0, 0, "平成07年03月04日"},
+        {"wyy.mm.dd", 2026, 12, 14, 0, 0, "令和08.12.14"},
+        {"yyyy/mm/dd", 1995, 3, 4, 0, 0, "1995/03/04"},
+        {"yyyy年mm月dd日", 1995, 3, 4, 0, 0, "1995年03月04日"},
+        {"yy.mm.dd", 2009, 5, 21, 0, 0, "09.05.21"},
+        {"yyy", 2009, 5, 21, 0, 0, "09"},
+        {"dd-mmm-yy", 1995, 3, 4, 0, 0, "04-Mar-95"},
+        {"dd-MMM-yy", 1995, 3, 4, 0, 0, "04-March-95"},
+        {"PPii", 2009, 5, 21, 13, 5, "午後01"},
+        {"PPii", 2009, 5, 21, 12, 0, "午後00"},
+        {"PPii", 2009, 5, 21, 11, 59, "午前11"},
+        {"pp ii", 2009, 5, 21, 0, 30, "AM 00"},
+        {"dd日 PPii時", 2009, 5, 21, 23, 0, "21日 午後11時"},
+        {"mm月dd日 hh時", 2009, 5, 21, 9, 0, "05月21日 09時"},
+        {"hh:%M", 2009, 5, 21, 13, 5, "13:05"},
+        // The era tokens count only at the start of the pattern.
+        {"yy wyy", 2009, 5, 21, 0, 0, "09 w09"},
+        {"0//", 2009, 5, 21, 0, 0, "00/"},
+    };
+    for (const auto& c : cases)
+    {
+        const COleDateTime date(c.year, c.month, c.day, c.hour, c.minute, 0);
+        EXPECT_EQ(U(FormatDate(date, J(c.pattern))), c.expected) << c.pattern;
+    }
+}
+
+TEST(FormatDate, AppendsTheWeekdayInItsStyle)
+{
+    const COleDateTime thursday(2009, 5, 21, 0, 0, 0);
+    EXPECT_EQ(U(FormatDate(thursday, "yyyy/mm/dd", WEEKDAY_KANJI_PAREN)), "2009/05/21 (木)");
+    EXPECT_EQ(U(FormatDate(thursday, "yyyy/mm/dd", WEEKDAY_ENGLISH)), "2009/05/21 Thu");
+    EXPECT_EQ(U(FormatDate(thursday, "yyyy/mm/dd", WEEKDAY_ENGLISH_UPPER)), "2009/05/21 THU");
+    EXPECT_EQ(U(FormatDate(thursday, "yyyy/mm/dd", WEEKDAY_NONE)), "2009/05/21");
+}
+
+TEST(FormatDate, DefaultsToTheLocalesShortDateWithTwoDigitYears)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    const COleDateTime date(2009, 5, 21, 14, 3, 0);
+    EXPECT_EQ(U(FormatDate(date, nullptr)), "09/05/21 14:03:00");
+    EXPECT_EQ(U(FormatDate(date, "")), "09/05/21 14:03:00");
+    QLocale::setDefault(saved);
+}
+
+TEST(FormatEraYear, CountsABareYearInTheEraOfItsFirstDay)
+{
+    const struct
+    {
+        int year;
+        const char* kanji;
+        const char* letter;
+    } cases[] = {
+        {2019, "平成31", "H31"}, {2020, "令和02", "R02"}, {1989, "昭和64", "S64"},     {1990, "平成02", "H02"},
+        {1926, "大正15", "T15"}, {1868, "明治01", "M01"}, {1850, "？？1850", "?1850"}, {5, "？？05", "?05"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(U(FormatEraYear(c.year, 0)), c.kanji) << c.year;
+        EXPECT_EQ(U(FormatEraYear(c.year, 1)), c.letter) << c.year;
+    }
+}
+
+TEST(Weekdays, NameEachDayInEveryStyle)
+{
+    const char* kanji[7] = {"日", "月", "火", "水", "木", "金", "土"};
+    const char* paren[7] = {"(日)", "(月)", "(火)", "(水)", "(木)", "(金)", "(土)"};
+    const char* english[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    const char* upper[7] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
+    const COleDateTime sunday(2009, 5, 17, 0, 0, 0);
+    for (int i = 0; i < 7; ++i)
+    {
+        const COleDateTime date = sunday + COleDateTimeSpan(i, 0, 0, 0);
+        EXPECT_EQ(U(GetWeekdayKanji(i)), kanji[i]);
+        EXPECT_EQ(U(FormatWeekday(date, 0)), paren[i]);
+        EXPECT_EQ(U(FormatWeekday(date, 1)), english[i]);
+        EXPECT_EQ(U(FormatWeekday(date, 2)), upper[i]);
+    }
+    EXPECT_TRUE(GetWeekdayKanji(-1).IsEmpty());
+    EXPECT_TRUE(GetWeekdayKanji(7).IsEmpty());
+    EXPECT_TRUE(FormatWeekday(sunday, 3).IsEmpty());
+    COleDateTime invalid;
+    invalid.SetStatus(COleDateTime::invalid);
+    EXPECT_TRUE(FormatWeekday(invalid, 0).IsEmpty());
+}

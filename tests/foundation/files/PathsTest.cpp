@@ -1,0 +1,283 @@
+#include "foundation/files/Paths.h"
+#include "framework/core/CodePage.h"
+#include "framework/core/ResourceStrings.h"
+#include "framework/os/SpecialFolders.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// 表 and ポ: double-byte characters whose trail bytes are "\" and "|".
+#define HYO "\x95\x5C"
+#define PO "\x83\x7C"
+
+constexpr CStringTableEntry kProgramStrings[] = {
+    {128, "Tivane"},
+    {40066, "\x83\x52\x83\x73\x81\x5B \x81\x60 "},                                       // "コピー ～ "
+    {40067, "\x83\x52\x83\x73\x81\x5B (%d) \x81\x60 "},                                  // "コピー (%d) ～ "
+    {40068, "\x82\xD6\x82\xCC\x83\x56\x83\x87\x81\x5B\x83\x67\x83\x4A\x83\x62\x83\x67"}, // "へのショートカット"
+    {40400, "\x82\xD6\x82\xCC\x83\x56\x83\x87\x81\x5B\x83\x67\x83\x4A\x83\x62\x83\x67 (%d)"},
+    {40057, "tvx"},
+};
+class ProgramStrings
+{
+public:
+    ProgramStrings() { AfxAddResourceTable(&m_table); }
+    ~ProgramStrings() { AfxRemoveResourceTable(&m_table); }
+
+private:
+    CStringTable m_table{kProgramStrings};
+};
+
+// Names on disk are UTF-8.
+void Touch(const CString& p)
+{
+    std::ofstream(Cp932ToUtf8(p.Str())) << "x";
+}
+
+TEST(Paths, JoinPath)
+{
+    const struct
+    {
+        const char* folder;
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"", "a.tvx", "a.tvx"},
+        {nullptr, "a.tvx", "a.tvx"},
+        {"C:\\", "a", "C:\\a"},
+        {"/home/u/", "a", "/home/u/a"},
+        {"/home/u", "a", "/home/u/a"},
+        {"/", "a", "/a"},
+        {"/d/" HYO, "a", "/d/" HYO "/a"}, // the trail byte is no separator
+        {"/d/" HYO "\\", "a", "/d/" HYO "\\a"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JoinPath(c.folder, c.name), c.expected) << (c.folder ? c.folder : "(null)");
+
+    ProgramStrings strings;
+    EXPECT_EQ(JoinPathResString("/d", 40057, "*."), "/d/*.tvx");
+    EXPECT_EQ(JoinPathResString("/d", 40057), "/d/tvx");
+}
+
+TEST(Paths, FileNameAndTitle)
+{
+    const struct
+    {
+        const char* path;
+        const char* name;
+        const char* title;
+    } cases[] = {
+        {"C:x.txt", "x.txt", "x"},
+        {"C:\\d\\name", "name", ""},
+        {"/home/u/doc.tvx", "doc.tvx", "doc"},
+        {"C:\\d/mixed\\a.b.c", "a.b.c", "a.b"},
+        {"a.b.c", "a.b.c", "a.b"},
+        {"/x.y/z", "z", ""},
+        {"a:b:c.d", "b:c.d", "b:c"},
+        {"/d/", "", ""},
+        {"/d/" HYO ".tvx", HYO ".tvx", HYO},
+        {HYO "a", HYO "a", ""}, // no separator: the trail byte is not one
+        {"", "", ""},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(ExtractFileName(c.path), c.name) << c.path;
+        EXPECT_EQ(ExtractFileTitle(c.path), c.title) << c.path;
+    }
+}
+
+TEST(Paths, ReplaceFileNamePart)
+{
+    const struct
+    {
+        const char* path;
+        const char* expected;
+    } cases[] = {
+        {"/d/old.tvx", "/d/new.tvx"}, {"C:\\d\\old.tvx", "C:\\d\\new.tvx"},
+        {"C:old.txt", "C:new.txt"},   {"/d.x/noext", "/d.x/new"},
+        {"a.b.c", "new.c"},           {"/d/" HYO ".tvx", "/d/new.tvx"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReplaceFileNamePart(c.path, "new"), c.expected) << c.path;
+    const std::string longFolder = "/" + std::string(250, 'f') + "/";
+    EXPECT_EQ(ReplaceFileNamePart((longFolder + "a.tvx").c_str(), "b").GetLength(), 257);
+    EXPECT_TRUE(ReplaceFileNamePart((longFolder + "a.tvx").c_str(), "longer").IsEmpty()) << "past the path limit";
+}
+
+TEST(Paths, ValidFileNames)
+{
+    const struct
+    {
+        const char* name;
+        bool valid;
+        const char* repaired;
+    } cases[] = {
+        {"C:\\a\\b", true, "C:\\a\\b"},
+        {"a:b", true, "a:b"},
+        {"C:\\a:b", true, "C:\\a:b"}, // only the first colon counts
+        {"ab:c", false, "ab:c"},
+        {"x,y", false, "x_y"},
+        {"/home/u/new folder", true, "_home_u_new folder"},
+        {"a;b*c?d\"e<f>g|h", false, "a_b_c_d_e_f_g_h"},
+        {PO, true, PO}, // trail byte 0x7C is no vertical bar
+        {PO "|", false, PO "_"},
+        {HYO "\\", true, HYO "\\"},
+        {"", true, ""},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(IsValidFileName(c.name), c.valid) << c.name;
+        EXPECT_EQ(ToValidFileName(c.name), c.repaired) << c.name;
+    }
+}
+
+TEST(Paths, ToWideString)
+{
+    WCHAR buf[8];
+    ToWideString(HYO "a" PO, buf, 8);
+    EXPECT_EQ(std::u16string(buf), u"表aポ");
+    EXPECT_EQ(ToWideString(HYO "a" PO, buf, 3), buf);
+    EXPECT_EQ(std::u16string(buf), u"表a");
+    ToWideString(nullptr, buf, 8);
+    EXPECT_EQ(buf[0], 0);
+    buf[0] = u'x';
+    ToWideString("abc", buf, 0);
+    EXPECT_EQ(buf[0], u'x');
+}
+
+class PathsOnDisk : public ::testing::Test
+{
+protected:
+    CScratchFolder m_scratch;
+};
+
+TEST_F(PathsOnDisk, FileChecksAndReadingFiles)
+{
+    const CString file = m_scratch.Path("f.bin");
+    std::ofstream(file.Str(), std::ios::binary) << std::string("ab\0c", 4);
+    std::ofstream(m_scratch.Path("empty").Str());
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_FALSE(IsDirectoryPath(file));
+    EXPECT_TRUE(FileExists(m_scratch.Path()));
+    EXPECT_TRUE(IsDirectoryPath(m_scratch.Path()));
+    EXPECT_FALSE(FileExists(m_scratch.Path("no-such")));
+    EXPECT_FALSE(IsDirectoryPath(m_scratch.Path("no-such")));
+    EXPECT_FALSE(FileExists(""));
+    EXPECT_FALSE(IsDirectoryPath(nullptr));
+
+    DWORD length = 99;
+    auto data = ReadFileToBuffer(file, &length);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(length, 4u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.get()), 4), std::string("ab\0c", 4));
+    EXPECT_NE(ReadFileToBuffer(m_scratch.Path("empty"), &length), nullptr);
+    EXPECT_EQ(length, 0u);
+
+    length = 99;
+    EXPECT_EQ(ReadFileToBuffer(m_scratch.Path("no-such"), &length), nullptr);
+    EXPECT_EQ(ReadFileToBuffer(m_scratch.Path(), &length), nullptr) << "a folder";
+    EXPECT_EQ(length, 99u) << "left alone on failure";
+}
+
+TEST_F(PathsOnDisk, CreateFolders)
+{
+    const CString abc = m_scratch.Path("a/b/c");
+    EXPECT_TRUE(CreateFolders(abc));
+    for (const char* p : {"a", "a/b", "a/b/c"})
+        EXPECT_TRUE(fs::is_directory(m_scratch.Root() / p)) << p;
+    EXPECT_TRUE(CreateFolders(abc)) << "already there";
+    EXPECT_TRUE(CreateFolders(m_scratch.Path("p/q/"))) << "a trailing separator";
+    EXPECT_TRUE(fs::is_directory(m_scratch.Root() / "p/q"));
+    EXPECT_TRUE(CreateFolders(m_scratch.Path("x//y")));
+    EXPECT_TRUE(fs::is_directory(m_scratch.Root() / "x/y"));
+
+    Touch(m_scratch.Path("file"));
+    EXPECT_FALSE(CreateFolders(m_scratch.Path("file"))) << "a file is no folder";
+    EXPECT_FALSE(CreateFolders(m_scratch.Path("file/sub")));
+    for (const char* bad : {"", "/", "//", "C:", "relative/path", "C:\\a\\b"})
+        EXPECT_FALSE(CreateFolders(bad)) << bad;
+    EXPECT_FALSE(CreateFolders(nullptr));
+    EXPECT_FALSE(fs::exists("relative"));
+    EXPECT_FALSE(CreateFolders(m_scratch.Path(std::string(260, 'l'))));
+}
+
+TEST_F(PathsOnDisk, UniqueFileAndShortcutNames)
+{
+    ProgramStrings strings;
+    const CString dir = m_scratch.Path();
+    const CString copy1 = dir + "/\x83\x52\x83\x73\x81\x5B \x81\x60 a.tvx";
+    const CString copy2 = dir + "/\x83\x52\x83\x73\x81\x5B (2) \x81\x60 a.tvx";
+    EXPECT_EQ(MakeUniqueFileName(dir, "a", "tvx", true), dir + "/a.tvx");
+    Touch(dir + "/a.tvx");
+    EXPECT_EQ(MakeUniqueFileName(dir, "a", "tvx", false), dir + "/a.tvx");
+    EXPECT_EQ(MakeUniqueFileName(dir, "a", "tvx", true), copy1);
+    Touch(copy1);
+    EXPECT_EQ(MakeUniqueFileName(dir, "a", "tvx", true), copy2);
+    Touch(copy2);
+    EXPECT_EQ(MakeUniqueFileName(dir + "/", "a", "tvx", true), dir + "/\x83\x52\x83\x73\x81\x5B (3) \x81\x60 a.tvx");
+
+    const CString link = dir + "/a.tvx\x82\xD6\x82\xCC\x83\x56\x83\x87\x81\x5B\x83\x67\x83\x4A\x83\x62\x83\x67";
+    EXPECT_EQ(MakeUniqueShortcutName(dir, "a.tvx", true), link + ".lnk");
+    Touch(link + ".lnk");
+    EXPECT_EQ(MakeUniqueShortcutName(dir, "a.tvx", false), link + ".lnk");
+    EXPECT_EQ(MakeUniqueShortcutName(dir, "a.tvx", true), link + " (2).lnk");
+    Touch(link + " (2).lnk");
+    EXPECT_EQ(MakeUniqueShortcutName(dir, "a.tvx", true), link + " (3).lnk");
+}
+
+TEST_F(PathsOnDisk, AppDataFolderIsMadeOnceAndKept)
+{
+    ProgramStrings strings;
+    const fs::path expected = m_scratch.Root() / "data/Tivane";
+    fs::remove_all(m_scratch.Root() / "data"); // the XDG folder itself may be missing
+    const CString folder = GetAppDataFolder();
+    EXPECT_EQ(folder.Str(), expected.string());
+    ASSERT_TRUE(fs::is_directory(expected));
+    struct stat st
+    {
+    };
+    ASSERT_EQ(stat(expected.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(GetAppDataFilePath("Holiday.dat").Str(), (expected / "Holiday.dat").string());
+
+    // Deleted meanwhile: the kept path comes back and nothing is made again.
+    fs::remove_all(expected);
+    setenv("XDG_DATA_HOME", (m_scratch.Root() / "elsewhere").c_str(), 1);
+    EXPECT_EQ(GetAppDataFolder(), folder);
+    EXPECT_FALSE(fs::exists(expected));
+}
+
+TEST_F(PathsOnDisk, ShellAndProgramFolders)
+{
+    std::ofstream(m_scratch.Root() / "config/user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/Desk\"\n"
+                                                                 "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n";
+    // The value names are the resource library's texts.
+    EXPECT_EQ(GetDesktopFolder(), m_scratch.Path("home/Desk"));
+    EXPECT_EQ(GetMyDocumentsFolder(), m_scratch.Path("home/Docs"));
+    EXPECT_EQ(GetShellFolderPath("Personal"), m_scratch.Path("home/Docs"));
+    EXPECT_TRUE(GetShellFolderPath("Recent").IsEmpty());
+
+    const fs::path exe = fs::read_symlink("/proc/self/exe");
+    const std::string exeFolder = exe.parent_path().string();
+    EXPECT_EQ(GetModuleFolderFile("x.dat").Str(), exeFolder + "/x.dat");
+    // A loaded library's own folder; a library not loaded falls back to the
+    // program's folder.
+    const fs::path osLibrary(GetLoadedModulePath("libframework_os.so").Str());
+    ASSERT_FALSE(osLibrary.empty());
+    EXPECT_EQ(GetModuleFolderFile("x.dat", "framework_os.dll").Str(), osLibrary.parent_path().string() + "/x.dat");
+    EXPECT_EQ(GetModuleFolderFile("x.dat", "NoSuch.dll").Str(), exeFolder + "/x.dat");
+    EXPECT_EQ(GetProgramFolderFile("Templates").Str(), exeFolder + "/Templates");
+}
+
+} // namespace

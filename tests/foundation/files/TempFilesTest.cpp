@@ -1,0 +1,243 @@
+#include "foundation/files/TempFiles.h"
+#include "framework/os/InstanceFolder.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// The temporary folder is formed once per process, so one scratch folder
+// serves every test of this file.
+CScratchFolder* g_scratch = nullptr;
+
+class ScratchEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { g_scratch = new CScratchFolder; }
+    void TearDown() override
+    {
+        delete g_scratch;
+        g_scratch = nullptr;
+    }
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ScratchEnvironment);
+
+fs::path UserRoot()
+{
+    return g_scratch->Root() / "tmp" / ("tivane-" + std::to_string(geteuid()));
+}
+
+void Touch(const fs::path& p)
+{
+    std::ofstream(p) << "x";
+}
+
+TEST(TempFiles, FolderIsThisInstancesOwnInsideThePrivateFolder)
+{
+    const CString folder = GetTempFolder();
+    ASSERT_FALSE(folder.IsEmpty());
+    EXPECT_EQ(folder.Right(1), "/");
+    const fs::path path(folder.Str());
+    EXPECT_EQ(path.parent_path().parent_path(), UserRoot());
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_TRUE(CInstanceFolder::IsHeld(folder.Left(folder.GetLength() - 1)));
+    struct stat st
+    {
+    };
+    ASSERT_EQ(stat(UserRoot().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(GetTempFolder(), folder);
+}
+
+TEST(TempFiles, UnsafePrivateFolderGivesNoTemporaryFolder)
+{
+    // A fresh process, so that no temporary folder has been formed yet.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            bool ok = true;
+            {
+                CScratchFolder scratch;
+                const fs::path root = scratch.Root() / "tmp" / ("tivane-" + std::to_string(geteuid()));
+                mkdir(root.c_str(), 0700);
+                chmod(root.c_str(), 0777);
+                // A stray file in the current folder that an empty temporary
+                // folder must not turn into a victim.
+                const fs::path cwd = scratch.Root() / "cwd";
+                fs::create_directory(cwd);
+                Touch(cwd / "Olvo1.undo");
+                ok = chdir(cwd.c_str()) == 0;
+                ok = ok && GetTempFolder().IsEmpty() && MakeTempFileName("Olvo").IsEmpty();
+                DeleteTempFiles("Olvo", "undo");
+                DeleteMatchingFiles(GetTempFolder() + "Olvo*.undo");
+                ok = ok && fs::exists(cwd / "Olvo1.undo");
+                // Once the folder is safe again, it is found.
+                chmod(root.c_str(), 0700);
+                ok = ok && !GetTempFolder().IsEmpty();
+            }
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(TempFiles, TempFileNamesFollowThePatternAndSkipTakenNames)
+{
+    const std::string folder = GetTempFolder().Str();
+    const CString first = MakeTempFileName("Olvo");
+    ASSERT_EQ(first.Left(static_cast<int>(folder.size())).Str(), folder);
+    const std::string name = first.Mid(static_cast<int>(folder.size())).Str();
+    ASSERT_EQ(name.size(), 16u) << name;
+    EXPECT_EQ(name.substr(0, 4), "Olvo");
+    EXPECT_EQ(name.substr(4).find_first_not_of("0123456789ABCDEF"), 8u) << name;
+    EXPECT_EQ(name.substr(12), ".tmp");
+    EXPECT_FALSE(fs::exists(first.Str())) << "the name is only made, not the file";
+
+    Touch(first.Str());
+    const CString second = MakeTempFileName("Olvo");
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(fs::exists(second.Str()));
+
+    // Take the next names in a row: the counter walks past all of them.
+    const unsigned long start = std::stoul(second.Mid(second.GetLength() - 12, 8).Str(), nullptr, 16);
+    for (unsigned long n = start; n < start + 2000; ++n)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "Back%08lX.tmp", n);
+        Touch(fs::path(folder) / name);
+    }
+    // The tick count has not gone back since, so it starts among the taken
+    // names and has to walk past them.
+    const CString third = MakeTempFileName("Back");
+    EXPECT_FALSE(fs::exists(third.Str()));
+    EXPECT_GE(std::stoul(third.Mid(third.GetLength() - 12, 8).Str(), nullptr, 16), start + 2000);
+    DeleteTempFiles("Back", "tmp");
+    DeleteTempFiles("Olvo", "tmp");
+    EXPECT_FALSE(fs::exists(first.Str()));
+}
+
+TEST(TempFiles, DeleteMatchingFilesWildcards)
+{
+    const fs::path dir = g_scratch->Root() / "match";
+    fs::create_directory(dir);
+    const char* files[] = {"afx1.tmp",   "afx2.TMP", "afx.tmp",          "xafx3.tmp", "Olvo",
+                           "Olvo1.undo", "Olvo2",    "\xE8\xA1\xA8.tmp", "ab.tmp"};
+    struct Case
+    {
+        const char* pattern;
+        std::vector<std::string> gone;
+    } cases[] = {
+        {"afx*.tmp", {"afx1.tmp", "afx.tmp"}},
+        {"Olvo*.*", {"Olvo", "Olvo1.undo", "Olvo2"}},
+        {"Olvo?", {"Olvo2"}},
+        {"?.tmp", {"\xE8\xA1\xA8.tmp"}}, // a double-byte character is one character
+        {"*.tmp", {"afx1.tmp", "afx.tmp", "xafx3.tmp", "\xE8\xA1\xA8.tmp", "ab.tmp"}},
+        {"a*b.tmp", {"ab.tmp"}},
+        {"nothing*", {}},
+    };
+    for (const Case& c : cases)
+    {
+        for (const char* f : files)
+            Touch(dir / f);
+        fs::create_directory(dir / "afxdir.tmp"); // folders are never removed
+        // Both separators end the folder part.
+        const char sep = (&c - cases) % 2 ? '/' : '\\';
+        DeleteMatchingFiles(CString(dir.string().c_str()) + sep + c.pattern);
+        for (const char* f : files)
+        {
+            const bool bGone = std::find(c.gone.begin(), c.gone.end(), f) != c.gone.end();
+            EXPECT_EQ(fs::exists(dir / f), !bGone) << c.pattern << " " << f;
+        }
+        EXPECT_TRUE(fs::is_directory(dir / "afxdir.tmp"));
+    }
+}
+
+TEST(TempFiles, StaleFilesGoButThoseOfARunningInstanceStay)
+{
+    const CString own = GetTempFolder();
+    ASSERT_FALSE(own.IsEmpty());
+    const CString root(UserRoot().string());
+
+    // A second instance runs in a child process: its folder holds an undo
+    // snapshot of the same name as ours and a file that no pattern names.
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        CInstanceFolder other;
+        if (!other.Create(root))
+            _exit(1);
+        Touch(other.GetPath().Str() + "/Olvo0001.undo");
+        Touch(other.GetPath().Str() + "/afx1.tmp");
+        const std::string path = other.GetPath().Str();
+        if (write(ready[1], path.c_str(), path.size()) != static_cast<ssize_t>(path.size()))
+            _exit(2);
+        char c;
+        _exit(read(go[0], &c, 1) == 1 ? 0 : 3);
+    }
+    char buf[512] = {};
+    ASSERT_GT(read(ready[0], buf, sizeof buf - 1), 0);
+    const fs::path running = buf;
+
+    // A crashed instance left its folder behind, unlocked.
+    const fs::path crashed = UserRoot() / "instance-crashd";
+    fs::create_directory(crashed);
+    Touch(crashed / "Olvo0001.undo");
+    Touch(crashed / "FileIcon00000001.tmp");
+    const fs::path empty = UserRoot() / "instance-empty1";
+    fs::create_directory(empty);
+
+    Touch(fs::path(own.Str()) / "Olvo0001.undo");
+    Touch(fs::path(own.Str()) / "Olvo0002.undo");
+
+    DeleteTempFiles("Olvo", "undo");
+    EXPECT_FALSE(fs::exists(fs::path(own.Str()) / "Olvo0001.undo"));
+    EXPECT_FALSE(fs::exists(fs::path(own.Str()) / "Olvo0002.undo"));
+    EXPECT_TRUE(fs::exists(running / "Olvo0001.undo")) << "a running instance's file";
+    EXPECT_FALSE(fs::exists(crashed / "Olvo0001.undo"));
+    EXPECT_TRUE(fs::exists(crashed / "FileIcon00000001.tmp")) << "not named by the pattern";
+    EXPECT_FALSE(fs::exists(empty)) << "an emptied stale folder goes";
+    EXPECT_TRUE(fs::is_directory(own.Str()));
+
+    // The same through a pattern written with a backslash.
+    DeleteMatchingFiles(own + "\\afx*.tmp");
+    EXPECT_TRUE(fs::exists(running / "afx1.tmp"));
+
+    // A pattern in any other folder never reaches the instance folders.
+    DeleteMatchingFiles(CString((g_scratch->Root() / "FileIcon*.tmp").c_str()));
+    EXPECT_TRUE(fs::exists(crashed / "FileIcon00000001.tmp"));
+
+    // Once the other instance has ended, its files are stale too.
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    DeleteTempFiles("Olvo", "undo");
+    EXPECT_FALSE(fs::exists(running / "Olvo0001.undo"));
+    EXPECT_TRUE(fs::exists(running / "afx1.tmp"));
+    DeleteMatchingFiles(own + "afx*.tmp");
+    EXPECT_FALSE(fs::exists(running)) << "emptied, so removed";
+    DeleteTempFiles("FileIcon", "tmp");
+    EXPECT_FALSE(fs::exists(crashed));
+    for (int fd : {ready[0], ready[1], go[0], go[1]})
+        close(fd);
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+#include "foundation/image/BmpReader.h"
+
+#include "tests/support/ImageFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+
+// The fixtures' colours (make_fixtures.py).
+const COLORREF kPalette[16] = {RGB(0, 0, 0),       RGB(255, 0, 0),    RGB(0, 255, 0),   RGB(0, 0, 255),
+                               RGB(255, 255, 0),   RGB(0, 255, 255),  RGB(255, 0, 255), RGB(128, 128, 128),
+                               RGB(255, 255, 255), RGB(64, 0, 0),     RGB(0, 64, 0),    RGB(0, 0, 64),
+                               RGB(200, 100, 50),  RGB(50, 100, 200), RGB(10, 20, 30),  RGB(250, 240, 230)};
+
+COLORREF TrueColour(int x, int y)
+{
+    return RGB(40 * x + 10, 60 * y + 20, 200 - 30 * x);
+}
+
+// 16-bit pixels keep 5 bits of each channel, widened back to 0-255.
+COLORREF Quantised555(COLORREF c)
+{
+    auto q = [](int v) { return (v >> 3) * 255 / 31; };
+    return RGB(q(GetRValue(c)), q(GetGValue(c)), q(GetBValue(c)));
+}
+
+} // namespace
+
+TEST(BmpReaderTest, FixturesDecodeToTheirPixels)
+{
+    struct Case
+    {
+        const char* name;
+        int colours; // 0: true colour
+        bool is16;
+    } cases[] = {{"bmp1.bmp", 2, false},   {"bmp4.bmp", 16, false}, {"bmp8_topdown.bmp", 5, false},
+                 {"core4.dib", 16, false}, {"bmp16.bmp", 0, true},  {"bmp24.bmp", 0, false},
+                 {"bmp32.bmp", 0, false}};
+    for (const Case& c : cases)
+    {
+        std::vector<BYTE> bytes = ReadImageFixture(c.name);
+        QImage image;
+        ASSERT_TRUE(DecodeBmpImage(bytes.data(), bytes.size(), image)) << c.name;
+        ASSERT_EQ(image.width(), 5);
+        ASSERT_EQ(image.height(), 3);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+            {
+                COLORREF want = c.colours ? kPalette[(x + 2 * y) % c.colours] : TrueColour(x, y);
+                if (c.is16)
+                    want = Quantised555(want);
+                EXPECT_EQ(PixelAt(image, x, y), want) << c.name << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST(BmpReaderTest, CoreHeaderBecomesTheInfoForm)
+{
+    std::vector<BYTE> core = ReadImageFixture("core4.dib");
+    CPackedDib dib = BmpToPackedDib(core.data(), core.size());
+    ASSERT_FALSE(dib.empty());
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, dib.data(), sizeof(h));
+    EXPECT_EQ(h.biSize, 40u);
+    EXPECT_EQ(h.biWidth, 5);
+    EXPECT_EQ(h.biHeight, 3);
+    EXPECT_EQ(h.biBitCount, 4);
+    EXPECT_EQ(h.biClrUsed, 16u);
+    EXPECT_EQ(h.biClrImportant, 16u);
+    EXPECT_EQ(dib.size(), 40u + 16 * 4 + 3 * 4);
+    QImage fromCore, fromPacked;
+    ASSERT_TRUE(DecodeBmpImage(core.data(), core.size(), fromCore));
+    fromPacked = DibImage(dib);
+    EXPECT_EQ(fromCore, fromPacked);
+}
+
+TEST(BmpReaderTest, FileHeaderIsStrippedAndQtAgrees)
+{
+    for (const char* name : {"bmp1.bmp", "bmp4.bmp", "bmp8_topdown.bmp", "bmp24.bmp", "bmp32.bmp"})
+    {
+        std::vector<BYTE> bytes = ReadImageFixture(name);
+        CPackedDib dib = BmpToPackedDib(bytes.data(), bytes.size());
+        // Header fields aside (biClrUsed is filled in), the bytes are the file's.
+        ASSERT_EQ(dib.size(), bytes.size() - 14) << name;
+        EXPECT_EQ(0, std::memcmp(dib.data() + 40, bytes.data() + 14 + 40, dib.size() - 40)) << name;
+        QImage ours = DibImage(dib), qt = QtImage(bytes);
+        ASSERT_FALSE(qt.isNull()) << name;
+        EXPECT_EQ(ours, qt) << name;
+    }
+}
+
+TEST(BmpReaderTest, DamagedFilesAreRefused)
+{
+    std::vector<BYTE> good = ReadImageFixture("bmp8_topdown.bmp");
+    auto patched = [&](size_t off, DWORD value) {
+        std::vector<BYTE> b = good;
+        std::memcpy(&b[off], &value, 4);
+        return b;
+    };
+    std::vector<std::vector<BYTE>> bad = {
+        patched(10, 0xFFFFFFF0),      // pixels past the end
+        patched(10, 20),              // pixels inside the header
+        patched(14 + 4, 0x7FFFFFFF),  // absurd width
+        patched(14 + 8, 0x80000000),  // height of INT_MIN
+        patched(14 + 32, 0x00FFFFFF), // colour table larger than the file
+        patched(14, 108),             // header sizes other than 12 and 40
+        patched(14 + 12, 0x00070001), // 7 bits per pixel
+        patched(14 + 16, 9),          // unknown compression
+    };
+    for (size_t n = 0; n < good.size(); ++n)
+        bad.emplace_back(good.begin(), good.begin() + static_cast<long>(n));
+    for (const auto& b : bad)
+    {
+        BmpLayout layout;
+        EXPECT_FALSE(ReadBmpLayout(b.data(), b.size(), layout)) << b.size();
+        EXPECT_TRUE(BmpToPackedDib(b.data(), b.size()).empty());
+    }
+}
+
+TEST(BmpReaderTest, RunLengthRowsStayInsideTheBytes)
+{
+    // 4 x 2 RLE8: a run of 4 of colour 1, end of line, then an absolute run
+    // claiming 200 bytes that are not there.
+    std::vector<BYTE> dib(40 + 2 * 4);
+    BITMAPINFOHEADER h{};
+    h.biSize = 40;
+    h.biWidth = 4;
+    h.biHeight = 2;
+    h.biPlanes = 1;
+    h.biBitCount = 8;
+    h.biCompression = BI_RLE8;
+    h.biSizeImage = 1000; // larger than what follows
+    h.biClrUsed = 2;
+    std::memcpy(dib.data(), &h, sizeof(h));
+    RGBQUAD white{255, 255, 255, 0};
+    std::memcpy(&dib[44], &white, 4);
+    const BYTE rle[] = {4, 1, 0, 0, 0, 200, 1, 1};
+    dib.insert(dib.end(), std::begin(rle), std::end(rle));
+    BmpLayout layout;
+    ASSERT_TRUE(ReadBmpLayout(dib.data(), dib.size(), layout));
+    EXPECT_EQ(layout.bitsBytes, sizeof(rle));
+    QImage image;
+    ASSERT_TRUE(DecodeBmpImage(dib.data(), dib.size(), image));
+    EXPECT_EQ(PixelAt(image, 0, 1), RGB(255, 255, 255)); // bottom row is stored first
+    EXPECT_EQ(PixelAt(image, 0, 0), RGB(0, 0, 0));
+
+    // No run-length bytes at all: nothing to bound the decoder by.
+    std::vector<BYTE> empty(dib.begin(), dib.begin() + 48);
+    EXPECT_FALSE(ReadBmpLayout(empty.data(), empty.size(), layout));
+}

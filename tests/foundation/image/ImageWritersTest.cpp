@@ -1,0 +1,246 @@
+#include "foundation/image/ImageWriters.h"
+
+#include "foundation/image/BmpReader.h"
+#include "foundation/image/GifReader.h"
+#include "foundation/image/ImageFormat.h"
+#include "foundation/image/JpegImage.h"
+#include "foundation/image/PngReader.h"
+
+#include "tests/support/ImageFixtures.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+
+constexpr int kW = 13, kH = 9;
+
+COLORREF Colour(int x, int y)
+{
+    return RGB(x * 19, y * 28, 255 - x * 7 - y * 5);
+}
+
+// A colour table followed by rows, the layout the writers take. Rows run top
+// first for a positive height. Palette pictures use index (x + y) % colours
+// into a table of distinct colours.
+struct Picture
+{
+    std::vector<BYTE> block;
+    BITMAP bm{};
+};
+
+COLORREF TableColour(int i)
+{
+    return RGB(i * 13 % 256, 255 - i, (i * 71) % 256);
+}
+
+Picture MakePicture(int bits, bool topFirst = true)
+{
+    Picture p;
+    int colours = GetPaletteSize(bits);
+    int stride = Dib::Stride(kW, bits);
+    p.bm.bmWidth = kW;
+    p.bm.bmHeight = topFirst ? kH : -kH;
+    p.bm.bmWidthBytes = stride;
+    p.bm.bmPlanes = 1;
+    p.bm.bmBitsPixel = static_cast<WORD>(bits);
+    p.block.assign(static_cast<size_t>(colours) * 4 + static_cast<size_t>(stride) * kH, 0);
+    for (int i = 0; i < colours; ++i)
+    {
+        COLORREF c = TableColour(i);
+        RGBQUAD q{GetBValue(c), GetGValue(c), GetRValue(c), 0};
+        std::memcpy(&p.block[4 * static_cast<size_t>(i)], &q, 4);
+    }
+    BYTE* rows = p.block.data() + 4 * colours;
+    for (int y = 0; y < kH; ++y)
+    {
+        BYTE* r = rows + static_cast<size_t>(topFirst ? y : kH - 1 - y) * static_cast<size_t>(stride);
+        for (int x = 0; x < kW; ++x)
+        {
+            if (bits == 24)
+            {
+                COLORREF c = Colour(x, y);
+                r[3 * x] = GetBValue(c);
+                r[3 * x + 1] = GetGValue(c);
+                r[3 * x + 2] = GetRValue(c);
+                continue;
+            }
+            int v = (x + y) % colours;
+            if (bits == 8)
+                r[x] = static_cast<BYTE>(v);
+            else if (bits == 4)
+                r[x / 2] |= static_cast<BYTE>((x & 1) ? v : v << 4);
+            else
+                r[x / 8] |= static_cast<BYTE>(v << (7 - x % 8));
+        }
+    }
+    return p;
+}
+
+COLORREF Expected(int bits, int x, int y)
+{
+    return bits == 24 ? Colour(x, y) : TableColour((x + y) % GetPaletteSize(bits));
+}
+
+void ExpectPicture(const QImage& image, int bits, const std::string& what)
+{
+    ASSERT_EQ(image.size(), QSize(kW, kH)) << what;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            ASSERT_EQ(PixelAt(image, x, y), Expected(bits, x, y)) << what << " at " << x << "," << y;
+}
+
+// The IHDR fields of a PNG: bit depth and colour type.
+std::pair<int, int> PngDepthAndType(const std::vector<BYTE>& png)
+{
+    return {png[24], png[25]};
+}
+
+} // namespace
+
+TEST(ImageWritersTest, PngReadsBackThroughBothReaders)
+{
+    for (int bits : {1, 4, 8, 24})
+        for (bool topFirst : {true, false})
+        {
+            Picture p = MakePicture(bits, topFirst);
+            std::vector<BYTE> png;
+            ASSERT_TRUE(EncodePng(p.block.data(), p.bm, png)) << bits;
+            std::string what = "png " + std::to_string(bits) + (topFirst ? " top" : " bottom");
+            EXPECT_EQ(GetImageFormat(png.data(), png.size()), ImageKindPng);
+            ExpectPicture(DibImage(DecodePngBytes(png.data(), png.size())), bits, what);
+            ExpectPicture(QtImage(png), bits, what + " (Qt)");
+            EXPECT_EQ(PngDepthAndType(png), std::make_pair(bits == 24 ? 8 : bits, bits == 24 ? 2 : 3)) << what;
+        }
+}
+
+TEST(ImageWritersTest, OneBitPngCarriesTheTwoTableColours)
+{
+    Picture p = MakePicture(1);
+    std::vector<BYTE> png;
+    ASSERT_TRUE(EncodePng(p.block.data(), p.bm, png));
+    auto it = std::search(png.begin(), png.end(), std::begin("PLTE"), std::begin("PLTE") + 4);
+    ASSERT_NE(it, png.end());
+    EXPECT_EQ(ReadBigEndian32(&*(it - 4)), 6u);
+    EXPECT_EQ(RGB(it[4], it[5], it[6]), TableColour(0));
+    EXPECT_EQ(RGB(it[7], it[8], it[9]), TableColour(1));
+}
+
+TEST(ImageWritersTest, PngRefusesOtherDepthsAndLeavesNoFile)
+{
+    CScratchFolder scratch;
+    Picture p = MakePicture(24);
+    p.bm.bmBitsPixel = 16;
+    std::vector<BYTE> png;
+    EXPECT_FALSE(EncodePng(p.block.data(), p.bm, png));
+    CString path = scratch.Path("out.png");
+    EXPECT_EQ(SaveDIBAsPng(path, p.block.data(), p.bm), 0);
+    EXPECT_FALSE(std::filesystem::exists(path.GetString()));
+    // A folder that does not exist.
+    p.bm.bmBitsPixel = 24;
+    EXPECT_EQ(SaveDIBAsPng(scratch.Path("none/out.png"), p.block.data(), p.bm), 0);
+    EXPECT_EQ(SaveDIBAsPng(path, p.block.data(), p.bm), 1);
+    std::ifstream in(path.GetString(), std::ios::binary);
+    std::vector<BYTE> written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(EncodePng(p.block.data(), p.bm, png));
+    EXPECT_EQ(written, png);
+}
+
+TEST(ImageWritersTest, GifVersionsAndReadBack)
+{
+    for (int bits : {1, 4, 8})
+    {
+        Picture p = MakePicture(bits);
+        std::vector<BYTE> gif;
+        ASSERT_TRUE(EncodeGif(p.block.data(), p.bm, -1, gif)) << bits;
+        EXPECT_EQ(std::string(gif.begin(), gif.begin() + 6), "GIF87a");
+        std::string what = "gif " + std::to_string(bits);
+        ExpectPicture(DibImage(DecodeGifImage(gif.data(), gif.size(), 0, nullptr, nullptr)), bits, what);
+        ExpectPicture(QtImage(gif), bits, what + " (Qt)");
+    }
+    Picture p = MakePicture(8);
+    std::vector<BYTE> gif;
+    ASSERT_TRUE(EncodeGif(p.block.data(), p.bm, 5, gif));
+    EXPECT_EQ(std::string(gif.begin(), gif.begin() + 6), "GIF89a");
+    CPackedDib maskDib;
+    QImage image = DibImage(DecodeGifImage(gif.data(), gif.size(), 0, &maskDib, nullptr));
+    QImage mask = DibImage(maskDib);
+    ASSERT_FALSE(mask.isNull());
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            EXPECT_EQ(PixelAt(mask, x, y), (x + y) % 256 == 5 ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    EXPECT_EQ(PixelAt(image, 0, 5), RGB(0, 0, 0));
+}
+
+TEST(ImageWritersTest, GifNeedsAColourTable)
+{
+    Picture p = MakePicture(24);
+    std::vector<BYTE> gif;
+    EXPECT_FALSE(EncodeGif(p.block.data(), p.bm, -1, gif));
+    CScratchFolder scratch;
+    EXPECT_EQ(SaveDIBAsGif(scratch.Path("a.gif"), p.block.data(), p.bm), 0);
+    Picture q = MakePicture(8);
+    EXPECT_EQ(SaveDIBAsGif(scratch.Path("b.gif"), q.block.data(), q.bm), 1);
+}
+
+TEST(ImageWritersTest, JpegReadsBackClose)
+{
+    for (bool topFirst : {true, false})
+    {
+        Picture p = MakePicture(24, topFirst);
+        std::vector<BYTE> jpeg;
+        ASSERT_TRUE(EncodeJpeg(p.block.data(), p.bm, 100, jpeg));
+        EXPECT_EQ(GetImageFormat(jpeg.data(), jpeg.size()), ImageKindJpeg);
+        EXPECT_EQ(GetImageSize(jpeg.data(), jpeg.size()), CSize(kW, kH));
+        QImage ours = DibImage(DecodeJpegBytes(jpeg.data(), jpeg.size()));
+        ASSERT_EQ(ours.size(), QSize(kW, kH));
+        EXPECT_EQ(ours, QtImage(jpeg));
+        // Smooth gradients survive quality 100 within a few steps; the row
+        // order is what this checks.
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+            {
+                COLORREF got = PixelAt(ours, x, y), want = Colour(x, y);
+                EXPECT_LE(std::abs(GetRValue(got) - GetRValue(want)) + std::abs(GetGValue(got) - GetGValue(want)) +
+                              std::abs(GetBValue(got) - GetBValue(want)),
+                          40)
+                    << x << "," << y;
+            }
+    }
+    Picture grey = MakePicture(8);
+    std::vector<BYTE> jpeg;
+    EXPECT_FALSE(EncodeJpeg(grey.block.data(), grey.bm, 75, jpeg));
+    // A lower quality makes a smaller file.
+    Picture p = MakePicture(24);
+    std::vector<BYTE> high, low;
+    ASSERT_TRUE(EncodeJpeg(p.block.data(), p.bm, 95, high));
+    ASSERT_TRUE(EncodeJpeg(p.block.data(), p.bm, 20, low));
+    EXPECT_LT(low.size(), high.size());
+}
+
+TEST(ImageWritersTest, BmpFileOfAPackedDib)
+{
+    for (const char* name : {"core4.dib", "bmp8_topdown.bmp", "bmp24.bmp"})
+    {
+        std::vector<BYTE> src = ReadImageFixture(name);
+        std::vector<BYTE> bmp;
+        ASSERT_TRUE(EncodeBmp(src.data(), src.size(), bmp)) << name;
+        EXPECT_EQ(bmp[0], 'B');
+        EXPECT_EQ(bmp[1], 'M');
+        CPackedDib back = BmpToPackedDib(bmp.data(), bmp.size());
+        EXPECT_EQ(back, BmpToPackedDib(src.data(), src.size())) << name;
+        QImage ours;
+        ASSERT_TRUE(DecodeBmpImage(bmp.data(), bmp.size(), ours));
+        EXPECT_EQ(ours, QtImage(bmp)) << name;
+    }
+    std::vector<BYTE> bmp;
+    const BYTE junk[8] = {1, 2, 3};
+    EXPECT_FALSE(EncodeBmp(junk, sizeof(junk), bmp));
+}

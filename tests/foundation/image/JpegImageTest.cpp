@@ -1,0 +1,65 @@
+#include "foundation/image/JpegImage.h"
+
+#include "tests/support/ImageFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+// Channels may differ from the flat block colours by a few steps.
+void ExpectNear(COLORREF got, COLORREF want, const char* what)
+{
+    EXPECT_LE(std::abs(GetRValue(got) - GetRValue(want)), 6) << what;
+    EXPECT_LE(std::abs(GetGValue(got) - GetGValue(want)), 6) << what;
+    EXPECT_LE(std::abs(GetBValue(got) - GetBValue(want)), 6) << what;
+}
+
+} // namespace
+
+TEST(JpegImageTest, GreyAndColourDecodeToBottomUpDibs)
+{
+    const int grey[4] = {30, 90, 160, 230};
+    const COLORREF colour[4] = {RGB(200, 30, 30), RGB(30, 200, 30), RGB(30, 30, 200), RGB(220, 220, 60)};
+    for (bool isColour : {false, true})
+    {
+        std::vector<BYTE> bytes = ReadImageFixture(isColour ? "jpeg_colour.jpg" : "jpeg_grey.jpg");
+        CPackedDib dib = DecodeJpegBytes(bytes.data(), bytes.size());
+        ASSERT_EQ(dib.size(), 40u + 16 * 48);
+        BITMAPINFOHEADER h;
+        std::memcpy(&h, dib.data(), sizeof(h));
+        EXPECT_EQ(h.biHeight, 16);
+        EXPECT_EQ(h.biBitCount, 24);
+        EXPECT_EQ(h.biSizeImage, 16u * 48);
+        QImage image = DibImage(dib);
+        for (int block = 0; block < 4; ++block)
+        {
+            int x = (block % 2) * 8 + 4, y = (block / 2) * 8 + 4;
+            COLORREF want = isColour ? colour[block] : RGB(grey[block], grey[block], grey[block]);
+            ExpectNear(PixelAt(image, x, y), want, isColour ? "colour" : "grey");
+        }
+        // libjpeg's own decoding through Qt gives the same pixels.
+        EXPECT_EQ(image, QtImage(bytes));
+    }
+}
+
+TEST(JpegImageTest, DamagedFilesGiveNoPicture)
+{
+    std::vector<BYTE> jpeg = ReadImageFixture("jpeg_colour.jpg");
+    for (size_t n = 0; n + 2 < jpeg.size(); ++n)
+        EXPECT_TRUE(DecodeJpegBytes(jpeg.data(), n).empty()) << n;
+    EXPECT_TRUE(DecodeJpegBytes(nullptr, 10).empty());
+    // Frame header (SOF0) claiming 65000 x 65000 pixels.
+    std::vector<BYTE> huge = jpeg;
+    for (size_t i = 0; i + 8 < huge.size(); ++i)
+        if (huge[i] == 0xFF && huge[i + 1] == 0xC0)
+        {
+            huge[i + 5] = huge[i + 7] = 0xFD;
+            huge[i + 6] = huge[i + 8] = 0xE8;
+            break;
+        }
+    EXPECT_TRUE(DecodeJpegBytes(huge.data(), huge.size()).empty());
+}
