@@ -2,8 +2,8 @@
 // device coordinates; a device receives primitives in device coordinates
 // together with the state (pen, brush, modes, clip) and puts them on its
 // surface. Devices: the raster device (QImage; the only one where raster
-// operations combine bits), the painter devices (PDF, printer) and, later,
-// the metafile recorder, which records the same calls.
+// operations combine bits), the painter devices (PDF, printer) and the
+// metafile recorder, which records the same calls.
 #pragma once
 
 #include "framework/core/Geometry.h"

@@ -493,6 +493,13 @@ private:
     void SetArcDirection();
     double PixelsPerUnit() const;
 
+    // Records by group, as Play hands them on (the type is one of the group's).
+    bool PlayStateRecord(const BYTE* rec, size_t size, DWORD type);
+    bool PlaySaveRestore(const BYTE* rec, size_t size, DWORD type);
+    bool PlayMappingRecord(const BYTE* rec, size_t size, DWORD type);
+    bool PlayObjectRecord(const BYTE* rec, size_t size, DWORD type);
+    bool PlayClipRecord(const BYTE* rec, size_t size, DWORD type);
+
     // Clipping: changes apply to the metafile's own clip.
     template <class F> void ChangeClip(F&& change);
     void SelectClip();
@@ -509,6 +516,10 @@ private:
     void DiscardPath(PathStage next);
     int PathFillMode() const { return m_pathWinding ? WINDING : m_pDC->GetPolyFillMode(); }
 
+    // Moves, lines and single pixels.
+    bool PlayLineRecord(const BYTE* rec, size_t size, DWORD type);
+    bool PlayBoxShape(const BYTE* rec, size_t size, DWORD type);
+    bool PlayArc(const BYTE* rec, size_t size, DWORD type);
     bool PlayPoly(const BYTE* rec, size_t size, DWORD type);
     bool PlayPolyPoly(const BYTE* rec, size_t size, DWORD type);
     bool PlayPolyDraw(const BYTE* rec, size_t size, bool b16);
@@ -779,9 +790,6 @@ bool CEmfPlayback::Play(const BYTE* rec, size_t size)
     if (!Read(rec, size, emr) || emr.nSize < sizeof(EMR) || emr.nSize > size)
         return false;
     size = emr.nSize;
-    EMRDWORD d{};
-    EMRPOINT p{};
-    EMRRECT r{};
     switch (emr.iType)
     {
     case Emr::HEADER:
@@ -789,229 +797,41 @@ bool CEmfPlayback::Play(const BYTE* rec, size_t size)
     case Emr::GDICOMMENT:
         return true;
     case Emr::SETBKCOLOR:
-        if (Read(rec, size, d))
-            m_pDC->SetBkColor(d.value & 0xFFFFFF);
-        return true;
     case Emr::SETTEXTCOLOR:
-        if (Read(rec, size, d))
-            m_pDC->SetTextColor(d.value & 0xFFFFFF);
-        return true;
     case Emr::SETBKMODE:
-        if (Read(rec, size, d))
-            m_pDC->SetBkMode(static_cast<int>(d.value));
-        return true;
     case Emr::SETROP2:
-        if (Read(rec, size, d))
-            m_pDC->SetROP2(static_cast<int>(d.value));
-        return true;
     case Emr::SETPOLYFILLMODE:
-        if (Read(rec, size, d))
-            m_pDC->SetPolyFillMode(static_cast<int>(d.value));
-        return true;
     case Emr::SETSTRETCHBLTMODE:
-        if (Read(rec, size, d))
-            m_pDC->SetStretchBltMode(static_cast<int>(d.value));
-        return true;
     case Emr::SETTEXTALIGN:
-        if (Read(rec, size, d))
-            m_pDC->SetTextAlign(d.value);
-        return true;
     case Emr::SETARCDIRECTION:
-        if (Read(rec, size, d) && (d.value == AD_CLOCKWISE || d.value == AD_COUNTERCLOCKWISE))
-            m_map.arcDirection = static_cast<int>(d.value);
-        return true;
+    case Emr::SETBRUSHORGEX:
+        return PlayStateRecord(rec, size, emr.iType);
+    case Emr::SAVEDC:
+    case Emr::RESTOREDC:
+        return PlaySaveRestore(rec, size, emr.iType);
     case Emr::SETMAPMODE:
-        if (Read(rec, size, d) && d.value >= MM_TEXT && d.value <= MM_ANISOTROPIC)
-        {
-            m_map.mapMode = static_cast<int>(d.value);
-            Update();
-        }
-        return true;
     case Emr::SETWINDOWEXTEX:
     case Emr::SETVIEWPORTEXTEX:
-        if (Read(rec, size, p) && p.pt.x != 0 && p.pt.y != 0)
-        {
-            (emr.iType == Emr::SETWINDOWEXTEX ? m_map.winExt : m_map.vpExt) = SIZE{p.pt.x, p.pt.y};
-            Update();
-        }
-        return true;
     case Emr::SETWINDOWORGEX:
     case Emr::SETVIEWPORTORGEX:
-        if (Read(rec, size, p))
-        {
-            (emr.iType == Emr::SETWINDOWORGEX ? m_map.winOrg : m_map.vpOrg) = p.pt;
-            Update();
-        }
-        return true;
     case Emr::SCALEWINDOWEXTEX:
-    case Emr::SCALEVIEWPORTEXTEX: {
-        EMRSCALEEXT s;
-        if (Read(rec, size, s) && s.xDenom != 0 && s.yDenom != 0)
-        {
-            SIZE& e = emr.iType == Emr::SCALEWINDOWEXTEX ? m_map.winExt : m_map.vpExt;
-            SIZE n{static_cast<LONG>(static_cast<long long>(e.cx) * s.xNum / s.xDenom),
-                   static_cast<LONG>(static_cast<long long>(e.cy) * s.yNum / s.yDenom)};
-            if (n.cx != 0 && n.cy != 0)
-                e = n;
-            Update();
-        }
-        return true;
-    }
+    case Emr::SCALEVIEWPORTEXTEX:
     case Emr::SETWORLDTRANSFORM:
-    case Emr::MODIFYWORLDTRANSFORM: {
-        EMRXFORM x{};
-        if (!Read(rec, size, x.emr) || !Read(rec, size, x.xform, sizeof(EMR)) || !FiniteXform(x.xform))
-            return true;
-        DWORD mode = MWT_SET;
-        if (emr.iType == Emr::MODIFYWORLDTRANSFORM && !Read(rec, size, mode, 32))
-            return true;
-        QTransform t = ToTransform(x.xform);
-        if (mode == MWT_IDENTITY)
-            m_map.world = QTransform();
-        else if (mode == MWT_LEFTMULTIPLY)
-            m_map.world = t * m_map.world;
-        else if (mode == MWT_RIGHTMULTIPLY)
-            m_map.world = m_map.world * t;
-        else if (mode == MWT_SET)
-            m_map.world = t;
-        Update();
-        return true;
-    }
-    case Emr::SETBRUSHORGEX:
-        if (Read(rec, size, p))
-        {
-            POINT q = m_turn.Point(Round(m_out.map(QPointF(p.pt.x, p.pt.y))));
-            m_pDC->SetBrushOrg(q.x, q.y);
-        }
-        return true;
-    case Emr::SAVEDC: {
-        // The context copies its clip region on every save: deep nesting of
-        // a large region is refused rather than let it grow without bound.
-        size_t cost = RegionCost(m_pDC->State().clip);
-        if (m_saved.size() < 4096 && cost <= (size_t{1} << 22) - m_savedTotal)
-        {
-            m_saved.push_back(m_map);
-            m_savedCost.push_back(cost);
-            m_savedTotal += cost;
-            m_pDC->SaveDC();
-        }
-        return true;
-    }
-    case Emr::RESTOREDC: {
-        if (!Read(rec, size, d))
-            return true;
-        int rel = static_cast<int>(d.value);
-        int n = static_cast<int>(m_saved.size());
-        if (rel < 0 && -rel <= n)
-        {
-            m_map = m_saved[static_cast<size_t>(n + rel)];
-            m_saved.resize(static_cast<size_t>(n + rel));
-            for (int i = 0; i < -rel; ++i)
-            {
-                m_savedTotal -= m_savedCost.back();
-                m_savedCost.pop_back();
-            }
-            m_pDC->RestoreDC(rel);
-            Update();
-        }
-        return true;
-    }
+    case Emr::MODIFYWORLDTRANSFORM:
+        return PlayMappingRecord(rec, size, emr.iType);
     case Emr::MOVETOEX:
-        if (Read(rec, size, p))
-        {
-            m_map.cur = p.pt;
-            m_path.figure = false;
-            m_pDC->MoveTo(MapCell(p.pt));
-        }
-        return true;
     case Emr::LINETO:
-        if (Read(rec, size, p))
-        {
-            if (InPath())
-            {
-                m_path.From(MapF(m_map.cur));
-                m_path.Line(MapF(p.pt));
-            }
-            else
-            {
-                m_pDC->MoveTo(MapCell(m_map.cur));
-                m_pDC->LineTo(MapCell(p.pt));
-            }
-            m_map.cur = p.pt;
-        }
-        return true;
-    case Emr::SETPIXELV: {
-        EMRSETPIXELV s;
-        if (Read(rec, size, s))
-            m_pDC->SetPixel(MapCell(s.ptlPixel), s.crColor & 0xFFFFFF);
-        return true;
-    }
+    case Emr::SETPIXELV:
+        return PlayLineRecord(rec, size, emr.iType);
     case Emr::RECTANGLE:
     case Emr::ELLIPSE:
-        if (Read(rec, size, r))
-        {
-            RECT m = MapRect(r.rcl);
-            if (InPath())
-                AddBoxShape(emr.iType, r.rcl, SIZE{0, 0}, POINT{}, POINT{});
-            else if (emr.iType == Emr::RECTANGLE)
-                m_pDC->Rectangle(&m);
-            else
-                m_pDC->Ellipse(&m);
-        }
-        return true;
-    case Emr::ROUNDRECT: {
-        EMRROUNDRECT rr;
-        if (Read(rec, size, rr))
-        {
-            RECT m = MapRect(rr.rclBox);
-            double cx = rr.szlCorner.cx, cy = rr.szlCorner.cy;
-            int w = FixedPoint(std::abs(m_total.m11() * cx) + std::abs(m_total.m21() * cy));
-            int h = FixedPoint(std::abs(m_total.m12() * cx) + std::abs(m_total.m22() * cy));
-            if (InPath())
-                AddBoxShape(emr.iType, rr.rclBox, SIZE{w, h}, POINT{}, POINT{});
-            else
-                m_pDC->RoundRect(&m, m_turn.Swaps() ? POINT{h, w} : POINT{w, h});
-        }
-        return true;
-    }
+    case Emr::ROUNDRECT:
+        return PlayBoxShape(rec, size, emr.iType);
     case Emr::ARC:
     case Emr::ARCTO:
     case Emr::CHORD:
-    case Emr::PIE: {
-        EMRARC a;
-        if (!Read(rec, size, a))
-            return true;
-        RECT m = MapRect(a.rclBox);
-        POINT s = Map(a.ptlStart), e = Map(a.ptlEnd);
-        if (InPath())
-            AddBoxShape(emr.iType, a.rclBox, SIZE{0, 0}, a.ptlStart, a.ptlEnd);
-        else
-        {
-            SetArcDirection();
-            if (emr.iType == Emr::ARC)
-                m_pDC->Arc(&m, s, e);
-            else if (emr.iType == Emr::CHORD)
-                m_pDC->Chord(&m, s, e);
-            else if (emr.iType == Emr::PIE)
-                m_pDC->Pie(&m, s, e);
-            else
-            {
-                m_pDC->MoveTo(MapCell(m_map.cur));
-                m_pDC->ArcTo(m.left, m.top, m.right, m.bottom, s.x, s.y, e.x, e.y);
-            }
-        }
-        if (emr.iType == Emr::ARCTO)
-        {
-            // The current position moves to the end of the arc.
-            double cx = (static_cast<double>(a.rclBox.left) + a.rclBox.right) / 2;
-            double cy = (static_cast<double>(a.rclBox.top) + a.rclBox.bottom) / 2;
-            double rx = std::abs(static_cast<double>(a.rclBox.right) - a.rclBox.left) / 2;
-            double ry = std::abs(static_cast<double>(a.rclBox.bottom) - a.rclBox.top) / 2;
-            double t = RadialAngle(QPointF(cx, cy), rx, ry, QPointF(a.ptlEnd.x, a.ptlEnd.y));
-            m_map.cur = Round(QPointF(cx + rx * std::cos(t), cy + ry * std::sin(t)));
-        }
-        return true;
-    }
+    case Emr::PIE:
+        return PlayArc(rec, size, emr.iType);
     case Emr::ANGLEARC:
         return PlayAngleArc(rec, size);
     case Emr::POLYDRAW:
@@ -1045,40 +865,12 @@ bool CEmfPlayback::Play(const BYTE* rec, size_t size)
     case Emr::SELECTCLIPPATH:
         return PlayPathRecord(rec, size, emr.iType);
     case Emr::SELECTOBJECT:
-        // Palettes are selected by their own record.
-        if (Read(rec, size, d))
-            if (CGdiObject* o = Object(d.value); o != nullptr && o->m_hObject->m_type != OBJ_PAL)
-                m_pDC->SelectObject(o);
-        return true;
     case Emr::DELETEOBJECT:
-        if (Read(rec, size, d) && d.value > 0 && d.value < m_objects.size())
-            m_objects[d.value].reset();
-        return true;
-    case Emr::CREATEPEN: {
-        EMRCREATEPEN c;
-        if (!Read(rec, size, c))
-            return true;
-        int w = c.lopn.lopnWidth.x;
-        if (w > 0)
-            w = std::max(1, FixedPoint(w * (LengthX() + LengthY()) / 2));
-        auto pen = std::make_unique<CPen>();
-        if (pen->CreatePen(static_cast<int>(c.lopn.lopnStyle & PS_STYLE_MASK), w, c.lopn.lopnColor & 0xFFFFFF))
-            Store(c.ihPen, std::move(pen));
-        return true;
-    }
+    case Emr::CREATEPEN:
+    case Emr::CREATEBRUSHINDIRECT:
+        return PlayObjectRecord(rec, size, emr.iType);
     case Emr::EXTCREATEPEN:
         return PlayExtPen(rec, size);
-    case Emr::CREATEBRUSHINDIRECT: {
-        EMRCREATEBRUSHINDIRECT c;
-        if (!Read(rec, size, c))
-            return true;
-        UINT style = c.lb.lbStyle == BS_NULL || c.lb.lbStyle == BS_HATCHED ? c.lb.lbStyle : BS_SOLID;
-        LOGBRUSH lb{style, c.lb.lbColor & 0xFFFFFF, c.lb.lbHatch};
-        auto brush = std::make_unique<CBrush>();
-        if (brush->CreateBrushIndirect(&lb))
-            Store(c.ihBrush, std::move(brush));
-        return true;
-    }
     case Emr::CREATEDIBPATTERNBRUSHPT:
     case Emr::CREATEMONOBRUSH:
         return PlayDibPattern(rec, size, emr.iType == Emr::CREATEMONOBRUSH);
@@ -1102,24 +894,8 @@ bool CEmfPlayback::Play(const BYTE* rec, size_t size)
         return PlayClipRegion(rec, size);
     case Emr::INTERSECTCLIPRECT:
     case Emr::EXCLUDECLIPRECT:
-        if (Read(rec, size, r))
-        {
-            RECT m = MapRect(r.rcl);
-            ChangeClip([&] {
-                if (emr.iType == Emr::INTERSECTCLIPRECT)
-                    m_pDC->IntersectClipRect(&m);
-                else
-                    m_pDC->ExcludeClipRect(&m);
-            });
-        }
-        return true;
     case Emr::OFFSETCLIPRGN:
-        if (Read(rec, size, p))
-        {
-            POINT v = m_turn.Vector(Round(m_total.map(QPointF(p.pt.x, p.pt.y)) - m_total.map(QPointF(0, 0))));
-            ChangeClip([&] { m_pDC->OffsetClipRgn(v.x, v.y); });
-        }
-        return true;
+        return PlayClipRecord(rec, size, emr.iType);
     case Emr::BITBLT:
     case Emr::STRETCHBLT:
     case Emr::STRETCHDIBITS:
@@ -1130,6 +906,233 @@ bool CEmfPlayback::Play(const BYTE* rec, size_t size)
         // Colour management, OpenGL and the rest: not drawn here.
         return true;
     }
+}
+
+// ---- state and mapping --------------------------------------------------------
+
+bool CEmfPlayback::PlayStateRecord(const BYTE* rec, size_t size, DWORD type)
+{
+    EMRDWORD d{};
+    EMRPOINT p{};
+    switch (type)
+    {
+    case Emr::SETBKCOLOR:
+        if (Read(rec, size, d))
+            m_pDC->SetBkColor(d.value & 0xFFFFFF);
+        return true;
+    case Emr::SETTEXTCOLOR:
+        if (Read(rec, size, d))
+            m_pDC->SetTextColor(d.value & 0xFFFFFF);
+        return true;
+    case Emr::SETBKMODE:
+        if (Read(rec, size, d))
+            m_pDC->SetBkMode(static_cast<int>(d.value));
+        return true;
+    case Emr::SETROP2:
+        if (Read(rec, size, d))
+            m_pDC->SetROP2(static_cast<int>(d.value));
+        return true;
+    case Emr::SETPOLYFILLMODE:
+        if (Read(rec, size, d))
+            m_pDC->SetPolyFillMode(static_cast<int>(d.value));
+        return true;
+    case Emr::SETSTRETCHBLTMODE:
+        if (Read(rec, size, d))
+            m_pDC->SetStretchBltMode(static_cast<int>(d.value));
+        return true;
+    case Emr::SETTEXTALIGN:
+        if (Read(rec, size, d))
+            m_pDC->SetTextAlign(d.value);
+        return true;
+    case Emr::SETARCDIRECTION:
+        if (Read(rec, size, d) && (d.value == AD_CLOCKWISE || d.value == AD_COUNTERCLOCKWISE))
+            m_map.arcDirection = static_cast<int>(d.value);
+        return true;
+    case Emr::SETBRUSHORGEX:
+        if (Read(rec, size, p))
+        {
+            POINT q = m_turn.Point(Round(m_out.map(QPointF(p.pt.x, p.pt.y))));
+            m_pDC->SetBrushOrg(q.x, q.y);
+        }
+        return true;
+    default:
+        return true;
+    }
+}
+
+bool CEmfPlayback::PlaySaveRestore(const BYTE* rec, size_t size, DWORD type)
+{
+    if (type == Emr::SAVEDC)
+    {
+        // The context copies its clip region on every save: deep nesting of
+        // a large region is refused rather than let it grow without bound.
+        size_t cost = RegionCost(m_pDC->State().clip);
+        if (m_saved.size() < 4096 && cost <= (size_t{1} << 22) - m_savedTotal)
+        {
+            m_saved.push_back(m_map);
+            m_savedCost.push_back(cost);
+            m_savedTotal += cost;
+            m_pDC->SaveDC();
+        }
+        return true;
+    }
+    EMRDWORD d{};
+    if (!Read(rec, size, d))
+        return true;
+    int rel = static_cast<int>(d.value);
+    int n = static_cast<int>(m_saved.size());
+    if (rel < 0 && -rel <= n)
+    {
+        m_map = m_saved[static_cast<size_t>(n + rel)];
+        m_saved.resize(static_cast<size_t>(n + rel));
+        for (int i = 0; i < -rel; ++i)
+        {
+            m_savedTotal -= m_savedCost.back();
+            m_savedCost.pop_back();
+        }
+        m_pDC->RestoreDC(rel);
+        Update();
+    }
+    return true;
+}
+
+bool CEmfPlayback::PlayMappingRecord(const BYTE* rec, size_t size, DWORD type)
+{
+    EMRDWORD d{};
+    EMRPOINT p{};
+    switch (type)
+    {
+    case Emr::SETMAPMODE:
+        if (Read(rec, size, d) && d.value >= MM_TEXT && d.value <= MM_ANISOTROPIC)
+        {
+            m_map.mapMode = static_cast<int>(d.value);
+            Update();
+        }
+        return true;
+    case Emr::SETWINDOWEXTEX:
+    case Emr::SETVIEWPORTEXTEX:
+        if (Read(rec, size, p) && p.pt.x != 0 && p.pt.y != 0)
+        {
+            (type == Emr::SETWINDOWEXTEX ? m_map.winExt : m_map.vpExt) = SIZE{p.pt.x, p.pt.y};
+            Update();
+        }
+        return true;
+    case Emr::SETWINDOWORGEX:
+    case Emr::SETVIEWPORTORGEX:
+        if (Read(rec, size, p))
+        {
+            (type == Emr::SETWINDOWORGEX ? m_map.winOrg : m_map.vpOrg) = p.pt;
+            Update();
+        }
+        return true;
+    case Emr::SCALEWINDOWEXTEX:
+    case Emr::SCALEVIEWPORTEXTEX: {
+        EMRSCALEEXT s;
+        if (Read(rec, size, s) && s.xDenom != 0 && s.yDenom != 0)
+        {
+            SIZE& e = type == Emr::SCALEWINDOWEXTEX ? m_map.winExt : m_map.vpExt;
+            SIZE n{static_cast<LONG>(static_cast<long long>(e.cx) * s.xNum / s.xDenom),
+                   static_cast<LONG>(static_cast<long long>(e.cy) * s.yNum / s.yDenom)};
+            if (n.cx != 0 && n.cy != 0)
+                e = n;
+            Update();
+        }
+        return true;
+    }
+    case Emr::SETWORLDTRANSFORM:
+    case Emr::MODIFYWORLDTRANSFORM: {
+        EMRXFORM x{};
+        if (!Read(rec, size, x.emr) || !Read(rec, size, x.xform, sizeof(EMR)) || !FiniteXform(x.xform))
+            return true;
+        DWORD mode = MWT_SET;
+        if (type == Emr::MODIFYWORLDTRANSFORM && !Read(rec, size, mode, 32))
+            return true;
+        QTransform t = ToTransform(x.xform);
+        if (mode == MWT_IDENTITY)
+            m_map.world = QTransform();
+        else if (mode == MWT_LEFTMULTIPLY)
+            m_map.world = t * m_map.world;
+        else if (mode == MWT_RIGHTMULTIPLY)
+            m_map.world = m_map.world * t;
+        else if (mode == MWT_SET)
+            m_map.world = t;
+        Update();
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+// ---- objects and clipping -----------------------------------------------------
+
+bool CEmfPlayback::PlayObjectRecord(const BYTE* rec, size_t size, DWORD type)
+{
+    EMRDWORD d{};
+    switch (type)
+    {
+    case Emr::SELECTOBJECT:
+        // Palettes are selected by their own record.
+        if (Read(rec, size, d))
+            if (CGdiObject* o = Object(d.value); o != nullptr && o->m_hObject->m_type != OBJ_PAL)
+                m_pDC->SelectObject(o);
+        return true;
+    case Emr::DELETEOBJECT:
+        if (Read(rec, size, d) && d.value > 0 && d.value < m_objects.size())
+            m_objects[d.value].reset();
+        return true;
+    case Emr::CREATEPEN: {
+        EMRCREATEPEN c;
+        if (!Read(rec, size, c))
+            return true;
+        int w = c.lopn.lopnWidth.x;
+        if (w > 0)
+            w = std::max(1, FixedPoint(w * (LengthX() + LengthY()) / 2));
+        auto pen = std::make_unique<CPen>();
+        if (pen->CreatePen(static_cast<int>(c.lopn.lopnStyle & PS_STYLE_MASK), w, c.lopn.lopnColor & 0xFFFFFF))
+            Store(c.ihPen, std::move(pen));
+        return true;
+    }
+    case Emr::CREATEBRUSHINDIRECT: {
+        EMRCREATEBRUSHINDIRECT c;
+        if (!Read(rec, size, c))
+            return true;
+        UINT style = c.lb.lbStyle == BS_NULL || c.lb.lbStyle == BS_HATCHED ? c.lb.lbStyle : BS_SOLID;
+        LOGBRUSH lb{style, c.lb.lbColor & 0xFFFFFF, c.lb.lbHatch};
+        auto brush = std::make_unique<CBrush>();
+        if (brush->CreateBrushIndirect(&lb))
+            Store(c.ihBrush, std::move(brush));
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+bool CEmfPlayback::PlayClipRecord(const BYTE* rec, size_t size, DWORD type)
+{
+    if (type == Emr::OFFSETCLIPRGN)
+    {
+        EMRPOINT p{};
+        if (Read(rec, size, p))
+        {
+            POINT v = m_turn.Vector(Round(m_total.map(QPointF(p.pt.x, p.pt.y)) - m_total.map(QPointF(0, 0))));
+            ChangeClip([&] { m_pDC->OffsetClipRgn(v.x, v.y); });
+        }
+        return true;
+    }
+    EMRRECT r{};
+    if (Read(rec, size, r))
+    {
+        RECT m = MapRect(r.rcl);
+        ChangeClip([&] {
+            if (type == Emr::INTERSECTCLIPRECT)
+                m_pDC->IntersectClipRect(&m);
+            else
+                m_pDC->ExcludeClipRect(&m);
+        });
+    }
+    return true;
 }
 
 // ---- paths ------------------------------------------------------------------
@@ -1404,6 +1407,108 @@ bool CEmfPlayback::PlayPathRecord(const BYTE* rec, size_t size, DWORD type)
 }
 
 // ---- lines and curves -----------------------------------------------------------
+
+bool CEmfPlayback::PlayLineRecord(const BYTE* rec, size_t size, DWORD type)
+{
+    if (type == Emr::SETPIXELV)
+    {
+        EMRSETPIXELV s;
+        if (Read(rec, size, s))
+            m_pDC->SetPixel(MapCell(s.ptlPixel), s.crColor & 0xFFFFFF);
+        return true;
+    }
+    EMRPOINT p{};
+    if (!Read(rec, size, p))
+        return true;
+    if (type == Emr::MOVETOEX)
+    {
+        m_map.cur = p.pt;
+        m_path.figure = false;
+        m_pDC->MoveTo(MapCell(p.pt));
+        return true;
+    }
+    if (InPath())
+    {
+        m_path.From(MapF(m_map.cur));
+        m_path.Line(MapF(p.pt));
+    }
+    else
+    {
+        m_pDC->MoveTo(MapCell(m_map.cur));
+        m_pDC->LineTo(MapCell(p.pt));
+    }
+    m_map.cur = p.pt;
+    return true;
+}
+
+bool CEmfPlayback::PlayBoxShape(const BYTE* rec, size_t size, DWORD type)
+{
+    if (type == Emr::ROUNDRECT)
+    {
+        EMRROUNDRECT rr;
+        if (Read(rec, size, rr))
+        {
+            RECT m = MapRect(rr.rclBox);
+            double cx = rr.szlCorner.cx, cy = rr.szlCorner.cy;
+            int w = FixedPoint(std::abs(m_total.m11() * cx) + std::abs(m_total.m21() * cy));
+            int h = FixedPoint(std::abs(m_total.m12() * cx) + std::abs(m_total.m22() * cy));
+            if (InPath())
+                AddBoxShape(type, rr.rclBox, SIZE{w, h}, POINT{}, POINT{});
+            else
+                m_pDC->RoundRect(&m, m_turn.Swaps() ? POINT{h, w} : POINT{w, h});
+        }
+        return true;
+    }
+    EMRRECT r{};
+    if (Read(rec, size, r))
+    {
+        RECT m = MapRect(r.rcl);
+        if (InPath())
+            AddBoxShape(type, r.rcl, SIZE{0, 0}, POINT{}, POINT{});
+        else if (type == Emr::RECTANGLE)
+            m_pDC->Rectangle(&m);
+        else
+            m_pDC->Ellipse(&m);
+    }
+    return true;
+}
+
+bool CEmfPlayback::PlayArc(const BYTE* rec, size_t size, DWORD type)
+{
+    EMRARC a;
+    if (!Read(rec, size, a))
+        return true;
+    RECT m = MapRect(a.rclBox);
+    POINT s = Map(a.ptlStart), e = Map(a.ptlEnd);
+    if (InPath())
+        AddBoxShape(type, a.rclBox, SIZE{0, 0}, a.ptlStart, a.ptlEnd);
+    else
+    {
+        SetArcDirection();
+        if (type == Emr::ARC)
+            m_pDC->Arc(&m, s, e);
+        else if (type == Emr::CHORD)
+            m_pDC->Chord(&m, s, e);
+        else if (type == Emr::PIE)
+            m_pDC->Pie(&m, s, e);
+        else
+        {
+            m_pDC->MoveTo(MapCell(m_map.cur));
+            m_pDC->ArcTo(m.left, m.top, m.right, m.bottom, s.x, s.y, e.x, e.y);
+        }
+    }
+    if (type == Emr::ARCTO)
+    {
+        // The current position moves to the end of the arc.
+        double cx = (static_cast<double>(a.rclBox.left) + a.rclBox.right) / 2;
+        double cy = (static_cast<double>(a.rclBox.top) + a.rclBox.bottom) / 2;
+        double rx = std::abs(static_cast<double>(a.rclBox.right) - a.rclBox.left) / 2;
+        double ry = std::abs(static_cast<double>(a.rclBox.bottom) - a.rclBox.top) / 2;
+        double t = RadialAngle(QPointF(cx, cy), rx, ry, QPointF(a.ptlEnd.x, a.ptlEnd.y));
+        m_map.cur = Round(QPointF(cx + rx * std::cos(t), cy + ry * std::sin(t)));
+    }
+    return true;
+}
 
 bool CEmfPlayback::PlayAngleArc(const BYTE* rec, size_t size)
 {

@@ -261,7 +261,18 @@ private:
     // The same of a packed DIB at `at` of the record.
     void AddBits(const Params& a, size_t at, LONG xDst, LONG yDst, LONG cxDst, LONG cyDst, LONG xSrc, LONG ySrc,
                  LONG cxSrc, LONG cySrc, DWORD rop, DWORD usage, bool bDibCoords);
+    // Records by group, as Record hands them on (fn is one of the group's).
+    void SaveRestore(WORD fn, const Params& a);
+    void StateRecord(WORD fn, const Params& a);
+    void MappingRecord(WORD fn, const Params& a);
+    void ShapeRecord(WORD fn, const Params& a);
+    void PolyRecord(WORD fn, const Params& a);
+    void ObjectRecord(WORD fn, const Params& a);
+    void ClipRecord(WORD fn, const Params& a);
+    void BltRecord(WORD fn, const Params& a);
     void SetDIBitsToDevice(const Params& a);
+    void CreateDibPatternBrush(const Params& a);
+    void CreateFontIndirect(const Params& a);
     void CreateRegion(const Params& a);
     void CreatePatternBrush(const Params& a);
     void SelectClip(const std::vector<RECT>* rgn);
@@ -670,25 +681,129 @@ void CWmfConverter::Record(WORD fn, const Params& a)
 {
     switch (fn)
     {
-    case META_SAVEDC: {
+    case META_SAVEDC:
+    case META_RESTOREDC:
+        SaveRestore(fn, a);
+        break;
+    case META_SETBKMODE:
+    case META_SETROP2:
+    case META_SETPOLYFILLMODE:
+    case META_SETSTRETCHBLTMODE:
+    case META_SETTEXTALIGN:
+    case META_SETTEXTCHAREXTRA:
+    case META_SETBKCOLOR:
+    case META_SETTEXTCOLOR:
+        StateRecord(fn, a);
+        break;
+    case META_SETMAPMODE:
+    case META_SETVIEWPORTORG:
+    case META_SETVIEWPORTEXT:
+    case META_OFFSETVIEWPORTORG:
+    case META_SCALEVIEWPORTEXT:
+    case META_SETWINDOWORG:
+    case META_OFFSETWINDOWORG:
+    case META_SETWINDOWEXT:
+    case META_SCALEWINDOWEXT:
+        MappingRecord(fn, a);
+        break;
+    case META_LINETO:
+    case META_MOVETO:
+    case META_ELLIPSE:
+    case META_RECTANGLE:
+    case META_ROUNDRECT:
+    case META_ARC:
+    case META_PIE:
+    case META_CHORD:
+    case META_SETPIXEL:
+        ShapeRecord(fn, a);
+        break;
+    case META_POLYGON:
+    case META_POLYLINE:
+    case META_POLYPOLYGON:
+        PolyRecord(fn, a);
+        break;
+    case META_CREATEPENINDIRECT:
+    case META_CREATEBRUSHINDIRECT:
+    case META_CREATEPALETTE:
+    case META_SELECTPALETTE:
+    case META_REALIZEPALETTE:
+    case META_SETPALENTRIES:
+    case META_ANIMATEPALETTE:
+    case META_RESIZEPALETTE:
+    case META_SELECTOBJECT:
+    case META_DELETEOBJECT:
+        ObjectRecord(fn, a);
+        break;
+    case META_DIBCREATEPATTERNBRUSH:
+        CreateDibPatternBrush(a);
+        break;
+    case META_CREATEPATTERNBRUSH:
+        CreatePatternBrush(a);
+        break;
+    case META_CREATEFONTINDIRECT:
+        CreateFontIndirect(a);
+        break;
+    case META_CREATEREGION:
+        CreateRegion(a);
+        break;
+    case META_EXCLUDECLIPRECT:
+    case META_INTERSECTCLIPRECT:
+    case META_OFFSETCLIPRGN:
+    case META_SELECTCLIPREGION:
+        ClipRecord(fn, a);
+        break;
+    case META_FILLREGION:
+    case META_FRAMEREGION:
+    case META_INVERTREGION:
+    case META_PAINTREGION:
+        PaintRegion(fn, a);
+        break;
+    case META_TEXTOUT:
+    case META_EXTTEXTOUT:
+        Text(fn, a);
+        break;
+    case META_PATBLT:
+    case META_BITBLT:
+    case META_DIBBITBLT:
+    case META_STRETCHBLT:
+    case META_DIBSTRETCHBLT:
+    case META_STRETCHDIB:
+        BltRecord(fn, a);
+        break;
+    case META_SETDIBTODEV:
+        SetDIBitsToDevice(a);
+        break;
+    default:
+        // Escapes and the rest: not drawn here.
+        break;
+    }
+}
+
+void CWmfConverter::SaveRestore(WORD fn, const Params& a)
+{
+    if (fn == META_SAVEDC)
+    {
         if (m_saved.size() < kMaxSaves)
             m_saved.push_back(m_st);
         CEmfRecord r(Emr::SAVEDC);
         Add(r);
-        break;
+        return;
     }
-    case META_RESTOREDC: {
-        // A positive level counts from the first save; the player takes
-        // levels relative to the last.
-        LONG n = a.S(0), depth = static_cast<LONG>(m_saved.size());
-        LONG rel = n < 0 ? n : n - depth - 1;
-        if (n == 0 || rel >= 0 || -rel > depth)
-            break;
-        m_st = m_saved[static_cast<size_t>(depth + rel)];
-        m_saved.resize(static_cast<size_t>(depth + rel));
-        AddDword(Emr::RESTOREDC, static_cast<DWORD>(rel));
-        break;
-    }
+    // A positive level counts from the first save; the player takes
+    // levels relative to the last.
+    LONG n = a.S(0), depth = static_cast<LONG>(m_saved.size());
+    LONG rel = n < 0 ? n : n - depth - 1;
+    if (n == 0 || rel >= 0 || -rel > depth)
+        return;
+    m_st = m_saved[static_cast<size_t>(depth + rel)];
+    m_saved.resize(static_cast<size_t>(depth + rel));
+    AddDword(Emr::RESTOREDC, static_cast<DWORD>(rel));
+}
+
+void CWmfConverter::StateRecord(WORD fn, const Params& a)
+{
+    switch (fn)
+    {
     case META_SETBKMODE:
         AddDword(Emr::SETBKMODE, a.W(0));
         break;
@@ -715,14 +830,15 @@ void CWmfConverter::Record(WORD fn, const Params& a)
         m_st.text = a.D(0) & 0xFFFFFF;
         AddDword(Emr::SETTEXTCOLOR, m_st.text);
         break;
-    case META_SETMAPMODE:
-    case META_SETVIEWPORTORG:
-    case META_SETVIEWPORTEXT:
-    case META_OFFSETVIEWPORTORG:
-    case META_SCALEVIEWPORTEXT:
-        // The picture keeps the anisotropic mapping of its window onto its
-        // frame: the viewport is the player's.
+    default:
         break;
+    }
+}
+
+void CWmfConverter::MappingRecord(WORD fn, const Params& a)
+{
+    switch (fn)
+    {
     case META_SETWINDOWORG:
         m_st.windowOrg = POINT{a.S(1), a.S(0)};
         AddPoint(Emr::SETWINDOWORGEX, a.S(1), a.S(0));
@@ -752,20 +868,28 @@ void CWmfConverter::Record(WORD fn, const Params& a)
         Add(r);
         break;
     }
+    case META_SETMAPMODE:
+    case META_SETVIEWPORTORG:
+    case META_SETVIEWPORTEXT:
+    case META_OFFSETVIEWPORTORG:
+    case META_SCALEVIEWPORTEXT:
+        // The picture keeps the anisotropic mapping of its window onto its
+        // frame: the viewport is the player's.
+        break;
+    default:
+        break;
+    }
+}
+
+void CWmfConverter::ShapeRecord(WORD fn, const Params& a)
+{
+    switch (fn)
+    {
     case META_LINETO:
         AddPoint(Emr::LINETO, a.S(1), a.S(0));
         break;
     case META_MOVETO:
         AddPoint(Emr::MOVETOEX, a.S(1), a.S(0));
-        break;
-    case META_EXCLUDECLIPRECT:
-        AddRect(Emr::EXCLUDECLIPRECT, a);
-        break;
-    case META_INTERSECTCLIPRECT:
-        AddRect(Emr::INTERSECTCLIPRECT, a);
-        break;
-    case META_OFFSETCLIPRGN:
-        AddPoint(Emr::OFFSETCLIPRGN, a.S(1), a.S(0));
         break;
     case META_ELLIPSE:
         AddRect(Emr::ELLIPSE, a);
@@ -793,39 +917,49 @@ void CWmfConverter::Record(WORD fn, const Params& a)
         Add(r);
         break;
     }
-    case META_POLYGON:
-    case META_POLYLINE: {
+    default:
+        break;
+    }
+}
+
+void CWmfConverter::PolyRecord(WORD fn, const Params& a)
+{
+    if (fn == META_POLYGON || fn == META_POLYLINE)
+    {
         int n = a.S(0);
         if (n < 1 || !a.Has(1 + 2 * static_cast<size_t>(n)))
-            break;
+            return;
         CEmfRecord r(fn == META_POLYGON ? Emr::POLYGON16 : Emr::POLYLINE16);
         r.Put(RECT{0, 0, 0, 0}).Put(static_cast<DWORD>(n));
         r.PutBytes(a.p + 2, static_cast<size_t>(n) * 4);
         Add(r);
-        break;
+        return;
     }
-    case META_POLYPOLYGON: {
-        int polys = a.S(0);
-        if (polys < 1 || !a.Has(1 + static_cast<size_t>(polys)))
-            break;
-        DWORD total = 0;
-        std::vector<DWORD> counts;
-        for (int i = 0; i < polys; ++i)
-        {
-            counts.push_back(a.W(1 + static_cast<size_t>(i)));
-            total += counts.back();
-        }
-        size_t at = 1 + static_cast<size_t>(polys);
-        if (!a.Has(at + 2 * static_cast<size_t>(total)))
-            break;
-        CEmfRecord r(Emr::POLYPOLYGON16);
-        r.Put(RECT{0, 0, 0, 0}).Put(static_cast<DWORD>(polys)).Put(total);
-        for (DWORD c : counts)
-            r.Put(c);
-        r.PutBytes(a.p + 2 * at, static_cast<size_t>(total) * 4);
-        Add(r);
-        break;
+    int polys = a.S(0);
+    if (polys < 1 || !a.Has(1 + static_cast<size_t>(polys)))
+        return;
+    DWORD total = 0;
+    std::vector<DWORD> counts;
+    for (int i = 0; i < polys; ++i)
+    {
+        counts.push_back(a.W(1 + static_cast<size_t>(i)));
+        total += counts.back();
     }
+    size_t at = 1 + static_cast<size_t>(polys);
+    if (!a.Has(at + 2 * static_cast<size_t>(total)))
+        return;
+    CEmfRecord r(Emr::POLYPOLYGON16);
+    r.Put(RECT{0, 0, 0, 0}).Put(static_cast<DWORD>(polys)).Put(total);
+    for (DWORD c : counts)
+        r.Put(c);
+    r.PutBytes(a.p + 2 * at, static_cast<size_t>(total) * 4);
+    Add(r);
+}
+
+void CWmfConverter::ObjectRecord(WORD fn, const Params& a)
+{
+    switch (fn)
+    {
     case META_CREATEPENINDIRECT: {
         Slot* s = TakeSlot(Obj::Pen);
         if (s == nullptr)
@@ -847,89 +981,9 @@ void CWmfConverter::Record(WORD fn, const Params& a)
         Add(r);
         break;
     }
-    case META_DIBCREATEPATTERNBRUSH: {
-        Slot* s = TakeSlot(Obj::Brush);
-        if (s == nullptr)
-            break;
-        Dib::Info info;
-        if (a.n < 4 || !Dib::ReadInfo(a.p + 4, a.n - 4, info) ||
-            static_cast<size_t>(info.headerSize + info.tableBytes) > a.n - 4)
-        {
-            // Keep the slot usable: a plain black brush stands in.
-            CEmfRecord r(Emr::CREATEBRUSHINDIRECT);
-            r.Put(s->ih).Put(LOGBRUSH32{BS_SOLID, 0, 0});
-            Add(r);
-            break;
-        }
-        size_t bmi = static_cast<size_t>(info.headerSize + info.tableBytes);
-        size_t bits = a.n - 4 - bmi;
-        EMRCREATEDIBPATTERNBRUSHPT c{};
-        c.ihBrush = s->ih;
-        c.iUsage = a.W(1);
-        c.offBmi = sizeof(c);
-        c.cbBmi = static_cast<DWORD>(bmi);
-        c.offBits = static_cast<DWORD>(sizeof(c) + (bmi + 3) / 4 * 4);
-        c.cbBits = static_cast<DWORD>(bits);
-        CEmfRecord r(Emr::CREATEDIBPATTERNBRUSHPT);
-        r.PutBytes(reinterpret_cast<const BYTE*>(&c) + sizeof(EMR), sizeof(c) - sizeof(EMR));
-        r.PutBytes(a.p + 4, bmi).Pad();
-        r.PutBytes(a.p + 4 + bmi, bits);
-        Add(r);
-        break;
-    }
-    case META_CREATEPATTERNBRUSH:
-        CreatePatternBrush(a);
-        break;
-    case META_CREATEFONTINDIRECT: {
-        Slot* s = TakeSlot(Obj::Font);
-        if (s == nullptr)
-            break;
-        auto font = std::make_shared<LOGFONT>();
-        LOGFONTW lf{};
-        lf.lfHeight = font->lfHeight = a.S(0);
-        lf.lfWidth = font->lfWidth = a.S(1);
-        lf.lfEscapement = font->lfEscapement = a.S(2);
-        lf.lfOrientation = font->lfOrientation = a.S(3);
-        lf.lfWeight = font->lfWeight = a.S(4);
-        BYTE b[8] = {};
-        if (a.n >= 18)
-            std::memcpy(b, a.p + 10, 8);
-        lf.lfItalic = font->lfItalic = b[0];
-        lf.lfUnderline = font->lfUnderline = b[1];
-        lf.lfStrikeOut = font->lfStrikeOut = b[2];
-        lf.lfCharSet = font->lfCharSet = b[3];
-        lf.lfOutPrecision = font->lfOutPrecision = b[4];
-        lf.lfClipPrecision = font->lfClipPrecision = b[5];
-        lf.lfQuality = font->lfQuality = b[6];
-        lf.lfPitchAndFamily = font->lfPitchAndFamily = b[7];
-        if (a.n > 18)
-        {
-            size_t len = 0, room = std::min<size_t>(a.n - 18, LF_FACESIZE - 1);
-            while (len < room && a.p[18 + len] != 0)
-                ++len;
-            std::memcpy(font->lfFaceName, a.p + 18, len);
-            QString face = Cp932ToQString(reinterpret_cast<const char*>(a.p + 18), static_cast<int>(len));
-            int n = std::min<int>(static_cast<int>(face.size()), LF_FACESIZE - 1);
-            std::memcpy(lf.lfFaceName, face.utf16(), static_cast<size_t>(n) * 2);
-        }
-        s->font = font;
-        CEmfRecord r(Emr::EXTCREATEFONTINDIRECTW);
-        r.Put(s->ih).Put(lf);
-        Add(r);
-        break;
-    }
-    case META_CREATEREGION:
-        CreateRegion(a);
-        break;
     case META_CREATEPALETTE:
         // Every device here shows true colour; the palette keeps its slot.
         TakeSlot(Obj::Other);
-        break;
-    case META_SELECTPALETTE:
-    case META_REALIZEPALETTE:
-    case META_SETPALENTRIES:
-    case META_ANIMATEPALETTE:
-    case META_RESIZEPALETTE:
         break;
     case META_SELECTOBJECT: {
         const Slot* s = SlotAt(a.W(0));
@@ -959,6 +1013,100 @@ void CWmfConverter::Record(WORD fn, const Params& a)
         m_firstFree = std::min(m_firstFree, i);
         break;
     }
+    case META_SELECTPALETTE:
+    case META_REALIZEPALETTE:
+    case META_SETPALENTRIES:
+    case META_ANIMATEPALETTE:
+    case META_RESIZEPALETTE:
+        break;
+    default:
+        break;
+    }
+}
+
+void CWmfConverter::CreateDibPatternBrush(const Params& a)
+{
+    Slot* s = TakeSlot(Obj::Brush);
+    if (s == nullptr)
+        return;
+    Dib::Info info;
+    if (a.n < 4 || !Dib::ReadInfo(a.p + 4, a.n - 4, info) ||
+        static_cast<size_t>(info.headerSize + info.tableBytes) > a.n - 4)
+    {
+        // Keep the slot usable: a plain black brush stands in.
+        CEmfRecord r(Emr::CREATEBRUSHINDIRECT);
+        r.Put(s->ih).Put(LOGBRUSH32{BS_SOLID, 0, 0});
+        Add(r);
+        return;
+    }
+    size_t bmi = static_cast<size_t>(info.headerSize + info.tableBytes);
+    size_t bits = a.n - 4 - bmi;
+    EMRCREATEDIBPATTERNBRUSHPT c{};
+    c.ihBrush = s->ih;
+    c.iUsage = a.W(1);
+    c.offBmi = sizeof(c);
+    c.cbBmi = static_cast<DWORD>(bmi);
+    c.offBits = static_cast<DWORD>(sizeof(c) + (bmi + 3) / 4 * 4);
+    c.cbBits = static_cast<DWORD>(bits);
+    CEmfRecord r(Emr::CREATEDIBPATTERNBRUSHPT);
+    r.PutBytes(reinterpret_cast<const BYTE*>(&c) + sizeof(EMR), sizeof(c) - sizeof(EMR));
+    r.PutBytes(a.p + 4, bmi).Pad();
+    r.PutBytes(a.p + 4 + bmi, bits);
+    Add(r);
+}
+
+void CWmfConverter::CreateFontIndirect(const Params& a)
+{
+    Slot* s = TakeSlot(Obj::Font);
+    if (s == nullptr)
+        return;
+    auto font = std::make_shared<LOGFONT>();
+    LOGFONTW lf{};
+    lf.lfHeight = font->lfHeight = a.S(0);
+    lf.lfWidth = font->lfWidth = a.S(1);
+    lf.lfEscapement = font->lfEscapement = a.S(2);
+    lf.lfOrientation = font->lfOrientation = a.S(3);
+    lf.lfWeight = font->lfWeight = a.S(4);
+    BYTE b[8] = {};
+    if (a.n >= 18)
+        std::memcpy(b, a.p + 10, 8);
+    lf.lfItalic = font->lfItalic = b[0];
+    lf.lfUnderline = font->lfUnderline = b[1];
+    lf.lfStrikeOut = font->lfStrikeOut = b[2];
+    lf.lfCharSet = font->lfCharSet = b[3];
+    lf.lfOutPrecision = font->lfOutPrecision = b[4];
+    lf.lfClipPrecision = font->lfClipPrecision = b[5];
+    lf.lfQuality = font->lfQuality = b[6];
+    lf.lfPitchAndFamily = font->lfPitchAndFamily = b[7];
+    if (a.n > 18)
+    {
+        size_t len = 0, room = std::min<size_t>(a.n - 18, LF_FACESIZE - 1);
+        while (len < room && a.p[18 + len] != 0)
+            ++len;
+        std::memcpy(font->lfFaceName, a.p + 18, len);
+        QString face = Cp932ToQString(reinterpret_cast<const char*>(a.p + 18), static_cast<int>(len));
+        int n = std::min<int>(static_cast<int>(face.size()), LF_FACESIZE - 1);
+        std::memcpy(lf.lfFaceName, face.utf16(), static_cast<size_t>(n) * 2);
+    }
+    s->font = font;
+    CEmfRecord r(Emr::EXTCREATEFONTINDIRECTW);
+    r.Put(s->ih).Put(lf);
+    Add(r);
+}
+
+void CWmfConverter::ClipRecord(WORD fn, const Params& a)
+{
+    switch (fn)
+    {
+    case META_EXCLUDECLIPRECT:
+        AddRect(Emr::EXCLUDECLIPRECT, a);
+        break;
+    case META_INTERSECTCLIPRECT:
+        AddRect(Emr::INTERSECTCLIPRECT, a);
+        break;
+    case META_OFFSETCLIPRGN:
+        AddPoint(Emr::OFFSETCLIPRGN, a.S(1), a.S(0));
+        break;
     case META_SELECTCLIPREGION: {
         // A slot that holds no region (the writer's 0 for none among them)
         // takes the clip away; a region that could not be made changes
@@ -972,16 +1120,15 @@ void CWmfConverter::Record(WORD fn, const Params& a)
             SelectClip(nullptr);
         break;
     }
-    case META_FILLREGION:
-    case META_FRAMEREGION:
-    case META_INVERTREGION:
-    case META_PAINTREGION:
-        PaintRegion(fn, a);
+    default:
         break;
-    case META_TEXTOUT:
-    case META_EXTTEXTOUT:
-        Text(fn, a);
-        break;
+    }
+}
+
+void CWmfConverter::BltRecord(WORD fn, const Params& a)
+{
+    switch (fn)
+    {
     case META_PATBLT:
         AddPatBlt(a.S(5), a.S(4), a.S(3), a.S(2), a.D(0));
         break;
@@ -1027,11 +1174,7 @@ void CWmfConverter::Record(WORD fn, const Params& a)
     case META_STRETCHDIB:
         AddBits(a, 22, a.S(10), a.S(9), a.S(8), a.S(7), a.S(6), a.S(5), a.S(4), a.S(3), a.D(0), a.W(2), true);
         break;
-    case META_SETDIBTODEV:
-        SetDIBitsToDevice(a);
-        break;
     default:
-        // Escapes and the rest: not drawn here.
         break;
     }
 }

@@ -7,8 +7,8 @@
 #include "framework/win/Wnd.h"
 
 class CDocument;
-// The print-job description OnPrepareDC receives while printing (the print
-// path arrives later; views see null on screen).
+// The print-job description OnPrepareDC receives while printing; views see
+// null on screen (no print path passes one in this layer).
 struct CPrintInfo;
 
 class CView : public CWnd
