@@ -3,118 +3,70 @@
 #include "framework/core/CodePage.h"
 #include "framework/core/ResourceStrings.h"
 #include "resources/Program/ProgramResources.h"
+#include "resources/Tamble/TambleStringTable.h"
+
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
 #include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
 
+namespace fs = std::filesystem;
+
+// The number of texts in the data file: a dropped or doubled line changes it.
+constexpr int kTextCount = 93;
+
 struct Text
 {
     UINT id;
-    const char* utf8;
+    std::string utf8;
 };
 
-// Every text of Tamble's table, kept here in UTF-8 apart from the library's
-// own source.
-const Text kTexts[] = {
-    {40001, "テーマ:"},
-    {40002, "作成者:"},
-    {40003, "作成日:"},
-    {40004, "最終更新日:"},
-    {40005, "管理者:"},
-    {40006, "会社名:"},
-    {40007, "カテゴリ:"},
-    {40008, "キーワード:"},
-    {40009, "テーマ"},
-    {40010, "注記"},
-    {40011, "カード"},
-    {40012, "Selvark"},
-    {40013, "ＭＳ ゴシック"},
-    {40014, "第%d段階"},
-    {40015, "ＭＳ Ｐゴシック"},
-    {40016, "コメント:"},
-    {40017, "サイズ:"},
-    {40018, "https://tivane.example/"},
-    {40070, "欧文"},
-    {40071, "デフォルト"},
-    {40072, "日本語"},
-    {40073, "韓国語"},
-    {40074, "韓国語"},
-    {40075, "中国語"},
-    {40076, "中国語"},
-    {40077, "ギリシア"},
-    {40078, "トルコ"},
-    {40079, "ベトナム"},
-    {40080, "ヘブライ"},
-    {40081, "アラビア"},
-    {40082, "バルト"},
-    {40083, "キリル"},
-    {40084, "タイ"},
-    {40085, "中央ヨーロッパ"},
-    {40086, "シンボル"},
-    {40087, "Mac"},
-    {40088, "OEM"},
-    {40089, "不明"},
-    {40090, "標準"},
-    {40091, "マイ ドキュメント"},
-    {40092, "ハイパーリンク"},
-    {40093, "ガントチャート"},
-    {40096, "ダミー線"},
-    {40106, "クリティカルライン"},
-    {40107, "クリティカル作業"},
-    {40108, "作業工数"},
-    {40109, "作業カード"},
-    {40112, "テキスト枠"},
-    {40113, "図版枠"},
-    {40127, "マイ コンピュータ"},
-    {40128, "ネットワーク コンピュータ"},
-    {40129, "ごみ箱"},
-    {40130, "最近使ったファイル"},
-    {40131, "デスクトップ"},
-    {40132, "Recent"},
-    {40133, "マイ ドキュメント"},
-    {40134, "Desktop"},
-    {40135, "Personal"},
-    {40136, "ネットワーク全体"},
-    {40137, "お気に入り"},
-    {40138, "Favorites"},
-    {40139, "3x3連想枠"},
-    {40140, "ブリーフケース"},
-    {40141, "Vesk枠"},
-    {40148, "指定されたファイルが見つかりませんでした。"},
-    {40149, "指定されたファイルは、破損しているかサポートされていないバージョンのファイルです。"},
-    {40150, "メモリが不足しているため処理を続行することができません。"},
-    {40151, "Tivane ファイル:"},
-    {40152, "Olvoファイル:"},
-    {40153, "Dorv ファイル:"},
-    {40154, "テキスト ファイル:"},
-    {40158, "関係記号"},
-    {40159, "波及する"},
-    {40160, "要因テキスト(大)"},
-    {40161, "要因テキスト(小)"},
-    {40205, "クリティカルダミー線"},
-    {40212, "アヒルの子"},
-    {40213, "%y/%m/%d"},
-    {40214, "午前"},
-    {40215, "午後"},
-    {40216, "%I:%M"},
-    {40217, "%s %s %s"},
-    {40218, "このファイルは存在しないか内容が無効なため、プレビューを表示できません。"},
-    {40329, "要因線(背骨)"},
-    {40330, "要因線(小骨)"},
-    {40514, "ガントチャート標準作業"},
-    {40515, "ガントチャート クリティカル作業"},
-    {40517, "ガントチャート達成率"},
-    {40518, "ガントチャート余裕期間"},
-    {40519, "ガントチャート接続線"},
-    {40520, "ガントチャート マイルストーン"},
-    {40521, "マイ ネットワーク"},
-    {57344, "Tivane"},
-};
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// The texts of Tamble's data file, in file order.
+std::vector<Text> DataFileTexts()
+{
+    std::vector<Text> texts;
+    std::istringstream lines(ReadFile(fs::path(TIVANE_SOURCE_DIR) / "resources/Tamble/TambleStrings.txt"));
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos)
+        {
+            ADD_FAILURE() << "no tab: " << line;
+            continue;
+        }
+        texts.push_back({static_cast<UINT>(std::stoul(line.substr(0, tab))), line.substr(tab + 1)});
+    }
+    return texts;
+}
 
 CString Cp932(const char* utf8)
 {
@@ -124,27 +76,58 @@ CString Cp932(const char* utf8)
     return s;
 }
 
-TEST(TambleStrings, EveryTextMatchesByteForByte)
+TEST(TambleStrings, TableHoldsTheDataFileTexts)
 {
-    for (const Text& t : kTexts)
-    {
-        const CString want = Cp932(t.utf8);
-        EXPECT_EQ(OlvoLoadString(t.id).Str(), want.Str()) << t.id;
+    const std::vector<Text> texts = DataFileTexts();
+    ASSERT_EQ(static_cast<int>(texts.size()), kTextCount);
+    EXPECT_EQ(TambleStringTable().GetCount(), kTextCount);
+    EXPECT_EQ(TambleResources().GetStringTable(), &TambleStringTable());
 
+    std::set<UINT> ids;
+    for (const Text& t : texts)
+    {
+        SCOPED_TRACE(t.id);
+        EXPECT_TRUE(ids.insert(t.id).second) << "repeated id";
+        CString built;
+        ASSERT_TRUE(TambleStringTable().Lookup(t.id, built));
+        const std::string bytes = built.Str();
+        // The bytes are the data file's text, and survive a trip through
+        // Unicode unchanged.
+        bool lossless = false;
+        EXPECT_EQ(Utf8ToCp932(t.utf8, &lossless).Str(), bytes);
+        EXPECT_TRUE(lossless);
+        EXPECT_EQ(Cp932ToUtf8(bytes), t.utf8);
+        EXPECT_EQ(Utf8ToCp932(Cp932ToUtf8(bytes)).Str(), bytes);
+
+        // Every text fits the loader's buffer whole.
+        EXPECT_LE(built.GetLength(), 255);
+        EXPECT_EQ(OlvoLoadString(t.id).Str(), bytes);
         char buffer[256];
         std::memset(buffer, 'x', sizeof buffer);
-        const int n = OlvoLoadString(t.id, buffer, sizeof buffer);
-        EXPECT_EQ(n, want.GetLength()) << t.id;
-        EXPECT_EQ(std::string(buffer), want.Str()) << t.id;
+        EXPECT_EQ(OlvoLoadString(t.id, buffer, sizeof buffer), built.GetLength());
+        EXPECT_EQ(std::string(buffer), bytes);
     }
+}
+
+TEST(TambleStrings, GeneratedTableIsSortedById)
+{
+    const std::string source = ReadFile(fs::path(TIVANE_BINARY_DIR) / "generated/resources/TambleStringTable.cpp");
+    static const std::regex entry(R"re(^\s*\{(\d+), ")re");
+    std::vector<UINT> ids;
+    std::istringstream lines(source);
+    std::string line;
+    std::smatch m;
+    while (std::getline(lines, line))
+    {
+        if (std::regex_search(line, m, entry))
+            ids.push_back(static_cast<UINT>(std::stoul(m[1].str())));
+    }
+    EXPECT_EQ(static_cast<int>(ids.size()), kTextCount);
+    EXPECT_TRUE(std::adjacent_find(ids.begin(), ids.end(), std::greater_equal<UINT>()) == ids.end());
 }
 
 TEST(TambleStrings, TableHoldsNothingElse)
 {
-    std::set<UINT> listed;
-    for (const Text& t : kTexts)
-        listed.insert(t.id);
-    EXPECT_EQ(TambleResources().GetStringTable()->GetCount(), static_cast<int>(listed.size()));
     for (UINT id : {0u, 1u, 128u, 40000u, 40019u, 40069u, 40094u, 40516u, 40522u, 57345u})
     {
         EXPECT_TRUE(OlvoLoadString(id).IsEmpty()) << id;
@@ -179,17 +162,22 @@ TEST(TambleStrings, BufferFormCutsToTheBufferWithoutSplittingCharacters)
 
 TEST(TambleStrings, CharacterSetNames)
 {
+    // Character-set number -> the id of its name.
     struct Case
     {
         int charset;
-        const char* name;
-    } cases[] = {{0, "欧文"},     {1, "デフォルト"}, {2, "シンボル"},         {77, "Mac"},       {128, "日本語"},
-                 {129, "韓国語"}, {130, "韓国語"},   {134, "中国語"},         {136, "中国語"},   {161, "ギリシア"},
-                 {162, "トルコ"}, {163, "ベトナム"}, {177, "ヘブライ"},       {178, "アラビア"}, {186, "バルト"},
-                 {204, "キリル"}, {222, "タイ"},     {238, "中央ヨーロッパ"}, {255, "OEM"},      {3, "不明"},
-                 {-1, "不明"},    {76, "不明"},      {256, "不明"},           {0x10080, "不明"}};
+        UINT id;
+    } cases[] = {{0, 40070},   {1, 40071},   {2, 40086},   {77, 40087},  {128, 40072}, {129, 40073},
+                 {130, 40074}, {134, 40075}, {136, 40076}, {161, 40077}, {162, 40078}, {163, 40079},
+                 {177, 40080}, {178, 40081}, {186, 40082}, {204, 40083}, {222, 40084}, {238, 40085},
+                 {255, 40088}, {3, 40089},   {-1, 40089},  {76, 40089},  {256, 40089}, {0x10080, 40089}};
     for (const Case& c : cases)
-        EXPECT_EQ(GetCharSetString(c.charset).Str(), Cp932(c.name).Str()) << c.charset;
+    {
+        SCOPED_TRACE(c.charset);
+        EXPECT_FALSE(OlvoLoadString(c.id).IsEmpty());
+        EXPECT_EQ(GetCharSetString(c.charset).Str(), OlvoLoadString(c.id).Str());
+    }
+    EXPECT_EQ(GetCharSetString(3).Str(), Cp932("不明").Str());
 }
 
 TEST(TambleStrings, KeyNameAndDefaultFaces)
@@ -215,6 +203,113 @@ TEST(TambleStrings, ProgramChainPutsItsOwnTableBeforeTamble)
     EXPECT_EQ(ProgramResources().GetStringTable(), &ProgramStringTable());
     AfxRemoveResourceTable(&ProgramStringTable());
     AfxRemoveResourceTable(TambleResources().GetStringTable());
+}
+
+// The generator run on small data files in a scratch folder.
+class TambleStringsGenerator : public ::testing::Test
+{
+protected:
+    struct Result
+    {
+        int status = -1; // the exit status, -1 when it did not exit
+        std::string errors;
+        std::string output; // the generated file, empty when none was written
+    };
+
+    Result Run(const std::string& data)
+    {
+        const fs::path in = m_scratch.Root() / "strings.txt";
+        const fs::path out = m_scratch.Root() / "out.cpp";
+        const fs::path err = m_scratch.Root() / "err.txt";
+        fs::remove(out);
+        std::ofstream(in, std::ios::binary) << data;
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::string args[] = {TIVANE_STRINGTABLEGEN, in.string(), out.string(), "Some/Header.h", "SomeTable", "255"};
+        char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(),
+                        args[4].data(), args[5].data(), nullptr};
+        Result r;
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0);
+        int status = 0;
+        if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+            r.status = WEXITSTATUS(status);
+        r.errors = ReadFile(err);
+        if (fs::exists(out))
+            r.output = ReadFile(out);
+        return r;
+    }
+
+    CScratchFolder m_scratch;
+};
+
+TEST_F(TambleStringsGenerator, FaultsFailNamingTheLine)
+{
+    struct Case
+    {
+        const char* name;
+        std::string data;
+        int line;
+    };
+    std::string tooLong = "1\t";
+    for (int i = 0; i < 128; ++i)
+        tooLong += "あ"; // 256 bytes in code page 932
+    const Case cases[] = {
+        {"no code in 932", "1\tok\n2\t한국\n", 2},
+        {"yen sign", "1\t¥100\n", 1},
+        {"wave dash comes back as fullwidth tilde", "1\t〜\n", 1},
+        {"invalid UTF-8", "1\ta\xFF\n", 1},
+        {"repeated id", "# heading\n7\ta\n8\tb\n7\tc\n", 4},
+        {"id 0", "0\ta\n", 1},
+        {"id 65536", "65535\ta\n65536\tb\n", 2},
+        {"id past 64 bits", "99999999999999999999999\ta\n", 1},
+        {"negative id", "-1\ta\n", 1},
+        {"id not a number", "abc\ta\n", 1},
+        {"empty id", "\ta\n", 1},
+        {"no tab", "1 a\n", 1},
+        {"empty text", "1\tok\n\n2\t\n", 3},
+        {"carriage return", "1\ta\r\n", 1},
+        {"backslash", "1\tC:\\dir\n", 1},
+        {"over 255 bytes", tooLong + "\n", 1},
+        {"line over the line bound", "1\t" + std::string(5000, 'a') + "\n", 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Result r = Run(c.data);
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.status, -1) << "did not exit";
+        EXPECT_NE(r.errors.find("strings.txt:" + std::to_string(c.line) + ": "), std::string::npos) << r.errors;
+        EXPECT_TRUE(r.output.empty());
+    }
+}
+
+TEST_F(TambleStringsGenerator, WritesTheTableSortedById)
+{
+    std::string longest = "255\t";
+    for (int i = 0; i < 127; ++i)
+        longest += "あ";
+    longest += "a"; // 255 bytes
+    const Result r = Run("# heading\n\n65535\tlast\n1\tfirst\n" + longest + "\n40\tテ0\n2\tno final newline");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_NE(r.output.find("#include \"Some/Header.h\""), std::string::npos);
+    EXPECT_NE(r.output.find("const CStringTable& SomeTable()"), std::string::npos);
+    // A hex escape followed by a hex digit splits the literal.
+    EXPECT_NE(r.output.find(R"({40, "\x83\x65" "0"})"), std::string::npos) << r.output;
+    std::vector<size_t> at;
+    for (const char* id : {"{1, \"first\"}", "{2, \"no final newline\"}", "{40, ", "{255, ", "{65535, \"last\"}"})
+    {
+        at.push_back(r.output.find(id));
+        EXPECT_NE(at.back(), std::string::npos) << id;
+    }
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
+    // The same input gives the same file.
+    EXPECT_EQ(Run("# heading\n\n65535\tlast\n1\tfirst\n" + longest + "\n40\tテ0\n2\tno final newline").output,
+              r.output);
 }
 
 } // namespace
