@@ -2,7 +2,7 @@
 // filling many small polygons, and one-pixel lines far longer than the screen.
 #include "framework/core/Color.h"
 #include "framework/gdi/Dc.h"
-#include "tests/support/BenchSurface.h"
+#include "tests/support/GdiTestSupport.h"
 
 #include <benchmark/benchmark.h>
 

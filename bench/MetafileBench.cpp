@@ -4,7 +4,7 @@
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/EmfPlayer.h"
 #include "framework/gdi/MetaFileDC.h"
-#include "tests/support/BenchSurface.h"
+#include "tests/support/GdiTestSupport.h"
 #include "tests/support/GuiApp.h"
 
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 #include "foundation/draw/StyleShape.h"
 #include "framework/core/Color.h"
 #include "framework/gdi/Dc.h"
-#include "tests/support/BenchSurface.h"
+#include "tests/support/GdiTestSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>

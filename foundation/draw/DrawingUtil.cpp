@@ -2,6 +2,7 @@
 
 #include "foundation/text/JapaneseText.h"
 #include "framework/gdi/Dc.h"
+#include "framework/gdi/DcSelection.h"
 #include "framework/gdi/SysColor.h"
 #include "resources/Tamble/Tamble.h"
 
@@ -11,10 +12,10 @@ void DrawEdgeLine(CDC* pDC, int x1, int y1, int x2, int y2, bool bSunken)
 {
     CPen highlight(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
     CPen shadow(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-    CPen* pOld = pDC->SelectObject(bSunken ? &shadow : &highlight);
+    CDCSelection sel(pDC, bSunken ? &shadow : &highlight);
     pDC->MoveTo(x1, y1);
     pDC->LineTo(x2, y2);
-    pDC->SelectObject(bSunken ? &highlight : &shadow);
+    sel.Select(bSunken ? &highlight : &shadow);
     if (x1 == x2)
     {
         pDC->MoveTo(x1 + 1, y1);
@@ -32,7 +33,6 @@ void DrawEdgeLine(CDC* pDC, int x1, int y1, int x2, int y2, bool bSunken)
         pDC->MoveTo(x1 + 2, y1);
         pDC->LineTo(x2, y2 + 2);
     }
-    pDC->SelectObject(pOld);
 }
 
 void DrawSizeGrip(CDC* pDC, CRect& rect, int nCount)

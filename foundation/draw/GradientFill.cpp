@@ -8,6 +8,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/Dc.h"
+#include "framework/gdi/DcSelection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,9 +133,8 @@ RECT Ordered(int left, int top, int right, int bottom)
 void PaintBandPolygon(CDC* pDC, const POINT band[4], COLORREF color)
 {
     CBrush brush(color);
-    CBrush* pOld = pDC->SelectObject(&brush);
+    CDCSelection sel(pDC, &brush);
     pDC->Polygon(band, 4);
-    pDC->SelectObject(pOld);
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 #include "foundation/device/DeviceKind.h"
 #include "foundation/draw/ToolGeometry.h"
 #include "framework/gdi/Dc.h"
+#include "framework/gdi/DcSelection.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -89,11 +91,11 @@ void PatternWalk(CDC* pDC, int x1, int y1, double length, double angle, const LO
     const DWORD len = static_cast<DWORD>(mask.size());
 
     CPen thin;
-    CPen* pOld = nullptr;
+    CDCSelection sel(pDC);
     if (width == 1)
     {
         thin.CreatePen(PS_SOLID, 1, rec.lopnColor);
-        pOld = pDC->SelectObject(&thin);
+        sel.Select(&thin);
     }
 
     int ink = mask[st.phase % len];
@@ -126,7 +128,6 @@ void PatternWalk(CDC* pDC, int x1, int y1, double length, double angle, const LO
     {
         if (ink)
             DrawSegment(pDC, start, end);
-        pDC->SelectObject(pOld);
     }
     else if (ink)
         AddLineBand(pDC, start.x, start.y, end.x, end.y, width, angle, bDouble);
@@ -140,7 +141,7 @@ void WaveWalk(CDC* pDC, int x1, int y1, int x2, int y2, const LOGPEN& rec, bool 
     BandState& st = Bands();
     const int width = rec.lopnWidth.x;
     CPen pen(PS_SOLID, width, rec.lopnColor);
-    CPen* pOld = pDC->SelectObject(&pen);
+    CDCSelection sel(pDC, &pen);
 
     const int s = bPrinter ? 2 * width : width - 4 * width / 10;
     const int n = std::abs(x2 - x1) + 1;
@@ -184,7 +185,6 @@ void WaveWalk(CDC* pDC, int x1, int y1, int x2, int y2, const LOGPEN& rec, bool 
         if (ink)
             DrawSegment(pDC, start, pt(w1 + steps, cross(steps - 1)));
     }
-    pDC->SelectObject(pOld);
 }
 
 } // namespace
@@ -291,17 +291,18 @@ void DrawStyledLine(CDC* pDC, int x1, int y1, int x2, int y2, LOGPEN* pStyle)
         const bool bPrinter = IsPrinterDC(pDC);
         if (code != LS_WAVE)
         {
-            if (CPen* pPen = CreateLinePen(rec))
+            if (std::unique_ptr<CPen> pen{CreateLinePen(rec)})
             {
-                CPen* pOld = pDC->SelectObject(pPen);
-                DrawSegment(pDC, POINT{x1, y1}, POINT{x2, y2});
-                pDC->SelectObject(pOld);
-                delete pPen;
+                {
+                    CDCSelection sel(pDC, pen.get());
+                    DrawSegment(pDC, POINT{x1, y1}, POINT{x2, y2});
+                }
+                pen.reset();
                 if ((rec->lopnStyle & LS_DOUBLE) != 0)
                 {
-                    CGdiObject* pPrev = pDC->SelectStockObject(WHITE_PEN);
+                    CDCSelection sel(pDC);
+                    sel.SelectStock(WHITE_PEN);
                     DrawSegment(pDC, POINT{x1, y1}, POINT{x2, y2});
-                    pDC->SelectObject(pPrev);
                 }
                 return;
             }
@@ -321,9 +322,8 @@ void DrawStyledLine(CDC* pDC, int x1, int y1, int x2, int y2, LOGPEN* pStyle)
     LOGPEN plain{code == PS_INSIDEFRAME ? PS_INSIDEFRAME : PS_SOLID, rec->lopnWidth, rec->lopnColor};
     CPen pen;
     pen.CreatePenIndirect(&plain);
-    CPen* pOld = pDC->SelectObject(&pen);
+    CDCSelection sel(pDC, &pen);
     DrawSegment(pDC, POINT{x1, y1}, POINT{x2, y2});
-    pDC->SelectObject(pOld);
 }
 
 void DrawStyledLineTo(CDC* pDC, int x, int y, LOGPEN* pStyle)
@@ -409,11 +409,8 @@ void FillBandPolygon(CDC* pDC, const POINT* pFirst, const POINT* pSecond, int n,
     }
     CPen pen(PS_SOLID, 1, color);
     CBrush brush(color);
-    CPen* pOldPen = pDC->SelectObject(&pen);
-    CBrush* pOldBrush = pDC->SelectObject(&brush);
+    CDCSelection sel(pDC, &pen, &brush);
     pDC->Polygon(pts.data(), 2 * n);
-    pDC->SelectObject(pOldBrush);
-    pDC->SelectObject(pOldPen);
 }
 
 DWORD GetDashPhase()

@@ -1,5 +1,7 @@
 #include "foundation/draw/OutlineRects.h"
 
+#include "foundation/draw/StyleData.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -27,10 +29,10 @@ long long Cross(const POINT& o, const POINT& a, const POINT& b)
 void InflateRectForLine(RECT& rc, LONG shape, DWORD width, LONG shadow, LONG depth, bool bSkipPlain, int z)
 {
     const int w = LOWORD(width);
-    if (!(bSkipPlain && shape < 2))
+    if (!(bSkipPlain && shape <= StyleData::ShapeRectangle))
     {
         int dx, dy;
-        if (shape == 5)
+        if (shape == StyleData::ShapeEllipse)
         {
             dx = (rc.right - rc.left) / 4;
             dy = (rc.bottom - rc.top) / 4;
@@ -38,8 +40,8 @@ void InflateRectForLine(RECT& rc, LONG shape, DWORD width, LONG shadow, LONG dep
         else
         {
             int u = CornerUnit(z);
-            if (shape >= 3)
-                u *= (shape - 2) * 3;
+            if (shape > StyleData::ShapeRoundSmall)
+                u *= (shape - StyleData::ShapeRoundSmall) * 3;
             dx = dy = (u / 3 + w) / 2;
         }
         rc.left -= Parity(w);
@@ -58,17 +60,17 @@ void GetInnerRectEx(RECT& rc, LONG shape, DWORD width, LONG shadow, LONG depth, 
 {
     const int w = LOWORD(width);
     rc = {rc.left * z / 100, rc.top * z / 100, rc.right * z / 100, rc.bottom * z / 100};
-    if (shape != 0)
+    if (shape != StyleData::ShapeNone)
     {
         if (bInner)
         {
             int t, r;
-            if (shape == 5)
+            if (shape == StyleData::ShapeEllipse)
             {
                 t = (rc.right - rc.left) / 6;
                 r = (rc.bottom - rc.top) / 6;
             }
-            else if (shape < 2)
+            else if (shape <= StyleData::ShapeRectangle)
             {
                 t = r = (w + 1) / 2;
             }
@@ -77,10 +79,10 @@ void GetInnerRectEx(RECT& rc, LONG shape, DWORD width, LONG shadow, LONG depth, 
                 // Rounded rectangles; shapes 6 and up follow the same rule
                 // as 3, their corner allowance growing with the shape.
                 int u = CornerUnit(z);
-                if (shape >= 3)
+                if (shape > StyleData::ShapeRoundSmall)
                     u *= shape;
                 t = r = (u / 3 + w) / 2;
-                if (shape == 4)
+                if (shape == StyleData::ShapeRoundLarge)
                 {
                     ++t;
                     ++r;

@@ -1,10 +1,10 @@
 // The rectangle an element's frame really covers, the inner rectangle left
 // for its text, and the outline polygon around the cards of an open island.
 //
-// Shapes are the style's outline forms: 0 none, 1 rectangle, 5 ellipse, the
-// others rounded rectangles whose corners grow with the value. Only the low
-// 16 bits of a width are used, unsigned. Zooms are percentages; divisions
-// truncate toward zero.
+// Shapes are the style's outline forms (StyleData's Shape values): 0 none,
+// 1 rectangle, 5 ellipse, the others rounded rectangles whose corners grow
+// with the value. Only the low 16 bits of a width are used, unsigned. Zooms
+// are percentages; divisions truncate toward zero.
 #pragma once
 
 #include "framework/core/Geometry.h"

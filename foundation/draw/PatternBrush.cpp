@@ -4,6 +4,7 @@
 #include "foundation/image/PackedDib.h"
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/Dc.h"
+#include "framework/gdi/DcSelection.h"
 #include "resources/Tamble/Tamble.h"
 
 namespace
@@ -57,13 +58,13 @@ BOOL CPatternBrush::Create(UINT nPattern, COLORREF color, COLORREF second)
         delete pTile;
         return FALSE;
     }
-    CBitmap* pOldSrc = src.SelectObject(&loaded);
-    CBitmap* pOldDst = dst.SelectObject(pTile);
-    for (int y = 0; y < bm.bmHeight; ++y)
-        for (int x = 0; x < bm.bmWidth; ++x)
-            dst.SetPixel(x, y, (src.GetPixel(x, y) & 0xFFFFFF) != 0 ? color : second);
-    src.SelectObject(pOldSrc);
-    dst.SelectObject(pOldDst);
+    {
+        CDCSelection srcSel(&src, &loaded);
+        CDCSelection dstSel(&dst, pTile);
+        for (int y = 0; y < bm.bmHeight; ++y)
+            for (int x = 0; x < bm.bmWidth; ++x)
+                dst.SetPixel(x, y, (src.GetPixel(x, y) & 0xFFFFFF) != 0 ? color : second);
+    }
 
     delete m_pTile;
     m_pTile = pTile;
@@ -98,10 +99,11 @@ void FillRectWithPatternBitmap(CDC* pDC, CPatternBrush* pBrush, const RECT& rect
         CBitmap strip;
         if (stripWidth > 0 && strip.CreateCompatibleBitmap(&screen, stripWidth, bm.bmHeight))
         {
-            CBitmap* pOld = mem.SelectObject(&strip);
-            RECT rc{0, 0, stripWidth, bm.bmHeight};
-            mem.FillRect(&rc, pBrush);
-            mem.SelectObject(pOld);
+            {
+                CDCSelection sel(&mem, &strip);
+                RECT rc{0, 0, stripWidth, bm.bmHeight};
+                mem.FillRect(&rc, pBrush);
+            }
             // Rows stay in order so that the zoomed tiles match the plain brush.
             const CPackedDib dib = BitmapToDIB(&strip, 24, false);
             if (!dib.empty())

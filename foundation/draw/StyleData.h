@@ -41,6 +41,19 @@ struct StyleData
         ModifiedGrid = 0x8
     };
 
+    // Outline forms of Shape. The values from 2 up other than the ellipse are
+    // rounded rectangles whose corners grow with the value (6 and up go on
+    // growing); the painters count a negative value as a rectangle.
+    enum : LONG
+    {
+        ShapeNone = 0,
+        ShapeRectangle = 1,
+        ShapeRoundSmall = 2,
+        ShapeRoundMedium = 3,
+        ShapeRoundLarge = 4,
+        ShapeEllipse = 5
+    };
+
     char Name[48]; // style name, zero-terminated, at most 47 bytes
     LONG UserDefine;
     FontRecord Japan;
@@ -57,7 +70,7 @@ struct StyleData
     COLORREF BackColor;
     LONG AlignHorz;
     LONG AlignVert;
-    LONG Shape;
+    LONG Shape; // one of the Shape values above
     LONG Style;
     SHORT Width; // line width code; 0x8000 = double line
     // High word of the stored 32-bit width slot. Style code neither reads nor

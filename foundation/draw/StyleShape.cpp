@@ -9,6 +9,7 @@
 #include "foundation/image/DrawDib.h"
 #include "foundation/image/PackedDib.h"
 #include "framework/gdi/Dc.h"
+#include "framework/gdi/DcSelection.h"
 
 #include <QImage>
 #include <algorithm>
@@ -30,10 +31,10 @@ struct ShapeGeometry
 ShapeGeometry Measure(const StyleData& st, int zoom)
 {
     ShapeGeometry g{};
-    g.shape = st.Shape < 0 ? 1 : st.Shape;
+    g.shape = st.Shape < 0 ? StyleData::ShapeRectangle : st.Shape;
     g.lineWidth = static_cast<WORD>(st.Width);
     const int u = zoom * 8 / 100;
-    g.corner = g.shape < 3 ? u : (g.shape - 2) * 3 * u;
+    g.corner = g.shape <= StyleData::ShapeRoundSmall ? u : (g.shape - StyleData::ShapeRoundSmall) * 3 * u;
     g.shadow = st.Depth * zoom / 100;
     g.parity = g.lineWidth & 1;
     return g;
@@ -48,9 +49,9 @@ bool ShapeRect(const RECT& rect, const StyleData& st, const ShapeGeometry& g, bo
         r.right += 1;
         r.bottom += 1;
     }
-    else if (g.shape != 0)
+    else if (g.shape != StyleData::ShapeNone)
     {
-        if (g.shape == 5)
+        if (g.shape == StyleData::ShapeEllipse)
             r.InflateRect(r.Width() / 4, r.Height() / 4);
         else
         {
@@ -73,9 +74,9 @@ bool ShapeRect(const RECT& rect, const StyleData& st, const ShapeGeometry& g, bo
 CRgn* MakeShapeRegion(const CRect& r, const ShapeGeometry& g)
 {
     auto* pRgn = new CRgn;
-    if (g.shape <= 1)
+    if (g.shape <= StyleData::ShapeRectangle)
         pRgn->CreateRectRgnIndirect(&r);
-    else if (g.shape == 5)
+    else if (g.shape == StyleData::ShapeEllipse)
         pRgn->CreateEllipticRgnIndirect(&r);
     else
         pRgn->CreateRoundRectRgn(r.left, r.top, r.right, r.bottom, g.corner, g.corner);
@@ -105,9 +106,8 @@ void RingShadow(CDC* pDC, const CRect& s, int cx, int cy, int depth, int step, C
         for (int i = 0; i < 3; ++i)
             cur[i] = std::max(cur[i] - dec[i], lo[i]);
         CBrush brush(RGB(cur[0] / 1000, cur[1] / 1000, cur[2] / 1000));
-        CBrush* pOld = bdc.SelectObject(&brush);
+        CDCSelection sel(&bdc, &brush);
         bdc.RoundRect(q, CPoint(cx, cy));
-        bdc.SelectObject(pOld);
         q.InflateRect(-step, -step);
     }
     bdc.RestoreDC(saved);
@@ -125,9 +125,8 @@ void BlendShadow(CDC* pDC, const CRect& s, int cx, int cy, int depth, int step, 
     {
         CDC mem;
         mem.CreateCompatibleDC(pDC);
-        CBitmap* pOld = mem.SelectObject(&under);
+        CDCSelection sel(&mem, &under);
         mem.BitBlt(0, 0, w, h, pReadBack, s.left, s.top, SRCCOPY);
-        mem.SelectObject(pOld);
     }
     CPackedDib dib = HBitmapToDIB(under, 24, false);
     if (dib.empty())
@@ -142,12 +141,12 @@ void BlendShadow(CDC* pDC, const CRect& s, int cx, int cy, int depth, int step, 
     const bool bRounded = cx != 0 || cy != 0;
     CDC maskDC;
     CBitmap mask;
-    CBitmap* pOldMask = nullptr;
+    CDCSelection maskSel(&maskDC);
     if (bRounded)
     {
         maskDC.CreateCompatibleDC(nullptr);
         mask.CreateBitmap(w, h, 1, 1, nullptr);
-        pOldMask = maskDC.SelectObject(&mask);
+        maskSel.Select(&mask);
         maskDC.SelectStockObject(NULL_PEN);
         maskDC.SelectStockObject(WHITE_BRUSH);
     }
@@ -189,8 +188,7 @@ void BlendShadow(CDC* pDC, const CRect& s, int cx, int cy, int depth, int step, 
         }
         inner.InflateRect(-step, -step);
     }
-    if (bRounded)
-        maskDC.SelectObject(pOldMask);
+    maskSel.Restore();
     DrawDIB(pDC, s, nullptr, dib.data(), dib.size(), 0, 100, SRCCOPY);
 }
 
@@ -240,9 +238,9 @@ void PaintStyleShape(CDC* pDC, const RECT& rect, const StyleShapeData& style, bo
         s.bottom += g.parity;
         s.OffsetRect(g.shadow, g.shadow);
         CPoint corner(g.corner, g.corner);
-        if (g.shape <= 1)
+        if (g.shape <= StyleData::ShapeRectangle)
             corner = CPoint(zoom * 4 / 100, zoom * 4 / 100);
-        else if (g.shape == 5)
+        else if (g.shape == StyleData::ShapeEllipse)
             corner = CPoint(s.Width(), s.Height());
         const int shade = NormalizeShadeCode(st.Shadow);
         if (bHardShadow)
@@ -277,22 +275,25 @@ void PaintStyleShape(CDC* pDC, const RECT& rect, const StyleShapeData& style, bo
         pattern.Create(static_cast<UINT>(static_cast<SHORT>(st.WidthHigh) + 1), st.Background, st.BackColor);
         pBrush = &pattern;
     }
-    else if (g.shape == 0 || st.Foreground == CLR_NONE)
+    else if (g.shape == StyleData::ShapeNone || st.Foreground == CLR_NONE)
         return;
 
-    if (g.shape == 0)
+    if (g.shape == StyleData::ShapeNone)
     {
         pDC->FillRect(&r, pBrush);
         return;
     }
-    CGdiObject* pOldBrush = pBrush != nullptr ? pDC->SelectObject(pBrush) : pDC->SelectStockObject(NULL_BRUSH);
+    CDCSelection sel(pDC);
+    if (pBrush != nullptr)
+        sel.Select(pBrush);
+    else
+        sel.SelectStock(NULL_BRUSH);
     LOGPEN line{static_cast<UINT>(st.Style) | (style.DoubleOutline != 0 ? LS_DOUBLE : 0), POINT{g.lineWidth, 0},
                 st.Foreground};
-    if (g.shape <= 1)
+    if (g.shape <= StyleData::ShapeRectangle)
         DrawStyledRectR(pDC, r, &line);
-    else if (g.shape == 5)
+    else if (g.shape == StyleData::ShapeEllipse)
         DrawStyledEllipseR(pDC, r, &line);
     else
         DrawStyledRoundRect(pDC, r.left, r.top, r.right, r.bottom, g.corner, g.corner, &line);
-    pDC->SelectObject(pOldBrush);
 }

@@ -5,6 +5,7 @@
 #include "foundation/draw/ShapePoints.h"
 #include "foundation/draw/ToolGeometry.h"
 #include "framework/gdi/Dc.h"
+#include "framework/gdi/DcSelection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,36 +33,49 @@ bool IsDouble(const LOGPEN* pStyle)
 // Draws with the pen, deletes it, then the double-line overlay.
 void DrawWithPen(CDC* pDC, CPen* pPen, LOGPEN* pStyle, const std::function<void()>& draw)
 {
-    CPen* pOld = pDC->SelectObject(pPen);
-    draw();
-    pDC->SelectObject(pOld);
-    delete pPen;
+    std::unique_ptr<CPen> pen(pPen);
+    {
+        CDCSelection sel(pDC, pen.get());
+        draw();
+    }
+    pen.reset();
     if (!IsDouble(pStyle))
         return;
     CPen white(PS_SOLID, pStyle->lopnWidth.x / 3, RGB(255, 255, 255));
-    pOld = pDC->SelectObject(&white);
-    CGdiObject* pOldBrush = pDC->SelectStockObject(NULL_BRUSH);
+    CDCSelection sel(pDC, &white);
+    sel.SelectStock(NULL_BRUSH);
     draw();
-    pDC->SelectObject(pOldBrush);
-    pDC->SelectObject(pOld);
 }
 
 // Draws with the stock null pen (fill only).
 void FillOnly(CDC* pDC, const std::function<void()>& draw)
 {
-    CGdiObject* pOld = pDC->SelectStockObject(NULL_PEN);
+    CDCSelection sel(pDC);
+    sel.SelectStock(NULL_PEN);
     draw();
-    pDC->SelectObject(pOld);
+}
+
+// The bare wave style: the wave code without flags.
+bool IsBareWave(const LOGPEN* pStyle)
+{
+    return pStyle->lopnStyle == LS_WAVE;
+}
+
+// The rectangle tests the wave's bits rather than its code: flags are
+// ignored, and codes 7, 13 and 15 pass too.
+bool HasWaveBits(const LOGPEN* pStyle)
+{
+    return (pStyle->lopnStyle & LS_WAVE) == LS_WAVE;
 }
 
 bool IsFillOnlyRect(CDC* pDC, const LOGPEN* pStyle)
 {
-    return (pStyle == nullptr || (pStyle->lopnStyle & 5) == 5) && IsCurrentPenNull(pDC);
+    return (pStyle == nullptr || HasWaveBits(pStyle)) && IsCurrentPenNull(pDC);
 }
 
 bool IsFillOnlyShape(CDC* pDC, const LOGPEN* pStyle)
 {
-    return (pStyle == nullptr || pStyle->lopnStyle == 5) && IsCurrentPenNull(pDC);
+    return (pStyle == nullptr || IsBareWave(pStyle)) && IsCurrentPenNull(pDC);
 }
 
 // The common pattern of the closed platform shapes.
@@ -280,9 +294,8 @@ Tracer PieceTracer(CDC* pDC, bool bStyled, LOGPEN* pStyle, bool bFlushEach)
         if (IsDouble(pStyle))
         {
             CPen white(PS_SOLID, pStyle->lopnWidth.x / 3, RGB(255, 255, 255));
-            CPen* pOld = pDC->SelectObject(&white);
+            CDCSelection sel(pDC, &white);
             pDC->Arc(&box, s, e);
-            pDC->SelectObject(pOld);
         }
         if (bFlushEach)
             FlushPendingPolygons(pDC);
@@ -410,7 +423,7 @@ void DrawStyledPolygon(CDC* pDC, const POINT* pts, int count, bool bStyled, LOGP
 
 void DrawStyledPolyline(CDC* pDC, const POINT* pts, int count, bool bStyled, LOGPEN* pStyle)
 {
-    if ((pStyle != nullptr && pStyle->lopnStyle == 5) || IsCurrentPenNull(pDC) || count <= 0)
+    if ((pStyle != nullptr && IsBareWave(pStyle)) || IsCurrentPenNull(pDC) || count <= 0)
         return;
     if (!bStyled)
     {
@@ -441,9 +454,11 @@ void DrawStyledRoundPolygon(CDC* pDC, const POINT* pts, int count, int radius, b
                 return;
             }
         ResetDashPhase(pDC);
-        CGdiObject* pOldBrush = pDC->SelectStockObject(NULL_BRUSH);
-        StraightOutline(pDC, pts, count, bStyled, pStyle, true);
-        pDC->SelectObject(pOldBrush);
+        {
+            CDCSelection sel(pDC);
+            sel.SelectStock(NULL_BRUSH);
+            StraightOutline(pDC, pts, count, bStyled, pStyle, true);
+        }
         FlushPendingPolygons(pDC);
         return;
     }
@@ -511,10 +526,9 @@ void DrawSmoothCurve(CDC* pDC, const POINT* pts, int count, CPen* pSecond)
         pDC->LineTo(pts[1]);
         if (pSecond != nullptr)
         {
-            CPen* pOld = pDC->SelectObject(pSecond);
+            CDCSelection sel(pDC, pSecond);
             pDC->MoveTo(pts[0]);
             pDC->LineTo(pts[1]);
-            pDC->SelectObject(pOld);
         }
         return;
     }
@@ -539,9 +553,8 @@ void DrawSmoothCurve(CDC* pDC, const POINT* pts, int count, CPen* pSecond)
     pDC->PolyBezier(bez.data(), m + 1);
     if (pSecond != nullptr)
     {
-        CPen* pOld = pDC->SelectObject(pSecond);
+        CDCSelection sel(pDC, pSecond);
         pDC->PolyBezier(bez.data(), m + 1);
-        pDC->SelectObject(pOld);
     }
 }
 

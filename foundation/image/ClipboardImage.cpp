@@ -19,10 +19,10 @@ std::vector<BYTE> DibToClipboardPng(const void* dib, size_t size)
     bm.bmWidth = layout.width;
     bm.bmPlanes = 1;
     std::vector<BYTE> block;
-    if (layout.header.biCompression == BI_RGB && GetPaletteSize(bits) != 0)
+    if (layout.header.biCompression == BI_RGB && Dib::GetPaletteSize(bits) != 0)
     {
         // The writer wants a full table right before the rows.
-        size_t table = static_cast<size_t>(GetPaletteSize(bits)) * sizeof(RGBQUAD);
+        size_t table = static_cast<size_t>(Dib::GetPaletteSize(bits)) * sizeof(RGBQUAD);
         size_t rows = static_cast<size_t>(Dib::Stride(layout.width, bits)) * static_cast<size_t>(layout.height);
         block.assign(table + rows, 0);
         std::memcpy(block.data(), layout.table.data(), std::min(table, layout.table.size()));

@@ -5,6 +5,7 @@
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
+#include "framework/gdi/Dib.h"
 #include "framework/jpeg/Jpeg.h"
 
 #include <algorithm>
@@ -115,7 +116,7 @@ bool EncodePng(const void* colorsAndBits, const BITMAP& bm, std::vector<BYTE>& o
     buffer.width = bm.bmWidth;
     buffer.height = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
     buffer.bitCount = bits;
-    buffer.colorCount = GetPaletteSize(bits);
+    buffer.colorCount = Dib::GetPaletteSize(bits);
     buffer.firstRowTop = bm.bmHeight > 0;
     if (!AllocPngRows(buffer))
         return false;
@@ -154,7 +155,7 @@ bool EncodeGif(const void* colorsAndBits, const BITMAP& bm, int transparentIndex
 {
     out.clear();
     int bits = bm.bmBitsPixel;
-    int colors = GetPaletteSize(bits);
+    int colors = Dib::GetPaletteSize(bits);
     if (colors == 0 || colors > 256 || !ValidBitmap(colorsAndBits, bm))
         return false;
     int width = bm.bmWidth, height = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;

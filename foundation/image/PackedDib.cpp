@@ -7,21 +7,6 @@
 #include <cstring>
 #include <memory>
 
-int GetPaletteSize(int bitCount)
-{
-    switch (bitCount)
-    {
-    case 1:
-        return 2;
-    case 4:
-        return 16;
-    case 8:
-        return 256;
-    default:
-        return 0;
-    }
-}
-
 int GetDIBColorCount(const void* header)
 {
     DWORD size;
@@ -30,11 +15,11 @@ int GetDIBColorCount(const void* header)
     {
         BITMAPCOREHEADER core;
         std::memcpy(&core, header, sizeof(core));
-        return GetPaletteSize(core.bcBitCount);
+        return Dib::GetPaletteSize(core.bcBitCount);
     }
     BITMAPINFOHEADER h;
     std::memcpy(&h, header, sizeof(h));
-    return h.biClrUsed != 0 ? static_cast<int>(h.biClrUsed) : GetPaletteSize(h.biBitCount);
+    return h.biClrUsed != 0 ? static_cast<int>(h.biClrUsed) : Dib::GetPaletteSize(h.biBitCount);
 }
 
 int GetColorTableBytes(const void* header)
@@ -107,11 +92,11 @@ CPackedDib HBitmapToDIB(HBITMAP hBitmap, int bitCount, bool bFlip)
     int bits = bitCount;
     if (bits == 0)
         bits = bm.bmBitsPixel > 15 ? 24 : bm.bmBitsPixel;
-    if (GetPaletteSize(bits) == 0 && bits != 16 && bits != 24 && bits != 32)
+    if (Dib::GetPaletteSize(bits) == 0 && bits != 16 && bits != 24 && bits != 32)
         return {};
     size_t stride = static_cast<size_t>(Dib::Stride(bm.bmWidth, bits));
     size_t image = stride * static_cast<size_t>(bm.bmHeight);
-    size_t colors = static_cast<size_t>(GetPaletteSize(bits));
+    size_t colors = static_cast<size_t>(Dib::GetPaletteSize(bits));
     size_t offBits = sizeof(BITMAPINFOHEADER) + colors * sizeof(RGBQUAD);
     CPackedDib dib(offBits + image);
     BITMAPINFOHEADER h{};

@@ -14,10 +14,8 @@
 
 using CPackedDib = std::vector<BYTE>;
 
-// 2 for 1 bit, 16 for 4, 256 for 8, 0 for every other bit count.
-int GetPaletteSize(int bitCount);
-// biClrUsed when not 0, else GetPaletteSize of the bit count; a 12-byte core
-// header counts GetPaletteSize of its bcBitCount.
+// biClrUsed when not 0, else Dib::GetPaletteSize of the bit count; a 12-byte
+// core header counts Dib::GetPaletteSize of its bcBitCount.
 int GetDIBColorCount(const void* header);
 // The colour count times 3 for a core header, times 4 otherwise.
 int GetColorTableBytes(const void* header);

@@ -5,6 +5,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/Dc.h"
+#include "framework/gdi/DcSelection.h"
 
 #include <cstring>
 #include <map>
@@ -50,11 +51,10 @@ bool SameDecoration(const TextDecoration* a, const TextDecoration* b)
 TEXTMETRIC MeasureFont(CDC* pDC, CFont* pFont, int* pTabWidth)
 {
     TEXTMETRIC tm{};
-    CFont* pOld = pDC->SelectObject(pFont);
+    CDCSelection sel(pDC, pFont);
     pDC->GetTextMetrics(&tm);
     if (pTabWidth != nullptr)
         *pTabWidth = GetTabWidth(pDC);
-    pDC->SelectObject(pOld);
     return tm;
 }
 

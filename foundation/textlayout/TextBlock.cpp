@@ -8,6 +8,7 @@
 #include "foundation/textlayout/TextMeasure.h"
 #include "framework/core/CodePage.h"
 #include "framework/gdi/Dc.h"
+#include "framework/gdi/DcSelection.h"
 
 #include <algorithm>
 #include <cstring>
@@ -223,7 +224,7 @@ bool PrepareFrame(CDC* pMem, const CFontContext* c100, const RECT& r, const char
     int width = r.right - r.left, height = r.bottom - r.top;
     if (pNumbering != nullptr && pNumbering->pszText != nullptr && pNumbering->pszText[0] != '\0')
     {
-        CFont* pOld = pMem->SelectObject(c100->m_pMainFont);
+        CDCSelection sel(pMem, c100->m_pMainFont);
         int widest = 0;
         int paragraphs = CountParagraphs(pszText);
         for (int k = 1; k <= paragraphs; ++k)
@@ -233,7 +234,6 @@ bool PrepareFrame(CDC* pMem, const CFontContext* c100, const RECT& r, const char
             f.labels.push_back(label);
         }
         f.labelColumn = widest + MeasureTextExtent(pMem, " ", 1, 0).cx / 2;
-        pMem->SelectObject(pOld);
     }
     f.lineLength = (f.vertical ? height : width) - f.labelColumn;
     f.stackLength = f.vertical ? width : height;
@@ -297,14 +297,13 @@ bool DrawBlock(CDC* pDC, const CFontContext* pContext, const RECT& rect, const c
         if (pl.first && !f.labels.empty() && pl.paragraph - 1 < static_cast<int>(f.labels.size()))
         {
             const CString& label = f.labels[static_cast<size_t>(pl.paragraph - 1)];
-            CFont* pOld = pDC->SelectObject(pContext->m_pMainFont);
+            CDCSelection sel(pDC, pContext->m_pMainFont);
             if (!f.vertical)
                 pDC->TextOut(esc == 1800 ? z * rect.right / 100 : z * rect.left / 100, esc == 1800 ? r.bottom : r.top,
                              label);
             else
                 pDC->TextOut(esc == 2700 ? r.right : r.left, esc == 2700 ? z * rect.top / 100 : z * rect.bottom / 100,
                              label);
-            pDC->SelectObject(pOld);
         }
         int origin = !f.vertical ? (esc == 1800 ? r.right : r.left) : (esc == 900 ? r.bottom : r.top);
         DrawTextAligned(pDC, pContext, r, pl.text.c_str(), z * lh / 100, origin);

@@ -6,6 +6,7 @@
 #include "foundation/textlayout/FontContext.h"
 #include "foundation/textlayout/TextMeasure.h"
 #include "framework/gdi/Dc.h"
+#include "framework/gdi/DcSelection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,19 +40,6 @@ Colors ColorsOf(const CFontContext* c)
 struct DecorationColor
 {
     COLORREF color;
-};
-
-class CFontSelection
-{
-public:
-    CFontSelection(CDC* pDC, CFont* pFont) : m_pDC(pDC), m_pOld(pDC->SelectObject(pFont)) {}
-    ~CFontSelection() { m_pDC->SelectObject(m_pOld); }
-    CFontSelection(const CFontSelection&) = delete;
-    CFontSelection& operator=(const CFontSelection&) = delete;
-
-private:
-    CDC* m_pDC;
-    CFont* m_pOld;
 };
 
 struct Piece
@@ -133,7 +121,7 @@ void DrawRuns(CDC* pDC, const CFontContext* c, const RECT& r, const char* pszTex
 {
     if (pszText == nullptr)
         return;
-    CFontSelection keep(pDC, c->m_pMainFont);
+    CDCSelection keep(pDC, c->m_pMainFont);
     int esc = c->m_nEscapement;
     int dir, along, across, extent;
     if (!vertical)
@@ -395,13 +383,13 @@ CSize Effects(CDC* pDC, const CFontContext* c, const Colors& colors, int x, int 
         return CSize(0, 0);
     COLORREF text = colors.text != kNone ? colors.text : (colors.back != kNone ? colors.back ^ 0xFFFFFF : 0);
     COLORREF oldText = pDC->SetTextColor(text);
-    CFontSelection keep(pDC, c->m_pMainFont);
+    CDCSelection keep(pDC, c->m_pMainFont);
     CSize size;
     if (IsMetafileDC(pDC))
     {
         CDC mem;
         mem.CreateCompatibleDC(nullptr);
-        CFontSelection memKeep(&mem, c->m_pMainFont);
+        CDCSelection memKeep(&mem, c->m_pMainFont);
         size = MeasureText(&mem, c, pszText, bMultiLine);
     }
     else
@@ -548,7 +536,7 @@ void DrawTextLine(CDC* pDC, CDC*, const CFontContext* pContext, int x, int y, in
         start += nAlign == 1 ? (nExtent - length) / 2 : (nAlign == 2 ? nExtent - length : 0);
     if (IsMetafileDC(pDC))
     {
-        CFontSelection keep(pDC, pContext->m_pMainFont);
+        CDCSelection keep(pDC, pContext->m_pMainFont);
         if (vertical)
             TextOutTabbed(pDC, x, start, text.c_str(), pContext->m_nTabWidth, start);
         else
@@ -600,7 +588,7 @@ void DrawUnderline(CDC* pDC, int x1, int y1, int x2, int y2, const TextDecoratio
 
 void DrawLineByStyleCode(CDC* pDC, int x1, int y1, int x2, int y2, int nCode, COLORREF color, int nZoom)
 {
-    int kind;
+    UINT kind;
     switch (nCode & 0xFF)
     {
     case 2:
@@ -616,20 +604,20 @@ void DrawLineByStyleCode(CDC* pDC, int x1, int y1, int x2, int y2, int nCode, CO
         kind = 4;
         break;
     case 9:
-        kind = 5;
+        kind = LS_WAVE;
         break;
     default:
         kind = 0;
         break;
     }
-    int width = std::max(1, kind == 5 ? nZoom / 100 / 3 : nZoom / 100 / 2);
-    if (kind == 5)
+    int width = std::max(1, kind == LS_WAVE ? nZoom / 100 / 3 : nZoom / 100 / 2);
+    if (kind == LS_WAVE)
     {
         ++y1; // the wave sits one unit lower
         ++y2;
     }
     auto line = [&](int dy) {
-        LOGPEN style{static_cast<UINT>(kind), POINT{width, 0}, color};
+        LOGPEN style{kind, POINT{width, 0}, color};
         ResetDashPhase(pDC);
         DrawStyledLine(pDC, x1, y1 + dy, x2, y2 + dy, &style);
         FlushPendingPolygons(pDC);
@@ -652,7 +640,7 @@ void DrawStrikeOutLine(CDC* pDC, int x1, int y1, int x2, int y2, int nCode, COLO
     int f = std::max(1, nZoom / 300);
     LOGBRUSH lb{BS_SOLID, color, 0};
     CPen pen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, f, &lb);
-    CPen* pOld = pDC->SelectObject(&pen);
+    CDCSelection sel(pDC, &pen);
     if (IsPrinterDC(pDC))
         f *= 2;
     if (nCode == 1)
@@ -674,7 +662,6 @@ void DrawStrikeOutLine(CDC* pDC, int x1, int y1, int x2, int y2, int nCode, COLO
         pDC->MoveTo(x1 + f, y1);
         pDC->LineTo(x2 + f, y2);
     }
-    pDC->SelectObject(pOld);
 }
 
 namespace
@@ -686,7 +673,7 @@ void AlongLine(CDC* pDC, const CFontContext* c, const Colors& colors, int x1, in
     double theta = GetAngle(x2 - x1, y2 - y1);
     double sn = std::sin(theta), cs = std::cos(theta);
     int mx = std::min(x1, x2) + std::abs(x2 - x1) / 2, my = std::min(y1, y2) + std::abs(y2 - y1) / 2;
-    CFontSelection keep(pDC, c->m_pMainFont);
+    CDCSelection keep(pDC, c->m_pMainFont);
     COLORREF text = colors.text != kNone ? colors.text : (colors.back != kNone ? colors.back ^ 0xFFFFFF : 0);
 
     // Lines of the text, at most 128 bytes each, controls other than tab dropped.
@@ -739,11 +726,9 @@ void AlongLine(CDC* pDC, const CFontContext* c, const Colors& colors, int x1, in
                             {static_cast<LONG>(ax + ux * len - hx) + off, static_cast<LONG>(ay + uy * len - hy) + off},
                             {static_cast<LONG>(ax - hx) + off, static_cast<LONG>(ay - hy) + off}};
             CBrush brush(colors.back);
-            CBrush* pOldBrush = pDC->SelectObject(&brush);
-            CGdiObject* pOldPen = pDC->SelectStockObject(NULL_PEN);
+            CDCSelection sel(pDC, &brush);
+            sel.SelectStock(NULL_PEN);
             pDC->Polygon(pts, 4);
-            pDC->SelectObject(pOldPen);
-            pDC->SelectObject(pOldBrush);
         };
         poly(0);
         if (colors.shadow != kNone)

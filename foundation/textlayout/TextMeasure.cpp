@@ -5,6 +5,7 @@
 #include "framework/core/CodePage.h"
 #include "framework/core/Exceptions.h"
 #include "framework/gdi/Dc.h"
+#include "framework/gdi/DcSelection.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,20 +37,6 @@ int CharLength(const char* s, int i, int n, const CFont* pFont)
 {
     return IsFontLeadByte(pFont, static_cast<BYTE>(s[i])) && i + 1 < n ? 2 : 1;
 }
-
-// Keeps a font selected for the length of a scope.
-class CFontSelection
-{
-public:
-    CFontSelection(CDC* pDC, CFont* pFont) : m_pDC(pDC), m_pOld(pDC->SelectObject(pFont)) {}
-    ~CFontSelection() { m_pDC->SelectObject(m_pOld); }
-    CFontSelection(const CFontSelection&) = delete;
-    CFontSelection& operator=(const CFontSelection&) = delete;
-
-private:
-    CDC* m_pDC;
-    CFont* m_pOld;
-};
 
 } // namespace
 
@@ -121,7 +108,7 @@ CSize MeasureText(CDC* pDC, const CFontContext* pContext, const char* pszText, b
     if (pszText == nullptr || *pszText == '\0')
         return CSize(0, 0);
     const CFontContext& c = *pContext;
-    CFontSelection keep(pDC, c.m_pMainFont);
+    CDCSelection keep(pDC, c.m_pMainFont);
     int spacing = c.m_nLetterSpacing;
     int tab = std::max(1, c.m_nTabWidth);
     int n = static_cast<int>(std::strlen(pszText));
@@ -188,7 +175,7 @@ CSize MeasureWrappedText(CDC* pDC, const CFontContext* pContext, const char* psz
     const CFontContext& c = *pContext;
     if (pszText == nullptr || *pszText == '\0')
         return CSize(0, c.m_nLineHeight);
-    CFontSelection keep(pDC, c.m_pMainFont);
+    CDCSelection keep(pDC, c.m_pMainFont);
     TEXTMETRIC tm{};
     pDC->GetTextMetrics(&tm);
     int n = static_cast<int>(std::strlen(pszText));

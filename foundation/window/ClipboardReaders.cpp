@@ -20,7 +20,8 @@ CPackedDib GetClipboardBitmapDIB(bool bFileForm)
     BITMAPFILEHEADER fh{};
     fh.bfType = 0x4D42; // "BM"
     fh.bfSize = static_cast<DWORD>(sizeof(fh) + dib.size());
-    fh.bfOffBits = static_cast<DWORD>(sizeof(fh) + sizeof(BITMAPINFOHEADER) + GetPaletteSize(bits) * sizeof(RGBQUAD));
+    fh.bfOffBits =
+        static_cast<DWORD>(sizeof(fh) + sizeof(BITMAPINFOHEADER) + Dib::GetPaletteSize(bits) * sizeof(RGBQUAD));
     CPackedDib file(sizeof(fh) + dib.size());
     std::memcpy(file.data(), &fh, sizeof(fh));
     std::memcpy(file.data() + sizeof(fh), dib.data(), dib.size());

@@ -1286,7 +1286,7 @@ int GetDIBits(HDC, HBITMAP hbm, UINT uStartScan, UINT cScanLines, LPVOID lpvBits
         return 1;
     }
     int bits = h.biBitCount;
-    if (Dib::DefaultColorCount(bits) == 0 && bits != 16 && bits != 24 && bits != 32)
+    if (Dib::GetPaletteSize(bits) == 0 && bits != 16 && bits != 24 && bits != 32)
         return 0;
     bool topDown = h.biHeight < 0;
     h.biWidth = width;

@@ -55,7 +55,7 @@ struct MaskChannel
 
 } // namespace
 
-int DefaultColorCount(int bitCount)
+int GetPaletteSize(int bitCount)
 {
     switch (bitCount)
     {
@@ -86,7 +86,7 @@ bool ReadInfo(const void* header, size_t available, Info& info)
         info.bitCount = Read<WORD>(header, 10);
         if (info.bitCount != 1 && info.bitCount != 4 && info.bitCount != 8 && info.bitCount != 24)
             return false;
-        info.colorCount = DefaultColorCount(info.bitCount);
+        info.colorCount = GetPaletteSize(info.bitCount);
         info.tableBytes = info.colorCount * 3;
     }
     else if (size >= sizeof(BITMAPINFOHEADER) && size <= 1024)
@@ -110,7 +110,7 @@ bool ReadInfo(const void* header, size_t available, Info& info)
         case 8:
             if (h.biClrUsed > 0x10000)
                 return false;
-            info.colorCount = h.biClrUsed != 0 ? static_cast<int>(h.biClrUsed) : DefaultColorCount(info.bitCount);
+            info.colorCount = h.biClrUsed != 0 ? static_cast<int>(h.biClrUsed) : GetPaletteSize(info.bitCount);
             break;
         case 16:
         case 24:
@@ -237,7 +237,7 @@ bool ToImage(const void* header, const void* bits, size_t bitsBytes, QImage& out
     for (auto& t : table)
         t = RasterOps::kOpaque;
     const BYTE* tab = static_cast<const BYTE*>(header) + info.headerSize;
-    int entries = std::min(info.colorCount, DefaultColorCount(info.bitCount));
+    int entries = std::min(info.colorCount, GetPaletteSize(info.bitCount));
     if (usage == DIB_PAL_COLORS && info.headerSize != 12)
     {
         if (pPalette == nullptr)
@@ -355,7 +355,7 @@ int FromImage(const QImage& img, bool bMono, BITMAPINFO* pbmi, void* bits, UINT 
         return 0;
     BITMAPINFOHEADER& h = pbmi->bmiHeader;
     int bitCount = h.biBitCount;
-    if (DefaultColorCount(bitCount) == 0 && bitCount != 16 && bitCount != 24 && bitCount != 32)
+    if (GetPaletteSize(bitCount) == 0 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         return 0;
     int width = img.width(), height = img.height();
     bool topDown = h.biHeight < 0;

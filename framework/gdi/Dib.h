@@ -33,8 +33,9 @@ constexpr int Stride(int width, int bitCount)
 {
     return ((width * bitCount + 31) / 32) * 4;
 }
-// Colour entries implied by a bit count: 2, 16, 256, or 0.
-int DefaultColorCount(int bitCount);
+// Colour entries implied by a bit count: 2 for 1 bit, 16 for 4, 256 for 8,
+// 0 for every other bit count.
+int GetPaletteSize(int bitCount);
 
 // Reads a header; false for a header that is not a DIB this layer can draw
 // (unknown size, bit count or compression, zero or absurd dimensions).

@@ -283,7 +283,7 @@ QByteArray DibOfImage(const QImage& image, int bitCount)
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     if (rgb.isNull())
         return QByteArray();
-    const qsizetype table = static_cast<qsizetype>(Dib::DefaultColorCount(bitCount)) * 4;
+    const qsizetype table = static_cast<qsizetype>(Dib::GetPaletteSize(bitCount)) * 4;
     const qsizetype offBits = static_cast<qsizetype>(sizeof(BITMAPINFOHEADER)) + table;
     const qsizetype rows = static_cast<qsizetype>(Dib::Stride(rgb.width(), bitCount)) * rgb.height();
     if (rows > kMaxDibBytes)

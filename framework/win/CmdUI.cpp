@@ -2,6 +2,7 @@
 
 #include "framework/win/CmdTarget.h"
 #include "framework/win/Menu.h"
+#include "framework/win/Messages.h"
 #include "framework/win/Wnd.h"
 
 void CCmdUI::Enable(BOOL bOn)
@@ -36,8 +37,8 @@ void CCmdUI::SetCheck(int nCheck)
     }
     else if (m_pOther != nullptr)
     {
-        // Button-like windows take the check message (BM_SETCHECK).
-        m_pOther->SendMessage(0x00F1, static_cast<WPARAM>(nCheck), 0);
+        // Button-like windows take the check message.
+        m_pOther->SendMessage(BM_SETCHECK, static_cast<WPARAM>(nCheck), 0);
     }
 }
 
@@ -56,7 +57,7 @@ void CCmdUI::SetRadio(BOOL bOn)
     }
     else if (m_pOther != nullptr)
     {
-        m_pOther->SendMessage(0x00F1, bOn ? 1 : 0, 0);
+        m_pOther->SendMessage(BM_SETCHECK, bOn ? 1 : 0, 0);
     }
 }
 

@@ -98,6 +98,16 @@ constexpr UINT WM_DDE_LAST = 0x03E8;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
 
+// Button messages
+constexpr UINT BM_GETCHECK = 0x00F0;
+constexpr UINT BM_SETCHECK = 0x00F1;
+constexpr UINT BM_SETSTYLE = 0x00F4;
+
+// List-view column messages
+constexpr UINT LVM_SETCOLUMN = 0x101A;
+constexpr UINT LVM_INSERTCOLUMN = 0x101B;
+constexpr UINT LVM_DELETECOLUMN = 0x101C;
+
 // The framework's private messages
 constexpr UINT WM_SIZEPARENT = 0x0361;
 constexpr UINT WM_SETMESSAGESTRING = 0x0362;

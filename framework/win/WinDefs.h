@@ -90,6 +90,12 @@ constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
 constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 
+// Button styles and check states
+constexpr DWORD BS_AUTO3STATE = 0x0006;
+constexpr int BST_UNCHECKED = 0;
+constexpr int BST_CHECKED = 1;
+constexpr int BST_INDETERMINATE = 2;
+
 // The framework's frame styles
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
 constexpr DWORD FWS_PREFIXTITLE = 0x00004000;
@@ -233,6 +239,23 @@ struct NMHDR
     UINT code;
 };
 using LPNMHDR = NMHDR*;
+
+// A list-view column (LVM_INSERTCOLUMN, LVM_SETCOLUMN)
+struct LVCOLUMN
+{
+    UINT mask;
+    int fmt;
+    int cx;
+    LPSTR pszText;
+    int cchTextMax;
+    int iSubItem;
+};
+constexpr UINT LVCF_FMT = 0x0001;
+constexpr UINT LVCF_WIDTH = 0x0002;
+constexpr UINT LVCF_TEXT = 0x0004;
+constexpr UINT LVCF_SUBITEM = 0x0008;
+constexpr int LVCFMT_LEFT = 0x0000;
+constexpr int LVCFMT_RIGHT = 0x0001;
 
 // What WM_CREATE hands its window
 struct CREATESTRUCT

@@ -135,17 +135,17 @@ void* OlvoLoadImageByName(LPCSTR lpszName, UINT nType, int cx, int cy, UINT nFla
 
 HICON LoadUncheckMark()
 {
-    return OlvoLoadIcon(272);
+    return OlvoLoadIcon(IDI_UNCHECK_MARK);
 }
 
 HICON LoadCheckMark()
 {
-    return OlvoLoadIcon(273);
+    return OlvoLoadIcon(IDI_CHECK_MARK);
 }
 
 HICON LoadIntermediateMark()
 {
-    return OlvoLoadIcon(375);
+    return OlvoLoadIcon(IDI_INTERMEDIATE_MARK);
 }
 
 CString GetRegistryKeyName()

@@ -29,7 +29,12 @@ TAMBLE_API HICON OlvoLoadCursorByName(LPCSTR lpszName);
 TAMBLE_API void* OlvoLoadImage(UINT nID, UINT nType, int cx, int cy, UINT nFlags);
 TAMBLE_API void* OlvoLoadImageByName(LPCSTR lpszName, UINT nType, int cx, int cy, UINT nFlags);
 
-// The unticked, ticked and half-ticked boxes (icons 272, 273, 375).
+// Icons of the check-box marks: the unticked, ticked and half-ticked box.
+constexpr UINT IDI_UNCHECK_MARK = 272;
+constexpr UINT IDI_CHECK_MARK = 273;
+constexpr UINT IDI_INTERMEDIATE_MARK = 375;
+
+// The three marks above.
 TAMBLE_API HICON LoadUncheckMark();
 TAMBLE_API HICON LoadCheckMark();
 TAMBLE_API HICON LoadIntermediateMark();

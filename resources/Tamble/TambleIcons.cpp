@@ -1,5 +1,7 @@
 #include "resources/Tamble/TamblePictures.h"
 
+#include "resources/Tamble/Tamble.h"
+
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QtMath>
@@ -205,13 +207,13 @@ std::vector<IconDef> Definitions()
         p.setBrush(kPaper);
         p.drawRect(QRectF(4, 4, 24, 24));
     };
-    add(272, box);
-    add(273, [box](QPainter& p) {
+    add(IDI_UNCHECK_MARK, box);
+    add(IDI_CHECK_MARK, [box](QPainter& p) {
         box(p);
         p.setPen(Pen(kInk, 4));
         p.drawPolyline(QPolygonF() << QPointF(9, 16) << QPointF(14, 21) << QPointF(23, 10));
     });
-    add(375, [box](QPainter& p) {
+    add(IDI_INTERMEDIATE_MARK, [box](QPainter& p) {
         box(p);
         p.setPen(Qt::NoPen);
         p.setBrush(kGrey);

@@ -54,13 +54,14 @@ TEST_F(ErrMsgBoxTest, ShowsTheTextOfTheIdUnderTambleCaption)
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << "message " << c.id << " flags " << std::hex << c.flags);
         m_shown.clear();
         m_answer = c.answer;
-        EXPECT_EQ(ErrMsgBox(c.id, c.flags), c.answer) << c.id;
+        EXPECT_EQ(ErrMsgBox(c.id, c.flags), c.answer);
         ASSERT_EQ(m_shown.size(), 1u);
-        EXPECT_EQ(m_shown[0].text.Str(), Utf8ToCp932(c.text).Str()) << c.id;
-        EXPECT_EQ(m_shown[0].caption, CString("Tivane")) << c.id;
-        EXPECT_EQ(m_shown[0].flags, c.flags) << c.id;
+        EXPECT_EQ(m_shown[0].text.Str(), Utf8ToCp932(c.text).Str());
+        EXPECT_EQ(m_shown[0].caption, CString("Tivane"));
+        EXPECT_EQ(m_shown[0].flags, c.flags);
     }
 }
 

@@ -18,6 +18,12 @@ QImage Filled(int cx, int cy, QRgb color)
     return img;
 }
 
+// A resource name as the name of a table row: its number or its text.
+std::string ResourceName(LPCSTR name)
+{
+    return IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<UINT_PTR>(name)) : std::string(name);
+}
+
 HBITMAP TwoByOne()
 {
     QImage img(2, 1, QImage::Format_RGB32);
@@ -98,7 +104,7 @@ TEST_F(ResourceModuleTest, NamesByNumberAndByString)
     for (const Case& c : cases)
     {
         HBITMAP h = m_module.LoadBitmap(c.name);
-        EXPECT_EQ(h != nullptr, c.found) << (IS_INTRESOURCE(c.name) ? "int" : c.name);
+        EXPECT_EQ(h != nullptr, c.found) << ResourceName(c.name);
         ::DeleteObject(h);
     }
 }
@@ -160,9 +166,11 @@ TEST_F(ResourceModuleTest, ImageSizes)
                  {MAKEINTRESOURCE(7), 20, 10, LR_DEFAULTSIZE, CSize(20, 10)}};
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << ResourceName(c.name) << " at " << c.cx << "x" << c.cy << " flags "
+                                        << c.flags);
         auto* h = static_cast<HICON>(m_module.LoadImage(c.name, IMAGE_ICON, c.cx, c.cy, c.flags));
         ASSERT_NE(h, nullptr);
-        EXPECT_EQ(GetIconSize(h), c.want) << c.cx << "x" << c.cy << " " << c.flags;
+        EXPECT_EQ(GetIconSize(h), c.want);
         DestroyIcon(h);
     }
     EXPECT_EQ(m_module.LoadImage("Big", IMAGE_ICON, 16, 16, LR_LOADFROMFILE), nullptr);

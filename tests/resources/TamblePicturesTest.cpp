@@ -131,7 +131,7 @@ TEST(TamblePictures, SelectionBandsAreOnePixelCheckerboards)
         CBitmap bmp;
         bmp.Attach(OlvoLoadBitmap(id));
         const QImage img = bmp.ToImage();
-        ASSERT_EQ(img.size(), QSize(8, 8));
+        ASSERT_EQ(img.size(), QSize(8, 8)) << id;
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
                 EXPECT_EQ(img.pixel(x, y) & 0xFFFFFF, ((x + y) % 2 == 0 ? color : qRgb(255, 255, 255)) & 0xFFFFFF)
@@ -159,10 +159,10 @@ TEST(TamblePictures, EveryListedIconLoadsSharedAndDrawn)
         for (int size : {16, 48})
         {
             auto* img = static_cast<HICON>(OlvoLoadImage(id, IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
-            ASSERT_NE(img, nullptr) << id;
-            EXPECT_EQ(GetIconSize(img), CSize(size, size)) << id;
-            EXPECT_TRUE(HasInk(GetIconImage(img))) << id;
-            EXPECT_TRUE(DestroyIcon(img)) << id;
+            ASSERT_NE(img, nullptr) << id << " at " << size;
+            EXPECT_EQ(GetIconSize(img), CSize(size, size)) << id << " at " << size;
+            EXPECT_TRUE(HasInk(GetIconImage(img))) << id << " at " << size;
+            EXPECT_TRUE(DestroyIcon(img)) << id << " at " << size;
         }
     }
 }

@@ -1,11 +1,13 @@
-// Test helpers: run a storing function into memory and get the bytes, or load
-// from given bytes.
+// Test helpers: run a storing function into memory and get the bytes, load
+// from given bytes, and see which archive error a step raises.
 #pragma once
 
 #include "framework/core/Archive.h"
+#include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 inline std::vector<BYTE> StoreToBytes(const std::function<void(CArchive&)>& store)
@@ -31,4 +33,11 @@ inline void LoadFromBytes(const std::vector<BYTE>& bytes, const std::function<vo
     file.SeekToBegin();
     CArchive ar(&file, CArchive::load);
     load(ar);
+}
+
+// The cause of the archive exception f raises; -1 when it raises none.
+template <class F> int ArchiveCause(F&& f)
+{
+    auto e = CatchException<CArchiveException>(std::forward<F>(f));
+    return e ? e->m_cause : -1;
 }

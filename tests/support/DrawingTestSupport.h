@@ -6,13 +6,13 @@
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/GdiObjectData.h"
 #include "tests/support/GdiTestSupport.h"
+#include "tests/support/GeometryText.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <cstdlib>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,14 +23,6 @@ inline bool operator==(const POINT& a, const POINT& b)
 inline bool operator==(const RECT& a, const RECT& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-inline std::ostream& operator<<(std::ostream& os, const POINT& p)
-{
-    return os << "(" << p.x << ", " << p.y << ")";
-}
-inline std::ostream& operator<<(std::ostream& os, const RECT& r)
-{
-    return os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 }
 
 struct RecordedCall
@@ -147,10 +139,9 @@ struct RecordingFixture
 // committing it).
 inline ::testing::AssertionResult MatchesGolden(RasterFixture& fx, const std::string& name)
 {
-    const QImage* img = fx.dc.GetPixels();
-    if (img == nullptr)
+    const QImage actual = fx.Pixels();
+    if (actual.isNull())
         return ::testing::AssertionFailure() << "no pixels";
-    const QImage actual = img->convertToFormat(QImage::Format_RGB32);
     const std::string path = std::string(TIVANE_FIXTURES) + "/golden/" + name + ".png";
     if (std::getenv("TIVANE_UPDATE_GOLDEN") != nullptr)
     {

@@ -1,16 +1,24 @@
-// The one QGuiApplication of a test or benchmark that draws with the toolkit
-// (fonts, PDF writers, printers) but has no windows, made when first needed
-// and kept until the process ends. Window-layer tests use QtApp.h instead.
+// The one application object of a test or benchmark executable, made when
+// first needed and kept until the process ends. EnsureGuiApp gives the
+// QGuiApplication of code that draws with the toolkit (fonts, PDF writers,
+// printers) but has no windows; window-layer tests use EnsureQtApp
+// (QtApp.h), whose QApplication brings the widget library.
 #pragma once
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
-inline QGuiApplication* EnsureGuiApp()
+template <class App> App* EnsureApp()
 {
-    if (auto* pApp = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (auto* pApp = qobject_cast<App*>(QCoreApplication::instance()))
         return pApp;
     static int argc = 1;
     static char name[] = "tivane-test";
     static char* argv[] = {name, nullptr};
-    return new QGuiApplication(argc, argv);
+    return new App(argc, argv);
+}
+
+inline QGuiApplication* EnsureGuiApp()
+{
+    return EnsureApp<QGuiApplication>();
 }

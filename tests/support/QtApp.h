@@ -2,6 +2,8 @@
 // ctest), made when the first test needs it and kept until the process ends.
 #pragma once
 
+#include "tests/support/GuiApp.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -10,12 +12,7 @@
 
 inline QApplication* EnsureQtApp()
 {
-    if (auto* pApp = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return pApp;
-    static int argc = 1;
-    static char name[] = "tivane-test";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
+    return EnsureApp<QApplication>();
 }
 
 // Runs the event loop until the condition holds or the time is up.

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -69,3 +70,9 @@ private:
     std::filesystem::path m_root;
     std::optional<std::string> m_saved[kVars];
 };
+
+// A small file at the path, made or overwritten.
+inline void Touch(const std::filesystem::path& path)
+{
+    std::ofstream(path) << "x";
+}

@@ -1,5 +1,5 @@
 // Styles for the text tests, set in the bundled fixed-metric face (see
-// tests/framework/gdi/TextTestSupport.h): FontSize 134 gives a height of 20
+// tests/support/TextTestSupport.h): FontSize 134 gives a height of 20
 // at 100 % (134 * 3 / 20), so single-byte characters are 10 wide,
 // full-width ones 20, the ascent 16 and the tab width 40.
 #pragma once

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "framework/gdi/Dc.h"
+#include "tests/support/GdiTestSupport.h"
 
 #include <QImage>
 #include <algorithm>
@@ -32,36 +33,13 @@ inline LOGFONT TestLogFont(int height, const char* face = nullptr, BYTE quality 
     return lf;
 }
 
-// A white colour bitmap in a memory device context.
-struct TextCanvas
+// A white colour bitmap in a memory device context, read as text.
+struct TextCanvas : RasterFixture
 {
-    CDC dc;
-    CBitmap bmp;
-    CBitmap* pOld = nullptr;
-    int w, h;
+    TextCanvas(int width, int height) : RasterFixture(width, height) {}
 
-    TextCanvas(int width, int height) : w(width), h(height)
-    {
-        CDC screen;
-        screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-        dc.CreateCompatibleDC(&screen);
-        bmp.CreateCompatibleBitmap(&screen, w, h);
-        pOld = dc.SelectObject(&bmp);
-        Clear();
-    }
-    ~TextCanvas() { dc.SelectObject(pOld); }
-    void Clear()
-    {
-        CBrush b(RGB(255, 255, 255));
-        RECT rc{0, 0, w, h};
-        dc.FillRect(&rc, &b);
-    }
-    bool Ink(int x, int y, COLORREF ink) const
-    {
-        const QImage* img = const_cast<CDC&>(dc).GetPixels();
-        QRgb p = img->pixel(x, y);
-        return RGB(qRed(p), qGreen(p), qBlue(p)) == ink;
-    }
+    bool Ink(int x, int y, COLORREF ink) const { return At(x, y) == ink; }
+
     // The bounding box of every 4-connected group of pixels of the colour,
     // ordered by left, then top.
     std::vector<CRect> Boxes(COLORREF ink = RGB(0, 0, 0)) const

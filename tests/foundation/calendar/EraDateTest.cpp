@@ -24,9 +24,10 @@ TEST(FormatDate, ChangesEraOnItsExactFirstDay)
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day);
         const COleDateTime date(c.year, c.month, c.day, 12, 0, 0);
-        EXPECT_EQ(U(FormatDate(date, "wyy")), c.kanji) << c.year << "-" << c.month << "-" << c.day;
-        EXPECT_EQ(U(FormatDate(date, "Wyy")), c.letter) << c.year << "-" << c.month << "-" << c.day;
+        EXPECT_EQ(U(FormatDate(date, "wyy")), c.kanji);
+        EXPECT_EQ(U(FormatDate(date, "Wyy")), c.letter);
         EXPECT_EQ(U(FormatEraYear(date, 0)), c.kanji);
         EXPECT_EQ(U(FormatEraYear(date, 1)), c.letter);
     }
@@ -113,6 +114,7 @@ TEST(Weekdays, NameEachDayInEveryStyle)
     const COleDateTime sunday(2009, 5, 17, 0, 0, 0);
     for (int i = 0; i < 7; ++i)
     {
+        SCOPED_TRACE(english[i]);
         const COleDateTime date = sunday + COleDateTimeSpan(i, 0, 0, 0);
         EXPECT_EQ(U(GetWeekdayKanji(i)), kanji[i]);
         EXPECT_EQ(U(FormatWeekday(date, 0)), paren[i]);

@@ -69,7 +69,7 @@ TEST(LunarCalendar, Year2033HasTwelveMonthsAndNoLeapMonth)
     for (COleDateTime date(2033, 1, 1, 0, 0, 0); date.GetYear() == 2033; date += COleDateTimeSpan(1, 0, 0, 0))
     {
         LunarDate lunar;
-        ASSERT_TRUE(GetLunarDate(date, lunar));
+        ASSERT_TRUE(GetLunarDate(date, lunar)) << date.GetMonth() << "-" << date.GetDay();
         EXPECT_FALSE(lunar.bLeap) << date.GetMonth() << "-" << date.GetDay();
         if (lunar.nDay == 1)
             firstDays.push_back(lunar.nMonth);
@@ -93,7 +93,10 @@ TEST(LunarCalendar, AlternatingYearsGiveTheSameAnswers)
     for (int round = 0; round < 3; ++round)
     {
         for (const LunarCase& c : kCases)
-            EXPECT_EQ(U(GetRokuyo(COleDateTime(c.year, c.month, c.day, 0, 0, 0))), c.rokuyo) << c.year;
+        {
+            EXPECT_EQ(U(GetRokuyo(COleDateTime(c.year, c.month, c.day, 0, 0, 0))), c.rokuyo)
+                << c.year << "-" << c.month << "-" << c.day << " in round " << round;
+        }
     }
 }
 

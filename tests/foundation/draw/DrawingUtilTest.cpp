@@ -5,6 +5,7 @@
 #include "foundation/image/BitmapDC.h"
 #include "framework/core/Exceptions.h"
 #include "framework/gdi/SysColor.h"
+#include "tests/support/GdiTestSupport.h"
 
 #include <QImage>
 #include <QPdfWriter>
@@ -12,15 +13,6 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
-
-namespace
-{
-COLORREF DevicePixel(CDC& dc, int x, int y)
-{
-    QRgb p = dc.GetPixels()->pixel(x, y);
-    return RGB(qRed(p), qGreen(p), qBlue(p));
-}
-} // namespace
 
 TEST(DrawingUtilTest, DerivedColours)
 {

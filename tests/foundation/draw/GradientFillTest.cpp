@@ -12,14 +12,6 @@ namespace
 
 constexpr COLORREF kBack = RGB(10, 200, 10);
 
-std::set<COLORREF> ColoursOfRow(const RasterFixture& fx, int y, int x0, int x1)
-{
-    std::set<COLORREF> s;
-    for (int x = x0; x < x1; ++x)
-        s.insert(fx.At(x, y));
-    return s;
-}
-
 } // namespace
 
 TEST(GradientFill, ColorRamp)
@@ -53,7 +45,7 @@ TEST(GradientFill, ThreeColoursCentredGive129BandsWithTheMiddleColourAtBand64)
     RasterFixture fx(258, 4, kBack);
     const COLORREF c[3] = {RGB(0, 0, 0), RGB(128, 64, 192), RGB(255, 255, 255)};
     FillGradientRect(&fx.dc, RECT{0, 0, 258, 4}, c, 3, 1, 0, 0);
-    EXPECT_EQ(ColoursOfRow(fx, 1, 0, 258).size(), 129u);
+    EXPECT_EQ(fx.ColoursOfRow(1, 0, 258).size(), 129u);
     for (int band = 0; band < 129; ++band)
         EXPECT_EQ(fx.At(2 * band, 1), fx.At(2 * band + 1, 1)) << band;
     EXPECT_EQ(fx.At(128, 1), c[1]);
@@ -67,7 +59,7 @@ TEST(GradientFill, PositionAtEitherEndHidesAColour)
     RasterFixture left(200, 4, kBack), right(200, 4, kBack);
     FillGradientRect(&left.dc, RECT{0, 0, 200, 4}, c, 3, 1, -50, 0);
     FillGradientRect(&right.dc, RECT{0, 0, 200, 4}, c, 3, 1, 50, 0);
-    auto l = ColoursOfRow(left, 1, 0, 200), r = ColoursOfRow(right, 1, 0, 200);
+    auto l = left.ColoursOfRow(1, 0, 200), r = right.ColoursOfRow(1, 0, 200);
     EXPECT_EQ(l.count(c[0]), 0u);
     EXPECT_EQ(l.count(kBack), 0u);
     EXPECT_EQ(r.count(c[2]), 0u);
@@ -131,6 +123,7 @@ TEST(GradientFill, ConcavePolygonRingsStayInside)
     const COLORREF c[3] = {RGB(255, 255, 0), RGB(255, 0, 0), RGB(0, 0, 128)};
     for (int pos : {-50, 0, 50})
     {
+        SCOPED_TRACE(testing::Message() << "centre at " << pos);
         RasterFixture fx(100, 100, kBack);
         FillGradientPolygon(&fx.dc, l, 7, c, 3, 2, pos, pos, nullptr);
         int inside = 0;

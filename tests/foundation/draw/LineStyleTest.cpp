@@ -68,11 +68,13 @@ TEST(LineStyle, CreateLinePenMakesTheStylesPen)
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << "style " << (c.style & ~LS_DOUBLE)
+                                        << ((c.style & LS_DOUBLE) ? " double" : ""));
         LOGPEN lp{c.style, POINT{c.width, 0}, kInk};
         std::unique_ptr<CPen> pen(CreateLinePen(&lp));
-        ASSERT_NE(pen, nullptr) << c.style;
+        ASSERT_NE(pen, nullptr);
         PenData* p = PenOf(pen->m_hObject);
-        EXPECT_EQ(p->m_userStyle, c.dashes) << c.style;
+        EXPECT_EQ(p->m_userStyle, c.dashes);
         EXPECT_EQ(p->m_width, c.width);
         EXPECT_EQ(p->m_style & PS_ENDCAP_MASK, PS_ENDCAP_FLAT);
         EXPECT_EQ(p->m_style & PS_TYPE_MASK, PS_GEOMETRIC);
@@ -312,7 +314,7 @@ TEST(LineStyle, SmallBrushAndShadeHelpers)
 
     const int shades[][2] = {{0, 2}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 2}, {-1, 2}};
     for (const auto& s : shades)
-        EXPECT_EQ(NormalizeShadeCode(s[0]), s[1]);
+        EXPECT_EQ(NormalizeShadeCode(s[0]), s[1]) << "shade " << s[0];
     EXPECT_EQ(GetGrayShade(4), 0u);
     EXPECT_EQ(GetGrayShade(1), GetStockBrushColor(LTGRAY_BRUSH));
     EXPECT_EQ(GetGrayShade(7), GetStockBrushColor(GRAY_BRUSH));

@@ -108,12 +108,12 @@ TEST(OutlineRectsTest, RandomSetsGiveTheClockwiseHullOfAllCorners)
             const POINT& a = pts[i];
             const POINT& b = pts[(i + 1) % n];
             const POINT& c = pts[(i + 2) % n];
-            ASSERT_GT(Cross(a, b, c), 0);
+            ASSERT_GT(Cross(a, b, c), 0) << i;
             for (const RECT& r : rects)
             {
                 for (POINT corner :
                      {POINT{r.left, r.top}, POINT{r.right, r.top}, POINT{r.right, r.bottom}, POINT{r.left, r.bottom}})
-                    ASSERT_GE(Cross(a, b, corner), 0);
+                    ASSERT_GE(Cross(a, b, corner), 0) << i;
             }
         }
     }

@@ -77,8 +77,9 @@ TEST(PageBackground, PictureOfAnyKindIsDrawn)
     // A PNG and a JPEG are not DIBs: the picture dispatcher draws them.
     for (const char* name : {"png_rgb8.png", "jpeg_colour.jpg", "bmp24.bmp"})
     {
+        SCOPED_TRACE(name);
         std::vector<BYTE> bytes = ReadImageFixture(name);
-        ASSERT_FALSE(bytes.empty()) << name;
+        ASSERT_FALSE(bytes.empty());
         RasterFixture fx(40, 40, kPaper);
         PageBackgroundData f;
         f.Background = PageBackgroundPicture << 16;
@@ -86,8 +87,8 @@ TEST(PageBackground, PictureOfAnyKindIsDrawn)
         f.pBackgroundData = bytes.data();
         f.BackgroundSize = static_cast<DWORD>(bytes.size());
         EXPECT_EQ(DrawPageBackgroundPart(&fx.dc, RECT{0, 0, 40, 40}, f, 100, 0), kFill);
-        EXPECT_LT(fx.Count(kFill, 40, 40), 40) << name << ": the picture covers the colour";
-        EXPECT_EQ(fx.Count(kPaper, 40, 40), 0) << name;
+        EXPECT_LT(fx.Count(kFill, 40, 40), 40) << "the picture covers the colour";
+        EXPECT_EQ(fx.Count(kPaper, 40, 40), 0);
     }
 }
 

@@ -19,9 +19,10 @@ TEST(PatternBrush, NumbersGiveNullSolidAndTileBrushes)
     EXPECT_EQ(none.GetTile(), nullptr);
     for (UINT n : {1u, 32u, 1000u})
     {
+        SCOPED_TRACE(testing::Message() << "pattern " << n);
         CPatternBrush solid(n, kColor, kSecond);
         solid.GetLogBrush(&lb);
-        EXPECT_EQ(lb.lbStyle, BS_SOLID) << n;
+        EXPECT_EQ(lb.lbStyle, BS_SOLID);
         EXPECT_EQ(lb.lbColor, kColor);
         EXPECT_EQ(solid.GetTile(), nullptr);
     }

@@ -73,17 +73,24 @@ TEST(PolygonInsetTest, VertexBisector)
 
 TEST(PolygonInsetTest, ConvexAndDegeneratePolygonsGetNoVectors)
 {
-    const std::vector<std::vector<POINT>> polygons = {
-        {{0, 0}, {100, 0}, {100, 50}, {0, 50}},
-        {{0, 50}, {0, 0}, {100, 0}, {100, 50}, {0, 50}},
-        {{50, 0}, {100, 40}, {80, 100}, {20, 100}, {0, 40}},
-        {{0, 0}, {100, 0}, {50, 80}},
-        {{0, 0}, {100, 0}, {200, 0}, {50, 0}}, // no height
-        {{0, 0}, {100, 100}},                  // too few points
-        {{0, 0}, {100, 100}, {0, 0}},          // two distinct points
+    const struct
+    {
+        const char* name;
+        std::vector<POINT> polygon;
+    } cases[] = {
+        {"rectangle", {{0, 0}, {100, 0}, {100, 50}, {0, 50}}},
+        {"closed rectangle", {{0, 50}, {0, 0}, {100, 0}, {100, 50}, {0, 50}}},
+        {"pentagon", {{50, 0}, {100, 40}, {80, 100}, {20, 100}, {0, 40}}},
+        {"triangle", {{0, 0}, {100, 0}, {50, 80}}},
+        {"no height", {{0, 0}, {100, 0}, {200, 0}, {50, 0}}},
+        {"too few points", {{0, 0}, {100, 100}}},
+        {"two distinct points", {{0, 0}, {100, 100}, {0, 0}}},
     };
-    for (const std::vector<POINT>& polygon : polygons)
-        EXPECT_TRUE(ComputePolygonInsetVectors(polygon.data(), static_cast<int>(polygon.size())).empty());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(ComputePolygonInsetVectors(c.polygon.data(), static_cast<int>(c.polygon.size())).empty());
+    }
     EXPECT_TRUE(ComputePolygonInsetVectors(nullptr, 0).empty());
 }
 
@@ -137,8 +144,8 @@ TEST(PolygonInsetTest, ExplicitlyClosedPolygonRepeatsTheFirstVector)
     ASSERT_EQ(vectors.size(), closed.size());
     for (size_t i = 0; i < open.size(); ++i)
     {
-        EXPECT_EQ(vectors[i].x, open[i].x);
-        EXPECT_EQ(vectors[i].y, open[i].y);
+        EXPECT_EQ(vectors[i].x, open[i].x) << i;
+        EXPECT_EQ(vectors[i].y, open[i].y) << i;
     }
     EXPECT_EQ(vectors.back().x, vectors.front().x);
     EXPECT_EQ(vectors.back().y, vectors.front().y);
@@ -157,8 +164,8 @@ TEST(PolygonInsetTest, StraightTriangleVectorsMeetWhereTheFirstTwoBisectorsDo)
     ASSERT_EQ(vectors.size(), 3u);
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_EQ(triangle[i].x + vectors[i].x, 5);
-        EXPECT_EQ(triangle[i].y + vectors[i].y, 10);
+        EXPECT_EQ(triangle[i].x + vectors[i].x, 5) << i;
+        EXPECT_EQ(triangle[i].y + vectors[i].y, 10) << i;
     }
 }
 
@@ -166,8 +173,14 @@ TEST(PolygonInsetTest, ThinPolygonRaisesTheUserException)
 {
     // Arms 2 wide: every bisector leaves within 5 units in either orientation.
     const std::vector<POINT> thin = {{0, 0}, {60, 0}, {60, 2}, {2, 2}, {2, 60}, {0, 60}};
-    for (const std::vector<POINT>& polygon : {thin, std::vector<POINT>(thin.rbegin(), thin.rend())})
+    const struct
     {
+        const char* name;
+        std::vector<POINT> polygon;
+    } orders[] = {{"clockwise", thin}, {"counter-clockwise", std::vector<POINT>(thin.rbegin(), thin.rend())}};
+    for (const auto& [name, polygon] : orders)
+    {
+        SCOPED_TRACE(name);
         bool thrown = false;
         try
         {

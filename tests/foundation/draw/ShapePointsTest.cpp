@@ -36,14 +36,14 @@ TEST(ShapePointsTest, EllipseStartsAtTheBottomAndRunsLeftTopRight)
     ExpectNear(pts[75], {400, 200});
     for (int i = 1; i < 25; ++i)
     {
-        EXPECT_LT(pts[i].x, 300);
-        EXPECT_GT(pts[i].y, 200);
+        EXPECT_LT(pts[i].x, 300) << i;
+        EXPECT_GT(pts[i].y, 200) << i;
     }
     for (const POINT& p : pts)
     {
         const double u = (p.x - 300) / 100.0;
         const double v = (p.y - 200) / 50.0;
-        EXPECT_NEAR(u * u + v * v, 1.0, 0.05);
+        EXPECT_NEAR(u * u + v * v, 1.0, 0.05) << p.x << "," << p.y;
     }
 }
 
@@ -129,10 +129,10 @@ TEST(ShapePointsTest, RoundRectCornersAreClampedToTheRectangle)
     for (int i = 0; i < n; ++i)
     {
         ExpectNear(clamped[i], exact[i], 0);
-        EXPECT_GE(clamped[i].x, 0);
-        EXPECT_LE(clamped[i].x, 200);
-        EXPECT_GE(clamped[i].y, 0);
-        EXPECT_LE(clamped[i].y, 100);
+        EXPECT_GE(clamped[i].x, 0) << i;
+        EXPECT_LE(clamped[i].x, 200) << i;
+        EXPECT_GE(clamped[i].y, 0) << i;
+        EXPECT_LE(clamped[i].y, 100) << i;
     }
     // Counts are rounded up to whole quarters.
     EXPECT_EQ(MakeRotatedRoundRectPoints(nullptr, 0, kPi / 2, 200, 1000, 100, 50, 10, 10, false, 100), 8);
@@ -199,8 +199,8 @@ TEST(ShapePointsTest, ArcRadialsAreMeasuredOnTheStretchedEllipse)
     {
         const double u = (p.x - 100) / 100.0;
         const double v = (p.y - 50) / 50.0;
-        EXPECT_NEAR(u * u + v * v, 1.0, 0.05);
-        EXPECT_LE(p.y, 50); // over the top only
+        EXPECT_NEAR(u * u + v * v, 1.0, 0.05) << p.x << "," << p.y;
+        EXPECT_LE(p.y, 50) << p.x << "," << p.y; // over the top only
     }
 }
 
@@ -228,7 +228,7 @@ TEST(ShapePointsTest, DegenerateArcs)
     ExpectNear(flat.front(), {100, 50}, 0);
     ExpectNear(flat.back(), {0, 50}, 0);
     for (const POINT& p : flat)
-        EXPECT_EQ(p.y, 50);
+        EXPECT_EQ(p.y, 50) << p.x << "," << p.y;
 
     // A box of no width runs from its bottom to its top.
     std::vector<POINT> thin = Arc(20, 0, 20, 60, 0, 0, 0, 0, false, 0);

@@ -132,7 +132,7 @@ TEST(StyleDataTest, MergeCopiesTheGroupsTheTargetDidNotChange)
         if ((modified & 8) == 0)
             parts.push_back(kGridBytes);
         EXPECT_EQ(ChangedRanges(before, target), Join(parts)) << "Modified " << modified;
-        EXPECT_EQ(target.Modified, modified);
+        EXPECT_EQ(target.Modified, modified) << modified;
     }
 }
 
@@ -185,25 +185,27 @@ TEST(StyleDataTest, FixedStringsAreCutOnCharacterBoundaries)
 {
     struct Case
     {
+        const char* name;
         std::string source;
         std::string expected;
     };
     const std::string dbcs = "\x83\x4A"; // カ
     const std::vector<Case> cases = {
-        {"", ""},
-        {std::string(47, 'a'), std::string(47, 'a')},
-        {std::string(48, 'a'), std::string(47, 'a')},
-        {std::string(46, 'a') + dbcs, std::string(46, 'a')}, // the character would need byte 47
-        {std::string(45, 'a') + dbcs + "b", std::string(45, 'a') + dbcs},
+        {"empty", "", ""},
+        {"47 bytes", std::string(47, 'a'), std::string(47, 'a')},
+        {"48 bytes", std::string(48, 'a'), std::string(47, 'a')},
+        {"double-byte character at 46", std::string(46, 'a') + dbcs, std::string(46, 'a')}, // it would need byte 47
+        {"double-byte character at 45", std::string(45, 'a') + dbcs + "b", std::string(45, 'a') + dbcs},
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.name);
         char field[48];
         std::memset(field, 0x7E, sizeof(field));
         CopyFixedString(field, sizeof(field), c.source.c_str());
-        EXPECT_EQ(std::string(field), c.expected) << c.source.size();
+        EXPECT_EQ(std::string(field), c.expected);
         for (size_t i = c.expected.size(); i < sizeof(field); i++)
-            EXPECT_EQ(field[i], 0);
+            EXPECT_EQ(field[i], 0) << i;
     }
     char field[8] = "abc";
     CopyFixedString(field, sizeof(field), nullptr);
@@ -284,11 +286,12 @@ TEST(StyleEntryTest, SetFromLogFonts)
     const std::vector<std::pair<LONG, SHORT>> sizes = {{0, 0}, {15, 100}, {-15, 100}, {-13, 87}, {-14, 93}};
     for (const auto& [height, expected] : sizes)
     {
+        SCOPED_TRACE(testing::Message() << "height " << height);
         japan.lfHeight = height;
         japan.lfWeight = 699;
         japan.lfItalic = 0;
         entry.SetFromLogFonts(japan, latin);
-        EXPECT_EQ(entry.FontSize, expected) << height;
+        EXPECT_EQ(entry.FontSize, expected);
         EXPECT_EQ(entry.Effect, 0u);
     }
 }

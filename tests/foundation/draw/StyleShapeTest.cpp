@@ -28,15 +28,6 @@ StyleShapeData MakeStyle(int shape, int shadow, int depth, COLORREF fill = kFill
     return s;
 }
 
-// The distinct colours of one row between x0 and x1.
-std::set<COLORREF> Levels(const RasterFixture& fx, int y, int x0, int x1)
-{
-    std::set<COLORREF> s;
-    for (int x = x0; x < x1; ++x)
-        s.insert(fx.At(x, y));
-    return s;
-}
-
 } // namespace
 
 TEST(StyleShape, FadeValue)
@@ -57,14 +48,15 @@ TEST(StyleShape, SoftShadowLevelsFollowTheDepth)
     } cases[] = {{25, 25}, {60, 20}, {59, 30}};
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << "depth " << c.depth);
         RasterFixture fx(300, 200, kBack);
         fx.dc.SetBkColor(kBack);
         // A plain square shadow: a flat shape.
         DrawSoftShadow(&fx.dc, RECT{10, 10, 290, 190}, 0, 0, c.depth, RGB(0, 0, 0), &fx.dc);
         // Along the middle row from the left edge into the inside.
-        auto levels = Levels(fx, 100, 10, 10 + c.depth + 5);
-        EXPECT_EQ(levels.size(), c.levels) << c.depth;
-        EXPECT_EQ(fx.At(10, 100), kBack) << c.depth; // the edge keeps the background
+        auto levels = fx.ColoursOfRow(100, 10, 10 + c.depth + 5);
+        EXPECT_EQ(levels.size(), c.levels);
+        EXPECT_EQ(fx.At(10, 100), kBack); // the edge keeps the background
         EXPECT_EQ(fx.At(9, 100), kBack);
     }
 }
@@ -75,7 +67,7 @@ TEST(StyleShape, RingShadowWithoutReadBack)
     fx.dc.SetBkColor(kBack);
     DrawSoftShadow(&fx.dc, RECT{10, 10, 110, 110}, 40, 40, 20, RGB(0, 0, 0), nullptr);
     // 20 rings of one unit, darkening from the background colour inward.
-    EXPECT_EQ(Levels(fx, 60, 10, 35).size(), 20u);
+    EXPECT_EQ(fx.ColoursOfRow(60, 10, 35).size(), 20u);
     EXPECT_EQ(fx.At(10, 60), RGB(228, 228, 228));
     // The corners outside the rounded rings are the bitmap's white.
     EXPECT_EQ(fx.At(10, 10), RGB(255, 255, 255));
@@ -94,6 +86,7 @@ TEST(StyleShape, NoShadowForKindZeroOrTooSmallDepth)
 {
     for (auto [shadow, depth, zoom] : {std::tuple{0, 10, 100}, std::tuple{2, 1, 99}})
     {
+        SCOPED_TRACE(testing::Message() << "shadow " << shadow << " depth " << depth << " zoom " << zoom);
         RasterFixture fx(100, 100, kBack);
         StyleShapeData s = MakeStyle(1, shadow, depth);
         PaintStyleShape(&fx.dc, RECT{10, 10, 60, 60}, s, true, zoom, &fx.dc, false);
@@ -150,10 +143,11 @@ TEST(StyleShape, HardShadowsUseTheStockShades)
     const int kinds[][2] = {{1, LTGRAY_BRUSH}, {3, DKGRAY_BRUSH}, {4, BLACK_BRUSH}, {9, GRAY_BRUSH}};
     for (const auto& k : kinds)
     {
+        SCOPED_TRACE(testing::Message() << "shadow kind " << k[0]);
         RasterFixture fx(100, 100, kBack);
         StyleShapeData s = MakeStyle(1, k[0], 8);
         PaintStyleShape(&fx.dc, RECT{10, 10, 60, 60}, s, true, 100, &fx.dc, true);
-        EXPECT_EQ(fx.At(58, 58), GetStockBrushColor(k[1])) << k[0];
+        EXPECT_EQ(fx.At(58, 58), GetStockBrushColor(k[1]));
         EXPECT_EQ(fx.At(30, 30), kFill);
     }
 }

@@ -76,14 +76,15 @@ TEST(StyledOutline, WaveOnTheNullPenFillsWithoutOutline)
         DrawStyledRect(&rec.dc, 10, 10, 60, 40, &doubleWave);
         EXPECT_EQ(OutlineCalls(rec), 0u);
     }
-    auto drawers = std::vector<std::function<void(CDC*)>>{
-        [&](CDC* dc) { DrawStyledRoundRect(dc, 10, 10, 60, 40, 8, 8, &doubleWave); },
-        [&](CDC* dc) { DrawStyledEllipse(dc, 10, 10, 60, 40, &doubleWave); },
-        [&](CDC* dc) { DrawStyledPie(dc, 10, 10, 60, 40, 60, 25, 35, 10, &doubleWave); },
-        [&](CDC* dc) { DrawStyledChord(dc, 10, 10, 60, 40, 60, 25, 35, 10, &doubleWave); },
+    const std::pair<const char*, std::function<void(CDC*)>> drawers[] = {
+        {"round rectangle", [&](CDC* dc) { DrawStyledRoundRect(dc, 10, 10, 60, 40, 8, 8, &doubleWave); }},
+        {"ellipse", [&](CDC* dc) { DrawStyledEllipse(dc, 10, 10, 60, 40, &doubleWave); }},
+        {"pie", [&](CDC* dc) { DrawStyledPie(dc, 10, 10, 60, 40, 60, 25, 35, 10, &doubleWave); }},
+        {"chord", [&](CDC* dc) { DrawStyledChord(dc, 10, 10, 60, 40, 60, 25, 35, 10, &doubleWave); }},
     };
-    for (auto& draw : drawers)
+    for (const auto& [name, draw] : drawers)
     {
+        SCOPED_TRACE(name);
         RecordingFixture rec;
         NullPenFill np(rec.dc);
         draw(&rec.dc);
@@ -244,6 +245,7 @@ TEST(StyledOutline, ZoomedRectangleIsAlwaysARoundRect)
 {
     for (bool bArcs : {false, true})
     {
+        SCOPED_TRACE(bArcs ? "with arcs" : "without arcs");
         RecordingFixture rec;
         const POINT rect[5] = {{10, 10}, {50, 10}, {50, 30}, {10, 30}, {10, 10}};
         DrawZoomedPolygon(&rec.dc, rect, 5, 4, 200, bArcs);

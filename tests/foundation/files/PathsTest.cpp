@@ -42,7 +42,7 @@ private:
 // Names on disk are UTF-8.
 void Touch(const CString& p)
 {
-    std::ofstream(Cp932ToUtf8(p.Str())) << "x";
+    ::Touch(std::filesystem::path(Cp932ToUtf8(p.Str())));
 }
 
 TEST(Paths, JoinPath)

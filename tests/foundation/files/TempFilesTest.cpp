@@ -1,5 +1,6 @@
 #include "foundation/files/TempFiles.h"
 #include "framework/os/InstanceFolder.h"
+#include "tests/support/OtherInstance.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -39,11 +38,6 @@ const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Scratc
 fs::path UserRoot()
 {
     return g_scratch->Root() / "tmp" / ("tivane-" + std::to_string(geteuid()));
-}
-
-void Touch(const fs::path& p)
-{
-    std::ofstream(p) << "x";
 }
 
 TEST(TempFiles, FolderIsThisInstancesOwnInsideThePrivateFolder)
@@ -150,6 +144,7 @@ TEST(TempFiles, DeleteMatchingFilesWildcards)
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.pattern);
         for (const char* f : files)
             Touch(dir / f);
         fs::create_directory(dir / "afxdir.tmp"); // folders are never removed
@@ -159,7 +154,7 @@ TEST(TempFiles, DeleteMatchingFilesWildcards)
         for (const char* f : files)
         {
             const bool bGone = std::find(c.gone.begin(), c.gone.end(), f) != c.gone.end();
-            EXPECT_EQ(fs::exists(dir / f), !bGone) << c.pattern << " " << f;
+            EXPECT_EQ(fs::exists(dir / f), !bGone) << f;
         }
         EXPECT_TRUE(fs::is_directory(dir / "afxdir.tmp"));
     }
@@ -173,28 +168,9 @@ TEST(TempFiles, StaleFilesGoButThoseOfARunningInstanceStay)
 
     // A second instance runs in a child process: its folder holds an undo
     // snapshot of the same name as ours and a file that no pattern names.
-    int ready[2];
-    int go[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(go), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        CInstanceFolder other;
-        if (!other.Create(root))
-            _exit(1);
-        Touch(other.GetPath().Str() + "/Olvo0001.undo");
-        Touch(other.GetPath().Str() + "/afx1.tmp");
-        const std::string path = other.GetPath().Str();
-        if (write(ready[1], path.c_str(), path.size()) != static_cast<ssize_t>(path.size()))
-            _exit(2);
-        char c;
-        _exit(read(go[0], &c, 1) == 1 ? 0 : 3);
-    }
-    char buf[512] = {};
-    ASSERT_GT(read(ready[0], buf, sizeof buf - 1), 0);
-    const fs::path running = buf;
+    COtherInstance other(root, {"Olvo0001.undo", "afx1.tmp"});
+    ASSERT_FALSE(other.Folder().empty());
+    const fs::path running = other.Folder();
 
     // A crashed instance left its folder behind, unlocked.
     const fs::path crashed = UserRoot() / "instance-crashd";
@@ -225,10 +201,7 @@ TEST(TempFiles, StaleFilesGoButThoseOfARunningInstanceStay)
     EXPECT_TRUE(fs::exists(crashed / "FileIcon00000001.tmp"));
 
     // Once the other instance has ended, its files are stale too.
-    ASSERT_EQ(write(go[1], "x", 1), 1);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(other.End(), 0);
     DeleteTempFiles("Olvo", "undo");
     EXPECT_FALSE(fs::exists(running / "Olvo0001.undo"));
     EXPECT_TRUE(fs::exists(running / "afx1.tmp"));
@@ -236,8 +209,6 @@ TEST(TempFiles, StaleFilesGoButThoseOfARunningInstanceStay)
     EXPECT_FALSE(fs::exists(running)) << "emptied, so removed";
     DeleteTempFiles("FileIcon", "tmp");
     EXPECT_FALSE(fs::exists(crashed));
-    for (int fd : {ready[0], ready[1], go[0], go[1]})
-        close(fd);
 }
 
 } // namespace

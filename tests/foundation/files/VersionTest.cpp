@@ -30,8 +30,9 @@ TEST(Version, FormatsTheFileVersion)
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ(FormatVersionText(c.fileVersion, c.specialBuild, nullptr, c.format, c.fourth, nullptr), c.expected)
-            << (c.fileVersion ? c.fileVersion : "(null)") << " " << (c.format ? c.format : "(null)") << " " << c.fourth;
+        SCOPED_TRACE(testing::Message() << (c.fileVersion ? c.fileVersion : "(null)") << " \"" << c.specialBuild
+                                        << "\" " << (c.format ? c.format : "(null)") << (c.fourth ? " fourth" : ""));
+        EXPECT_EQ(FormatVersionText(c.fileVersion, c.specialBuild, nullptr, c.format, c.fourth, nullptr), c.expected);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/image/BitmapDC.h"
 #include "framework/core/Color.h"
+#include "tests/support/GdiTestSupport.h"
 
 #include <QImage>
 #include <cstring>
@@ -9,12 +10,6 @@ namespace
 {
 const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kRed = RGB(255, 0, 0);
-
-COLORREF DevicePixel(CDC& dc, int x, int y)
-{
-    QRgb p = dc.GetPixels()->pixel(x, y);
-    return RGB(qRed(p), qGreen(p), qBlue(p));
-}
 
 // A stand-in for the metafile context, recognised by its class name.
 class CMetaFileDC : public CDC
@@ -128,6 +123,7 @@ TEST(BitmapDCTest, GetDIBGivesThePixelsInEitherRowOrder)
     bdc.SetPixel(3, 2, RGB(5, 6, 7));     // bottom right
     for (bool topDown : {false, true})
     {
+        SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
         CPackedDib dib = bdc.GetDIB(24, topDown);
         ASSERT_GE(dib.size(), 40u + 3 * 12);
         BITMAPINFOHEADER h;
@@ -139,8 +135,8 @@ TEST(BitmapDCTest, GetDIBGivesThePixelsInEitherRowOrder)
         const BYTE* last = dib.data() + 40 + 2 * 12; // last stored row
         const BYTE* top = topDown ? first : last;
         const BYTE* bottom = topDown ? last : first;
-        EXPECT_EQ(top[0] | top[1] << 8 | top[2] << 16, 20 | 10 << 8 | 200 << 16) << topDown; // stored B, G, R
-        EXPECT_EQ(bottom[9] | bottom[10] << 8 | bottom[11] << 16, 7 | 6 << 8 | 5 << 16) << topDown;
+        EXPECT_EQ(top[0] | top[1] << 8 | top[2] << 16, 20 | 10 << 8 | 200 << 16); // stored B, G, R
+        EXPECT_EQ(bottom[9] | bottom[10] << 8 | bottom[11] << 16, 7 | 6 << 8 | 5 << 16);
     }
     EXPECT_TRUE(CBitmapDC().GetDIB().empty());
 }

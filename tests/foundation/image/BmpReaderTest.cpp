@@ -5,20 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace
 {
-
-// The fixtures' colours (make_fixtures.py).
-const COLORREF kPalette[16] = {RGB(0, 0, 0),       RGB(255, 0, 0),    RGB(0, 255, 0),   RGB(0, 0, 255),
-                               RGB(255, 255, 0),   RGB(0, 255, 255),  RGB(255, 0, 255), RGB(128, 128, 128),
-                               RGB(255, 255, 255), RGB(64, 0, 0),     RGB(0, 64, 0),    RGB(0, 0, 64),
-                               RGB(200, 100, 50),  RGB(50, 100, 200), RGB(10, 20, 30),  RGB(250, 240, 230)};
-
-COLORREF TrueColour(int x, int y)
-{
-    return RGB(40 * x + 10, 60 * y + 20, 200 - 30 * x);
-}
 
 // 16-bit pixels keep 5 bits of each channel, widened back to 0-255.
 COLORREF Quantised555(COLORREF c)
@@ -41,9 +32,10 @@ TEST(BmpReaderTest, FixturesDecodeToTheirPixels)
                  {"bmp32.bmp", 0, false}};
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.name);
         std::vector<BYTE> bytes = ReadImageFixture(c.name);
         QImage image;
-        ASSERT_TRUE(DecodeBmpImage(bytes.data(), bytes.size(), image)) << c.name;
+        ASSERT_TRUE(DecodeBmpImage(bytes.data(), bytes.size(), image));
         ASSERT_EQ(image.width(), 5);
         ASSERT_EQ(image.height(), 3);
         for (int y = 0; y < 3; ++y)
@@ -52,7 +44,7 @@ TEST(BmpReaderTest, FixturesDecodeToTheirPixels)
                 COLORREF want = c.colours ? kPalette[(x + 2 * y) % c.colours] : TrueColour(x, y);
                 if (c.is16)
                     want = Quantised555(want);
-                EXPECT_EQ(PixelAt(image, x, y), want) << c.name << " at " << x << "," << y;
+                EXPECT_EQ(PixelAt(image, x, y), want) << "at " << x << "," << y;
             }
     }
 }
@@ -62,8 +54,7 @@ TEST(BmpReaderTest, CoreHeaderBecomesTheInfoForm)
     std::vector<BYTE> core = ReadImageFixture("core4.dib");
     CPackedDib dib = BmpToPackedDib(core.data(), core.size());
     ASSERT_FALSE(dib.empty());
-    BITMAPINFOHEADER h;
-    std::memcpy(&h, dib.data(), sizeof(h));
+    const BITMAPINFOHEADER h = HeaderOf(dib);
     EXPECT_EQ(h.biSize, 40u);
     EXPECT_EQ(h.biWidth, 5);
     EXPECT_EQ(h.biHeight, 3);
@@ -100,22 +91,24 @@ TEST(BmpReaderTest, DamagedFilesAreRefused)
         std::memcpy(&b[off], &value, 4);
         return b;
     };
-    std::vector<std::vector<BYTE>> bad = {
-        patched(10, 0xFFFFFFF0),      // pixels past the end
-        patched(10, 20),              // pixels inside the header
-        patched(14 + 4, 0x7FFFFFFF),  // absurd width
-        patched(14 + 8, 0x80000000),  // height of INT_MIN
-        patched(14 + 32, 0x00FFFFFF), // colour table larger than the file
-        patched(14, 108),             // header sizes other than 12 and 40
-        patched(14 + 12, 0x00070001), // 7 bits per pixel
-        patched(14 + 16, 9),          // unknown compression
+    std::vector<std::pair<std::string, std::vector<BYTE>>> bad = {
+        {"pixels past the end", patched(10, 0xFFFFFFF0)},
+        {"pixels inside the header", patched(10, 20)},
+        {"absurd width", patched(14 + 4, 0x7FFFFFFF)},
+        {"height of INT_MIN", patched(14 + 8, 0x80000000)},
+        {"colour table larger than the file", patched(14 + 32, 0x00FFFFFF)},
+        {"header size other than 12 and 40", patched(14, 108)},
+        {"7 bits per pixel", patched(14 + 12, 0x00070001)},
+        {"unknown compression", patched(14 + 16, 9)},
     };
     for (size_t n = 0; n < good.size(); ++n)
-        bad.emplace_back(good.begin(), good.begin() + static_cast<long>(n));
-    for (const auto& b : bad)
+        bad.emplace_back("cut to " + std::to_string(n) + " bytes",
+                         std::vector<BYTE>(good.begin(), good.begin() + static_cast<long>(n)));
+    for (const auto& [name, b] : bad)
     {
+        SCOPED_TRACE(name);
         BmpLayout layout;
-        EXPECT_FALSE(ReadBmpLayout(b.data(), b.size(), layout)) << b.size();
+        EXPECT_FALSE(ReadBmpLayout(b.data(), b.size(), layout));
         EXPECT_TRUE(BmpToPackedDib(b.data(), b.size()).empty());
     }
 }

@@ -12,26 +12,13 @@
 namespace
 {
 
-constexpr QRgb kBackground = 0xFF102030;
+constexpr COLORREF kBackground = RGB(0x10, 0x20, 0x30);
 
-struct Canvas
+struct Canvas : ImageCanvas
 {
-    QImage image{20, 12, QImage::Format_RGB32};
-    CDC dc;
-    Canvas()
-    {
-        image.fill(kBackground);
-        dc.CreateForImage(&image);
-    }
-    COLORREF At(int x, int y) const { return PixelAt(image, x, y); }
-    bool Untouched(int x, int y) const { return image.pixel(x, y) == kBackground; }
+    Canvas() : ImageCanvas(20, 12, kBackground) {}
+    bool Untouched(int x, int y) const { return At(x, y) == kBackground; }
 };
-
-// The 5 x 3 true-colour fixture's pixels.
-COLORREF Src(int x, int y)
-{
-    return RGB(40 * x + 10, 60 * y + 20, 200 - 30 * x);
-}
 
 const std::vector<BYTE>& Bmp24()
 {
@@ -53,7 +40,7 @@ TEST(DrawDibTest, DrawsAndStretches)
     EXPECT_EQ(Draw(c, RECT{2, 2, 7, 5}, Bmp24()), CSize(5, 3));
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
-            EXPECT_EQ(c.At(2 + x, 2 + y), Src(x, y));
+            EXPECT_EQ(c.At(2 + x, 2 + y), TrueColour(x, y)) << y << "," << x;
     EXPECT_TRUE(c.Untouched(1, 2));
     EXPECT_TRUE(c.Untouched(7, 2));
     EXPECT_TRUE(c.Untouched(2, 5));
@@ -62,7 +49,7 @@ TEST(DrawDibTest, DrawsAndStretches)
     Draw(d, RECT{0, 0, 10, 6}, Bmp24());
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 10; ++x)
-            EXPECT_EQ(d.At(x, y), Src(x / 2, y / 2));
+            EXPECT_EQ(d.At(x, y), TrueColour(x / 2, y / 2)) << y << "," << x;
 }
 
 TEST(DrawDibTest, MirrorAndUpsideDownStayInTheRectangle)
@@ -76,11 +63,12 @@ TEST(DrawDibTest, MirrorAndUpsideDownStayInTheRectangle)
                  {DrawDibMirror | DrawDibUpsideDown, true, true}};
     for (const Case& k : cases)
     {
+        SCOPED_TRACE(testing::Message() << (k.mirror ? "mirrored " : "") << (k.flip ? "upside down" : ""));
         Canvas c;
         Draw(c, RECT{3, 4, 8, 7}, Bmp24(), k.flags);
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 5; ++x)
-                EXPECT_EQ(c.At(3 + x, 4 + y), Src(k.mirror ? 4 - x : x, k.flip ? 2 - y : y)) << k.flags;
+                EXPECT_EQ(c.At(3 + x, 4 + y), TrueColour(k.mirror ? 4 - x : x, k.flip ? 2 - y : y)) << x << "," << y;
         EXPECT_TRUE(c.Untouched(2, 4));
         EXPECT_TRUE(c.Untouched(8, 4));
         EXPECT_TRUE(c.Untouched(3, 3));
@@ -96,7 +84,7 @@ TEST(DrawDibTest, CropMargins)
     EXPECT_EQ(Draw(c, RECT{0, 0, 3, 2}, Bmp24(), 0, &crop), CSize(5, 3));
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
-            EXPECT_EQ(c.At(x, y), Src(x + 1, y + 1)) << x << "," << y;
+            EXPECT_EQ(c.At(x, y), TrueColour(x + 1, y + 1)) << x << "," << y;
 
     // The same on a top-down picture.
     std::vector<BYTE> topDown = ReadImageFixture("bmp8_topdown.bmp");
@@ -116,7 +104,7 @@ TEST(DrawDibTest, CropMargins)
     EXPECT_TRUE(n.Untouched(3, 0));
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
-            EXPECT_EQ(n.At(2 + x, 1 + y), Src(x, y));
+            EXPECT_EQ(n.At(2 + x, 1 + y), TrueColour(x, y)) << y << "," << x;
 
     // Margins larger than the picture are scaled down to it: nothing is left
     // to draw, and nothing outside the picture is read.
@@ -135,7 +123,7 @@ TEST(DrawDibTest, TilesRepeatAtTheZoomedSize)
     EXPECT_EQ(Draw(c, RECT{0, 0, 12, 7}, Bmp24(), DrawDibTile), CSize(5, 3));
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 12; ++x)
-            EXPECT_EQ(c.At(x, y), Src(x % 5, y % 3)) << x << "," << y;
+            EXPECT_EQ(c.At(x, y), TrueColour(x % 5, y % 3)) << x << "," << y;
     EXPECT_TRUE(c.Untouched(12, 0));
     EXPECT_TRUE(c.Untouched(0, 7));
 
@@ -144,13 +132,13 @@ TEST(DrawDibTest, TilesRepeatAtTheZoomedSize)
     Draw(z, RECT{0, 0, 20, 12}, Bmp24(), DrawDibTile, nullptr, 200);
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 20; ++x)
-            EXPECT_EQ(z.At(x, y), Src((x % 10) / 2, (y % 6) / 2)) << x << "," << y;
+            EXPECT_EQ(z.At(x, y), TrueColour((x % 10) / 2, (y % 6) / 2)) << x << "," << y;
 
     // Mirrored tiles.
     Canvas m;
     Draw(m, RECT{0, 0, 10, 3}, Bmp24(), DrawDibTile | DrawDibMirror);
     for (int x = 0; x < 10; ++x)
-        EXPECT_EQ(m.At(x, 0), Src(4 - x % 5, 0));
+        EXPECT_EQ(m.At(x, 0), TrueColour(4 - x % 5, 0)) << x;
 
     // A zoom that makes the tiles vanish draws nothing.
     Canvas e;
@@ -165,11 +153,12 @@ TEST(DrawDibTest, GreyModes)
     ASSERT_TRUE(DecodeBmpImage(palette.data(), palette.size(), colours));
     for (DWORD mode : {1u, 2u, 9u})
     {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
         Canvas c;
         EXPECT_EQ(Draw(c, RECT{0, 0, 5, 3}, palette, mode), CSize(5, 3));
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 5; ++x)
-                EXPECT_EQ(c.At(x, y), ColorToGrayWithFlags(PixelAt(colours, x, y), mode == 9)) << mode;
+                EXPECT_EQ(c.At(x, y), ColorToGrayWithFlags(PixelAt(colours, x, y), mode == 9)) << x << "," << y;
     }
     // Mode 0 keeps the colours.
     Canvas plain;
@@ -183,8 +172,8 @@ TEST(DrawDibTest, GreyModes)
         for (int x = 0; x < 5; ++x)
         {
             COLORREF p = t.At(x, y);
-            EXPECT_EQ(GetRValue(p), GetGValue(p));
-            EXPECT_EQ(GetGValue(p), GetBValue(p));
+            EXPECT_EQ(GetRValue(p), GetGValue(p)) << y << "," << x;
+            EXPECT_EQ(GetGValue(p), GetBValue(p)) << y << "," << x;
         }
 }
 
@@ -209,10 +198,16 @@ TEST(DrawDibTest, UnreadableBytesDrawNothing)
 {
     std::vector<BYTE> png = ReadImageFixture("png_rgb8.png");
     std::vector<BYTE> cut(Bmp24().begin(), Bmp24().end() - 1);
-    for (const auto* bytes : {&png, &cut})
+    const struct
     {
+        const char* name;
+        const std::vector<BYTE>* bytes;
+    } cases[] = {{"a PNG", &png}, {"a cut BMP", &cut}};
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(k.name);
         Canvas c;
-        EXPECT_EQ(Draw(c, RECT{0, 0, 5, 3}, *bytes), CSize(0, 0));
+        EXPECT_EQ(Draw(c, RECT{0, 0, 5, 3}, *k.bytes), CSize(0, 0));
         EXPECT_TRUE(c.Untouched(0, 0));
     }
     EXPECT_EQ(DrawDIB(nullptr, RECT{0, 0, 5, 3}, nullptr, Bmp24().data(), Bmp24().size(), 0, 100, SRCCOPY),

@@ -11,11 +11,6 @@
 namespace
 {
 
-const COLORREF kPalette[16] = {RGB(0, 0, 0),       RGB(255, 0, 0),    RGB(0, 255, 0),   RGB(0, 0, 255),
-                               RGB(255, 255, 0),   RGB(0, 255, 255),  RGB(255, 0, 255), RGB(128, 128, 128),
-                               RGB(255, 255, 255), RGB(64, 0, 0),     RGB(0, 64, 0),    RGB(0, 0, 64),
-                               RGB(200, 100, 50),  RGB(50, 100, 200), RGB(10, 20, 30),  RGB(250, 240, 230)};
-
 CPackedDib Frame(const std::vector<BYTE>& gif, int frame, CPackedDib* pMask = nullptr, GifFrameInfo* pInfo = nullptr)
 {
     return DecodeGifImage(gif.data(), gif.size(), frame, pMask, pInfo);
@@ -73,9 +68,9 @@ TEST(GifReaderTest, TransparentPixelsAreWhiteOrMasked)
         {
             int index = (x * y) % 4;
             bool transparent = index == 2;
-            EXPECT_EQ(PixelAt(plain, x, y), transparent ? RGB(255, 255, 255) : kPalette[index]);
-            EXPECT_EQ(PixelAt(masked, x, y), transparent ? RGB(0, 0, 0) : kPalette[index]);
-            EXPECT_EQ(PixelAt(mask, x, y), transparent ? RGB(255, 255, 255) : RGB(0, 0, 0));
+            EXPECT_EQ(PixelAt(plain, x, y), transparent ? RGB(255, 255, 255) : kPalette[index]) << y << "," << x;
+            EXPECT_EQ(PixelAt(masked, x, y), transparent ? RGB(0, 0, 0) : kPalette[index]) << y << "," << x;
+            EXPECT_EQ(PixelAt(mask, x, y), transparent ? RGB(255, 255, 255) : RGB(0, 0, 0)) << y << "," << x;
         }
     EXPECT_EQ(info.delay, 7);
     EXPECT_EQ(info.disposal, 1);

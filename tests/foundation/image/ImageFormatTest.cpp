@@ -110,20 +110,22 @@ TEST(ImageFormatTest, DamagedAndShortBytesAreUnknown)
         noise[i] = static_cast<BYTE>(i * 37 + 11);
     struct Case
     {
+        const char* name;
         std::vector<BYTE> bytes;
         int kind;
     } cases[] = {
-        {{}, ImageKindUnknown},
-        {{'B', 'M'}, ImageKindUnknown},
-        {{0x28, 0, 0}, ImageKindUnknown}, // header size word cut short
-        {{0xFF, 0xD8}, ImageKindUnknown},
-        {std::vector<BYTE>(jpeg.begin(), jpeg.begin() + 20), ImageKindUnknown},
-        {noise, ImageKindUnknown},
-        {{'G', 'I', 'F'}, ImageKindGif},
-        {{0x89, 'P', 'N', 'G'}, ImageKindPng},
+        {"empty", {}, ImageKindUnknown},
+        {"BM alone", {'B', 'M'}, ImageKindUnknown},
+        {"header size word cut short", {0x28, 0, 0}, ImageKindUnknown},
+        {"JPEG marker alone", {0xFF, 0xD8}, ImageKindUnknown},
+        {"JPEG cut to 20 bytes", std::vector<BYTE>(jpeg.begin(), jpeg.begin() + 20), ImageKindUnknown},
+        {"noise", noise, ImageKindUnknown},
+        {"GIF signature alone", {'G', 'I', 'F'}, ImageKindGif},
+        {"PNG signature alone", {0x89, 'P', 'N', 'G'}, ImageKindPng},
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(GetImageFormat(c.bytes.data(), c.bytes.size()), c.kind);
         CSize size = GetImageSize(c.bytes.data(), c.bytes.size());
         EXPECT_EQ(size, CSize(0, 0));

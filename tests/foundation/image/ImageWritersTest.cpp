@@ -6,6 +6,7 @@
 #include "foundation/image/JpegImage.h"
 #include "foundation/image/PngReader.h"
 
+#include "framework/gdi/Dib.h"
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -44,7 +45,7 @@ COLORREF TableColour(int i)
 Picture MakePicture(int bits, bool topFirst = true)
 {
     Picture p;
-    int colours = GetPaletteSize(bits);
+    int colours = Dib::GetPaletteSize(bits);
     int stride = Dib::Stride(kW, bits);
     p.bm.bmWidth = kW;
     p.bm.bmHeight = topFirst ? kH : -kH;
@@ -86,7 +87,7 @@ Picture MakePicture(int bits, bool topFirst = true)
 
 COLORREF Expected(int bits, int x, int y)
 {
-    return bits == 24 ? Colour(x, y) : TableColour((x + y) % GetPaletteSize(bits));
+    return bits == 24 ? Colour(x, y) : TableColour((x + y) % Dib::GetPaletteSize(bits));
 }
 
 void ExpectPicture(const QImage& image, int bits, const std::string& what)
@@ -110,14 +111,15 @@ TEST(ImageWritersTest, PngReadsBackThroughBothReaders)
     for (int bits : {1, 4, 8, 24})
         for (bool topFirst : {true, false})
         {
+            std::string what = "png " + std::to_string(bits) + (topFirst ? " top" : " bottom");
+            SCOPED_TRACE(what);
             Picture p = MakePicture(bits, topFirst);
             std::vector<BYTE> png;
-            ASSERT_TRUE(EncodePng(p.block.data(), p.bm, png)) << bits;
-            std::string what = "png " + std::to_string(bits) + (topFirst ? " top" : " bottom");
+            ASSERT_TRUE(EncodePng(p.block.data(), p.bm, png));
             EXPECT_EQ(GetImageFormat(png.data(), png.size()), ImageKindPng);
             ExpectPicture(DibImage(DecodePngBytes(png.data(), png.size())), bits, what);
             ExpectPicture(QtImage(png), bits, what + " (Qt)");
-            EXPECT_EQ(PngDepthAndType(png), std::make_pair(bits == 24 ? 8 : bits, bits == 24 ? 2 : 3)) << what;
+            EXPECT_EQ(PngDepthAndType(png), std::make_pair(bits == 24 ? 8 : bits, bits == 24 ? 2 : 3));
         }
 }
 
@@ -157,11 +159,12 @@ TEST(ImageWritersTest, GifVersionsAndReadBack)
 {
     for (int bits : {1, 4, 8})
     {
+        std::string what = "gif " + std::to_string(bits);
+        SCOPED_TRACE(what);
         Picture p = MakePicture(bits);
         std::vector<BYTE> gif;
-        ASSERT_TRUE(EncodeGif(p.block.data(), p.bm, -1, gif)) << bits;
+        ASSERT_TRUE(EncodeGif(p.block.data(), p.bm, -1, gif));
         EXPECT_EQ(std::string(gif.begin(), gif.begin() + 6), "GIF87a");
-        std::string what = "gif " + std::to_string(bits);
         ExpectPicture(DibImage(DecodeGifImage(gif.data(), gif.size(), 0, nullptr, nullptr)), bits, what);
         ExpectPicture(QtImage(gif), bits, what + " (Qt)");
     }
@@ -175,7 +178,7 @@ TEST(ImageWritersTest, GifVersionsAndReadBack)
     ASSERT_FALSE(mask.isNull());
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
-            EXPECT_EQ(PixelAt(mask, x, y), (x + y) % 256 == 5 ? RGB(255, 255, 255) : RGB(0, 0, 0));
+            EXPECT_EQ(PixelAt(mask, x, y), (x + y) % 256 == 5 ? RGB(255, 255, 255) : RGB(0, 0, 0)) << y << "," << x;
     EXPECT_EQ(PixelAt(image, 0, 5), RGB(0, 0, 0));
 }
 
@@ -194,6 +197,7 @@ TEST(ImageWritersTest, JpegReadsBackClose)
 {
     for (bool topFirst : {true, false})
     {
+        SCOPED_TRACE(topFirst ? "top row first" : "bottom row first");
         Picture p = MakePicture(24, topFirst);
         std::vector<BYTE> jpeg;
         ASSERT_TRUE(EncodeJpeg(p.block.data(), p.bm, 100, jpeg));
@@ -229,16 +233,17 @@ TEST(ImageWritersTest, BmpFileOfAPackedDib)
 {
     for (const char* name : {"core4.dib", "bmp8_topdown.bmp", "bmp24.bmp"})
     {
+        SCOPED_TRACE(name);
         std::vector<BYTE> src = ReadImageFixture(name);
         std::vector<BYTE> bmp;
-        ASSERT_TRUE(EncodeBmp(src.data(), src.size(), bmp)) << name;
+        ASSERT_TRUE(EncodeBmp(src.data(), src.size(), bmp));
         EXPECT_EQ(bmp[0], 'B');
         EXPECT_EQ(bmp[1], 'M');
         CPackedDib back = BmpToPackedDib(bmp.data(), bmp.size());
-        EXPECT_EQ(back, BmpToPackedDib(src.data(), src.size())) << name;
+        EXPECT_EQ(back, BmpToPackedDib(src.data(), src.size()));
         QImage ours;
         ASSERT_TRUE(DecodeBmpImage(bmp.data(), bmp.size(), ours));
-        EXPECT_EQ(ours, QtImage(bmp)) << name;
+        EXPECT_EQ(ours, QtImage(bmp));
     }
     std::vector<BYTE> bmp;
     const BYTE junk[8] = {1, 2, 3};

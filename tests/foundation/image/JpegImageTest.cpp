@@ -4,33 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-
-namespace
-{
-
-// Channels may differ from the flat block colours by a few steps.
-void ExpectNear(COLORREF got, COLORREF want, const char* what)
-{
-    EXPECT_LE(std::abs(GetRValue(got) - GetRValue(want)), 6) << what;
-    EXPECT_LE(std::abs(GetGValue(got) - GetGValue(want)), 6) << what;
-    EXPECT_LE(std::abs(GetBValue(got) - GetBValue(want)), 6) << what;
-}
-
-} // namespace
-
 TEST(JpegImageTest, GreyAndColourDecodeToBottomUpDibs)
 {
     const int grey[4] = {30, 90, 160, 230};
     const COLORREF colour[4] = {RGB(200, 30, 30), RGB(30, 200, 30), RGB(30, 30, 200), RGB(220, 220, 60)};
     for (bool isColour : {false, true})
     {
+        SCOPED_TRACE(isColour ? "colour" : "grey");
         std::vector<BYTE> bytes = ReadImageFixture(isColour ? "jpeg_colour.jpg" : "jpeg_grey.jpg");
         CPackedDib dib = DecodeJpegBytes(bytes.data(), bytes.size());
         ASSERT_EQ(dib.size(), 40u + 16 * 48);
-        BITMAPINFOHEADER h;
-        std::memcpy(&h, dib.data(), sizeof(h));
+        const BITMAPINFOHEADER h = HeaderOf(dib);
         EXPECT_EQ(h.biHeight, 16);
         EXPECT_EQ(h.biBitCount, 24);
         EXPECT_EQ(h.biSizeImage, 16u * 48);
@@ -39,7 +23,7 @@ TEST(JpegImageTest, GreyAndColourDecodeToBottomUpDibs)
         {
             int x = (block % 2) * 8 + 4, y = (block / 2) * 8 + 4;
             COLORREF want = isColour ? colour[block] : RGB(grey[block], grey[block], grey[block]);
-            ExpectNear(PixelAt(image, x, y), want, isColour ? "colour" : "grey");
+            EXPECT_TRUE(ColourNear(PixelAt(image, x, y), want)) << "block " << block;
         }
         // libjpeg's own decoding through Qt gives the same pixels.
         EXPECT_EQ(image, QtImage(bytes));

@@ -10,12 +10,11 @@
 #include "framework/gdi/MetaFileDC.h"
 
 #include "tests/support/ImageFixtures.h"
+#include "tests/support/Metafiles.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -27,17 +26,9 @@ constexpr COLORREF kBack = RGB(255, 255, 0);  // the context's background colour
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kTable[4] = {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
 
-struct Canvas
+struct Canvas : ImageCanvas
 {
-    QImage image;
-    CDC dc;
-    Canvas(int w, int h) : image(w, h, QImage::Format_RGB32)
-    {
-        image.fill(QColor(GetRValue(kUnder), GetGValue(kUnder), GetBValue(kUnder)));
-        dc.CreateForImage(&image);
-        dc.SetBkColor(kBack);
-    }
-    COLORREF At(int x, int y) const { return PixelAt(image, x, y); }
+    Canvas(int w, int h) : ImageCanvas(w, h, kUnder) { dc.SetBkColor(kBack); }
 };
 
 // ---- a GIF made here: four colours (kTable), frames placed anywhere
@@ -115,22 +106,6 @@ CSize DrawGif(Canvas& c, const RECT& rc, const std::vector<BYTE>& gif, int frame
               const RECT* pCrop = nullptr)
 {
     return DrawGifImage(&c.dc, rc, pCrop, gif.data(), gif.size(), flags, 100, frame, pDelay);
-}
-
-// Channels within a few steps: JPEG blocks decode close to their colour.
-bool Near(COLORREF got, COLORREF want)
-{
-    return std::abs(GetRValue(got) - GetRValue(want)) <= 6 && std::abs(GetGValue(got) - GetGValue(want)) <= 6 &&
-           std::abs(GetBValue(got) - GetBValue(want)) <= 6;
-}
-
-std::vector<BYTE> ReadMetafileFixture(const char* name)
-{
-    QFile f(QString(TIVANE_FIXTURES) + "/metafiles/" + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray b = f.readAll();
-    return std::vector<BYTE>(b.begin(), b.end());
 }
 
 } // namespace
@@ -287,35 +262,38 @@ TEST(PictureDrawRaster, GifMarginsAndFlipsApplyToTheMaskToo)
         }
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 2; ++x)
-            EXPECT_EQ(c.At(x, y), PixelAt(under, x, y));
+            EXPECT_EQ(c.At(x, y), PixelAt(under, x, y)) << y << "," << x;
 }
 
 TEST(PictureDrawRaster, PngPicturesLandWithTheirPixels)
 {
     for (const char* name : {"png_rgb8.png", "png_palette4.png", "png_grey2.png"})
     {
+        SCOPED_TRACE(name);
         std::vector<BYTE> png = ReadImageFixture(name);
         QImage src = QtImage(png); // 7 x 3
-        ASSERT_EQ(src.size(), QSize(7, 3)) << name;
+        ASSERT_EQ(src.size(), QSize(7, 3));
         struct Case
         {
+            const char* name;
             RECT rc;
             RECT crop;
             bool hasCrop;
             DWORD flags;
             int sw, sh; // the part of the picture shown
         } cases[] = {
-            {{2, 1, 9, 4}, {}, false, 0, 7, 3},
-            {{0, 0, 14, 6}, {}, false, 0, 7, 3},
-            {{1, 1, 5, 3}, {1, 1, 2, 0}, true, 0, 4, 2},
-            {{3, 2, 10, 5}, {}, false, DrawDibMirror | DrawDibUpsideDown, 7, 3},
-            {{1, 1, 5, 3}, {1, 0, 2, 1}, true, DrawDibUpsideDown, 4, 2},
+            {"at its size", {2, 1, 9, 4}, {}, false, 0, 7, 3},
+            {"doubled", {0, 0, 14, 6}, {}, false, 0, 7, 3},
+            {"with margins", {1, 1, 5, 3}, {1, 1, 2, 0}, true, 0, 4, 2},
+            {"mirrored upside down", {3, 2, 10, 5}, {}, false, DrawDibMirror | DrawDibUpsideDown, 7, 3},
+            {"upside down with margins", {1, 1, 5, 3}, {1, 0, 2, 1}, true, DrawDibUpsideDown, 4, 2},
         };
         for (const Case& k : cases)
         {
+            SCOPED_TRACE(k.name);
             Canvas c(16, 8);
             const RECT* pCrop = k.hasCrop ? &k.crop : nullptr;
-            EXPECT_EQ(DrawPngImage(&c.dc, k.rc, pCrop, png.data(), png.size(), k.flags, 100), CSize(7, 3)) << name;
+            EXPECT_EQ(DrawPngImage(&c.dc, k.rc, pCrop, png.data(), png.size(), k.flags, 100), CSize(7, 3));
             int w = k.rc.right - k.rc.left, h = k.rc.bottom - k.rc.top;
             int cropLeft = k.hasCrop ? k.crop.left : 0, cropTop = k.hasCrop ? k.crop.top : 0;
             for (int y = 0; y < 8; ++y)
@@ -331,7 +309,7 @@ TEST(PictureDrawRaster, PngPicturesLandWithTheirPixels)
                             dy = h - 1 - dy;
                         want = PixelAt(src, cropLeft + dx * k.sw / w, cropTop + dy * k.sh / h);
                     }
-                    EXPECT_EQ(c.At(x, y), want) << name << " case " << &k - cases << " at " << x << "," << y;
+                    EXPECT_EQ(c.At(x, y), want) << "at " << x << "," << y;
                 }
         }
     }
@@ -344,21 +322,23 @@ TEST(PictureDrawRaster, JpegPicturesLandCloseToTheirPixels)
     const COLORREF block[4] = {RGB(200, 30, 30), RGB(30, 200, 30), RGB(30, 30, 200), RGB(220, 220, 60)};
     struct Case
     {
+        const char* name;
         RECT crop;
         bool hasCrop;
         DWORD flags;
         int tl, tr, bl, br; // blocks seen in the quarters of the destination
     } cases[] = {
-        {{}, false, 0, 0, 1, 2, 3},
-        {{}, false, DrawDibMirror, 1, 0, 3, 2},
-        {{}, false, DrawDibUpsideDown, 2, 3, 0, 1},
-        {{8, 0, 0, 0}, true, 0, 1, 1, 3, 3}, // the right half, stretched
-        {{0, 8, 0, 0}, true, 0, 2, 3, 2, 3}, // the bottom half
-        {{8, 0, 0, 8}, true, 0, 1, 1, 1, 1}, // the top-right block alone
-        {{0, 0, 8, 8}, true, DrawDibMirror, 0, 0, 0, 0},
+        {"whole", {}, false, 0, 0, 1, 2, 3},
+        {"mirrored", {}, false, DrawDibMirror, 1, 0, 3, 2},
+        {"upside down", {}, false, DrawDibUpsideDown, 2, 3, 0, 1},
+        {"the right half, stretched", {8, 0, 0, 0}, true, 0, 1, 1, 3, 3},
+        {"the bottom half", {0, 8, 0, 0}, true, 0, 2, 3, 2, 3},
+        {"the top-right block alone", {8, 0, 0, 8}, true, 0, 1, 1, 1, 1},
+        {"the top-left block, mirrored", {0, 0, 8, 8}, true, DrawDibMirror, 0, 0, 0, 0},
     };
     for (const Case& k : cases)
     {
+        SCOPED_TRACE(k.name);
         Canvas c(24, 24);
         const RECT* pCrop = k.hasCrop ? &k.crop : nullptr;
         EXPECT_EQ(DrawJpegImage(&c.dc, RECT{2, 2, 22, 22}, pCrop, jpeg.data(), jpeg.size(), k.flags, 100),
@@ -367,7 +347,7 @@ TEST(PictureDrawRaster, JpegPicturesLandCloseToTheirPixels)
         for (int q = 0; q < 4; ++q)
         {
             int x = 2 + (q % 2) * 10 + 5, y = 2 + (q / 2) * 10 + 5;
-            EXPECT_TRUE(Near(c.At(x, y), block[want[q]])) << "case " << &k - cases << " quarter " << q;
+            EXPECT_TRUE(ColourNear(c.At(x, y), block[want[q]])) << "quarter " << q;
         }
         EXPECT_EQ(c.At(1, 1), kUnder);
         EXPECT_EQ(c.At(22, 22), kUnder);
@@ -387,23 +367,24 @@ TEST(PictureDrawRaster, EachKindGoesToItsOwnDrawer)
 {
     struct Case
     {
+        const char* name;
         std::vector<BYTE> bytes;
         CSize size;
         int frame;
         int delay;
     } cases[] = {
-        {ReadMetafileFixture("hand.emf"), CSize(0, 0), 0, -1},
-        {ReadMetafileFixture("hand.wmf"), CSize(MulDiv(40, 86, 4 * 96), MulDiv(30, 86, 4 * 96)), 0, -1},
-        {ReadImageFixture("bmp24.bmp"), CSize(5, 3), 0, -1},
-        {ReadImageFixture("core4.dib"), CSize(5, 3), 0, -1},
+        {"hand.emf", ReadMetafileFixture("hand.emf"), CSize(0, 0), 0, -1},
+        {"hand.wmf", ReadMetafileFixture("hand.wmf"), CSize(MulDiv(40, 86, 4 * 96), MulDiv(30, 86, 4 * 96)), 0, -1},
+        {"bmp24.bmp", ReadImageFixture("bmp24.bmp"), CSize(5, 3), 0, -1},
+        {"core4.dib", ReadImageFixture("core4.dib"), CSize(5, 3), 0, -1},
         // A GIF reports its frame, not its screen, and its delay.
-        {ReadImageFixture("gif_anim.gif"), CSize(5, 4), 1, 20},
-        {ReadImageFixture("gif89_transparent.gif"), CSize(6, 4), 0, 7},
-        {ReadImageFixture("jpeg_grey.jpg"), CSize(16, 16), 0, -1},
-        {ReadImageFixture("png_rgb8.png"), CSize(7, 3), 0, -1},
-        {ReadImageFixture("png_palette8.png"), CSize(7, 3), 0, -1},
+        {"gif_anim.gif", ReadImageFixture("gif_anim.gif"), CSize(5, 4), 1, 20},
+        {"gif89_transparent.gif", ReadImageFixture("gif89_transparent.gif"), CSize(6, 4), 0, 7},
+        {"jpeg_grey.jpg", ReadImageFixture("jpeg_grey.jpg"), CSize(16, 16), 0, -1},
+        {"png_rgb8.png", ReadImageFixture("png_rgb8.png"), CSize(7, 3), 0, -1},
+        {"png_palette8.png", ReadImageFixture("png_palette8.png"), CSize(7, 3), 0, -1},
         // A PNG after a 128-byte header reaches the PNG drawer too.
-        {std::vector<BYTE>(128, 0), CSize(7, 3), 0, -1},
+        {"png_rgb8.png after 128 bytes", std::vector<BYTE>(128, 0), CSize(7, 3), 0, -1},
     };
     std::vector<BYTE> prefixed = ReadImageFixture("png_rgb8.png");
     cases[std::size(cases) - 1].bytes.insert(cases[std::size(cases) - 1].bytes.end(), prefixed.begin(), prefixed.end());
@@ -417,14 +398,15 @@ TEST(PictureDrawRaster, EachKindGoesToItsOwnDrawer)
     }
     for (const Case& k : cases)
     {
+        SCOPED_TRACE(k.name);
         ASSERT_FALSE(k.bytes.empty());
         Canvas c(20, 20);
         int delay = -1;
         CSize s =
             DrawImageData(&c.dc, RECT{0, 0, 20, 20}, nullptr, k.bytes.data(), k.bytes.size(), 0, 100, k.frame, &delay);
-        EXPECT_EQ(s, k.size) << &k - cases;
-        EXPECT_EQ(delay, k.delay) << &k - cases;
-        EXPECT_NE(c.image, Canvas(20, 20).image) << &k - cases;
+        EXPECT_EQ(s, k.size);
+        EXPECT_EQ(delay, k.delay);
+        EXPECT_NE(c.image, Canvas(20, 20).image);
     }
 
     // Each drawer leaves the other kinds alone.

@@ -7,8 +7,8 @@
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/MetaFileDC.h"
 #include "tests/support/ImageFixtures.h"
+#include "tests/support/Metafiles.h"
 
-#include <QFile>
 #include <QImage>
 #include <QTransform>
 #include <gtest/gtest.h>
@@ -18,32 +18,13 @@
 namespace
 {
 
-struct Canvas
-{
-    CDC dc;
-    CBitmap bmp;
-    CBitmap* old = nullptr;
-    Canvas(int w, int h)
-    {
-        CDC screen;
-        screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-        dc.CreateCompatibleDC(&screen);
-        bmp.CreateCompatibleBitmap(&screen, w, h);
-        old = dc.SelectObject(&bmp);
-        dc.FillSolidRect(0, 0, w, h, RGB(255, 255, 255));
-    }
-    ~Canvas() { dc.SelectObject(old); }
-    COLORREF At(int x, int y) { return dc.GetPixel(x, y); }
-};
+// White, and read as device pixels.
+using Canvas = RasterFixture;
 
 std::vector<BYTE> RecordBytes(const std::function<void(CDC&)>& draw)
 {
-    CMetaFileDC mf;
-    mf.CreateEnhanced(nullptr, nullptr, nullptr, nullptr);
-    draw(mf);
-    HENHMETAFILE h = mf.CloseEnhanced();
-    std::vector<BYTE> b(GetEnhMetaFileBits(h, 0, nullptr));
-    GetEnhMetaFileBits(h, static_cast<UINT>(b.size()), b.data());
+    HENHMETAFILE h = RecordMetafile(draw);
+    std::vector<BYTE> b = EmfBits(h);
     DeleteEnhMetaFile(h);
     return b;
 }
@@ -85,13 +66,12 @@ TEST(PictureDraw, EnhancedMetafileReportsItsBoundsExtent)
 
 TEST(PictureDraw, PlaceableMetafileReportsAQuarterOfItsExtent)
 {
-    QFile f(QString(TIVANE_FIXTURES) + "/metafiles/hand.wmf");
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QByteArray b = f.readAll();
+    const std::vector<BYTE> b = ReadMetafileFixture("hand.wmf");
+    ASSERT_FALSE(b.empty());
     Canvas c(40, 30);
     RECT rc{0, 0, 40, 30};
     // 40 x 30 units at 96 per inch.
-    EXPECT_EQ(DrawMetafileImage(&c.dc, rc, nullptr, b.constData(), static_cast<size_t>(b.size()), 0, 100),
+    EXPECT_EQ(DrawMetafileImage(&c.dc, rc, nullptr, b.data(), b.size(), 0, 100),
               CSize(MulDiv(40, 86, 4 * 96), MulDiv(30, 86, 4 * 96)));
     EXPECT_EQ(c.At(5, 5), kBlue);
 }
@@ -183,11 +163,6 @@ void Stripes(CDC& dc, int w, int h)
             dc.SetPixel(x, y, (x + y) % 3 == 0 ? RGB(0, 128, 0) : RGB(255, 255, 200));
 }
 
-QImage PixelsOf(Canvas& c)
-{
-    return c.dc.GetPixels()->convertToFormat(QImage::Format_RGB32);
-}
-
 } // namespace
 
 TEST(PictureDraw, CropMarginsWidenThePlaybackAndTheCallersClipComesBack)
@@ -195,22 +170,24 @@ TEST(PictureDraw, CropMarginsWidenThePlaybackAndTheCallersClipComesBack)
     std::vector<BYTE> b = Halves();
     struct Case
     {
+        const char* name;
         RECT crop;
         bool callerClip;
         POINT org;                            // window origin
         int redFrom, blueFrom, blueTo, rowTo; // device columns and last row drawn
     } cases[] = {
         // Left margin 10: played over (0, 5, 30, 15), 1.5 units a picture pixel.
-        {{10, 0, 0, 0}, false, {0, 0}, 1, 15, 28, 13},
-        {{10, 0, 0, 0}, true, {0, 0}, 10, 15, 28, 13},
+        {"left margin", {10, 0, 0, 0}, false, {0, 0}, 1, 15, 28, 13},
+        {"left margin, clipped", {10, 0, 0, 0}, true, {0, 0}, 10, 15, 28, 13},
         // Right and bottom margins 10: played over (10, 5, 40, 25).
-        {{0, 0, 10, 10}, false, {0, 0}, 11, 25, 38, 23},
-        {{0, 0, 10, 10}, true, {0, 0}, 11, 25, 29, 14},
+        {"right and bottom margins", {0, 0, 10, 10}, false, {0, 0}, 11, 25, 38, 23},
+        {"right and bottom margins, clipped", {0, 0, 10, 10}, true, {0, 0}, 11, 25, 29, 14},
         // The same in window coordinates moved by (-4, -3).
-        {{10, 0, 0, 0}, true, {-4, -3}, 14, 19, 32, 16},
+        {"left margin, clipped, window origin moved", {10, 0, 0, 0}, true, {-4, -3}, 14, 19, 32, 16},
     };
     for (const Case& k : cases)
     {
+        SCOPED_TRACE(k.name);
         Canvas c(50, 30);
         c.dc.SetWindowOrg(k.org);
         int dx = -k.org.x, dy = -k.org.y;
@@ -219,32 +196,27 @@ TEST(PictureDraw, CropMarginsWidenThePlaybackAndTheCallersClipComesBack)
         CRect before;
         c.dc.GetClipBox(&before);
         EXPECT_EQ(DrawMetafileImage(&c.dc, RECT{10, 5, 30, 15}, &k.crop, b.data(), b.size(), 0, 100), CSize(19, 9));
-        // Device pixels: GetPixel would see the window origin and the clip.
-        QImage img = PixelsOf(c);
-        auto at = [&img](int x, int y) {
-            return RGB(qRed(img.pixel(x, y)), qGreen(img.pixel(x, y)), qBlue(img.pixel(x, y)));
-        };
+        // Device pixels (c.At): GetPixel would see the window origin and the clip.
         const int mid = 8 + dy;
         for (int x = 0; x < 50; ++x)
         {
             COLORREF want = x < k.redFrom ? kWhite : x < k.blueFrom ? kRed : x <= k.blueTo ? kBlue : kWhite;
-            EXPECT_EQ(at(x, mid), want) << "case " << &k - cases << " x " << x;
+            EXPECT_EQ(c.At(x, mid), want) << "x " << x;
         }
         // One unit inside the playback rectangle stays as it was.
-        EXPECT_EQ(at(k.blueFrom, 5 + dy), kWhite);
-        EXPECT_EQ(at(k.blueFrom, 6 + dy), kBlue);
-        EXPECT_EQ(at(k.blueFrom, k.rowTo), kBlue);
-        EXPECT_EQ(at(k.blueFrom, k.rowTo + 1), kWhite);
+        EXPECT_EQ(c.At(k.blueFrom, 5 + dy), kWhite);
+        EXPECT_EQ(c.At(k.blueFrom, 6 + dy), kBlue);
+        EXPECT_EQ(c.At(k.blueFrom, k.rowTo), kBlue);
+        EXPECT_EQ(c.At(k.blueFrom, k.rowTo + 1), kWhite);
 
         // The caller's clip is back: a fill reaches exactly what it did before.
         CRect after;
         c.dc.GetClipBox(&after);
         EXPECT_EQ(after, before);
         c.dc.FillSolidRect(-10, -10, 70, 50, RGB(0, 0, 0));
-        img = PixelsOf(c);
-        EXPECT_EQ(at(10 + dx, 5 + dy), RGB(0, 0, 0));
-        EXPECT_EQ(at(29 + dx, 14 + dy), RGB(0, 0, 0));
-        EXPECT_EQ(at(9 + dx, 8 + dy) == RGB(0, 0, 0), !k.callerClip);
+        EXPECT_EQ(c.At(10 + dx, 5 + dy), RGB(0, 0, 0));
+        EXPECT_EQ(c.At(29 + dx, 14 + dy), RGB(0, 0, 0));
+        EXPECT_EQ(c.At(9 + dx, 8 + dy) == RGB(0, 0, 0), !k.callerClip);
     }
 }
 
@@ -253,20 +225,22 @@ TEST(PictureDraw, PrintPreviewDrawsWhatTheDisplayDraws)
     std::vector<BYTE> b = Halves();
     struct Case
     {
+        const char* name;
         RECT rc;
         RECT crop;
         bool hasCrop;
         DWORD flags;
     } cases[] = {
-        {{10, 5, 30, 15}, {}, false, 0},
-        {{10, 5, 30, 15}, {10, 0, 0, 0}, true, 0},
-        {{10, 5, 30, 15}, {3, 4, 6, 2}, true, 0},
-        {{10, 4, 20, 24}, {0, 4, 6, 0}, true, DrawMetafileQuarterTurn},
-        {{10, 5, 30, 15}, {2, 0, 5, 1}, true, DrawMetafileHalfTurn},
-        {{4, 2, 44, 28}, {}, false, DrawPictureTile},
+        {"plain", {10, 5, 30, 15}, {}, false, 0},
+        {"left margin", {10, 5, 30, 15}, {10, 0, 0, 0}, true, 0},
+        {"margins all round", {10, 5, 30, 15}, {3, 4, 6, 2}, true, 0},
+        {"quarter turn with margins", {10, 4, 20, 24}, {0, 4, 6, 0}, true, DrawMetafileQuarterTurn},
+        {"half turn with margins", {10, 5, 30, 15}, {2, 0, 5, 1}, true, DrawMetafileHalfTurn},
+        {"tiles", {4, 2, 44, 28}, {}, false, DrawPictureTile},
     };
     for (const Case& k : cases)
     {
+        SCOPED_TRACE(k.name);
         const RECT* pCrop = k.hasCrop ? &k.crop : nullptr;
         Canvas screen(50, 30), preview(50, 30), under(50, 30);
         for (Canvas* c : {&screen, &preview, &under})
@@ -278,15 +252,10 @@ TEST(PictureDraw, PrintPreviewDrawsWhatTheDisplayDraws)
         CSize p = DrawMetafileImage(&preview.dc, k.rc, pCrop, b.data(), b.size(), k.flags, 100);
         EXPECT_EQ(p, a);
         EXPECT_EQ(p, CSize(19, 9));
-        QImage want = PixelsOf(screen), got = PixelsOf(preview);
-        int differ = 0;
-        for (int y = 0; y < 30; ++y)
-            for (int x = 0; x < 50; ++x)
-                differ += want.pixel(x, y) != got.pixel(x, y) ? 1 : 0;
-        EXPECT_EQ(differ, 0) << "case " << &k - cases;
+        EXPECT_EQ(DifferingPixels(screen, preview), 0);
         // Something was drawn, and the stripes outside the picture survive.
-        EXPECT_NE(want, PixelsOf(under));
-        EXPECT_EQ(got.pixel(0, 0), PixelsOf(under).pixel(0, 0));
+        EXPECT_NE(screen.Pixels(), under.Pixels());
+        EXPECT_EQ(preview.At(0, 0), under.At(0, 0));
     }
 
     // An empty rectangle draws nothing but still tells the size.
@@ -329,11 +298,11 @@ int TurnedPixelsThatDiffer(const std::vector<BYTE>& b, int w, int h, DWORD turn)
     DrawMetafileImage(&plain.dc, RECT{3, 2, 3 + w, 2 + h}, nullptr, b.data(), b.size(), 0, 100);
     QTransform rot;
     rot.rotate(turn == DrawMetafileQuarterTurn ? 90 : turn == DrawMetafileHalfTurn ? 180 : 270);
-    QImage want = PixelsOf(plain).copy(3, 2, w, h).transformed(rot);
+    QImage want = plain.Pixels().copy(3, 2, w, h).transformed(rot);
     Canvas turned(want.width() + 6, want.height() + 4);
     DrawMetafileImage(&turned.dc, RECT{3, 2, 3 + want.width(), 2 + want.height()}, nullptr, b.data(), b.size(), turn,
                       100);
-    QImage got = PixelsOf(turned).copy(3, 2, want.width(), want.height());
+    QImage got = turned.Pixels().copy(3, 2, want.width(), want.height());
     return DifferingPixels(got, want);
 }
 

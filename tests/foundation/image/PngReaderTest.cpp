@@ -8,23 +8,6 @@
 #include <cstring>
 #include <fstream>
 
-namespace
-{
-
-BITMAPINFOHEADER HeaderOf(const CPackedDib& dib)
-{
-    BITMAPINFOHEADER h{};
-    std::memcpy(&h, dib.data(), sizeof(h));
-    return h;
-}
-
-COLORREF TrueColour(int x, int y)
-{
-    return RGB(40 * x + 10, 60 * y + 20, 200 - 30 * x);
-}
-
-} // namespace
-
 TEST(PngReaderTest, DepthsAndColourTypesBecomeTheExpectedDibs)
 {
     // sameAsQt: Qt's own reader gives the same colours (it keeps alpha and
@@ -44,21 +27,22 @@ TEST(PngReaderTest, DepthsAndColourTypesBecomeTheExpectedDibs)
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.name);
         std::vector<BYTE> bytes = ReadImageFixture(c.name);
         CPackedDib dib = DecodePngBytes(bytes.data(), bytes.size());
-        ASSERT_FALSE(dib.empty()) << c.name;
+        ASSERT_FALSE(dib.empty());
         BITMAPINFOHEADER h = HeaderOf(dib);
         EXPECT_EQ(h.biSize, 40u);
         EXPECT_EQ(h.biWidth, 7);
-        EXPECT_EQ(h.biHeight, 3) << c.name;
-        EXPECT_EQ(h.biBitCount, c.bitCount) << c.name;
+        EXPECT_EQ(h.biHeight, 3);
+        EXPECT_EQ(h.biBitCount, c.bitCount);
         size_t stride = static_cast<size_t>(Dib::Stride(7, c.bitCount));
-        EXPECT_EQ(dib.size(), 40 + 4 * static_cast<size_t>(c.colours) + 3 * stride) << c.name;
+        EXPECT_EQ(dib.size(), 40 + 4 * static_cast<size_t>(c.colours) + 3 * stride);
         QImage ours = DibImage(dib), qt = QtImage(bytes);
-        ASSERT_FALSE(qt.isNull()) << c.name;
+        ASSERT_FALSE(qt.isNull());
         if (c.sameAsQt)
         {
-            EXPECT_EQ(ours, qt) << c.name;
+            EXPECT_EQ(ours, qt);
         }
     }
 }
@@ -80,8 +64,8 @@ TEST(PngReaderTest, PixelsOfHandMadeFiles)
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 7; ++x)
         {
-            EXPECT_EQ(PixelAt(c, x, y), TrueColour(x, y));   // alpha dropped
-            EXPECT_EQ(PixelAt(c16, x, y), TrueColour(x, y)); // low bytes dropped
+            EXPECT_EQ(PixelAt(c, x, y), TrueColour(x, y)) << y << "," << x;   // alpha dropped
+            EXPECT_EQ(PixelAt(c16, x, y), TrueColour(x, y)) << y << "," << x; // low bytes dropped
         }
 }
 

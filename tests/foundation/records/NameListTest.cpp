@@ -11,6 +11,7 @@ TEST(NameList, RoundTripsRawAndPackedWithAnEmptyName)
 {
     for (BOOL pack : {FALSE, TRUE})
     {
+        SCOPED_TRACE(testing::Message() << "pack " << pack);
         CNameList names;
         names.AddName("\x83\x79\x81\x5B\x83\x57\x31"); // ページ1
         names.AddName("");
@@ -23,7 +24,7 @@ TEST(NameList, RoundTripsRawAndPackedWithAnEmptyName)
         CNameList back;
         back.AddName("stale");
         LoadFromBytes(bytes, [&](CArchive& ar) { back.Serialize(ar, pack); });
-        ASSERT_EQ(back.GetCount(), 2) << "pack " << pack;
+        ASSERT_EQ(back.GetCount(), 2);
         EXPECT_STREQ(back.GetAt(0), "\x83\x79\x81\x5B\x83\x57\x31");
         EXPECT_STREQ(back.GetAt(1), "");
         EXPECT_STREQ(back.GetAt(2), "");
@@ -49,6 +50,7 @@ TEST(NameList, RecordsReadAreCleanedAfterTheirTerminator)
         EXPECT_EQ(r.Name[10], 0);
         for (BOOL pack : {FALSE, TRUE})
         {
+            SCOPED_TRACE(testing::Message() << "pack " << pack);
             SerializeNameRecord(r, ar, pack);
             EXPECT_EQ(std::string(r.Name), std::string(63, 'x'));
         }

@@ -27,11 +27,13 @@ TEST(SmallUtil, RemoveWordValue)
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << testing::PrintToString(c.values) << " count " << c.count << " remove "
+                                        << c.remove);
         std::vector<WORD> values = c.values;
         int count = c.count;
         RemoveWordValue(values.data(), &count, c.remove);
-        EXPECT_EQ(values, c.expected) << c.remove;
-        EXPECT_EQ(count, c.expectedCount) << c.remove;
+        EXPECT_EQ(values, c.expected);
+        EXPECT_EQ(count, c.expectedCount);
     }
 }
 

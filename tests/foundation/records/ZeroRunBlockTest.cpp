@@ -53,6 +53,7 @@ TEST(ZeroRunBlock, CodesTheDocumentedExamples)
 {
     struct Case
     {
+        const char* name;
         std::vector<BYTE> plain;
         std::vector<BYTE> coded;
     };
@@ -62,19 +63,20 @@ TEST(ZeroRunBlock, CodesTheDocumentedExamples)
         runs2344.insert(runs2344.end(), {0x00, 0xFF});
     runs2344.insert(runs2344.end(), {0x00, 0x27});
     const Case cases[] = {
-        {{0x41, 0, 0, 0, 0x42}, Coded(4, {0x41, 0x00, 0x02, 0x42})},
-        {{0}, Coded(2, {0x00, 0x00})},
-        {zeros300, Coded(4, {0x00, 0xFF, 0x00, 0x2B})},
-        {zeros256, Coded(2, {0x00, 0xFF})},
-        {zeros257, Coded(4, {0x00, 0xFF, 0x00, 0x00})},
-        {zeros2344, Coded(20, runs2344)},
-        {{}, Coded(0, {})},
-        {{1, 2, 3}, Coded(3, {1, 2, 3})},
-        {{0, 7, 0}, Coded(5, {0x00, 0x00, 0x07, 0x00, 0x00})},
+        {"three zeros between letters", {0x41, 0, 0, 0, 0x42}, Coded(4, {0x41, 0x00, 0x02, 0x42})},
+        {"one zero", {0}, Coded(2, {0x00, 0x00})},
+        {"300 zeros", zeros300, Coded(4, {0x00, 0xFF, 0x00, 0x2B})},
+        {"256 zeros", zeros256, Coded(2, {0x00, 0xFF})},
+        {"257 zeros", zeros257, Coded(4, {0x00, 0xFF, 0x00, 0x00})},
+        {"2344 zeros", zeros2344, Coded(20, runs2344)},
+        {"empty", {}, Coded(0, {})},
+        {"no zeros", {1, 2, 3}, Coded(3, {1, 2, 3})},
+        {"zeros at both ends", {0, 7, 0}, Coded(5, {0x00, 0x00, 0x07, 0x00, 0x00})},
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(Code(c.plain), c.coded) << "plain length " << c.plain.size();
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Code(c.plain), c.coded);
         std::vector<BYTE> back;
         EXPECT_EQ(Decode(c.coded, static_cast<int>(c.plain.size()), &back), -1);
         EXPECT_EQ(back, c.plain);
@@ -86,6 +88,7 @@ TEST(ZeroRunBlock, RandomBlocksRoundTripWithinTwiceTheirLength)
     std::mt19937 rng(42);
     for (int round = 0; round < 200; round++)
     {
+        SCOPED_TRACE(testing::Message() << "round " << round);
         std::vector<BYTE> plain(rng() % 1200);
         const unsigned zeroShare = rng() % 100;
         for (auto& b : plain)
@@ -121,6 +124,7 @@ TEST(ZeroRunBlock, InconsistentBlocksRaiseTheGenericFileError)
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.what); // Decode checks the guard bytes too
         int cause = -2;
         try
         {
@@ -132,6 +136,6 @@ TEST(ZeroRunBlock, InconsistentBlocksRaiseTheGenericFileError)
             cause = CFileException::generic;
             e->Delete();
         }
-        EXPECT_EQ(cause, CFileException::generic) << c.what;
+        EXPECT_EQ(cause, CFileException::generic);
     }
 }

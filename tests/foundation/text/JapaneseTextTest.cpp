@@ -46,7 +46,7 @@ TEST(ToHalfWidthText, MapsEveryKatakanaToHalfWidthBytes)
         const CString half = ToHalfWidthText(text);
         if (trail == 0x7F) // not a character
         {
-            EXPECT_EQ(half, CString(text));
+            EXPECT_EQ(half, CString(text)) << trail;
             continue;
         }
         ASSERT_GE(half.GetLength(), 1) << std::hex << trail;
@@ -114,14 +114,15 @@ TEST(CopyStringTruncated, NeverSplitsADoubleByteCharacter)
     } cases[] = {{3, 932, 2}, {4, 932, 4}, {1, 932, 0}, {0, 932, 0}, {10, 932, 4}, {3, 437, 3}};
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << "limit " << c.limit << " code page " << c.codePage);
         char out[16];
         std::memset(out, 'X', sizeof out);
-        EXPECT_EQ(CopyStringTruncated(out, text, c.limit, c.codePage), c.copied) << c.limit;
-        EXPECT_EQ(std::memcmp(out, text.GetString(), static_cast<size_t>(c.copied)), 0) << c.limit;
+        EXPECT_EQ(CopyStringTruncated(out, text, c.limit, c.codePage), c.copied);
+        EXPECT_EQ(std::memcmp(out, text.GetString(), static_cast<size_t>(c.copied)), 0);
         // The limit plus one byte is cleared, and nothing beyond it is touched.
         for (int i = c.copied; i <= c.limit; ++i)
-            EXPECT_EQ(out[i], '\0') << c.limit << " at " << i;
-        EXPECT_EQ(out[c.limit + 1], 'X') << c.limit;
+            EXPECT_EQ(out[i], '\0') << "at " << i;
+        EXPECT_EQ(out[c.limit + 1], 'X');
     }
 }
 
@@ -149,6 +150,7 @@ TEST(LowerCaseAfterFirst, KeepsAnAsciiFirstLetterAndEveryTrailByte)
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(U(c.text));
         char buffer[32];
         std::strcpy(buffer, c.text);
         EXPECT_STREQ(LowerCaseAfterFirst(buffer), c.expected);
@@ -211,6 +213,7 @@ TEST(FormatDataInfoValue, GivesTodayAuthorOrPlace)
     const char* formats[3] = {"%d/%d/%d", "%d.%d.%d", "%d年%d月%d日"};
     for (int kind = DATAINFO_DATE_SLASH; kind <= DATAINFO_DATE_KANJI; ++kind)
     {
+        SCOPED_TRACE(formats[kind - 1]);
         // Asked around the call, so a midnight in between cannot fail it.
         auto today = [&] {
             const std::time_t now = std::time(nullptr);

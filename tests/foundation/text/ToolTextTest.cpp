@@ -73,7 +73,7 @@ TEST(ToolTextTest, ByteKindsFollowTheCharacters)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "pos " << c.pos);
+        SCOPED_TRACE(testing::Message() << testing::PrintToString(std::string(c.text)) << " pos " << c.pos);
         EXPECT_EQ(GetDBCSByteKindSz(c.text, c.pos), c.kind);
         EXPECT_EQ(GetDBCSByteKind(CString(c.text), c.pos), c.kind);
     }
@@ -99,7 +99,7 @@ TEST(ToolTextTest, InsertStringAtFrontNeedsRoom)
 TEST(ToolTextTest, IsSpecialTextByteIsAlwaysFalse)
 {
     for (int b = 0; b < 256; ++b)
-        EXPECT_FALSE(IsSpecialTextByte(static_cast<BYTE>(b)));
+        EXPECT_FALSE(IsSpecialTextByte(static_cast<BYTE>(b))) << b;
 }
 
 // Every byte is 10 units wide, as in a fixed-pitch font.
@@ -184,6 +184,9 @@ TEST(ToolTextTest, FormatTenths)
         {-2147483647 - 1, "-214748364.8"},
     };
     for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.tenths);
         EXPECT_STREQ(FormatTenths(c.tenths), c.text);
+    }
 }
 } // namespace

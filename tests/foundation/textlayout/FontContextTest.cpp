@@ -220,20 +220,24 @@ TEST(FontContextTest, DeviceFontEnumerationTakesDeviceFontsOfTheSet)
 {
     struct Case
     {
+        const char* name;
         BYTE wantFamily, wantSet;
         DWORD type;
         BYTE set, pitch;
         int result;
     } cases[] = {
-        {FF_ROMAN, SHIFTJIS_CHARSET, DEVICE_FONTTYPE, SHIFTJIS_CHARSET, FF_ROMAN | FIXED_PITCH, 0},
-        {FF_ROMAN, SHIFTJIS_CHARSET, DEVICE_FONTTYPE | TRUETYPE_FONTTYPE, SHIFTJIS_CHARSET, FF_ROMAN, -1},
-        {FF_ROMAN, SHIFTJIS_CHARSET, TRUETYPE_FONTTYPE, SHIFTJIS_CHARSET, FF_ROMAN, -1},
-        {FF_ROMAN, SHIFTJIS_CHARSET, DEVICE_FONTTYPE, ANSI_CHARSET, FF_ROMAN, -1},
-        {FF_ROMAN, SHIFTJIS_CHARSET, DEVICE_FONTTYPE, SHIFTJIS_CHARSET, FF_MODERN, -1},
-        {0xFF, SHIFTJIS_CHARSET, DEVICE_FONTTYPE, SHIFTJIS_CHARSET, FF_MODERN, 0}, // second pass: any family
+        {"device font of the family and set", FF_ROMAN, SHIFTJIS_CHARSET, DEVICE_FONTTYPE, SHIFTJIS_CHARSET,
+         FF_ROMAN | FIXED_PITCH, 0},
+        {"device TrueType font", FF_ROMAN, SHIFTJIS_CHARSET, DEVICE_FONTTYPE | TRUETYPE_FONTTYPE, SHIFTJIS_CHARSET,
+         FF_ROMAN, -1},
+        {"TrueType font", FF_ROMAN, SHIFTJIS_CHARSET, TRUETYPE_FONTTYPE, SHIFTJIS_CHARSET, FF_ROMAN, -1},
+        {"another character set", FF_ROMAN, SHIFTJIS_CHARSET, DEVICE_FONTTYPE, ANSI_CHARSET, FF_ROMAN, -1},
+        {"another family", FF_ROMAN, SHIFTJIS_CHARSET, DEVICE_FONTTYPE, SHIFTJIS_CHARSET, FF_MODERN, -1},
+        {"second pass: any family", 0xFF, SHIFTJIS_CHARSET, DEVICE_FONTTYPE, SHIFTJIS_CHARSET, FF_MODERN, 0},
     };
     for (const Case& k : cases)
     {
+        SCOPED_TRACE(k.name);
         char key[LF_FACESIZE] = {static_cast<char>(k.wantFamily), static_cast<char>(k.wantSet)};
         LOGFONT lf{};
         lf.lfCharSet = k.set;

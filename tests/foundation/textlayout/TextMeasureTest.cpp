@@ -181,7 +181,7 @@ TEST_F(TextMeasureTest, WrapsByColumns)
     };
     for (const Case& k : cases)
         EXPECT_EQ(U(WrapTextByColumns(J(k.text).GetString(), k.columns, k.limit, nullptr, k.align, k.pad)), k.out)
-            << k.text << " / " << k.columns;
+            << k.text << " / " << k.columns << " columns, " << k.limit << " lines";
 }
 
 TEST_F(TextMeasureTest, FitsFontSizes)

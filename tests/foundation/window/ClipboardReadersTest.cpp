@@ -8,10 +8,10 @@
 #include "framework/win/Clipboard.h"
 
 #include "tests/support/ImageFixtures.h"
+#include "tests/support/Metafiles.h"
 #include "tests/support/QtApp.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <gtest/gtest.h>
@@ -21,14 +21,6 @@
 
 namespace
 {
-
-BITMAPINFOHEADER HeaderOf(const std::vector<BYTE>& dib, size_t at = 0)
-{
-    BITMAPINFOHEADER h{};
-    if (dib.size() >= at + sizeof(h))
-        std::memcpy(&h, dib.data() + at, sizeof(h));
-    return h;
-}
 
 // A bottom-up 16-bit BI_RGB DIB (5-5-5, no masks) of two pixels per row.
 std::vector<BYTE> Dib16()
@@ -59,18 +51,7 @@ std::vector<BYTE> Dib32Bitfields()
 
 HENHMETAFILE RecordPicture()
 {
-    CMetaFileDC mf;
-    if (!mf.CreateEnhanced(nullptr, nullptr, nullptr, nullptr))
-        return nullptr;
-    mf.FillSolidRect(2, 2, 10, 8, RGB(255, 0, 0));
-    return mf.CloseEnhanced();
-}
-
-std::vector<BYTE> EmfBits(HENHMETAFILE h)
-{
-    std::vector<BYTE> bits(GetEnhMetaFileBits(h, 0, nullptr));
-    GetEnhMetaFileBits(h, static_cast<UINT>(bits.size()), bits.data());
-    return bits;
+    return RecordMetafile([](CDC& dc) { dc.FillSolidRect(2, 2, 10, 8, RGB(255, 0, 0)); });
 }
 
 class ClipboardReadersTest : public ::testing::Test
@@ -171,14 +152,15 @@ TEST_F(ClipboardReadersTest, DibIsReadAs24Bits)
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.name);
         const QImage expected = DibImage(c.dib);
-        ASSERT_FALSE(expected.isNull()) << c.name;
+        ASSERT_FALSE(expected.isNull());
         PutAndOpen(CF_DIB, AfxGlobalFromBytes(c.dib.data(), c.dib.size()));
         const CPackedDib got = GetClipboardDIB();
         const BITMAPINFOHEADER h = HeaderOf(got);
-        EXPECT_EQ(h.biBitCount, 24) << c.name;
-        EXPECT_GT(h.biHeight, 0) << c.name;
-        EXPECT_EQ(DibImage(got), expected) << c.name;
+        EXPECT_EQ(h.biBitCount, 24);
+        EXPECT_GT(h.biHeight, 0);
+        EXPECT_EQ(DibImage(got), expected);
         CloseClipboard();
     }
     EXPECT_EQ(DibImage(Dib16()).pixelColor(0, 1), QColor(255, 0, 0));
@@ -193,9 +175,17 @@ TEST_F(ClipboardReadersTest, DamagedDibGivesNothing)
     std::vector<BYTE> tall = good;
     tall[8] = 0x00;
     tall[9] = 0x01; // 256 rows
-    for (const std::vector<BYTE>& dib : {std::vector<BYTE>(good.begin(), good.begin() + 30),
-                                         std::vector<BYTE>(good.begin(), good.end() - 2), lyingCount, tall})
+    const struct
     {
+        const char* name;
+        std::vector<BYTE> dib;
+    } damaged[] = {{"cut inside the header", std::vector<BYTE>(good.begin(), good.begin() + 30)},
+                   {"cut inside the bits", std::vector<BYTE>(good.begin(), good.end() - 2)},
+                   {"a table the block does not hold", lyingCount},
+                   {"more rows than the block holds", tall}};
+    for (const auto& [name, dib] : damaged)
+    {
+        SCOPED_TRACE(name);
         PutAndOpen(CF_DIB, AfxGlobalFromBytes(dib.data(), dib.size()));
         EXPECT_TRUE(GetClipboardDIB().empty());
         EXPECT_TRUE(GetClipboardBitmapDIB(false).empty());
@@ -227,10 +217,9 @@ TEST_F(ClipboardReadersTest, MetafileBitsAreCopiedOnlyWhenAsked)
 
 TEST_F(ClipboardReadersTest, MetafileBitsComeFromAMetafilePictToo)
 {
-    QFile f(QString(TIVANE_FIXTURES) + "/metafiles/hand.wmf");
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray file = f.readAll();
-    const auto* wmf = reinterpret_cast<const BYTE*>(file.constData()) + sizeof(PLACEABLEMETAHEADER);
+    const std::vector<BYTE> file = ReadMetafileFixture("hand.wmf");
+    ASSERT_GT(file.size(), sizeof(PLACEABLEMETAHEADER));
+    const BYTE* wmf = file.data() + sizeof(PLACEABLEMETAHEADER);
     HMETAFILE hmf = SetMetaFileBitsEx(static_cast<UINT>(file.size() - sizeof(PLACEABLEMETAHEADER)), wmf);
     ASSERT_NE(hmf, nullptr);
     METAFILEPICT mfp{MM_ANISOTROPIC, 1058, 794, hmf};

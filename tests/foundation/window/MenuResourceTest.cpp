@@ -51,7 +51,7 @@ TEST(MenuResourceTest, InsertsTheFirstPopupAndSplitsItInTwoColumns)
     ASSERT_EQ(bar.GetMenuItemCount(), 4);
     EXPECT_TRUE(::IsMenu(bar.GetSubMenu(3)->m_hMenu));
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(bar.GetSubMenu(3)->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & MF_MENUBARBREAK, 0u);
+        EXPECT_EQ(bar.GetSubMenu(3)->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & MF_MENUBARBREAK, 0u) << i;
     // A missing resource changes nothing.
     InsertMenuResourceById(&bar, 0, 901, FALSE);
     EXPECT_EQ(bar.GetMenuItemCount(), 4);

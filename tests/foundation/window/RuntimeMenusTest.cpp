@@ -47,8 +47,8 @@ TEST(PageMenuTest, PagesGetDigitsThenLettersThenNoMnemonicAndStayBelowSystemComm
     for (int i = 0; i < 40; ++i)
     {
         const UINT nID = menu.GetMenuItemID(i);
-        EXPECT_EQ(nID, kPageMenuFirstCommand + static_cast<UINT>(i));
-        EXPECT_LT(nID, 0xF000u);
+        EXPECT_EQ(nID, kPageMenuFirstCommand + static_cast<UINT>(i)) << i;
+        EXPECT_LT(nID, 0xF000u) << i;
     }
     EXPECT_NE(menu.GetMenuState(10, MF_BYPOSITION) & MF_CHECKED, 0u);
     EXPECT_EQ(menu.GetMenuState(0, MF_BYPOSITION) & MF_CHECKED, 0u);
@@ -70,7 +70,7 @@ TEST(ColorCommandTest, CommandsAndColoursMapBothWays)
     EXPECT_EQ(ColorForCommand(33297), static_cast<COLORREF>(-1));
     EXPECT_EQ(ColorForCommand(33144), 0x0000FFu); // red
     for (UINT id = 33135; id <= 33150; ++id)
-        EXPECT_EQ(CommandForColor(ColorForCommand(id)), id);
+        EXPECT_EQ(CommandForColor(ColorForCommand(id)), id) << id;
 }
 
 TEST(FindMenuItemTest, FindsTheMenuHoldingThePopupOfTheCommand)

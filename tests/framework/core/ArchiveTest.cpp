@@ -1,4 +1,5 @@
 #include "framework/core/Archive.h"
+#include "tests/support/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,35 +11,6 @@ using Bytes = std::vector<BYTE>;
 
 namespace
 {
-// Runs f on a storing archive over a memory file and returns the bytes written.
-template <class F> Bytes Store(F&& f)
-{
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    f(ar);
-    ar.Close();
-    Bytes out(static_cast<size_t>(file.GetLength()));
-    file.SeekToBegin();
-    file.Read(out.data(), static_cast<UINT>(out.size()));
-    return out;
-}
-
-// Runs f on a loading archive over the bytes.
-template <class F> void Load(const Bytes& bytes, F&& f)
-{
-    CMemFile file;
-    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load);
-    f(ar);
-}
-
-template <class F> int ArchiveCause(F&& f)
-{
-    auto e = CatchException<CArchiveException>(std::forward<F>(f));
-    return e ? e->m_cause : -1;
-}
-
 Bytes Cat(std::initializer_list<Bytes> parts)
 {
     Bytes out;
@@ -157,7 +129,7 @@ protected:
 
 TEST(ArchivePrimitives, WriteLittleEndianAndReadBack)
 {
-    const Bytes bytes = Store([](CArchive& ar) {
+    const Bytes bytes = StoreToBytes([](CArchive& ar) {
         ar << static_cast<BYTE>(0x12) << static_cast<WORD>(0x3456) << static_cast<DWORD>(0x789ABCDE)
            << static_cast<LONG>(-2) << static_cast<short>(-3) << 'x' << 5 << 6u << true << false << 1.5f << -2.25
            << static_cast<LONGLONG>(-0x0102030405060708LL) << static_cast<ULONGLONG>(0x1122334455667788ULL);
@@ -168,7 +140,7 @@ TEST(ArchivePrimitives, WriteLittleEndianAndReadBack)
                             0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11};
     EXPECT_EQ(bytes, expected);
 
-    Load(bytes, [](CArchive& ar) {
+    LoadFromBytes(bytes, [](CArchive& ar) {
         BYTE by;
         WORD w;
         DWORD dw;
@@ -202,14 +174,14 @@ TEST(ArchivePrimitives, WriteLittleEndianAndReadBack)
 
 TEST(ArchivePrimitives, ReadingPastTheEndThrowsEndOfFile)
 {
-    Load({1, 2, 3}, [](CArchive& ar) {
+    LoadFromBytes({1, 2, 3}, [](CArchive& ar) {
         WORD w;
         ar >> w;
         DWORD dw;
         EXPECT_EQ(ArchiveCause([&] { ar >> dw; }), CArchiveException::endOfFile);
     });
     // Raw reads come back short instead.
-    Load({1, 2, 3}, [](CArchive& ar) {
+    LoadFromBytes({1, 2, 3}, [](CArchive& ar) {
         BYTE buf[8] = {};
         EXPECT_EQ(ar.Read(buf, 8), 3u);
         EXPECT_EQ(ar.Read(buf, 8), 0u);
@@ -218,10 +190,10 @@ TEST(ArchivePrimitives, ReadingPastTheEndThrowsEndOfFile)
 
 TEST(ArchivePrimitives, WrongDirectionThrows)
 {
-    Load({1, 2}, [](CArchive& ar) {
+    LoadFromBytes({1, 2}, [](CArchive& ar) {
         EXPECT_EQ(ArchiveCause([&] { ar << static_cast<BYTE>(1); }), CArchiveException::readOnly);
     });
-    Store([](CArchive& ar) {
+    StoreToBytes([](CArchive& ar) {
         BYTE b;
         EXPECT_EQ(ArchiveCause([&] { ar >> b; }), CArchiveException::writeOnly);
     });
@@ -232,7 +204,7 @@ TEST(ArchivePrimitives, LargeWritesAndReadsCrossTheBuffer)
     Bytes big(10000);
     for (size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<BYTE>(i * 7);
-    const Bytes bytes = Store([&](CArchive& ar) {
+    const Bytes bytes = StoreToBytes([&](CArchive& ar) {
         ar << static_cast<BYTE>(0xAA);
         ar.Write(big.data(), 100);
         ar.Write(big.data() + 100, static_cast<UINT>(big.size() - 100));
@@ -240,7 +212,7 @@ TEST(ArchivePrimitives, LargeWritesAndReadsCrossTheBuffer)
     ASSERT_EQ(bytes.size(), big.size() + 1);
     EXPECT_TRUE(std::equal(big.begin(), big.end(), bytes.begin() + 1));
 
-    Load(bytes, [&](CArchive& ar) {
+    LoadFromBytes(bytes, [&](CArchive& ar) {
         BYTE b;
         ar >> b;
         Bytes back(big.size());
@@ -296,16 +268,16 @@ TEST(ArchiveCount, EncodingAtTheBoundaries)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.count);
-        const Bytes bytes = Store([&](CArchive& ar) { ar.WriteCount(c.count); });
+        const Bytes bytes = StoreToBytes([&](CArchive& ar) { ar.WriteCount(c.count); });
         EXPECT_EQ(bytes, c.bytes);
-        Load(bytes, [&](CArchive& ar) { EXPECT_EQ(ar.ReadCount(), c.count); });
+        LoadFromBytes(bytes, [&](CArchive& ar) { EXPECT_EQ(ar.ReadCount(), c.count); });
     }
 }
 
 TEST(ArchiveCount, TruncatedCountThrowsEndOfFile)
 {
-    Load({0xFF, 0xFF, 0x01},
-         [](CArchive& ar) { EXPECT_EQ(ArchiveCause([&] { ar.ReadCount(); }), CArchiveException::endOfFile); });
+    LoadFromBytes({0xFF, 0xFF, 0x01},
+                  [](CArchive& ar) { EXPECT_EQ(ArchiveCause([&] { ar.ReadCount(); }), CArchiveException::endOfFile); });
 }
 
 // ---------------------------------------------------------------------------
@@ -335,11 +307,11 @@ TEST(ArchiveString, LengthPrefixAtTheBoundaries)
         for (size_t i = 0; i < text.size(); ++i)
             text[i] = static_cast<char>('a' + i % 26);
         const CString s(text.data(), c.length);
-        const Bytes bytes = Store([&](CArchive& ar) { ar << s; });
+        const Bytes bytes = StoreToBytes([&](CArchive& ar) { ar << s; });
         ASSERT_EQ(bytes.size(), c.prefix.size() + static_cast<size_t>(c.length));
         EXPECT_TRUE(std::equal(c.prefix.begin(), c.prefix.end(), bytes.begin()));
         EXPECT_EQ(std::string(bytes.begin() + static_cast<long>(c.prefix.size()), bytes.end()), text);
-        Load(bytes, [&](CArchive& ar) {
+        LoadFromBytes(bytes, [&](CArchive& ar) {
             CString back;
             ar >> back;
             EXPECT_EQ(back, s);
@@ -353,9 +325,9 @@ TEST(ArchiveString, BytesAreKeptAsTheyAre)
 {
     // Code page 932 text with a trail byte 0x5C, and an embedded zero.
     const CString s("\x95\x5C\x00\x82\xA0", 5);
-    const Bytes bytes = Store([&](CArchive& ar) { ar << s; });
+    const Bytes bytes = StoreToBytes([&](CArchive& ar) { ar << s; });
     EXPECT_EQ(bytes, (Bytes{5, 0x95, 0x5C, 0x00, 0x82, 0xA0}));
-    Load(bytes, [&](CArchive& ar) {
+    LoadFromBytes(bytes, [&](CArchive& ar) {
         CString back;
         ar >> back;
         EXPECT_EQ(back, s);
@@ -383,7 +355,7 @@ TEST(ArchiveString, Utf16FormIsReadAsCodePage932)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Load(c.bytes, [&](CArchive& ar) {
+        LoadFromBytes(c.bytes, [&](CArchive& ar) {
             CString s;
             ar >> s;
             EXPECT_EQ(s, c.expected);
@@ -405,7 +377,7 @@ TEST(ArchiveString, CorruptOrTruncatedLengthsThrowEndOfFile)
     for (const Bytes& c : cases)
     {
         SCOPED_TRACE(c.size());
-        Load(c, [](CArchive& ar) {
+        LoadFromBytes(c, [](CArchive& ar) {
             CString s;
             EXPECT_EQ(ArchiveCause([&] { ar >> s; }), CArchiveException::endOfFile);
         });
@@ -414,12 +386,12 @@ TEST(ArchiveString, CorruptOrTruncatedLengthsThrowEndOfFile)
 
 TEST(ArchiveString, LinesReadWithEveryLineEnd)
 {
-    const Bytes bytes = Store([](CArchive& ar) {
+    const Bytes bytes = StoreToBytes([](CArchive& ar) {
         ar.WriteString("one\r\ntwo\n\nthree\rfour\r");
         ar.WriteString("\r\nlast");
     });
     EXPECT_EQ(bytes, Text("one\r\ntwo\n\nthree\rfour\r\r\nlast"));
-    Load(bytes, [](CArchive& ar) {
+    LoadFromBytes(bytes, [](CArchive& ar) {
         std::vector<std::string> lines;
         CString line;
         while (ar.ReadString(line))
@@ -450,7 +422,7 @@ TEST(ArchiveString, LineLongerThanTheBuffer)
 TEST_F(ArchiveObjects, SmallGraphBytesArePinned)
 {
     CTestItem a(0x11), b(0x22);
-    const Bytes bytes = Store([&](CArchive& ar) { ar << &a << &b << &a << static_cast<CObject*>(nullptr); });
+    const Bytes bytes = StoreToBytes([&](CArchive& ar) { ar << &a << &b << &a << static_cast<CObject*>(nullptr); });
     const Bytes expected = Cat({
         {0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00}, // new class, schema 1, name length 9
         Text("CTestItem"),
@@ -462,7 +434,7 @@ TEST_F(ArchiveObjects, SmallGraphBytesArePinned)
     });
     EXPECT_EQ(bytes, expected);
 
-    Load(bytes, [](CArchive& ar) {
+    LoadFromBytes(bytes, [](CArchive& ar) {
         CTestItem *pA, *pB, *pA2;
         CObject* pNull = reinterpret_cast<CObject*>(1);
         ar >> pA >> pB >> pA2 >> pNull;
@@ -490,10 +462,10 @@ TEST_F(ArchiveObjects, NestedGraphRoundTrip)
     link2.m_pChild = new CTestDerived;
     link2.m_pChild->m_value = 2;
 
-    const Bytes bytes = Store([&](CArchive& ar) { ar << &link1 << &link2 << shared; });
+    const Bytes bytes = StoreToBytes([&](CArchive& ar) { ar << &link1 << &link2 << shared; });
     delete shared;
 
-    Load(bytes, [](CArchive& ar) {
+    LoadFromBytes(bytes, [](CArchive& ar) {
         CTestLink *p1, *p2;
         CTestItem* pShared;
         ar >> p1 >> p2 >> pShared;
@@ -519,7 +491,7 @@ TEST_F(ArchiveObjects, BigTagsFromIndex0x7FFF)
     late.m_value = -1;
     CTestDerived late2;
 
-    const Bytes bytes = Store([&](CArchive& ar) {
+    const Bytes bytes = StoreToBytes([&](CArchive& ar) {
         for (const CTestItem& it : items)
             ar << &it;
         ar << &items[0x7FFC] << &items[0x7FFD] << &items[0x7FFE] << &late << &late2 << &late;
@@ -540,7 +512,7 @@ TEST_F(ArchiveObjects, BigTagsFromIndex0x7FFF)
     });
     EXPECT_EQ(tail, expected);
 
-    Load(bytes, [&](CArchive& ar) {
+    LoadFromBytes(bytes, [&](CArchive& ar) {
         std::vector<CTestItem*> read;
         for (size_t i = 0; i < items.size() + 6; ++i)
         {
@@ -565,12 +537,12 @@ TEST_F(ArchiveObjects, BigTagsFromIndex0x7FFF)
 TEST_F(ArchiveObjects, ClassNotDerivedFromTheRequestedOneIsBadClass)
 {
     CTestItem a(1);
-    const Bytes bytes = Store([&](CArchive& ar) { ar << &a << &a; });
-    Load(bytes, [](CArchive& ar) {
+    const Bytes bytes = StoreToBytes([&](CArchive& ar) { ar << &a << &a; });
+    LoadFromBytes(bytes, [](CArchive& ar) {
         EXPECT_EQ(ArchiveCause([&] { ar.ReadObject(RUNTIME_CLASS(CTestDerived)); }), CArchiveException::badClass);
     });
     // The same check for a back reference.
-    Load(bytes, [](CArchive& ar) {
+    LoadFromBytes(bytes, [](CArchive& ar) {
         CTestItem* p;
         ar >> p;
         EXPECT_EQ(ArchiveCause([&] { ar.ReadObject(RUNTIME_CLASS(CTestLink)); }), CArchiveException::badClass);
@@ -581,15 +553,24 @@ TEST_F(ArchiveObjects, ClassNotDerivedFromTheRequestedOneIsBadClass)
 TEST_F(ArchiveObjects, UnknownOrMalformedClassNameIsBadClass)
 {
     CTestUnregistered u;
-    const Bytes unknown = Store([&](CArchive& ar) { ar << &u; });
+    const Bytes unknown = StoreToBytes([&](CArchive& ar) { ar << &u; });
     EXPECT_EQ(unknown, Cat({{0xFF, 0xFF, 0x01, 0x00, 0x11, 0x00}, Text("CTestUnregistered")}));
 
     const Bytes name64 = Cat({{0xFF, 0xFF, 0x01, 0x00, 0x40, 0x00}, Bytes(64, 'A')});
     const Bytes zeroInName = Cat({{0xFF, 0xFF, 0x01, 0x00, 0x0A, 0x00}, Text("CTestItem"), {0x00}});
     const Bytes shortName = Cat({{0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00}, Text("CTest")});
-    for (const Bytes* c : {&unknown, &name64, &zeroInName, &shortName})
+    const struct
     {
-        Load(*c, [](CArchive& ar) {
+        const char* name;
+        const Bytes* bytes;
+    } cases[] = {{"unknown", &unknown},
+                 {"64 characters", &name64},
+                 {"zero in the name", &zeroInName},
+                 {"name cut short", &shortName}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LoadFromBytes(*c.bytes, [](CArchive& ar) {
             EXPECT_EQ(ArchiveCause([&] { ar.ReadObject(nullptr); }), CArchiveException::badClass);
         });
     }
@@ -598,8 +579,9 @@ TEST_F(ArchiveObjects, UnknownOrMalformedClassNameIsBadClass)
 TEST_F(ArchiveObjects, SchemaMismatchIsBadSchema)
 {
     const Bytes schema2 = Cat({{0xFF, 0xFF, 0x02, 0x00, 0x09, 0x00}, Text("CTestItem"), {1, 0, 0, 0}});
-    Load(schema2,
-         [](CArchive& ar) { EXPECT_EQ(ArchiveCause([&] { ar.ReadObject(nullptr); }), CArchiveException::badSchema); });
+    LoadFromBytes(schema2, [](CArchive& ar) {
+        EXPECT_EQ(ArchiveCause([&] { ar.ReadObject(nullptr); }), CArchiveException::badSchema);
+    });
 }
 
 TEST_F(ArchiveObjects, VersionableClassSeesTheStoredSchemaForEveryObject)
@@ -607,13 +589,13 @@ TEST_F(ArchiveObjects, VersionableClassSeesTheStoredSchemaForEveryObject)
     CTestVersioned v;
     v.m_a = 5;
     v.m_b = 6;
-    const Bytes current = Store([&](CArchive& ar) { ar << &v; });
+    const Bytes current = StoreToBytes([&](CArchive& ar) { ar << &v; });
     // The flag is not stored: schema 2.
     EXPECT_EQ(current, Cat({{0xFF, 0xFF, 0x02, 0x00, 0x0E, 0x00}, Text("CTestVersioned"), {5, 0, 6, 0}}));
 
     const Bytes older =
         Cat({{0xFF, 0xFF, 0x01, 0x00, 0x0E, 0x00}, Text("CTestVersioned"), {5, 0}, {0x01, 0x80}, {9, 0}});
-    Load(older, [](CArchive& ar) {
+    LoadFromBytes(older, [](CArchive& ar) {
         auto* p1 = static_cast<CTestVersioned*>(ar.ReadObject(RUNTIME_CLASS(CTestVersioned)));
         auto* p2 = static_cast<CTestVersioned*>(ar.ReadObject(RUNTIME_CLASS(CTestVersioned)));
         EXPECT_EQ(p1->m_schemaSeen, 1u);
@@ -624,7 +606,7 @@ TEST_F(ArchiveObjects, VersionableClassSeesTheStoredSchemaForEveryObject)
         delete p1;
         delete p2;
     });
-    Load(current, [](CArchive& ar) {
+    LoadFromBytes(current, [](CArchive& ar) {
         auto* p = static_cast<CTestVersioned*>(ar.ReadObject(nullptr));
         EXPECT_EQ(p->m_schemaSeen, 2u);
         EXPECT_EQ(p->m_b, 6);
@@ -652,7 +634,7 @@ TEST_F(ArchiveObjects, BadIndicesAreRefused)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Load(c.bytes, [&](CArchive& ar) {
+        LoadFromBytes(c.bytes, [&](CArchive& ar) {
             if (c.readFirst)
                 delete ar.ReadObject(nullptr);
             EXPECT_EQ(ArchiveCause([&] { ar.ReadObject(nullptr); }), CArchiveException::badIndex);
@@ -664,36 +646,37 @@ TEST_F(ArchiveObjects, ObjectWhoseReadFailsIsFreed)
 {
     CTestLink link;
     link.m_pChild = new CTestItem(3);
-    const Bytes bytes = Store([&](CArchive& ar) { ar << &link; });
+    const Bytes bytes = StoreToBytes([&](CArchive& ar) { ar << &link; });
     // Cut into the child's value: the child is freed; cut into the word after
     // it: the link is freed, and with it the child it already holds. The
     // fixture counts the children left alive.
     for (size_t cut : {4, 1})
     {
-        Load(Bytes(bytes.begin(), bytes.end() - static_cast<long>(cut)), [](CArchive& ar) {
+        SCOPED_TRACE(testing::Message() << "cut " << cut);
+        LoadFromBytes(Bytes(bytes.begin(), bytes.end() - static_cast<long>(cut)), [](CArchive& ar) {
             EXPECT_EQ(ArchiveCause([&] { ar.ReadObject(nullptr); }), CArchiveException::endOfFile);
         });
-        EXPECT_EQ(CTestItem::s_live, 1) << cut; // the one of the stored link
+        EXPECT_EQ(CTestItem::s_live, 1); // the one of the stored link
     }
 }
 
 TEST_F(ArchiveObjects, SerializeClassAndObjectTags)
 {
-    const Bytes bytes = Store([](CArchive& ar) {
+    const Bytes bytes = StoreToBytes([](CArchive& ar) {
         ar.SerializeClass(RUNTIME_CLASS(CTestItem));
         ar.SerializeClass(RUNTIME_CLASS(CTestItem));
     });
     EXPECT_EQ(bytes, Cat({{0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00}, Text("CTestItem"), {0x01, 0x80}}));
-    Load(bytes, [](CArchive& ar) {
+    LoadFromBytes(bytes, [](CArchive& ar) {
         ar.SerializeClass(RUNTIME_CLASS(CTestItem));
         EXPECT_EQ(ar.GetObjectSchema(), 1u);
         ar.SerializeClass(RUNTIME_CLASS(CObject));
         EXPECT_EQ(ar.GetObjectSchema(), 1u);
     });
     // An object tag where a class must stand.
-    Load({0x00, 0x00},
-         [](CArchive& ar) { EXPECT_EQ(ArchiveCause([&] { ar.ReadClass(); }), CArchiveException::badIndex); });
-    Load({0x00, 0x00}, [](CArchive& ar) {
+    LoadFromBytes({0x00, 0x00},
+                  [](CArchive& ar) { EXPECT_EQ(ArchiveCause([&] { ar.ReadClass(); }), CArchiveException::badIndex); });
+    LoadFromBytes({0x00, 0x00}, [](CArchive& ar) {
         DWORD tag = 99;
         EXPECT_EQ(ar.ReadClass(nullptr, nullptr, &tag), nullptr);
         EXPECT_EQ(tag, 0u);

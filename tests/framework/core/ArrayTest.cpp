@@ -1,6 +1,7 @@
 #include "framework/core/Array.h"
 #include "framework/core/Archive.h"
 #include "framework/core/Geometry.h"
+#include "tests/support/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,33 +13,6 @@ using Bytes = std::vector<BYTE>;
 
 namespace
 {
-
-template <class F> Bytes Store(F&& f)
-{
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    f(ar);
-    ar.Close();
-    Bytes out(static_cast<size_t>(file.GetLength()));
-    file.SeekToBegin();
-    file.Read(out.data(), static_cast<UINT>(out.size()));
-    return out;
-}
-
-template <class F> void Load(const Bytes& bytes, F&& f)
-{
-    CMemFile file;
-    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load);
-    f(ar);
-}
-
-template <class F> int ArchiveCause(F&& f)
-{
-    auto e = CatchException<CArchiveException>(std::forward<F>(f));
-    return e ? e->m_cause : -1;
-}
 
 template <class A> std::vector<DWORD> Values(const A& a)
 {
@@ -78,8 +52,8 @@ TEST(ArrayTest, GrowthRuleWithoutGrowBy)
     const int expected[] = {1, 5, 5, 5, 5, 9, 9, 9, 9, 13};
     for (int i = 0; i < 10; ++i)
     {
-        EXPECT_EQ(a.Add(static_cast<DWORD>(i)), i);
-        EXPECT_EQ(a.GetUpperBound(), i);
+        EXPECT_EQ(a.Add(static_cast<DWORD>(i)), i) << i;
+        EXPECT_EQ(a.GetUpperBound(), i) << i;
         EXPECT_EQ(a.GetAllocSize(), expected[i]) << "after " << i + 1 << " adds";
     }
 
@@ -200,7 +174,7 @@ TEST(ArrayTest, ElementsOfTheArrayItselfSurviveGrowth)
     a.InsertAt(1, a[0], 3);
     EXPECT_EQ(a.GetSize(), 44);
     for (int i = 0; i < a.GetSize(); ++i)
-        EXPECT_EQ(a[i], a[0]);
+        EXPECT_EQ(a[i], a[0]) << i;
     CString last;
     for (int i = 0; i < 100; ++i)
     {
@@ -218,23 +192,23 @@ TEST(ArrayTest, SerializeWordsAsCountThenLittleEndianValues)
     CDWordArray dw;
     dw.Add(0x04030201u);
     dw.Add(0xA0B0C0D0u);
-    const Bytes stored = Store([&](CArchive& ar) { dw.Serialize(ar); });
+    const Bytes stored = StoreToBytes([&](CArchive& ar) { dw.Serialize(ar); });
     EXPECT_EQ(stored, (Bytes{0x02, 0x00, 0x01, 0x02, 0x03, 0x04, 0xD0, 0xC0, 0xB0, 0xA0}));
 
     CWordArray w;
     w.Add(0x1234);
-    EXPECT_EQ(Store([&](CArchive& ar) { w.Serialize(ar); }), (Bytes{0x01, 0x00, 0x34, 0x12}));
+    EXPECT_EQ(StoreToBytes([&](CArchive& ar) { w.Serialize(ar); }), (Bytes{0x01, 0x00, 0x34, 0x12}));
 
     CArray<CPoint, CPoint> points;
     points.Add(CPoint(1, -2));
-    EXPECT_EQ(Store([&](CArchive& ar) { points.Serialize(ar); }),
+    EXPECT_EQ(StoreToBytes([&](CArchive& ar) { points.Serialize(ar); }),
               (Bytes{0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0xFE, 0xFF, 0xFF, 0xFF}));
 
     CDWordArray back;
     back.Add(99); // loading replaces what was there
     back.Add(98);
     back.Add(97);
-    Load(stored, [&](CArchive& ar) { back.Serialize(ar); });
+    LoadFromBytes(stored, [&](CArchive& ar) { back.Serialize(ar); });
     EXPECT_EQ(Values(back), Values(dw));
 
     // A count of 0xFFFF or more goes as 0xFFFF and a 32-bit count.
@@ -242,11 +216,11 @@ TEST(ArrayTest, SerializeWordsAsCountThenLittleEndianValues)
     big.SetSize(0x10005);
     for (int i = 0; i < big.GetSize(); ++i)
         big[i] = static_cast<BYTE>(i * 7);
-    const Bytes bigStored = Store([&](CArchive& ar) { big.Serialize(ar); });
+    const Bytes bigStored = StoreToBytes([&](CArchive& ar) { big.Serialize(ar); });
     ASSERT_EQ(bigStored.size(), 6u + 0x10005u);
     EXPECT_EQ(Bytes(bigStored.begin(), bigStored.begin() + 6), (Bytes{0xFF, 0xFF, 0x05, 0x00, 0x01, 0x00}));
     CByteArray bigBack;
-    Load(bigStored, [&](CArchive& ar) { bigBack.Serialize(ar); });
+    LoadFromBytes(bigStored, [&](CArchive& ar) { bigBack.Serialize(ar); });
     EXPECT_EQ(Values(bigBack), Values(big));
 }
 
@@ -256,13 +230,13 @@ TEST(ArrayTest, SerializeStringsAndObjects)
     s.Add("ab");
     s.Add("");
     s.Add("\x93\xfa\x96\x7b"); // 日本 in code page 932
-    const Bytes stored = Store([&](CArchive& ar) { s.Serialize(ar); });
+    const Bytes stored = StoreToBytes([&](CArchive& ar) { s.Serialize(ar); });
     EXPECT_EQ(stored, (Bytes{0x03, 0x00, 0x02, 'a', 'b', 0x00, 0x04, 0x93, 0xfa, 0x96, 0x7b}));
     CStringArray sBack;
-    Load(stored, [&](CArchive& ar) { sBack.Serialize(ar); });
+    LoadFromBytes(stored, [&](CArchive& ar) { sBack.Serialize(ar); });
     ASSERT_EQ(sBack.GetSize(), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(sBack[i], s[i]);
+        EXPECT_EQ(sBack[i], s[i]) << i;
 
     CArrayItem first(7), second(-3);
     CObArray obs;
@@ -270,9 +244,9 @@ TEST(ArrayTest, SerializeStringsAndObjects)
     obs.Add(nullptr);
     obs.Add(&second);
     obs.Add(&first); // stored once, then referred to
-    const Bytes obStored = Store([&](CArchive& ar) { obs.Serialize(ar); });
+    const Bytes obStored = StoreToBytes([&](CArchive& ar) { obs.Serialize(ar); });
     CObArray obBack;
-    Load(obStored, [&](CArchive& ar) { obBack.Serialize(ar); });
+    LoadFromBytes(obStored, [&](CArchive& ar) { obBack.Serialize(ar); });
     ASSERT_EQ(obBack.GetSize(), 4);
     auto* p0 = dynamic_cast<CArrayItem*>(obBack[0]);
     auto* p2 = dynamic_cast<CArrayItem*>(obBack[2]);
@@ -291,18 +265,20 @@ TEST(ArrayTest, HostileCountsFailWithoutTrustingThem)
     // Claims 0x7FFFFFFF values but holds one.
     const Bytes huge{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x01, 0x02, 0x03, 0x04};
     CDWordArray a;
-    EXPECT_EQ(ArchiveCause([&] { Load(huge, [&](CArchive& ar) { a.Serialize(ar); }); }), CArchiveException::endOfFile);
+    EXPECT_EQ(ArchiveCause([&] { LoadFromBytes(huge, [&](CArchive& ar) { a.Serialize(ar); }); }),
+              CArchiveException::endOfFile);
     EXPECT_LE(a.GetAllocSize(), 0x20000);
 
     // A count that cannot be an array size at all.
     const Bytes tooBig{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     CByteArray b;
-    EXPECT_EQ(ArchiveCause([&] { Load(tooBig, [&](CArchive& ar) { b.Serialize(ar); }); }), CArchiveException::badIndex);
+    EXPECT_EQ(ArchiveCause([&] { LoadFromBytes(tooBig, [&](CArchive& ar) { b.Serialize(ar); }); }),
+              CArchiveException::badIndex);
 
     // Short element data.
     const Bytes shortData{0x02, 0x00, 0x01, 0x00, 0x00};
     CDWordArray c;
-    EXPECT_EQ(ArchiveCause([&] { Load(shortData, [&](CArchive& ar) { c.Serialize(ar); }); }),
+    EXPECT_EQ(ArchiveCause([&] { LoadFromBytes(shortData, [&](CArchive& ar) { c.Serialize(ar); }); }),
               CArchiveException::endOfFile);
 }
 

@@ -65,6 +65,7 @@ TEST(CodePageTest, PinnedMappings)
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.utf8);
         EXPECT_EQ(Cp932ToUtf8(c.cp932), c.utf8);
         bool lossless = false;
         EXPECT_EQ(Utf8ToCp932(c.utf8, &lossless).Str(), c.cp932);
@@ -175,7 +176,10 @@ TEST(CodePageTest, InvalidCp932BecomesReplacementCharacters)
         {"", ""},
     };
     for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.cp932));
         EXPECT_EQ(Cp932ToUtf8(c.cp932), c.utf8);
+    }
 
     // The length given is all that is read.
     const char pair[] = "\x83\x41";
@@ -205,6 +209,7 @@ TEST(CodePageTest, IllFormedUnicodeIsUnconvertible)
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(testing::PrintToString(c.utf8));
         bool lossless = true;
         EXPECT_EQ(Utf8ToCp932(c.utf8, &lossless).Str(), c.cp932);
         EXPECT_FALSE(lossless);
@@ -255,8 +260,7 @@ TEST(CodePageTest, ThreadsConvertIndependently)
     }
     for (std::thread& th : threads)
         th.join();
-    for (int f : failures)
-        EXPECT_EQ(f, 0);
+    EXPECT_EQ(failures, std::vector<int>(4, 0)); // failures of each thread
 }
 
 } // namespace

@@ -42,13 +42,14 @@ TEST(DateTimeTest, KnownDayNumbersBothWays)
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << c.y << "-" << c.m << "-" << c.d);
         COleDateTime dt(c.y, c.m, c.d, 0, 0, 0);
         EXPECT_EQ(dt.GetStatus(), COleDateTime::valid);
-        EXPECT_EQ(dt.m_dt, c.serial) << c.y << "-" << c.m << "-" << c.d;
+        EXPECT_EQ(dt.m_dt, c.serial);
         const COleDateTime back = Date(c.serial);
         ExpectParts(back, c.y, c.m, c.d, 0, 0, 0);
-        EXPECT_EQ(back.GetDayOfWeek(), c.dayOfWeek) << c.y << "-" << c.m << "-" << c.d;
-        EXPECT_EQ(back.GetDayOfYear(), c.dayOfYear) << c.y << "-" << c.m << "-" << c.d;
+        EXPECT_EQ(back.GetDayOfWeek(), c.dayOfWeek);
+        EXPECT_EQ(back.GetDayOfYear(), c.dayOfYear);
     }
 }
 
@@ -90,9 +91,10 @@ TEST(DateTimeTest, InvalidDatesAndRange)
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << c.y << "-" << c.m << "-" << c.d << " " << c.h << ":" << c.mi << ":" << c.s);
         COleDateTime dt;
         EXPECT_EQ(dt.SetDateTime(c.y, c.m, c.d, c.h, c.mi, c.s), 1);
-        EXPECT_EQ(dt.GetStatus(), COleDateTime::invalid) << c.y << "-" << c.m << "-" << c.d << " " << c.h;
+        EXPECT_EQ(dt.GetStatus(), COleDateTime::invalid);
         EXPECT_EQ(dt.GetYear(), COleDateTime::kError);
         EXPECT_EQ(dt.GetDayOfWeek(), COleDateTime::kError);
     }

@@ -76,8 +76,9 @@ TEST(Exception, ClassesAndCatchingByBase)
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(c.cls->m_lpszClassName);
         auto e = CatchException<CException>(c.thrower);
-        ASSERT_TRUE(e) << c.cls->m_lpszClassName;
+        ASSERT_TRUE(e);
         EXPECT_EQ(e->GetRuntimeClass(), c.cls);
         EXPECT_TRUE(e->IsKindOf(RUNTIME_CLASS(CException)));
         EXPECT_TRUE(e->IsKindOf(RUNTIME_CLASS(CObject)));

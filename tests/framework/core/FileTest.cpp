@@ -1,4 +1,5 @@
 #include "framework/core/File.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +17,10 @@ namespace
 class FileTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string tmpl = (fs::temp_directory_path() / "tivane-filetest-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        m_dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    // Our names are code page 932 bytes; the scratch folder is ASCII.
+    CString PathOf(const char* name) const { return CString((m_scratch.Root() / "").string().c_str()) + name; }
 
-    // Our names are code page 932 bytes; the temporary folder is ASCII.
-    CString PathOf(const char* name) const { return CString((m_dir / "").string().c_str()) + name; }
-
-    fs::path m_dir;
+    CScratchFolder m_scratch;
 };
 
 template <class F> CAutoException<CFileException> CatchFile(F&& f)
@@ -152,13 +145,13 @@ TEST_F(FileTest, JapaneseNamesBecomeUtf8OnDisk)
         EXPECT_EQ(f.GetFileName(), name);
         f.Write("x", 1);
     }
-    EXPECT_TRUE(fs::exists(m_dir / u8"表.txt"));
+    EXPECT_TRUE(fs::exists(m_scratch.Root() / u8"表.txt"));
 
     const CString renamed = PathOf("\x82\xA0.txt"); // "あ.txt"
     CFile::Rename(path, renamed);
-    EXPECT_TRUE(fs::exists(m_dir / u8"あ.txt"));
+    EXPECT_TRUE(fs::exists(m_scratch.Root() / u8"あ.txt"));
     CFile::Remove(renamed);
-    EXPECT_FALSE(fs::exists(m_dir / u8"あ.txt"));
+    EXPECT_FALSE(fs::exists(m_scratch.Root() / u8"あ.txt"));
 
     auto e = CatchFile([&] { CFile::Remove(renamed); });
     ASSERT_TRUE(e);

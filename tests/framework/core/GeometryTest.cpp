@@ -1,5 +1,6 @@
 #include "framework/core/Geometry.h"
 #include "framework/core/Color.h"
+#include "tests/support/GeometryText.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,7 @@ TEST(GeometryTest, IntersectRect)
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << c.a << " & " << c.b);
         RECT dst{7, 7, 7, 7};
         EXPECT_EQ(IntersectRect(&dst, &c.a, &c.b) != FALSE, c.ok);
         EXPECT_TRUE(EqualRect(&dst, &c.result));
@@ -202,6 +204,7 @@ TEST(GeometryTest, SubtractRectOnlyWhenARectangleRemains)
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << c.a << " - " << c.b);
         RECT dst{7, 7, 7, 7};
         EXPECT_EQ(SubtractRect(&dst, &c.a, &c.b) != FALSE, c.ok);
         EXPECT_TRUE(RectIs(dst, c.result.left, c.result.top, c.result.right, c.result.bottom));

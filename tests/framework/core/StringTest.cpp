@@ -22,6 +22,9 @@ namespace
 #define KYA "\x83\x83"    // ャ
 #define ZSPACE "\x81\x40" // full-width space
 
+// A table row's call, as written, and its result.
+#define CALL(expr) #expr, expr
+
 std::string Bytes(const CString& s)
 {
     return s.Str();
@@ -48,31 +51,35 @@ TEST(StringTest, ExtractionClampsCounts)
     const CString s("abcde");
     struct Case
     {
+        const char* call;
         CString got;
         const char* expected;
     } cases[] = {
-        {s.Left(-1), ""},
-        {s.Left(0), ""},
-        {s.Left(3), "abc"},
-        {s.Left(10), "abcde"},
-        {s.Mid(-2), "abcde"},
-        {s.Mid(2), "cde"},
-        {s.Mid(5), ""},
-        {s.Mid(9), ""},
-        {s.Mid(1, 2), "bc"},
-        {s.Mid(1, -1), ""},
-        {s.Mid(3, 10), "de"},
-        {s.Mid(-1, 2), "ab"},
-        {s.Mid(7, 2), ""},
-        {s.Right(-1), ""},
-        {s.Right(2), "de"},
-        {s.Right(9), "abcde"},
-        {CString().Left(2), ""},
-        {CString().Right(2), ""},
-        {CString().Mid(1, 1), ""},
+        {CALL(s.Left(-1)), ""},
+        {CALL(s.Left(0)), ""},
+        {CALL(s.Left(3)), "abc"},
+        {CALL(s.Left(10)), "abcde"},
+        {CALL(s.Mid(-2)), "abcde"},
+        {CALL(s.Mid(2)), "cde"},
+        {CALL(s.Mid(5)), ""},
+        {CALL(s.Mid(9)), ""},
+        {CALL(s.Mid(1, 2)), "bc"},
+        {CALL(s.Mid(1, -1)), ""},
+        {CALL(s.Mid(3, 10)), "de"},
+        {CALL(s.Mid(-1, 2)), "ab"},
+        {CALL(s.Mid(7, 2)), ""},
+        {CALL(s.Right(-1)), ""},
+        {CALL(s.Right(2)), "de"},
+        {CALL(s.Right(9)), "abcde"},
+        {CALL(CString().Left(2)), ""},
+        {CALL(CString().Right(2)), ""},
+        {CALL(CString().Mid(1, 1)), ""},
     };
     for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.call);
         EXPECT_EQ(Bytes(c.got), c.expected);
+    }
 }
 
 TEST(StringTest, GetAtAndSetAtCheckTheIndex)
@@ -190,6 +197,8 @@ TEST(StringTest, RemoveInsertDelete)
     } inserts[] = {{-3, "x", "xabc"}, {99, "yz", "abcyz"}, {1, "", "abc"}, {1, nullptr, "abc"}, {3, "!", "abc!"}};
     for (const InsertCase& c : inserts)
     {
+        SCOPED_TRACE(testing::Message() << "Insert(" << c.index << ", " << (c.what != nullptr ? c.what : "null")
+                                        << ")");
         CString t("abc");
         EXPECT_EQ(t.Insert(c.index, c.what), static_cast<int>(std::strlen(c.expected)));
         EXPECT_EQ(Bytes(t), c.expected);
@@ -207,9 +216,10 @@ TEST(StringTest, RemoveInsertDelete)
                    {1, 0, "abcde"}, {1, -2, "abcde"}, {0, 5, ""}};
     for (const DeleteCase& c : deletes)
     {
+        SCOPED_TRACE(testing::Message() << "Delete(" << c.index << ", " << c.count << ")");
         CString d("abcde");
         EXPECT_EQ(d.Delete(c.index, c.count), static_cast<int>(std::strlen(c.expected)));
-        EXPECT_EQ(Bytes(d), c.expected) << c.index << "," << c.count;
+        EXPECT_EQ(Bytes(d), c.expected);
     }
 }
 
@@ -228,6 +238,7 @@ TEST(StringTest, CaseFoldingTouchesSingleByteLettersOnly)
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
         CString u(c.text);
         u.MakeUpper();
         EXPECT_EQ(Bytes(u), c.upper);
@@ -272,6 +283,7 @@ TEST(StringTest, MakeReverseKeepsDoubleByteCharactersWhole)
     } cases[] = {{"a" KA "b", "b" KA "a"}, {KSO HYO, HYO KSO}, {"", ""}, {"abc", "cba"}, {"x\x83", "\x83x"}};
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
         CString s(c.text);
         s.MakeReverse();
         EXPECT_EQ(Bytes(s), c.expected);
@@ -282,25 +294,29 @@ TEST(StringTest, Trimming)
 {
     struct Case
     {
+        const char* call;
         CString got;
         const char* expected;
     } cases[] = {
-        {CString(" \t\r\n\v\fx ").TrimLeft(), "x "},
-        {CString(" x \t\r\n\v\f").TrimRight(), " x"},
-        {CString(" \t ").Trim(), ""},
-        {CString(ZSPACE "x" ZSPACE).Trim(), ZSPACE "x" ZSPACE}, // ASCII white space only
-        {CString(KSO).TrimRight('\\'), KSO},
-        {CString(KSO "\\\\").TrimRight('\\'), KSO},
-        {CString("\\\\" KSO).TrimLeft('\\'), KSO},
-        {CString("x" HYO "/\\").TrimRight("\\/"), "x" HYO},
-        {CString(ZSPACE ZSPACE " x").TrimLeft(ZSPACE " "), "x"},
-        {CString("x" ZSPACE).TrimRight(ZSPACE), "x"},
-        {CString("\x83\x81\x40").TrimRight(ZSPACE), "\x83\x81\x40"}, // bytes 81 40 straddle a character
-        {CString("@@x@").TrimLeft("@"), "x@"},
-        {CString("abc").TrimLeft(static_cast<const char*>(nullptr)), "abc"},
+        {CALL(CString(" \t\r\n\v\fx ").TrimLeft()), "x "},
+        {CALL(CString(" x \t\r\n\v\f").TrimRight()), " x"},
+        {CALL(CString(" \t ").Trim()), ""},
+        {CALL(CString(ZSPACE "x" ZSPACE).Trim()), ZSPACE "x" ZSPACE}, // ASCII white space only
+        {CALL(CString(KSO).TrimRight('\\')), KSO},
+        {CALL(CString(KSO "\\\\").TrimRight('\\')), KSO},
+        {CALL(CString("\\\\" KSO).TrimLeft('\\')), KSO},
+        {CALL(CString("x" HYO "/\\").TrimRight("\\/")), "x" HYO},
+        {CALL(CString(ZSPACE ZSPACE " x").TrimLeft(ZSPACE " ")), "x"},
+        {CALL(CString("x" ZSPACE).TrimRight(ZSPACE)), "x"},
+        {CALL(CString("\x83\x81\x40").TrimRight(ZSPACE)), "\x83\x81\x40"}, // bytes 81 40 straddle a character
+        {CALL(CString("@@x@").TrimLeft("@")), "x@"},
+        {CALL(CString("abc").TrimLeft(static_cast<const char*>(nullptr))), "abc"},
     };
     for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.call);
         EXPECT_EQ(Bytes(c.got), c.expected);
+    }
 }
 
 TEST(StringTest, Spans)

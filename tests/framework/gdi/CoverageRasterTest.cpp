@@ -55,10 +55,11 @@ TEST(CoverageRaster, FillRulesAndClipBox)
     } cases[] = {{Qt::WindingFill, 255}, {Qt::OddEvenFill, 0}};
     for (const Case& k : cases)
     {
+        SCOPED_TRACE(k.rule == Qt::WindingFill ? "winding" : "odd-even");
         p.setFillRule(k.rule);
         Coverage c;
         ASSERT_TRUE(RenderCoverage(p, QRect(0, 0, 25, 40), Collect, &c));
-        EXPECT_EQ(At(c, 15, 15), k.middle) << k.rule;
+        EXPECT_EQ(At(c, 15, 15), k.middle);
         EXPECT_EQ(At(c, 5, 5), 255);
         for (const auto& [at, coverage] : c)
             EXPECT_LT(at.first, 25) << "outside the clip box";

@@ -85,6 +85,7 @@ TEST(DcPrimitiveTest, EllipseStaysInsideItsBoxAndIsSymmetric)
 {
     for (auto box : {CRect(0, 0, 10, 10), CRect(0, 0, 11, 7), CRect(0, 0, 2, 2), CRect(0, 0, 16, 5)})
     {
+        SCOPED_TRACE(testing::Message() << box.Width() << " x " << box.Height());
         RasterFixture f(20, 20);
         f.dc.SelectStockObject(BLACK_BRUSH);
         f.dc.Ellipse(box);
@@ -177,14 +178,15 @@ TEST(DcPrimitiveTest, PentagramFillsItsCentreOnlyWhenWinding)
     }
     for (int mode : {ALTERNATE, WINDING})
     {
+        SCOPED_TRACE(mode == WINDING ? "winding" : "alternate");
         RasterFixture f(100, 100);
         f.dc.SelectStockObject(NULL_PEN);
         f.dc.SelectStockObject(BLACK_BRUSH);
         f.dc.SetPolyFillMode(mode);
         f.dc.Polygon(star, 5);
-        EXPECT_EQ(f.At(50, 52), mode == WINDING ? kBlack : kWhite) << mode;
-        EXPECT_EQ(f.At(50, 15), kBlack) << mode; // the top point
-        EXPECT_EQ(f.At(15, 15), kWhite) << mode;
+        EXPECT_EQ(f.At(50, 52), mode == WINDING ? kBlack : kWhite);
+        EXPECT_EQ(f.At(50, 15), kBlack); // the top point
+        EXPECT_EQ(f.At(15, 15), kWhite);
     }
 }
 

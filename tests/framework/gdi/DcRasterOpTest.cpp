@@ -117,6 +117,7 @@ TEST(DcRasterOpTest, HatchBackgroundFollowsTheBackgroundMode)
     CBrush hatch(HS_HORIZONTAL, RGB(255, 0, 0));
     for (int mode : {OPAQUE, TRANSPARENT})
     {
+        SCOPED_TRACE(mode == OPAQUE ? "opaque" : "transparent");
         RasterFixture f(8, 8);
         f.dc.SelectObject(&hatch);
         f.dc.SelectStockObject(NULL_PEN);

@@ -38,17 +38,18 @@ TEST(DibTest, RoundTripsThroughEveryBitCount)
     {
         for (int dir : {1, -1})
         {
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << (dir > 0 ? "bottom-up" : "top-down"));
             std::vector<BYTE> buf(40 + 256 * 4 + 3 * 20);
             auto* bmi = reinterpret_cast<BITMAPINFO*>(buf.data());
             Dib::FillHeader(bmi->bmiHeader, 5, 3 * dir, bits);
-            BYTE* pixels = buf.data() + 40 + 4 * Dib::DefaultColorCount(bits);
-            ASSERT_EQ(GetDIBits(&f.dc, f.bmp.m_hObject, 0, 3, pixels, bmi, DIB_RGB_COLORS), 3) << bits;
+            BYTE* pixels = buf.data() + 40 + 4 * Dib::GetPaletteSize(bits);
+            ASSERT_EQ(GetDIBits(&f.dc, f.bmp.m_hObject, 0, 3, pixels, bmi, DIB_RGB_COLORS), 3);
             RasterFixture g(5, 3, RGB(9, 9, 9));
             EXPECT_EQ(g.dc.StretchDIBits(0, 0, 5, 3, 0, 0, 5, 3, pixels, bmi, DIB_RGB_COLORS, SRCCOPY), 3);
             for (int x = 0; x < 5; ++x)
             {
-                EXPECT_EQ(g.At(x, 1), colours[x]) << bits << " dir " << dir << " x " << x;
-                EXPECT_EQ(g.At(x, 0), kWhite) << bits << " dir " << dir << " x " << x;
+                EXPECT_EQ(g.At(x, 1), colours[x]) << "x " << x;
+                EXPECT_EQ(g.At(x, 0), kWhite) << "x " << x;
             }
         }
     }

@@ -3,28 +3,19 @@
 // directly, the placeable Windows one through its conversion. Both draw the
 // same 40 x 30 picture.
 #include "tests/support/GdiTestSupport.h"
+#include "tests/support/Metafiles.h"
 
 #include "framework/gdi/EmfPlayer.h"
 #include "framework/gdi/WmfPlayer.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 namespace
 {
 
-std::vector<BYTE> Fixture(const char* name)
-{
-    QFile f(QString(TIVANE_FIXTURES) + "/metafiles/" + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray b = f.readAll();
-    return std::vector<BYTE>(b.begin(), b.end());
-}
-
 HENHMETAFILE Load(const char* name)
 {
-    std::vector<BYTE> b = Fixture(name);
+    std::vector<BYTE> b = ReadMetafileFixture(name);
     if (std::string(name).ends_with(".wmf"))
         return PlaceableWmfToEnhMetaFile(b.data(), b.size());
     return SetEnhMetaFileBits(static_cast<UINT>(b.size()), b.data());
@@ -138,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Files, MetafileFixture, ::testing::Values("hand.emf", "
 
 TEST(EmfBits, RejectsWhatIsNoEnhancedMetafile)
 {
-    std::vector<BYTE> good = Fixture("hand.emf");
+    std::vector<BYTE> good = ReadMetafileFixture("hand.emf");
     ASSERT_FALSE(good.empty());
     EXPECT_EQ(SetEnhMetaFileBits(0, nullptr), nullptr);
     EXPECT_EQ(SetEnhMetaFileBits(87, good.data()), nullptr); // shorter than any header
@@ -152,7 +143,7 @@ TEST(EmfBits, RejectsWhatIsNoEnhancedMetafile)
 
 TEST(EmfBits, TruncatedRecordsAreDroppedNotRead)
 {
-    std::vector<BYTE> good = Fixture("hand.emf");
+    std::vector<BYTE> good = ReadMetafileFixture("hand.emf");
     // Cut in the middle of a record: the whole records before it remain.
     HENHMETAFILE h = SetEnhMetaFileBits(static_cast<UINT>(good.size() - 30), good.data());
     ASSERT_NE(h, nullptr);
@@ -166,7 +157,7 @@ TEST(EmfBits, TruncatedRecordsAreDroppedNotRead)
 
 TEST(EmfBits, RecordsWithCountsPastTheirEndDrawNothing)
 {
-    std::vector<BYTE> b = Fixture("hand.emf");
+    std::vector<BYTE> b = ReadMetafileFixture("hand.emf");
     // Find the POLYGON16 record and claim a huge point count.
     size_t at = 108;
     while (at + 8 <= b.size())

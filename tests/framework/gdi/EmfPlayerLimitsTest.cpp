@@ -78,6 +78,14 @@ struct Blt
     LONG sx, sy, scx, scy; // source (rows from the bottom for STRETCHDIBITS)
 };
 
+// A blit as the name of a table row.
+std::ostream& operator<<(std::ostream& os, const Blt& b)
+{
+    const char* type = b.type == Emr::STRETCHDIBITS ? "STRETCHDIBITS" : b.type == Emr::BITBLT ? "BITBLT" : "STRETCHBLT";
+    return os << type << " " << b.x << "," << b.y << " " << b.cx << "x" << b.cy << " from " << b.sx << "," << b.sy
+              << " " << b.scx << "x" << b.scy;
+}
+
 void AddBlt(CEmfWriter& w, const Blt& b, const BlitDib& dib = BlitDib())
 {
     CEmfRecord r(b.type);
@@ -157,6 +165,20 @@ void PlayInto(RasterFixture& f, HENHMETAFILE h, int width = W, int height = H)
     ASSERT_TRUE(PlayEnhMetaFile(&f.dc, h, &rc));
 }
 
+// The two rows of a metafile of the one blit, played into the bitmap.
+std::vector<std::string> PlayedRows(const Blt& blt)
+{
+    CEmfWriter w;
+    AddBlt(w, blt);
+    HENHMETAFILE h = Finish(w, W, H);
+    EXPECT_NE(h, nullptr);
+    RasterFixture f(W, H);
+    if (h != nullptr)
+        PlayInto(f, h);
+    DeleteEnhMetaFile(h);
+    return {Row(f, 0), Row(f, 1)};
+}
+
 } // namespace
 
 TEST(EmfPlayerLimits, OnlyTheSourcePartInsideTheBitmapIsDrawn)
@@ -187,15 +209,8 @@ TEST(EmfPlayerLimits, OnlyTheSourcePartInsideTheBitmapIsDrawn)
     };
     for (const Case& k : cases)
     {
-        CEmfWriter w;
-        AddBlt(w, k.blt);
-        HENHMETAFILE h = Finish(w, W, H);
-        ASSERT_NE(h, nullptr);
-        RasterFixture f(W, H);
-        PlayInto(f, h);
-        EXPECT_EQ(Row(f, 0), k.top) << "case " << &k - cases;
-        EXPECT_EQ(Row(f, 1), k.bottom) << "case " << &k - cases;
-        DeleteEnhMetaFile(h);
+        SCOPED_TRACE(testing::Message() << k.blt);
+        EXPECT_EQ(PlayedRows(k.blt), (std::vector<std::string>{k.top, k.bottom}));
     }
 }
 
@@ -220,6 +235,9 @@ TEST(EmfPlayerLimits, RecordedBlitsPlayAsDrawn)
     };
     for (const Case& k : cases)
     {
+        SCOPED_TRACE(testing::Message() << k.x << "," << k.y << " " << k.w << "x" << k.h << " from " << k.sx << ","
+                                        << k.sy << " " << k.sw << "x" << k.sh
+                                        << (k.bWholeDib ? "" : " of the top row alone"));
         auto draw = [&](CDC& dc) {
             dc.StretchDIBits(k.x, k.y, k.w, k.h, k.sx, k.sy, k.sw, k.sh, k.bWholeDib ? dib.bits.data() : bits.data(),
                              k.bWholeDib ? bmi : bmiOne, DIB_RGB_COLORS, SRCCOPY);
@@ -235,7 +253,7 @@ TEST(EmfPlayerLimits, RecordedBlitsPlayAsDrawn)
         PlayInto(played, h, 16, 12);
         DeleteEnhMetaFile(h);
         for (int y = 0; y < 12; ++y)
-            EXPECT_EQ(Row(played, y, 16), Row(direct, y, 16)) << "case " << &k - cases << " row " << y;
+            EXPECT_EQ(Row(played, y, 16), Row(direct, y, 16)) << "row " << y;
     }
 }
 
@@ -256,15 +274,8 @@ TEST(EmfPlayerLimits, DestinationFarLargerThanTheDeviceDrawsWhatShows)
     };
     for (const Case& k : cases)
     {
-        CEmfWriter w;
-        AddBlt(w, k.blt);
-        HENHMETAFILE h = Finish(w, W, H);
-        ASSERT_NE(h, nullptr);
-        RasterFixture f(W, H);
-        PlayInto(f, h);
-        EXPECT_EQ(Row(f, 0), k.row) << "case " << &k - cases;
-        EXPECT_EQ(Row(f, 1), k.row) << "case " << &k - cases;
-        DeleteEnhMetaFile(h);
+        SCOPED_TRACE(testing::Message() << k.blt);
+        EXPECT_EQ(PlayedRows(k.blt), (std::vector<std::string>{k.row, k.row}));
     }
 }
 
@@ -272,6 +283,7 @@ TEST(EmfPlayerLimits, BlitWithoutABitmapDrawsOnlyWhatNeedsNone)
 {
     for (DWORD rop : {PATCOPY, SRCCOPY, SRCINVERT, BLACKNESS})
     {
+        SCOPED_TRACE(testing::Message() << "rop " << std::hex << rop);
         CEmfWriter w;
         Add(w, Emr::CREATEBRUSHINDIRECT, {static_cast<LONG>(w.NewHandle()), BS_SOLID, 0x0000FF, 0});
         Add(w, Emr::SELECTOBJECT, {1});
@@ -289,7 +301,7 @@ TEST(EmfPlayerLimits, BlitWithoutABitmapDrawsOnlyWhatNeedsNone)
         const char* want = rop == PATCOPY     ? "..rrrr.............."
                            : rop == BLACKNESS ? "..kkkk.............."
                                               : "....................";
-        EXPECT_EQ(Row(f, 0), want) << std::hex << rop;
+        EXPECT_EQ(Row(f, 0), want);
         DeleteEnhMetaFile(h);
     }
 }
@@ -298,13 +310,14 @@ TEST(EmfPlayerLimits, RunLengthBitsClaimingAHugeBitmapDrawNothing)
 {
     for (LONG side : {4, 16384})
     {
+        SCOPED_TRACE(testing::Message() << "side " << side);
         CEmfWriter w;
         AddBlt(w, Blt{Emr::STRETCHDIBITS, 0, 0, W, H, 0, 0, side, side}, BlitDib(BI_RLE8, side, side));
         HENHMETAFILE h = Finish(w, W, H);
         RasterFixture f(W, H);
         PlayInto(f, h);
         // Pixels the runs leave out take the table's first colour, black.
-        EXPECT_EQ(Row(f, 0), std::string(W, side == 4 ? 'k' : '.')) << side;
+        EXPECT_EQ(Row(f, 0), std::string(W, side == 4 ? 'k' : '.'));
         DeleteEnhMetaFile(h);
     }
 }
@@ -314,12 +327,13 @@ TEST(EmfPlayerLimits, WindowsMetafileFuzzFindsPlay)
     // Windows metafiles whose bitmap records ask for sources of gigabytes.
     for (const char* name : {"oom-1", "oom-2", "oom-3"})
     {
+        SCOPED_TRACE(name);
         QFile file(QString(TIVANE_FIXTURES) + "/../../fuzz/corpus/WmfFuzz/" + name);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         QByteArray b = file.readAll();
         HENHMETAFILE h =
             PlaceableWmfToEnhMetaFile(reinterpret_cast<const BYTE*>(b.constData()), static_cast<size_t>(b.size()));
-        ASSERT_NE(h, nullptr) << name;
+        ASSERT_NE(h, nullptr);
         RasterFixture f(64, 64);
         PlayInto(f, h, 64, 64);
         DeleteEnhMetaFile(h);
@@ -340,7 +354,7 @@ QImage PlayTurned(HENHMETAFILE h, int w, int hgt, int quarters)
     XFORM turns[] = {
         {1, 0, 0, 1, 0, 0}, {0, 1, -1, 0, r + t, t - l}, {-1, 0, 0, -1, r + l, b + t}, {0, -1, 1, 0, l - t, l + b}};
     PlayEnhMetaFileTransformed(&f.dc, h, &rc, &turns[quarters]);
-    return f.dc.GetPixels()->convertToFormat(QImage::Format_RGB32).copy(3, 2, w, hgt);
+    return f.Pixels().copy(3, 2, w, hgt);
 }
 
 int TurnedPixelsThatDiffer(HENHMETAFILE h, int w, int hgt, int quarters)
@@ -405,14 +419,14 @@ TEST(EmfPlayerLimits, WholePixelTurnsMoveThePixelsOfPaths)
         {
             if (op != Emr::STROKEPATH && !figure.bFill)
                 continue;
+            SCOPED_TRACE(testing::Message() << figure.name << ", record " << op);
             HENHMETAFILE h = path(figure.add, op);
             ASSERT_NE(h, nullptr);
             for (int quarters = 1; quarters < 4; ++quarters)
                 // At 1.5 and 13/12 units a pixel edges fall on half units.
                 for (SIZE size : {SIZE{12, 8}, SIZE{18, 12}, SIZE{13, 9}})
                     EXPECT_EQ(TurnedPixelsThatDiffer(h, size.cx, size.cy, quarters), 0)
-                        << figure.name << ", record " << op << ", " << quarters << " quarter turns, " << size.cx
-                        << " x " << size.cy;
+                        << quarters << " quarter turns, " << size.cx << " x " << size.cy;
             DeleteEnhMetaFile(h);
         }
 }

@@ -3,6 +3,7 @@
 // documents them) play to the expected pixels, and odd or truncated ones
 // play nothing.
 #include "tests/support/GdiTestSupport.h"
+#include "tests/support/LittleEndian.h"
 
 #include "framework/gdi/EmfPlayer.h"
 
@@ -27,61 +28,17 @@ constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr DWORD kStock = ENHMETA_STOCK_OBJECT;
 
-// The body of one record, packed little-endian.
-struct Body
-{
-    std::vector<BYTE> b;
-    Body& L(long v)
-    {
-        auto u = static_cast<std::uint32_t>(v);
-        for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<BYTE>(u >> (8 * i)));
-        return *this;
-    }
-    Body& Ls(std::initializer_list<long> vs)
-    {
-        for (long v : vs)
-            L(v);
-        return *this;
-    }
-    Body& S(int v)
-    {
-        auto u = static_cast<std::uint16_t>(v);
-        b.push_back(static_cast<BYTE>(u));
-        b.push_back(static_cast<BYTE>(u >> 8));
-        return *this;
-    }
-    Body& F(float v)
-    {
-        std::uint32_t u;
-        std::memcpy(&u, &v, 4);
-        return L(static_cast<long>(u));
-    }
-    Body& Bytes(std::initializer_list<int> vs)
-    {
-        for (int v : vs)
-            b.push_back(static_cast<BYTE>(v));
-        return *this;
-    }
-    Body& Raw(const std::vector<BYTE>& more)
-    {
-        b.insert(b.end(), more.begin(), more.end());
-        return *this;
-    }
-    size_t Size() const { return b.size(); }
-};
-
 // A metafile whose frame is W x H pixels (a hundredth of a millimetre is a
 // pixel of its reference device), played into the same rectangle.
 class EmfBuilder
 {
 public:
-    EmfBuilder& Rec(DWORD type, Body body = Body())
+    EmfBuilder& Rec(DWORD type, LeBytes body = LeBytes())
     {
         while (body.b.size() % 4 != 0)
             body.b.push_back(0);
-        Body r;
-        r.L(static_cast<long>(type)).L(static_cast<long>(8 + body.Size())).Raw(body.b);
+        LeBytes r;
+        r.D(static_cast<long>(type)).D(static_cast<long>(8 + body.Size())).Raw(body.b);
         m_records.push_back(r.b);
         return *this;
     }
@@ -91,31 +48,31 @@ public:
         m_records.push_back(bytes);
         return *this;
     }
-    EmfBuilder& Dword(DWORD type, long v) { return Rec(type, Body().L(v)); }
-    EmfBuilder& Point(DWORD type, long x, long y) { return Rec(type, Body().Ls({x, y})); }
-    EmfBuilder& Box(DWORD type, long l, long t, long r, long b) { return Rec(type, Body().Ls({l, t, r, b})); }
+    EmfBuilder& Dword(DWORD type, long v) { return Rec(type, LeBytes().D(v)); }
+    EmfBuilder& Point(DWORD type, long x, long y) { return Rec(type, LeBytes().Ds({x, y})); }
+    EmfBuilder& Box(DWORD type, long l, long t, long r, long b) { return Rec(type, LeBytes().Ds({l, t, r, b})); }
     EmfBuilder& Pen(DWORD ih, long style, long width, COLORREF c)
     {
-        return Rec(Emr::CREATEPEN, Body().Ls({static_cast<long>(ih), style, width, 0, static_cast<long>(c)}));
+        return Rec(Emr::CREATEPEN, LeBytes().Ds({static_cast<long>(ih), style, width, 0, static_cast<long>(c)}));
     }
     EmfBuilder& Brush(DWORD ih, COLORREF c)
     {
-        return Rec(Emr::CREATEBRUSHINDIRECT, Body().Ls({static_cast<long>(ih), BS_SOLID, static_cast<long>(c), 0}));
+        return Rec(Emr::CREATEBRUSHINDIRECT, LeBytes().Ds({static_cast<long>(ih), BS_SOLID, static_cast<long>(c), 0}));
     }
     EmfBuilder& Select(DWORD ih) { return Dword(Emr::SELECTOBJECT, static_cast<long>(ih)); }
     // A red pen in slot 1 and a blue brush in slot 2, selected.
     EmfBuilder& RedOnBlue() { return Pen(1, PS_SOLID, 1, kRed).Brush(2, kBlue).Select(1).Select(2); }
     EmfBuilder& Poly(DWORD type, std::initializer_list<POINT> pts)
     {
-        Body b;
-        b.Ls({0, 0, 0, 0, static_cast<long>(pts.size())});
+        LeBytes b;
+        b.Ds({0, 0, 0, 0, static_cast<long>(pts.size())});
         for (const POINT& p : pts)
-            b.Ls({p.x, p.y});
+            b.Ds({p.x, p.y});
         return Rec(type, b);
     }
     EmfBuilder& Path(DWORD type)
     {
-        return Rec(type, type >= Emr::FILLPATH && type <= Emr::STROKEPATH ? Body().Ls({0, 0, 0, 0}) : Body());
+        return Rec(type, type >= Emr::FILLPATH && type <= Emr::STROKEPATH ? LeBytes().Ds({0, 0, 0, 0}) : LeBytes());
     }
 
     std::vector<BYTE> Bytes(WORD nHandles = 8) const
@@ -123,14 +80,14 @@ public:
         std::vector<BYTE> body;
         for (const auto& r : m_records)
             body.insert(body.end(), r.begin(), r.end());
-        Body eof;
-        eof.Ls({static_cast<long>(Emr::EOF_), 20, 0, 16, 20});
+        LeBytes eof;
+        eof.Ds({static_cast<long>(Emr::EOF_), 20, 0, 16, 20});
         body.insert(body.end(), eof.b.begin(), eof.b.end());
-        Body h;
-        h.Ls({static_cast<long>(Emr::HEADER), 108, 0, 0, W - 1, H - 1, 0, 0, W, H});
-        h.L(static_cast<long>(ENHMETA_SIGNATURE)).L(0x10000).L(static_cast<long>(108 + body.size()));
-        h.L(static_cast<long>(m_records.size() + 2)).S(nHandles).S(0).Ls({0, 0, 0});
-        h.Ls({100000, 100000, 1000, 1000, 0, 0, 0, 1000000, 1000000});
+        LeBytes h;
+        h.Ds({static_cast<long>(Emr::HEADER), 108, 0, 0, W - 1, H - 1, 0, 0, W, H});
+        h.D(static_cast<long>(ENHMETA_SIGNATURE)).D(0x10000).D(static_cast<long>(108 + body.size()));
+        h.D(static_cast<long>(m_records.size() + 2)).W(nHandles).W(0).Ds({0, 0, 0});
+        h.Ds({100000, 100000, 1000, 1000, 0, 0, 0, 1000000, 1000000});
         h.Raw(body);
         return h.b;
     }
@@ -165,16 +122,16 @@ bool Near(const RasterFixture& f, int x, int y, COLORREF c)
 // A DIB header of colours table entries; negative heights are top-down.
 std::vector<BYTE> DibHeader(int w, int h, int bitCount = 32, int colours = 0)
 {
-    Body b;
-    b.Ls({40, w, h}).S(1).S(bitCount).Ls({BI_RGB, 0, 0, 0, colours, 0});
+    LeBytes b;
+    b.Ds({40, w, h}).W(1).W(bitCount).Ds({BI_RGB, 0, 0, 0, colours, 0});
     return b.b;
 }
 
 std::vector<BYTE> Pixels(std::initializer_list<COLORREF> colours)
 {
-    Body b;
+    LeBytes b;
     for (COLORREF c : colours)
-        b.Bytes({GetBValue(c), GetGValue(c), GetRValue(c), 0});
+        b.Bs({GetBValue(c), GetGValue(c), GetRValue(c), 0});
     return b.b;
 }
 
@@ -224,13 +181,13 @@ TEST(EmfPathRecords, StrokeDrawsTheOutlineAndStrokeAndFillBoth)
 {
     for (DWORD op : {Emr::STROKEPATH, Emr::STROKEANDFILLPATH})
     {
+        SCOPED_TRACE(op == Emr::STROKEPATH ? "stroke" : "stroke and fill");
         EmfBuilder e;
         e.RedOnBlue().Path(Emr::BEGINPATH);
         e.Point(Emr::MOVETOEX, 5, 5).Point(Emr::LINETO, 30, 5).Point(Emr::LINETO, 30, 20);
         e.Path(Emr::CLOSEFIGURE).Path(Emr::ENDPATH).Path(op);
         RasterFixture f(W, H);
         ASSERT_TRUE(Play(e, f));
-        SCOPED_TRACE(op);
         EXPECT_EQ(f.At(12, 5), kRed);
         EXPECT_EQ(f.At(30, 12), kRed);
         EXPECT_TRUE(Near(f, 17, 12, kRed)); // the closing line back to (5, 5)
@@ -278,9 +235,9 @@ TEST_P(PathShape, FilledPathCoversTheShape)
     e.RedOnBlue();
     if (c.clockwise)
         e.Dword(Emr::SETARCDIRECTION, AD_CLOCKWISE);
-    Body args;
+    LeBytes args;
     for (long v : c.args)
-        args.L(v);
+        args.D(v);
     e.Path(Emr::BEGINPATH).Rec(c.type, args).Path(Emr::ENDPATH).Path(Emr::FILLPATH);
     RasterFixture f(W, H);
     ASSERT_TRUE(Play(e, f));
@@ -307,10 +264,16 @@ TEST(EmfPathRecords, DrawingWhileThePathIsOpenOrAbortedShowsNothing)
     aborted.Path(Emr::ABORTPATH).Path(Emr::FILLPATH).Path(Emr::STROKEPATH);
     // Filling needs a finished path.
     unfinished.RedOnBlue().Path(Emr::BEGINPATH).Box(Emr::RECTANGLE, 5, 5, 25, 25).Path(Emr::FILLPATH);
-    for (EmfBuilder* e : {&open, &aborted, &unfinished})
+    const struct
     {
+        const char* name;
+        const EmfBuilder* emf;
+    } cases[] = {{"open", &open}, {"aborted", &aborted}, {"unfinished", &unfinished}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
         RasterFixture f(W, H);
-        ASSERT_TRUE(Play(*e, f));
+        ASSERT_TRUE(Play(*c.emf, f));
         EXPECT_EQ(f.Count(kWhite, W, H), W * H);
     }
     // After the abort, shapes draw again.
@@ -336,8 +299,8 @@ TEST(EmfPathRecords, WidenedPathFillsThePensOutline)
 {
     // A geometric pen six units wide with flat ends: the widened line is a
     // band from x 5 to 35, y 12 to 18.
-    Body pen;
-    pen.Ls({3, 0, 0, 0, 0, static_cast<long>(PS_GEOMETRIC | PS_ENDCAP_FLAT), 6, BS_SOLID, 0, 0, 0});
+    LeBytes pen;
+    pen.Ds({3, 0, 0, 0, 0, static_cast<long>(PS_GEOMETRIC | PS_ENDCAP_FLAT), 6, BS_SOLID, 0, 0, 0});
     EmfBuilder e;
     e.RedOnBlue().Rec(Emr::EXTCREATEPEN, pen).Select(3);
     e.Path(Emr::BEGINPATH).Point(Emr::MOVETOEX, 5, 15).Point(Emr::LINETO, 35, 15).Path(Emr::ENDPATH);
@@ -486,13 +449,13 @@ TEST(EmfCurveRecords, AngleArcDrawsFromTheCurrentPositionAndMovesIt)
 {
     for (float sweep : {90.0f, -90.0f})
     {
+        SCOPED_TRACE(testing::Message() << "sweep " << sweep);
         EmfBuilder e;
         e.RedOnBlue().Point(Emr::MOVETOEX, 5, 25);
-        e.Rec(Emr::ANGLEARC, Body().Ls({20, 15, 10}).F(0).F(sweep));
+        e.Rec(Emr::ANGLEARC, LeBytes().Ds({20, 15, 10}).F(0).F(sweep));
         e.Point(Emr::LINETO, 5, sweep > 0 ? 5 : 28);
         RasterFixture f(W, H);
         ASSERT_TRUE(Play(e, f));
-        SCOPED_TRACE(sweep);
         EXPECT_TRUE(Near(f, 15, 21, kRed)); // the line to the arc's start (30, 15)
         if (sweep > 0)
         {
@@ -514,7 +477,7 @@ TEST(EmfCurveRecords, AngleArcDrawsFromTheCurrentPositionAndMovesIt)
 TEST(EmfCurveRecords, ArcToMovesTheCurrentPositionToTheArcsEnd)
 {
     EmfBuilder e;
-    e.RedOnBlue().Point(Emr::MOVETOEX, 5, 25).Rec(Emr::ARCTO, Body().Ls({10, 5, 30, 25, 30, 15, 20, 5}));
+    e.RedOnBlue().Point(Emr::MOVETOEX, 5, 25).Rec(Emr::ARCTO, LeBytes().Ds({10, 5, 30, 25, 30, 15, 20, 5}));
     e.Point(Emr::LINETO, 5, 5);
     RasterFixture f(W, H);
     ASSERT_TRUE(Play(e, f));
@@ -525,13 +488,13 @@ TEST(EmfCurveRecords, ArcToMovesTheCurrentPositionToTheArcsEnd)
 
 std::vector<BYTE> PolyDrawBody(bool b16, const std::vector<POINT>& pts, const std::vector<BYTE>& types)
 {
-    Body b;
-    b.Ls({0, 0, 0, 0, static_cast<long>(pts.size())});
+    LeBytes b;
+    b.Ds({0, 0, 0, 0, static_cast<long>(pts.size())});
     for (const POINT& p : pts)
         if (b16)
-            b.S(p.x).S(p.y);
+            b.W(p.x).W(p.y);
         else
-            b.Ls({p.x, p.y});
+            b.Ds({p.x, p.y});
     b.b.insert(b.b.end(), types.begin(), types.end());
     return b.b;
 }
@@ -543,12 +506,12 @@ TEST(EmfCurveRecords, PolyDrawFollowsItsPointTypes)
                             PT_BEZIERTO, PT_BEZIERTO};
     for (bool b16 : {false, true})
     {
+        SCOPED_TRACE(b16 ? "16-bit points" : "32-bit points");
         EmfBuilder e;
-        e.RedOnBlue().Rec(b16 ? Emr::POLYDRAW16 : Emr::POLYDRAW, Body().Raw(PolyDrawBody(b16, pts, types)));
+        e.RedOnBlue().Rec(b16 ? Emr::POLYDRAW16 : Emr::POLYDRAW, LeBytes().Raw(PolyDrawBody(b16, pts, types)));
         e.Point(Emr::LINETO, 25, 29);
         RasterFixture f(W, H);
         ASSERT_TRUE(Play(e, f));
-        SCOPED_TRACE(b16);
         EXPECT_EQ(f.At(12, 5), kRed);
         EXPECT_EQ(f.At(20, 10), kRed);
         EXPECT_TRUE(Near(f, 12, 10, kRed)); // closing line back to (5, 5)
@@ -564,7 +527,7 @@ TEST(EmfCurveRecords, PolyDrawInAPathIsFilled)
     std::vector<POINT> pts{{5, 5}, {30, 5}, {30, 25}};
     std::vector<BYTE> types{PT_MOVETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE};
     EmfBuilder e;
-    e.RedOnBlue().Path(Emr::BEGINPATH).Rec(Emr::POLYDRAW, Body().Raw(PolyDrawBody(false, pts, types)));
+    e.RedOnBlue().Path(Emr::BEGINPATH).Rec(Emr::POLYDRAW, LeBytes().Raw(PolyDrawBody(false, pts, types)));
     e.Path(Emr::ENDPATH).Path(Emr::FILLPATH);
     RasterFixture f(W, H);
     ASSERT_TRUE(Play(e, f));
@@ -576,22 +539,22 @@ TEST(EmfCurveRecords, PolyDrawInAPathIsFilled)
 
 TEST(EmfPaletteRecords, PalettesHoldTheirSlotsAndColourIndexedBitmaps)
 {
-    Body pal;
-    pal.L(1).S(0x300).S(2).Bytes({255, 0, 0, 0, 0, 255, 0, 0}); // red, green
-    Body entries;
-    entries.Ls({1, 1, 1}).Bytes({0, 0, 255, 0}); // entry 1 becomes blue
+    LeBytes pal;
+    pal.D(1).W(0x300).W(2).Bs({255, 0, 0, 0, 0, 255, 0, 0}); // red, green
+    LeBytes entries;
+    entries.Ds({1, 1, 1}).Bs({0, 0, 255, 0}); // entry 1 becomes blue
     // A one-pixel 8-bit DIB whose colour table holds the palette index 1.
     std::vector<BYTE> dib = DibHeader(1, 1, 8, 1);
-    Body table;
-    table.S(1).S(0);
-    Body blt;
-    blt.Ls({0, 0, 0, 0, 30, 20, 0, 0, 1, 1, 80, 44, 124, 4, DIB_PAL_COLORS, static_cast<long>(SRCCOPY), 5, 5});
-    blt.Raw(dib).Raw(table.b).Bytes({0, 0, 0, 0});
+    LeBytes table;
+    table.W(1).W(0);
+    LeBytes blt;
+    blt.Ds({0, 0, 0, 0, 30, 20, 0, 0, 1, 1, 80, 44, 124, 4, DIB_PAL_COLORS, static_cast<long>(SRCCOPY), 5, 5});
+    blt.Raw(dib).Raw(table.b).Bs({0, 0, 0, 0});
 
     EmfBuilder e;
     e.Rec(Emr::CREATEPALETTE, pal).Brush(2, kBlue);
     e.Dword(Emr::SELECTPALETTE, 1).Rec(Emr::REALIZEPALETTE).Rec(Emr::SETPALETTEENTRIES, entries);
-    e.Rec(Emr::RESIZEPALETTE, Body().Ls({1, 4}));
+    e.Rec(Emr::RESIZEPALETTE, LeBytes().Ds({1, 4}));
     e.Select(1).Select(2).Select(kStock | NULL_PEN); // a palette is no SELECTOBJECT matter
     e.Box(Emr::RECTANGLE, 2, 2, 12, 12);
     e.Rec(Emr::STRETCHDIBITS, blt);
@@ -634,8 +597,8 @@ TEST_P(DibBand, BandLandsWhereItsScanLinesBelong)
     const BandCase& c = GetParam();
     std::vector<BYTE> dib = DibHeader(4, c.topDown ? -6 : 6);
     std::vector<BYTE> bits = Pixels({kRed, kRed, kRed, kRed, kGreen, kGreen, kGreen, kGreen});
-    Body s;
-    s.Ls(
+    LeBytes s;
+    s.Ds(
         {0, 0, 0, 0, 10, 10, 0, c.ySrc, 4, c.cySrc, 76, 40, 116, static_cast<long>(bits.size()), DIB_RGB_COLORS, 2, 2});
     s.Raw(dib).Raw(bits);
     EmfBuilder e;
@@ -663,8 +626,8 @@ TEST(EmfPenRecords, PatternPensDrawTheirPattern)
     // A wide line with a red and blue checked DIB pattern.
     std::vector<BYTE> dib = DibHeader(2, -2);
     std::vector<BYTE> bits = Pixels({kRed, kBlue, kBlue, kRed});
-    Body pen;
-    pen.Ls({1, 52, 40, 92, static_cast<long>(bits.size()), static_cast<long>(PS_GEOMETRIC | PS_ENDCAP_FLAT), 5,
+    LeBytes pen;
+    pen.Ds({1, 52, 40, 92, static_cast<long>(bits.size()), static_cast<long>(PS_GEOMETRIC | PS_ENDCAP_FLAT), 5,
             BS_DIBPATTERNPT, DIB_RGB_COLORS, 0, 0});
     pen.Raw(dib).Raw(bits);
     EmfBuilder e;
@@ -679,12 +642,12 @@ TEST(EmfPenRecords, PatternPensDrawTheirPattern)
 
     // A one-bit BS_PATTERN tile draws in the text and background colours.
     std::vector<BYTE> mono = DibHeader(8, 8, 1, 2);
-    Body monoBits;
-    monoBits.Ls({0, 0xFFFFFF}); // colour table: black, white
+    LeBytes monoBits;
+    monoBits.Ds({0, 0xFFFFFF}); // colour table: black, white
     for (int y = 0; y < 8; ++y)
-        monoBits.Bytes({0xAA, 0, 0, 0});
-    Body monoPen;
-    monoPen.Ls({1, 52, 48, 100, 32, static_cast<long>(PS_GEOMETRIC | PS_ENDCAP_FLAT), 5, BS_PATTERN, 0, 0, 0});
+        monoBits.Bs({0xAA, 0, 0, 0});
+    LeBytes monoPen;
+    monoPen.Ds({1, 52, 48, 100, 32, static_cast<long>(PS_GEOMETRIC | PS_ENDCAP_FLAT), 5, BS_PATTERN, 0, 0, 0});
     monoPen.Raw(mono).Raw(monoBits.b);
     EmfBuilder m;
     m.Dword(Emr::SETTEXTCOLOR, static_cast<long>(kGreen)).Dword(Emr::SETBKCOLOR, static_cast<long>(kYellow));
@@ -716,12 +679,12 @@ void PrintTo(const OddCase& c, std::ostream* os)
     *os << c.name;
 }
 
-std::vector<BYTE> Whole(DWORD type, Body body)
+std::vector<BYTE> Whole(DWORD type, LeBytes body)
 {
     while (body.b.size() % 4 != 0)
         body.b.push_back(0);
-    Body r;
-    r.L(static_cast<long>(type)).L(static_cast<long>(8 + body.Size())).Raw(body.b);
+    LeBytes r;
+    r.D(static_cast<long>(type)).D(static_cast<long>(8 + body.Size())).Raw(body.b);
     return r.b;
 }
 
@@ -730,32 +693,34 @@ std::vector<OddCase> OddCases()
     std::vector<BYTE> dib = DibHeader(4, 6);
     std::vector<BYTE> bits = Pixels({kRed, kRed, kRed, kRed});
     auto setBits = [&](long offBits, long cbBits, long start, long scans) {
-        Body s;
-        s.Ls({0, 0, 0, 0, 10, 10, 0, 0, 4, 6, 76, 40, offBits, cbBits, DIB_RGB_COLORS, start, scans});
+        LeBytes s;
+        s.Ds({0, 0, 0, 0, 10, 10, 0, 0, 4, 6, 76, 40, offBits, cbBits, DIB_RGB_COLORS, start, scans});
         return Whole(Emr::SETDIBITSTODEVICE, s.Raw(dib).Raw(bits));
     };
     return {
-        {"PolyDrawCountPastTheEnd", Whole(Emr::POLYDRAW, Body().Ls({0, 0, 0, 0, 0x10000000, 5, 5, 30, 20})),
+        {"PolyDrawCountPastTheEnd", Whole(Emr::POLYDRAW, LeBytes().Ds({0, 0, 0, 0, 0x10000000, 5, 5, 30, 20})),
          Where::Alone},
-        {"PolyDrawTypesMissing", Whole(Emr::POLYDRAW, Body().Ls({0, 0, 0, 0, 2, 5, 5, 30, 20})), Where::Alone},
+        {"PolyDrawTypesMissing", Whole(Emr::POLYDRAW, LeBytes().Ds({0, 0, 0, 0, 2, 5, 5, 30, 20})), Where::Alone},
         {"PolyDrawLoneCurvePoint",
-         Whole(Emr::POLYDRAW, Body().Ls({0, 0, 0, 0, 2, 5, 5, 30, 20}).Bytes({PT_BEZIERTO, PT_BEZIERTO, 0, 0})),
+         Whole(Emr::POLYDRAW, LeBytes().Ds({0, 0, 0, 0, 2, 5, 5, 30, 20}).Bs({PT_BEZIERTO, PT_BEZIERTO, 0, 0})),
          Where::Alone},
-        {"PolyDrawBadType", Whole(Emr::POLYDRAW, Body().Ls({0, 0, 0, 0, 2, 5, 5, 30, 20}).Bytes({PT_MOVETO, 8, 0, 0})),
+        {"PolyDrawBadType", Whole(Emr::POLYDRAW, LeBytes().Ds({0, 0, 0, 0, 2, 5, 5, 30, 20}).Bs({PT_MOVETO, 8, 0, 0})),
          Where::Alone},
-        {"AngleArcShort", Whole(Emr::ANGLEARC, Body().Ls({20, 15, 10})), Where::Alone},
-        {"AngleArcNotANumber", Whole(Emr::ANGLEARC, Body().Ls({20, 15, 10, 0x7FC00000, 0x42B40000})), Where::Alone},
-        {"PaletteEntriesPastTheEnd", Whole(Emr::CREATEPALETTE, Body().L(3).S(0x300).S(200).Ls({0xFF})), Where::Alone},
-        {"SetEntriesPastTheEnd", Whole(Emr::SETPALETTEENTRIES, Body().Ls({3, 0, 0x40000000, 0xFF})), Where::Alone},
+        {"AngleArcShort", Whole(Emr::ANGLEARC, LeBytes().Ds({20, 15, 10})), Where::Alone},
+        {"AngleArcNotANumber", Whole(Emr::ANGLEARC, LeBytes().Ds({20, 15, 10, 0x7FC00000, 0x42B40000})), Where::Alone},
+        {"PaletteEntriesPastTheEnd", Whole(Emr::CREATEPALETTE, LeBytes().D(3).W(0x300).W(200).Ds({0xFF})),
+         Where::Alone},
+        {"SetEntriesPastTheEnd", Whole(Emr::SETPALETTEENTRIES, LeBytes().Ds({3, 0, 0x40000000, 0xFF})), Where::Alone},
         {"BandBitsOutsideTheRecord", setBits(4000, 16, 2, 1), Where::Alone},
         {"BandLongerThanItsBits", setBits(116, 16, 2, 4), Where::Alone},
         {"BandPastTheBitmap", setBits(116, 16, 9, 1), Where::Alone},
-        {"RectangleShortInPath", Whole(Emr::RECTANGLE, Body().Ls({5, 5})), Where::InPath},
-        {"BezierCountInPath", Whole(Emr::POLYBEZIER, Body().Ls({0, 0, 0, 0, 3, 5, 5, 30, 5, 30, 20})), Where::InPath},
-        {"PolyPolygonCountsPastTheEnd", Whole(Emr::POLYPOLYGON, Body().Ls({0, 0, 0, 0, 2, 4, 3, 0x7FFFFFFF, 5, 5})),
+        {"RectangleShortInPath", Whole(Emr::RECTANGLE, LeBytes().Ds({5, 5})), Where::InPath},
+        {"BezierCountInPath", Whole(Emr::POLYBEZIER, LeBytes().Ds({0, 0, 0, 0, 3, 5, 5, 30, 5, 30, 20})),
          Where::InPath},
-        {"SelectClipPathShort", Whole(Emr::SELECTCLIPPATH, Body()), Where::AfterPath},
-        {"SelectClipPathBadMode", Whole(Emr::SELECTCLIPPATH, Body().L(9)), Where::AfterPath},
+        {"PolyPolygonCountsPastTheEnd", Whole(Emr::POLYPOLYGON, LeBytes().Ds({0, 0, 0, 0, 2, 4, 3, 0x7FFFFFFF, 5, 5})),
+         Where::InPath},
+        {"SelectClipPathShort", Whole(Emr::SELECTCLIPPATH, LeBytes()), Where::AfterPath},
+        {"SelectClipPathBadMode", Whole(Emr::SELECTCLIPPATH, LeBytes().D(9)), Where::AfterPath},
     };
 }
 
@@ -797,14 +762,14 @@ TEST(EmfPathRecords, HugeShapesInPathsStayWithinTheSurface)
     // with a one-pixel pen are left out: the drawing layer walks such lines
     // pixel by pixel whatever their length.)
     const long far = 2000000000;
-    Body pen;
-    pen.Ls({3, 0, 0, 0, 0, static_cast<long>(PS_GEOMETRIC), 4, BS_SOLID, 0, 0, 0});
-    Body round;
-    round.Ls({-far, -far, far, far, far, far});
+    LeBytes pen;
+    pen.Ds({3, 0, 0, 0, 0, static_cast<long>(PS_GEOMETRIC), 4, BS_SOLID, 0, 0, 0});
+    LeBytes round;
+    round.Ds({-far, -far, far, far, far, far});
     EmfBuilder e;
     e.RedOnBlue().Path(Emr::BEGINPATH).Box(Emr::ELLIPSE, -far, -far, far, far).Path(Emr::ENDPATH);
     e.Path(Emr::FLATTENPATH).Dword(Emr::SELECTCLIPPATH, RGN_COPY);
-    e.Path(Emr::BEGINPATH).Rec(Emr::ANGLEARC, Body().Ls({0, 0, 0x7FFFFFFF}).F(0).F(1e30f)).Path(Emr::ABORTPATH);
+    e.Path(Emr::BEGINPATH).Rec(Emr::ANGLEARC, LeBytes().Ds({0, 0, 0x7FFFFFFF}).F(0).F(1e30f)).Path(Emr::ABORTPATH);
     e.Rec(Emr::EXTCREATEPEN, pen).Select(3);
     e.Path(Emr::BEGINPATH).Box(Emr::ELLIPSE, -far, -far, far, far).Path(Emr::ENDPATH).Path(Emr::WIDENPATH);
     e.Path(Emr::FILLPATH).Select(kStock | NULL_PEN);

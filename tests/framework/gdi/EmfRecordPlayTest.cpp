@@ -2,6 +2,7 @@
 // pixels of drawing it directly; the metafile's header and handles must
 // hold up on their own.
 #include "tests/support/GdiTestSupport.h"
+#include "tests/support/Metafiles.h"
 
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/EmfPlayer.h"
@@ -107,26 +108,12 @@ void DrawPage(CDC& dc)
     dc.SelectObject(oldBrush);
 }
 
-// The frame of a W x H pixel page at the screen's resolution, or none.
+// Recorded with the frame of a W x H pixel page at the screen's resolution,
+// or with none.
 HENHMETAFILE Record(const std::function<void(CDC&)>& draw, bool bPageFrame = false)
 {
-    CMetaFileDC mf;
-    CDC screen;
-    screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-    int dpi = screen.GetDeviceCaps(LOGPIXELSX);
-    RECT frame{0, 0, MulDiv(W, 2540, dpi), MulDiv(H, 2540, dpi)};
-    EXPECT_TRUE(mf.CreateEnhanced(nullptr, nullptr, bPageFrame ? &frame : nullptr, nullptr));
-    draw(mf);
-    return mf.CloseEnhanced();
-}
-
-int Differences(const RasterFixture& a, const RasterFixture& b)
-{
-    int n = 0;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            n += a.At(x, y) != b.At(x, y) ? 1 : 0;
-    return n;
+    const RECT frame = ScreenPageFrame(W, H);
+    return RecordMetafile(draw, bPageFrame ? &frame : nullptr);
 }
 
 } // namespace
@@ -152,7 +139,7 @@ TEST(EmfRecordPlay, PlaybackEqualsDirectDrawing)
     RasterFixture played(W, H, RGB(0, 0, 0));
     RECT rc{0, 0, W, H};
     ASSERT_TRUE(PlayEnhMetaFile(&played.dc, h, &rc));
-    EXPECT_EQ(Differences(direct, played), 0);
+    EXPECT_EQ(DifferingPixels(direct, played), 0);
     DeleteEnhMetaFile(h);
 }
 
@@ -279,6 +266,6 @@ TEST(EmfRecordPlay, TextIsRecordedAsTextAndPlaysTheSame)
     EXPECT_EQ(counts[1], 0); // no outlines
     RasterFixture played(W, H);
     PlayEnhMetaFile(&played.dc, h, &rc);
-    EXPECT_EQ(Differences(direct, played), 0);
+    EXPECT_EQ(DifferingPixels(direct, played), 0);
     DeleteEnhMetaFile(h);
 }

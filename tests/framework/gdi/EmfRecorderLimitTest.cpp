@@ -2,6 +2,7 @@
 // pixels that are there, and play back as direct drawing paints them: the
 // destination stays as it was where the source is missing.
 #include "tests/support/GdiTestSupport.h"
+#include "tests/support/Metafiles.h"
 
 #include "framework/gdi/EmfPlayer.h"
 #include "framework/gdi/MetaFileDC.h"
@@ -60,12 +61,16 @@ void DrawBlit(CDC& dc, Source& src, const Blit& b)
     dc.SelectObject(old);
 }
 
-HENHMETAFILE Record(const std::function<void(CDC&)>& draw)
+// The blit recorded over the background of the whole page, so that playback
+// maps 1:1.
+HENHMETAFILE RecordBlit(Source& src, const Blit& b)
 {
-    CMetaFileDC mf;
-    EXPECT_TRUE(mf.CreateEnhanced(nullptr, nullptr, nullptr, nullptr));
-    draw(mf);
-    return mf.CloseEnhanced();
+    return RecordMetafile([&](CDC& dc) {
+        CBrush bg(kBackground);
+        RECT all{0, 0, W, H};
+        dc.FillRect(&all, &bg);
+        DrawBlit(dc, src, b);
+    });
 }
 
 // Played at the recorded device size, whatever the bounds hold.
@@ -77,15 +82,6 @@ void Play(RasterFixture& f, HENHMETAFILE h)
     ++rc.right;
     ++rc.bottom;
     ASSERT_TRUE(PlayEnhMetaFile(&f.dc, h, &rc));
-}
-
-int Differences(const RasterFixture& a, const RasterFixture& b)
-{
-    int n = 0;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            n += a.At(x, y) != b.At(x, y) ? 1 : 0;
-    return n;
 }
 
 } // namespace
@@ -109,22 +105,16 @@ TEST(EmfRecorderLimitTest, SourcesPastTheBitmapPlayAsDrawnDirectly)
     for (bool bMono : {false, true})
         for (const Blit& b : blits)
         {
+            SCOPED_TRACE(testing::Message() << (bMono ? "mono " : "") << b.x << "," << b.y << " " << b.w << "x" << b.h
+                                            << " from " << b.sx << "," << b.sy << " " << b.sw << "x" << b.sh);
             Source src(bMono);
             RasterFixture direct(W, H, kBackground);
             DrawBlit(direct.dc, src, b);
-            HENHMETAFILE h = Record([&](CDC& dc) {
-                // The frame of the whole page, so that playback maps 1:1.
-                CBrush bg(kBackground);
-                RECT all{0, 0, W, H};
-                dc.FillRect(&all, &bg);
-                DrawBlit(dc, src, b);
-            });
+            HENHMETAFILE h = RecordBlit(src, b);
             ASSERT_NE(h, nullptr);
             RasterFixture played(W, H, RGB(0, 0, 0));
             Play(played, h);
-            EXPECT_EQ(Differences(direct, played), 0)
-                << (bMono ? "mono " : "") << b.x << "," << b.y << " " << b.w << "x" << b.h << " from " << b.sx << ","
-                << b.sy << " " << b.sw << "x" << b.sh;
+            EXPECT_EQ(DifferingPixels(direct, played), 0);
             DeleteEnhMetaFile(h);
         }
 }
@@ -142,20 +132,16 @@ TEST(EmfRecorderLimitTest, HugeSourceRectanglesRecordOnlyTheBitmap)
     };
     for (const Blit& b : blits)
     {
-        HENHMETAFILE h = Record([&](CDC& dc) {
-            CBrush bg(kBackground);
-            RECT all{0, 0, W, H};
-            dc.FillRect(&all, &bg);
-            DrawBlit(dc, src, b);
-        });
+        SCOPED_TRACE(testing::Message() << "from " << b.sx << "," << b.sy << " " << b.sw << "x" << b.sh);
+        HENHMETAFILE h = RecordBlit(src, b);
         ASSERT_NE(h, nullptr);
-        EXPECT_LT(GetEnhMetaFileBits(h, 0, nullptr), 4096u) << b.sx << " " << b.sw;
+        EXPECT_LT(GetEnhMetaFileBits(h, 0, nullptr), 4096u);
         if (b.w <= W)
         {
             RasterFixture direct(W, H, kBackground), played(W, H, RGB(0, 0, 0));
             DrawBlit(direct.dc, src, b);
             Play(played, h);
-            EXPECT_EQ(Differences(direct, played), 0) << b.sx << " " << b.sw;
+            EXPECT_EQ(DifferingPixels(direct, played), 0);
         }
         DeleteEnhMetaFile(h);
     }

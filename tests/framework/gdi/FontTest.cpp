@@ -38,7 +38,7 @@ TEST(FontTest, FixedMetricFaceGivesExactMetrics)
         lf.lfWeight = c.weight;
         auto f = CRealFont::Get(lf);
         const TEXTMETRIC& tm = f->Metrics();
-        SCOPED_TRACE(c.height);
+        SCOPED_TRACE(testing::Message() << "height " << c.height << " width " << c.width << " weight " << c.weight);
         EXPECT_EQ(f->FaceFamily(), "TivaneTest");
         EXPECT_EQ(tm.tmHeight, c.tmHeight);
         EXPECT_EQ(tm.tmAscent, c.ascent);
@@ -77,7 +77,8 @@ TEST(FontTest, FaceNamesMapToInstalledFaces)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.face);
+        SCOPED_TRACE(testing::Message() << c.face << ", character set " << int(c.charSet) << ", pitch "
+                                        << int(c.pitch));
         auto f = CRealFont::Get(Named(c.face, -20, c.charSet, c.pitch));
         EXPECT_EQ(f->FaceFamily(), c.family);
         EXPECT_EQ(f->IsVertical(), c.face[0] == '@');

@@ -22,22 +22,24 @@ TEST(RegionTest, CombineModes)
     r.CreateRectRgn(0, 0, 0, 0);
     struct Case
     {
+        const char* name;
         int mode;
         int type;
         int area;
         CRect box;
-    } cases[] = {{RGN_AND, SIMPLEREGION, 25, CRect(5, 5, 10, 10)},
-                 {RGN_OR, COMPLEXREGION, 175, CRect(0, 0, 15, 15)},
-                 {RGN_XOR, COMPLEXREGION, 150, CRect(0, 0, 15, 15)},
-                 {RGN_DIFF, COMPLEXREGION, 75, CRect(0, 0, 10, 10)},
-                 {RGN_COPY, SIMPLEREGION, 100, CRect(0, 0, 10, 10)}};
+    } cases[] = {{"and", RGN_AND, SIMPLEREGION, 25, CRect(5, 5, 10, 10)},
+                 {"or", RGN_OR, COMPLEXREGION, 175, CRect(0, 0, 15, 15)},
+                 {"xor", RGN_XOR, COMPLEXREGION, 150, CRect(0, 0, 15, 15)},
+                 {"diff", RGN_DIFF, COMPLEXREGION, 75, CRect(0, 0, 10, 10)},
+                 {"copy", RGN_COPY, SIMPLEREGION, 100, CRect(0, 0, 10, 10)}};
     for (const Case& c : cases)
     {
-        EXPECT_EQ(r.CombineRgn(&a, &b, c.mode), c.type) << c.mode;
-        EXPECT_EQ(Area(r.Data()), c.area) << c.mode;
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(r.CombineRgn(&a, &b, c.mode), c.type);
+        EXPECT_EQ(Area(r.Data()), c.area);
         CRect box;
         EXPECT_EQ(r.GetRgnBox(&box), c.type);
-        EXPECT_EQ(box, c.box) << c.mode;
+        EXPECT_EQ(box, c.box);
     }
     // Disjoint intersection is empty.
     CRgn far;

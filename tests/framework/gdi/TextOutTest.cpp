@@ -157,11 +157,7 @@ TEST_F(TextOutTest, OpaqueModeFillsTheCells)
     c.dc.TextOut(10, 10, "A ", 2);
     EXPECT_EQ(BoxText(c.InkBox(RGB(255, 0, 0))), BoxText(CRect(10, 10, 30, 30)));
     EXPECT_EQ(BoxesText(c.Boxes(RGB(0, 0, 255))), "(11,12)-(19,26) ");
-    int red = 0;
-    for (int y = 0; y < c.h; ++y)
-        for (int x = 0; x < c.w; ++x)
-            red += c.Ink(x, y, RGB(255, 0, 0)) ? 1 : 0;
-    EXPECT_EQ(red, 400 - 8 * 14);
+    EXPECT_EQ(c.Count(RGB(255, 0, 0), c.w, c.h), 400 - 8 * 14);
 }
 
 TEST_F(TextOutTest, ClipRegionAndMonochromeSurfaces)
@@ -191,11 +187,10 @@ TEST_F(TextOutTest, QualityChoosesAntialiasing)
         c.Clear();
         Use(TestLogFont(-15, Utf8ToCp932("ＭＳ 明朝").GetString(), quality));
         c.dc.TextOut(5, 5, J("永あ"));
-        std::set<QRgb> seen;
-        const QImage* img = c.dc.GetPixels();
+        std::set<COLORREF> seen;
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 40; ++x)
-                seen.insert(img->pixel(x, y) & 0xFFFFFF);
+                seen.insert(c.At(x, y));
         return seen.size();
     };
     EXPECT_EQ(levels(DRAFT_QUALITY), 2u);

@@ -224,7 +224,7 @@ TEST(ThinLineLimitTest, ClosedFormMatchesTheWalk)
             ASSERT_EQ(got.size(), inside.size());
             for (size_t i = 0; i < got.size(); ++i)
             {
-                EXPECT_EQ(inside[i].step, first + static_cast<int64_t>(i));
+                EXPECT_EQ(inside[i].step, first + static_cast<int64_t>(i)) << i;
                 EXPECT_TRUE(got[i].x == inside[i].x && got[i].y == inside[i].y) << i;
             }
         }

@@ -112,6 +112,7 @@ TEST(WidePenLimitTest, HugeWideArcsPaintTheirRing)
     };
     for (const Ring& g : rings)
     {
+        SCOPED_TRACE(testing::Message() << (g.bArc ? "arc of ring " : "ring ") << g.r << " pen " << g.width);
         RasterFixture f(64, 64);
         CPen pen;
         SelectPen(f.dc, pen, PS_SOLID, static_cast<int>(g.width));
@@ -144,8 +145,8 @@ TEST(WidePenLimitTest, HugeWideArcsPaintTheirRing)
                 else if (d > g.width / 2 + 3)
                     wrong += in ? 1 : 0;
             }
-        EXPECT_EQ(wrong, 0) << "ring " << g.r << " pen " << g.width;
-        EXPECT_GT(red, 0) << "ring " << g.r << " pen " << g.width;
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(red, 0);
     }
 }
 
@@ -166,6 +167,8 @@ TEST(WidePenLimitTest, HugeDashedOutlinesKeepTheirPhase)
     const Style styles[] = {{PS_ENDCAP_ROUND, twoFour, 2}, {PS_ENDCAP_SQUARE, mixed, 4}, {PS_ENDCAP_ROUND, mixed, 4}};
     for (const Style& st : styles)
     {
+        SCOPED_TRACE(testing::Message() << (st.caps == PS_ENDCAP_ROUND ? "round" : "square") << " caps, " << st.count
+                                        << " lengths");
         RasterFixture huge(64, 64), near(64, 64);
         LOGBRUSH lb{BS_SOLID, kRed, 0};
         CPen a, b;
@@ -177,7 +180,7 @@ TEST(WidePenLimitTest, HugeDashedOutlinesKeepTheirPhase)
         near.dc.SelectObject(&b);
         near.dc.SelectStockObject(NULL_BRUSH);
         near.dc.Rectangle(-20, 20, 1000, 1000);
-        EXPECT_EQ(huge.Picture(0, 0, 64, 64, kRed), near.Picture(0, 0, 64, 64, kRed)) << st.caps << " " << st.count;
+        EXPECT_EQ(huge.Picture(0, 0, 64, 64, kRed), near.Picture(0, 0, 64, 64, kRed));
         int red = near.Count(kRed, 64, 64);
         EXPECT_GT(red, 0);
         EXPECT_LT(red, 64 * 3);

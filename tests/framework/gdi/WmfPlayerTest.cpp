@@ -1,25 +1,14 @@
 // Placeable headers, plain metafile bits and the METAFILEPICT block.
 #include "tests/support/GdiTestSupport.h"
+#include "tests/support/Metafiles.h"
 
 #include "framework/gdi/WmfPlayer.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
-
-namespace
-{
-std::vector<BYTE> Wmf()
-{
-    QFile f(QString(TIVANE_FIXTURES) + "/metafiles/hand.wmf");
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    QByteArray b = f.readAll();
-    return std::vector<BYTE>(b.begin(), b.end());
-}
-} // namespace
 
 TEST(WmfPlayer, PlaceableHeaderIsRead)
 {
-    std::vector<BYTE> b = Wmf();
+    std::vector<BYTE> b = ReadMetafileFixture("hand.wmf");
     PLACEABLEMETAHEADER h;
     ASSERT_TRUE(ReadPlaceableHeader(b.data(), b.size(), h));
     EXPECT_EQ(h.right - h.left, 40);
@@ -33,7 +22,7 @@ TEST(WmfPlayer, PlaceableHeaderIsRead)
 
 TEST(WmfPlayer, BadMetafileHeaderOrZeroUnitsAreRefused)
 {
-    std::vector<BYTE> b = Wmf();
+    std::vector<BYTE> b = ReadMetafileFixture("hand.wmf");
     std::vector<BYTE> zeroInch = b;
     zeroInch[14] = zeroInch[15] = 0;
     EXPECT_EQ(PlaceableWmfToEnhMetaFile(zeroInch.data(), zeroInch.size()), nullptr);
@@ -50,7 +39,7 @@ TEST(WmfPlayer, BadMetafileHeaderOrZeroUnitsAreRefused)
 
 TEST(WmfPlayer, MetafilePictBlockRoundTripsAndPlays)
 {
-    std::vector<BYTE> b = Wmf();
+    std::vector<BYTE> b = ReadMetafileFixture("hand.wmf");
     HMETAFILE hmf = SetMetaFileBitsEx(static_cast<UINT>(b.size() - 22), b.data() + 22);
     ASSERT_NE(hmf, nullptr);
     EXPECT_EQ(GetMetaFileBitsEx(hmf, 0, nullptr), b.size() - 22);

@@ -2,6 +2,7 @@
 // regions, the old device-dependent bitmap records, bits set to the device,
 // the character extra, and hostile records.
 #include "tests/support/GdiTestSupport.h"
+#include "tests/support/LittleEndian.h"
 
 #include "framework/gdi/WmfPlayer.h"
 
@@ -53,35 +54,6 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 
-// Little-endian parameter bytes.
-struct Bytes
-{
-    std::vector<BYTE> b;
-    Bytes& W(int v)
-    {
-        b.push_back(static_cast<BYTE>(v & 0xFF));
-        b.push_back(static_cast<BYTE>((v >> 8) & 0xFF));
-        return *this;
-    }
-    Bytes& Ws(std::initializer_list<int> vs)
-    {
-        for (int v : vs)
-            W(v);
-        return *this;
-    }
-    Bytes& D(DWORD v) { return W(static_cast<int>(v & 0xFFFF)).W(static_cast<int>(v >> 16)); }
-    Bytes& B(BYTE v)
-    {
-        b.push_back(v);
-        return *this;
-    }
-    Bytes& Raw(const std::vector<BYTE>& v)
-    {
-        b.insert(b.end(), v.begin(), v.end());
-        return *this;
-    }
-};
-
 // A placeable metafile built record by record: the window is the bounding
 // box, and 2540 units per inch make the frame as many hundredths of a
 // millimetre as the box has units.
@@ -93,15 +65,15 @@ public:
         std::vector<BYTE> p = params;
         if (p.size() % 2 != 0)
             p.push_back(0);
-        Bytes r;
+        LeBytes r;
         r.D(static_cast<DWORD>(3 + p.size() / 2)).W(fn).Raw(p);
         m_body.insert(m_body.end(), r.b.begin(), r.b.end());
         return *this;
     }
-    Wmf& Rec(WORD fn, std::initializer_list<int> words) { return Rec(fn, Bytes().Ws(words).b); }
-    Wmf& Colour(WORD fn, COLORREF c) { return Rec(fn, Bytes().D(c).b); }
-    Wmf& Pen(int style, COLORREF c) { return Rec(kCreatePen, Bytes().Ws({style, 1, 0}).D(c).b); }
-    Wmf& Brush(COLORREF c, int style = 0) { return Rec(kCreateBrush, Bytes().W(style).D(c).W(0).b); }
+    Wmf& Rec(WORD fn, std::initializer_list<int> words) { return Rec(fn, LeBytes().Ws(words).b); }
+    Wmf& Colour(WORD fn, COLORREF c) { return Rec(fn, LeBytes().D(c).b); }
+    Wmf& Pen(int style, COLORREF c) { return Rec(kCreatePen, LeBytes().Ws({style, 1, 0}).D(c).b); }
+    Wmf& Brush(COLORREF c, int style = 0) { return Rec(kCreateBrush, LeBytes().W(style).D(c).W(0).b); }
     Wmf& Select(int slot) { return Rec(kSelectObject, {slot}); }
     // Stored as bottom, right, top, left.
     Wmf& Rectangle(int l, int t, int r, int b) { return Rec(kRectangle, {b, r, t, l}); }
@@ -113,7 +85,7 @@ public:
     };
     Wmf& Region(const std::vector<Scan>& scans)
     {
-        Bytes p;
+        LeBytes p;
         p.Ws({0, 6}).D(0).W(0).W(static_cast<int>(scans.size())).W(0).Ws({0, 0, 0, 0});
         for (const Scan& s : scans)
         {
@@ -127,7 +99,7 @@ public:
 
     std::vector<BYTE> Placeable(SHORT w = 40, SHORT h = 30, WORD objects = 8) const
     {
-        Bytes f;
+        LeBytes f;
         f.D(0x9AC6CDD7).W(0).Ws({0, 0, w, h, 2540}).D(0);
         WORD sum = 0;
         for (size_t i = 0; i < 20; i += 2)
@@ -230,8 +202,8 @@ TEST(WmfRecords, ClipRegionIsTakenAwayByANonRegionSlotAndSelectedByObject)
         Wmf w = Start();
         w.Pen(PS_NULL, 0).Select(0).Brush(kBlue).Select(1);
         w.Region(kL).Select(2);
-        w.Rec(kCreateRegion, Bytes().Ws({0, 6}).D(0).Ws({0, 0x7FFF, 0, 0, 0, 0, 0}).b); // slot 3
-        w.Region({});                                                                   // slot 4
+        w.Rec(kCreateRegion, LeBytes().Ws({0, 6}).D(0).Ws({0, 0x7FFF, 0, 0, 0, 0, 0}).b); // slot 3
+        w.Region({});                                                                     // slot 4
         for (int slot : c.after)
             w.Rec(kSelectClipRegion, {slot});
         w.Rectangle(0, 0, 41, 31);
@@ -286,7 +258,7 @@ TEST(WmfRecords, RegionsAreFilledFramedPaintedAndInverted)
     {
         Wmf w = Start();
         w.Pen(PS_NULL, 0).Select(0).Brush(kRed).Region(kL).Brush(kBlue).Select(3).Region({{2, 8, {2, 9}}});
-        Bytes p;
+        LeBytes p;
         for (int v : c.params)
             p.W(v);
         w.Rec(c.fn, p.b);
@@ -306,7 +278,7 @@ TEST(WmfRecords, RegionPaintingNeedsARegionAndABrush)
         w.Pen(PS_NULL, 0).Select(0).Brush(kRed).Region(kL).Brush(kBlue);
         w.Region({}); // slot 4: empty
         w.Region(kL).Rec(kDeleteObject, {5});
-        w.Rec(kFillRegion, Bytes().W(params[0]).W(params[1]).b);
+        w.Rec(kFillRegion, LeBytes().W(params[0]).W(params[1]).b);
         Played p(w.Placeable());
         EXPECT_EQ(p.f.Count(kWhite, 40, 30), 40 * 30) << params[0] << "," << params[1];
     }
@@ -316,9 +288,9 @@ namespace
 {
 // The fixed part of a monochrome BITMAP16: type, size, bytes per row,
 // planes and bits per pixel.
-Bytes Bitmap16(int width, int height, int widthBytes)
+LeBytes Bitmap16(int width, int height, int widthBytes)
 {
-    Bytes b;
+    LeBytes b;
     b.Ws({0, width, height, widthBytes}).B(1).B(1);
     return b;
 }
@@ -333,7 +305,7 @@ TEST(WmfRecords, OldPatternBrushDrawsInTextAndBackgroundColours)
         bits.push_back(y % 2 == 0 ? 0xF0 : 0x0F);
         bits.push_back(0);
     }
-    Bytes p = Bitmap16(8, 8, 2);
+    LeBytes p = Bitmap16(8, 8, 2);
     p.D(0);                             // bits pointer
     p.Raw(std::vector<BYTE>(18, 0xEE)); // what the platform kept of its object
     p.Raw(bits);
@@ -354,16 +326,16 @@ TEST(WmfRecords, BitmapBlitsTakeTheTextAndBackgroundColours)
 {
     // A 4 x 2 bitmap: rows 1010 and 0110 (1 bits become yellow, 0 bits blue).
     std::vector<BYTE> bits = {0xA0, 0x00, 0x60, 0x00};
-    Bytes bm = Bitmap16(4, 2, 2);
+    LeBytes bm = Bitmap16(4, 2, 2);
     bm.Raw(bits);
     Wmf w = Start();
     w.Colour(kSetTextColor, kBlue).Colour(kSetBkColor, kYellow);
     // BITBLT: rop, ySrc, xSrc, height, width, yDest, xDest.
-    w.Rec(kBitBlt, Bytes().D(SRCCOPY).Ws({0, 0, 2, 4, 1, 1}).Raw(bm.b).b);
+    w.Rec(kBitBlt, LeBytes().D(SRCCOPY).Ws({0, 0, 2, 4, 1, 1}).Raw(bm.b).b);
     // STRETCHBLT, twice the size: rop, source h, w, y, x, destination h, w, y, x.
-    w.Rec(kStretchBlt, Bytes().D(SRCCOPY).Ws({2, 4, 0, 0, 4, 8, 5, 1}).Raw(bm.b).b);
+    w.Rec(kStretchBlt, LeBytes().D(SRCCOPY).Ws({2, 4, 0, 0, 4, 8, 5, 1}).Raw(bm.b).b);
     // A source part: the right half of the second row.
-    w.Rec(kBitBlt, Bytes().D(SRCCOPY).Ws({1, 2, 1, 2, 11, 1}).Raw(bm.b).b);
+    w.Rec(kBitBlt, LeBytes().D(SRCCOPY).Ws({1, 2, 1, 2, 11, 1}).Raw(bm.b).b);
     Played p(w.Placeable());
     EXPECT_EQ(
         Rows(p, 0, 0, 10, 12, kYellow),
@@ -380,8 +352,8 @@ TEST(WmfRecords, BlitsWithoutASourceUseTheBrush)
     Wmf w = Start();
     w.Brush(kRed).Select(0);
     // The short forms: rop, ySrc, xSrc, (reserved), height, width, yDest, xDest.
-    w.Rec(kBitBlt, Bytes().D(PATCOPY).Ws({0, 0, 0, 2, 3, 1, 1}).b);
-    w.Rec(kStretchBlt, Bytes().D(PATCOPY).Ws({9, 9, 0, 0, 0, 1, 2, 5, 1}).b);
+    w.Rec(kBitBlt, LeBytes().D(PATCOPY).Ws({0, 0, 0, 2, 3, 1, 1}).b);
+    w.Rec(kStretchBlt, LeBytes().D(PATCOPY).Ws({9, 9, 0, 0, 0, 1, 2, 5, 1}).b);
     Played p(w.Placeable());
     EXPECT_EQ(Rows(p, 0, 0, 6, 7, kRed),
               (std::vector<std::string>{"......", ".###..", ".###..", "......", "......", ".##...", "......"}));
@@ -392,14 +364,14 @@ TEST(WmfRecords, SetDIBitsToDeviceDrawsTheBandOfScanLines)
     // A 2 x 4 bottom-up DIB of which the record holds lines 1 and 2 (from
     // the bottom): line 1 red, line 2 green. The source is the whole DIB,
     // placed at (3, 2): line 2 lands on row 3, line 1 on row 4.
-    Bytes dib;
+    LeBytes dib;
     dib.D(40).D(2).D(4).W(1).W(24).D(0).D(0).D(0).D(0).D(0).D(0);
     dib.Raw({0, 0, 255, 0, 0, 255, 0, 0}).Raw({0, 255, 0, 0, 255, 0, 0, 0});
     Wmf w = Start();
     // ColorUsage, ScanCount, StartScan, ySrc, xSrc, height, width, yDest, xDest.
-    w.Rec(kSetDIBToDev, Bytes().Ws({0, 2, 1, 0, 0, 4, 2, 2, 3}).Raw(dib.b).b);
+    w.Rec(kSetDIBToDev, LeBytes().Ws({0, 2, 1, 0, 0, 4, 2, 2, 3}).Raw(dib.b).b);
     // Only the upper line of the band: source y 2 (from the bottom), one line high, at (7, 2).
-    w.Rec(kSetDIBToDev, Bytes().Ws({0, 2, 1, 2, 0, 1, 2, 2, 7}).Raw(dib.b).b);
+    w.Rec(kSetDIBToDev, LeBytes().Ws({0, 2, 1, 2, 0, 1, 2, 2, 7}).Raw(dib.b).b);
     Played p(w.Placeable());
     EXPECT_EQ(Rows(p, 0, 0, 10, 6, kGreen), (std::vector<std::string>{"..........", "..........", ".......##.",
                                                                       "...##.....", "..........", ".........."}));
@@ -411,11 +383,11 @@ TEST(WmfRecords, SetDIBitsToDeviceScalesWithThePicture)
 {
     // One source pixel is one logical unit: a window half the picture's
     // size draws each pixel as 2 x 2.
-    Bytes dib;
+    LeBytes dib;
     dib.D(40).D(1).D(1).W(1).W(24).D(0).D(0).D(0).D(0).D(0).D(0).Raw({0, 0, 255, 0});
     Wmf w;
     w.Rec(kSetWindowOrg, {0, 0}).Rec(kSetWindowExt, {15, 20});
-    w.Rec(kSetDIBToDev, Bytes().Ws({0, 1, 0, 0, 0, 1, 1, 1, 1}).Raw(dib.b).b);
+    w.Rec(kSetDIBToDev, LeBytes().Ws({0, 1, 0, 0, 0, 1, 1, 1, 1}).Raw(dib.b).b);
     Played p(w.Placeable(20, 15));
     EXPECT_EQ(Rows(p, 0, 0, 5, 5, kRed), (std::vector<std::string>{".....", ".....", "..##.", "..##.", "....."}));
 }
@@ -438,13 +410,13 @@ TEST(WmfRecords, CharacterExtraWidensText)
     auto inkRight = [](int extra) {
         Wmf w;
         w.Rec(kSetWindowOrg, {0, 0}).Rec(kSetWindowExt, {30, 80});
-        Bytes font;
+        LeBytes font;
         font.Ws({-12, 0, 0, 0, 400}).Raw({0, 0, 0, 0, 0, 0, 0, 0});
         for (char c : std::string("Liberation Sans"))
             font.B(static_cast<BYTE>(c));
         font.B(0);
         w.Rec(kCreateFont, font.b).Select(0).Rec(kSetTextCharExtra, {extra});
-        w.Rec(kTextOut, Bytes().W(4).Raw({'H', 'H', 'H', 'H'}).Ws({5, 2}).b);
+        w.Rec(kTextOut, LeBytes().W(4).Raw({'H', 'H', 'H', 'H'}).Ws({5, 2}).b);
         std::vector<BYTE> bytes = w.Placeable(80, 30);
         HENHMETAFILE emf = PlaceableWmfToEnhMetaFile(bytes.data(), bytes.size());
         RasterFixture f(80, 30);
@@ -470,7 +442,7 @@ TEST(WmfRecords, PalettesKeepTheirSlots)
     // Palette in slot 0, brush in 1; the palette deleted, a pen takes slot
     // 0, and a new brush slot 2: the slots the records name stay right.
     Wmf w = Start();
-    w.Rec(kCreatePalette, Bytes().Ws({0x300, 1}).Raw({255, 0, 0, 0}).b);
+    w.Rec(kCreatePalette, LeBytes().Ws({0x300, 1}).Raw({255, 0, 0, 0}).b);
     w.Brush(kRed).Rec(kSelectPalette, {0}).Rec(kRealizePalette, std::vector<BYTE>{});
     w.Rec(kDeleteObject, {0}).Pen(PS_NULL, 0).Brush(kBlue);
     w.Select(0).Select(2).Rectangle(0, 0, 5, 5).Select(1).Rectangle(10, 0, 15, 5);
@@ -491,8 +463,8 @@ TEST(WmfRecords, HostileRecordsDrawNothingAndKeepSlots)
         std::vector<BYTE> params;
         int brushSlot;
     };
-    auto region = [](std::initializer_list<int> after) { return Bytes().Ws({0, 6}).D(0).Ws(after).b; };
-    Bytes bigBitmap = Bitmap16(8, 8, 0x7FFF);
+    auto region = [](std::initializer_list<int> after) { return LeBytes().Ws({0, 6}).D(0).Ws(after).b; };
+    LeBytes bigBitmap = Bitmap16(8, 8, 0x7FFF);
     bigBitmap.D(0).Raw(std::vector<BYTE>(32, 0));
     const Case cases[] = {
         {"region: scan count past the record", kCreateRegion, region({0, 0x7FFF, 0, 0, 0, 0, 0}), 1},
@@ -501,17 +473,18 @@ TEST(WmfRecords, HostileRecordsDrawNothingAndKeepSlots)
         {"region: counts disagree", kCreateRegion, region({0, 1, 0, 0, 0, 0, 0, 2, 0, 4, 0, 5, 4}), 1},
         {"region: header cut", kCreateRegion, region({0}), 1},
         {"pattern: rows past the record", kCreatePatternBrush, bigBitmap.b, 1},
-        {"pattern: header cut", kCreatePatternBrush, Bytes().Ws({0, 8, 8}).b, 1},
-        {"pattern: colour bitmap", kCreatePatternBrush, Bytes().Ws({0, 1, 1, 2}).B(1).B(8).D(0).W(0).b, 1},
-        {"bitblt: rows past the record", kBitBlt, Bytes().D(SRCCOPY).Ws({0, 0, 8, 8, 0, 0}).Raw(bigBitmap.b).b, 0},
-        {"stretchblt: header cut", kStretchBlt, Bytes().D(SRCCOPY).Ws({8, 8, 0, 0, 8, 8, 0, 0, 0, 8}).b, 0},
-        {"setdibtodev: header cut", kSetDIBToDev, Bytes().Ws({0, 1, 0, 0, 0, 1, 1, 0, 0}).D(40).b, 0},
+        {"pattern: header cut", kCreatePatternBrush, LeBytes().Ws({0, 8, 8}).b, 1},
+        {"pattern: colour bitmap", kCreatePatternBrush, LeBytes().Ws({0, 1, 1, 2}).B(1).B(8).D(0).W(0).b, 1},
+        {"bitblt: rows past the record", kBitBlt, LeBytes().D(SRCCOPY).Ws({0, 0, 8, 8, 0, 0}).Raw(bigBitmap.b).b, 0},
+        {"stretchblt: header cut", kStretchBlt, LeBytes().D(SRCCOPY).Ws({8, 8, 0, 0, 8, 8, 0, 0, 0, 8}).b, 0},
+        {"setdibtodev: header cut", kSetDIBToDev, LeBytes().Ws({0, 1, 0, 0, 0, 1, 1, 0, 0}).D(40).b, 0},
         {"setdibtodev: no scans", kSetDIBToDev,
-         Bytes().Ws({0, 0, 0, 0, 0, 1, 1, 0, 0}).D(40).D(1).D(1).W(1).W(24).D(0).D(0).D(0).D(0).D(0).D(0).D(0xFF).b, 0},
+         LeBytes().Ws({0, 0, 0, 0, 0, 1, 1, 0, 0}).D(40).D(1).D(1).W(1).W(24).D(0).D(0).D(0).D(0).D(0).D(0).D(0xFF).b,
+         0},
         {"setdibtodev: bits cut", kSetDIBToDev,
-         Bytes().Ws({0, 4, 0, 0, 0, 4, 4, 0, 0}).D(40).D(4).D(4).W(1).W(24).D(0).D(0).D(0).D(0).D(0).D(0).D(0).b, 0},
+         LeBytes().Ws({0, 4, 0, 0, 0, 4, 4, 0, 0}).D(40).D(4).D(4).W(1).W(24).D(0).D(0).D(0).D(0).D(0).D(0).D(0).b, 0},
         {"fillregion: no parameters", kFillRegion, {}, 0},
-        {"frameregion: slots out of range", kFrameRegion, Bytes().Ws({1, 1, 900, 901}).b, 0},
+        {"frameregion: slots out of range", kFrameRegion, LeBytes().Ws({1, 1, 900, 901}).b, 0},
         {"selectclipregion: no parameters", kSelectClipRegion, {}, 0},
     };
     for (const Case& c : cases)
@@ -531,20 +504,20 @@ TEST(WmfRecords, EveryCutOfTheRecordsConvertsSafely)
     // All the records of this file in one metafile, cut at every length
     // and with each record's size word made absurd.
     std::vector<BYTE> bits = {0xA0, 0x00, 0x60, 0x00};
-    Bytes bm = Bitmap16(4, 2, 2);
+    LeBytes bm = Bitmap16(4, 2, 2);
     bm.Raw(bits);
-    Bytes pattern = Bitmap16(4, 2, 2);
+    LeBytes pattern = Bitmap16(4, 2, 2);
     pattern.D(0).Raw(std::vector<BYTE>(18, 0)).Raw(bits);
-    Bytes dib;
+    LeBytes dib;
     dib.D(40).D(1).D(1).W(1).W(24).D(0).D(0).D(0).D(0).D(0).D(0).Raw({0, 0, 255, 0});
     Wmf w = Start();
     w.Pen(PS_SOLID, kBlack).Select(0).Brush(kBlue).Select(1).Region(kL).Rec(kSelectClipRegion, {2});
     w.Rec(kOffsetClipRgn, {1, 1}).Rec(kFillRegion, {1, 2}).Rec(kFrameRegion, {1, 1, 1, 2});
     w.Rec(kPaintRegion, {2}).Rec(kInvertRegion, {2}).Rec(kCreatePatternBrush, pattern.b).Select(3);
-    w.Rec(kBitBlt, Bytes().D(SRCCOPY).Ws({0, 0, 2, 4, 1, 1}).Raw(bm.b).b);
-    w.Rec(kStretchBlt, Bytes().D(SRCCOPY).Ws({2, 4, 0, 0, 4, 8, 5, 1}).Raw(bm.b).b);
-    w.Rec(kSetDIBToDev, Bytes().Ws({0, 1, 0, 0, 0, 1, 1, 1, 1}).Raw(dib.b).b);
-    w.Rec(kSetTextCharExtra, {3}).Rec(kTextOut, Bytes().W(2).Raw({'A', 'b'}).Ws({5, 2}).b);
+    w.Rec(kBitBlt, LeBytes().D(SRCCOPY).Ws({0, 0, 2, 4, 1, 1}).Raw(bm.b).b);
+    w.Rec(kStretchBlt, LeBytes().D(SRCCOPY).Ws({2, 4, 0, 0, 4, 8, 5, 1}).Raw(bm.b).b);
+    w.Rec(kSetDIBToDev, LeBytes().Ws({0, 1, 0, 0, 0, 1, 1, 1, 1}).Raw(dib.b).b);
+    w.Rec(kSetTextCharExtra, {3}).Rec(kTextOut, LeBytes().W(2).Raw({'A', 'b'}).Ws({5, 2}).b);
     std::vector<BYTE> whole = w.Placeable();
     {
         Played p(whole);

@@ -1,13 +1,12 @@
 #include "framework/os/InstanceFolder.h"
+#include "tests/support/OtherInstance.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -59,7 +58,7 @@ TEST_F(InstanceFolderTest, UnsafeUserRootIsRefused)
         {"group-readable", [](const fs::path& r, const fs::path&) { mkdir(r.c_str(), 0700), chmod(r.c_str(), 0750); }},
         {"world-writable", [](const fs::path& r, const fs::path&) { mkdir(r.c_str(), 0700), chmod(r.c_str(), 0703); }},
         {"symbolic link", [](const fs::path& r, const fs::path& e) { fs::create_directory_symlink(e, r); }},
-        {"plain file", [](const fs::path& r, const fs::path&) { std::ofstream(r) << "x"; }},
+        {"plain file", [](const fs::path& r, const fs::path&) { Touch(r); }},
     };
     for (const Case& c : cases)
     {
@@ -96,7 +95,7 @@ TEST_F(InstanceFolderTest, LiveFoldersAreHeldAndSkipped)
     // The second instance ends, leaving a file behind: its folder is stale
     // now, and stays until the file is gone.
     const std::string secondPath = second->GetPath().Str();
-    std::ofstream(secondPath + "/left.tmp") << "x";
+    Touch(secondPath + "/left.tmp");
     second.reset();
     ASSERT_TRUE(fs::exists(secondPath));
     EXPECT_FALSE(CInstanceFolder::IsHeld(secondPath.c_str()));
@@ -112,41 +111,16 @@ TEST_F(InstanceFolderTest, AnotherProcessHoldsItsFolderUntilItEnds)
 {
     const CString root = CInstanceFolder::GetUserRoot();
     ASSERT_FALSE(root.IsEmpty());
-    int ready[2];
-    int go[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(go), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        CInstanceFolder own;
-        if (!own.Create(root))
-            _exit(1);
-        std::ofstream(own.GetPath().Str() + "/busy.tmp") << "x";
-        const std::string path = own.GetPath().Str();
-        if (write(ready[1], path.c_str(), path.size()) != static_cast<ssize_t>(path.size()))
-            _exit(2);
-        char c;
-        if (read(go[0], &c, 1) != 1)
-            _exit(3);
-        _exit(0); // ends without cleaning up, as a crash would
-    }
-    char buf[512] = {};
-    ASSERT_GT(read(ready[0], buf, sizeof buf - 1), 0);
-    const std::string childFolder = buf;
+    COtherInstance other(root, {"busy.tmp"});
+    const std::string childFolder = other.Folder();
+    ASSERT_FALSE(childFolder.empty());
 
     EXPECT_TRUE(CInstanceFolder::IsHeld(childFolder.c_str()));
     EXPECT_TRUE(StaleFolders(root).empty());
 
-    ASSERT_EQ(write(go[1], "x", 1), 1);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(other.End(), 0);
     EXPECT_FALSE(CInstanceFolder::IsHeld(childFolder.c_str()));
     EXPECT_EQ(StaleFolders(root), std::vector<std::string>{childFolder});
-    for (int fd : {ready[0], ready[1], go[0], go[1]})
-        close(fd);
 }
 
 } // namespace

@@ -77,7 +77,10 @@ TEST_F(PrivateProfileTest, ReadsValuesWithTheProfileSyntax)
         {"Missing", "Count", "<none>"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Get(c.section, c.key), c.expected) << c.section << "/" << c.key;
+    {
+        SCOPED_TRACE(testing::Message() << c.section << "/" << c.key); // Get checks the length too
+        EXPECT_EQ(Get(c.section, c.key), c.expected);
+    }
 }
 
 TEST_F(PrivateProfileTest, DefaultsAndTruncation)
@@ -150,7 +153,13 @@ TEST_F(PrivateProfileTest, RefusesWritesThatWouldBreakTheFile)
         {"A", "K\n", "v"},          {nullptr, "K", "v"}, {"A", "  ", "v"},
     };
     for (const auto& b : bad)
-        EXPECT_FALSE(WritePrivateProfileString(b.section, b.key, b.value, m_file)) << (b.key ? b.key : "(null)");
+    {
+        SCOPED_TRACE(
+            testing::Message() << (b.section != nullptr ? testing::PrintToString(std::string(b.section)) : "null")
+                               << " " << testing::PrintToString(std::string(b.key)) << " = "
+                               << testing::PrintToString(std::string(b.value)));
+        EXPECT_FALSE(WritePrivateProfileString(b.section, b.key, b.value, m_file));
+    }
     EXPECT_EQ(ReadFile(), "[A]\r\nK=1\r\n");
 }
 

@@ -9,12 +9,13 @@
 #include "framework/gdi/WmfPlayer.h"
 #include "framework/win/Wnd.h"
 #include "tests/support/GdiTestSupport.h"
+#include "tests/support/GlobalBytes.h"
 #include "tests/support/ImageFixtures.h"
+#include "tests/support/Metafiles.h"
 #include "tests/support/QtApp.h"
 
 #include <QBuffer>
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -29,14 +30,6 @@ namespace
 constexpr int W = 40;
 constexpr int H = 30;
 
-std::vector<BYTE> BytesOf(HANDLE h)
-{
-    const auto* p = static_cast<const BYTE*>(GlobalLock(h));
-    std::vector<BYTE> bytes(p, p + GlobalSize(h));
-    GlobalUnlock(h);
-    return bytes;
-}
-
 std::vector<BYTE> ToVector(const QByteArray& b)
 {
     return std::vector<BYTE>(b.begin(), b.end());
@@ -47,35 +40,25 @@ QByteArray ToBytes(const std::vector<BYTE>& v)
     return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
 }
 
-std::vector<BYTE> EmfBits(HENHMETAFILE h)
-{
-    std::vector<BYTE> bits(GetEnhMetaFileBits(h, 0, nullptr));
-    GetEnhMetaFileBits(h, static_cast<UINT>(bits.size()), bits.data());
-    return bits;
-}
-
 // A W x H picture: a red block and a blue bar on white.
 HENHMETAFILE RecordPicture()
 {
-    CMetaFileDC mf;
-    CDC screen;
-    screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-    const int dpi = screen.GetDeviceCaps(LOGPIXELSX);
-    RECT frame{0, 0, MulDiv(W, 2540, dpi), MulDiv(H, 2540, dpi)};
-    if (!mf.CreateEnhanced(nullptr, nullptr, &frame, nullptr))
-        return nullptr;
-    mf.FillSolidRect(0, 0, W, H, RGB(255, 255, 255));
-    mf.FillSolidRect(4, 3, 10, 8, RGB(255, 0, 0));
-    mf.FillSolidRect(20, 20, 15, 4, RGB(0, 0, 255));
-    return mf.CloseEnhanced();
+    const RECT frame = ScreenPageFrame(W, H);
+    return RecordMetafile(
+        [](CDC& dc) {
+            dc.FillSolidRect(0, 0, W, H, RGB(255, 255, 255));
+            dc.FillSolidRect(4, 3, 10, 8, RGB(255, 0, 0));
+            dc.FillSolidRect(20, 20, 15, 4, RGB(0, 0, 255));
+        },
+        &frame);
 }
 
 // The placeable fixture: a 40 x 30 window at 96 units per inch.
 std::vector<BYTE> PlaceableWmf()
 {
-    QFile f(QString(TIVANE_FIXTURES) + "/metafiles/hand.wmf");
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return ToVector(f.readAll());
+    std::vector<BYTE> b = ReadMetafileFixture("hand.wmf");
+    EXPECT_FALSE(b.empty());
+    return b;
 }
 
 // The fixture's metafile without its window records (its first two).
@@ -117,7 +100,7 @@ QImage Played(HENHMETAFILE h)
     RasterFixture f(W, H);
     RECT rc{0, 0, W, H};
     EXPECT_TRUE(PlayEnhMetaFile(&f.dc, h, &rc));
-    return f.dc.GetPixels()->copy();
+    return f.Pixels();
 }
 
 // A bottom-up 8-bit DIB of a 3 x 2 picture with a four-colour table.
@@ -136,14 +119,6 @@ std::vector<BYTE> PaletteDib()
     bits[2] = 2;          // bottom-right green
     bits[stride + 1] = 3; // top-middle blue
     return dib;
-}
-
-QImage DibToImage(const std::vector<BYTE>& dib)
-{
-    QImage image;
-    if (!Dib::PackedToImage(dib.data(), dib.size(), image))
-        return QImage();
-    return image;
 }
 
 QImage BitmapImage(HANDLE h)
@@ -229,13 +204,14 @@ TEST_F(ClipboardPictureTest, EnhancedMetafileRoundTripsAndTravelsAsEmfBytes)
     // The bytes as another program offers them play to the same pixels.
     for (const char* mime : {"image/emf", "image/x-emf"})
     {
+        SCOPED_TRACE(mime);
         PutForeign(mime, ToBytes(bits));
         ASSERT_TRUE(OpenClipboard(&m_wnd));
-        EXPECT_EQ(Enumerated(), std::vector<UINT>{CF_ENHMETAFILE}) << mime;
+        EXPECT_EQ(Enumerated(), std::vector<UINT>{CF_ENHMETAFILE});
         auto hBack = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE));
-        ASSERT_NE(hBack, nullptr) << mime;
-        EXPECT_EQ(EmfBits(hBack), bits) << mime;
-        EXPECT_EQ(Played(hBack), expected) << mime;
+        ASSERT_NE(hBack, nullptr);
+        EXPECT_EQ(EmfBits(hBack), bits);
+        EXPECT_EQ(Played(hBack), expected);
         EXPECT_EQ(GetClipboardData(CF_ENHMETAFILE), static_cast<HANDLE>(hBack)); // kept while open
         CloseClipboard();
     }
@@ -294,9 +270,15 @@ TEST_F(ClipboardPictureTest, MetafilePictRoundTripsAndGivesAnEnhancedMetafile)
     CloseClipboard();
 
     // Another program's placeable file, with or without the window records.
-    for (const std::vector<BYTE>& foreign : {file, PlaceableWmfWithoutWindow()})
+    const struct
     {
-        PutForeign("image/x-wmf", ToBytes(foreign));
+        const char* name;
+        std::vector<BYTE> bytes;
+    } foreignFiles[] = {{"with the window records", file}, {"without them", PlaceableWmfWithoutWindow()}};
+    for (const auto& foreign : foreignFiles)
+    {
+        SCOPED_TRACE(foreign.name);
+        PutForeign("image/x-wmf", ToBytes(foreign.bytes));
         ASSERT_TRUE(OpenClipboard(&m_wnd));
         EXPECT_EQ(Enumerated(), (std::vector<UINT>{CF_METAFILEPICT, CF_ENHMETAFILE}));
         HANDLE hBack = GetClipboardData(CF_METAFILEPICT);
@@ -315,9 +297,17 @@ TEST_F(ClipboardPictureTest, MetafilePictRoundTripsAndGivesAnEnhancedMetafile)
     // Damaged files give nothing.
     std::vector<BYTE> zeroInch = file;
     zeroInch[14] = zeroInch[15] = 0;
-    for (const QByteArray& bad : {ToBytes(zeroInch), ToBytes(file).left(30), QByteArray("not a metafile")})
+    const struct
     {
-        PutForeign("image/wmf", bad);
+        const char* name;
+        QByteArray bytes;
+    } damaged[] = {{"zero units per inch", ToBytes(zeroInch)},
+                   {"cut after 30 bytes", ToBytes(file).left(30)},
+                   {"not a metafile", QByteArray("not a metafile")}};
+    for (const auto& bad : damaged)
+    {
+        SCOPED_TRACE(bad.name);
+        PutForeign("image/wmf", bad.bytes);
         ASSERT_TRUE(OpenClipboard(&m_wnd));
         EXPECT_EQ(GetClipboardData(CF_METAFILEPICT), nullptr);
         EXPECT_EQ(GetClipboardData(CF_ENHMETAFILE), nullptr);
@@ -371,7 +361,7 @@ TEST_F(ClipboardPictureTest, BitmapIsReadAsBitmapAndAsDibAndTravelsAsPng)
     std::memcpy(&bih, dib.data(), sizeof(bih));
     EXPECT_EQ(bih.biBitCount, 24);
     EXPECT_EQ(bih.biHeight, 4); // bottom-up
-    EXPECT_EQ(DibToImage(dib), image);
+    EXPECT_EQ(DibImage(dib), image);
     CloseClipboard();
 
     // Other programs find PNG, a BMP file and an image.
@@ -394,7 +384,7 @@ TEST_F(ClipboardPictureTest, BitmapIsReadAsBitmapAndAsDibAndTravelsAsPng)
     const std::vector<BYTE> monoDib = BytesOf(hDib);
     std::memcpy(&bih, monoDib.data(), sizeof(bih));
     EXPECT_EQ(bih.biBitCount, 1);
-    const QImage monoImage = DibToImage(monoDib);
+    const QImage monoImage = DibImage(monoDib);
     ASSERT_EQ(monoImage.size(), QSize(4, 2));
     EXPECT_EQ(monoImage.pixelColor(0, 0), QColor(255, 255, 255));
     EXPECT_EQ(monoImage.pixelColor(1, 0), QColor(0, 0, 0));
@@ -421,7 +411,7 @@ TEST_F(ClipboardPictureTest, BitmapPutWithoutDetachingOutlivesItsWrapper)
     EXPECT_EQ(BitmapImage(h), Corners());
     HANDLE hDib = GetClipboardData(CF_DIB);
     ASSERT_NE(hDib, nullptr);
-    EXPECT_EQ(DibToImage(BytesOf(hDib)), Corners());
+    EXPECT_EQ(DibImage(BytesOf(hDib)), Corners());
     EmptyClipboard(); // lets the last reference go
 }
 
@@ -477,7 +467,7 @@ TEST_F(ClipboardPictureTest, AnotherProgramsPngIsReadAsDibAndAsBitmap)
     EXPECT_EQ(Enumerated(), (std::vector<UINT>{CF_DIB, CF_BITMAP}));
     HANDLE hDib = GetClipboardData(CF_DIB);
     ASSERT_NE(hDib, nullptr);
-    EXPECT_EQ(DibToImage(BytesOf(hDib)), image);
+    EXPECT_EQ(DibImage(BytesOf(hDib)), image);
     HANDLE hBitmap = GetClipboardData(CF_BITMAP);
     ASSERT_NE(hBitmap, nullptr);
     EXPECT_EQ(BitmapImage(hBitmap), image);
@@ -511,32 +501,37 @@ TEST_F(ClipboardPictureTest, DamagedDibsAreNotMadeIntoBitmapsNorOffered)
     std::vector<BYTE> bitfields(good.begin(), good.begin() + sizeof(BITMAPINFOHEADER));
     bitfields[14] = 16; // 16 bits with masks that are not there
     bitfields[16] = BI_BITFIELDS;
-    const std::vector<std::vector<BYTE>> damaged = {
-        std::vector<BYTE>(good.begin(), good.begin() + 20),                           // inside the header
-        std::vector<BYTE>(good.begin(), good.begin() + sizeof(BITMAPINFOHEADER) + 6), // inside the table
-        std::vector<BYTE>(good.begin(), good.end() - 1),                              // inside the bits
-        hugeTable,
-        wide,
-        bitfields,
-    };
-    for (size_t i = 0; i < damaged.size(); ++i)
+    const struct
     {
-        const std::vector<BYTE>& dib = damaged[i];
+        const char* name;
+        std::vector<BYTE> dib;
+    } damaged[] = {
+        {"cut inside the header", std::vector<BYTE>(good.begin(), good.begin() + 20)},
+        {"cut inside the table", std::vector<BYTE>(good.begin(), good.begin() + sizeof(BITMAPINFOHEADER) + 6)},
+        {"cut inside the bits", std::vector<BYTE>(good.begin(), good.end() - 1)},
+        {"huge table", hugeTable},
+        {"too wide", wide},
+        {"missing masks", bitfields},
+    };
+    for (const auto& c : damaged)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<BYTE>& dib = c.dib;
         HGLOBAL h = AfxGlobalFromBytes(dib.data(), dib.size());
-        ASSERT_TRUE(Put(CF_DIB, h)) << i;
+        ASSERT_TRUE(Put(CF_DIB, h));
         const QMimeData* pData = QGuiApplication::clipboard()->mimeData();
-        EXPECT_FALSE(pData->hasFormat("image/bmp")) << i;
-        EXPECT_FALSE(pData->hasImage()) << i;
+        EXPECT_FALSE(pData->hasFormat("image/bmp"));
+        EXPECT_FALSE(pData->hasImage());
         ASSERT_TRUE(OpenClipboard(&m_wnd));
-        EXPECT_EQ(GetClipboardData(CF_DIB), h) << i; // kept as put
-        EXPECT_EQ(GetClipboardData(CF_BITMAP), nullptr) << i;
+        EXPECT_EQ(GetClipboardData(CF_DIB), h); // kept as put
+        EXPECT_EQ(GetClipboardData(CF_BITMAP), nullptr);
         CloseClipboard();
 
         // The same as another program's BMP file.
         BITMAPFILEHEADER fh{0x4D42, 0, 0, 0, 0};
         PutForeign("image/bmp", QByteArray(reinterpret_cast<const char*>(&fh), sizeof(fh)) + ToBytes(dib));
         ASSERT_TRUE(OpenClipboard(&m_wnd));
-        EXPECT_EQ(GetClipboardData(CF_BITMAP), nullptr) << i;
+        EXPECT_EQ(GetClipboardData(CF_BITMAP), nullptr);
         CloseClipboard();
     }
 }

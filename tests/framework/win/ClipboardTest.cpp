@@ -1,6 +1,7 @@
 #include "framework/win/Clipboard.h"
 #include "framework/gdi/Dib.h"
 #include "framework/win/Wnd.h"
+#include "tests/support/GlobalBytes.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/QtApp.h"
 
@@ -19,14 +20,6 @@ namespace
 HGLOBAL BlockOf(const void* p, size_t n)
 {
     return AfxGlobalFromBytes(p, n);
-}
-
-std::vector<BYTE> BytesOf(HANDLE h)
-{
-    const auto* p = static_cast<const BYTE*>(GlobalLock(h));
-    std::vector<BYTE> bytes(p, p + GlobalSize(h));
-    GlobalUnlock(h);
-    return bytes;
 }
 
 class ClipboardTest : public ::testing::Test

@@ -117,8 +117,8 @@ TEST_F(MessageBoxShown, EachButtonAnswersItsResult)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(ShowAndAct("text", c.type, [&c](QMessageBox* box) { Click(box, c.press); }), c.result)
-            << c.type << " " << c.press;
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " button " << std::hex << c.press);
+        EXPECT_EQ(ShowAndAct("text", c.type, [&c](QMessageBox* box) { Click(box, c.press); }), c.result);
         ASSERT_NE(m_seen, nullptr);
     }
 }

@@ -88,7 +88,7 @@ TEST(StyleTableTest, NewTables)
     {
         const auto* bytes = reinterpret_cast<const BYTE*>(table.GetAt(i));
         for (size_t k = 0; k < sizeof(StyleEntry); k++)
-            ASSERT_EQ(bytes[k], 0);
+            ASSERT_EQ(bytes[k], 0) << "entry " << i << " byte " << k;
     }
     table.SetCount(1);
     EXPECT_EQ(table.GetCount(), 1);
@@ -324,15 +324,16 @@ TEST(StyleTableTest, RoundTripsAreByteIdentical)
 {
     for (int packed : {0, 1, 0x0105})
     {
+        SCOPED_TRACE(testing::Message() << "packed " << packed);
         const CStyleTable table = Sample();
         const std::vector<BYTE> first = Store(table, packed);
         CStyleTable loaded;
-        ASSERT_EQ(Load(loaded, first, packed), nullptr) << packed;
+        ASSERT_EQ(Load(loaded, first, packed), nullptr);
         EXPECT_EQ(loaded.GetDefaultName(), kCard);
         EXPECT_EQ(loaded.GetNumberedFormat(), kNumberedFormat);
         ASSERT_EQ(loaded.GetCount(), 3);
         EXPECT_EQ(std::memcmp(loaded.GetEntries(), table.GetEntries(), 3 * sizeof(StyleEntry)), 0);
-        EXPECT_EQ(Store(loaded, packed), first) << packed;
+        EXPECT_EQ(Store(loaded, packed), first);
     }
 }
 
@@ -360,6 +361,7 @@ TEST(StyleTableTest, NamelessEntriesDisappearOnLoad)
 {
     for (int packed : {0, 1})
     {
+        SCOPED_TRACE(testing::Message() << "packed " << packed);
         CStyleTable table(5, kCard, kNumberedFormat);
         table.GetAt(1)->SetName("B");
         table.GetAt(1)->LockFill = 1;
@@ -385,6 +387,7 @@ TEST(StyleTableTest, EveryTruncationFailsAndLeavesTheTableAsItWas)
 {
     for (int packed : {0, 1})
     {
+        SCOPED_TRACE(testing::Message() << "packed " << packed);
         const std::vector<BYTE> full = Store(Sample(), packed);
         CStyleTable table(2, "keep", "k%d");
         table.GetAt(0)->SetName("Kept");
@@ -394,10 +397,10 @@ TEST(StyleTableTest, EveryTruncationFailsAndLeavesTheTableAsItWas)
         {
             const std::vector<BYTE> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(length));
             const auto error = Load(table, cut, packed);
-            ASSERT_NE(error, nullptr) << "packed " << packed << " length " << length;
-            ASSERT_EQ(Store(table, packed), before) << length;
-            ASSERT_EQ(table.GetAt(0)->NoSpecialEffects, 1);
-            ASSERT_EQ(table.GetDefaultName(), "keep");
+            ASSERT_NE(error, nullptr) << "length " << length;
+            ASSERT_EQ(Store(table, packed), before) << "length " << length;
+            ASSERT_EQ(table.GetAt(0)->NoSpecialEffects, 1) << "length " << length;
+            ASSERT_EQ(table.GetDefaultName(), "keep") << "length " << length;
         }
     }
 }
@@ -422,15 +425,16 @@ TEST(StyleTableTest, DamagedCountsAreRefusedBeforeAllocation)
         const std::vector<BYTE> good = Store(Sample(), packed);
         for (const Case& c : cases)
         {
+            SCOPED_TRACE(testing::Message() << "packed " << packed << " count " << c.count);
             std::vector<BYTE> bytes = good;
             PutLong(bytes, 0, c.count);
             CStyleTable table = Sample();
             const std::vector<BYTE> before = Store(table, packed);
             const auto error = Load(table, bytes, packed);
-            ASSERT_NE(error, nullptr) << c.count;
+            ASSERT_NE(error, nullptr);
             const auto* archiveError = dynamic_cast<CArchiveException*>(error.get());
-            ASSERT_NE(archiveError, nullptr) << c.count;
-            EXPECT_EQ(archiveError->m_cause, c.cause) << c.count;
+            ASSERT_NE(archiveError, nullptr);
+            EXPECT_EQ(archiveError->m_cause, c.cause);
             EXPECT_EQ(Store(table, packed), before);
         }
     }
@@ -443,13 +447,14 @@ TEST(StyleTableTest, ADamagedPackedBlockFailsTheLoad)
     const size_t firstBlock = 4 + StringForm(kCard).size() + StringForm(kNumberedFormat).size();
     for (LONG coded : {0, 3, 561, -1})
     {
+        SCOPED_TRACE(testing::Message() << "coded length " << coded);
         std::vector<BYTE> bytes = good;
         PutLong(bytes, firstBlock, coded);
         CStyleTable loaded = Sample();
         loaded.GetAt(0)->NoSpecialEffects = 1;
         const auto error = Load(loaded, bytes, 1);
-        ASSERT_NE(error, nullptr) << coded;
-        EXPECT_NE(dynamic_cast<CFileException*>(error.get()), nullptr) << coded;
+        ASSERT_NE(error, nullptr);
+        EXPECT_NE(dynamic_cast<CFileException*>(error.get()), nullptr);
         EXPECT_EQ(loaded.GetAt(0)->NoSpecialEffects, 1);
     }
 
