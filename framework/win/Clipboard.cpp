@@ -51,10 +51,13 @@ struct ClipboardState
     std::vector<Entry> cache;
 };
 
+// What the clipboard holds stays valid until the process ends, as on the
+// platform; the state is never destroyed, so no exit-time destructor frees
+// blocks or drawing objects after the tables that own them are gone.
 ClipboardState& State()
 {
-    static ClipboardState s_state;
-    return s_state;
+    static ClipboardState* s_pState = new ClipboardState;
+    return *s_pState;
 }
 
 QClipboard* SystemClipboard()

@@ -321,8 +321,10 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
     cs.hwndParent = pParentWnd != nullptr ? pParentWnd->m_hWnd : nullptr;
     cs.x = rect.left;
     cs.y = rect.top;
-    cs.cx = rect.right - rect.left;
-    cs.cy = rect.bottom - rect.top;
+    // Extents wrap as the platform's do: rectDefault's 0 - CW_USEDEFAULT
+    // gives CW_USEDEFAULT again.
+    cs.cx = static_cast<int>(static_cast<unsigned>(rect.right) - static_cast<unsigned>(rect.left));
+    cs.cy = static_cast<int>(static_cast<unsigned>(rect.bottom) - static_cast<unsigned>(rect.top));
     cs.style = static_cast<LONG>(dwStyle);
     cs.dwExStyle = dwExStyle;
     cs.lpszName = lpszWindowName;

@@ -85,7 +85,8 @@ TEST(FontTest, FaceNamesMapToInstalledFaces)
         EXPECT_EQ(f->Metrics().tmCharSet, c.charSet);
     }
     // Japanese metrics: IPA faces have 2048 units, ascent 1802, descent 401.
-    const TEXTMETRIC& tm = CRealFont::Get(Named("ＭＳ ゴシック"))->Metrics();
+    const auto gothic = CRealFont::Get(Named("ＭＳ ゴシック"));
+    const TEXTMETRIC& tm = gothic->Metrics();
     EXPECT_EQ(tm.tmAscent, 18);
     EXPECT_EQ(tm.tmDescent, 4);
     EXPECT_EQ(tm.tmInternalLeading, 2);
