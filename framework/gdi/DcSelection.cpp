@@ -4,37 +4,27 @@
 
 CPen* CDCSelection::Select(CPen* pPen)
 {
-    CPen* pPrevious = m_pDC->SelectObject(pPen);
-    Keep(pPrevious);
-    return pPrevious;
+    return Remembered(m_pDC->SelectObject(pPen));
 }
 
 CBrush* CDCSelection::Select(CBrush* pBrush)
 {
-    CBrush* pPrevious = m_pDC->SelectObject(pBrush);
-    Keep(pPrevious);
-    return pPrevious;
+    return Remembered(m_pDC->SelectObject(pBrush));
 }
 
 CFont* CDCSelection::Select(CFont* pFont)
 {
-    CFont* pPrevious = m_pDC->SelectObject(pFont);
-    Keep(pPrevious);
-    return pPrevious;
+    return Remembered(m_pDC->SelectObject(pFont));
 }
 
 CBitmap* CDCSelection::Select(CBitmap* pBitmap)
 {
-    CBitmap* pPrevious = m_pDC->SelectObject(pBitmap);
-    Keep(pPrevious);
-    return pPrevious;
+    return Remembered(m_pDC->SelectObject(pBitmap));
 }
 
 CGdiObject* CDCSelection::SelectStock(int nIndex)
 {
-    CGdiObject* pPrevious = m_pDC->SelectStockObject(nIndex);
-    Keep(pPrevious);
-    return pPrevious;
+    return Remembered(m_pDC->SelectStockObject(nIndex));
 }
 
 int CDCSelection::Select(CRgn* pRgn)

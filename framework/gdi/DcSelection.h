@@ -65,6 +65,12 @@ private:
 
     static int SlotOf(HGDIOBJ h);
     void Keep(const CGdiObject* pPrevious);
+    // Keeps what a selection replaced and hands it back.
+    template <class T> T* Remembered(T* pPrevious)
+    {
+        Keep(pPrevious);
+        return pPrevious;
+    }
     bool Kept(int slot) const { return (m_kept & (1u << slot)) != 0; }
     void Mark(int slot);
 
