@@ -1,5 +1,7 @@
 #include "foundation/device/DisplayColor.h"
 
+#include "framework/gdi/Dc.h"
+
 #include <algorithm>
 
 namespace
@@ -24,6 +26,14 @@ COLORREF ColorToGray(COLORREF color, bool bLighten)
 DWORD ColorToGrayWithFlags(DWORD color, bool bLighten)
 {
     return (color & 0xFF000000u) | GrayOf(color, bLighten);
+}
+
+COLORREF GetNearestGray(CDC* pDC, COLORREF color)
+{
+    const COLORREF gray = ColorToGray(color, false);
+    if (gray == CLR_NONE || pDC == nullptr)
+        return gray;
+    return pDC->GetNearestColor(gray);
 }
 
 COLORREF MapDisplayColor(CDC*, COLORREF color, DWORD drawingFlags)

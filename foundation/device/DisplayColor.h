@@ -22,6 +22,10 @@ COLORREF ColorToGray(COLORREF color, bool bLighten);
 // flags there, so every value is a colour here).
 DWORD ColorToGrayWithFlags(DWORD color, bool bLighten);
 
+// The colour nearest to the colour's grey (ColorToGray, not lightened) that
+// the device context can show; the grey itself without a context.
+COLORREF GetNearestGray(CDC* pDC, COLORREF color);
+
 // The colour to use in the display mode of the drawing flags. The device
 // context is not consulted.
 COLORREF MapDisplayColor(CDC* pDC, COLORREF color, DWORD drawingFlags);

@@ -356,7 +356,8 @@ std::unique_ptr<BYTE[]> ReadFileToBuffer(const char* pszPath, DWORD* pLength)
         return nullptr;
     }
     const size_t size = static_cast<size_t>(st.st_size);
-    std::unique_ptr<BYTE[]> buffer(new BYTE[size > 0 ? size : 1]);
+    // Zeroed, so that bytes a short read leaves unfilled hold nothing stale.
+    std::unique_ptr<BYTE[]> buffer(new BYTE[size > 0 ? size : 1]());
     size_t done = 0;
     while (done < size)
     {
@@ -368,9 +369,9 @@ std::unique_ptr<BYTE[]> ReadFileToBuffer(const char* pszPath, DWORD* pLength)
         done += static_cast<size_t>(n);
     }
     close(fd);
-    if (done != size)
-        return nullptr;
+    // What was read is handed back with its own length, never the length
+    // the file claimed.
     if (pLength != nullptr)
-        *pLength = static_cast<DWORD>(size);
+        *pLength = static_cast<DWORD>(done);
     return buffer;
 }

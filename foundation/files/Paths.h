@@ -85,6 +85,7 @@ CString MakeUniqueFileName(const char* pszFolder, const char* pszTitle, const ch
 CString MakeUniqueShortcutName(const char* pszFolder, const char* pszTitle, bool bUnique);
 
 // The whole file in a new buffer, with its length in *pLength when given;
-// null when the file cannot be opened or read in full (*pLength then
-// untouched).
+// null when the file cannot be opened or is no regular file (*pLength then
+// untouched). When reading stops early (a read error, or the file shrank
+// meanwhile), the buffer holds what was read and *pLength counts just that.
 std::unique_ptr<BYTE[]> ReadFileToBuffer(const char* pszPath, DWORD* pLength = nullptr);

@@ -1,12 +1,13 @@
 #include "foundation/files/TempFiles.h"
 
-#include "foundation/files/Paths.h"
 #include "framework/core/CodePage.h"
 #include "framework/os/InstanceFolder.h"
 #include "framework/os/TickCount.h"
 
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
@@ -17,6 +18,10 @@ namespace
 {
 
 std::mutex g_mutex;
+
+// Only this instance makes names in its folder, so a long run of taken names
+// means something else is wrong.
+constexpr int kMaxTempNameAttempts = 0x10000;
 
 // The instance's folder lives until the program ends, then goes if empty.
 CInstanceFolder& Instance()
@@ -149,16 +154,24 @@ CString MakeTempFileName(const char* pszPrefix)
         return CString();
     DWORD nCounter = GetTickCount();
     CString strName;
-    for (;;)
+    for (int attempt = 0; attempt < kMaxTempNameAttempts; ++attempt, ++nCounter)
     {
         strName.Format("%s%s%08lX.tmp", strFolder.GetString(), pszPrefix != nullptr ? pszPrefix : "",
                        static_cast<unsigned long>(nCounter));
         if (strName.GetLength() >= MAX_PATH)
             return CString();
-        if (!FileExists(strName))
+        // Creating the file is what takes the name: a name merely checked
+        // would be handed out again until someone wrote to it.
+        const int fd = open(Cp932ToUtf8(strName.Str()).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+        {
+            close(fd);
             return strName;
-        ++nCounter;
+        }
+        if (errno != EEXIST)
+            return CString();
     }
+    return CString();
 }
 
 void DeleteMatchingFiles(const char* pszPattern)

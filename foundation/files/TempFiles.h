@@ -16,8 +16,10 @@ CString GetTempFolder();
 
 // A free name "%s%s%08lX.tmp" (temporary folder, prefix, counter): the
 // counter starts at the tick count and rises by one while a file of that name
-// exists. The file is not created. Empty without a temporary folder or when
-// the name would be too long.
+// exists. The name is taken by creating the file, empty and readable by the
+// user alone (0600), so no later call hands it out again; the caller writes
+// over it or deletes it. Empty without a temporary folder, when the name
+// would be too long or when the file cannot be created.
 CString MakeTempFileName(const char* pszPrefix);
 
 // Removes every file that matches a pattern of a folder and a name with the

@@ -1,6 +1,7 @@
 #include "foundation/text/JapaneseText.h"
 
 #include "framework/core/CodePage.h"
+#include "framework/gdi/Dc.h"
 
 #include <climits>
 #include <cstdlib>
@@ -176,6 +177,14 @@ CString LoadText(UINT nID, const char* pszFallback)
     return text;
 }
 
+constexpr int kSystemCodePage = 932;
+
+// -1, the code page of a set that has none, has no lead bytes.
+bool IsLeadByteInCodePage(int nCodePage, BYTE b)
+{
+    return nCodePage > 0 && IsDBCSLeadByteEx(static_cast<UINT>(nCodePage), b);
+}
+
 bool IsAsciiDigit(char ch)
 {
     return ch >= '0' && ch <= '9';
@@ -309,6 +318,39 @@ int CharsetToCodePage(int nCharset)
     default:
         return -1;
     }
+}
+
+bool IsFarEastFont(const LOGFONT* pLogFont)
+{
+    return pLogFont != nullptr && IsFarEastCharset(pLogFont->lfCharSet);
+}
+
+int GetFontCodePage(HFONT hFont)
+{
+    LOGFONT lf{};
+    if (hFont == nullptr || ::GetObjectType(hFont) != OBJ_FONT || ::GetObject(hFont, sizeof(lf), &lf) == 0)
+        return kSystemCodePage;
+    return CharsetToCodePage(lf.lfCharSet);
+}
+
+int GetDCCodePage(CDC* pDC)
+{
+    if (pDC == nullptr)
+        return kSystemCodePage;
+    const CFont* pFont = pDC->GetCurrentFont();
+    return GetFontCodePage(pFont != nullptr ? static_cast<HFONT>(*pFont) : nullptr);
+}
+
+bool IsLeadByteForDC(BYTE b, CDC* pDC)
+{
+    return IsLeadByteInCodePage(GetDCCodePage(pDC), b);
+}
+
+bool IsLeadByteForFont(BYTE b, const CFont* pFont)
+{
+    if (pFont == nullptr || pFont->m_hObject == nullptr)
+        return IsDBCSLeadByte(b);
+    return IsLeadByteInCodePage(GetFontCodePage(*pFont), b);
 }
 
 CString& LocalizeDateTimeText(CString& rText)

@@ -6,6 +6,10 @@
 #include "framework/core/DateTime.h"
 #include "framework/core/String.h"
 #include "framework/core/Types.h"
+#include "framework/gdi/GdiDefs.h"
+
+class CDC;
+class CFont;
 
 // Full-width ASCII signs, digits, letters and katakana become their
 // half-width forms (a voiced katakana becomes its base and a sound mark);
@@ -32,8 +36,21 @@ char* LowerCaseAfterFirst(char* pszText);
 
 // Character sets whose text is double-byte: Shift-JIS, Hangul, GB2312, Big5.
 bool IsFarEastCharset(int nCharset);
-// The code page of a character set; -1 (no lead bytes) for the others.
+// The code page of a character set; -1 (no lead bytes) for the others,
+// DEFAULT_CHARSET among them.
 int CharsetToCodePage(int nCharset);
+// IsFarEastCharset of the font's character set; false for no font.
+bool IsFarEastFont(const LOGFONT* pLogFont);
+// The code page of the font's character set. Without a font (a null handle
+// or one that is no font) the system code page, 932.
+int GetFontCodePage(HFONT hFont);
+// GetFontCodePage of the context's current font; 932 without a context.
+int GetDCCodePage(CDC* pDC);
+// Lead-byte tests in the code page of the context's current font, or of the
+// font; without a context or font, the system code page. A character set
+// with no code page has no lead bytes.
+bool IsLeadByteForDC(BYTE b, CDC* pDC);
+bool IsLeadByteForFont(BYTE b, const CFont* pFont);
 
 // Turns "AM"/"PM" into the Japanese morning and afternoon words and the
 // weekday digit (0 Sunday) before the first "曜日" into its kanji.

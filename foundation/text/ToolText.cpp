@@ -1,5 +1,7 @@
 #include "foundation/text/ToolText.h"
 
+#include "framework/gdi/Dc.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -122,6 +124,14 @@ const char* AbbreviateText(const char* pszText, int nWidth, int nMargin, const T
     buffer.assign(pszText, length);
     buffer += kEllipsis;
     return buffer.c_str();
+}
+
+const char* AbbreviateText(CDC* pDC, const char* pszText, int nWidth, int nMargin)
+{
+    if (pDC == nullptr)
+        return pszText;
+    return AbbreviateText(pszText, nWidth, nMargin,
+                          [pDC](const char* pch, int nLength) { return pDC->GetTextExtent(pch, nLength).cx; });
 }
 
 const char* FormatTenths(int nTenths)

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <functional>
 
+class CDC;
+
 // Number of characters, a lead byte and its following byte counting as one.
 int CountCharsForFont(const CString& str, UINT codePage = CP_ACP);
 int CountCharsForFontSz(const char* psz, UINT codePage = CP_ACP);
@@ -41,6 +43,9 @@ using TextExtentFunction = std::function<int(const char* pch, int nLength)>;
 // character is left), followed by "...". The shortened text lives in a
 // per-thread buffer that the next call on the same thread overwrites.
 const char* AbbreviateText(const char* pszText, int nWidth, int nMargin, const TextExtentFunction& textExtent);
+// The same measured in the device context's current font. Without a
+// context nothing can be measured: the text is returned unchanged.
+const char* AbbreviateText(CDC* pDC, const char* pszText, int nWidth, int nMargin);
 
 // "%d.%d" of tenths, or "%d" when the value is whole: 125 gives "12.5", 120
 // gives "12". Negative values keep their sign in front ("-0.5"). The text

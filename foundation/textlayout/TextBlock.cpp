@@ -105,7 +105,7 @@ LayoutEnd Layout(CDC* pMem, const CFontContext* c100, const char* pszText, const
         for (const char* p = pszText; *p != '\0'; ++p)
         {
             ++chars;
-            if (IsFontLeadByte(c100->m_pMainFont, static_cast<BYTE>(*p)) && p[1] != '\0')
+            if (IsLeadByteForFont(static_cast<BYTE>(*p), c100->m_pMainFont) && p[1] != '\0')
                 ++p;
         }
         m = std::min(chars, lh > 0 ? f.stackLength / lh : 0);
@@ -191,7 +191,7 @@ LayoutEnd Layout(CDC* pMem, const CFontContext* c100, const char* pszText, const
             ++i;
             continue;
         }
-        int len = IsFontLeadByte(c100->m_pMainFont, b) && i + 1 < n ? 2 : 1;
+        int len = IsLeadByteForFont(b, c100->m_pMainFont) && i + 1 < n ? 2 : 1;
         line.append(p + i, static_cast<size_t>(len));
         i += len;
         if (along(line) <= f.lineLength)
@@ -205,8 +205,8 @@ LayoutEnd Layout(CDC* pMem, const CFontContext* c100, const char* pszText, const
             return LayoutEnd::NoBreak;
         std::string head = cut.Str();
         if (head.empty()) // no place to break before: the first character stands alone
-            head = line.substr(0, IsFontLeadByte(c100->m_pMainFont, static_cast<BYTE>(line[0])) && line.size() > 1 ? 2
-                                                                                                                   : 1);
+            head = line.substr(
+                0, IsLeadByteForFont(static_cast<BYTE>(line[0]), c100->m_pMainFont) && line.size() > 1 ? 2 : 1);
         std::string rest = line.substr(head.size());
         if (!emitLine(head))
             return LayoutEnd::BoxEnded;
@@ -332,7 +332,7 @@ bool DrawBlock(CDC* pDC, const CFontContext* pContext, const RECT& rect, const c
         // line height, clipped to the real box. Not when even the first
         // character is longer than the line (that cannot succeed).
         std::string firstChar(
-            pszText, IsFontLeadByte(c100->m_pMainFont, static_cast<BYTE>(pszText[0])) && pszText[1] != '\0' ? 2 : 1);
+            pszText, IsLeadByteForFont(static_cast<BYTE>(pszText[0]), c100->m_pMainFont) && pszText[1] != '\0' ? 2 : 1);
         CSize fs = MeasureText(&mem, c100.get(), firstChar.c_str(), false);
         if ((f.vertical ? fs.cy : fs.cx) <= f.lineLength)
         {

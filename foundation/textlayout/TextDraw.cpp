@@ -70,7 +70,7 @@ std::vector<Piece> Pieces(const CFontContext* c, const std::string& line)
         }
         else
         {
-            int len = IsFontLeadByte(c->m_pMainFont, b) && i + 1 < n ? 2 : 1;
+            int len = IsLeadByteForFont(b, c->m_pMainFont) && i + 1 < n ? 2 : 1;
             p.bytes = line.substr(static_cast<size_t>(i), static_cast<size_t>(len));
             p.latin = b < 0x80;
             i += len;
@@ -694,7 +694,7 @@ void AlongLine(CDC* pDC, const CFontContext* c, const Colors& colors, int x1, in
             ++i;
             continue;
         }
-        int len = IsFontLeadByte(c->m_pMainFont, b) && i + 1 < n ? 2 : 1;
+        int len = IsLeadByteForFont(b, c->m_pMainFont) && i + 1 < n ? 2 : 1;
         if (static_cast<int>(lines.back().size()) + len > 128)
             lines.emplace_back();
         lines.back().append(p + i, static_cast<size_t>(len));

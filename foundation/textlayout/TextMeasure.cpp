@@ -25,7 +25,7 @@ std::vector<int> ByteClasses(const char* s, int n, const CFont* pFont)
 {
     std::vector<int> k(static_cast<size_t>(n), 0);
     for (int i = 0; i < n; ++i)
-        if (IsFontLeadByte(pFont, static_cast<BYTE>(s[i])) && i + 1 < n)
+        if (IsLeadByteForFont(static_cast<BYTE>(s[i]), pFont) && i + 1 < n)
         {
             k[static_cast<size_t>(i)] = 1;
             k[static_cast<size_t>(++i)] = 2;
@@ -35,22 +35,10 @@ std::vector<int> ByteClasses(const char* s, int n, const CFont* pFont)
 
 int CharLength(const char* s, int i, int n, const CFont* pFont)
 {
-    return IsFontLeadByte(pFont, static_cast<BYTE>(s[i])) && i + 1 < n ? 2 : 1;
+    return IsLeadByteForFont(static_cast<BYTE>(s[i]), pFont) && i + 1 < n ? 2 : 1;
 }
 
 } // namespace
-
-bool IsFontLeadByte(const CFont* pFont, BYTE b)
-{
-    if (pFont == nullptr || pFont->m_hObject == nullptr)
-        return IsDBCSLeadByte(b);
-    LOGFONT lf{};
-    pFont->GetLogFont(&lf);
-    if (lf.lfCharSet == DEFAULT_CHARSET)
-        return IsDBCSLeadByte(b);
-    int cp = CharsetToCodePage(lf.lfCharSet);
-    return cp > 0 && IsDBCSLeadByteEx(static_cast<UINT>(cp), b);
-}
 
 CSize MeasureRun(CDC* pDC, const char* pch, int nLength, int nSpacing, int nTabWidth)
 {
@@ -135,7 +123,7 @@ CSize MeasureText(CDC* pDC, const CFontContext* pContext, const char* pszText, b
                 latin = false;
             }
             run += static_cast<char>(b);
-            if (IsFontLeadByte(c.m_pMainFont, b) && i + 1 < n)
+            if (IsLeadByteForFont(b, c.m_pMainFont) && i + 1 < n)
                 run += pszText[++i];
         }
         else if (b == '\r' || b == '\n' || b == '\f')
@@ -197,7 +185,7 @@ CSize MeasureWrappedText(CDC* pDC, const CFontContext* pContext, const char* psz
             {
                 ++rows;
                 lineEmpty = false;
-                if (IsFontLeadByte(c.m_pMainFont, b) && i + 1 < n)
+                if (IsLeadByteForFont(b, c.m_pMainFont) && i + 1 < n)
                     ++i;
             }
         }
@@ -364,7 +352,7 @@ bool FindLineBreak(CString& copy, const CString& line, const CFont* pMainFont)
     {
         auto b = static_cast<BYTE>(s[i]);
         bool brk = cls[static_cast<size_t>(i)] == 2 || b <= 0x20 || (k == 0 && b >= 0x80) ||
-                   (k == 2 && !IsFontLeadByte(pMainFont, b));
+                   (k == 2 && !IsLeadByteForFont(b, pMainFont));
         if (brk)
         {
             copy = line.Left(i + 1);
@@ -547,7 +535,7 @@ CString WrapTextByColumns(const char* pszText, int nColumns, int nLineLimit, con
     while (i < input.size() && !stopped)
     {
         auto b = static_cast<BYTE>(input[i]);
-        if (IsFontLeadByte(pFont, b) && i + 1 < input.size())
+        if (IsLeadByteForFont(b, pFont) && i + 1 < input.size())
         {
             if (col + 1 >= cols && col > 0)
             {
@@ -597,7 +585,7 @@ CString WrapTextByColumns(const char* pszText, int nColumns, int nLineLimit, con
             auto next = static_cast<BYTE>(input[i]);
             if (next == '\r' || next == '\n')
                 continue;
-            if (IsFontLeadByte(pFont, next))
+            if (IsLeadByteForFont(next, pFont))
             {
                 emitLine();
                 continue;

@@ -6,15 +6,13 @@
 #pragma once
 
 #include "foundation/draw/StyleData.h"
+#include "foundation/text/JapaneseText.h" // IsLeadByteForFont, the lead-byte test of every function here
 #include "framework/core/Geometry.h"
 #include "framework/core/String.h"
 
 class CDC;
 class CFont;
 class CFontContext;
-
-// The lead-byte test of a font's character set (no font: code page 932).
-bool IsFontLeadByte(const CFont* pFont, BYTE b);
 
 // The size of the text drawn with the context; the height is the lines
 // times the line height plus the shadow depth. Without bMultiLine, CR, LF

@@ -2,6 +2,7 @@
 
 #include "framework/gdi/FontFace.h"
 #include "framework/gdi/PenGeometry.h"
+#include "framework/gdi/RasterDevice.h"
 #include "framework/gdi/RasterOps.h"
 #include "framework/gdi/Rasterizer.h"
 #include "framework/gdi/ToolkitFont.h"
@@ -11,6 +12,7 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QRegion>
+#include <cmath>
 
 namespace
 {
@@ -42,6 +44,7 @@ bool RopColor(int rop2, COLORREF in, COLORREF& out)
     }
 }
 
+// Brushes other than hatches (hatches: PaintBrush).
 QBrush ToQBrush(const BrushData* b, const CDCState& st, int rop2)
 {
     if (b == nullptr || b->m_style == BS_NULL)
@@ -51,11 +54,6 @@ QBrush ToQBrush(const BrushData* b, const CDCState& st, int rop2)
         return Qt::NoBrush;
     switch (b->m_style)
     {
-    case BS_HATCHED: {
-        static const Qt::BrushStyle kStyles[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
-                                                 Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
-        return QBrush(ToQColor(c), kStyles[std::clamp(b->m_hatch, 0, 5)]);
-    }
     case BS_PATTERN:
     case BS_DIBPATTERN:
     case BS_DIBPATTERNPT: {
@@ -78,6 +76,76 @@ QBrush ToQBrush(const BrushData* b, const CDCState& st, int rop2)
     default:
         return QBrush(ToQColor(c));
     }
+}
+
+// The hatch lines of an area, as the screen draws them from its 8 x 8 tiles:
+// one screen pixel wide, eight apart, placed from the brush origin (tile
+// rows and columns 7 for the straight lines; pixel centres on the
+// diagonals), px device units a screen pixel. Only lines over `within`.
+QPainterPath HatchLines(int hatch, const QRectF& within, QPointF org, double px)
+{
+    QPainterPath lines;
+    const double period = 8 * px;
+    // Lines c + k * period for the values v0 .. v1 of the coordinate that
+    // crosses them; a page holds a few hundred, anything more is not a page.
+    constexpr double kMaxLines = 100000;
+    auto each = [&](double c, double v0, double v1, auto&& add) {
+        double k0 = std::floor((v0 - c) / period) - 1, k1 = std::ceil((v1 - c) / period) + 1;
+        if (!(k1 - k0 <= kMaxLines))
+            return;
+        for (double k = k0; k <= k1; ++k)
+            add(c + k * period);
+    };
+    const double l = within.left() - period, r = within.right() + period;
+    const double t = within.top() - period, b = within.bottom() + period;
+    auto horizontal = [&] {
+        each(org.y() + 7.5 * px, t, b, [&](double y) {
+            lines.moveTo(l, y);
+            lines.lineTo(r, y);
+        });
+    };
+    auto vertical = [&] {
+        each(org.x() + 7.5 * px, l, r, [&](double x) {
+            lines.moveTo(x, t);
+            lines.lineTo(x, b);
+        });
+    };
+    auto forward = [&] { // x - y constant
+        each(org.x() - org.y(), l - b, r - t, [&](double d) {
+            lines.moveTo(t + d, t);
+            lines.lineTo(b + d, b);
+        });
+    };
+    auto backward = [&] { // x + y constant
+        each(org.x() + org.y(), l + t, r + b, [&](double d) {
+            lines.moveTo(d - t, t);
+            lines.lineTo(d - b, b);
+        });
+    };
+    switch (hatch)
+    {
+    case HS_HORIZONTAL:
+        horizontal();
+        break;
+    case HS_VERTICAL:
+        vertical();
+        break;
+    case HS_FDIAGONAL:
+        forward();
+        break;
+    case HS_BDIAGONAL:
+        backward();
+        break;
+    case HS_CROSS:
+        horizontal();
+        vertical();
+        break;
+    default:
+        forward();
+        backward();
+        break;
+    }
+    return lines;
 }
 
 QRegion ToQRegion(const CRegionData& r)
@@ -194,6 +262,49 @@ QPainter* CPainterDevice::Begin(const CDCState& st)
     return m_painter.get();
 }
 
+double CPainterDevice::ScreenPixel() const
+{
+    return m_dpi > 0 ? static_cast<double>(m_dpi) / CRasterDevice::kScreenDpi : 1.0;
+}
+
+void CPainterDevice::PaintBrush(QPainter* p, const QPainterPath& area, const BrushData* b, int rop2, bool bOpaqueHatch,
+                                const CDCState& st)
+{
+    if (b == nullptr || b->m_style == BS_NULL)
+        return;
+    if (b->m_style != BS_HATCHED)
+    {
+        QBrush brush = ToQBrush(b, st, rop2);
+        if (brush.style() != Qt::NoBrush)
+            p->fillPath(area, brush);
+        return;
+    }
+    COLORREF ink, bk;
+    if (!RopColor(rop2, b->m_color, ink) || !RopColor(rop2, st.bkColor, bk))
+        return;
+    if (bOpaqueHatch || st.bkMode == OPAQUE)
+        p->fillPath(area, ToQColor(bk));
+    QRectF within = area.boundingRect() & QRectF(m_page.left, m_page.top, m_page.Width(), m_page.Height());
+    if (st.hasClip)
+    {
+        const CRect& c = st.clip.Bounds();
+        within &= QRectF(c.left, c.top, c.Width(), c.Height());
+    }
+    if (within.isEmpty())
+        return;
+    const double px = ScreenPixel();
+    const int hatch = std::clamp(b->m_hatch, HS_HORIZONTAL, HS_DIAGCROSS);
+    QPainterPath lines = HatchLines(hatch, within, QPointF(st.brushOrg.x, st.brushOrg.y), px);
+    // A diagonal of the screen's tile has one pixel in every row: as wide
+    // across a row as the straight lines, and as dark.
+    bool diagonal = hatch == HS_FDIAGONAL || hatch == HS_BDIAGONAL || hatch == HS_DIAGCROSS;
+    QPen pen(ToQColor(ink), diagonal ? px / std::sqrt(2.0) : px, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    p->save();
+    p->setClipPath(area, Qt::IntersectClip);
+    p->strokePath(lines, pen);
+    p->restore();
+}
+
 int CPainterDevice::GetDeviceCaps(int nIndex, const CDCState&) const
 {
     switch (nIndex)
@@ -250,18 +361,9 @@ void CPainterDevice::DrawShape(const CDeviceShape& shape, const CDCState& st)
     bool nullPen = pen == nullptr || pen->Kind() == PS_NULL;
     bool closed = shape.kind != CDeviceShape::Polyline && shape.kind != CDeviceShape::PolyBezier &&
                   shape.kind != CDeviceShape::Arc;
-    if (closed)
-    {
-        QBrush brush = ToQBrush(BrushOf(st.brush.Get()), st, st.rop2);
-        if (brush.style() != Qt::NoBrush)
-        {
-            const BrushData* bd = BrushOf(st.brush.Get());
-            QPainterPath path = FillPath(shape, nullPen, st.polyFillMode);
-            if (bd->m_style == BS_HATCHED && st.bkMode == OPAQUE)
-                p->fillPath(path, ToQColor(st.bkColor));
-            p->fillPath(path, brush);
-        }
-    }
+    const BrushData* brush = BrushOf(st.brush.Get());
+    if (closed && brush != nullptr && brush->m_style != BS_NULL)
+        PaintBrush(p, FillPath(shape, nullPen, st.polyFillMode), brush, st.rop2, false, st);
     COLORREF c;
     if (nullPen || !RopColor(st.rop2, pen->m_color, c))
         return;
@@ -286,6 +388,29 @@ void CPainterDevice::DrawShape(const CDeviceShape& shape, const CDCState& st)
     qp.setCapStyle(cap);
     qp.setJoinStyle(join);
     std::vector<double> pattern = PenGeometry::DashPattern(pen, w);
+    // Cosmetic patterns are counted in screen pixels: the page keeps their
+    // size on the screen rather than shrinking them to its dots.
+    if (!pen->IsGeometric())
+        for (double& d : pattern)
+            d *= ScreenPixel();
+    double inset = (pen->Kind() == PS_INSIDEFRAME && w > 1) ? w / 2.0 : 0.5;
+    PenGeometry::Paths paths = PenGeometry::CentrePaths(shape, inset);
+    QPainterPath outline;
+    for (size_t i = 0; i < paths.lines.size(); ++i)
+    {
+        QPolygonF poly(QList<QPointF>(paths.lines[i].begin(), paths.lines[i].end()));
+        outline.addPolygon(poly);
+        if (paths.closed[i])
+            outline.closeSubpath();
+    }
+    COLORREF gap;
+    if (w <= 1 && !pattern.empty() && st.bkMode == OPAQUE && RopColor(st.rop2, st.bkColor, gap))
+    {
+        // The gaps of one-pixel styled pens, in the background colour.
+        QPen under = qp;
+        under.setColor(ToQColor(gap));
+        p->strokePath(outline, under);
+    }
     if (!pattern.empty())
     {
         QList<qreal> dashes;
@@ -293,18 +418,27 @@ void CPainterDevice::DrawShape(const CDeviceShape& shape, const CDCState& st)
             dashes << std::max(d / w, 0.01);
         qp.setDashPattern(dashes);
     }
-    p->setPen(qp);
-    p->setBrush(Qt::NoBrush);
-    double inset = (pen->Kind() == PS_INSIDEFRAME && w > 1) ? w / 2.0 : 0.5;
-    PenGeometry::Paths paths = PenGeometry::CentrePaths(shape, inset);
-    for (size_t i = 0; i < paths.lines.size(); ++i)
+    if (pen->m_pBrushPattern != nullptr && pen->m_pBrushPattern->m_style == BS_HATCHED)
     {
-        QPolygonF poly(QList<QPointF>(paths.lines[i].begin(), paths.lines[i].end()));
-        if (paths.closed[i])
-            p->drawPolygon(poly);
-        else
-            p->drawPolyline(poly);
+        // A hatched pen fills the area its stroke covers. The dashes are
+        // made here, and only those that reach the page: a huge outline
+        // holds billions of them.
+        if (!pattern.empty())
+        {
+            Rasterizer::CScanLimit limit(m_page);
+            double phase = 0;
+            std::vector<Rasterizer::Polyline> dashes =
+                Rasterizer::DashPaths(paths.lines, paths.closed, pattern, phase, 2.0 * w + 1);
+            outline = QPainterPath();
+            for (const auto& d : dashes)
+                outline.addPolygon(QPolygonF(QList<QPointF>(d.begin(), d.end())));
+            qp.setStyle(Qt::SolidLine);
+        }
+        QPainterPathStroker stroker(qp);
+        PaintBrush(p, stroker.createStroke(outline), pen->m_pBrushPattern, st.rop2, false, st);
+        return;
     }
+    p->strokePath(outline, qp);
 }
 
 void CPainterDevice::FillRegion(const CRegionData& rgn, HBRUSH hBrush, int rop2, const CDCState& st)
@@ -313,16 +447,19 @@ void CPainterDevice::FillRegion(const CRegionData& rgn, HBRUSH hBrush, int rop2,
     const BrushData* b = BrushOf(hBrush);
     if (p == nullptr || b == nullptr)
         return;
-    QBrush brush = ToQBrush(b, st, rop2 == 0 ? R2_COPYPEN : rop2);
+    rop2 = rop2 == 0 ? R2_COPYPEN : rop2;
+    if (b->m_style == BS_HATCHED)
+    {
+        QPainterPath area;
+        area.addRegion(ToQRegion(rgn));
+        PaintBrush(p, area, b, rop2, false, st);
+        return;
+    }
+    QBrush brush = ToQBrush(b, st, rop2);
     if (brush.style() == Qt::NoBrush)
         return;
     for (const RECT& rc : rgn.Rects())
-    {
-        QRect r(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
-        if (b->m_style == BS_HATCHED && st.bkMode == OPAQUE)
-            p->fillRect(r, ToQColor(st.bkColor));
-        p->fillRect(r, brush);
-    }
+        p->fillRect(QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top), brush);
 }
 
 void CPainterDevice::PatBlt(const RECT& rc, DWORD rop, const CDCState& st)
@@ -336,7 +473,12 @@ void CPainterDevice::PatBlt(const RECT& rc, DWORD rop, const CDCState& st)
     else if (rop == WHITENESS)
         p->fillRect(r, Qt::white);
     else if (RasterOps::Rop3UsesPattern(rop) && rop != PATINVERT)
-        p->fillRect(r, ToQBrush(BrushOf(st.brush.Get()), st, R2_COPYPEN));
+    {
+        // Blits take a hatch with its background whatever the mode.
+        QPainterPath area;
+        area.addRect(r);
+        PaintBrush(p, area, BrushOf(st.brush.Get()), R2_COPYPEN, true, st);
+    }
 }
 
 void CPainterDevice::StretchBlt(int x, int y, int w, int h, const CBltSource& src, int sx, int sy, int sw, int sh,

@@ -20,6 +20,8 @@
 
 class QPaintDevice;
 class QPainter;
+class QPainterPath;
+struct BrushData;
 class QPdfWriter;
 class QPagedPaintDevice;
 
@@ -52,6 +54,12 @@ private:
     static std::unique_ptr<CPainterDevice> ForPage(QPagedPaintDevice* pPage, int nTechnology);
     CPainterDevice(QPaintDevice* pDevice, int technology, int dpi, CRect page, CSize physical, CPoint offset);
     QPainter* Begin(const CDCState& st);
+    // Device units in one pixel of the screen: cosmetic dashes and hatches
+    // keep their size on the screen.
+    double ScreenPixel() const;
+    // Fills an area with a brush; hatches as the screen's, scaled to the page.
+    void PaintBrush(QPainter* p, const QPainterPath& area, const BrushData* b, int rop2, bool bOpaqueHatch,
+                    const CDCState& st);
 
     QPaintDevice* m_pDevice;
     int m_technology;

@@ -4,10 +4,12 @@
 #include "framework/core/Types.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -18,6 +20,45 @@ namespace
 {
 
 constexpr char kInstancePrefix[] = "instance-";
+// The product's name, as the per-user data folder has it.
+constexpr char kUserRootName[] = "Tivane";
+
+std::string HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return home;
+    const passwd* pw = getpwuid(geteuid());
+    if (pw != nullptr && pw->pw_dir != nullptr && pw->pw_dir[0] == '/')
+        return pw->pw_dir;
+    return std::string();
+}
+
+// $XDG_CACHE_HOME when it is an absolute path, else ~/.cache; without a
+// trailing separator. Empty when there is no home folder.
+std::string CacheFolder()
+{
+    std::string cache;
+    if (const char* env = std::getenv("XDG_CACHE_HOME"); env != nullptr && env[0] == '/')
+        cache = env;
+    else if (const std::string home = HomeFolder(); !home.empty())
+        cache = home + "/.cache";
+    while (cache.size() > 1 && cache.back() == '/')
+        cache.pop_back();
+    return cache;
+}
+
+// Makes the folder and any missing folder above it, each private; folders
+// that exist are left as they are.
+bool MakeFolderChain(const std::string& path)
+{
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    {
+        if (path[slash - 1] != '/' && mkdir(path.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
 
 int OpenFolder(const std::string& path)
 {
@@ -51,14 +92,11 @@ CInstanceFolder::~CInstanceFolder()
 
 CString CInstanceFolder::GetUserRoot()
 {
-    std::string base = "/tmp";
-    if (const char* env = std::getenv("TMPDIR"); env != nullptr && env[0] == '/')
-        base = env;
-    while (base.size() > 1 && base.back() == '/')
-        base.pop_back();
-    const std::string root = (base == "/" ? "" : base) + "/tivane-" + std::to_string(geteuid());
-
-    if (mkdir(root.c_str(), 0700) != 0 && errno != EEXIST)
+    const std::string cache = CacheFolder();
+    if (cache.empty())
+        return CString();
+    const std::string root = (cache == "/" ? "" : cache) + "/" + kUserRootName;
+    if (root.size() >= PATH_MAX || !MakeFolderChain(root))
         return CString();
     const int fd = OpenFolder(root);
     if (fd < 0)

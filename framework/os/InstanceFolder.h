@@ -1,8 +1,10 @@
-// Private temporary folders. Each user gets one folder under the system
-// temporary folder ($TMPDIR when it is an absolute path, else /tmp) named
-// "tivane-<uid>", mode 0700; inside it each running instance of the program
-// has a folder of its own, which it holds with an advisory lock (flock) for
-// as long as it runs. A folder whose lock nobody holds belongs to an instance
+// Private temporary folders. Each user gets one folder "Tivane", mode 0700,
+// in the user's cache folder ($XDG_CACHE_HOME when it is an absolute path,
+// else ~/.cache): no other user can make that name first, as anyone can in a
+// shared folder such as /tmp, and it outlasts a crash and a restart, which
+// recovery copies need. Inside it each running instance of the program has a
+// folder of its own, which it holds with an advisory lock (flock) for as long
+// as it runs. A folder whose lock nobody holds belongs to an instance
 // that has ended, so its files may be cleared; a locked one is never touched.
 // Keeping the instances apart also keeps their fixed name patterns
 // ("Olvo0001.undo", "RICH0001.undo") from colliding.
@@ -24,9 +26,10 @@ public:
     CInstanceFolder(const CInstanceFolder&) = delete;
     CInstanceFolder& operator=(const CInstanceFolder&) = delete;
 
-    // The user's private folder, created when missing. Empty when it cannot
-    // be made or is not safe: not a real folder, owned by another user, or
-    // open to the group or to others.
+    // The user's private folder, created when missing, with any missing
+    // folder above it (mode 0700 each). Empty when it cannot be made or is
+    // not safe: not a real folder, owned by another user, or open to the
+    // group or to others.
     static CString GetUserRoot();
 
     // Makes a new folder inside the root and locks it. False when that fails

@@ -184,10 +184,13 @@ int FindKey(const std::vector<Line>& lines, const SectionSpan& span, std::string
 }
 
 // Copies s into the buffer, cut to nSize - 1 bytes at a character boundary.
+// A zero byte read from the file ends the text, so that the count is the
+// length the caller sees.
 DWORD CopyOut(std::string_view s, LPSTR lpOut, DWORD nSize)
 {
     if (lpOut == nullptr || nSize == 0)
         return 0;
+    s = s.substr(0, s.find('\0'));
     const int limit = static_cast<int>(std::min<size_t>(s.size(), nSize - 1));
     int len = 0;
     while (len < limit)
@@ -212,6 +215,34 @@ const char* LineBreakOf(const std::string& text)
 bool HasLineBreak(LPCSTR psz)
 {
     return psz != nullptr && std::strpbrk(psz, "\r\n") != nullptr;
+}
+
+// Whether the name's last character is a lead byte without its trail byte,
+// which would take the "=" or "]" written after it as its own.
+bool EndsInLoneLeadByte(std::string_view s)
+{
+    const int n = static_cast<int>(s.size());
+    int last = 0;
+    for (int i = 0; i < n; i = NextCharIndex(s.data(), n, i))
+        last = i;
+    return n > 0 && last == n - 1 && IsLeadByte932(static_cast<BYTE>(s.back()));
+}
+
+// Whether a section name, as written between brackets, reads back as itself.
+bool IsWritableSection(LPCSTR psz)
+{
+    return psz != nullptr && !HasLineBreak(psz) && FindChar(psz, ']') == std::string_view::npos &&
+           !EndsInLoneLeadByte(Trim(psz));
+}
+
+// Whether a key, as written before "=", reads back as itself: not empty, and
+// not read as a section header, a comment or part of a double-byte character.
+bool IsWritableKey(LPCSTR psz)
+{
+    if (psz == nullptr || HasLineBreak(psz) || FindChar(psz, '=') != std::string_view::npos)
+        return false;
+    const std::string_view key = Trim(psz);
+    return !key.empty() && key.front() != '[' && key.front() != ';' && !EndsInLoneLeadByte(key);
 }
 
 // Writes the text to a new file beside the target and renames it over the
@@ -303,9 +334,8 @@ DWORD GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefau
 
 BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName)
 {
-    if (lpAppName == nullptr || lpFileName == nullptr || lpFileName[0] == '\0' || HasLineBreak(lpAppName) ||
-        HasLineBreak(lpKeyName) || HasLineBreak(lpString) || FindChar(lpAppName, ']') != std::string_view::npos ||
-        (lpKeyName != nullptr && (FindChar(lpKeyName, '=') != std::string_view::npos || Trim(lpKeyName).empty())))
+    if (lpFileName == nullptr || lpFileName[0] == '\0' || !IsWritableSection(lpAppName) ||
+        (lpKeyName != nullptr && !IsWritableKey(lpKeyName)) || HasLineBreak(lpString))
     {
         errno = EINVAL;
         return FALSE;

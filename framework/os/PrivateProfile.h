@@ -16,17 +16,21 @@
 // cut to the buffer (never inside a double-byte character here), a null
 // value deleting the key and a null key deleting the section, the rest of
 // the file kept byte for byte by a write. Differs: the enumerations (null
-// section or key when reading) are not provided; a write that would break the
-// syntax (a line break in any text, "=" in a key, "]" in a section name) is
-// refused; a file without any write permission counts as read-only, even
-// for root; the file is replaced atomically, so a failed write leaves the old
-// file whole.
+// section or key when reading) are not provided; a write that could not be
+// read back is refused: a line break in any text, "=" in a key, "]" in a
+// section name, a key that begins with "[" or ";" (it would read as a section
+// header or a comment), a key or section name that ends in a lead byte
+// without its trail byte (it would take the "=" or "]" after it); a zero byte
+// in the file ends a value; a file without any write permission counts as
+// read-only, even for root; the file is replaced atomically, so a failed
+// write leaves the old file whole.
 #pragma once
 
 #include "framework/core/Types.h"
 
 // Copies the value (or the default, without its trailing blanks) into the
-// buffer, cut to nSize - 1 bytes and terminated; returns the bytes copied.
+// buffer, cut to nSize - 1 bytes and terminated; returns the bytes copied,
+// which is the length of the text in the buffer.
 DWORD GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString, DWORD nSize,
                               LPCSTR lpFileName);
 

@@ -3,6 +3,7 @@
 #include "framework/core/Archive.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
+#include "framework/os/SafeSaveFile.h"
 #include "framework/win/CommandIds.h"
 #include "framework/win/DocTemplate.h"
 #include "framework/win/FrameWnd.h"
@@ -182,13 +183,11 @@ BOOL CDocument::OnOpenDocument(LPCSTR lpszPathName)
 
 BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName)
 {
-    // Written beside the file and moved over it only when complete, so a
-    // failed save never leaves the old file half overwritten.
-    CString strTemp(lpszPathName);
-    strTemp += ".~save";
-    CFile file;
+    // The archive writes a new file that replaces the old one only when it
+    // is complete (see CSafeSaveFile).
+    CSafeSaveFile file;
     CFileException fe;
-    if (!file.Open(strTemp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &fe))
+    if (!file.Begin(lpszPathName, &fe))
     {
         ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
@@ -199,20 +198,11 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName)
         ar.m_pDocument = this;
         Serialize(ar);
         ar.Close();
-        file.Close();
-        CFile::Rename(strTemp, lpszPathName);
+        file.Commit();
     }
     catch (CException* e)
     {
         file.Abort();
-        try
-        {
-            CFile::Remove(strTemp);
-        }
-        catch (CException* e2)
-        {
-            e2->Delete();
-        }
         ReportSaveLoadException(lpszPathName, e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         e->Delete();
         return FALSE;

@@ -1,6 +1,7 @@
 // CDocument: the data of one open file, with its views. It keeps the
 // framework's modified flag, title and path, tells its views of changes
-// (UpdateAllViews), opens and saves itself through an archive (Serialize),
+// (UpdateAllViews), opens and saves itself through an archive (Serialize;
+// a save replaces the file only when complete, through CSafeSaveFile),
 // asks whether to save changes before it closes, and routes commands to its
 // template after its own table.
 // Where this differs: the file dialog of "Save As" is not here yet: a

@@ -34,6 +34,10 @@ public:
             char c;
             _exit(read(m_go[0], &c, 1) == 1 ? 0 : 3);
         }
+        // Our copy of the write end closed, a child that fails before it
+        // writes ends the read instead of leaving it waiting for good.
+        close(m_ready[1]);
+        m_ready[1] = -1;
         char buf[512] = {};
         if (m_child > 0 && read(m_ready[0], buf, sizeof buf - 1) > 0)
             m_folder = buf;

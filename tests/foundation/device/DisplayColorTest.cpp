@@ -1,5 +1,8 @@
 #include "foundation/device/DisplayColor.h"
 
+#include "framework/gdi/Dc.h"
+
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace
@@ -66,5 +69,44 @@ TEST(DisplayColorTest, MapDisplayColorByMode)
         SCOPED_TRACE(testing::Message() << std::hex << c.color << " flags " << c.flags);
         EXPECT_EQ(MapDisplayColor(nullptr, c.color, c.flags), c.expected);
     }
+}
+TEST(DisplayColorTest, NearestGrayIsWhatTheDeviceShowsOfTheGray)
+{
+    CDC colour;
+    colour.CreateCompatibleDC(nullptr);
+    CBitmap colourBitmap;
+    colourBitmap.CreateFromImage(QImage(4, 4, QImage::Format_RGB32));
+    CBitmap* pOldColour = colour.SelectObject(&colourBitmap);
+
+    // A monochrome surface shows greys of 128 and more as white.
+    CDC mono;
+    mono.CreateCompatibleDC(nullptr);
+    CBitmap monoBitmap;
+    monoBitmap.CreateBitmap(4, 4, 1, 1, nullptr);
+    CBitmap* pOldMono = mono.SelectObject(&monoBitmap);
+
+    struct Case
+    {
+        COLORREF color;
+        COLORREF onColour;
+        COLORREF onMono;
+    };
+    const Case cases[] = {
+        {RGB(200, 10, 30), RGB(80, 80, 80), RGB(0, 0, 0)},
+        {RGB(255, 255, 100), RGB(203, 203, 203), RGB(255, 255, 255)},
+        {RGB(128, 128, 129), RGB(128, 128, 128), RGB(255, 255, 255)},
+        {RGB(127, 127, 128), RGB(127, 127, 127), RGB(0, 0, 0)},
+        {0x02336699, RGB(0x66, 0x66, 0x66), RGB(0, 0, 0)}, // never lightened, top byte dropped
+        {CLR_NONE, CLR_NONE, CLR_NONE},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << std::hex << c.color);
+        EXPECT_EQ(GetNearestGray(&colour, c.color), c.onColour);
+        EXPECT_EQ(GetNearestGray(&mono, c.color), c.onMono);
+        EXPECT_EQ(GetNearestGray(nullptr, c.color), c.onColour);
+    }
+    colour.SelectObject(pOldColour);
+    mono.SelectObject(pOldMono);
 }
 } // namespace

@@ -79,6 +79,12 @@ TEST_F(IniFileTest, ReadsTextsUpTo255Bytes)
     EXPECT_EQ(ReadIniString("T", "long", "", m_file), CString(std::string(255, 'v')));
     EXPECT_EQ(ReadIniString("T", "missing", "dflt", m_file), "dflt");
     EXPECT_EQ(ReadIniString("T", "missing", nullptr, m_file), "");
+
+    // A zero byte in the file ends the text; nothing after it comes along.
+    std::ofstream(m_file.Str(), std::ios::binary) << std::string("[T]\r\nname=ab\0cd\r\n", 17);
+    const CString cut = ReadIniString("T", "name", "", m_file);
+    EXPECT_EQ(cut.GetLength(), 2);
+    EXPECT_EQ(cut, "ab");
 }
 
 } // namespace

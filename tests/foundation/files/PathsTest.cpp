@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -188,6 +189,26 @@ TEST_F(PathsOnDisk, FileChecksAndReadingFiles)
     EXPECT_EQ(ReadFileToBuffer(m_scratch.Path("no-such"), &length), nullptr);
     EXPECT_EQ(ReadFileToBuffer(m_scratch.Path(), &length), nullptr) << "a folder";
     EXPECT_EQ(length, 99u) << "left alone on failure";
+}
+
+TEST_F(PathsOnDisk, AShortReadHandsBackWhatWasRead)
+{
+    // A kernel attribute file states a size of a page but holds a few bytes,
+    // as a file that shrank while being read does.
+    const char* path = "/sys/devices/system/cpu/online";
+    struct stat st
+    {
+    };
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) <= text.size())
+        GTEST_SKIP() << path << " does not read short here";
+
+    DWORD length = 99;
+    auto data = ReadFileToBuffer(path, &length);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(length, text.size()) << "the length of what was read, not of the stated size";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.get()), length), text);
 }
 
 TEST_F(PathsOnDisk, CreateFolders)

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,22 +24,54 @@ namespace
 // serves every test of this file.
 CScratchFolder* g_scratch = nullptr;
 
+// The private folder goes under the cache folder, which the scratch folder
+// does not redirect by itself.
+void PointCacheInto(const CScratchFolder& scratch)
+{
+    setenv("XDG_CACHE_HOME", (scratch.Root() / "cache").c_str(), 1);
+}
+
 class ScratchEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { g_scratch = new CScratchFolder; }
+    void SetUp() override
+    {
+        if (const char* old = std::getenv("XDG_CACHE_HOME"))
+            m_saved = old;
+        g_scratch = new CScratchFolder;
+        PointCacheInto(*g_scratch);
+    }
     void TearDown() override
     {
         delete g_scratch;
         g_scratch = nullptr;
+        if (m_saved)
+            setenv("XDG_CACHE_HOME", m_saved->c_str(), 1);
+        else
+            unsetenv("XDG_CACHE_HOME");
     }
+
+private:
+    std::optional<std::string> m_saved;
 };
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ScratchEnvironment);
 
 fs::path UserRoot()
 {
-    return g_scratch->Root() / "tmp" / ("tivane-" + std::to_string(geteuid()));
+    return g_scratch->Root() / "cache" / "Tivane";
+}
+
+// A reserved name: an empty regular file only the user can read and write.
+void ExpectReserved(const CString& name)
+{
+    struct stat st
+    {
+    };
+    ASSERT_EQ(lstat(name, &st), 0) << name.Str();
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name.Str();
+    EXPECT_EQ(st.st_size, 0) << name.Str();
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << name.Str();
 }
 
 TEST(TempFiles, FolderIsThisInstancesOwnInsideThePrivateFolder)
@@ -66,8 +100,9 @@ TEST(TempFiles, UnsafePrivateFolderGivesNoTemporaryFolder)
             bool ok = true;
             {
                 CScratchFolder scratch;
-                const fs::path root = scratch.Root() / "tmp" / ("tivane-" + std::to_string(geteuid()));
-                mkdir(root.c_str(), 0700);
+                PointCacheInto(scratch);
+                const fs::path root = scratch.Root() / "cache" / "Tivane";
+                fs::create_directories(root);
                 chmod(root.c_str(), 0777);
                 // A stray file in the current folder that an empty temporary
                 // folder must not turn into a victim.
@@ -98,26 +133,32 @@ TEST(TempFiles, TempFileNamesFollowThePatternAndSkipTakenNames)
     EXPECT_EQ(name.substr(0, 4), "Olvo");
     EXPECT_EQ(name.substr(4).find_first_not_of("0123456789ABCDEF"), 8u) << name;
     EXPECT_EQ(name.substr(12), ".tmp");
-    EXPECT_FALSE(fs::exists(first.Str())) << "the name is only made, not the file";
+    ExpectReserved(first);
 
-    Touch(first.Str());
+    // The name is taken from then on, even though nothing has been written.
     const CString second = MakeTempFileName("Olvo");
     EXPECT_NE(second, first);
-    EXPECT_FALSE(fs::exists(second.Str()));
+    ExpectReserved(second);
 
     // Take the next names in a row: the counter walks past all of them.
     const unsigned long start = std::stoul(second.Mid(second.GetLength() - 12, 8).Str(), nullptr, 16);
+    // Some are files, some dangling symbolic links that must not be followed.
+    const fs::path outside = g_scratch->Root() / "outside";
     for (unsigned long n = start; n < start + 2000; ++n)
     {
         char name[32];
         std::snprintf(name, sizeof name, "Back%08lX.tmp", n);
-        Touch(fs::path(folder) / name);
+        if (n % 2 == 0)
+            Touch(fs::path(folder) / name);
+        else
+            fs::create_symlink(outside / name, fs::path(folder) / name);
     }
     // The tick count has not gone back since, so it starts among the taken
     // names and has to walk past them.
     const CString third = MakeTempFileName("Back");
-    EXPECT_FALSE(fs::exists(third.Str()));
+    ExpectReserved(third);
     EXPECT_GE(std::stoul(third.Mid(third.GetLength() - 12, 8).Str(), nullptr, 16), start + 2000);
+    EXPECT_FALSE(fs::exists(outside));
     DeleteTempFiles("Back", "tmp");
     DeleteTempFiles("Olvo", "tmp");
     EXPECT_FALSE(fs::exists(first.Str()));

@@ -1,5 +1,6 @@
 #include "foundation/text/JapaneseText.h"
 
+#include "framework/gdi/Dc.h"
 #include "tests/support/Japanese.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +172,106 @@ TEST(Charsets, KnowTheDoubleByteSetsAndTheirCodePages)
         EXPECT_EQ(IsFarEastCharset(c.charset), c.farEast) << c.charset;
         EXPECT_EQ(CharsetToCodePage(c.charset), c.codePage) << c.charset;
     }
+}
+
+namespace
+{
+LOGFONT LogFontOfCharset(BYTE charset)
+{
+    LOGFONT lf{};
+    lf.lfHeight = 20;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = charset;
+    return lf;
+}
+
+// The character sets the font tests go through, with their code pages.
+const struct FontCharsetCase
+{
+    BYTE charset;
+    int codePage;
+    bool farEast;
+} kFontCharsets[] = {
+    {ANSI_CHARSET, 437, false},
+    {DEFAULT_CHARSET, -1, false},
+    {SYMBOL_CHARSET, -1, false},
+    {SHIFTJIS_CHARSET, 932, true},
+    {129, 949, true},
+    {134, 936, true},
+    {136, 950, true},
+    {161, -1, false},
+};
+} // namespace
+
+TEST(FontCharsets, GiveTheCodePageAndFarEastTestOfTheFont)
+{
+    for (const FontCharsetCase& c : kFontCharsets)
+    {
+        SCOPED_TRACE(testing::Message() << "charset " << int(c.charset));
+        const LOGFONT lf = LogFontOfCharset(c.charset);
+        EXPECT_EQ(IsFarEastFont(&lf), c.farEast);
+        CFont font;
+        ASSERT_TRUE(font.CreateFontIndirect(&lf));
+        EXPECT_EQ(GetFontCodePage(font), c.codePage);
+
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CFont* pOld = dc.SelectObject(&font);
+        EXPECT_EQ(GetDCCodePage(&dc), c.codePage);
+        dc.SelectObject(pOld);
+    }
+    EXPECT_FALSE(IsFarEastFont(nullptr));
+    // No font, or a handle of another kind: the system code page.
+    EXPECT_EQ(GetFontCodePage(nullptr), 932);
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    EXPECT_EQ(GetFontCodePage(pen), 932);
+    EXPECT_EQ(GetDCCodePage(nullptr), 932);
+    // A fresh context holds the stock system font, a Shift-JIS one.
+    CDC fresh;
+    fresh.CreateCompatibleDC(nullptr);
+    EXPECT_EQ(GetDCCodePage(&fresh), 932);
+}
+
+TEST(FontCharsets, LeadBytesFollowTheCodePageOfTheFont)
+{
+    const struct
+    {
+        BYTE charset;
+        BYTE b;
+        bool lead;
+    } cases[] = {
+        {SHIFTJIS_CHARSET, 0x82, true},
+        {SHIFTJIS_CHARSET, 0xE0, true},
+        {SHIFTJIS_CHARSET, 0xA0, false}, // half-width katakana range
+        {SHIFTJIS_CHARSET, 'A', false},
+        {129, 0xA0, true}, // Hangul leads from 0x81 to 0xFE
+        {136, 0xFE, true},
+        {ANSI_CHARSET, 0x82, false},
+        // DEFAULT_CHARSET names no code page, so it has no lead bytes.
+        {DEFAULT_CHARSET, 0x82, false},
+        {DEFAULT_CHARSET, 0xE0, false},
+        {SYMBOL_CHARSET, 0x82, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "charset " << int(c.charset) << " byte 0x" << std::hex << int(c.b));
+        const LOGFONT lf = LogFontOfCharset(c.charset);
+        CFont font;
+        ASSERT_TRUE(font.CreateFontIndirect(&lf));
+        EXPECT_EQ(IsLeadByteForFont(c.b, &font), c.lead);
+
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CFont* pOld = dc.SelectObject(&font);
+        EXPECT_EQ(IsLeadByteForDC(c.b, &dc), c.lead);
+        dc.SelectObject(pOld);
+    }
+    // No font or context: the system code page.
+    EXPECT_TRUE(IsLeadByteForFont(0x82, nullptr));
+    EXPECT_FALSE(IsLeadByteForFont(0xA0, nullptr));
+    const CFont empty;
+    EXPECT_TRUE(IsLeadByteForFont(0x82, &empty));
+    EXPECT_TRUE(IsLeadByteForDC(0x82, nullptr));
 }
 
 TEST(LocalizeDateTimeText, NamesMorningAfternoonAndWeekdayInJapanese)

@@ -1,5 +1,7 @@
 #include "foundation/text/ToolText.h"
 
+#include "tests/support/TextTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -163,6 +165,34 @@ TEST(ToolTextTest, AbbreviateTextBufferHoldsLongTextsPerThread)
     std::thread([&] { other = AbbreviateText("abcdefgh", 50, 0, TenPerByte); }).join();
     EXPECT_EQ(other, "ab...");
     EXPECT_EQ(std::strlen(shortened), 4000u); // untouched by the other thread
+}
+
+TEST(ToolTextTest, AbbreviateTextMeasuresInTheContextsFont)
+{
+    // The bundled test face: single bytes half the height wide, double-byte
+    // characters the full height.
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    const LOGFONT small = TestLogFont(20), large = TestLogFont(40);
+    CFont smallFont, largeFont;
+    ASSERT_TRUE(smallFont.CreateFontIndirect(&small));
+    ASSERT_TRUE(largeFont.CreateFontIndirect(&large));
+    CFont* pOld = dc.SelectObject(&smallFont);
+    ASSERT_EQ(dc.GetTextExtent("a", 1).cx, 10);
+
+    const char* text = "abcdefgh";
+    EXPECT_EQ(AbbreviateText(&dc, text, 80, 0), text);
+    EXPECT_STREQ(AbbreviateText(&dc, text, 79, 0), "abcd...");
+    EXPECT_STREQ(AbbreviateText(&dc, text, 79, 10), "abc...");
+    EXPECT_STREQ(AbbreviateText(&dc, kMixed, 49, 0), "\x8A\xBF"
+                                                     "...");
+
+    dc.SelectObject(&largeFont);
+    EXPECT_STREQ(AbbreviateText(&dc, text, 159, 0), "abcd...");
+    EXPECT_EQ(AbbreviateText(&dc, text, 160, 0), text);
+    dc.SelectObject(pOld);
+
+    EXPECT_EQ(AbbreviateText(nullptr, text, 10, 0), text);
 }
 
 TEST(ToolTextTest, FormatTenths)

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,10 +17,37 @@ namespace fs = std::filesystem;
 namespace
 {
 
+// Points XDG_CACHE_HOME at a value (or unsets it, for null) for the life of
+// the object, so that no test reaches the real cache folder.
+class CCacheHomeVariable
+{
+public:
+    explicit CCacheHomeVariable(const char* value)
+    {
+        if (const char* old = std::getenv("XDG_CACHE_HOME"))
+            m_saved = old;
+        Set(value);
+    }
+    ~CCacheHomeVariable() { Set(m_saved ? m_saved->c_str() : nullptr); }
+    CCacheHomeVariable(const CCacheHomeVariable&) = delete;
+    CCacheHomeVariable& operator=(const CCacheHomeVariable&) = delete;
+
+    static void Set(const char* value)
+    {
+        if (value != nullptr)
+            setenv("XDG_CACHE_HOME", value, 1);
+        else
+            unsetenv("XDG_CACHE_HOME");
+    }
+
+private:
+    std::optional<std::string> m_saved;
+};
+
 class InstanceFolderTest : public ::testing::Test
 {
 protected:
-    fs::path UserRoot() const { return m_scratch.Root() / "tmp" / ("tivane-" + std::to_string(geteuid())); }
+    fs::path UserRoot() const { return m_scratch.Root() / "cache" / "Tivane"; }
 
     std::vector<std::string> StaleFolders(const CString& root)
     {
@@ -28,6 +57,7 @@ protected:
     }
 
     CScratchFolder m_scratch;
+    CCacheHomeVariable m_cacheHome{(m_scratch.Root() / "cache").c_str()};
 };
 
 TEST_F(InstanceFolderTest, UserRootIsPrivateAndMadeOnce)
@@ -43,9 +73,69 @@ TEST_F(InstanceFolderTest, UserRootIsPrivateAndMadeOnce)
     EXPECT_EQ(CInstanceFolder::GetUserRoot(), root);
 }
 
+TEST_F(InstanceFolderTest, UserRootLiesInTheUsersCacheFolder)
+{
+    const fs::path home = m_scratch.Root() / "home";
+    const struct
+    {
+        const char* what;
+        std::optional<std::string> cacheHome;
+        fs::path cache;
+    } cases[] = {
+        {"XDG_CACHE_HOME", (m_scratch.Root() / "xdg" / "deep" / "cache/").string(),
+         m_scratch.Root() / "xdg" / "deep" / "cache"},
+        {"relative XDG_CACHE_HOME ignored", std::string("relative/cache"), home / ".cache"},
+        {"empty XDG_CACHE_HOME ignored", std::string(), home / ".cache"},
+        {"no XDG_CACHE_HOME", std::nullopt, home / ".cache"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_scratch.Root() / "xdg");
+        fs::remove_all(home / ".cache");
+        CCacheHomeVariable::Set(c.cacheHome ? c.cacheHome->c_str() : nullptr);
+        const CString root = CInstanceFolder::GetUserRoot();
+        EXPECT_EQ(root.Str(), (c.cache / "Tivane").string());
+        // Every folder made on the way is private too.
+        for (fs::path p = c.cache / "Tivane"; p != m_scratch.Root() && p != home; p = p.parent_path())
+        {
+            struct stat st
+            {
+            };
+            ASSERT_EQ(lstat(p.c_str(), &st), 0) << p;
+            EXPECT_EQ(st.st_mode & 0777, 0700u) << p;
+        }
+    }
+
+    // A cache folder the user keeps open to others is theirs to keep; only
+    // the program's own folder in it must be private.
+    CCacheHomeVariable::Set(nullptr);
+    fs::remove_all(home / ".cache");
+    fs::create_directory(home / ".cache");
+    chmod((home / ".cache").c_str(), 0755);
+    EXPECT_EQ(CInstanceFolder::GetUserRoot().Str(), (home / ".cache" / "Tivane").string());
+}
+
+TEST_F(InstanceFolderTest, NameTakenFirstInTheSharedTemporaryFolderDoesNotMatter)
+{
+    // Anyone can make a folder of a fixed name in /tmp before the user does.
+    const fs::path shared = m_scratch.Root() / "tmp";
+    for (const std::string& name : {"tivane-" + std::to_string(geteuid()), std::string("Tivane")})
+    {
+        mkdir((shared / name).c_str(), 0777);
+        chmod((shared / name).c_str(), 0777);
+    }
+    const CString root = CInstanceFolder::GetUserRoot();
+    ASSERT_FALSE(root.IsEmpty());
+    EXPECT_EQ(root.Str(), UserRoot().string());
+    CInstanceFolder folder;
+    EXPECT_TRUE(folder.Create(root));
+}
+
 TEST_F(InstanceFolderTest, UnsafeUserRootIsRefused)
 {
     const fs::path root = UserRoot();
+    fs::create_directories(root.parent_path());
     const fs::path elsewhere = m_scratch.Root() / "elsewhere";
     fs::create_directory(elsewhere);
     chmod(elsewhere.c_str(), 0700);

@@ -149,8 +149,23 @@ TEST_F(PrivateProfileTest, RefusesWritesThatWouldBreakTheFile)
         const char* key;
         const char* value;
     } bad[] = {
-        {"A", "K", "two\r\nlines"}, {"A", "K=", "v"},    {"A]", "K", "v"}, {"A\n[B", "K", "v"},
-        {"A", "K\n", "v"},          {nullptr, "K", "v"}, {"A", "  ", "v"},
+        {"A", "K", "two\r\nlines"},
+        {"A", "K=", "v"},
+        {"A]", "K", "v"},
+        {"A\n[B", "K", "v"},
+        {"A", "K\n", "v"},
+        {nullptr, "K", "v"},
+        {"A", "  ", "v"},
+        // Keys the reader would take for a section header or a comment.
+        {"A", "[B]", "v"},
+        {"A", "  [B", "v"},
+        {"A", ";K", "v"},
+        {"A", " ;K", "v"},
+        // A lead byte at the end would swallow the "=" or "]" after it.
+        {"A", "K\x83", "v"},
+        {"A", "K\x83  ", "v"},
+        {"A\x83", "K", "v"},
+        {" A\x83 ", "K", "v"},
     };
     for (const auto& b : bad)
     {
@@ -161,6 +176,44 @@ TEST_F(PrivateProfileTest, RefusesWritesThatWouldBreakTheFile)
         EXPECT_FALSE(WritePrivateProfileString(b.section, b.key, b.value, m_file));
     }
     EXPECT_EQ(ReadFile(), "[A]\r\nK=1\r\n");
+}
+
+TEST_F(PrivateProfileTest, AcceptedWritesReadBackAndUpdateInPlace)
+{
+    // Names near the refused ones: a bracket or semicolon not in front, a
+    // double-byte character whose trail byte is "]" or a lead-byte value.
+    const struct
+    {
+        const char* section;
+        const char* key;
+    } names[] = {
+        {"A", "K["},        {"A", "a;b"},      {"B;", "K"},         {"[B", "K"}, {"\x83\x5D", "\x83\x5D"},
+        {"A", "K\x83\x83"}, {"A", "\x83\x40"}, {" Spaced ", " K "},
+    };
+    for (const auto& n : names)
+    {
+        SCOPED_TRACE(testing::Message() << testing::PrintToString(std::string(n.section)) << " "
+                                        << testing::PrintToString(std::string(n.key)));
+        WriteFile("[A]\r\nOld=1\r\n");
+        ASSERT_TRUE(WritePrivateProfileString(n.section, n.key, "first", m_file));
+        EXPECT_EQ(Get(n.section, n.key), "first");
+        const std::string once = ReadFile();
+        ASSERT_TRUE(WritePrivateProfileString(n.section, n.key, "again", m_file));
+        EXPECT_EQ(Get(n.section, n.key), "again");
+        EXPECT_EQ(ReadFile().size(), once.size()) << "a second write replaces the line, adds none";
+        EXPECT_EQ(Get("A", "Old"), "1");
+    }
+}
+
+TEST_F(PrivateProfileTest, AZeroByteEndsTheValue)
+{
+    // Get checks that the count is the length of the text handed back.
+    using namespace std::string_literals;
+    WriteFile("[S]\r\nK=ab\0cd\r\nQ=\"x\0y\"\r\nZ=\0\r\n"s);
+    EXPECT_EQ(Get("S", "K"), "ab");
+    EXPECT_EQ(Get("S", "K", "", 2), "a");
+    EXPECT_EQ(Get("S", "Q"), "x");
+    EXPECT_EQ(Get("S", "Z"), "");
 }
 
 TEST_F(PrivateProfileTest, FailedWritesLeaveTheFileAlone)

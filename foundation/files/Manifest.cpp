@@ -1,0 +1,6 @@
+#include "foundation/files/Manifest.h"
+
+BOOL IsManifestPresent()
+{
+    return FALSE;
+}

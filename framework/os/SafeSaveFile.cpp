@@ -1,0 +1,385 @@
+#include "framework/os/SafeSaveFile.h"
+
+#include "framework/core/CodePage.h"
+#include "framework/os/Sleep.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+IMPLEMENT_DYNAMIC(CSafeSaveFile, CFile)
+
+namespace
+{
+
+// As many links as the kernel follows in one path.
+constexpr int kMaxLinks = 40;
+// Starting over because a link appeared where the file was, more often than
+// this, is someone playing with the name.
+constexpr int kMaxRestarts = 16;
+constexpr int kMaxNameAttempts = 64;
+constexpr DWORD kLockPollMs = 10;
+// The part of the file's name kept in the new file's name, so a file left by
+// a crash says whose it was; short enough that the whole name fits.
+constexpr size_t kNameStem = 64;
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// Whether the kernel would follow this link for us in its folder: not when
+// the folder is sticky and open to everyone and the link is neither ours nor
+// the folder owner's.
+bool MayFollow(const std::string& linkPath, const struct stat& link)
+{
+    struct stat folder;
+    if (stat(FolderOf(linkPath).c_str(), &folder) != 0)
+        return false;
+    const bool bShared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !bShared || link.st_uid == geteuid() || link.st_uid == folder.st_uid;
+}
+
+// Follows links from the path to the file a save must replace and splits
+// that into folder and name. 0 or an errno; EINVAL for something that is no
+// plain file.
+int ResolveTarget(std::string path, std::string& folder, std::string& name)
+{
+    for (int hops = 0;; ++hops)
+    {
+        if (path.empty())
+            return ENOENT;
+        if (path.size() >= PATH_MAX)
+            return ENAMETOOLONG;
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0)
+        {
+            if (errno != ENOENT)
+                return errno;
+            break; // a new file
+        }
+        if (S_ISDIR(st.st_mode))
+            return EISDIR;
+        // Not even opened: opening a device may do something.
+        if (!S_ISLNK(st.st_mode) && !S_ISREG(st.st_mode))
+            return EINVAL;
+        if (!S_ISLNK(st.st_mode))
+            break;
+        if (hops >= kMaxLinks)
+            return ELOOP;
+        if (!MayFollow(path, st))
+            return EACCES;
+        char target[PATH_MAX];
+        const ssize_t n = readlink(path.c_str(), target, sizeof target);
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return ENOENT;
+        if (static_cast<size_t>(n) >= sizeof target)
+            return ENAMETOOLONG;
+        path = target[0] == '/' ? std::string(target, static_cast<size_t>(n))
+                                : FolderOf(path) + "/" + std::string(target, static_cast<size_t>(n));
+    }
+    const size_t slash = path.find_last_of('/');
+    folder = FolderOf(path);
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return EISDIR;
+    return 0;
+}
+
+// The first bytes of a UTF-8 name, not cut inside a character.
+std::string Stem(const std::string& name)
+{
+    if (name.size() <= kNameStem)
+        return name;
+    size_t n = kNameStem;
+    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
+        --n;
+    return name.substr(0, n);
+}
+
+std::string RandomText(size_t length)
+{
+    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[32];
+    if (length > sizeof bytes)
+        length = sizeof bytes;
+    if (getrandom(bytes, length, GRND_NONBLOCK) != static_cast<ssize_t>(length))
+    {
+        // No entropy yet (very early in boot): the exclusive create keeps the
+        // name safe, this only keeps it hard to guess.
+        static std::atomic<uint64_t> counter{0};
+        uint64_t x = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                     (static_cast<uint64_t>(getpid()) << 32) ^ counter.fetch_add(0x9E3779B97F4A7C15ull);
+        for (size_t i = 0; i < length; ++i)
+        {
+            x += 0x9E3779B97F4A7C15ull;
+            uint64_t z = x;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            bytes[i] = static_cast<unsigned char>(z ^ (z >> 31));
+        }
+    }
+    std::string text(length, '\0');
+    for (size_t i = 0; i < length; ++i)
+        text[i] = kAlphabet[bytes[i] % (sizeof kAlphabet - 1)];
+    return text;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+CSafeSaveFile::CSafeSaveFile() = default;
+
+CSafeSaveFile::~CSafeSaveFile()
+{
+    Abort();
+}
+
+bool CSafeSaveFile::Open(const char*, UINT, CFileException*)
+{
+    AfxThrowNotSupportedException();
+}
+
+void CSafeSaveFile::Fail(int nCause, int nErrno) const
+{
+    AfxThrowFileException(nCause, nErrno, m_strFileName);
+}
+
+bool CSafeSaveFile::Begin(const char* lpszFileName, CFileException* pError, DWORD dwLockWait)
+{
+    Abort();
+    m_strFileName = lpszFileName;
+    try
+    {
+        Start(Cp932ToUtf8(lpszFileName != nullptr ? lpszFileName : ""),
+              std::chrono::steady_clock::now() + std::chrono::milliseconds(dwLockWait));
+        CreateTemporary();
+    }
+    catch (CFileException* e)
+    {
+        Abort();
+        if (pError != nullptr)
+        {
+            pError->m_cause = e->m_cause;
+            pError->m_lOsError = e->m_lOsError;
+            pError->m_strFileName = m_strFileName;
+        }
+        e->Delete();
+        return false;
+    }
+    return true;
+}
+
+void CSafeSaveFile::Start(const std::string& strPath, Deadline deadline)
+{
+    for (int restarts = 0;; ++restarts)
+    {
+        std::string folder;
+        if (const int err = ResolveTarget(strPath, folder, m_strTargetName))
+            Fail(err == EINVAL ? static_cast<int>(CFileException::accessDenied)
+                               : CFileException::OsErrorToException(err),
+                 err);
+        m_hFolder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_hFolder < 0)
+            Fail(CFileException::OsErrorToException(errno), errno);
+        if (LockTarget(deadline))
+            return;
+        Release();
+        // The name changed while we looked at it: a save by someone else
+        // replaced the file (expected while we wait) or a link appeared.
+        if (restarts >= kMaxRestarts && std::chrono::steady_clock::now() >= deadline)
+            Fail(CFileException::lockViolation, EWOULDBLOCK);
+    }
+}
+
+bool CSafeSaveFile::LockTarget(Deadline deadline)
+{
+    // Opening for writing asks the system whether we may write the file
+    // (permissions, access lists, read-only mounts, immutable files), and a
+    // lock taken this way holds on network file systems too. Non-blocking,
+    // so a FIFO put at the name cannot hold us up.
+    const int fd =
+        openat(m_hFolder, m_strTargetName.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        const int err = errno;
+        if (err == ENOENT)
+            return true; // a new file
+        if (err == ELOOP)
+            return false; // a link appeared since we followed the links
+        if (err == ENXIO || err == EISDIR)
+            Fail(CFileException::accessDenied, err);
+        Fail(CFileException::OsErrorToException(err), err);
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+    {
+        const int err = errno;
+        close(fd);
+        Fail(CFileException::OsErrorToException(err), err);
+    }
+    // No write permission bit at all is the read-only mark, for root too.
+    if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0)
+    {
+        close(fd);
+        Fail(CFileException::accessDenied, S_ISREG(st.st_mode) ? EACCES : EINVAL);
+    }
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0)
+    {
+        const int err = errno;
+        if (err == EINTR)
+            continue;
+        if (err == EWOULDBLOCK)
+        {
+            if (std::chrono::steady_clock::now() >= deadline)
+            {
+                close(fd);
+                Fail(CFileException::lockViolation, err);
+            }
+            Sleep(kLockPollMs);
+            continue;
+        }
+        if (err == ENOLCK || err == EOPNOTSUPP || err == EINVAL)
+            break; // no locks here: the save is whole all the same
+        close(fd);
+        Fail(CFileException::OsErrorToException(err), err);
+    }
+    // A save that held the lock before us has replaced the file we locked.
+    struct stat now;
+    if (fstatat(m_hFolder, m_strTargetName.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, st))
+    {
+        close(fd);
+        return false;
+    }
+    m_hLock = fd;
+    m_targetMode = st.st_mode;
+    m_targetUid = st.st_uid;
+    m_targetGid = st.st_gid;
+    return true;
+}
+
+std::string CSafeSaveFile::NewTemporaryName(const std::string& strTargetName, int)
+{
+    return "." + Stem(strTargetName) + ".~" + RandomText(12);
+}
+
+void CSafeSaveFile::CreateTemporary()
+{
+    const bool bNewFile = m_hLock < 0;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt)
+    {
+        if (attempt >= kMaxNameAttempts)
+            Fail(CFileException::accessDenied, EEXIST);
+        const std::string name = NewTemporaryName(m_strTargetName, attempt);
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+            Fail(CFileException::badPath, EINVAL);
+        // Exclusive: never an existing file, never through a link. While it
+        // is written only we may read it; it gets the old file's mode below.
+        fd =
+            openat(m_hFolder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, bNewFile ? 0666 : 0600);
+        if (fd >= 0)
+        {
+            m_strTempName = name;
+            m_hFile = fd;
+        }
+        else if (errno != EEXIST && errno != EINTR)
+            Fail(CFileException::OsErrorToException(errno), errno);
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        Fail(CFileException::OsErrorToException(errno), errno);
+    m_tempDev = st.st_dev;
+    m_tempIno = st.st_ino;
+    if (bNewFile)
+        return;
+    // Owner and group as before where we may set them (root may; others may
+    // keep the group when they belong to it); not being able to is no error.
+    [[maybe_unused]] const bool bOwned =
+        fchown(fd, m_targetUid, m_targetGid) == 0 || fchown(fd, static_cast<uid_t>(-1), m_targetGid) == 0;
+    if (fchmod(fd, m_targetMode & 0777) != 0)
+        Fail(CFileException::OsErrorToException(errno), errno);
+}
+
+bool CSafeSaveFile::TemporaryIsOurs() const
+{
+    struct stat st;
+    return fstatat(m_hFolder, m_strTempName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == m_tempDev &&
+           st.st_ino == m_tempIno;
+}
+
+void CSafeSaveFile::Commit()
+{
+    if (m_hFile == hFileNull || m_hFolder < 0)
+        AfxThrowFileException(CFileException::invalidFile, EBADF, m_strFileName);
+    try
+    {
+        // The bytes reach the disk before the name does, so that after a
+        // crash the file is the old one or the new one, never a hole.
+        if (fsync(m_hFile) != 0 && errno != EINVAL)
+            Fail(CFileException::OsErrorToException(errno), errno);
+        const int fd = m_hFile;
+        m_hFile = hFileNull;
+        // Network file systems report failed writes here.
+        if (close(fd) != 0 && errno != EINTR)
+            Fail(CFileException::OsErrorToException(errno), errno);
+        // Only what we wrote is put in place, even if the name was swapped.
+        if (!TemporaryIsOurs())
+            Fail(CFileException::accessDenied, EEXIST);
+        if (renameat(m_hFolder, m_strTempName.c_str(), m_hFolder, m_strTargetName.c_str()) != 0)
+            Fail(CFileException::OsErrorToException(errno), errno);
+        m_strTempName.clear();
+    }
+    catch (CException*)
+    {
+        Abort();
+        throw;
+    }
+    const int err = fsync(m_hFolder) != 0 && errno != EINVAL ? errno : 0;
+    Release();
+    CFileException::ThrowOsError(err, m_strFileName);
+}
+
+void CSafeSaveFile::Close()
+{
+    if (m_hFile == hFileNull && m_hFolder < 0)
+        return;
+    Commit();
+}
+
+void CSafeSaveFile::Abort()
+{
+    if (m_hFile != hFileNull)
+        close(m_hFile);
+    m_hFile = hFileNull;
+    if (!m_strTempName.empty() && m_hFolder >= 0 && TemporaryIsOurs())
+        unlinkat(m_hFolder, m_strTempName.c_str(), 0);
+    m_strTempName.clear();
+    Release();
+}
+
+void CSafeSaveFile::Release()
+{
+    if (m_hFolder >= 0)
+        close(m_hFolder);
+    if (m_hLock >= 0)
+        close(m_hLock);
+    m_hFolder = -1;
+    m_hLock = -1;
+    m_bCloseOnDelete = false;
+}

@@ -1,0 +1,30 @@
+#include "foundation/files/Manifest.h"
+
+#include "foundation/files/PlatformVersion.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace
+{
+TEST(Manifest, AbsentOnTheLaterPlatformGenerationEvenWithTheFile)
+{
+    ASSERT_TRUE(IsWindowsVistaOrLater()); // the generation this build answers as
+
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    ASSERT_FALSE(ec);
+    const std::filesystem::path manifest = exe.string() + ".manifest";
+    const bool made = !std::filesystem::exists(manifest);
+    if (made)
+        std::ofstream(manifest) << "<assembly/>\n";
+    ASSERT_TRUE(std::filesystem::exists(manifest));
+    EXPECT_FALSE(IsManifestPresent());
+    if (made)
+        std::filesystem::remove(manifest, ec);
+    EXPECT_FALSE(IsManifestPresent());
+}
+} // namespace
