@@ -67,6 +67,8 @@ bool ReadBmpLayout(const void* data, size_t size, BmpLayout& layout)
     // would mean no bound: refuse a picture without any.
     if (rle && present == 0)
         return false;
+    if (!Dib::RunLengthFits(info, present))
+        return false;
 
     BITMAPINFOHEADER& h = layout.header;
     h.biSize = sizeof(BITMAPINFOHEADER);

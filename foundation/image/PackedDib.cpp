@@ -65,12 +65,11 @@ CPalette* MakeDIBPalette(const void* headerAndTable)
 
 CPackedDib MakeDib24(int width, int height)
 {
-    if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF)
+    if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF ||
+        static_cast<long long>(width) * height > Dib::kMaxPixels)
         return {};
     size_t stride = static_cast<size_t>(Dib::Stride(width, 24));
     size_t image = stride * static_cast<size_t>(height);
-    if (image > 0x7FFFFFFF - sizeof(BITMAPINFOHEADER))
-        return {};
     CPackedDib dib(sizeof(BITMAPINFOHEADER) + image);
     BITMAPINFOHEADER h{};
     h.biSize = sizeof(BITMAPINFOHEADER);

@@ -34,5 +34,5 @@ CPackedDib BitmapToDIBOwnDepth(CBitmap* pBitmap, bool bFlip);
 CBitmap* CopyBitmap(CBitmap* pBitmap);
 
 // A fresh 24-bit bottom-up packed DIB of the size, pixels zeroed; empty when
-// the size is not positive or too large to hold.
+// the size is not positive or larger than a DIB may be (Dib::ReadInfo).
 CPackedDib MakeDib24(int width, int height);

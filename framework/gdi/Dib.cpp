@@ -3,6 +3,7 @@
 #include "framework/gdi/GdiObject.h"
 #include "framework/gdi/RasterOps.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <unordered_map>
@@ -159,9 +160,9 @@ bool ReadInfo(const void* header, size_t available, Info& info)
         return false;
     if (info.width <= 0 || info.height <= 0 || info.width > 0xFFFF || info.height > 0xFFFF)
         return false;
-    info.stride = Stride(info.width, info.bitCount);
-    if (static_cast<unsigned long long>(info.stride) * static_cast<unsigned>(info.height) > (1ull << 30))
+    if (static_cast<long long>(info.width) * info.height > kMaxPixels)
         return false;
+    info.stride = Stride(info.width, info.bitCount);
     if (info.compression == BI_RLE8 || info.compression == BI_RLE4)
         info.imageBytes = Read<DWORD>(header, 20);
     else
@@ -170,6 +171,29 @@ bool ReadInfo(const void* header, size_t available, Info& info)
         available < static_cast<size_t>(info.headerSize) + static_cast<size_t>(info.tableBytes))
         return false;
     return true;
+}
+
+namespace
+{
+
+// The run-length bytes to decode: those present, and no more than a
+// biSizeImage that is set.
+size_t CodedBytes(const Info& info, size_t bitsBytes)
+{
+    return info.imageBytes != 0 ? std::min(bitsBytes, info.imageBytes) : bitsBytes;
+}
+
+} // namespace
+
+bool RunLengthFits(const Info& info, size_t bitsBytes)
+{
+    if (info.compression != BI_RLE8 && info.compression != BI_RLE4)
+        return true;
+    const auto pixels = static_cast<unsigned long long>(info.width) * static_cast<unsigned long long>(info.height);
+    if (pixels <= static_cast<unsigned long long>(kRunLengthFreePixels))
+        return true;
+    const auto perByte = static_cast<unsigned long long>(kRunLengthPixelsPerByte);
+    return (pixels + perByte - 1) / perByte <= CodedBytes(info, bitsBytes);
 }
 
 namespace
@@ -233,6 +257,8 @@ bool ToImage(const void* header, const void* bits, size_t bitsBytes, QImage& out
         return false;
     if (info.compression != BI_RLE8 && info.compression != BI_RLE4 && bitsBytes < info.imageBytes)
         return false;
+    if (!RunLengthFits(info, bitsBytes))
+        return false;
     std::uint32_t table[256];
     for (auto& t : table)
         t = RasterOps::kOpaque;
@@ -270,8 +296,7 @@ bool ToImage(const void* header, const void* bits, size_t bitsBytes, QImage& out
     if (info.compression == BI_RLE8 || info.compression == BI_RLE4)
     {
         img.fill(table[0]);
-        DecodeRle(src, std::min(bitsBytes, info.imageBytes != 0 ? info.imageBytes : bitsBytes),
-                  info.compression == BI_RLE4, info.width, info.height, table, img);
+        DecodeRle(src, CodedBytes(info, bitsBytes), info.compression == BI_RLE4, info.width, info.height, table, img);
         out = img;
         return true;
     }

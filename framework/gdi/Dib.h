@@ -13,6 +13,10 @@
 namespace Dib
 {
 
+// The most pixels a DIB may have: a decoded picture takes four bytes a pixel
+// (512 MB here). Larger headers are refused before pixel memory is taken.
+constexpr long long kMaxPixels = 1ll << 27;
+
 struct Info
 {
     int headerSize = 0; // 40 (or larger: later headers are read as the 40-byte one) or 12
@@ -38,9 +42,25 @@ constexpr int Stride(int width, int bitCount)
 int GetPaletteSize(int bitCount);
 
 // Reads a header; false for a header that is not a DIB this layer can draw
-// (unknown size, bit count or compression, zero or absurd dimensions).
+// (unknown size, bit count or compression, zero or absurd dimensions, more
+// than kMaxPixels pixels).
 // available bounds the bytes that may be read (SIZE_MAX: trusted caller).
 bool ReadInfo(const void* header, size_t available, Info& info);
+
+// Run-length codes stand for far more pixels than they take bytes: a run of
+// two bytes paints up to 255 pixels, and end of line, delta and end of bitmap
+// skip pixels (left in the first colour) for two or four bytes. Writers paint
+// rows with runs, 128 pixels a byte at most; skipping much is for small
+// pictures. So a picture of more than kRunLengthFreePixels (2048 x 2048)
+// needs a byte of codes for every kRunLengthPixelsPerByte pixels (8 times
+// what runs reach, about what deflate allows a PNG): a few bytes cannot ask
+// for gigabytes, nor for seconds of filling.
+constexpr long long kRunLengthFreePixels = 1ll << 22;
+constexpr long long kRunLengthPixelsPerByte = 1024;
+// Whether bitsBytes of run-length codes (SIZE_MAX: unknown), or the smaller
+// biSizeImage when it is set, are enough for the picture; true for DIBs that
+// are not run-length coded.
+bool RunLengthFits(const Info& info, size_t bitsBytes);
 
 // Decodes the pixels into a Format_RGB32 image, top row first. bitsBytes
 // bounds the pixel bytes (SIZE_MAX: trusted). With DIB_PAL_COLORS the colour

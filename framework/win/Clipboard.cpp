@@ -89,9 +89,6 @@ const QStringList& MimesWmf()
     return s;
 }
 
-// Largest DIB made from another program's image (as Dib::ReadInfo allows).
-constexpr qsizetype kMaxDibBytes = qsizetype(1) << 30;
-
 bool ReadPict(HGLOBAL h, METAFILEPICT& mfp)
 {
     if (GlobalSize(h) < sizeof(METAFILEPICT))
@@ -277,20 +274,25 @@ QByteArray DibOfBmpFile(const QByteArray& file)
     if (fh.bfOffBits > tableEnd && fh.bfOffBits < file.size())
         dib = file.mid(sizeof(BITMAPFILEHEADER), tableEnd - static_cast<qsizetype>(sizeof(BITMAPFILEHEADER))) +
               file.mid(fh.bfOffBits);
+    // Run-length codes far too few for the picture are refused here already.
+    const qsizetype bitsAt = static_cast<qsizetype>(info.headerSize) + info.tableBytes;
+    if (!Dib::RunLengthFits(info, static_cast<size_t>(dib.size() - bitsAt)))
+        return QByteArray();
     return dib;
 }
 
 // A bottom-up packed DIB of an image: 1 bit (black and white) or 24 bits.
 QByteArray DibOfImage(const QImage& image, int bitCount)
 {
+    // No larger than a DIB may be, to be read again.
+    if (static_cast<long long>(image.width()) * image.height() > Dib::kMaxPixels)
+        return QByteArray();
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     if (rgb.isNull())
         return QByteArray();
     const qsizetype table = static_cast<qsizetype>(Dib::GetPaletteSize(bitCount)) * 4;
     const qsizetype offBits = static_cast<qsizetype>(sizeof(BITMAPINFOHEADER)) + table;
     const qsizetype rows = static_cast<qsizetype>(Dib::Stride(rgb.width(), bitCount)) * rgb.height();
-    if (rows > kMaxDibBytes)
-        return QByteArray();
     BITMAPINFOHEADER h{};
     Dib::FillHeader(h, rgb.width(), rgb.height(), bitCount);
     QByteArray dib(offBits + rows, 0);

@@ -5,11 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 
 namespace
 {
+
+std::vector<BYTE> ReadBmpSeed(const std::string& name)
+{
+    std::ifstream in(std::string(TIVANE_SOURCE_DIR) + "/fuzz/corpus/BmpFuzz/" + name, std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // 16-bit pixels keep 5 bits of each channel, widened back to 0-255.
 COLORREF Quantised555(COLORREF c)
@@ -143,4 +151,52 @@ TEST(BmpReaderTest, RunLengthRowsStayInsideTheBytes)
     // No run-length bytes at all: nothing to bound the decoder by.
     std::vector<BYTE> empty(dib.begin(), dib.begin() + 48);
     EXPECT_FALSE(ReadBmpLayout(empty.data(), empty.size(), layout));
+}
+
+TEST(BmpReaderTest, RunLengthPicturesFarLargerThanTheirCodesAreRefused)
+{
+    // The fuzz seed: a 16000 x 16000 RLE8 picture made of the two bytes of
+    // end of bitmap, as a packed DIB and as a BMP file.
+    const std::vector<BYTE> dib = ReadBmpSeed("rle8_16000x16000_from_2_bytes.dib");
+    const std::vector<BYTE> file = ReadBmpSeed("rle8_16000x16000_from_2_bytes.bmp");
+    ASSERT_EQ(dib.size(), 46u);
+    ASSERT_EQ(file.size(), 14u + 46u);
+    auto patched = [&](size_t off, DWORD value) {
+        std::vector<BYTE> b = dib;
+        std::memcpy(&b[off], &value, 4);
+        return b;
+    };
+    // 8000 x 8000 stays under the pixel cap: only the codes' length refuses it.
+    std::vector<BYTE> smaller = patched(4, 8000);
+    std::memcpy(&smaller[8], &smaller[4], 4);
+    std::vector<BYTE> smallerClaiming = smaller;
+    const DWORD claim = 0xFFFFFFF0;
+    std::memcpy(&smallerClaiming[20], &claim, 4);
+    // A fuzz find: 1024 x 4608 from 169 bytes, slow enough to time out.
+    const std::vector<BYTE> tall = ReadBmpSeed("rle8_1024x4608_from_169_bytes.dib");
+    const std::pair<const char*, const std::vector<BYTE>*> cases[] = {
+        {"packed DIB", &dib},
+        {"BMP file", &file},
+        {"8000 square", &smaller},
+        {"8000 square claiming 4 GB of codes", &smallerClaiming},
+        {"1024 x 4608 from 169 bytes", &tall},
+    };
+    for (const auto& [name, bytes] : cases)
+    {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(bytes->empty());
+        BmpLayout layout;
+        EXPECT_FALSE(ReadBmpLayout(bytes->data(), bytes->size(), layout));
+        QImage image;
+        EXPECT_FALSE(DecodeBmpImage(bytes->data(), bytes->size(), image));
+        EXPECT_TRUE(image.isNull());
+        EXPECT_TRUE(BmpToPackedDib(bytes->data(), bytes->size()).empty());
+    }
+
+    // A small picture may still be all background.
+    std::vector<BYTE> blank = patched(4, 300);
+    std::memcpy(&blank[8], &blank[4], 4);
+    QImage image;
+    ASSERT_TRUE(DecodeBmpImage(blank.data(), blank.size(), image));
+    EXPECT_EQ(image.size(), QSize(300, 300));
 }

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace
 {
@@ -24,6 +27,12 @@ const std::vector<BYTE>& Bmp24()
 {
     static const std::vector<BYTE> bytes = ReadImageFixture("bmp24.bmp");
     return bytes;
+}
+
+std::vector<BYTE> ReadBmpSeed(const std::string& name)
+{
+    std::ifstream in(std::string(TIVANE_SOURCE_DIR) + "/fuzz/corpus/BmpFuzz/" + name, std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 CSize Draw(Canvas& c, const RECT& rc, const std::vector<BYTE>& bytes, DWORD flags = 0, const RECT* pCrop = nullptr,
@@ -198,14 +207,17 @@ TEST(DrawDibTest, UnreadableBytesDrawNothing)
 {
     std::vector<BYTE> png = ReadImageFixture("png_rgb8.png");
     std::vector<BYTE> cut(Bmp24().begin(), Bmp24().end() - 1);
+    // 16000 x 16000 pixels from two bytes of run-length codes.
+    std::vector<BYTE> hugeRle = ReadBmpSeed("rle8_16000x16000_from_2_bytes.bmp");
     const struct
     {
         const char* name;
         const std::vector<BYTE>* bytes;
-    } cases[] = {{"a PNG", &png}, {"a cut BMP", &cut}};
+    } cases[] = {{"a PNG", &png}, {"a cut BMP", &cut}, {"a huge picture of two bytes of codes", &hugeRle}};
     for (const auto& k : cases)
     {
         SCOPED_TRACE(k.name);
+        ASSERT_FALSE(k.bytes->empty());
         Canvas c;
         EXPECT_EQ(Draw(c, RECT{0, 0, 5, 3}, *k.bytes), CSize(0, 0));
         EXPECT_TRUE(c.Untouched(0, 0));

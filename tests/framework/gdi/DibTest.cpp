@@ -135,6 +135,118 @@ TEST(DibTest, RunLengthEncodedRows)
     EXPECT_EQ(img.pixel(1, 0) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+TEST(DibTest, HeadersOfMorePixelsThanTheCapAreRefused)
+{
+    // At one bit per pixel the rows of all of these take few bytes; the
+    // decoded picture takes four bytes a pixel.
+    const int side = 16384;
+    const struct
+    {
+        const char* name;
+        int w, h, bits;
+        bool ok;
+    } cases[] = {
+        {"exactly the cap", side, static_cast<int>(Dib::kMaxPixels / side), 1, true},
+        {"one row over the cap", side, static_cast<int>(Dib::kMaxPixels / side) + 1, 1, false},
+        {"20000 square at 1 bit", 20000, 20000, 1, false},
+        {"16000 square at 8 bits", 16000, 16000, 8, false},
+        {"65535 x 1 at 32 bits", 65535, 1, 32, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BITMAPINFOHEADER h{};
+        Dib::FillHeader(h, c.w, c.h, c.bits);
+        Dib::Info info;
+        EXPECT_EQ(Dib::ReadInfo(&h, SIZE_MAX, info), c.ok);
+    }
+}
+
+TEST(DibTest, RunLengthCodesMustBeEnoughForTheirPicture)
+{
+    const int freeRows = static_cast<int>(Dib::kRunLengthFreePixels / 2048);
+    const size_t need8000 =
+        static_cast<size_t>((8000ll * 8000 + Dib::kRunLengthPixelsPerByte - 1) / Dib::kRunLengthPixelsPerByte);
+    const struct
+    {
+        const char* name;
+        int w, h;
+        DWORD compression;
+        size_t sizeImage; // biSizeImage, 0 when not set
+        size_t present;
+        bool ok;
+    } cases[] = {
+        {"as many pixels as any codes may have", 2048, freeRows, BI_RLE8, 0, 2, true},
+        {"one row more", 2048, freeRows + 1, BI_RLE8, 0, 2, false},
+        {"enough codes", 8000, 8000, BI_RLE8, 0, need8000, true},
+        {"a byte short", 8000, 8000, BI_RLE8, 0, need8000 - 1, false},
+        {"4 bits a pixel, a byte short", 8000, 8000, BI_RLE4, 0, need8000 - 1, false},
+        {"biSizeImage smaller than the bytes present", 8000, 8000, BI_RLE8, 2, need8000, false},
+        {"biSizeImage larger than the bytes present", 8000, 8000, BI_RLE8, 0xFFFFFFFF, 2, false},
+        {"bytes unknown", 8000, 8000, BI_RLE8, 0, SIZE_MAX, true},
+        {"not run-length coded", 8000, 8000, BI_RGB, 0, 2, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Dib::Info info;
+        info.width = c.w;
+        info.height = c.h;
+        info.bitCount = c.compression == BI_RLE4 ? 4 : 8;
+        info.compression = c.compression;
+        info.imageBytes = c.sizeImage;
+        EXPECT_EQ(Dib::RunLengthFits(info, c.present), c.ok);
+    }
+}
+
+TEST(DibTest, RunLengthPicturesFarLargerThanTheirCodesAreRefused)
+{
+    // One colour and run-length codes: the reported picture is 16000 x 16000
+    // drawn by the two bytes of end of bitmap.
+    const BYTE endOfBitmap[] = {0, 1};
+    // Every pixel painted by runs, as writers code: about 100 pixels a byte.
+    std::vector<BYTE> paintedRows;
+    for (int row = 0; row < 2100; ++row)
+    {
+        for (int run = 0; run < 10; ++run)
+            paintedRows.insert(paintedRows.end(), {210, 0});
+        paintedRows.insert(paintedRows.end(), {0, 0});
+    }
+    const struct
+    {
+        const char* name;
+        int w, h;
+        std::vector<BYTE> codes;
+        bool ok;
+    } cases[] = {
+        {"16000 square from 2 bytes", 16000, 16000, {std::begin(endOfBitmap), std::end(endOfBitmap)}, false},
+        {"8000 square from 2 bytes", 8000, 8000, {std::begin(endOfBitmap), std::end(endOfBitmap)}, false},
+        {"2000 square from 2 bytes", 2000, 2000, {std::begin(endOfBitmap), std::end(endOfBitmap)}, true},
+        {"2100 square painted row by row", 2100, 2100, paintedRows, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<BYTE> dib(40 + 4, 0);
+        auto* h = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
+        Dib::FillHeader(*h, c.w, c.h, 8);
+        h->biCompression = BI_RLE8;
+        h->biClrUsed = 1;
+        h->biSizeImage = static_cast<DWORD>(c.codes.size());
+        dib.insert(dib.end(), c.codes.begin(), c.codes.end());
+
+        QImage img;
+        EXPECT_EQ(Dib::PackedToImage(dib.data(), dib.size(), img), c.ok);
+        EXPECT_EQ(img.isNull(), !c.ok);
+        // A caller that vouches for the bytes is held to biSizeImage.
+        RasterFixture f(2, 2, RGB(9, 9, 9));
+        const int lines = f.dc.StretchDIBits(0, 0, 2, 2, 0, 0, c.w, c.h, dib.data() + 44,
+                                             reinterpret_cast<BITMAPINFO*>(dib.data()), DIB_RGB_COLORS, SRCCOPY);
+        EXPECT_EQ(lines, c.ok ? c.h : 0);
+        EXPECT_EQ(f.At(0, 0), c.ok ? kBlack : RGB(9, 9, 9));
+    }
+}
+
 TEST(DibTest, BottomUpSourceRectanglesCountFromTheBottom)
 {
     // 1 x 4 DIB, rows from the bottom: black, white, white, white.

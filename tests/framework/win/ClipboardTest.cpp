@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -108,6 +112,50 @@ TEST_F(ClipboardTest, DibKeepsItsBytesAndOffersAnImage)
     ASSERT_TRUE(Dib::PackedToImage(got.data(), got.size(), decoded));
     EXPECT_EQ(decoded.size(), QSize(4, 4));
     EXPECT_EQ(decoded.pixelColor(3, 3), QColor(0, 128, 0));
+}
+
+TEST_F(ClipboardTest, RunLengthPicturesFarLargerThanTheirCodesAreNotMadeIntoBitmaps)
+{
+    // The fuzz seed: 16000 x 16000 pixels from the two bytes of end of bitmap.
+    std::ifstream in(std::string(TIVANE_SOURCE_DIR) + "/fuzz/corpus/BmpFuzz/rle8_16000x16000_from_2_bytes.bmp",
+                     std::ios::binary);
+    const QByteArray seed =
+        QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    ASSERT_EQ(seed.size(), 60);
+    // 8000 x 8000 stays under the pixel cap: only the codes' length refuses it.
+    QByteArray smaller = seed;
+    const LONG side = 8000;
+    std::memcpy(smaller.data() + sizeof(BITMAPFILEHEADER) + 4, &side, 4);
+    std::memcpy(smaller.data() + sizeof(BITMAPFILEHEADER) + 8, &side, 4);
+    const std::pair<const char*, QByteArray> cases[] = {{"16000 square", seed}, {"8000 square", smaller}};
+    for (const auto& [name, file] : cases)
+    {
+        SCOPED_TRACE(name);
+        // Another program's BMP file gives neither a DIB nor a bitmap.
+        auto* pForeign = new QMimeData;
+        pForeign->setData(QStringLiteral("image/bmp"), file);
+        QGuiApplication::clipboard()->setMimeData(pForeign);
+        ASSERT_TRUE(OpenClipboard(&m_wnd));
+        EXPECT_EQ(GetClipboardData(CF_DIB), nullptr);
+        EXPECT_EQ(GetClipboardData(CF_BITMAP), nullptr);
+        CloseClipboard();
+
+        // Our own DIB of the same bytes is kept as put but not offered as a
+        // picture.
+        const QByteArray dib = file.mid(sizeof(BITMAPFILEHEADER));
+        ASSERT_TRUE(OpenClipboard(&m_wnd));
+        EmptyClipboard();
+        HGLOBAL h = BlockOf(dib.constData(), static_cast<size_t>(dib.size()));
+        ASSERT_NE(SetClipboardData(CF_DIB, h), nullptr);
+        CloseClipboard();
+        const QMimeData* pData = QGuiApplication::clipboard()->mimeData();
+        EXPECT_FALSE(pData->hasFormat(QStringLiteral("image/bmp")));
+        EXPECT_FALSE(pData->hasImage());
+        ASSERT_TRUE(OpenClipboard(&m_wnd));
+        EXPECT_EQ(GetClipboardData(CF_DIB), h);
+        EXPECT_EQ(GetClipboardData(CF_BITMAP), nullptr);
+        CloseClipboard();
+    }
 }
 
 TEST_F(ClipboardTest, RegisteredFormatsTravelByNameAndEnumerateInOrder)
