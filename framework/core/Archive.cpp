@@ -16,6 +16,10 @@ constexpr WORD wClassTag = 0x8000;
 constexpr DWORD dwBigClassTag = 0x80000000u;
 constexpr WORD wBigObjectTag = 0x7FFF;
 constexpr DWORD nMaxMapCount = 0x3FFFFFFE;
+// Objects read inside one another at most. Documents keep their elements
+// side by side and link them by ID, so real nesting is a few levels; the
+// bound keeps a hostile stream of arrays inside arrays off the stack's end.
+constexpr UINT nMaxLoadDepth = 256;
 // A stored class name is at most this many bytes.
 constexpr WORD nMaxClassName = 63;
 // Strings are read in pieces of this size so that a corrupt length only
@@ -484,34 +488,55 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
         return pOb;
     }
 
+    if (m_nLoadDepth >= nMaxLoadDepth)
+        Throw(CArchiveException::badIndex);
     CObject* pOb = pClassRef->CreateObject();
     if (pOb == nullptr)
         Throw(CArchiveException::badClass);
-    const DWORD nIndex = m_nMapCount;
+    const size_t nFirst = m_loadArray.size();
     try
     {
         CheckCount();
         m_loadArray.push_back(LoadEntry{nullptr, pOb, 0});
         ++m_nMapCount;
-        const UINT nSchemaSave = m_nObjectSchema;
-        m_nObjectSchema = nSchema;
         struct Restore
         {
-            UINT& target;
-            UINT value;
-            ~Restore() { target = value; }
-        } restore{m_nObjectSchema, nSchemaSave};
+            CArchive& ar;
+            UINT nSchema;
+            ~Restore()
+            {
+                ar.m_nObjectSchema = nSchema;
+                --ar.m_nLoadDepth;
+            }
+        } restore{*this, m_nObjectSchema};
+        ++m_nLoadDepth;
+        m_nObjectSchema = nSchema;
         pOb->Serialize(*this);
     }
     catch (...)
     {
-        // Nobody else has the object yet: free it rather than leak it.
-        if (nIndex < m_loadArray.size())
-            m_loadArray[nIndex].pObject = nullptr;
-        delete pOb;
+        FreeLoadedFrom(nFirst, pOb);
         throw;
     }
     return pOb;
+}
+
+void CArchive::FreeLoadedFrom(size_t nFirst, CObject* pOb)
+{
+    // Nobody outside has these objects yet; the map forgets them so that no
+    // later reference reaches them.
+    std::vector<CObject*> objects;
+    if (nFirst >= m_loadArray.size())
+        objects.push_back(pOb); // failed before it was entered
+    for (size_t i = nFirst; i < m_loadArray.size(); ++i)
+    {
+        if (m_loadArray[i].pObject != nullptr)
+            objects.push_back(m_loadArray[i].pObject);
+    }
+    m_loadArray.resize(nFirst);
+    m_nMapCount = static_cast<DWORD>(nFirst);
+    // In the order read, so that an owner goes before what it owns.
+    DeleteObjectsOnce(objects);
 }
 
 void CArchive::SerializeClass(const CRuntimeClass* pClassRef)

@@ -7,9 +7,11 @@
 // trusted.
 // Kept: reading a primitive past the end throws endOfFile; Read returns fewer
 // bytes at the end; GetObjectSchema answers once; closing a loading archive
-// leaves the file positioned just after the last byte used. Differs: an
-// object whose Serialize throws while it is being read is deleted (the
-// framework leaks it); lengths and counts above 32 bits are refused.
+// leaves the file positioned just after the last byte used. Differs: when
+// reading an object fails, it and every object read inside it are deleted
+// and dropped from the archive's map (the framework leaks them); objects
+// nested more than 256 deep raise badIndex; lengths and counts above 32 bits
+// are refused.
 // The destructor of an archive that was not closed flushes like the
 // framework's but cannot report a failure: call Close() when writing.
 #pragma once
@@ -72,7 +74,9 @@ public:
     // Persistent objects.
     void WriteObject(const CObject* pOb);
     // The object read (null for a null tag). Its class must be derived from
-    // pClassRefRequested when that is given, else badClass.
+    // pClassRefRequested when that is given, else badClass. When it throws,
+    // the objects it created are deleted, whether or not they own one
+    // another; objects read by earlier calls are left alone.
     CObject* ReadObject(const CRuntimeClass* pClassRefRequested);
     void WriteClass(const CRuntimeClass* pClassRef);
     // Reads a class tag. With pObTag, an object tag is accepted: the result is
@@ -143,6 +147,9 @@ private:
     void CheckOpen() const;
     void CheckCount() const;
     [[noreturn]] void Throw(int cause) const;
+    // Frees pOb and every object entered in the map from index nFirst on, and
+    // drops those entries.
+    void FreeLoadedFrom(size_t nFirst, CObject* pOb);
 
     struct LoadEntry
     {
@@ -157,6 +164,7 @@ private:
     size_t m_nCur = 0; // next byte to read, or bytes held when storing
     size_t m_nMax = 0; // bytes valid when loading
     UINT m_nObjectSchema = static_cast<UINT>(-1);
+    UINT m_nLoadDepth = 0; // objects being read, one inside another
     DWORD m_nMapCount = 1; // index 0 stands for null
     std::unordered_map<const void*, DWORD> m_storeMap;
     std::vector<LoadEntry> m_loadArray;

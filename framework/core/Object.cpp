@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 
 namespace
 {
@@ -19,7 +20,39 @@ ClassRegistry& Registry()
     static ClassRegistry registry;
     return registry;
 }
+
+// The objects DeleteObjectsOnce has yet to delete on this thread, innermost
+// call first; a destructor that runs meanwhile takes its object off.
+struct PendingDeletes
+{
+    std::unordered_set<const CObject*> objects;
+    PendingDeletes* pOuter;
+};
+thread_local PendingDeletes* t_pPendingDeletes = nullptr;
 } // namespace
+
+CObject::~CObject()
+{
+    for (PendingDeletes* p = t_pPendingDeletes; p != nullptr; p = p->pOuter)
+        p->objects.erase(this);
+}
+
+void DeleteObjectsOnce(const std::vector<CObject*>& objects)
+{
+    PendingDeletes pending{{objects.begin(), objects.end()}, t_pPendingDeletes};
+    pending.objects.erase(nullptr);
+    struct Scope
+    {
+        PendingDeletes* pOuter;
+        ~Scope() { t_pPendingDeletes = pOuter; }
+    } scope{pending.pOuter};
+    t_pPendingDeletes = &pending;
+    for (CObject* pOb : objects)
+    {
+        if (pending.objects.erase(pOb) != 0)
+            delete pOb;
+    }
+}
 
 CObject* CRuntimeClass::CreateObject() const
 {

@@ -6,6 +6,8 @@
 
 #include "framework/core/Types.h"
 
+#include <vector>
+
 class CArchive;
 class CObject;
 
@@ -29,7 +31,7 @@ struct CRuntimeClass
 class CObject
 {
 public:
-    virtual ~CObject() = default;
+    virtual ~CObject();
     virtual const CRuntimeClass* GetRuntimeClass() const;
     virtual void Serialize(CArchive& ar);
     bool IsKindOf(const CRuntimeClass* pClass) const;
@@ -42,6 +44,12 @@ protected:
     CObject(const CObject&) = default;
     CObject& operator=(const CObject&) = default;
 };
+
+// Deletes each object once, in the order given, also when some of them own
+// others and delete them in their destructors: an object already deleted that
+// way is passed over. For freeing what a failed load created without knowing
+// which object owns which.
+void DeleteObjectsOnce(const std::vector<CObject*>& objects);
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 

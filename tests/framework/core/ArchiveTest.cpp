@@ -1,4 +1,5 @@
 #include "framework/core/Archive.h"
+#include "framework/core/Array.h"
 #include "tests/support/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,42 @@ Bytes Cat(std::initializer_list<Bytes> parts)
 Bytes Text(const char* s)
 {
     return Bytes(s, s + std::strlen(s));
+}
+
+Bytes Word(WORD w)
+{
+    return {static_cast<BYTE>(w), static_cast<BYTE>(w >> 8)};
+}
+
+// Tags as the archive writes them: a new class with its schema and name, a
+// reference to the class or object at a map index.
+Bytes NewClass(const char* name, WORD schema)
+{
+    return Cat({{0xFF, 0xFF}, Word(schema), Word(static_cast<WORD>(std::strlen(name))), Text(name)});
+}
+
+Bytes ClassRef(WORD index)
+{
+    return Word(static_cast<WORD>(0x8000 | index));
+}
+
+Bytes ObjectRef(WORD index)
+{
+    return Word(index);
+}
+
+// nDepth object arrays of the class named, each holding the next (class index
+// 1, one element); with bEnd the innermost holds a null, else the bytes stop
+// there.
+Bytes NestedArrays(const char* className, int nDepth, bool bEnd)
+{
+    Bytes b = Cat({NewClass(className, 0), Word(1)});
+    const Bytes level = Cat({ClassRef(1), Word(1)});
+    for (int i = 1; i < nDepth; ++i)
+        b.insert(b.end(), level.begin(), level.end());
+    if (bEnd)
+        b.insert(b.end(), {0x00, 0x00});
+    return b;
 }
 
 } // namespace
@@ -118,11 +155,39 @@ const CRuntimeClass* CTestUnregistered::GetRuntimeClass() const
     return RUNTIME_CLASS(CTestUnregistered);
 }
 
+// An object array whose live instances are counted; like CObArray it does not
+// own its elements.
+class CTestArray : public CObArray
+{
+    DECLARE_SERIAL(CTestArray)
+public:
+    CTestArray() { ++s_live; }
+    ~CTestArray() override { --s_live; }
+    static int s_live;
+};
+int CTestArray::s_live = 0;
+IMPLEMENT_SERIAL(CTestArray, CObArray, 0)
+
+// Deletes a chain of arrays each holding the next as its first element.
+void DeleteChain(CObject* pOb)
+{
+    while (pOb != nullptr)
+    {
+        auto* pArray = static_cast<CObArray*>(pOb);
+        pOb = pArray->GetSize() > 0 ? pArray->GetAt(0) : nullptr;
+        delete pArray;
+    }
+}
+
 class ArchiveObjects : public ::testing::Test
 {
 protected:
-    void SetUp() override { CTestItem::s_live = 0; }
-    void TearDown() override { EXPECT_EQ(CTestItem::s_live, 0); }
+    void SetUp() override { CTestItem::s_live = CTestArray::s_live = 0; }
+    void TearDown() override
+    {
+        EXPECT_EQ(CTestItem::s_live, 0);
+        EXPECT_EQ(CTestArray::s_live, 0);
+    }
 };
 
 // ---------------------------------------------------------------------------
@@ -658,6 +723,106 @@ TEST_F(ArchiveObjects, ObjectWhoseReadFailsIsFreed)
         });
         EXPECT_EQ(CTestItem::s_live, 1); // the one of the stored link
     }
+}
+
+// A failed read frees every object it created, however the objects hold one
+// another, and only those. Map indices: CTestArray 1, the array 2, then what
+// each case adds; the bytes stop where the array's next element should be.
+TEST_F(ArchiveObjects, FailedReadFreesEverythingItCreatedOnce)
+{
+    const Bytes arrayOf2 = Cat({NewClass("CTestArray", 0), Word(2)});
+    const Bytes arrayOf3 = Cat({NewClass("CTestArray", 0), Word(3)});
+    const Bytes item = Cat({NewClass("CTestItem", 1), {7, 0, 0, 0}});
+    const struct
+    {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"an element", Cat({arrayOf2, item})},
+        {"a finished inner array and its element", Cat({arrayOf2, ClassRef(1), Word(1), item})},
+        {"an element that owns a child", Cat({arrayOf2, NewClass("CTestLink", 0), ObjectRef(0), item, Word(9)})},
+        {"an element held twice", Cat({arrayOf3, item, ObjectRef(4)})},
+        {"an array holding itself", Cat({arrayOf3, ObjectRef(2), item})},
+        {"arrays as deep as allowed", Cat({NestedArrays("CTestArray", 255, false), Word(0xFFFF)})},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LoadFromBytes(c.bytes, [](CArchive& ar) {
+            EXPECT_EQ(ArchiveCause([&] { ar.ReadObject(nullptr); }), CArchiveException::endOfFile);
+        });
+        EXPECT_EQ(CTestItem::s_live, 0);
+        EXPECT_EQ(CTestArray::s_live, 0);
+        CTestItem::s_live = CTestArray::s_live = 0;
+    }
+}
+
+// Objects read before a failed read stay, and the map keeps no entry for
+// what the failed read freed.
+TEST_F(ArchiveObjects, FailedReadLeavesEarlierObjectsAndNoStaleEntries)
+{
+    // CTestItem 1, a 2; CTestArray 3, the array 4 holding a, item 5 and a
+    // reference past the map.
+    const Bytes failed = Cat({NewClass("CTestItem", 1),
+                              {1, 0, 0, 0},
+                              NewClass("CTestArray", 0),
+                              Word(3),
+                              ObjectRef(2),
+                              ClassRef(1),
+                              {5, 0, 0, 0},
+                              ObjectRef(99)});
+    for (WORD ref : {4, 5})
+    {
+        SCOPED_TRACE(testing::Message() << "reference to index " << ref);
+        LoadFromBytes(Cat({failed, ObjectRef(ref), ObjectRef(2)}), [&](CArchive& ar) {
+            CObject* pA = ar.ReadObject(nullptr);
+            EXPECT_EQ(ArchiveCause([&] { ar.ReadObject(nullptr); }), CArchiveException::badIndex);
+            EXPECT_EQ(CTestItem::s_live, 1);
+            EXPECT_EQ(CTestArray::s_live, 0);
+            EXPECT_EQ(ArchiveCause([&] { ar.ReadObject(nullptr); }), CArchiveException::badIndex);
+            EXPECT_EQ(ar.ReadObject(nullptr), pA);
+            delete pA;
+        });
+    }
+}
+
+// Object nesting is bounded: real documents nest a few levels, and a hostile
+// stream of arrays inside arrays must not exhaust the stack.
+TEST_F(ArchiveObjects, NestingDeeperThanTheLimitIsBadIndex)
+{
+    LoadFromBytes(NestedArrays("CTestArray", 256, true), [](CArchive& ar) {
+        CObject* pOb = ar.ReadObject(nullptr);
+        int nDepth = 0;
+        for (CObject* p = pOb; p != nullptr; p = static_cast<CObArray*>(p)->GetAt(0))
+            ++nDepth;
+        EXPECT_EQ(nDepth, 256);
+        DeleteChain(pOb);
+    });
+    const struct
+    {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"one level too deep", NestedArrays("CTestArray", 257, true)},
+        {"80,000 object arrays without an end", NestedArrays("CObArray", 80001, false)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LoadFromBytes(c.bytes, [](CArchive& ar) {
+            EXPECT_EQ(ArchiveCause([&] { ar.ReadObject(nullptr); }), CArchiveException::badIndex);
+        });
+        EXPECT_EQ(CTestArray::s_live, 0);
+    }
+    // The refused read gives its depth back: the next object reads.
+    LoadFromBytes(Cat({NestedArrays("CTestArray", 256, false), ClassRef(1), ClassRef(1), Word(0)}), [](CArchive& ar) {
+        EXPECT_EQ(ArchiveCause([&] { ar.ReadObject(nullptr); }), CArchiveException::badIndex);
+        CObject* pOb = nullptr;
+        EXPECT_EQ(ArchiveCause([&] { pOb = ar.ReadObject(nullptr); }), -1);
+        ASSERT_NE(pOb, nullptr);
+        EXPECT_EQ(static_cast<CObArray*>(pOb)->GetSize(), 0);
+        delete pOb;
+    });
 }
 
 TEST_F(ArchiveObjects, SerializeClassAndObjectTags)

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 class CObjBase : public CObject
 {
@@ -81,4 +82,41 @@ TEST(RuntimeClass, TypedExtractionChecksTheClass)
     ASSERT_TRUE(e);
     EXPECT_EQ(e->m_cause, CArchiveException::badClass);
     EXPECT_EQ(pLeaf, nullptr);
+}
+
+// Logs its deletion and deletes the objects it owns, directly or through a
+// call of its own to DeleteObjectsOnce.
+class CObjOwner : public CObject
+{
+public:
+    CObjOwner(std::vector<int>& log, int id) : m_log(log), m_id(id) {}
+    ~CObjOwner() override
+    {
+        m_log.push_back(m_id);
+        if (m_bFreeAsGroup)
+            DeleteObjectsOnce(m_owned);
+        else
+            for (CObject* p : m_owned)
+                delete p;
+    }
+    std::vector<int>& m_log;
+    int m_id;
+    std::vector<CObject*> m_owned;
+    bool m_bFreeAsGroup = false;
+};
+
+TEST(DeleteObjectsOnce, PassesOverWhatOwnersDeleted)
+{
+    std::vector<int> log;
+    auto* a = new CObjOwner(log, 1);
+    auto* b = new CObjOwner(log, 2);
+    auto* c = new CObjOwner(log, 3);
+    auto* d = new CObjOwner(log, 4);
+    auto* e = new CObjOwner(log, 5);
+    a->m_owned = {b};
+    c->m_owned = {d};
+    c->m_bFreeAsGroup = true;
+    // b and d come after their owners, e twice.
+    DeleteObjectsOnce({a, b, nullptr, c, d, e, e});
+    EXPECT_EQ(log, (std::vector<int>{1, 2, 3, 4, 5}));
 }
