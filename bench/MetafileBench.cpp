@@ -1,5 +1,6 @@
 // Metafile speed: recording a busy diagram page, playing it onto a full-HD
-// bitmap, and exporting pages of it to PDF.
+// bitmap, exporting pages of it to PDF, and playing the fuzzer's slowest seeds
+// as its target does.
 #include "foundation/image/PdfWriter.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/EmfPlayer.h"
@@ -9,7 +10,10 @@
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -84,9 +88,45 @@ void BM_ExportTenPagesToPdf(benchmark::State& state)
         benchmark::DoNotOptimize(SaveAsPdf(pages, out));
 }
 
+// A seed of the EMF fuzzer, played plainly and turned onto a 64 x 64 bitmap.
+void PlaySeed(benchmark::State& state, const char* name)
+{
+    std::string dir(__FILE__);
+    dir.erase(dir.find_last_of('/') + 1);
+    std::ifstream in(dir + "../fuzz/corpus/EmfFuzz/" + name, std::ios::binary);
+    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    HENHMETAFILE hemf = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
+    if (hemf == nullptr)
+    {
+        state.SkipWithError("seed not found");
+        return;
+    }
+    BenchSurface surface(64, 64, RGB(255, 255, 255));
+    RECT rc{0, 0, 64, 64};
+    XFORM turn{0, 1, -1, 0, 64, 0};
+    for (auto _ : state)
+    {
+        PlayEnhMetaFile(&surface.dc, hemf, &rc);
+        PlayEnhMetaFileTransformed(&surface.dc, hemf, &rc, &turn);
+    }
+    DeleteEnhMetaFile(hemf);
+}
+
+void BM_PlayTimeoutSeed(benchmark::State& state)
+{
+    PlaySeed(state, state.range(0) == 1 ? "timeout-1" : "timeout-2");
+}
+
+void BM_PlayPathsSeed(benchmark::State& state)
+{
+    PlaySeed(state, "paths.emf");
+}
+
 } // namespace
 
 BENCHMARK(BM_RecordPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayPageFullHd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPageFullHd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportTenPagesToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayTimeoutSeed)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayPathsSeed)->Unit(benchmark::kMillisecond);

@@ -23,5 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     PlayEnhMetaFileTransformed(&dc, h, &rc, &turn);
     dc.SelectObject(old);
     DeleteEnhMetaFile(h);
+    // As the program does when idle: otherwise each run keeps the wrapper of
+    // the bitmap it selected out, and the fuzzer, seeing more allocations
+    // than frees, scans the whole heap for leaks after every run.
+    AfxDeleteTempGdiObjects();
     return 0;
 }

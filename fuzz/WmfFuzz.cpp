@@ -21,5 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         DeleteEnhMetaFile(h);
     }
     dc.SelectObject(old);
+    // Frees the wrappers of what each run selected out, as the program does
+    // when idle, so leak checking stays cheap between runs.
+    AfxDeleteTempGdiObjects();
     return 0;
 }

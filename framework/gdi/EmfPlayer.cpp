@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -492,6 +493,8 @@ private:
     bool ArcClockwise() const { return (m_map.arcDirection == AD_CLOCKWISE) != (m_total.determinant() < 0); }
     void SetArcDirection();
     double PixelsPerUnit() const;
+    // Where a point of a path lands on the device, in pixels, unrounded.
+    QPointF DevicePoint(QPointF p) const;
 
     // Records by group, as Play hands them on (the type is one of the group's).
     bool PlayStateRecord(const BYTE* rec, size_t size, DWORD type);
@@ -752,6 +755,17 @@ double CEmfPlayback::PixelsPerUnit() const
     const CDCState& st = m_pDC->State();
     double s = std::max(std::abs(st.ScaleX()), std::abs(st.ScaleY()));
     return std::isfinite(s) && s > 0 ? s : 1.0;
+}
+
+QPointF CEmfPlayback::DevicePoint(QPointF p) const
+{
+    const WholeTurn& t = m_turn;
+    double x = t.m11 * p.x() + t.m21 * p.y() + static_cast<double>(t.dx);
+    double y = t.m12 * p.x() + t.m22 * p.y() + static_cast<double>(t.dy);
+    const CDCState& st = m_pDC->State();
+    x = (x - st.windowOrg.x) * st.ScaleX() + st.viewportOrg.x;
+    y = (y - st.windowOrg.y) * st.ScaleY() + st.viewportOrg.y;
+    return QPointF(x, y);
 }
 
 template <class F> void CEmfPlayback::ChangeClip(F&& change)
@@ -1320,16 +1334,37 @@ void CEmfPlayback::WidenPath()
     stroker.setCapStyle(cap);
     stroker.setJoinStyle(join);
     stroker.setMiterLimit(5); // the platform's default of 10 measures the whole miter
-    PathData wide;
-    for (const QPolygonF& poly : stroker.createStroke(outline).toSubpathPolygons())
+    // Round joins and caps come as curves, each flattened to hundreds of
+    // points when the pen is far wider than the page. One whose hull misses
+    // the page widened by the pen's reach becomes its chord, which changes
+    // nothing that filling, clipping to or stroking the widened path shows.
+    // A pen wider than the page counts as reaching its diagonal only: its
+    // own stroke of the widened path may then differ near the page.
+    std::function<bool(const QPointF*)> offPage;
+    if (CDrawDevice* device = m_pDC->GetDevice())
     {
-        qsizetype n = poly.size();
+        CRect page = device->SurfaceRect(st);
+        double reach = Rasterizer::StrokeReach(stroker.width() * PixelsPerUnit(), Rasterizer::Cap::Square,
+                                               Rasterizer::Join::Miter, 10);
+        double slack = 2 + PixelsPerUnit() + std::min(reach, std::hypot(page.Width(), page.Height()));
+        double l = page.left - slack, t = page.top - slack, r = page.right + slack, b = page.bottom + slack;
+        offPage = [this, l, t, r, b](const QPointF* control) {
+            QPointF d[4];
+            for (int i = 0; i < 4; ++i)
+                d[i] = DevicePoint(control[i]);
+            return Rasterizer::HullMisses(d, 4, l, t, r, b);
+        };
+    }
+    PathData wide;
+    for (const Rasterizer::Polyline& poly : Rasterizer::OutlinePolygons(stroker.createStroke(outline), offPage))
+    {
+        size_t n = poly.size();
         if (n > 1 && poly.front() == poly.back())
             --n;
         if (n < 2)
             continue;
         wide.Move(poly.front());
-        for (qsizetype i = 1; i < n; ++i)
+        for (size_t i = 1; i < n; ++i)
             wide.Line(poly[i]);
         wide.Close();
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 namespace Rasterizer
 {
@@ -104,6 +105,7 @@ bool IsFullTurn(double sweep)
 }
 
 thread_local const RECT* t_pScanLimit = nullptr;
+thread_local std::uint64_t t_work = 0;
 
 __extension__ typedef __int128 Wide;
 
@@ -230,6 +232,35 @@ bool ClipSegment(QPointF a, QPointF b, double l, double t, double r, double btm,
     return keep(-dx, a.x() - l) && keep(dx, r - a.x()) && keep(-dy, a.y() - t) && keep(dy, btm - a.y());
 }
 
+// Distance from the point to the segment ab.
+double PointSegmentDistance(QPointF p, QPointF a, QPointF b)
+{
+    QPointF d = b - a, v = p - a;
+    double len2 = d.x() * d.x() + d.y() * d.y();
+    double u = len2 > 0 ? std::clamp((v.x() * d.x() + v.y() * d.y()) / len2, 0.0, 1.0) : 0.0;
+    return std::hypot(v.x() - u * d.x(), v.y() - u * d.y());
+}
+
+// Whether the segment ab comes within reach of the box [l, r] x [t, b]: it
+// crosses the box widened by the reach, and, when it misses the box itself,
+// its nearest approach (between an end of the segment and the box or a
+// corner of the box and the segment) is no farther.
+bool WithinReach(QPointF a, QPointF b, double l, double t, double r, double btm, double reach)
+{
+    double t0, t1;
+    if (!ClipSegment(a, b, l - reach, t - reach, r + reach, btm + reach, t0, t1))
+        return false;
+    if (ClipSegment(a, b, l, t, r, btm, t0, t1))
+        return true;
+    auto toBox = [&](QPointF p) {
+        return std::hypot(std::max({l - p.x(), 0.0, p.x() - r}), std::max({t - p.y(), 0.0, p.y() - btm}));
+    };
+    double d = std::min(toBox(a), toBox(b));
+    for (QPointF c : {QPointF(l, t), QPointF(r, t), QPointF(r, btm), QPointF(l, btm)})
+        d = std::min(d, PointSegmentDistance(c, a, b));
+    return d <= reach;
+}
+
 // The runs of segments of the paths that come within reach of the scan limit;
 // nothing else can paint what the limit keeps. The segments are kept whole
 // so that what is stroked near the limit does not move by a rounding. A run
@@ -241,26 +272,37 @@ bool CutToReach(const std::vector<Polyline>& paths, const std::vector<bool>& clo
     if (t_pScanLimit == nullptr)
         return false;
     const RECT& lim = *t_pScanLimit;
-    double l = lim.left - reach, t = lim.top - reach, r = lim.right + reach, b = lim.bottom + reach;
+    double l = lim.left, t = lim.top, r = lim.right, b = lim.bottom;
     bool cut = false;
     std::vector<char> near;
+    // Paths within reach whole are copied only once something is cut.
+    auto keepWhole = [&](size_t i) {
+        if (!cut)
+            return;
+        lines.push_back(paths[i]);
+        shut.push_back(i < closed.size() && closed[i]);
+    };
+    auto startCutting = [&](size_t i) {
+        if (cut)
+            return;
+        cut = true;
+        for (size_t j = 0; j < i; ++j)
+            if (!paths[j].empty())
+                keepWhole(j);
+    };
     for (size_t i = 0; i < paths.size(); ++i)
     {
         const Polyline& p = paths[i];
         bool closedPath = i < closed.size() && closed[i];
         size_t n = p.size();
-        double t0, t1;
         if (n == 0)
             continue;
         if (n == 1)
         {
-            if (ClipSegment(p[0], p[0], l, t, r, b, t0, t1))
-            {
-                lines.push_back(p);
-                shut.push_back(closedPath);
-            }
+            if (WithinReach(p[0], p[0], l, t, r, b, reach))
+                keepWhole(i);
             else
-                cut = true;
+                startCutting(i);
             continue;
         }
         size_t segs = closedPath ? n : n - 1;
@@ -268,16 +310,15 @@ bool CutToReach(const std::vector<Polyline>& paths, const std::vector<bool>& clo
         size_t count = 0;
         for (size_t k = 0; k < segs; ++k)
         {
-            near[k] = ClipSegment(p[k], p[(k + 1) % n], l, t, r, b, t0, t1) ? 1 : 0;
+            near[k] = WithinReach(p[k], p[(k + 1) % n], l, t, r, b, reach) ? 1 : 0;
             count += near[k];
         }
         if (count == segs)
         {
-            lines.push_back(p);
-            shut.push_back(closedPath);
+            keepWhole(i);
             continue;
         }
-        cut = true;
+        startCutting(i);
         size_t start = 0;
         if (closedPath)
             while (near[start])
@@ -303,21 +344,367 @@ bool CutToReach(const std::vector<Polyline>& paths, const std::vector<bool>& clo
     return cut;
 }
 
-// The stroke's outline as polygons. Round joins and caps come as curves, each
-// flattened to many points when the pen is wide; one whose control points
-// all lie off the limit becomes its chord, which changes the winding only
-// inside their hull, where nothing is kept.
-std::vector<Polyline> OutlinePolygons(const QPainterPath& outline)
+// A convex piece of what stroking a path paints for certain, a little inside
+// it: the band along a segment; with round joins (and round caps at open
+// ends) the capsule, the band with the discs at both ends; or the wedge a
+// bevel or miter join fills outside a turn. The toolkit flattens its curves,
+// so discs are a thousandth of their radius smaller.
+struct Piece
+{
+    enum Kind
+    {
+        Band,
+        Capsule,
+        Wedge
+    } kind;
+    QPointF a, b, c;  // the segment ab; the wedge's corners a, b, c
+    double reach;     // half width of a band or capsule
+    double discReach; // radius of a capsule's discs
+};
+
+// The x with lo <= s x + k <= hi.
+bool SolveLinear(double s, double k, double lo, double hi, double& x0, double& x1)
+{
+    if (std::abs(s) < 1e-12)
+    {
+        x0 = -1e300;
+        x1 = 1e300;
+        return k >= lo && k <= hi;
+    }
+    x0 = (lo - k) / s;
+    x1 = (hi - k) / s;
+    if (x0 > x1)
+        std::swap(x0, x1);
+    return true;
+}
+
+// The x range of the disc on the line y = yc.
+bool DiscRow(QPointF c, double r, double yc, double& x0, double& x1)
+{
+    double dy = std::abs(yc - c.y());
+    if (dy > r)
+        return false;
+    double half = std::sqrt((r - dy) * (r + dy));
+    x0 = c.x() - half;
+    x1 = c.x() + half;
+    return true;
+}
+
+// The x range [x0, x1] of the piece on the line y = yc; false when it misses.
+bool PieceRow(const Piece& p, double yc, double& x0, double& x1)
+{
+    if (p.kind == Piece::Wedge)
+    {
+        const QPointF pts[] = {p.a, p.b, p.c};
+        x0 = 1e300;
+        x1 = -1e300;
+        for (int i = 0; i < 3; ++i)
+        {
+            QPointF u = pts[i], v = pts[(i + 1) % 3];
+            if (yc < std::min(u.y(), v.y()) || yc > std::max(u.y(), v.y()))
+                continue;
+            double x = u.y() == v.y() ? u.x() : u.x() + (yc - u.y()) * (v.x() - u.x()) / (v.y() - u.y());
+            x0 = std::min({x0, x, u.y() == v.y() ? v.x() : x});
+            x1 = std::max({x1, x, u.y() == v.y() ? v.x() : x});
+        }
+        return x0 <= x1;
+    }
+    bool any = false;
+    x0 = 1e300;
+    x1 = -1e300;
+    QPointF d = p.b - p.a;
+    double len = std::hypot(d.x(), d.y());
+    if (len > 0)
+    {
+        // Along the segment within [0, len] and off it within the reach.
+        double dx = d.x() / len, dy = d.y() / len, ky = yc - p.a.y();
+        double a0, a1, o0, o1;
+        if (SolveLinear(dx, ky * dy - p.a.x() * dx, 0, len, a0, a1) &&
+            SolveLinear(-dy, ky * dx + p.a.x() * dy, -p.reach, p.reach, o0, o1) && std::max(a0, o0) <= std::min(a1, o1))
+        {
+            x0 = std::max(a0, o0);
+            x1 = std::min(a1, o1);
+            any = true;
+        }
+    }
+    if (p.kind == Piece::Capsule)
+        for (QPointF c : {p.a, p.b})
+        {
+            double d0, d1;
+            if (DiscRow(c, p.discReach, yc, d0, d1))
+            {
+                // The capsule is convex: its row is one range.
+                x0 = std::min(x0, d0);
+                x1 = std::max(x1, d1);
+                any = true;
+            }
+        }
+    return any;
+}
+
+// Whether the piece meets the box [l, r] x [t, b].
+bool PieceMeets(const Piece& p, double l, double t, double r, double b)
+{
+    if (p.kind == Piece::Wedge)
+    {
+        const QPointF pts[] = {p.a, p.b, p.c};
+        return !HullMisses(pts, 3, l, t, r, b);
+    }
+    if (p.kind == Piece::Capsule)
+        for (QPointF c : {p.a, p.b})
+        {
+            double dx = c.x() < l ? l - c.x() : c.x() > r ? c.x() - r : 0;
+            double dy = c.y() < t ? t - c.y() : c.y() > b ? c.y() - b : 0;
+            if (std::hypot(dx, dy) <= p.discReach)
+                return true;
+        }
+    QPointF d = p.b - p.a;
+    double len = std::hypot(d.x(), d.y());
+    if (len == 0)
+        return false;
+    // The box's extent along the segment and across it.
+    double a0 = 1e300, a1 = -1e300, o0 = 1e300, o1 = -1e300;
+    for (QPointF c : {QPointF(l, t), QPointF(r, t), QPointF(r, b), QPointF(l, b)})
+    {
+        QPointF v = c - p.a;
+        double along = (v.x() * d.x() + v.y() * d.y()) / len, off = (v.y() * d.x() - v.x() * d.y()) / len;
+        a0 = std::min(a0, along);
+        a1 = std::max(a1, along);
+        o0 = std::min(o0, off);
+        o1 = std::max(o1, off);
+    }
+    return a1 >= 0 && a0 <= len && o1 >= -p.reach && o0 <= p.reach;
+}
+
+bool PieceHolds(const Piece& p, QPointF q)
+{
+    double x0, x1;
+    return PieceRow(p, q.y(), x0, x1) && x0 <= q.x() && q.x() <= x1;
+}
+
+// Whether every pixel centre of the limit lies in what the pen surely paints
+// along the paths: in one piece, or row by row in the pieces that meet the
+// limit. A pen far wider than the device mostly paints all of it, and then
+// stroking the thousands of points of a long outline is spared.
+bool StrokeCoversLimit(const std::vector<Polyline>& paths, const std::vector<bool>& closed, double half, Cap cap,
+                       Join join)
+{
+    if (t_pScanLimit == nullptr)
+        return false;
+    const RECT& lim = *t_pScanLimit;
+    if (lim.right <= lim.left || lim.bottom <= lim.top)
+        return false;
+    // Only pens wider than the limit: a narrower one paints little of it.
+    double l = lim.left + 0.5, t = lim.top + 0.5, r = lim.right - 0.5, b = lim.bottom - 0.5;
+    if (half < std::hypot(r - l, b - t) / 2 + 2)
+        return false;
+    const QPointF corners[] = {{l, t}, {r, t}, {r, b}, {l, b}};
+    double bandReach = half - 1, discReach = half * (1 - 1e-3) - 1;
+    std::vector<Piece> pieces;
+    // Keeps a piece that meets the limit; true when it holds all of it.
+    auto add = [&](const Piece& p) {
+        if (!PieceMeets(p, l, t, r, b))
+            return false;
+        pieces.push_back(p);
+        for (const QPointF& c : corners)
+            if (!PieceHolds(p, c))
+                return false;
+        return true;
+    };
+    for (size_t i = 0; i < paths.size(); ++i)
+    {
+        const Polyline& p = paths[i];
+        bool shut = i < closed.size() && closed[i];
+        size_t n = p.size();
+        // A lone point is stroked as a dot with its caps (closed, with joins).
+        if (n == 1 && cap == Cap::Round && !shut && add(Piece{Piece::Capsule, p[0], p[0], p[0], 0, discReach}))
+            return true;
+        if (n < 2)
+            continue;
+        // Round joins put discs round every inner point, and round caps the
+        // ends of an open path. The toolkit's stroke of an open path with
+        // round joins and other caps can leave holes in the band of a segment
+        // when the pen is far wider than the path, so that one is left to it.
+        bool round = join == Join::Round;
+        if (round && !shut && cap != Cap::Round)
+            continue;
+        size_t segs = shut ? n : n - 1;
+        for (size_t k = 0; k < segs; ++k)
+        {
+            QPointF a = p[k], v = p[(k + 1) % n];
+            if (add(Piece{round ? Piece::Capsule : Piece::Band, a, v, v, bandReach, discReach}))
+                return true;
+            // The bevel (inside a miter too) outside the turn at v.
+            if (round || (!shut && k + 1 == segs))
+                continue;
+            QPointF w = p[(k + 2) % n];
+            QPointF d1 = v - a, d2 = w - v;
+            double l1 = std::hypot(d1.x(), d1.y()), l2 = std::hypot(d2.x(), d2.y());
+            double turn = d1.x() * d2.y() - d1.y() * d2.x();
+            if (l1 == 0 || l2 == 0 || turn == 0)
+                continue;
+            double side = turn > 0 ? -bandReach : bandReach;
+            QPointF n1(-d1.y() / l1 * side, d1.x() / l1 * side), n2(-d2.y() / l2 * side, d2.x() / l2 * side);
+            if (QPointF::dotProduct(d1, d2) < 0 && std::abs(turn) < 1e-9 * l1 * l2)
+                continue; // turning back: no outside to tell
+            if (add(Piece{Piece::Wedge, v, v + n1, v + n2, 0, 0}))
+                return true;
+        }
+    }
+    if (pieces.empty())
+        return false;
+    // Row by row, every pixel centre in some piece. Every eighth piece, say,
+    // often covers the limit already (an outline of many short segments all
+    // round it), so sparse choices are tried first: all of them together
+    // cost little more than trying every piece once.
+    size_t width = static_cast<size_t>(static_cast<std::int64_t>(lim.right) - lim.left);
+    std::vector<int> starts(width + 1);
+    auto covered = [&](size_t stride) {
+        for (int y = lim.top; y < lim.bottom; ++y)
+        {
+            double yc = y + 0.5;
+            std::fill(starts.begin(), starts.end(), 0);
+            for (size_t k = 0; k < pieces.size(); k += stride)
+            {
+                double x0, x1;
+                if (!PieceRow(pieces[k], yc, x0, x1))
+                    continue;
+                // The pixels whose centres lie in [x0, x1], as columns of the limit.
+                double c0 = std::max(std::ceil(x0 - 0.5), static_cast<double>(lim.left)) - lim.left;
+                double c1 = std::min(std::floor(x1 - 0.5), static_cast<double>(lim.right) - 1) - lim.left;
+                if (c0 > c1)
+                    continue;
+                ++starts[static_cast<size_t>(c0)];
+                --starts[static_cast<size_t>(c1) + 1];
+            }
+            t_work += (pieces.size() + stride - 1) / stride;
+            int depth = 0;
+            for (size_t c = 0; c < width; ++c)
+            {
+                depth += starts[c];
+                if (depth <= 0)
+                    return false;
+            }
+        }
+        return true;
+    };
+    size_t stride = 1;
+    while (pieces.size() / stride >= 64)
+        stride *= 8;
+    for (;; stride /= 8)
+    {
+        if (covered(stride))
+            return true;
+        if (stride == 1)
+            return false;
+    }
+}
+
+void AddSpan(std::vector<CRegionData::Span>& spans, int y, int x0, int x1)
+{
+    if (t_pScanLimit != nullptr)
+    {
+        x0 = std::max(x0, static_cast<int>(t_pScanLimit->left));
+        x1 = std::min(x1, static_cast<int>(t_pScanLimit->right));
+    }
+    if (x1 > x0)
+        spans.push_back(CRegionData::Span{y, x0, x1});
+}
+
+// The spans of row y (its centre yc) inside the limit, counting for each
+// pixel the crossings at or left of its centre: what walking the sorted
+// crossings finds.
+void CrossManyTimes(const std::vector<const Edge*>& active, double yc, int fillMode, const RECT& lim,
+                    std::vector<int>& wind, std::vector<int>& parity, int y, std::vector<CRegionData::Span>& spans)
+{
+    int left = lim.left;
+    size_t width = static_cast<size_t>(static_cast<std::int64_t>(lim.right) - left);
+    wind.assign(width, 0);
+    parity.assign(width, 0);
+    for (const Edge* e : active)
+    {
+        if (e->ymin > yc)
+            continue;
+        double x = e->x0 + (yc - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
+        std::int64_t column = std::max<std::int64_t>(std::int64_t{FirstPixel(x)} - left, 0);
+        if (column >= static_cast<std::int64_t>(width))
+            continue;
+        wind[static_cast<size_t>(column)] += e->dir;
+        parity[static_cast<size_t>(column)] ^= 1;
+    }
+    int w = 0, odd = 0;
+    size_t start = 0;
+    bool inside = false;
+    for (size_t i = 0; i <= width; ++i)
+    {
+        bool in = false;
+        if (i < width)
+        {
+            w += wind[i];
+            odd ^= parity[i];
+            in = fillMode == WINDING ? w != 0 : odd != 0;
+        }
+        if (in && !inside)
+            start = i;
+        else if (!in && inside)
+            spans.push_back(CRegionData::Span{y, left + static_cast<int>(start), left + static_cast<int>(i)});
+        inside = in;
+    }
+}
+
+} // namespace
+
+bool HullMisses(const QPointF* pts, int n, double l, double t, double r, double b)
+{
+    if (n <= 0)
+        return true;
+    double xl = pts[0].x(), xh = xl, yl = pts[0].y(), yh = yl;
+    for (int i = 1; i < n; ++i)
+    {
+        xl = std::min(xl, pts[i].x());
+        xh = std::max(xh, pts[i].x());
+        yl = std::min(yl, pts[i].y());
+        yh = std::max(yh, pts[i].y());
+    }
+    if (xh < l || xl > r || yh < t || yl > b)
+        return true;
+    // Else some line through two of the points may have all of them on one
+    // side and the box wholly on the other.
+    const QPointF corners[] = {{l, t}, {r, t}, {r, b}, {l, b}};
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+        {
+            QPointF d = pts[j] - pts[i];
+            if (d.x() == 0 && d.y() == 0)
+                continue;
+            auto side = [&](QPointF q) { return d.x() * (q.y() - pts[i].y()) - d.y() * (q.x() - pts[i].x()); };
+            double lo = 0, hi = 0;
+            for (int k = 0; k < n; ++k)
+            {
+                lo = std::min(lo, side(pts[k]));
+                hi = std::max(hi, side(pts[k]));
+            }
+            double boxLo = side(corners[0]), boxHi = boxLo;
+            for (const QPointF& c : corners)
+            {
+                boxLo = std::min(boxLo, side(c));
+                boxHi = std::max(boxHi, side(c));
+            }
+            if ((lo >= 0 && boxHi < 0) || (hi <= 0 && boxLo > 0))
+                return true;
+        }
+    return false;
+}
+
+std::vector<Polyline> OutlinePolygons(const QPainterPath& outline, const std::function<bool(const QPointF*)>& bChord)
 {
     std::vector<Polyline> polys;
-    if (t_pScanLimit == nullptr)
+    if (!bChord)
     {
         for (const QPolygonF& poly : outline.toSubpathPolygons())
             polys.emplace_back(poly.begin(), poly.end());
         return polys;
     }
-    const RECT& lim = *t_pScanLimit;
-    double l = lim.left - 2.0, t = lim.top - 2.0, r = lim.right + 2.0, b = lim.bottom + 2.0;
     Polyline cur;
     auto flush = [&] {
         if (cur.size() > 1)
@@ -336,20 +723,19 @@ std::vector<Polyline> OutlinePolygons(const QPainterPath& outline)
             cur.emplace_back(e.x, e.y);
         else if (e.isCurveTo())
         {
-            QPointF p0 = outline.elementAt(i - 1), p1 = e, p2 = outline.elementAt(i + 1), p3 = outline.elementAt(i + 2);
+            const QPointF control[] = {outline.elementAt(i - 1), e, outline.elementAt(i + 1), outline.elementAt(i + 2)};
             i += 2;
-            double xl = std::min({p0.x(), p1.x(), p2.x(), p3.x()}), xh = std::max({p0.x(), p1.x(), p2.x(), p3.x()});
-            double yl = std::min({p0.y(), p1.y(), p2.y(), p3.y()}), yh = std::max({p0.y(), p1.y(), p2.y(), p3.y()});
-            if (xh < l || xl > r || yh < t || yl > b)
+            if (bChord(control))
             {
-                cur.push_back(p3);
+                cur.push_back(control[3]);
                 continue;
             }
-            QPainterPath one(p0);
-            one.cubicTo(p1, p2, p3);
+            // Flattened alone, a curve gives the points it gives in the path.
+            QPainterPath one(control[0]);
+            one.cubicTo(control[1], control[2], control[3]);
             QList<QPolygonF> flat = one.toSubpathPolygons();
             if (flat.isEmpty() || flat.front().size() < 2)
-                cur.push_back(p3);
+                cur.push_back(control[3]);
             else
                 cur.insert(cur.end(), flat.front().begin() + 1, flat.front().end());
         }
@@ -358,18 +744,10 @@ std::vector<Polyline> OutlinePolygons(const QPainterPath& outline)
     return polys;
 }
 
-void AddSpan(std::vector<CRegionData::Span>& spans, int y, int x0, int x1)
+std::uint64_t WorkDone()
 {
-    if (t_pScanLimit != nullptr)
-    {
-        x0 = std::max(x0, static_cast<int>(t_pScanLimit->left));
-        x1 = std::min(x1, static_cast<int>(t_pScanLimit->right));
-    }
-    if (x1 > x0)
-        spans.push_back(CRegionData::Span{y, x0, x1});
+    return t_work;
 }
-
-} // namespace
 
 CScanLimit::CScanLimit(const RECT& limit) : m_rect(limit), m_pPrevious(t_pScanLimit)
 {
@@ -398,6 +776,7 @@ CRegionData FillPolygons(const std::vector<Polyline>& polygons, int fillMode)
         size_t n = poly.size();
         if (n < 3)
             continue;
+        t_work += n;
         for (size_t i = 0; i < n; ++i)
         {
             const QPointF& a = poly[i];
@@ -420,6 +799,10 @@ CRegionData FillPolygons(const std::vector<Polyline>& polygons, int fillMode)
     std::vector<CRegionData::Span> spans;
     std::vector<const Edge*> active;
     std::vector<Crossing> xs;
+    // Per column of the limit, the winding and the parity the crossings
+    // there add: a row crossed many times is then read off in one pass
+    // instead of sorting its crossings.
+    std::vector<int> columnWind, columnParity;
     size_t next = 0;
     for (int y = yFirst; y < yEnd; ++y)
     {
@@ -429,6 +812,13 @@ CRegionData FillPolygons(const std::vector<Polyline>& polygons, int fillMode)
         active.erase(std::remove_if(active.begin(), active.end(), [yc](const Edge* e) { return e->ymax <= yc; }),
                      active.end());
         xs.clear();
+        t_work += active.size();
+        if (t_pScanLimit != nullptr &&
+            active.size() * 8 > static_cast<size_t>(t_pScanLimit->right) - static_cast<size_t>(t_pScanLimit->left))
+        {
+            CrossManyTimes(active, yc, fillMode, *t_pScanLimit, columnWind, columnParity, y, spans);
+            continue;
+        }
         for (const Edge* e : active)
         {
             if (e->ymin > yc)
@@ -677,6 +1067,8 @@ CRegionData StrokePaths(const std::vector<Polyline>& paths, const std::vector<bo
     bool cut = CutToReach(paths, closed, StrokeReach(width, cap, join, miterLimit), nearLines, nearClosed);
     const std::vector<Polyline>& lines = cut ? nearLines : paths;
     const std::vector<bool>& shut = cut ? nearClosed : closed;
+    if (StrokeCoversLimit(lines, shut, std::max(width, 1.0) / 2, cap, join))
+        return CRegionData(*t_pScanLimit);
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
     for (size_t i = 0; i < lines.size(); ++i)
@@ -684,6 +1076,7 @@ CRegionData StrokePaths(const std::vector<Polyline>& paths, const std::vector<bo
         const Polyline& p = lines[i];
         if (p.empty())
             continue;
+        t_work += p.size();
         path.moveTo(p[0]);
         if (p.size() == 1)
             path.lineTo(p[0] + QPointF(1e-3, 0)); // a dot still gets its caps
@@ -701,7 +1094,19 @@ CRegionData StrokePaths(const std::vector<Polyline>& paths, const std::vector<bo
     // The platform's limit is the miter's length over the line width; Qt's
     // counts from the join point, half of that.
     stroker.setMiterLimit(miterLimit / 2);
-    return FillPolygons(OutlinePolygons(stroker.createStroke(path)), WINDING);
+    // Round joins and caps come as curves, each flattened to many points when
+    // the pen is wide; one whose control points' hull misses the limit
+    // becomes its chord, which changes the winding only inside that hull,
+    // where nothing is kept. (A pen a billion wide makes quarter circles
+    // whose corners straddle the limit while they pass far from it.)
+    std::function<bool(const QPointF*)> offLimit;
+    if (t_pScanLimit != nullptr)
+    {
+        const RECT& lim = *t_pScanLimit;
+        double l = lim.left - 2.0, t = lim.top - 2.0, r = lim.right + 2.0, b = lim.bottom + 2.0;
+        offLimit = [=](const QPointF* control) { return HullMisses(control, 4, l, t, r, b); };
+    }
+    return FillPolygons(OutlinePolygons(stroker.createStroke(path), offLimit), WINDING);
 }
 
 std::vector<Polyline> DashPaths(const std::vector<Polyline>& paths, const std::vector<bool>& closed,

@@ -10,7 +10,10 @@
 
 #include <QPointF>
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+class QPainterPath;
 
 namespace Rasterizer
 {
@@ -32,6 +35,11 @@ private:
     RECT m_rect;
     const RECT* m_pPrevious;
 };
+
+// Work done on this thread so far by fills and wide strokes: the points of
+// the centre lines stroked and of the outlines filled, and the edges met row
+// by row. Its growth over a drawing tells what the drawing cost.
+std::uint64_t WorkDone();
 
 // Filled polygons (each closed implicitly) under ALTERNATE or WINDING.
 CRegionData FillPolygons(const std::vector<Polyline>& polygons, int fillMode);
@@ -80,10 +88,20 @@ enum class Join
 // How far from its centre line a stroke of that pen can paint.
 double StrokeReach(double width, Cap cap, Join join, double miterLimit);
 
+// Whether the convex hull of the points misses the box [l, r] x [t, b].
+bool HullMisses(const QPointF* pts, int n, double l, double t, double r, double b);
+
+// An outline made by the toolkit's stroker, as polygons, its curves flattened
+// as the toolkit flattens them; a curve whose four control points bChord
+// picks becomes its chord instead.
+std::vector<Polyline> OutlinePolygons(const QPainterPath& outline,
+                                      const std::function<bool(const QPointF*)>& bChord = {});
+
 // Wide lines: the area covered by stroking the paths (coordinates of pixel
 // centres, so a path through (x + 0.5, y + 0.5) runs through pixel (x, y)).
 // Under a scan limit the cost follows the segments that can be seen, however
-// long the paths or wide the pen.
+// long the paths or wide the pen, and a pen whose stroke surely covers all
+// of the limit costs no stroking at all.
 CRegionData StrokePaths(const std::vector<Polyline>& paths, const std::vector<bool>& closed, double width, Cap cap,
                         Join join, double miterLimit);
 

@@ -7,6 +7,7 @@
 #include "framework/gdi/EmfPlayer.h"
 #include "framework/gdi/EmfWriter.h"
 #include "framework/gdi/MetaFileDC.h"
+#include "framework/gdi/Rasterizer.h"
 #include "framework/gdi/WmfPlayer.h"
 #include "tests/support/ImageFixtures.h"
 
@@ -338,6 +339,69 @@ TEST(EmfPlayerLimits, WindowsMetafileFuzzFindsPlay)
         PlayInto(f, h, 64, 64);
         DeleteEnhMetaFile(h);
     }
+}
+
+// The enhanced-metafile fuzzer's slow seeds: ellipses, arcs and curves with
+// pens a hundred million to a billion pixels wide. Played as the fuzzer plays
+// them, plainly and turned, onto 64 x 64 pixels, they cost what those pixels
+// need; the tall ellipse alone once cost over a million points of outline.
+TEST(EmfPlayerLimits, EnhancedMetafileFuzzSlowSeedsCostWhatCanBeSeen)
+{
+    for (const char* name : {"timeout-1", "timeout-2"})
+    {
+        SCOPED_TRACE(name);
+        QFile file(QString(TIVANE_FIXTURES) + "/../../fuzz/corpus/EmfFuzz/" + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray b = file.readAll();
+        HENHMETAFILE h = SetEnhMetaFileBits(static_cast<UINT>(b.size()), reinterpret_cast<const BYTE*>(b.constData()));
+        ASSERT_NE(h, nullptr);
+        RasterFixture f(64, 64);
+        RECT rc{0, 0, 64, 64};
+        XFORM turn{0, 1, -1, 0, 64, 0};
+        std::uint64_t before = Rasterizer::WorkDone();
+        PlayEnhMetaFile(&f.dc, h, &rc);
+        PlayEnhMetaFileTransformed(&f.dc, h, &rc, &turn);
+        EXPECT_LT(Rasterizer::WorkDone() - before, 20000u);
+        DeleteEnhMetaFile(h);
+    }
+}
+
+// Widening a path of sharp turns with a pen far wider than the page: each
+// turn gets a round join the size of the pen, hundreds of points when
+// flattened. Those far off the page are left as chords; the fill still
+// covers the page.
+TEST(EmfPlayerLimits, WideningWithAPenFarWiderThanThePageCostsWhatCanBeSeen)
+{
+    CEmfWriter w;
+    auto pen = static_cast<LONG>(w.NewHandle()), brush = static_cast<LONG>(w.NewHandle());
+    Add(w, Emr::EXTCREATEPEN,
+        {pen, 0, 0, 0, 0, static_cast<LONG>(PS_GEOMETRIC | PS_SOLID), 100000000, BS_SOLID, 0x0000FF, 0, 0});
+    Add(w, Emr::CREATEBRUSHINDIRECT, {brush, BS_SOLID, 0x0000FF, 0});
+    Add(w, Emr::SELECTOBJECT, {pen});
+    Add(w, Emr::SELECTOBJECT, {brush});
+    Add(w, Emr::BEGINPATH);
+    Add(w, Emr::MOVETOEX, {0, 32});
+    // Forty 16-bit points thirty thousand pixels left and right of the page.
+    CEmfRecord zigzag(Emr::POLYLINETO16);
+    for (LONG v : {0, 0, 0, 0, 40})
+        zigzag.Put(v);
+    for (int i = 0; i < 40; ++i)
+    {
+        const short xy[] = {static_cast<short>(i % 2 != 0 ? -30000 : 30000), static_cast<short>(32 + i % 3)};
+        zigzag.PutBytes(xy, sizeof(xy));
+    }
+    w.Add(zigzag);
+    Add(w, Emr::ENDPATH);
+    Add(w, Emr::WIDENPATH);
+    Add(w, Emr::FILLPATH, {0, 0, 0, 0});
+    HENHMETAFILE h = Finish(w, 64, 64);
+    ASSERT_NE(h, nullptr);
+    RasterFixture f(64, 64);
+    std::uint64_t before = Rasterizer::WorkDone();
+    PlayInto(f, h, 64, 64);
+    EXPECT_LT(Rasterizer::WorkDone() - before, 30000u);
+    EXPECT_EQ(f.Count(RGB(255, 0, 0), 64, 64), 64 * 64);
+    DeleteEnhMetaFile(h);
 }
 
 namespace

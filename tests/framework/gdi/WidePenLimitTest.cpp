@@ -3,6 +3,8 @@
 // whole outline paints.
 #include "tests/support/GdiTestSupport.h"
 
+#include "framework/gdi/Rasterizer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -200,4 +202,37 @@ TEST(WidePenLimitTest, ArcsWithPensWiderThanTheDeviceFinish)
     f.dc.MoveTo(2, 2);
     f.dc.ArcTo(8, 11, 1000000000, 1000000000, 1000000000, 1000000000, 1000000000, 11);
     EXPECT_EQ(f.Count(kRed, 64, 64), 64 * 64);
+}
+
+// Pens far wider than the bitmap on outlines of thousands of points near it:
+// the bitmap lies within what the pen surely paints along the stretches
+// nearest it, so all of it is painted, and finding that costs no stroking of
+// the rest. The fuzzer's slow seed drew the tall ellipse and, turned, the
+// wide one; stroking them whole cost over a million points of outline.
+TEST(WidePenLimitTest, PensFarWiderThanTheBitmapCostWhatCanBeSeen)
+{
+    const POINT curve[] = {{-9000, 40}, {-3000, -9000}, {3000, 9000}, {9000, 20}};
+    const POINT zigzag[] = {{-900, 30}, {1100, 34}, {-1000, 38}};
+    const WideCase cases[] = {
+        {"tall ellipse", PS_SOLID, 1000000000, [](CDC& dc) { dc.Ellipse(12, 8, 30, 8224); }},
+        {"wide ellipse", PS_SOLID, 1000000000, [](CDC& dc) { dc.Ellipse(-8160, 12, 56, 30); }},
+        {"round rectangle", PS_SOLID, 1000000000, [](CDC& dc) { dc.RoundRect(-9000, 10, 60, 9000, 3000, 3000); }},
+        {"pie", PS_SOLID, 1000000000, [](CDC& dc) { dc.Pie(-20000, -20000, 20000, 20000, 20000, 0, 0, 20000); }},
+        {"chord", PS_INSIDEFRAME, 1000000000, [](CDC& dc) { dc.Chord(-9000, 0, 9000, 64, 9000, 9, -9000, 40); }},
+        {"arc", PS_SOLID, 400000000, [](CDC& dc) { dc.Arc(-30000, 5, 30000, 9000, 30000, 100, -30000, 100); }},
+        {"curve", PS_SOLID, 600000000, [&](CDC& dc) { dc.PolyBezier(curve, 4); }},
+        {"dashed ellipse, flat caps, bevel joins", PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT | PS_JOIN_BEVEL, 1000000000,
+         [](CDC& dc) { dc.Ellipse(12, 8, 30, 8224); }},
+        {"polyline, flat caps, miter joins", PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, 1000000000,
+         [&](CDC& dc) { dc.Polyline(zigzag, 3); }},
+    };
+    for (const WideCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RasterFixture f(64, 64);
+        std::uint64_t before = Rasterizer::WorkDone();
+        Draw(f, c);
+        EXPECT_LT(Rasterizer::WorkDone() - before, 5000u);
+        EXPECT_EQ(f.Count(kRed, 64, 64), 64 * 64);
+    }
 }
