@@ -4,6 +4,7 @@
 #include "framework/core/Exceptions.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -38,27 +39,34 @@ void RotatePointAbout(POINT& point, double angle, POINT centre)
     point = POINT{x, y};
 }
 
+namespace
+{
+// Truncated toward zero and kept within the coordinate range: nearly
+// parallel lines can meet billions of units away.
+LONG ToCoordinate(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return static_cast<LONG>(std::clamp(std::trunc(v), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+} // namespace
+
 void IntersectLines(POINT* pOut, POINT a1, POINT a2, POINT b1, POINT b2)
 {
-    const double ax = a2.x - a1.x, ay = a2.y - a1.y;
-    const double bx = b2.x - b1.x, by = b2.y - b1.y;
-    auto give = [pOut](double x, double y) {
-        *pOut = POINT{static_cast<LONG>(std::trunc(x)), static_cast<LONG>(std::trunc(y))};
-    };
-    if (std::abs(ax) <= 1 || std::abs(ay) <= 1)
+    // Differences in 64 bits: the ends may lie at both ends of the int range.
+    const long long ax = static_cast<long long>(a2.x) - a1.x, ay = static_cast<long long>(a2.y) - a1.y;
+    const long long bx = static_cast<long long>(b2.x) - b1.x, by = static_cast<long long>(b2.y) - b1.y;
+    if (std::llabs(ax) <= 1 || std::llabs(ay) <= 1)
     {
+        // A (nearly) level or upright A is not solved for: B's midpoint
+        // stands in, unless both are exactly level or both exactly upright.
         if ((ax == 0 && bx == 0) || (ay == 0 && by == 0))
             AfxThrowUserException();
-        // A level or upright line A: the true crossing (the midpoint of B
-        // would put a connecting line's end beside the outline).
-        double den = ax * by - ay * bx;
-        if (den == 0)
-            AfxThrowUserException();
-        double t = ((b1.x - a1.x) * by - (b1.y - a1.y) * bx) / den;
-        give(a1.x + t * ax, a1.y + t * ay);
+        *pOut = POINT{static_cast<LONG>(b1.x + bx / 2), static_cast<LONG>(b1.y + by / 2)};
         return;
     }
-    const double t = ay / ax;
+    auto give = [pOut](double x, double y) { *pOut = POINT{ToCoordinate(x), ToCoordinate(y)}; };
+    const double t = static_cast<double>(ay) / static_cast<double>(ax);
     const double u = a1.y - t * a1.x;
     if (bx == 0)
     {
@@ -70,7 +78,7 @@ void IntersectLines(POINT* pOut, POINT a1, POINT a2, POINT b1, POINT b2)
         give((b1.y - u) / t, b1.y);
         return;
     }
-    const double v = by / bx;
+    const double v = static_cast<double>(by) / static_cast<double>(bx);
     if (v == t)
         AfxThrowUserException();
     const double x = (u - (b1.y - v * b1.x)) / (v - t);

@@ -12,8 +12,10 @@ void BoundingUnion(RECT* pOut, const RECT& a, const RECT& b);
 void RotatePointAbout(POINT& point, double angle, POINT centre);
 void RotateXYAbout(int& x, int& y, double angle, POINT centre);
 void RotateXYAboutD(double& x, double& y, double angle, double cx, double cy);
-// The crossing of the lines through A and through B. Throws CUserException
-// for parallel lines (two level or two upright lines, or equal slopes).
+// The crossing of the lines through A and through B. When A rises or runs
+// by at most one unit, B's midpoint instead (halves truncated toward zero).
+// Throws CUserException when both lines are level or both upright, or for
+// equal slopes. Far crossings saturate at the int range.
 void IntersectLines(POINT* pOut, POINT a1, POINT a2, POINT b1, POINT b2);
 // The band of width w on one side of the segment, at right angles to it:
 // start, end, end + offset, start + offset with offset (-w cos a, w sin a).

@@ -13,9 +13,19 @@ namespace
 constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
+// How far below a whole unit a value may land by the rounding of doubles
+// (sin pi is not 0 there) and still count as that unit.
+constexpr double kUnitSnap = 1e-6;
+
 LONG ToUnits(double hundredths)
 {
-    const double v = std::trunc(hundredths * 0.01);
+    double v = hundredths * 0.01;
+    if (std::isnan(v))
+        return 0;
+    const double whole = std::round(v);
+    if (std::abs(v - whole) < kUnitSnap)
+        v = whole;
+    v = std::trunc(v);
     return static_cast<LONG>(std::clamp(v, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
@@ -227,11 +237,14 @@ int MakeArcOutlinePoints(POINT* pts, int nBufferCount, int left, int top, int ri
         add(ToUnits(100.0 * cx + R * std::sin(phi) * kx), ToUnits(100.0 * cy + R * std::cos(phi) * ky));
     };
 
+    // A step that lands on the end in exact arithmetic may fall a rounding
+    // error short of it in doubles; it still ends the list.
+    const double landing = end - g * 1e-6;
     addAngle(start);
     for (int k = 1;; ++k)
     {
         const double a = start + k * g;
-        if (a >= end)
+        if (a >= landing)
         {
             addAngle(end);
             break;

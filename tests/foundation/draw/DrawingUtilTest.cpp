@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -52,29 +53,69 @@ TEST(DrawingUtilTest, ReplaceBitmapColorsTakesTheFirstExactMatch)
 
 TEST(DrawingUtilTest, IntersectLines)
 {
-    POINT p{};
-    IntersectLines(&p, {0, 0}, {10, 10}, {0, 10}, {10, 0});
-    EXPECT_EQ(CPoint(p), CPoint(5, 5));
-    // A level line meets B where B really crosses it.
-    IntersectLines(&p, {0, 0}, {10, 0}, {4, -6}, {8, 6});
-    EXPECT_EQ(CPoint(p), CPoint(6, 0));
-    IntersectLines(&p, {0, 0}, {10, 0}, {2, -6}, {8, 12});
-    EXPECT_EQ(CPoint(p), CPoint(4, 0));
-    IntersectLines(&p, {3, 0}, {3, 10}, {0, 2}, {6, 8});
-    EXPECT_EQ(CPoint(p), CPoint(3, 5));
-    // B upright or level with A sloping.
-    IntersectLines(&p, {0, 0}, {10, 20}, {4, 0}, {4, 50});
-    EXPECT_EQ(CPoint(p), CPoint(4, 8));
-    IntersectLines(&p, {0, 0}, {10, 20}, {0, 10}, {30, 10});
-    EXPECT_EQ(CPoint(p), CPoint(5, 10));
-    auto parallel = [](POINT a1, POINT a2, POINT b1, POINT b2) {
-        POINT out{};
-        return CatchException<CUserException>([&] { IntersectLines(&out, a1, a2, b1, b2); }) != nullptr;
+    const struct
+    {
+        const char* name;
+        POINT a1, a2, b1, b2;
+        POINT expected;
+    } cases[] = {
+        {"crossing diagonals", {0, 0}, {10, 10}, {0, 10}, {10, 0}, {5, 5}},
+        {"truncated toward zero", {0, 0}, {4, 6}, {-10, 0}, {-8, -3}, {-5, -7}}, // y = -7.5
+        // B upright or level with A sloping: B's own coordinate and A there.
+        {"B upright", {0, 0}, {10, 20}, {4, 0}, {4, 50}, {4, 8}},
+        {"B level", {0, 0}, {10, 20}, {0, 10}, {30, 10}, {5, 10}},
+        // A level or upright (within one unit): the midpoint of B, each half
+        // truncated toward zero, wherever B crosses A.
+        {"A level, B sloping", {0, 0}, {10, 0}, {2, -6}, {8, 12}, {5, 3}},
+        {"A level, B upright", {0, 0}, {10, 0}, {4, -6}, {4, 6}, {4, 0}},
+        {"A upright, B level", {3, 0}, {3, 10}, {0, 2}, {6, 2}, {3, 2}},
+        {"A nearly level, B parallel", {0, 0}, {10, 1}, {0, 5}, {10, 6}, {5, 5}},
+        {"A nearly upright, B parallel", {0, 0}, {1, 10}, {5, 0}, {6, 10}, {5, 5}},
+        {"A level, B backwards", {0, 0}, {10, 0}, {10, 10}, {3, 1}, {7, 6}}, // halves -3, -4
+        {"A a point", {7, 7}, {7, 7}, {0, 0}, {9, 9}, {4, 4}},
     };
-    EXPECT_TRUE(parallel({0, 0}, {10, 0}, {0, 5}, {10, 5}));
-    EXPECT_TRUE(parallel({0, 0}, {0, 10}, {5, 0}, {5, 10}));
-    EXPECT_TRUE(parallel({0, 0}, {10, 20}, {5, 0}, {15, 20}));
-    EXPECT_FALSE(parallel({0, 0}, {10, 20}, {0, 10}, {10, 0}));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        POINT p{-1, -1};
+        const bool thrown =
+            CatchException<CUserException>([&] { IntersectLines(&p, c.a1, c.a2, c.b1, c.b2); }) != nullptr;
+        EXPECT_FALSE(thrown);
+        EXPECT_EQ(CPoint(p), CPoint(c.expected));
+    }
+}
+
+TEST(DrawingUtilTest, IntersectLinesThrowsForParallelLines)
+{
+    const struct
+    {
+        const char* name;
+        POINT a1, a2, b1, b2;
+    } cases[] = {
+        {"two level lines", {0, 0}, {10, 0}, {0, 5}, {10, 5}},
+        {"two upright lines", {0, 0}, {0, 10}, {5, 0}, {5, 10}},
+        {"equal slopes", {0, 0}, {10, 20}, {5, 0}, {15, 20}},
+        {"A a point, B level", {7, 7}, {7, 7}, {0, 5}, {10, 5}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        POINT out{};
+        EXPECT_NE(CatchException<CUserException>([&] { IntersectLines(&out, c.a1, c.a2, c.b1, c.b2); }), nullptr);
+    }
+}
+
+TEST(DrawingUtilTest, IntersectLinesKeepsFarCrossingsInRange)
+{
+    POINT p{};
+    // Differences beyond the int range, and a crossing of nearly parallel
+    // lines billions of units away: the coordinates saturate.
+    IntersectLines(&p, {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX - 1}, {INT_MIN, 0}, {INT_MAX, 5});
+    EXPECT_EQ(CPoint(p), CPoint(3, 2));                                   // A is y = x - 0.5 there, B y = 2.5
+    IntersectLines(&p, {0, 0}, {2, 2}, {0, 2}, {2000000000, 2000000003}); // meet at -4e9
+    EXPECT_EQ(CPoint(p), CPoint(INT_MIN, INT_MIN));
+    IntersectLines(&p, {0, 0}, {10, 1}, {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX});
+    EXPECT_EQ(CPoint(p), CPoint(-1, -1));
 }
 
 TEST(DrawingUtilTest, RotationTurnsByAnglePlusPi)

@@ -128,6 +128,50 @@ TEST(PolygonInsetTest, LShapeGetsInwardVectorsAlongTheBisectors)
     EXPECT_EQ(vectors[0].y, 20);
 }
 
+TEST(PolygonInsetTest, LShapeVectorsStepByStep)
+{
+    // Worked by hand. March (a probe k along a 45-degree bisector is
+    // R(0.7071 k) on each axis): the convex corners of the 40-wide arms
+    // leave at k = 56, d = 28; the inner corner (40, 40) and the corners
+    // looking at a far edge leave at k = 59, d = 29, (-20, -20).
+    // Neighbours: the sine rule over the 40-long edges gives R(28.28) = 28,
+    // which brings their ends that stood at 29 down to 28, (-19, -19). Far
+    // pairs: the meeting points are outside, farther than d, or on lines of
+    // equal slope.
+    // Peaks: the one vertex still at 29 between two 28s comes down to 28.
+    // Inner edges stay inside the outline. Last, the inner edges cut one
+    // vector short: listed clockwise, the closing edge (20, 81)-(20, 20)
+    // (a "vertical" slope of -61) meets the bisector of (40, 100) at
+    // X = 1241 / 62 = 20.02, Y = 100 + R(-19.98) = 81; listed the other way
+    // round, the closing edge (20, 20)-(20, 81) (slope 61) meets the bisector
+    // of (40, 40) at X = 1200 / 60 = 20, Y = 40 + R(-20) = 21.
+    const std::vector<POINT> reversed(kL.rbegin(), kL.rend());
+    const struct
+    {
+        const char* name;
+        const std::vector<POINT>& polygon;
+        std::vector<POINT> expected;
+    } cases[] = {
+        {"clockwise", kL, {{20, 20}, {-19, 20}, {-19, -19}, {-19, -19}, {-20, -19}, {20, -19}}},
+        // The first march finds only outward bisectors (the corner (0, 0)
+        // reaches d = 1); the second round runs them inward.
+        {"counter-clockwise", reversed, {{20, -19}, {-19, -19}, {-20, -19}, {-19, -19}, {-19, 20}, {20, 20}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<POINT> vectors =
+            ComputePolygonInsetVectors(c.polygon.data(), static_cast<int>(c.polygon.size()));
+        ASSERT_EQ(vectors.size(), c.expected.size());
+        for (size_t i = 0; i < vectors.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(vectors[i].x, c.expected[i].x);
+            EXPECT_EQ(vectors[i].y, c.expected[i].y);
+        }
+    }
+}
+
 TEST(PolygonInsetTest, ReversedListingRunsInwardOnTheSecondRound)
 {
     std::vector<POINT> reversed(kL.rbegin(), kL.rend());

@@ -19,10 +19,20 @@ std::vector<POINT> Ellipse(double angle, double length, int height10, double cx,
     return pts;
 }
 
-void ExpectNear(POINT actual, POINT expected, int tolerance = 1)
+void ExpectPoint(POINT actual, POINT expected)
 {
-    EXPECT_LE(std::abs(actual.x - expected.x), tolerance) << actual.x << " vs " << expected.x;
-    EXPECT_LE(std::abs(actual.y - expected.y), tolerance) << actual.y << " vs " << expected.y;
+    EXPECT_EQ(actual.x, expected.x);
+    EXPECT_EQ(actual.y, expected.y);
+}
+
+void ExpectPoints(const std::vector<POINT>& actual, const std::vector<POINT>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i)
+    {
+        SCOPED_TRACE(testing::Message() << "point " << i);
+        ExpectPoint(actual[i], expected[i]);
+    }
 }
 
 TEST(ShapePointsTest, EllipseStartsAtTheBottomAndRunsLeftTopRight)
@@ -30,10 +40,10 @@ TEST(ShapePointsTest, EllipseStartsAtTheBottomAndRunsLeftTopRight)
     // A horizontal segment of 200 and a height of 100 about (300, 200).
     const std::vector<POINT> pts = Ellipse(kPi / 2, 200, 1000, 300, 200);
     ASSERT_EQ(pts.size(), 100u); // the larger semi-axis in units
-    ExpectNear(pts[0], {300, 250});
-    ExpectNear(pts[25], {200, 200});
-    ExpectNear(pts[50], {300, 150});
-    ExpectNear(pts[75], {400, 200});
+    ExpectPoint(pts[0], {300, 250});
+    ExpectPoint(pts[25], {200, 200});
+    ExpectPoint(pts[50], {300, 150});
+    ExpectPoint(pts[75], {400, 200});
     for (int i = 1; i < 25; ++i)
     {
         EXPECT_LT(pts[i].x, 300) << i;
@@ -53,14 +63,101 @@ TEST(ShapePointsTest, EllipseTurnsWithItsSegment)
     // back: its long axis runs along y and the bottom point goes left.
     const std::vector<POINT> pts = Ellipse(0, 200, 1000, 300, 200);
     ASSERT_EQ(pts.size(), 100u);
-    ExpectNear(pts[0], {250, 200});
-    ExpectNear(pts[25], {300, 100});
-    ExpectNear(pts[50], {350, 200});
-    ExpectNear(pts[75], {300, 300});
+    ExpectPoint(pts[0], {250, 200});
+    ExpectPoint(pts[25], {300, 100});
+    ExpectPoint(pts[50], {350, 200});
+    ExpectPoint(pts[75], {300, 300});
 
     // A taller than long figure keeps its larger axis as the count.
     EXPECT_EQ(MakeRotatedEllipsePoints(nullptr, 0, kPi / 2, 40, 3000, 0, 0, 100), 150);
     EXPECT_EQ(MakeRotatedEllipsePoints(nullptr, 0, kPi / 2, 1, 10, 0, 0, 100), 0);
+}
+
+TEST(ShapePointsTest, SmallEllipsesPointByPoint)
+{
+    // Worked by hand in hundredths: a 200 x 100 ellipse about (300, 200) has
+    // r = 10000 and y = 20000 + 5000 cos phi; 0.7071 r = 7071.07 and
+    // 0.7071 x 5000 = 3535.53. A circle of 200 has y = 20000 + 10000 cos phi;
+    // its twelfths give sin and cos of 1/2 (whole units) and 0.8660
+    // (8660.25). Turned by -pi/2 (a downward segment) an offset (dx, dy)
+    // becomes (-dy, dx); by pi/2 (a leftward one) (dy, -dx).
+    const struct
+    {
+        const char* name;
+        double angle;
+        int height10;
+        int count;
+        std::vector<POINT> expected;
+    } cases[] = {
+        {"level, eighths",
+         kPi / 2,
+         1000,
+         8,
+         {{300, 250}, {229, 235}, {200, 200}, {229, 164}, {300, 150}, {370, 164}, {400, 200}, {370, 235}}},
+        {"downward, eighths",
+         0,
+         1000,
+         8,
+         {{250, 200}, {264, 129}, {300, 100}, {335, 129}, {350, 200}, {335, 270}, {300, 300}, {264, 270}}},
+        {"leftward, eighths",
+         kPi,
+         1000,
+         8,
+         {{350, 200}, {335, 270}, {300, 300}, {264, 270}, {250, 200}, {264, 129}, {300, 100}, {335, 129}}},
+        {"circle, twelfths",
+         kPi / 2,
+         2000,
+         12,
+         {{300, 300},
+          {250, 286},
+          {213, 250},
+          {200, 200},
+          {213, 150},
+          {250, 113},
+          {300, 100},
+          {350, 113},
+          {386, 150},
+          {400, 200},
+          {386, 250},
+          {350, 286}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<POINT> pts(static_cast<size_t>(c.count));
+        EXPECT_EQ(MakeRotatedEllipsePoints(pts.data(), c.count, c.angle, 200, c.height10, 300, 200, 100), c.count);
+        ExpectPoints(pts, c.expected);
+    }
+}
+
+TEST(ShapePointsTest, SmallRoundRectsPointByPoint)
+{
+    // Worked by hand in hundredths: a 200 x 100 rectangle about (100, 50)
+    // with 8 points, phi = 15 pi / 8, 13 pi / 8, ... (sin and cos 0.3827 and
+    // 0.9239 of the corner ellipse), quarters moved by (-+dx, +-dy).
+    const struct
+    {
+        const char* name;
+        int cornerWidth;
+        int cornerHeight;
+        std::vector<POINT> expected;
+    } cases[] = {
+        // Round corners of 40: r = 2000, dx = 8000, dy = 3000; the first point
+        // is (10000 - 765.37 - 8000, 5000 + 1847.76 + 3000).
+        {"round corners", 40, 40, {{12, 98}, {1, 87}, {1, 12}, {12, 1}, {187, 1}, {198, 12}, {198, 87}, {187, 98}}},
+        // Corners of 40 x 20: the ellipse is flattened by 1/2 along y
+        // (y = 5000 + 1000 cos phi) and dy = 4000.
+        {"flat corners", 40, 20, {{12, 99}, {1, 93}, {1, 6}, {12, 0}, {187, 0}, {198, 6}, {198, 93}, {187, 99}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<POINT> pts(8);
+        EXPECT_EQ(MakeRotatedRoundRectPoints(pts.data(), 8, kPi / 2, 200, 1000, 100, 50, c.cornerWidth, c.cornerHeight,
+                                             false, 100),
+                  8);
+        ExpectPoints(pts, c.expected);
+    }
 }
 
 TEST(ShapePointsTest, EllipseForRectUsesTheSegmentAngleAndLength)
@@ -72,7 +169,7 @@ TEST(ShapePointsTest, EllipseForRectUsesTheSegmentAngleAndLength)
     MakeEllipsePointsForRect(a.data(), n, segment, 200, 115, 120, 100);
     MakeRotatedEllipsePoints(b.data(), n, std::atan2(30.0, 40.0), 50, 200, 115, 120, 100);
     for (int i = 0; i < n; ++i)
-        ExpectNear(a[i], b[i], 0);
+        ExpectPoint(a[i], b[i]);
 }
 
 TEST(ShapePointsTest, RoundRectWithoutCornersIsThePlainRectangle)
@@ -85,12 +182,12 @@ TEST(ShapePointsTest, RoundRectWithoutCornersIsThePlainRectangle)
     // truncation.
     const POINT expected[4] = {{0, 0}, {199, 0}, {199, 99}, {0, 99}};
     for (int i = 0; i < 4; ++i)
-        ExpectNear(pts[i], expected[i], 0);
+        ExpectPoint(pts[i], expected[i]);
 
     POINT viaSegment[4];
     MakeRoundRectPointsForSegment(viaSegment, 4, 0, 0, 200, 0, 1000, 100, 50, 0, 0, false, 100);
     for (int i = 0; i < 4; ++i)
-        ExpectNear(viaSegment[i], expected[i], 0);
+        ExpectPoint(viaSegment[i], expected[i]);
 }
 
 TEST(ShapePointsTest, RoundRectCornersRunFromLowerLeftClockwiseOnScreen)
@@ -115,7 +212,7 @@ TEST(ShapePointsTest, RoundRectCornersRunFromLowerLeftClockwiseOnScreen)
     std::vector<POINT> percent(n);
     MakeRotatedRoundRectPoints(percent.data(), n, kPi / 2, 200, 1000, 100, 50, 20, 40, true, 100);
     for (int i = 0; i < n; ++i)
-        ExpectNear(percent[i], pts[i], 0);
+        ExpectPoint(percent[i], pts[i]);
 }
 
 TEST(ShapePointsTest, RoundRectCornersAreClampedToTheRectangle)
@@ -128,7 +225,7 @@ TEST(ShapePointsTest, RoundRectCornersAreClampedToTheRectangle)
     MakeRotatedRoundRectPoints(exact.data(), n, kPi / 2, 200, 1000, 100, 50, 200, 100, false, 100);
     for (int i = 0; i < n; ++i)
     {
-        ExpectNear(clamped[i], exact[i], 0);
+        ExpectPoint(clamped[i], exact[i]);
         EXPECT_GE(clamped[i].x, 0) << i;
         EXPECT_LE(clamped[i].x, 200) << i;
         EXPECT_GE(clamped[i].y, 0) << i;
@@ -141,12 +238,14 @@ TEST(ShapePointsTest, RoundRectCornersAreClampedToTheRectangle)
 
 TEST(ShapePointsTest, RoundRectTurnsWithItsSegment)
 {
-    // A downward segment: the 200 x 100 rectangle stands upright.
+    // A downward segment: the 200 x 100 rectangle stands upright. Turning by
+    // -pi/2 takes an offset (dx, dy) from the centre to (-dy, dx): the corner
+    // (199.98, 149.98) becomes (50.02, 199.98).
     POINT pts[4];
     MakeRotatedRoundRectPoints(pts, 4, 0, 200, 1000, 100, 100, 0, 0, false, 100);
-    const POINT expected[4] = {{150, 0}, {150, 199}, {51, 199}, {51, 0}};
+    const POINT expected[4] = {{150, 0}, {150, 199}, {50, 199}, {50, 0}};
     for (int i = 0; i < 4; ++i)
-        ExpectNear(pts[i], expected[i]);
+        ExpectPoint(pts[i], expected[i]);
 }
 
 TEST(ShapePointsTest, OffsetPointRange)
@@ -176,15 +275,15 @@ TEST(ShapePointsTest, ArcOfAQuarterCircle)
     // From the bottom radial to the right radial, growing angle.
     std::vector<POINT> pie = Arc(0, 0, 100, 100, 50, 100, 100, 50, true, 8);
     ASSERT_EQ(pie.size(), 4u);
-    ExpectNear(pie[0], {50, 100}, 0);
-    ExpectNear(pie[1], {85, 85}, 0);
-    ExpectNear(pie[2], {100, 50}, 0);
-    ExpectNear(pie[3], {50, 50}, 0);
+    ExpectPoint(pie[0], {50, 100});
+    ExpectPoint(pie[1], {85, 85});
+    ExpectPoint(pie[2], {100, 50});
+    ExpectPoint(pie[3], {50, 50});
 
     // A step landing on the end angle ends the list with the end point once.
     std::vector<POINT> chord = Arc(0, 0, 100, 100, 50, 100, 100, 50, false, 4);
     ASSERT_EQ(chord.size(), 2u);
-    ExpectNear(chord[1], {100, 50}, 0);
+    ExpectPoint(chord[1], {100, 50});
 }
 
 TEST(ShapePointsTest, ArcRadialsAreMeasuredOnTheStretchedEllipse)
@@ -193,8 +292,8 @@ TEST(ShapePointsTest, ArcRadialsAreMeasuredOnTheStretchedEllipse)
     // ellipse at 45 degrees of the stretched circle.
     std::vector<POINT> pts = Arc(0, 0, 200, 100, 200, 0, 0, 0, false, 0);
     ASSERT_GE(pts.size(), 2u);
-    ExpectNear(pts.front(), {170, 14}, 0);
-    ExpectNear(pts.back(), {29, 14}, 0);
+    ExpectPoint(pts.front(), {170, 14});
+    ExpectPoint(pts.back(), {29, 14});
     for (const POINT& p : pts)
     {
         const double u = (p.x - 100) / 100.0;
@@ -207,13 +306,21 @@ TEST(ShapePointsTest, ArcRadialsAreMeasuredOnTheStretchedEllipse)
 TEST(ShapePointsTest, PieWithCoincidingRadialsRunsTheFullCircle)
 {
     std::vector<POINT> pts = Arc(0, 0, 100, 100, 100, 50, 100, 50, true, 0);
-    // One step per unit of the radius (50), the end point and the centre.
-    ASSERT_GE(pts.size(), 52u);
-    ASSERT_LE(pts.size(), 53u);
-    ExpectNear(pts.front(), {100, 50});
-    ExpectNear(pts[pts.size() - 2], {100, 50});
-    ExpectNear(pts.back(), {50, 50}, 0);
-    ExpectNear(pts[25], {0, 50}); // half way round: the left end
+    // One step per unit of the radius (50): the start, 49 steps, the 50th
+    // step landing on the end (which gives no further point), the centre.
+    ASSERT_EQ(pts.size(), 52u);
+    ExpectPoint(pts.front(), {100, 50});
+    ExpectPoint(pts[pts.size() - 2], {100, 50});
+    ExpectPoint(pts.back(), {50, 50});
+    ExpectPoint(pts[25], {0, 50}); // half way round: the left end
+
+    // Whatever the number of steps, the last one lands on the end: the start,
+    // steps - 1 points, the end and the centre.
+    for (int steps : {3, 75, 150, 167, 343})
+    {
+        SCOPED_TRACE(steps);
+        EXPECT_EQ(MakeArcOutlinePoints(nullptr, 0, 0, 0, 10, 10, 0, 0, 0, 0, true, steps), steps + 2);
+    }
 }
 
 TEST(ShapePointsTest, DegenerateArcs)
@@ -225,21 +332,21 @@ TEST(ShapePointsTest, DegenerateArcs)
     // A flat box runs from its right end to its left end.
     std::vector<POINT> flat = Arc(0, 50, 100, 50, 0, 0, 0, 0, false, 0);
     ASSERT_GE(flat.size(), 2u);
-    ExpectNear(flat.front(), {100, 50}, 0);
-    ExpectNear(flat.back(), {0, 50}, 0);
+    ExpectPoint(flat.front(), {100, 50});
+    ExpectPoint(flat.back(), {0, 50});
     for (const POINT& p : flat)
         EXPECT_EQ(p.y, 50) << p.x << "," << p.y;
 
     // A box of no width runs from its bottom to its top.
     std::vector<POINT> thin = Arc(20, 0, 20, 60, 0, 0, 0, 0, false, 0);
     ASSERT_GE(thin.size(), 2u);
-    ExpectNear(thin.front(), {20, 60}, 0);
-    ExpectNear(thin.back(), {20, 0}, 0);
+    ExpectPoint(thin.front(), {20, 60});
+    ExpectPoint(thin.back(), {20, 0});
 
     // A box given right to left is the same box.
     std::vector<POINT> reversed = Arc(100, 100, 0, 0, 50, 100, 100, 50, true, 8);
     ASSERT_EQ(reversed.size(), 4u);
-    ExpectNear(reversed[1], {85, 85}, 0);
+    ExpectPoint(reversed[1], {85, 85});
 }
 
 TEST(ShapePointsTest, ArcNeverWritesPastTheBuffer)
