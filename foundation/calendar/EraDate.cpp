@@ -56,22 +56,88 @@ CString EraYearText(const Era& era, int nYear, int bLetter)
     return text;
 }
 
-// The locale's short date pattern with lower-case letters and a two-digit
-// year, then the time.
-CString DefaultPattern()
+// Length of the run of ch starting at i, at most four letters (longer runs
+// are read four letters at a time).
+int RunLength(const CString& s, int i, char ch)
 {
-    CString pattern = GetLocaleShortDateFormat();
-    pattern.MakeLower();
-    pattern.Replace("yyyy", "yy");
-    pattern += " %H:%M:%S";
-    return pattern;
+    int n = 0;
+    while (n < 4 && i + n < s.GetLength() && s[i + n] == ch)
+        ++n;
+    return n;
 }
 
 } // namespace
 
+CString DatePatternFromLocaleFormat(const char* pszFormat)
+{
+    CString out;
+    if (pszFormat == nullptr)
+        return out;
+    const CString format(pszFormat);
+    const int n = format.GetLength();
+    bool quoted = false;
+    for (int i = 0; i < n;)
+    {
+        const char ch = format[i];
+        if (ch == '\'')
+        {
+            if (i + 1 < n && format[i + 1] == '\'')
+            {
+                out += '\'';
+                i += 2;
+            }
+            else
+            {
+                quoted = !quoted;
+                ++i;
+            }
+            continue;
+        }
+        if (IsLeadByte932(static_cast<BYTE>(ch)) && i + 1 < n)
+        {
+            out += ch;
+            out += format[i + 1];
+            i += 2;
+            continue;
+        }
+        if (ch == '%')
+        {
+            out += "%%";
+            ++i;
+            continue;
+        }
+        const int run = quoted ? 0 : RunLength(format, i, ch);
+        if (run > 0 && (ch == 'd' || ch == 'M'))
+        {
+            static constexpr const char* kDay[] = {"dd", "dd", "%a", "%A"};
+            static constexpr const char* kMonth[] = {"mm", "mm", "mmm", "MMM"};
+            out += (ch == 'd' ? kDay : kMonth)[run - 1];
+            i += run;
+        }
+        else if (ch == 'y' && run >= 2)
+        {
+            out += "yy";
+            i += run == 4 ? 4 : 2;
+        }
+        else
+        {
+            out += ch;
+            ++i;
+        }
+    }
+    return out;
+}
+
+CString GetDefaultDatePattern(const char* pszLocale)
+{
+    CString pattern = DatePatternFromLocaleFormat(GetLocaleShortDateFormat(pszLocale));
+    pattern += " %H:%M:%S";
+    return pattern;
+}
+
 CString FormatDate(const COleDateTime& date, const char* pszPattern, int nWeekdayStyle)
 {
-    CString pattern = (pszPattern && *pszPattern) ? CString(pszPattern) : DefaultPattern();
+    CString pattern = (pszPattern && *pszPattern) ? CString(pszPattern) : GetDefaultDatePattern();
 
     const char first = pattern.IsEmpty() ? '\0' : pattern[0];
     if (first == 'w' || first == 'W')

@@ -17,14 +17,25 @@ enum
     WEEKDAY_ENGLISH_UPPER = 2, // SUN
 };
 
-// The date written with the pattern (null or empty: the locale's short date
-// with a two-digit year, then " %H:%M:%S"). Tokens, replaced in this order:
+// The date written with the pattern (null or empty: GetDefaultDatePattern).
+// Tokens, replaced in this order:
 // "wyy"/"Wyy" at the start of the pattern (era name or era letter and
 // two-digit era year), "yyyy", "yyy", "yy", "mmm", "MMM", "mm", "dd", "pp"
 // (the platform's AM/PM), "PP" (午前/午後), "hh" (24-hour), "ii" (hour mod 12).
 // Strftime codes the caller writes pass through. With a weekday style of 0 or
 // more the weekday name follows after a blank.
 CString FormatDate(const COleDateTime& date, const char* pszPattern = nullptr, int nWeekdayStyle = WEEKDAY_NONE);
+
+// A date pattern in Qt's letters in the tokens above: d and dd become "dd",
+// M and MM "mm", MMM "mmm", MMMM "MMM", ddd and dddd the weekday names
+// "%a" and "%A", yy and yyyy "yy" (two digits). Quoted text is copied (''
+// is a quote), "%" doubled for the strftime step. Letters of quoted text
+// are not kept apart from the tokens beside them.
+CString DatePatternFromLocaleFormat(const char* pszFormat);
+// The pattern FormatDate uses when given none: the short date of the user's
+// locale (of the named one, such as "de_DE", when given) in the tokens above,
+// then " %H:%M:%S".
+CString GetDefaultDatePattern(const char* pszLocale = nullptr);
 
 // "%s%02d" of the era name (kanji, or its Latin letter when bLetter) and the
 // era year of the date.

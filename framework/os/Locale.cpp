@@ -4,7 +4,10 @@
 
 #include <QLocale>
 
-CString GetLocaleShortDateFormat()
+CString GetLocaleShortDateFormat(const char* pszLocale)
 {
-    return FromQString(QLocale().dateFormat(QLocale::ShortFormat));
+    const QLocale locale = pszLocale != nullptr ? QLocale(QString::fromLatin1(pszLocale)) : QLocale();
+    QString pattern = locale.dateFormat(QLocale::ShortFormat);
+    pattern.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+    return FromQString(pattern);
 }

@@ -80,11 +80,74 @@ TEST(FormatDate, AppendsTheWeekdayInItsStyle)
 TEST(FormatDate, DefaultsToTheLocalesShortDateWithTwoDigitYears)
 {
     const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     const COleDateTime date(2009, 5, 21, 14, 3, 0);
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     EXPECT_EQ(U(FormatDate(date, nullptr)), "09/05/21 14:03:00");
     EXPECT_EQ(U(FormatDate(date, "")), "09/05/21 14:03:00");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(U(FormatDate(date, nullptr)), "05/21/09 14:03:00");
     QLocale::setDefault(saved);
+}
+
+TEST(FormatDate, DefaultsToTheShortDateOfEveryLocale)
+{
+    // Qt's own locale data: the same on every machine, installed locales or
+    // not. Days and months become two digits, years two digits, quoted text
+    // stays, direction marks (no code in code page 932) go.
+    const struct
+    {
+        const char* locale;
+        const char* expected;
+    } cases[] = {
+        {"C", "21 May 09 14:03:00"},       // d MMM yyyy
+        {"en_US", "05/21/09 14:03:00"},    // M/d/yy
+        {"en_GB", "21/05/09 14:03:00"},    // dd/MM/yyyy
+        {"de_DE", "21.05.09 14:03:00"},    // dd.MM.yy
+        {"fr_FR", "21/05/09 14:03:00"},    // dd/MM/yyyy
+        {"ja_JP", "09/05/21 14:03:00"},    // yyyy/MM/dd
+        {"zh_CN", "09/05/21 14:03:00"},    // yyyy/M/d
+        {"ko_KR", "09. 05. 21. 14:03:00"}, // yy. M. d.
+        {"sv_SE", "09-05-21 14:03:00"},    // yyyy-MM-dd
+        {"bg_BG", "21.05.09 г. 14:03:00"}, // d.MM.yy 'г'.
+        {"ar_EG", "21/05/09 14:03:00"},    // d<RLM>/M<RLM>/yyyy
+    };
+    const COleDateTime date(2009, 5, 21, 14, 3, 0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.locale);
+        EXPECT_EQ(U(FormatDate(date, GetDefaultDatePattern(c.locale))), c.expected);
+    }
+}
+
+TEST(FormatDate, TakesEveryDateLetterOfALocalePattern)
+{
+    const struct
+    {
+        const char* format;
+        const char* pattern;
+    } cases[] = {
+        {"dddd, d MMMM yyyy", "%A, dd MMM yy"},
+        {"ddd d MMM yy", "%a dd mmm yy"},
+        {"d 'de' MMMM 'de' yyyy", "dd de MMM de yy"},
+        {"yyyy'年'M'月'd'日'", "yy年mm月dd日"},
+        {"d''M", "dd'mm"},
+        {"100% d", "100%% dd"},
+        {"d 'open", "dd open"}, // an unclosed quote runs to the end
+        {"ddddd", "%Add"},      // read four letters at a time
+        {"", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(U(DatePatternFromLocaleFormat(J(c.format))), c.pattern);
+    }
+    EXPECT_TRUE(DatePatternFromLocaleFormat(nullptr).IsEmpty());
+
+    const COleDateTime wednesday(2009, 3, 4, 0, 0, 0);
+    EXPECT_EQ(U(FormatDate(wednesday, DatePatternFromLocaleFormat("dddd, d MMMM yyyy"))), "Wednesday, 04 March 09");
+    EXPECT_EQ(U(FormatDate(wednesday, DatePatternFromLocaleFormat("ddd d MMM yy"))), "Wed 04 Mar 09");
+    EXPECT_EQ(U(FormatDate(wednesday, DatePatternFromLocaleFormat("d 'de' MMMM 'de' yyyy"))), "04 de March de 09");
+    EXPECT_EQ(U(FormatDate(wednesday, DatePatternFromLocaleFormat("100% d"))), "100% 04");
 }
 
 TEST(FormatEraYear, CountsABareYearInTheEraOfItsFirstDay)

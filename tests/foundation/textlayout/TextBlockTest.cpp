@@ -5,6 +5,7 @@
 
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -160,4 +161,58 @@ TEST_F(TextBlockTest, LayoutIsTheSameAtEveryZoomAndOnPdf)
                                         RGB(255, 255, 0), 100, 0, 1000));
     EXPECT_EQ(pdf.GetBkMode(), OPAQUE); // restored along with the saved state
     pdf.DeleteDC();
+}
+
+TEST_F(TextBlockTest, NumberingLabelsStandOnTheLinesTheyNumber)
+{
+    // Label and text glyphs are the same box in the test face, so a label
+    // that stands where its line's text stands (its top toward the same
+    // side as the text's top) covers exactly the text's rows, or its columns
+    // in vertical writing. The label column is at the left for 0, the right
+    // for 1800, the bottom for 900 and the top for 2700.
+    const struct
+    {
+        const char* name;
+        int escapement;
+        int ah, av;
+    } cases[] = {
+        {"upright", 0, 0, 0},          {"upright, low", 0, 0, 2},
+        {"upside down", 1800, 0, 0},   {"upside down, low", 1800, 0, 2},
+        {"up the page", 900, 0, 0},    {"up the page, right", 900, 2, 0},
+        {"down the page", 2700, 0, 0}, {"down the page, left", 2700, 2, 0},
+    };
+    TextNumbering numbering{"#", NUMBERING_DECIMAL};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto context = Context(c.escapement);
+        canvas.Clear();
+        EXPECT_TRUE(Draw(context.get(), CRect(10, 10, 110, 110), "A", c.ah, c.av, &numbering));
+        std::vector<CRect> boxes = canvas.Boxes();
+        ASSERT_EQ(boxes.size(), 2u) << Boxes();
+        // Boxes come ordered by left, then top; columns are read by top.
+        const bool labelFirst = c.escapement == 0 || c.escapement == 2700;
+        if (c.escapement == 900 || c.escapement == 2700)
+            std::sort(boxes.begin(), boxes.end(), [](const CRect& a, const CRect& b) { return a.top < b.top; });
+        const CRect label = labelFirst ? boxes[0] : boxes[1];
+        const CRect text = labelFirst ? boxes[1] : boxes[0];
+        if (c.escapement == 900 || c.escapement == 2700)
+        {
+            EXPECT_EQ(label.left, text.left) << Boxes();
+            EXPECT_EQ(label.right, text.right) << Boxes();
+        }
+        else
+        {
+            EXPECT_EQ(label.top, text.top) << Boxes();
+            EXPECT_EQ(label.bottom, text.bottom) << Boxes();
+        }
+    }
+
+    // Upside down, the first paragraph is the lower line and its label "I"
+    // stands on it; "II" on the line above.
+    auto turned = Context(1800);
+    TextNumbering roman{"#", NUMBERING_ROMAN_UPPER};
+    canvas.Clear();
+    EXPECT_TRUE(Draw(turned.get(), CRect(10, 10, 110, 110), "A\nB", 0, 0, &roman));
+    EXPECT_EQ(Boxes(), "(12,14)-(20,28) (12,34)-(20,48) (91,14)-(99,28) (101,14)-(109,28) (101,34)-(109,48) ");
 }
