@@ -23,6 +23,12 @@ constexpr COLORREF ToColorRef(std::uint32_t p)
     return ((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16);
 }
 
+// A monochrome surface keeps white or black: the nearer by brightness.
+constexpr std::uint32_t MonoOf(std::uint32_t p)
+{
+    return ((p >> 16) & 0xFFu) + ((p >> 8) & 0xFFu) + (p & 0xFFu) >= 384 ? 0xFFFFFFFFu : kOpaque;
+}
+
 // R2_BLACK (1) ... R2_WHITE (16).
 inline std::uint32_t Rop2(int rop2, std::uint32_t p, std::uint32_t d)
 {
