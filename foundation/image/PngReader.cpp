@@ -2,6 +2,7 @@
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
+#include "framework/gdi/Dib.h"
 
 #include <csetjmp>
 #include <cstring>
@@ -69,6 +70,10 @@ bool ReadPngCore(png_structp png, png_infop info, MemorySource* src, PngImageBuf
     // rows are allocated.
     size_t rawBytes = (png_get_rowbytes(png, info) + 1) * static_cast<size_t>(height);
     if (rawBytes / 1040 > src->size)
+        return false;
+    // Well-compressed flat pictures pass that bound: the picture becomes a
+    // device-independent bitmap, so it gets the same limit.
+    if (static_cast<long long>(width) * height > Dib::kMaxPixels)
         return false;
 
     buffer->width = static_cast<int>(width);

@@ -3,6 +3,8 @@
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/ScratchFolder.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -126,4 +128,26 @@ TEST(PngReaderTest, DamagedFilesGiveNoPicture)
     flipped[45] ^= 0x10;
     EXPECT_TRUE(DecodePngBytes(flipped.data(), flipped.size()).empty());
     EXPECT_TRUE(DecodePngBytes(nullptr, 100).empty());
+}
+
+TEST(PngReaderTest, PixelCountIsLimitedLikeEveryBitmap)
+{
+    // One-bit flat pictures compress about a thousandfold, so a few kilobytes
+    // can claim a picture of any size; written by Qt's own PNG writer.
+    auto flatPng = [](int side) {
+        QImage image(side, side, QImage::Format_Mono);
+        image.fill(0);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    QByteArray inside = flatPng(11585); // 11585^2 <= 2^27 < 11586^2
+    CPackedDib dib = DecodePngBytes(inside.constData(), static_cast<size_t>(inside.size()));
+    ASSERT_FALSE(dib.empty());
+    EXPECT_EQ(HeaderOf(dib).biWidth, 11585);
+    QByteArray beyond = flatPng(11586);
+    ASSERT_LT(beyond.size(), 100000);
+    EXPECT_TRUE(DecodePngBytes(beyond.constData(), static_cast<size_t>(beyond.size())).empty());
 }
