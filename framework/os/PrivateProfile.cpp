@@ -2,16 +2,14 @@
 
 #include "framework/core/CodePage.h"
 #include "framework/core/String.h"
+#include "framework/os/SafeSaveFile.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -245,63 +243,47 @@ bool IsWritableKey(LPCSTR psz)
     return !key.empty() && key.front() != '[' && key.front() != ';' && !EndsInLoneLeadByte(key);
 }
 
-// Writes the text to a new file beside the target and renames it over the
-// target, so that readers see either the old file or the new one.
-bool ReplaceFile(const char* pszFileName, const std::string& text)
+// Saves the new text in the file's place, so readers see the old file or the
+// new one. The edit reads the old text under the save's lock: two writers of
+// one file, in two processes, never lose each other's keys. An edit that
+// changes nothing returns false and leaves the file as it was.
+template <typename Edit> BOOL EditProfileFile(const char* pszFileName, Edit edit)
 {
-    std::string path = Cp932ToUtf8(pszFileName);
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) != nullptr)
-        path = resolved; // write through a symbolic link, not over it
-
-    mode_t mode = 0666;
-    struct stat st
+    CSafeSaveFile file;
+    CFileException fe;
+    if (!file.Begin(pszFileName, &fe))
     {
-    };
-    const bool bExists = stat(path.c_str(), &st) == 0;
-    if (bExists)
-    {
-        // No write permission at all stands for the read-only attribute,
-        // which held even for an administrator.
-        if ((st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0)
-        {
-            errno = EACCES;
-            return false;
-        }
-        mode = st.st_mode & 07777;
+        errno = fe.m_lOsError > 0 ? static_cast<int>(fe.m_lOsError) : EIO;
+        return FALSE;
     }
-    else
+    std::string text;
+    if (!ReadWholeFile(pszFileName, text) && errno != ENOENT)
     {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode &= ~mask;
+        const int err = errno;
+        file.Abort();
+        errno = err;
+        return FALSE;
     }
-
-    const size_t slash = path.rfind('/');
-    std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".ini-XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool bOk = fchmod(fd, mode) == 0;
-    size_t done = 0;
-    while (bOk && done < text.size())
+    std::string out;
+    if (!edit(text, out))
     {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        bOk = n > 0;
-        if (bOk)
-            done += static_cast<size_t>(n);
+        file.Abort();
+        return TRUE;
     }
-    bOk = bOk && fsync(fd) == 0;
-    const int errWrite = errno;
-    bOk = (close(fd) == 0) && bOk;
-    if (bOk && rename(temp.c_str(), path.c_str()) == 0)
-        return true;
-    const int err = bOk ? errno : errWrite;
-    unlink(temp.c_str());
-    errno = err;
-    return false;
+    try
+    {
+        file.Write(out.data(), static_cast<UINT>(out.size()));
+        file.Commit();
+        return TRUE;
+    }
+    catch (CFileException* e)
+    {
+        const int err = e->m_lOsError > 0 ? static_cast<int>(e->m_lOsError) : EIO;
+        e->Delete();
+        file.Abort();
+        errno = err;
+        return FALSE;
+    }
 }
 
 } // namespace
@@ -341,68 +323,65 @@ BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStri
         return FALSE;
     }
     const std::string_view section = Trim(lpAppName);
+    return EditProfileFile(lpFileName, [&](const std::string& text, std::string& out) {
+        const std::vector<Line> lines = ParseLines(text);
+        const SectionSpan span = FindSection(lines, section);
 
-    std::string text;
-    if (!ReadWholeFile(lpFileName, text) && errno != ENOENT)
-        return FALSE;
-    const std::vector<Line> lines = ParseLines(text);
-    const SectionSpan span = FindSection(lines, section);
-
-    std::string out;
-    if (lpKeyName == nullptr)
-    {
-        if (span.header < 0)
-            return TRUE; // nothing to delete
-        out = text.substr(0, lines[static_cast<size_t>(span.header)].begin);
-        if (span.end < static_cast<int>(lines.size()))
-            out += text.substr(lines[static_cast<size_t>(span.end)].begin);
-        return ReplaceFile(lpFileName, out) ? TRUE : FALSE;
-    }
-
-    const std::string_view key = Trim(lpKeyName);
-    const std::string entry = std::string(key) + "=" + std::string(lpString != nullptr ? lpString : "");
-    const char* eol = LineBreakOf(text);
-    if (span.header < 0)
-    {
-        if (lpString == nullptr)
-            return TRUE;
-        out = text;
-        if (!out.empty() && out.back() != '\n')
-            out += eol;
-        out += "[" + std::string(section) + "]" + eol + entry + eol;
-        return ReplaceFile(lpFileName, out) ? TRUE : FALSE;
-    }
-
-    const int k = FindKey(lines, span, key);
-    if (k >= 0)
-    {
-        const Line& line = lines[static_cast<size_t>(k)];
-        out = text.substr(0, line.begin);
-        if (lpString != nullptr)
+        if (lpKeyName == nullptr)
         {
-            // Keep the line's own line break.
-            const bool bCrLf = line.end >= 2 && text[line.end - 1] == '\n' && text[line.end - 2] == '\r';
-            const bool bLf = line.end >= 1 && text[line.end - 1] == '\n';
-            out += entry + (bCrLf ? "\r\n" : bLf ? "\n" : "");
+            if (span.header < 0)
+                return false; // nothing to delete
+            out = text.substr(0, lines[static_cast<size_t>(span.header)].begin);
+            if (span.end < static_cast<int>(lines.size()))
+                out += text.substr(lines[static_cast<size_t>(span.end)].begin);
+            return true;
         }
-        out += text.substr(line.end);
-        return ReplaceFile(lpFileName, out) ? TRUE : FALSE;
-    }
-    if (lpString == nullptr)
-        return TRUE;
 
-    // A new key goes after the section's last non-blank line.
-    int after = span.header;
-    for (int i = span.header + 1; i < span.end; ++i)
-    {
-        if (!lines[static_cast<size_t>(i)].blank)
-            after = i;
-    }
-    const Line& prev = lines[static_cast<size_t>(after)];
-    out = text.substr(0, prev.end);
-    if (out.empty() || out.back() != '\n')
-        out += eol;
-    out += entry + eol;
-    out += text.substr(prev.end);
-    return ReplaceFile(lpFileName, out) ? TRUE : FALSE;
+        const std::string_view key = Trim(lpKeyName);
+        const std::string entry = std::string(key) + "=" + std::string(lpString != nullptr ? lpString : "");
+        const char* eol = LineBreakOf(text);
+        if (span.header < 0)
+        {
+            if (lpString == nullptr)
+                return false;
+            out = text;
+            if (!out.empty() && out.back() != '\n')
+                out += eol;
+            out += "[" + std::string(section) + "]" + eol + entry + eol;
+            return true;
+        }
+
+        const int k = FindKey(lines, span, key);
+        if (k >= 0)
+        {
+            const Line& line = lines[static_cast<size_t>(k)];
+            out = text.substr(0, line.begin);
+            if (lpString != nullptr)
+            {
+                // Keep the line's own line break.
+                const bool bCrLf = line.end >= 2 && text[line.end - 1] == '\n' && text[line.end - 2] == '\r';
+                const bool bLf = line.end >= 1 && text[line.end - 1] == '\n';
+                out += entry + (bCrLf ? "\r\n" : bLf ? "\n" : "");
+            }
+            out += text.substr(line.end);
+            return true;
+        }
+        if (lpString == nullptr)
+            return false;
+
+        // A new key goes after the section's last non-blank line.
+        int after = span.header;
+        for (int i = span.header + 1; i < span.end; ++i)
+        {
+            if (!lines[static_cast<size_t>(i)].blank)
+                after = i;
+        }
+        const Line& prev = lines[static_cast<size_t>(after)];
+        out = text.substr(0, prev.end);
+        if (out.empty() || out.back() != '\n')
+            out += eol;
+        out += entry + eol;
+        out += text.substr(prev.end);
+        return true;
+    });
 }

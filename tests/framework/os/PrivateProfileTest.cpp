@@ -1,4 +1,5 @@
 #include "framework/os/PrivateProfile.h"
+#include "tests/support/SaveChecks.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +234,32 @@ TEST_F(PrivateProfileTest, FailedWritesLeaveTheFileAlone)
     };
     ASSERT_EQ(stat(m_file, &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// Each write reads the file under the save's lock: two processes adding keys
+// to one file at once lose none of them.
+TEST_F(PrivateProfileTest, WritersInTwoProcessesLoseNoKeys)
+{
+    constexpr int kKeys = 50;
+    auto writer = [this](const char* prefix) {
+        return [this, prefix]() {
+            for (int i = 0; i < kKeys; ++i)
+            {
+                const std::string key = prefix + std::to_string(i);
+                if (!WritePrivateProfileString("Keys", key.c_str(), "1", m_file))
+                    return 10;
+            }
+            return 0;
+        };
+    };
+    WriteFile("[Keys]\n");
+    EXPECT_EQ(SaveChecks::RunInChildren({writer("a"), writer("b")}), (std::vector<int>{0, 0}));
+    for (const char* prefix : {"a", "b"})
+        for (int i = 0; i < kKeys; ++i)
+        {
+            const std::string key = prefix + std::to_string(i);
+            EXPECT_EQ(Get("Keys", key.c_str()), "1") << key;
+        }
 }
 
 } // namespace
