@@ -7,6 +7,7 @@
 #include "framework/core/File.h"
 #include "framework/gdi/Dib.h"
 #include "framework/jpeg/Jpeg.h"
+#include "framework/os/SafeSaveFile.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -86,8 +87,10 @@ bool WritePngCore(png_structp png, png_infop info, PngImageBuffer* buffer, std::
 
 bool WriteImageFile(const CString& path, const std::vector<BYTE>& bytes)
 {
-    CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
+    // Through the save helper: a picture that fails half-way leaves the one it
+    // was to replace as it was.
+    CSafeSaveFile file;
+    if (!file.Begin(path))
         return false;
     auto e = CatchException<CException>([&] {
         size_t done = 0;
@@ -97,12 +100,11 @@ bool WriteImageFile(const CString& path, const std::vector<BYTE>& bytes)
             file.Write(bytes.data() + done, n);
             done += n;
         }
-        file.Close();
+        file.Commit();
     });
     if (!e)
         return true;
     file.Abort();
-    CatchException<CException>([&] { CFile::Remove(path); });
     return false;
 }
 

@@ -13,10 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
 
 namespace
 {
@@ -153,6 +155,34 @@ TEST(ImageWritersTest, PngRefusesOtherDepthsAndLeavesNoFile)
     std::vector<BYTE> written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_TRUE(EncodePng(p.block.data(), p.bm, png));
     EXPECT_EQ(written, png);
+}
+
+// A picture that cannot be written whole (here the file-size limit stops it,
+// as a full disk would) leaves the picture it was to replace untouched.
+TEST(ImageWritersTest, FailedWriteKeepsTheOldPicture)
+{
+    CScratchFolder scratch;
+    CString path = scratch.Path("out.png");
+    const std::string old(64, 'x');
+    std::ofstream(path.GetString(), std::ios::binary) << old;
+    std::vector<BYTE> bytes(4096, 0x5A);
+    auto entries = [&] { return std::distance(std::filesystem::directory_iterator(scratch.Root()), {}); };
+    const auto before = entries();
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = WriteImageFile(path, bytes);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    std::ifstream in(path.GetString(), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), old);
+    EXPECT_EQ(entries(), before);
 }
 
 TEST(ImageWritersTest, GifVersionsAndReadBack)
