@@ -11,6 +11,12 @@ namespace
 
 // Frames larger than this are refused before their pixels are allocated.
 constexpr long long kMaxFramePixels = 1ll << 26;
+// An LZW code stands for at most 4096 pixels and takes up to 12 bits once the
+// table is that large, so each byte of image data gives at most 2731 pixels
+// (a few more while the table fills): a frame beyond that cannot be filled
+// by the bytes there are.
+constexpr long long kMaxPixelsPerByte = 2731;
+constexpr long long kMaxPixelsBeforeFullTable = 4096ll * 4096;
 
 // Runs the LZW decoder over a frame's image data, handing each pixel index
 // to sink (when not null). Returns the bytes taken, or -1.
@@ -342,7 +348,9 @@ CPackedDib DecodeGifImage(const void* data, size_t size, int frame, CPackedDib* 
             delay = disposal = 0;
             continue;
         }
-        if (width == 0 || height == 0 || static_cast<long long>(width) * height > kMaxFramePixels)
+        const long long pixels = static_cast<long long>(width) * height;
+        if (width == 0 || height == 0 || pixels > kMaxFramePixels ||
+            pixels > static_cast<long long>(size - pos) * kMaxPixelsPerByte + kMaxPixelsBeforeFullTable)
             return {};
         CPackedDib dib = MakeDib24(width, height);
         CPackedDib mask;

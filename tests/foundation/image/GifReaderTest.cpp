@@ -195,6 +195,17 @@ TEST(GifReaderTest, DamagedFilesGiveNoPicture)
     size_t desc = huge.size() - 1 - 5 - 10;
     huge[desc + 5] = huge[desc + 6] = huge[desc + 7] = huge[desc + 8] = 0xFF;
     EXPECT_TRUE(Frame(huge, 0).empty());
+    // A frame far larger than its data could ever fill: LZW gives at most
+    // 4096 pixels per 12-bit code. Here 8000 x 8000 pixels from a clear code,
+    // one pixel and the end code.
+    std::vector<BYTE> flat = OneFrame(1, 1, 0, {2, 2, 0x44, 0x01, 0});
+    const size_t flatDesc = flat.size() - 1 - 5 - 10;
+    for (size_t at : {size_t{6}, size_t{8}, flatDesc + 5, flatDesc + 7})
+    {
+        flat[at] = 0x40;
+        flat[at + 1] = 0x1F;
+    }
+    EXPECT_TRUE(Frame(flat, 0).empty());
     // Something other than an extension or an image where a block should start.
     std::vector<BYTE> junk = OneFrame(1, 1, 1, {2, 2, 0x8C, 0x56, 0});
     junk[desc] = 0x99;
