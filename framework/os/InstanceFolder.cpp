@@ -2,14 +2,13 @@
 
 #include "framework/core/CodePage.h"
 #include "framework/core/Types.h"
+#include "framework/os/SpecialFolders.h"
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -22,31 +21,6 @@ namespace
 constexpr char kInstancePrefix[] = "instance-";
 // The product's name, as the per-user data folder has it.
 constexpr char kUserRootName[] = "Tivane";
-
-std::string HomeFolder()
-{
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return home;
-    const passwd* pw = getpwuid(geteuid());
-    if (pw != nullptr && pw->pw_dir != nullptr && pw->pw_dir[0] == '/')
-        return pw->pw_dir;
-    return std::string();
-}
-
-// $XDG_CACHE_HOME when it is an absolute path, else ~/.cache; without a
-// trailing separator. Empty when there is no home folder.
-std::string CacheFolder()
-{
-    std::string cache;
-    if (const char* env = std::getenv("XDG_CACHE_HOME"); env != nullptr && env[0] == '/')
-        cache = env;
-    else if (const std::string home = HomeFolder(); !home.empty())
-        cache = home + "/.cache";
-    while (cache.size() > 1 && cache.back() == '/')
-        cache.pop_back();
-    return cache;
-}
 
 // Makes the folder and any missing folder above it, each private; folders
 // that exist are left as they are.
@@ -92,7 +66,7 @@ CInstanceFolder::~CInstanceFolder()
 
 CString CInstanceFolder::GetUserRoot()
 {
-    const std::string cache = CacheFolder();
+    const std::string cache = GetXdgBaseFolderNative("XDG_CACHE_HOME", ".cache");
     if (cache.empty())
         return CString();
     const std::string root = (cache == "/" ? "" : cache) + "/" + kUserRootName;

@@ -28,28 +28,34 @@ CString FromNative(const std::string& native)
     return s;
 }
 
-std::string HomeFolder()
+} // namespace
+
+std::string GetHomeFolderNative()
 {
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] == '/')
         return home;
-    const passwd* pw = getpwuid(getuid());
+    const passwd* pw = getpwuid(geteuid());
     if (pw != nullptr && pw->pw_dir != nullptr && pw->pw_dir[0] == '/')
         return pw->pw_dir;
     return std::string();
 }
 
-} // namespace
+std::string GetXdgBaseFolderNative(const char* pszEnvName, const char* pszHomeRelative)
+{
+    std::string folder;
+    if (const char* env = std::getenv(pszEnvName); env != nullptr && env[0] == '/')
+        folder = env;
+    else if (const std::string home = GetHomeFolderNative(); !home.empty())
+        folder = home + "/" + pszHomeRelative;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
 
 CString GetXdgDataHome()
 {
-    const char* env = std::getenv("XDG_DATA_HOME");
-    if (env != nullptr && env[0] == '/')
-        return FromNative(env);
-    const std::string home = HomeFolder();
-    if (home.empty())
-        return CString();
-    return FromNative(home + "/.local/share");
+    return FromNative(GetXdgBaseFolderNative("XDG_DATA_HOME", ".local/share"));
 }
 
 CString GetUserShellFolder(const char* pszValueName)

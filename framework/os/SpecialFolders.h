@@ -6,6 +6,15 @@
 
 #include "framework/core/String.h"
 
+#include <string>
+
+// The user's home folder ($HOME when it is an absolute path, else the
+// password database's) and an XDG base folder ($<pszEnvName> when it is an
+// absolute path, else pszHomeRelative under the home folder), as native
+// bytes without a trailing separator; empty when there is no home folder.
+std::string GetHomeFolderNative();
+std::string GetXdgBaseFolderNative(const char* pszEnvName, const char* pszHomeRelative);
+
 // The XDG data folder: $XDG_DATA_HOME when it is an absolute path, else
 // ~/.local/share (the home folder from $HOME, else the password database).
 CString GetXdgDataHome();
