@@ -246,22 +246,8 @@ private:
 
 CPackedDib MakeMask(int width, int height)
 {
-    size_t stride = static_cast<size_t>(Dib::Stride(width, 1));
-    size_t image = stride * static_cast<size_t>(height);
-    size_t off = sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD);
-    CPackedDib mask(off + image);
-    BITMAPINFOHEADER h{};
-    h.biSize = sizeof(BITMAPINFOHEADER);
-    h.biWidth = width;
-    h.biHeight = height;
-    h.biPlanes = 1;
-    h.biBitCount = 1;
-    h.biCompression = BI_RGB;
-    h.biSizeImage = static_cast<DWORD>(image);
-    std::memcpy(mask.data(), &h, sizeof(h));
-    RGBQUAD colors[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
-    std::memcpy(mask.data() + sizeof(h), colors, sizeof(colors));
-    return mask;
+    const RGBQUAD colors[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+    return MakeDib(width, height, 1, colors, 2);
 }
 
 } // namespace

@@ -63,24 +63,32 @@ CPalette* MakeDIBPalette(const void* headerAndTable)
     return pPalette.release();
 }
 
-CPackedDib MakeDib24(int width, int height)
+CPackedDib MakeDib(int width, int height, int bitCount, const RGBQUAD* colors, int colorCount)
 {
     if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF ||
-        static_cast<long long>(width) * height > Dib::kMaxPixels)
+        static_cast<long long>(width) * height > Dib::kMaxPixels || colorCount < 0 || colorCount > 256)
         return {};
-    size_t stride = static_cast<size_t>(Dib::Stride(width, 24));
+    size_t stride = static_cast<size_t>(Dib::Stride(width, bitCount));
     size_t image = stride * static_cast<size_t>(height);
-    CPackedDib dib(sizeof(BITMAPINFOHEADER) + image);
+    size_t table = static_cast<size_t>(colorCount) * sizeof(RGBQUAD);
+    CPackedDib dib(sizeof(BITMAPINFOHEADER) + table + image);
     BITMAPINFOHEADER h{};
     h.biSize = sizeof(BITMAPINFOHEADER);
     h.biWidth = width;
     h.biHeight = height;
     h.biPlanes = 1;
-    h.biBitCount = 24;
+    h.biBitCount = static_cast<WORD>(bitCount);
     h.biCompression = BI_RGB;
     h.biSizeImage = static_cast<DWORD>(image);
     std::memcpy(dib.data(), &h, sizeof(h));
+    if (table != 0)
+        std::memcpy(dib.data() + sizeof(h), colors, table);
     return dib;
+}
+
+CPackedDib MakeDib24(int width, int height)
+{
+    return MakeDib(width, height, 24, nullptr, 0);
 }
 
 CPackedDib HBitmapToDIB(HBITMAP hBitmap, int bitCount, bool bFlip)

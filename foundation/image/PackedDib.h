@@ -35,4 +35,7 @@ CBitmap* CopyBitmap(CBitmap* pBitmap);
 
 // A fresh 24-bit bottom-up packed DIB of the size, pixels zeroed; empty when
 // the size is not positive or larger than a DIB may be (Dib::ReadInfo).
+// A bottom-up DIB of the size and depth with the colour table given (count
+// entries), pixels zero; empty when refused (size, depth or table).
+CPackedDib MakeDib(int width, int height, int bitCount, const RGBQUAD* colors, int colorCount);
 CPackedDib MakeDib24(int width, int height);

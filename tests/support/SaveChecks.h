@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,17 @@
 
 namespace SaveChecks
 {
+
+// What a save that must change nothing outside the file leaves.
+inline const std::vector<std::string> NoChanges;
+
+// A mode as the shell shows it, for messages.
+inline std::string Octal(mode_t mode)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0%o", static_cast<unsigned>(mode));
+    return text;
+}
 
 // "TVSV", writer, round, payload length, FNV-1a of the payload, payload. The
 // lengths differ from round to round, so bytes of two writers never make a

@@ -25,15 +25,6 @@ using namespace SaveChecks;
 namespace
 {
 
-const std::vector<std::string> NoChanges;
-
-std::string Octal(mode_t mode)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0%o", static_cast<unsigned>(mode));
-    return text;
-}
-
 class CBytesDoc : public CDocument
 {
 public:
