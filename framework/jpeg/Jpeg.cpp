@@ -30,11 +30,12 @@ struct ErrorManager
     std::longjmp(err->jump, 1);
 }
 
-// Warnings are silent, except a stream that ends early: the rest of such an
-// image would be made up, so it counts as a failure.
+// Warnings are silent, except image data that ends early, at the end of the
+// stream or at a marker: the rest of such an image would be made up (a few
+// bytes could stand for a picture of any size), so it counts as a failure.
 void OnMessage(j_common_ptr cinfo, int level)
 {
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
+    if (level < 0 && (cinfo->err->msg_code == JWRN_JPEG_EOF || cinfo->err->msg_code == JWRN_HIT_MARKER))
         OnError(cinfo);
 }
 

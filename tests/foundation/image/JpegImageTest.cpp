@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST(JpegImageTest, GreyAndColourDecodeToBottomUpDibs)
 {
     const int grey[4] = {30, 90, 160, 230};
@@ -30,6 +32,8 @@ TEST(JpegImageTest, GreyAndColourDecodeToBottomUpDibs)
     }
 }
 
+constexpr BYTE kSos[] = {0xFF, 0xDA};
+
 TEST(JpegImageTest, DamagedFilesGiveNoPicture)
 {
     std::vector<BYTE> jpeg = ReadImageFixture("jpeg_colour.jpg");
@@ -46,4 +50,12 @@ TEST(JpegImageTest, DamagedFilesGiveNoPicture)
             break;
         }
     EXPECT_TRUE(DecodeJpegBytes(huge.data(), huge.size()).empty());
+    // Image data cut short by a marker: the decoder would make up the rest
+    // (of any size, from a few bytes), so this is damage too.
+    auto sos = std::search(jpeg.begin(), jpeg.end(), std::begin(kSos), std::end(kSos));
+    ASSERT_NE(sos, jpeg.end());
+    const size_t data = static_cast<size_t>(sos - jpeg.begin()) + 2 + (size_t{sos[2]} << 8 | sos[3]);
+    std::vector<BYTE> cut(jpeg.begin(), jpeg.begin() + static_cast<long>(data + (jpeg.size() - 2 - data) / 2));
+    cut.insert(cut.end(), {0xFF, 0xD9});
+    EXPECT_TRUE(DecodeJpegBytes(cut.data(), cut.size()).empty());
 }
