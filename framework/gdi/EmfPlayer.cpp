@@ -602,13 +602,20 @@ CEmfPlayback::CEmfPlayback(CDC* pDC, const EnhMetaFileData& emf, const RECT& rc,
         std::memset(reinterpret_cast<BYTE*>(&m_header) + m_header.nSize, 0, sizeof(m_header) - m_header.nSize);
     m_objects.resize(std::max<size_t>(1, m_header.nHandles));
 
+    // Extents in doubles: the header's numbers come from the file and may
+    // span more than an int.
     CRect frame = EnhMetaFileFrameInPixels(m_header);
-    if (frame.right <= frame.left || frame.bottom <= frame.top)
-        frame = CRect(m_header.rclBounds.left, m_header.rclBounds.top, m_header.rclBounds.right + 1,
-                      m_header.rclBounds.bottom + 1);
-    double sx = frame.right > frame.left ? static_cast<double>(rc.right - rc.left) / (frame.right - frame.left) : 1.0;
-    double sy = frame.bottom > frame.top ? static_cast<double>(rc.bottom - rc.top) / (frame.bottom - frame.top) : 1.0;
-    m_out = QTransform(sx, 0, 0, sy, rc.left - frame.left * sx, rc.top - frame.top * sy);
+    double left = frame.left, top = frame.top, right = frame.right, bottom = frame.bottom;
+    if (right <= left || bottom <= top)
+    {
+        left = m_header.rclBounds.left;
+        top = m_header.rclBounds.top;
+        right = m_header.rclBounds.right + 1.0;
+        bottom = m_header.rclBounds.bottom + 1.0;
+    }
+    double sx = right > left ? (static_cast<double>(rc.right) - rc.left) / (right - left) : 1.0;
+    double sy = bottom > top ? (static_cast<double>(rc.bottom) - rc.top) / (bottom - top) : 1.0;
+    m_out = QTransform(sx, 0, 0, sy, rc.left - left * sx, rc.top - top * sy);
     if (pTurn != nullptr && FiniteXform(*pTurn))
     {
         if (!WholeTurn::From(*pTurn, m_turn))

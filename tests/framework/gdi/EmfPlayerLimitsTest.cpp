@@ -341,6 +341,20 @@ TEST(EmfPlayerLimits, WindowsMetafileFuzzFindsPlay)
     }
 }
 
+// Headers whose bounds span more than an int (from INT_MIN to 30): the
+// scale to the target is worked out without overflowing.
+TEST(EmfPlayerLimits, HeaderExtentsBeyondTheIntRangePlay)
+{
+    QFile file(QString(TIVANE_FIXTURES) + "/../../fuzz/corpus/EmfFuzz/bounds-spanning-more-than-an-int.emf");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray b = file.readAll();
+    HENHMETAFILE h = SetEnhMetaFileBits(static_cast<UINT>(b.size()), reinterpret_cast<const BYTE*>(b.constData()));
+    ASSERT_NE(h, nullptr);
+    RasterFixture f(64, 64);
+    PlayInto(f, h, 64, 64);
+    DeleteEnhMetaFile(h);
+}
+
 // The enhanced-metafile fuzzer's slow seeds: ellipses, arcs and curves with
 // pens a hundred million to a billion pixels wide. Played as the fuzzer plays
 // them, plainly and turned, onto 64 x 64 pixels, they cost what those pixels
