@@ -7,6 +7,7 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools
     libgtest-dev libgmock-dev libbenchmark-dev
+    libqrencode-dev # only the QR benchmark's yardstick
     zlib1g-dev libpng-dev libgd-dev libjpeg62-turbo-dev
     libfreetype-dev libfontconfig-dev fontconfig fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2
     poppler-utils

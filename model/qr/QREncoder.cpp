@@ -1,6 +1,8 @@
 #include "model/qr/QREncoder.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -168,9 +170,11 @@ constexpr int kD[3] = {13, 15, 17};
 constexpr int kE[3] = {6, 8, 9};
 constexpr int kF[3] = {11, 15, 16};
 
+// exp runs past 255 (repeating) so that a sum of two logarithms needs no
+// reduction.
 struct GaloisTables
 {
-    BYTE exp[256];
+    BYTE exp[512];
     BYTE log[256];
 };
 
@@ -186,7 +190,8 @@ constexpr GaloisTables MakeGaloisTables()
         if (x & 0x100)
             x ^= 0x11D;
     }
-    t.exp[255] = t.exp[0];
+    for (int i = 255; i < 512; i++)
+        t.exp[i] = t.exp[i - 255];
     return t;
 }
 
@@ -333,7 +338,7 @@ int Min(int a, int b)
     return a < b ? a : b;
 }
 
-bool MaskCondition(int pattern, int i, int j)
+constexpr bool MaskCondition(int pattern, int i, int j)
 {
     switch (pattern)
     {
@@ -354,6 +359,221 @@ bool MaskCondition(int pattern, int i, int j)
     default:
         return ((i * j) % 3 + (i + j) % 2) % 2 == 0;
     }
+}
+
+// One row or column of the symbol as bits: module n is bit n + 1, so the
+// modules just outside the symbol read as clear (light) bits on both sides,
+// as the penalty rules count them. W words hold the line: one word up to
+// version 11, two up to version 27.
+template <int W> struct ModuleLine
+{
+    uint64_t w[W];
+};
+constexpr int MaxLineWords = 3;
+// Bits for modules -1 to size: a finder-like sequence looks one module past
+// either end.
+constexpr int WordsFor(int size)
+{
+    return (size + 2 + 63) / 64;
+}
+static_assert(WordsFor(CQREncoder::MaxSize) <= MaxLineWords);
+
+template <int W> inline ModuleLine<W> operator&(ModuleLine<W> a, ModuleLine<W> b)
+{
+    for (int i = 0; i < W; i++)
+        a.w[i] &= b.w[i];
+    return a;
+}
+
+template <int W> inline ModuleLine<W> operator^(ModuleLine<W> a, ModuleLine<W> b)
+{
+    for (int i = 0; i < W; i++)
+        a.w[i] ^= b.w[i];
+    return a;
+}
+
+template <int W> inline ModuleLine<W> operator~(ModuleLine<W> a)
+{
+    for (int i = 0; i < W; i++)
+        a.w[i] = ~a.w[i];
+    return a;
+}
+
+// Bit n of the result is bit n + k of a: each module sees the k-th after it.
+template <int k, int W> inline ModuleLine<W> Ahead(ModuleLine<W> a)
+{
+    ModuleLine<W> r;
+    for (int i = 0; i < W; i++)
+        r.w[i] = (a.w[i] >> k) | (i + 1 < W ? a.w[i + 1] << (64 - k) : 0);
+    return r;
+}
+
+// Bit n of the result is bit n - k of a: each module sees the k-th before it.
+template <int k, int W> inline ModuleLine<W> Behind(ModuleLine<W> a)
+{
+    ModuleLine<W> r;
+    for (int i = 0; i < W; i++)
+        r.w[i] = (a.w[i] << k) | (i > 0 ? a.w[i - 1] >> (64 - k) : 0);
+    return r;
+}
+
+template <int W> inline int Count(ModuleLine<W> a)
+{
+    int n = 0;
+    for (int i = 0; i < W; i++)
+        n += std::popcount(a.w[i]);
+    return n;
+}
+
+// For lines that rarely have more than a bit or two set.
+template <int W> inline int CountSparse(ModuleLine<W> a)
+{
+    int n = 0;
+    for (int i = 0; i < W; i++)
+        for (uint64_t v = a.w[i]; v != 0; v &= v - 1)
+            n++;
+    return n;
+}
+
+template <int W> constexpr void SetBit(ModuleLine<W>& line, int n)
+{
+    line.w[(n + 1) >> 6] |= uint64_t{1} << ((n + 1) & 63);
+}
+
+template <int W> constexpr bool TestBit(const ModuleLine<W>& line, int n)
+{
+    return (line.w[(n + 1) >> 6] >> ((n + 1) & 63)) & 1;
+}
+
+template <int W> inline ModuleLine<W> Narrow(const ModuleLine<MaxLineWords>& line)
+{
+    ModuleLine<W> r;
+    for (int i = 0; i < W; i++)
+        r.w[i] = line.w[i];
+    return r;
+}
+
+// Every mask condition repeats every 12 rows and every 12 columns, so a row
+// (or column) of a pattern is one of twelve lines.
+struct MaskLines
+{
+    ModuleLine<MaxLineWords> rows[8][12];    // [pattern][row mod 12], bits by column
+    ModuleLine<MaxLineWords> columns[8][12]; // [pattern][column mod 12], bits by row
+};
+
+constexpr MaskLines MakeMaskLines()
+{
+    MaskLines t{};
+    for (int pattern = 0; pattern < 8; pattern++)
+    {
+        for (int r = 0; r < 12; r++)
+        {
+            for (int n = 0; n < CQREncoder::MaxSize; n++)
+            {
+                if (MaskCondition(pattern, r, n))
+                    SetBit(t.rows[pattern][r], n);
+                if (MaskCondition(pattern, n, r))
+                    SetBit(t.columns[pattern][r], n);
+            }
+        }
+    }
+    return t;
+}
+
+constexpr MaskLines kMaskLines = MakeMaskLines();
+
+// Runs of six or more (length - 2 each) and finder-like sequences along one
+// line; `same` gets, for every module but the last, whether the next one has
+// its colour.
+template <int W> inline int ScoreLine(ModuleLine<W> dark, ModuleLine<W> pairs, ModuleLine<W>& same)
+{
+    same = ~(dark ^ Ahead<1>(dark)) & pairs;
+    // A run of length L >= 6 starts L - 5 windows of six; its first window
+    // adds the remaining 3.
+    ModuleLine<W> six = same & Ahead<1>(same) & Ahead<2>(same) & Ahead<3>(same) & Ahead<4>(same);
+    ModuleLine<W> firstSix = six & ~Behind<1>(same);
+    // Dark, light, dark x3, light, dark with a light (or no) module each side.
+    ModuleLine<W> light = ~dark;
+    ModuleLine<W> finder = Behind<1>(light) & dark & Ahead<1>(light) & Ahead<2>(dark) & Ahead<3>(dark) &
+                           Ahead<4>(dark) & Ahead<5>(light) & Ahead<6>(dark) & Ahead<7>(light);
+    return Count(six) + 3 * CountSparse(firstSix) + 40 * CountSparse(finder);
+}
+
+// Scores the eight patterns of a column-major module array built up to the
+// mask, writing each score; returns the first pattern with the lowest.
+template <int W> int ScoreMasks(const BYTE (*modules)[CQREncoder::MaxSize], int size, int* scores)
+{
+    // Each line as it is without a mask (data bits and dark function
+    // modules) and which of its modules a mask flips.
+    ModuleLine<W> rowBase[CQREncoder::MaxSize] = {};
+    ModuleLine<W> rowFree[CQREncoder::MaxSize] = {};
+    ModuleLine<W> columnBase[CQREncoder::MaxSize] = {};
+    ModuleLine<W> columnFree[CQREncoder::MaxSize] = {};
+    for (int x = 0; x < size; x++)
+    {
+        const BYTE* column = modules[x];
+        for (int y = 0; y < size; y++)
+        {
+            BYTE m = column[y];
+            bool isFree = (m & 0x20) == 0;
+            if (isFree ? (m & 0x02) != 0 : (m & 0x10) != 0)
+            {
+                SetBit(rowBase[y], x);
+                SetBit(columnBase[x], y);
+            }
+            if (isFree)
+            {
+                SetBit(rowFree[y], x);
+                SetBit(columnFree[x], y);
+            }
+        }
+    }
+    ModuleLine<W> pairs = {};
+    for (int n = 0; n + 1 < size; n++)
+        SetBit(pairs, n);
+
+    int best = 0;
+    for (int pattern = 0; pattern < 8; pattern++)
+    {
+        ModuleLine<W> rowMasks[12];
+        ModuleLine<W> columnMasks[12];
+        for (int r = 0; r < 12; r++)
+        {
+            rowMasks[r] = Narrow<W>(kMaskLines.rows[pattern][r]);
+            columnMasks[r] = Narrow<W>(kMaskLines.columns[pattern][r]);
+        }
+
+        int score = 0;
+        int dark = 0;
+        ModuleLine<W> previous = {};
+        ModuleLine<W> previousSame = {};
+        for (int y = 0, r = 0; y < size; y++, r = r == 11 ? 0 : r + 1)
+        {
+            ModuleLine<W> row = rowBase[y] ^ (rowMasks[r] & rowFree[y]);
+            ModuleLine<W> same;
+            score += ScoreLine(row, pairs, same);
+            dark += Count(row);
+            // 2 x 2 blocks of one colour with this row as their lower half.
+            if (y > 0)
+                score += 3 * Count(same & previousSame & ~(row ^ previous));
+            previous = row;
+            previousSame = same;
+        }
+        for (int x = 0, r = 0; x < size; x++, r = r == 11 ? 0 : r + 1)
+        {
+            ModuleLine<W> column = columnBase[x] ^ (columnMasks[r] & columnFree[x]);
+            ModuleLine<W> same;
+            score += ScoreLine(column, pairs, same);
+        }
+        int percent = (size * size - dark) * 100 / (size * size);
+        int deviation = percent > 50 ? percent - 50 : 50 - percent;
+        score += 10 * (deviation / 5);
+
+        scores[pattern] = score;
+        if (score < scores[best])
+            best = pattern;
+    }
+    return best;
 }
 
 // Remainder of value (the data already shifted left by the generator's
@@ -385,11 +605,15 @@ void CQREncoder::AppendBits(unsigned value, int count)
         m_nDataBits = -1;
         return;
     }
-    for (int i = count - 1; i >= 0; i--)
+    // As many bits at a time as the current byte has room for.
+    while (count > 0)
     {
-        if ((value >> i) & 1)
-            m_byData[m_nDataBits >> 3] |= static_cast<BYTE>(0x80 >> (m_nDataBits & 7));
-        m_nDataBits++;
+        int room = 8 - (m_nDataBits & 7);
+        int take = count < room ? count : room;
+        unsigned chunk = (value >> (count - take)) & ((1u << take) - 1);
+        m_byData[m_nDataBits >> 3] |= static_cast<BYTE>(chunk << (room - take));
+        m_nDataBits += take;
+        count -= take;
     }
 }
 
@@ -589,14 +813,16 @@ void CQREncoder::AddErrorCorrection()
         for (int i = 0; i < length; i++)
         {
             BYTE factor = static_cast<BYTE>(m_byBlock[i] ^ remainder[0]);
-            std::memmove(remainder, remainder + 1, ecc - 1);
-            remainder[ecc - 1] = 0;
-            if (factor != 0)
+            if (factor == 0)
             {
-                int logFactor = kGf.log[factor];
-                for (int k = 0; k < ecc; k++)
-                    remainder[k] ^= kGf.exp[(generator[k] + logFactor) % 255];
+                std::memmove(remainder, remainder + 1, ecc - 1);
+                remainder[ecc - 1] = 0;
+                continue;
             }
+            const BYTE* term = kGf.exp + kGf.log[factor];
+            for (int k = 0; k + 1 < ecc; k++)
+                remainder[k] = static_cast<BYTE>(remainder[k + 1] ^ term[generator[k]]);
+            remainder[ecc - 1] = term[generator[ecc - 1]];
         }
         for (int k = 0; k < ecc; k++)
             m_byCodewords[dataCount + k * blocks + b] = remainder[k];
@@ -715,75 +941,35 @@ void CQREncoder::PlaceData()
     }
 }
 
+// Masks the data modules and leaves every module 1 (dark) or 0 (light).
 void CQREncoder::ApplyMask(int pattern)
 {
     int size = m_nVersion * 4 + 17;
     for (int x = 0; x < size; x++)
     {
+        const ModuleLine<MaxLineWords>& condition = kMaskLines.columns[pattern][x % 12];
+        BYTE* column = m_byModules[x];
         for (int y = 0; y < size; y++)
         {
-            BYTE& m = m_byModules[x][y];
-            if (m & 0x20)
-                continue;
-            bool dark = ((m & 0x02) != 0) != MaskCondition(pattern, y, x);
-            m = static_cast<BYTE>((m & ~0x01) | (dark ? 0x01 : 0));
+            BYTE m = column[y];
+            column[y] = (m & 0x20) ? static_cast<BYTE>((m >> 4) & 1)
+                                   : static_cast<BYTE>(((m >> 1) & 1) ^ (TestBit(condition, y) ? 1 : 0));
         }
     }
 }
 
-int CQREncoder::Penalty() const
+int CQREncoder::ChooseMask()
 {
     int size = m_nVersion * 4 + 17;
-    int score = 0;
-
-    // Runs of six or more and finder-like sequences, along columns (a = x)
-    // and rows (a = y).
-    for (int pass = 0; pass < 2; pass++)
+    switch (WordsFor(size))
     {
-        for (int a = 0; a < size; a++)
-        {
-            auto dark = [&](int b) { return pass == 0 ? IsDarkWhileBuilding(a, b) : IsDarkWhileBuilding(b, a); };
-            int run = 1;
-            bool previous = dark(0);
-            for (int b = 1; b <= size; b++)
-            {
-                bool current = b < size && dark(b);
-                if (b < size && current == previous)
-                {
-                    run++;
-                    continue;
-                }
-                if (run >= 6)
-                    score += run - 2;
-                run = 1;
-                previous = current;
-            }
-            for (int b = 0; b + 7 <= size; b++)
-            {
-                if (dark(b) && !dark(b + 1) && dark(b + 2) && dark(b + 3) && dark(b + 4) && !dark(b + 5) &&
-                    dark(b + 6) && (b == 0 || !dark(b - 1)) && (b + 7 == size || !dark(b + 7)))
-                    score += 40;
-            }
-        }
+    case 1:
+        return ScoreMasks<1>(m_byModules, size, m_nMaskScores);
+    case 2:
+        return ScoreMasks<2>(m_byModules, size, m_nMaskScores);
+    default:
+        return ScoreMasks<3>(m_byModules, size, m_nMaskScores);
     }
-
-    int light = 0;
-    for (int x = 0; x < size; x++)
-    {
-        for (int y = 0; y < size; y++)
-        {
-            bool d = IsDarkWhileBuilding(x, y);
-            if (!d)
-                light++;
-            if (x + 1 < size && y + 1 < size && d == IsDarkWhileBuilding(x + 1, y) &&
-                d == IsDarkWhileBuilding(x, y + 1) && d == IsDarkWhileBuilding(x + 1, y + 1))
-                score += 3;
-        }
-    }
-    int percent = light * 100 / (size * size);
-    int deviation = percent > 50 ? percent - 50 : 50 - percent;
-    score += 10 * (deviation / 5);
-    return score;
 }
 
 void CQREncoder::PlaceFormatInformation(int pattern)
@@ -815,29 +1001,12 @@ void CQREncoder::BuildMatrix()
     PlaceFunctionPatterns();
     PlaceData();
 
-    int pattern = m_nMask;
-    if (pattern < 0)
-    {
-        int best = 0;
-        for (int k = 0; k < 8; k++)
-        {
-            ApplyMask(k);
-            int score = Penalty();
-            if (k == 0 || score < best)
-            {
-                best = score;
-                pattern = k;
-            }
-        }
-    }
-    ApplyMask(pattern);
+    for (int& score : m_nMaskScores)
+        score = -1;
+    int pattern = m_nMask < 0 ? ChooseMask() : m_nMask;
     m_nMask = pattern;
     PlaceFormatInformation(pattern);
-
-    int size = m_nVersion * 4 + 17;
-    for (int x = 0; x < size; x++)
-        for (int y = 0; y < size; y++)
-            m_byModules[x][y] = (m_byModules[x][y] & 0x11) ? 1 : 0;
+    ApplyMask(pattern);
 }
 
 QrCodeSettings ReadQrCodeSettings(const BYTE* property)

@@ -42,6 +42,9 @@ public:
     // 1 = dark, 0 = light; x counts columns from the left, y rows from the top.
     BYTE GetModule(int x, int y) const { return m_byModules[x][y]; }
     bool IsDark(int x, int y) const { return m_byModules[x][y] != 0; }
+    // The penalty each pattern scored when Encode chose the mask (mask -1);
+    // -1 when the mask was forced.
+    int GetMaskScore(int pattern) const { return m_nMaskScores[pattern]; }
 
     // The data bit stream (terminator included) and its codewords with padding.
     int GetDataBitCount() const { return m_nDataBits; }
@@ -60,9 +63,8 @@ private:
     void SetFunctionModule(int x, int y, bool dark);
     void PlaceData();
     void ApplyMask(int pattern);
-    int Penalty() const;
+    int ChooseMask();
     void PlaceFormatInformation(int pattern);
-    bool IsDarkWhileBuilding(int x, int y) const { return (m_byModules[x][y] & 0x11) != 0; }
 
     int m_nLevel;
     int m_nVersion;
@@ -74,6 +76,7 @@ private:
     int m_nTotalCodewords;
     BYTE m_byCodewords[MaxTotalCodewords];
     BYTE m_byBlock[MaxBlockDataCodewords];
+    int m_nMaskScores[8];
 };
 
 // The settings a QR code element keeps as 32-bit little-endian integers in its
