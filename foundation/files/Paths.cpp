@@ -25,6 +25,10 @@ constexpr UINT IDS_SHORTCUT_N_TO = 40400;  // "へのショートカット (%d)"
 constexpr UINT IDS_DESKTOP_VALUE = 40134;  // resource library: "Desktop"
 constexpr UINT IDS_PERSONAL_VALUE = 40135; // resource library: "Personal"
 
+// The highest copy number the unique-name functions try before they give
+// up: far more copies than anyone keeps, and a bound on the search.
+constexpr int kMaxUniqueNumber = 9999;
+
 // The one table of characters that names cannot hold.
 constexpr char kForbidden[] = {'/', ',', ';', '*', '?', '"', '<', '>', '|'};
 
@@ -313,10 +317,16 @@ CString MakeUniqueFileName(const char* pszFolder, const char* pszTitle, const ch
     CString strPath = JoinPath(pszFolder, strRest);
     if (!bUnique || !FileExists(strPath))
         return strPath;
-    strPath = JoinPath(pszFolder, LoadProgramString(IDS_COPY_OF) + strRest);
+    const CString strFirst = LoadProgramString(IDS_COPY_OF);
     const CString strFormat = LoadProgramString(IDS_COPY_N_OF);
-    for (int n = 2; FileExists(strPath) && n < std::numeric_limits<int>::max(); ++n)
+    // Without its texts every candidate would be the taken name again.
+    if (strFirst.IsEmpty() || strFormat.IsEmpty())
+        return CString();
+    strPath = JoinPath(pszFolder, strFirst + strRest);
+    for (int n = 2; FileExists(strPath); ++n)
     {
+        if (n > kMaxUniqueNumber)
+            return CString();
         CString strPrefix;
         strPrefix.Format(strFormat, n);
         strPath = JoinPath(pszFolder, strPrefix + strRest);
@@ -326,15 +336,22 @@ CString MakeUniqueFileName(const char* pszFolder, const char* pszTitle, const ch
 
 CString MakeUniqueShortcutName(const char* pszFolder, const char* pszTitle, bool bUnique)
 {
-    CString strPath = JoinPath(pszFolder, CString(pszTitle) + LoadProgramString(IDS_SHORTCUT_TO) + ".lnk");
-    if (!bUnique)
+    const CString strSuffix = LoadProgramString(IDS_SHORTCUT_TO);
+    if (strSuffix.IsEmpty())
+        return CString();
+    CString strPath = JoinPath(pszFolder, CString(pszTitle) + strSuffix + ".lnk");
+    if (!bUnique || !FileExists(strPath))
         return strPath;
     const CString strFormat = LoadProgramString(IDS_SHORTCUT_N_TO);
-    for (int n = 2; FileExists(strPath) && n < std::numeric_limits<int>::max(); ++n)
+    if (strFormat.IsEmpty())
+        return CString();
+    for (int n = 2; FileExists(strPath); ++n)
     {
-        CString strSuffix;
-        strSuffix.Format(strFormat, n);
-        strPath = JoinPath(pszFolder, CString(pszTitle) + strSuffix + ".lnk");
+        if (n > kMaxUniqueNumber)
+            return CString();
+        CString strNumbered;
+        strNumbered.Format(strFormat, n);
+        strPath = JoinPath(pszFolder, CString(pszTitle) + strNumbered + ".lnk");
     }
     return strPath;
 }

@@ -77,11 +77,13 @@ bool IsValidFileName(const char* pszName);
 CString ToValidFileName(const char* pszName);
 
 // folder/title.extension; when bUnique is set and that file exists, the title
-// gets the prefix of string 40066, then, while taken, string 40067 formatted
-// with 2, 3, ...
+// gets the prefix of string 40066 ("コピー ～ "), then, while taken, string
+// 40067 ("コピー (%d) ～ ") formatted with 2, 3, ... Empty when no name up to
+// copy 9999 is free or the texts are missing.
 CString MakeUniqueFileName(const char* pszFolder, const char* pszTitle, const char* pszExtension, bool bUnique);
-// folder/title + string 40068 + ".lnk"; when bUnique is set and that file
-// exists, title + string 40400 formatted with 2, 3, ... + ".lnk" until free.
+// folder/title + string 40068 ("へのショートカット") + ".lnk"; when bUnique is
+// set and that file exists, title + string 40400 formatted with 2, 3, ... +
+// ".lnk" until free. Empty as above.
 CString MakeUniqueShortcutName(const char* pszFolder, const char* pszTitle, bool bUnique);
 
 // The whole file in a new buffer, with its length in *pLength when given;

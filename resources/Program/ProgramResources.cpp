@@ -1,25 +1,25 @@
 #include "resources/Program/ProgramResources.h"
 
+#include "resources/Program/ProgramMenus.h"
+#include "resources/Program/ProgramPictures.h"
 #include "resources/Tamble/Tamble.h"
+
+// ProgramStringTable() is generated from ProgramStrings.txt and
+// CommandStrings.txt.
 
 namespace
 {
 
-// The program's texts arrive with the parts of the program that show them.
-const CStringTableEntry* const kEntries = nullptr;
-constexpr std::size_t kEntryCount = 0;
+struct CProgramModule : CResourceModule
+{
+    CProgramModule() : CResourceModule(&ProgramStringTable()) { AddProgramPictures(*this); }
+};
 
 } // namespace
 
-const CStringTable& ProgramStringTable()
-{
-    static const CStringTable table(kEntries, kEntryCount);
-    return table;
-}
-
 const CResourceModule& ProgramResources()
 {
-    static const CResourceModule module(&ProgramStringTable());
+    static const CProgramModule module;
     return module;
 }
 
@@ -27,4 +27,10 @@ void RegisterProgramStringTables()
 {
     AfxAddResourceTable(&ProgramStringTable());
     AfxAddResourceTable(TambleResources().GetStringTable());
+}
+
+void RegisterProgramResources()
+{
+    RegisterProgramStringTables();
+    RegisterProgramMenus();
 }

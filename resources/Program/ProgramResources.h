@@ -12,3 +12,7 @@ const CResourceModule& ProgramResources();
 // Puts the program's table and then Tamble's into the resource chain (once;
 // later calls change nothing).
 void RegisterProgramStringTables();
+
+// What start-up registers: the string tables as above, then the program's
+// menus and key tables.
+void RegisterProgramResources();

@@ -23,6 +23,7 @@ struct TambleModule : CResourceModule
         AddTambleBitmaps(*this);
         AddTambleIcons(*this);
         AddTambleCursors(*this);
+        AddTambleToolCursors(*this);
     }
 };
 

@@ -14,6 +14,9 @@
 void AddTambleBitmaps(CResourceModule& module);
 void AddTambleIcons(CResourceModule& module);
 void AddTambleCursors(CResourceModule& module);
+// The cursors of the drawing tools, the zoom glass, the text pen and the
+// view's splitter.
+void AddTambleToolCursors(CResourceModule& module);
 
 // Numbers whose meaning no user has shown yet; they get a neutral drawing.
 const std::vector<UINT>& TamblePlaceholderIcons();

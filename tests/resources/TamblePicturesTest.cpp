@@ -2,7 +2,9 @@
 
 #include "framework/gdi/GdiObject.h"
 #include "framework/gdi/GdiObjectData.h"
+#include "resources/Program/DrawingToolTable.h"
 #include "resources/Tamble/TamblePictures.h"
+#include "tests/resources/CursorChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -27,20 +29,22 @@ const std::vector<UINT> kIcons =
     Range({{171, 171}, {177, 179},   {186, 187},   {272, 273},   {305, 307},   {312, 325},  {327, 340},
            {345, 348}, {352, 352},   {370, 372},   {375, 375},   {420, 427},   {435, 442},  {448, 448},
            {526, 527}, {2001, 2033}, {2035, 2042}, {2044, 2047}, {2054, 2055}, {2057, 2062}});
-const std::vector<UINT> kCursors{486, 2000, 2001};
+// The page tab's move and copy cursors and the tab strip's splitter, the
+// view's splitter, and every cursor of the drawing-tool table.
+const std::vector<UINT> kCursors = [] {
+    std::vector<UINT> ids{486, 2000, 2001, 357};
+    for (int i = 0; i < GetToolTableSize(); ++i)
+    {
+        const int id = GetToolCursor(GetToolCommandAt(i));
+        if (id > 0 && std::find(ids.begin(), ids.end(), static_cast<UINT>(id)) == ids.end())
+            ids.push_back(static_cast<UINT>(id));
+    }
+    return ids;
+}();
 
 bool Listed(const std::vector<UINT>& ids, UINT id)
 {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-bool HasInk(const QImage& img)
-{
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (qAlpha(img.pixel(x, y)) != 0)
-                return true;
-    return false;
 }
 
 TEST(TamblePictures, CountsAsListed)
@@ -169,25 +173,34 @@ TEST(TamblePictures, EveryListedIconLoadsSharedAndDrawn)
 
 TEST(TamblePictures, EveryListedCursorLoads)
 {
+    EXPECT_EQ(kCursors.size(), 51u);
     for (UINT id : kCursors)
     {
+        SCOPED_TRACE(id);
         HICON h = OlvoLoadCursor(id);
-        ASSERT_NE(h, nullptr) << id;
-        EXPECT_FALSE(h->m_bIcon) << id;
-        EXPECT_EQ(GetIconSize(h), CSize(32, 32)) << id;
-        EXPECT_TRUE(HasInk(GetIconImage(h))) << id;
-        EXPECT_EQ(OlvoLoadCursor(id + 0x70000), h) << id;
-        EXPECT_EQ(OlvoLoadCursorByName(MAKEINTRESOURCE(id)), h) << id;
-        auto* img = static_cast<HICON>(OlvoLoadImage(id, IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
-        EXPECT_EQ(img, h) << id;
-        // The hotspot lies inside the cursor.
-        const QImage pixels = GetIconImage(h);
-        EXPECT_TRUE(pixels.rect().contains(h->m_hotspot.x, h->m_hotspot.y)) << id;
+        ExpectSoundCursor(
+            h, [id](int size) { return static_cast<HCURSOR>(OlvoLoadImage(id, IMAGE_CURSOR, size, size, 0)); });
+        EXPECT_EQ(OlvoLoadCursor(id + 0x70000), h);
+        EXPECT_EQ(OlvoLoadCursorByName(MAKEINTRESOURCE(id)), h);
+        EXPECT_EQ(OlvoLoadImage(id, IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED), h);
     }
     // The copy cursor is the move cursor with a mark added.
     EXPECT_NE(GetIconImage(OlvoLoadCursor(486)), GetIconImage(OlvoLoadCursor(2001)));
     // Icon 2001 and cursor 2001 are different resources.
     EXPECT_NE(static_cast<void*>(OlvoLoadIcon(2001)), static_cast<void*>(OlvoLoadCursor(2001)));
+}
+
+TEST(TamblePictures, CursorsDiffer)
+{
+    std::vector<std::pair<UINT, QImage>> images;
+    for (UINT id : kCursors)
+        images.emplace_back(id, GetIconImage(OlvoLoadCursor(id)));
+    for (size_t i = 0; i < images.size(); ++i)
+        for (size_t j = i + 1; j < images.size(); ++j)
+            EXPECT_NE(images[i].second, images[j].second) << images[i].first << " " << images[j].first;
+    // The zoom glass keeps the point under its lens centre in both directions.
+    EXPECT_EQ(OlvoLoadCursor(209)->m_hotspot.x, OlvoLoadCursor(210)->m_hotspot.x);
+    EXPECT_EQ(OlvoLoadCursor(209)->m_hotspot.y, OlvoLoadCursor(210)->m_hotspot.y);
 }
 
 TEST(TamblePictures, NumbersNotListedAreAbsent)

@@ -195,11 +195,17 @@ TEST(TambleStrings, ProgramChainPutsItsOwnTableBeforeTamble)
 {
     RegisterProgramStringTables();
     RegisterProgramStringTables();
-    // The program's table has no text yet, so the chain falls back to Tamble's.
+    // An id both tables use gives the program's text; Tamble's loader still
+    // gives Tamble's. An id the program lacks falls back to Tamble's table.
     CString s;
-    EXPECT_TRUE(s.LoadString(40012));
-    EXPECT_EQ(s, CString("Selvark"));
-    EXPECT_FALSE(ProgramStringTable().Lookup(40012, s));
+    EXPECT_TRUE(ProgramStringTable().Lookup(40012, s));
+    CString chained;
+    EXPECT_TRUE(chained.LoadString(40012));
+    EXPECT_EQ(chained, s);
+    EXPECT_EQ(OlvoLoadString(40012), CString("Selvark"));
+    EXPECT_FALSE(ProgramStringTable().Lookup(40132, s));
+    EXPECT_TRUE(chained.LoadString(40132));
+    EXPECT_EQ(chained, CString("Recent"));
     EXPECT_EQ(ProgramResources().GetStringTable(), &ProgramStringTable());
     AfxRemoveResourceTable(&ProgramStringTable());
     AfxRemoveResourceTable(TambleResources().GetStringTable());

@@ -2,6 +2,9 @@
 #include "framework/core/CodePage.h"
 #include "framework/core/ResourceStrings.h"
 #include "framework/os/SpecialFolders.h"
+#include "resources/Program/ProgramResources.h"
+#include "resources/Tamble/Tamble.h"
+#include "tests/support/Japanese.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -22,22 +25,17 @@ namespace
 #define HYO "\x95\x5C"
 #define PO "\x83\x7C"
 
-constexpr CStringTableEntry kProgramStrings[] = {
-    {128, "Tivane"},
-    {40066, "\x83\x52\x83\x73\x81\x5B \x81\x60 "},                                       // "コピー ～ "
-    {40067, "\x83\x52\x83\x73\x81\x5B (%d) \x81\x60 "},                                  // "コピー (%d) ～ "
-    {40068, "\x82\xD6\x82\xCC\x83\x56\x83\x87\x81\x5B\x83\x67\x83\x4A\x83\x62\x83\x67"}, // "へのショートカット"
-    {40400, "\x82\xD6\x82\xCC\x83\x56\x83\x87\x81\x5B\x83\x67\x83\x4A\x83\x62\x83\x67 (%d)"},
-    {40057, "tvx"},
-};
+// The program's own texts (and Tamble's behind them) in the chain, as start-up
+// puts them.
 class ProgramStrings
 {
 public:
-    ProgramStrings() { AfxAddResourceTable(&m_table); }
-    ~ProgramStrings() { AfxRemoveResourceTable(&m_table); }
-
-private:
-    CStringTable m_table{kProgramStrings};
+    ProgramStrings() { RegisterProgramStringTables(); }
+    ~ProgramStrings()
+    {
+        AfxRemoveResourceTable(&ProgramStringTable());
+        AfxRemoveResourceTable(TambleResources().GetStringTable());
+    }
 };
 
 // Names on disk are UTF-8.
@@ -237,8 +235,8 @@ TEST_F(PathsOnDisk, UniqueFileAndShortcutNames)
 {
     ProgramStrings strings;
     const CString dir = m_scratch.Path();
-    const CString copy1 = dir + "/\x83\x52\x83\x73\x81\x5B \x81\x60 a.tvx";
-    const CString copy2 = dir + "/\x83\x52\x83\x73\x81\x5B (2) \x81\x60 a.tvx";
+    const CString copy1 = dir + "/" + J("コピー ～ a.tvx");
+    const CString copy2 = dir + "/" + J("コピー (2) ～ a.tvx");
     EXPECT_EQ(MakeUniqueFileName(dir, "a", "tvx", true), dir + "/a.tvx");
     Touch(dir + "/a.tvx");
     EXPECT_EQ(MakeUniqueFileName(dir, "a", "tvx", false), dir + "/a.tvx");
@@ -246,15 +244,54 @@ TEST_F(PathsOnDisk, UniqueFileAndShortcutNames)
     Touch(copy1);
     EXPECT_EQ(MakeUniqueFileName(dir, "a", "tvx", true), copy2);
     Touch(copy2);
-    EXPECT_EQ(MakeUniqueFileName(dir + "/", "a", "tvx", true), dir + "/\x83\x52\x83\x73\x81\x5B (3) \x81\x60 a.tvx");
+    EXPECT_EQ(MakeUniqueFileName(dir + "/", "a", "tvx", true), dir + "/" + J("コピー (3) ～ a.tvx"));
 
-    const CString link = dir + "/a.tvx\x82\xD6\x82\xCC\x83\x56\x83\x87\x81\x5B\x83\x67\x83\x4A\x83\x62\x83\x67";
+    const CString link = dir + "/a.tvx" + J("へのショートカット");
     EXPECT_EQ(MakeUniqueShortcutName(dir, "a.tvx", true), link + ".lnk");
     Touch(link + ".lnk");
     EXPECT_EQ(MakeUniqueShortcutName(dir, "a.tvx", false), link + ".lnk");
     EXPECT_EQ(MakeUniqueShortcutName(dir, "a.tvx", true), link + " (2).lnk");
     Touch(link + " (2).lnk");
     EXPECT_EQ(MakeUniqueShortcutName(dir, "a.tvx", true), link + " (3).lnk");
+}
+
+// A name that never changes must not keep the search going: without the
+// texts, or with a numbered text that ignores its number, the functions give
+// up and say so with an empty name.
+TEST_F(PathsOnDisk, UniqueNamesEndWhenNoNameCanBeFree)
+{
+    const CString dir = m_scratch.Path();
+    Touch(dir + "/a.tvx");
+    Touch(dir + "/a.tvx" + J("へのショートカット") + ".lnk");
+    {
+        SCOPED_TRACE("no texts");
+        EXPECT_TRUE(MakeUniqueFileName(dir, "a", "tvx", true).IsEmpty());
+        EXPECT_TRUE(MakeUniqueShortcutName(dir, "a.tvx", true).IsEmpty());
+        EXPECT_TRUE(MakeUniqueShortcutName(dir, "a.tvx", false).IsEmpty());
+        EXPECT_EQ(MakeUniqueFileName(dir, "a", "tvx", false), dir + "/a.tvx");
+    }
+    {
+        SCOPED_TRACE("numbered texts without a number");
+        const CStringTableEntry entries[] = {
+            {40066, "copy of "}, {40067, "copy of "}, {40068, " link"}, {40400, " link"}};
+        const CStringTable table(entries);
+        AfxAddResourceTable(&table);
+        Touch(dir + "/copy of a.tvx");
+        Touch(dir + "/a.tvx link.lnk");
+        EXPECT_TRUE(MakeUniqueFileName(dir, "a", "tvx", true).IsEmpty());
+        EXPECT_TRUE(MakeUniqueShortcutName(dir, "a.tvx", true).IsEmpty());
+        AfxRemoveResourceTable(&table);
+    }
+    {
+        SCOPED_TRACE("the last number tried");
+        ProgramStrings strings;
+        Touch(dir + "/" + J("コピー ～ a.tvx"));
+        for (int n = 2; n < 9999; ++n)
+            Touch(dir + "/" + J(("コピー (" + std::to_string(n) + ") ～ a.tvx").c_str()));
+        EXPECT_EQ(MakeUniqueFileName(dir, "a", "tvx", true), dir + "/" + J("コピー (9999) ～ a.tvx"));
+        Touch(dir + "/" + J("コピー (9999) ～ a.tvx"));
+        EXPECT_TRUE(MakeUniqueFileName(dir, "a", "tvx", true).IsEmpty());
+    }
 }
 
 TEST_F(PathsOnDisk, AppDataFolderIsMadeOnceAndKept)
@@ -283,7 +320,9 @@ TEST_F(PathsOnDisk, ShellAndProgramFolders)
 {
     std::ofstream(m_scratch.Root() / "config/user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/Desk\"\n"
                                                                  "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n";
-    // The value names are the resource library's texts.
+    // The value names are the resource library's texts, though the program's
+    // own table, searched first, gives other texts for the same numbers.
+    ProgramStrings strings;
     EXPECT_EQ(GetDesktopFolder(), m_scratch.Path("home/Desk"));
     EXPECT_EQ(GetMyDocumentsFolder(), m_scratch.Path("home/Docs"));
     EXPECT_EQ(GetShellFolderPath("Personal"), m_scratch.Path("home/Docs"));
