@@ -1,0 +1,325 @@
+#include "framework/os/Profile.h"
+
+#include "framework/core/CodePage.h"
+#include "framework/os/SpecialFolders.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QStringList>
+#include <QVariant>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+struct ProfileState
+{
+    std::recursive_mutex mutex;
+    std::string strCompany; // code page 932
+    std::string strAppName;
+    bool bNamed = false;
+    bool bOpened = false;
+    std::string strPath; // native bytes; empty when there is no file
+    std::unique_ptr<QSettings> settings;
+    // The writes not yet stored, so that a failed store can be tried again
+    // from a fresh QSettings (whose error state does not clear by itself).
+    std::vector<std::pair<QString, std::optional<QString>>> pending;
+    int nBatchDepth = 0;
+};
+
+ProfileState& State()
+{
+    static ProfileState state;
+    return state;
+}
+
+std::string SafeName(const std::string& name)
+{
+    std::string result = Cp932ToUtf8(name);
+    for (char& ch : result)
+    {
+        if (ch == '/')
+            ch = '_';
+    }
+    if (result.empty() || result == "." || result == "..")
+        result = "_" + result;
+    return result;
+}
+
+void OpenSettings(ProfileState& st)
+{
+    st.settings.reset();
+    if (st.strPath.empty())
+        return;
+    st.settings =
+        std::make_unique<QSettings>(QFile::decodeName(QByteArray::fromStdString(st.strPath)), QSettings::IniFormat);
+    for (const auto& [key, value] : st.pending)
+    {
+        if (value)
+            st.settings->setValue(key, *value);
+        else
+            st.settings->remove(key);
+    }
+}
+
+// The open profile, opening it on first use; null when there is no file.
+QSettings* Settings(ProfileState& st)
+{
+    if (!st.bOpened && st.bNamed)
+    {
+        st.bOpened = true;
+        const std::string config = GetXdgBaseFolderNative("XDG_CONFIG_HOME", ".config");
+        st.strPath.clear();
+        if (!config.empty())
+            st.strPath = config + "/" + SafeName(st.strCompany) + "/" + SafeName(st.strAppName) + ".ini";
+        OpenSettings(st);
+    }
+    return st.settings.get();
+}
+
+// QSettings guards each store with "<file>.lock", which names its owner so
+// that a lock left by a dead process is taken over at once. A writer killed
+// between creating that file and writing its owner leaves it empty, and
+// QSettings would then wait 30 seconds for it. Its owner writes right after
+// creating it, so one that stays empty and unchanged for a second is
+// abandoned.
+void RemoveAbandonedLock(const std::string& strPath)
+{
+    const std::string lock = strPath + ".lock";
+    struct stat first = {};
+    if (stat(lock.c_str(), &first) != 0 || first.st_size != 0)
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        struct stat now = {};
+        if (stat(lock.c_str(), &now) != 0 || now.st_size != 0 || now.st_ino != first.st_ino ||
+            now.st_dev != first.st_dev)
+            return;
+    }
+    unlink(lock.c_str());
+}
+
+bool Store(ProfileState& st)
+{
+    QSettings* settings = Settings(st);
+    if (settings == nullptr)
+        return false;
+    if (st.pending.empty())
+        return true;
+    RemoveAbandonedLock(st.strPath);
+    settings->sync();
+    const QSettings::Status status = settings->status();
+    const bool bStored = status != QSettings::AccessError;
+    if (bStored)
+        st.pending.clear();
+    // QSettings keeps reporting an error once met (a damaged file read at
+    // open, a failed store): start from a fresh object so the next store
+    // tells its own outcome.
+    if (status != QSettings::NoError)
+        OpenSettings(st);
+    return bStored;
+}
+
+QString SectionKey(LPCSTR lpszSection)
+{
+    return Cp932ToQString(lpszSection != nullptr ? lpszSection : "");
+}
+
+// The QSettings key of an entry; empty when the entry has no name (QSettings
+// would take it for the section itself).
+QString EntryKey(LPCSTR lpszSection, LPCSTR lpszEntry)
+{
+    if (lpszEntry == nullptr || *lpszEntry == '\0')
+        return QString();
+    const QString entry = Cp932ToQString(lpszEntry);
+    const QString section = SectionKey(lpszSection);
+    return section.isEmpty() ? entry : section + QLatin1Char('/') + entry;
+}
+
+std::optional<QString> ReadText(LPCSTR lpszSection, LPCSTR lpszEntry)
+{
+    const QString key = EntryKey(lpszSection, lpszEntry);
+    if (key.isEmpty())
+        return std::nullopt;
+    ProfileState& st = State();
+    std::lock_guard lock(st.mutex);
+    QSettings* settings = Settings(st);
+    if (settings == nullptr || !settings->contains(key))
+        return std::nullopt;
+    const QVariant value = settings->value(key);
+    // An unquoted value with commas reads as a list; a hand-edited file may
+    // hold one.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QStringLiteral(", "));
+    return value.toString();
+}
+
+BOOL Write(const QString& key, std::optional<QString> value)
+{
+    ProfileState& st = State();
+    std::lock_guard lock(st.mutex);
+    QSettings* settings = Settings(st);
+    if (settings == nullptr)
+        return FALSE;
+    if (value)
+        settings->setValue(key, *value);
+    else
+        settings->remove(key);
+    st.pending.emplace_back(key, std::move(value));
+    if (st.nBatchDepth > 0)
+        return TRUE;
+    return Store(st) ? TRUE : FALSE;
+}
+
+} // namespace
+
+void SetProfileName(LPCSTR lpszCompany, LPCSTR lpszAppName)
+{
+    ProfileState& st = State();
+    std::lock_guard lock(st.mutex);
+    if (st.bOpened)
+        Store(st);
+    st.settings.reset();
+    st.pending.clear();
+    st.strCompany = lpszCompany != nullptr ? lpszCompany : "";
+    st.strAppName = lpszAppName != nullptr ? lpszAppName : "";
+    st.bNamed = true;
+    st.bOpened = false;
+}
+
+void CloseProfile()
+{
+    ProfileState& st = State();
+    std::lock_guard lock(st.mutex);
+    if (st.bOpened)
+        Store(st);
+    st.settings.reset();
+    st.pending.clear();
+    st.bOpened = false;
+}
+
+CString GetProfileFilePath()
+{
+    ProfileState& st = State();
+    std::lock_guard lock(st.mutex);
+    Settings(st);
+    return st.settings != nullptr ? Utf8ToCp932(st.strPath) : CString();
+}
+
+int ParseProfileInt(const char* psz)
+{
+    if (psz == nullptr)
+        return 0;
+    while (*psz == ' ' || *psz == '\t')
+        psz++;
+    bool bNegative = false;
+    if (*psz == '-' || *psz == '+')
+        bNegative = *psz++ == '-';
+    DWORD value = 0;
+    if (psz[0] == '0' && (psz[1] == 'x' || psz[1] == 'X'))
+    {
+        for (psz += 2;; psz++)
+        {
+            const char ch = *psz;
+            int digit;
+            if (ch >= '0' && ch <= '9')
+                digit = ch - '0';
+            else if (ch >= 'a' && ch <= 'f')
+                digit = ch - 'a' + 10;
+            else if (ch >= 'A' && ch <= 'F')
+                digit = ch - 'A' + 10;
+            else
+                break;
+            value = value * 16 + static_cast<DWORD>(digit);
+        }
+    }
+    else
+    {
+        for (; *psz >= '0' && *psz <= '9'; psz++)
+            value = value * 10 + static_cast<DWORD>(*psz - '0');
+    }
+    if (bNegative)
+        value = 0u - value;
+    return static_cast<int>(value);
+}
+
+UINT GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault)
+{
+    const std::optional<QString> text = ReadText(lpszSection, lpszEntry);
+    if (!text)
+        return static_cast<UINT>(nDefault);
+    return static_cast<UINT>(ParseProfileInt(FromQString(*text)));
+}
+
+CString GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefault)
+{
+    const std::optional<QString> text = ReadText(lpszSection, lpszEntry);
+    if (!text)
+        return CString(lpszDefault);
+    return FromQString(*text);
+}
+
+bool ProfileKeyExists(LPCSTR lpszSection, LPCSTR lpszEntry)
+{
+    return ReadText(lpszSection, lpszEntry).has_value();
+}
+
+BOOL WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue)
+{
+    const QString key = EntryKey(lpszSection, lpszEntry);
+    if (key.isEmpty())
+        return FALSE;
+    return Write(key, QString::number(nValue));
+}
+
+BOOL WriteProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszValue)
+{
+    if (lpszEntry == nullptr)
+    {
+        // Deleting the application's own key would take every section.
+        const QString section = SectionKey(lpszSection);
+        if (section.isEmpty())
+            return FALSE;
+        return Write(section, std::nullopt);
+    }
+    const QString key = EntryKey(lpszSection, lpszEntry);
+    if (key.isEmpty())
+        return lpszValue == nullptr ? TRUE : FALSE;
+    if (lpszValue == nullptr)
+        return Write(key, std::nullopt);
+    return Write(key, Cp932ToQString(lpszValue));
+}
+
+BOOL FlushProfile()
+{
+    ProfileState& st = State();
+    std::lock_guard lock(st.mutex);
+    return Store(st) ? TRUE : FALSE;
+}
+
+CProfileWriteBatch::CProfileWriteBatch()
+{
+    ProfileState& st = State();
+    std::lock_guard lock(st.mutex);
+    st.nBatchDepth++;
+}
+
+CProfileWriteBatch::~CProfileWriteBatch()
+{
+    ProfileState& st = State();
+    std::lock_guard lock(st.mutex);
+    if (--st.nBatchDepth == 0)
+        Store(st);
+}
