@@ -31,6 +31,7 @@ public:
         setenv("HOME", (m_root / "home").c_str(), 1);
         setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (m_root / "cache").c_str(), 1);
         setenv("TMPDIR", (m_root / "tmp").c_str(), 1);
     }
     ~CScratchFolder()
@@ -65,8 +66,9 @@ public:
     }
 
 private:
-    static constexpr int kVars = 4;
-    static constexpr const char* kVarNames[kVars] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "TMPDIR"};
+    static constexpr int kVars = 5;
+    static constexpr const char* kVarNames[kVars] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                                                     "TMPDIR"};
     std::filesystem::path m_root;
     std::optional<std::string> m_saved[kVars];
 };

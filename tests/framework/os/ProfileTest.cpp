@@ -228,16 +228,21 @@ TEST_F(ProfileTest, AKilledWriterLeavesTheOldFileWhole)
             for (int n = 1;; n++)
                 StoreMarkedKeys("Big", "k", kKeys, Marker(n));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(40 + 17 * round));
+        // A store holds QSettings' lock file while it runs: the kill comes
+        // once a store has begun, a little later each round, so that it falls
+        // at different points of the store however fast the build runs.
+        std::filesystem::path lock = File();
+        lock += ".lock";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!std::filesystem::exists(lock) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 * round));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
 
-        // A store holds QSettings' lock file while it runs: a lock left
-        // behind means the writer died inside a store.
-        std::filesystem::path lock = File();
-        lock += ".lock";
+        // A lock left behind means the writer died inside a store.
         if (std::filesystem::exists(lock))
             nKilledInStore++;
         Reopen();
