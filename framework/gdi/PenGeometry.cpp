@@ -189,7 +189,7 @@ CRegionData PixelsToRegion(const std::vector<POINT>& px)
     std::vector<CRegionData::Span> spans;
     spans.reserve(px.size());
     for (const POINT& p : px)
-        spans.push_back(CRegionData::Span{p.y, p.x, p.x + 1});
+        spans.push_back(CRegionData::Span{p.y, p.x, Moved(p.x, 1)});
     return CRegionData::FromSpans(std::move(spans));
 }
 
@@ -216,6 +216,24 @@ CRegionData ThinOutline(const CDeviceShape& s)
     default:
         return PixelsToRegion(ThinPixelPath(s).pixels);
     }
+}
+
+constexpr double kMiterLimit = 10.0;
+
+// Cosmetic pens draw round ends and joins; geometric ones as their style says.
+void CapAndJoin(const PenData* pen, Rasterizer::Cap& cap, Rasterizer::Join& join)
+{
+    cap = Rasterizer::Cap::Round;
+    join = Rasterizer::Join::Round;
+    if (!pen->IsGeometric())
+        return;
+    UINT c = pen->m_style & PS_ENDCAP_MASK, j = pen->m_style & PS_JOIN_MASK;
+    cap = c == PS_ENDCAP_FLAT     ? Rasterizer::Cap::Flat
+          : c == PS_ENDCAP_SQUARE ? Rasterizer::Cap::Square
+                                  : Rasterizer::Cap::Round;
+    join = j == PS_JOIN_MITER   ? Rasterizer::Join::Miter
+           : j == PS_JOIN_BEVEL ? Rasterizer::Join::Bevel
+                                : Rasterizer::Join::Round;
 }
 
 bool IsBoxShape(CDeviceShape::Kind k)
@@ -386,19 +404,9 @@ Outline Stroke(const CDeviceShape& shape, const PenData* pen)
     double inset = 0.5;
     if (pen->Kind() == PS_INSIDEFRAME && IsBoxShape(shape.kind))
         inset = w / 2.0;
-    Rasterizer::Cap cap = Rasterizer::Cap::Round;
-    Rasterizer::Join join = Rasterizer::Join::Round;
-    if (pen->IsGeometric())
-    {
-        UINT c = pen->m_style & PS_ENDCAP_MASK, j = pen->m_style & PS_JOIN_MASK;
-        cap = c == PS_ENDCAP_FLAT     ? Rasterizer::Cap::Flat
-              : c == PS_ENDCAP_SQUARE ? Rasterizer::Cap::Square
-                                      : Rasterizer::Cap::Round;
-        join = j == PS_JOIN_MITER   ? Rasterizer::Join::Miter
-               : j == PS_JOIN_BEVEL ? Rasterizer::Join::Bevel
-                                    : Rasterizer::Join::Round;
-    }
-    constexpr double kMiterLimit = 10.0;
+    Rasterizer::Cap cap;
+    Rasterizer::Join join;
+    CapAndJoin(pen, cap, join);
     Paths paths = CentrePaths(shape, inset);
     if (!pattern.empty())
     {
@@ -442,6 +450,228 @@ CRegionData FillArea(const CDeviceShape& s, bool bNullPen, int polyFillMode)
     default:
         return CRegionData();
     }
+}
+
+namespace
+{
+
+// The rows a region is read over: those of the scan limit.
+void RowsToRead(const CRegionData& rgn, int& yFirst, int& yEnd)
+{
+    yFirst = rgn.Bounds().top;
+    yEnd = rgn.Bounds().bottom;
+    if (const RECT* lim = Rasterizer::ScanLimit())
+    {
+        yFirst = std::max<int>(yFirst, lim->top);
+        yEnd = std::min<int>(yEnd, lim->bottom);
+    }
+}
+
+void AppendRegion(const CRegionData& rgn, CSpanList& out)
+{
+    int yFirst, yEnd;
+    RowsToRead(rgn, yFirst, yEnd);
+    out.AppendRegion(rgn, yFirst, yEnd);
+}
+
+// The rows of a box within the limit.
+void BoxSpans(const RECT& b, CSpanList& out)
+{
+    if (b.left >= b.right || b.top >= b.bottom)
+        return;
+    int yFirst = b.top, yEnd = b.bottom;
+    if (const RECT* lim = Rasterizer::ScanLimit())
+    {
+        yFirst = std::max<int>(yFirst, lim->top);
+        yEnd = std::min<int>(yEnd, lim->bottom);
+    }
+    for (int y = yFirst; y < yEnd; ++y)
+        out.Append(y, b.left, b.right);
+}
+
+// The one-pixel frame of a box: the box less the box one pixel inside it.
+void FrameSpans(const RECT& b, CSpanList& out)
+{
+    if (b.left >= b.right || b.top >= b.bottom)
+        return;
+    RECT in{Moved(b.left, 1), Moved(b.top, 1), Moved(b.right, -1), Moved(b.bottom, -1)};
+    bool hollow = in.left < in.right && in.top < in.bottom;
+    int yFirst = b.top, yEnd = b.bottom;
+    if (const RECT* lim = Rasterizer::ScanLimit())
+    {
+        yFirst = std::max<int>(yFirst, lim->top);
+        yEnd = std::min<int>(yEnd, lim->bottom);
+    }
+    for (int y = yFirst; y < yEnd; ++y)
+    {
+        if (!hollow || y < in.top || y >= in.bottom)
+            out.Append(y, b.left, b.right);
+        else
+        {
+            out.Append(y, b.left, in.left);
+            out.Append(y, in.right, b.right);
+        }
+    }
+}
+
+void LineRunsOf(const POINT* v, size_t n, bool closed, CSpanList& out)
+{
+    if (n == 0)
+        return;
+    for (size_t i = 0; i + 1 < n; ++i)
+        Rasterizer::LineRuns(v[i].x, v[i].y, v[i + 1].x, v[i + 1].y, out);
+    if (closed && n > 1)
+        Rasterizer::LineRuns(v[n - 1].x, v[n - 1].y, v[0].x, v[0].y, out);
+    else if (closed)
+        out.Add(v[0].y, v[0].x, Moved(v[0].x, 1));
+}
+
+void LineRunsOf(const std::vector<POINT>& v, bool closed, CSpanList& out)
+{
+    LineRunsOf(v.data(), v.size(), closed, out);
+}
+
+// The outline of a solid one-pixel pen, as ThinOutline finds it. area is
+// filled, and true returned, when the outline is the edge of the shape's own
+// filled area, which the brush then shares.
+bool ThinSolidOutline(const CDeviceShape& s, CSpanList& ink, CSpanList& area)
+{
+    switch (s.kind)
+    {
+    case CDeviceShape::Rectangle:
+        FrameSpans(s.box, ink);
+        return false;
+    case CDeviceShape::Ellipse:
+        Rasterizer::FillEllipseSpans(s.box, area);
+        CSpanList::Boundary(area, ink);
+        return true;
+    case CDeviceShape::RoundRect:
+        Rasterizer::FillRoundRectSpans(s.box, s.corner.cx, s.corner.cy, area);
+        CSpanList::Boundary(area, ink);
+        return true;
+    case CDeviceShape::Polyline:
+        LineRunsOf(s.points, false, ink);
+        break;
+    case CDeviceShape::PolyBezier:
+        LineRunsOf(PixelVertices(Rasterizer::FlattenBeziers(s.points.data(), static_cast<int>(s.points.size()))), false,
+                   ink);
+        break;
+    case CDeviceShape::Polygon: {
+        size_t at = 0;
+        if (s.counts.empty())
+            LineRunsOf(s.points, true, ink);
+        else
+        {
+            for (int c : s.counts)
+            {
+                if (c < 0 || at + static_cast<size_t>(c) > s.points.size())
+                    break;
+                LineRunsOf(s.points.data() + at, static_cast<size_t>(c), true, ink);
+                at += static_cast<size_t>(c);
+            }
+        }
+        break;
+    }
+    default:
+        AppendRegion(ThinOutline(s), ink);
+        return false;
+    }
+    ink.Order();
+    return false;
+}
+
+void FillAreaSpans(const CDeviceShape& s, bool bNullPen, int polyFillMode, CSpanList& out)
+{
+    out.Clear();
+    CRect box = bNullPen ? Shrunk(s.box) : CRect(s.box);
+    switch (s.kind)
+    {
+    case CDeviceShape::Rectangle:
+        BoxSpans(box, out);
+        return;
+    case CDeviceShape::Ellipse:
+        Rasterizer::FillEllipseSpans(box, out);
+        return;
+    case CDeviceShape::RoundRect:
+        Rasterizer::FillRoundRectSpans(box, s.corner.cx, s.corner.cy, out);
+        return;
+    case CDeviceShape::Polygon: {
+        // Whole polygons only, as SplitPolygons takes them.
+        if (s.counts.empty())
+        {
+            int n = static_cast<int>(s.points.size());
+            Rasterizer::FillPolygonSpans(s.points.data(), &n, 1, polyFillMode, out);
+            return;
+        }
+        size_t at = 0;
+        int whole = 0;
+        for (int c : s.counts)
+        {
+            if (c < 0 || at + static_cast<size_t>(c) > s.points.size())
+                break;
+            at += static_cast<size_t>(c);
+            ++whole;
+        }
+        Rasterizer::FillPolygonSpans(s.points.data(), s.counts.data(), whole, polyFillMode, out);
+        return;
+    }
+    default:
+        AppendRegion(FillArea(s, bNullPen, polyFillMode), out);
+        return;
+    }
+}
+
+} // namespace
+
+void Cover(const CDeviceShape& shape, const PenData* pen, bool bFill, int polyFillMode, bool bInkOver, Coverage& out)
+{
+    out.fill.Clear();
+    out.ink.Clear();
+    out.gap.Clear();
+    thread_local CSpanList area, rest;
+    area.Clear();
+    bool nullPen = pen == nullptr || pen->Kind() == PS_NULL;
+    bool shared = false;
+    if (!nullPen)
+    {
+        int w = std::max(shape.penWidth, 1);
+        bool solid = DashPattern(pen, w).empty();
+        if (w <= 1 && solid)
+            shared = ThinSolidOutline(shape, out.ink, area);
+        else if (solid)
+        {
+            Rasterizer::Cap cap;
+            Rasterizer::Join join;
+            CapAndJoin(pen, cap, join);
+            double inset = pen->Kind() == PS_INSIDEFRAME && IsBoxShape(shape.kind) ? w / 2.0 : 0.5;
+            Paths paths = CentrePaths(shape, inset);
+            Rasterizer::StrokePathSpans(paths.lines, paths.closed, w, cap, join, kMiterLimit, out.ink);
+        }
+        else
+        {
+            Outline o = Stroke(shape, pen);
+            AppendRegion(o.ink, out.ink);
+            AppendRegion(o.gap, out.gap);
+        }
+    }
+    if (!bFill)
+    {
+        area.Trim();
+        return;
+    }
+    if (!shared)
+        FillAreaSpans(shape, nullPen, polyFillMode, area);
+    if (out.gap.IsEmpty() && bInkOver)
+        std::swap(out.fill, area);
+    else if (out.gap.IsEmpty())
+        CSpanList::Subtract(area, out.ink, out.fill);
+    else
+    {
+        CSpanList::Subtract(area, out.ink, rest);
+        CSpanList::Subtract(rest, out.gap, out.fill);
+    }
+    area.Trim();
+    rest.Trim();
 }
 
 } // namespace PenGeometry

@@ -28,6 +28,17 @@ struct Outline
 Outline Stroke(const CDeviceShape& shape, const PenData* pen);
 CRegionData FillArea(const CDeviceShape& shape, bool bNullPen, int polyFillMode);
 
+// What one primitive paints, as spans in order, under a scan limit (rows
+// outside it may be left out): the brush's pixels (none unless bFill; the
+// area less the pen's ink and gaps), the pen's ink and its gaps. bInkOver:
+// the ink is painted after the brush and hides what lies under it, so the
+// brush's pixels may include the ink's.
+struct Coverage
+{
+    CSpanList fill, ink, gap;
+};
+void Cover(const CDeviceShape& shape, const PenData* pen, bool bFill, int polyFillMode, bool bInkOver, Coverage& out);
+
 // The centre lines of the outline, in continuous coordinates (pixel centres
 // at .5), for devices that stroke paths themselves.
 struct Paths

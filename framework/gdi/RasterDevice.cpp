@@ -106,40 +106,79 @@ Source BrushSource(const BrushData* b, const CDCState& st, bool mono, bool bOpaq
     }
 }
 
+// Paints [x0, x1) of a row of the surface.
+inline void PaintRun(std::uint32_t* row, int y, int x0, int x1, const Source& src, int rop2)
+{
+    if (src.Solid())
+    {
+        std::uint32_t p = src.px[0];
+        if (rop2 == R2_COPYPEN)
+            std::fill(row + x0, row + x1, p);
+        else
+            for (int x = x0; x < x1; ++x)
+                row[x] = RasterOps::Rop2(rop2, p, row[x]);
+        return;
+    }
+    int ty = Mod(y - src.orgY, src.h);
+    const std::uint32_t* srow = src.px.data() + static_cast<size_t>(ty * src.w);
+    const std::uint8_t* mrow = src.mask.empty() ? nullptr : src.mask.data() + static_cast<size_t>(ty * src.w);
+    int tx = Mod(x0 - src.orgX, src.w);
+    for (int x = x0; x < x1; ++x)
+    {
+        if (mrow == nullptr || mrow[tx])
+            row[x] = RasterOps::Rop2(rop2, srow[tx], row[x]);
+        if (++tx == src.w)
+            tx = 0;
+    }
+}
+
 void PaintRegion(QImage& img, const CRegionData& rgn, const Source& src, int rop2)
 {
     if (rop2 == R2_NOP || rgn.IsEmpty())
         return;
+    uchar* bits = img.bits();
+    qsizetype stride = img.bytesPerLine();
     for (const CRegionData::Band& b : rgn.Bands())
         for (int y = b.top; y < b.bottom; ++y)
         {
-            auto* row = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
-            int ty = Mod(y - src.orgY, src.h);
-            const std::uint32_t* srow = src.px.data() + static_cast<size_t>(ty * src.w);
-            const std::uint8_t* mrow = src.mask.empty() ? nullptr : src.mask.data() + static_cast<size_t>(ty * src.w);
+            auto* row = reinterpret_cast<std::uint32_t*>(bits + y * stride);
             for (size_t i = 0; i + 1 < b.xs.size(); i += 2)
-            {
-                int x0 = b.xs[i], x1 = b.xs[i + 1];
-                if (src.Solid())
-                {
-                    std::uint32_t p = srow[0];
-                    if (rop2 == R2_COPYPEN)
-                        std::fill(row + x0, row + x1, p);
-                    else
-                        for (int x = x0; x < x1; ++x)
-                            row[x] = RasterOps::Rop2(rop2, p, row[x]);
-                    continue;
-                }
-                int tx = Mod(x0 - src.orgX, src.w);
-                for (int x = x0; x < x1; ++x)
-                {
-                    if (mrow == nullptr || mrow[tx])
-                        row[x] = RasterOps::Rop2(rop2, srow[tx], row[x]);
-                    if (++tx == src.w)
-                        tx = 0;
-                }
-            }
+                PaintRun(row, y, b.xs[i], b.xs[i + 1], src, rop2);
         }
+}
+
+// Where a primitive may paint: a box, or a region within it.
+struct Visible
+{
+    CRect box;
+    const CRegionData* pRegion = nullptr; // null: all of the box
+};
+
+// Paints the spans where they can be seen.
+void PaintSpans(QImage& img, const CSpanList& spans, const Visible& vis, const Source& src, int rop2)
+{
+    if (rop2 == R2_NOP || spans.IsEmpty())
+        return;
+    const CSpanList* list = &spans;
+    thread_local CSpanList clipped;
+    if (vis.pRegion != nullptr)
+    {
+        CSpanList::Intersect(spans, *vis.pRegion, clipped);
+        list = &clipped;
+    }
+    uchar* bits = img.bits();
+    qsizetype stride = img.bytesPerLine();
+    const CRect& box = vis.box;
+    for (const CSpanList::Span& s : list->Spans())
+    {
+        if (s.y < box.top || s.y >= box.bottom)
+            continue;
+        int x0 = std::max<int>(s.x0, box.left), x1 = std::min<int>(s.x1, box.right);
+        if (x0 < x1)
+            PaintRun(reinterpret_cast<std::uint32_t*>(bits + s.y * stride), s.y, x0, x1, src, rop2);
+    }
+    if (list == &clipped)
+        clipped.Trim();
 }
 
 } // namespace
@@ -235,34 +274,62 @@ void CRasterDevice::DrawShape(const CDeviceShape& shape, const CDCState& st)
     if (img == nullptr)
         return;
     bool mono = IsMonochrome(st);
-    CRegionData vis = VisibleRegion(st);
-    if (vis.IsEmpty())
+    // The clip region is read where it lies, not copied, unless the surface
+    // cuts it; a rectangle needs no region at all.
+    Visible vis;
+    vis.box = SurfaceRect(st);
+    CRegionData cut;
+    if (st.hasClip)
+    {
+        const CRect& cb = st.clip.Bounds();
+        if (cb.left >= vis.box.left && cb.top >= vis.box.top && cb.right <= vis.box.right &&
+            cb.bottom <= vis.box.bottom)
+            vis.pRegion = &st.clip;
+        else
+        {
+            cut = st.clip.Intersect(vis.box);
+            vis.pRegion = &cut;
+        }
+        vis.box = vis.pRegion->Bounds();
+        if (vis.pRegion->Type() != COMPLEXREGION)
+            vis.pRegion = nullptr;
+    }
+    if (vis.box.IsRectEmpty())
         return;
     // Outlines are found as the edge of a filled area, so the limit stays a
     // few pixels outside what can be seen; no edge of its own then shows.
-    CRect limit = vis.Bounds();
+    CRect limit = vis.box;
     limit.InflateRect(16, 16);
     Rasterizer::CScanLimit scanLimit(limit);
     const PenData* pen = PenOf(st.pen.Get());
     const BrushData* brush = BrushOf(st.brush.Get());
-    PenGeometry::Outline outline = PenGeometry::Stroke(shape, pen);
     bool nullPen = pen == nullptr || pen->Kind() == PS_NULL;
     bool closed = shape.kind != CDeviceShape::Polyline && shape.kind != CDeviceShape::PolyBezier &&
                   shape.kind != CDeviceShape::Arc;
-    if (closed && brush != nullptr && brush->m_style != BS_NULL)
+    bool fill = closed && brush != nullptr && brush->m_style != BS_NULL;
+    Source ink;
+    if (!nullPen)
+        ink = pen->m_pBrushPattern != nullptr ? BrushSource(pen->m_pBrushPattern, st, mono, false)
+                                              : SolidSource(pen->m_color, mono);
+    // Where the pen paints every pixel of its own without reading the
+    // surface, the brush may paint under it first: no need to cut the
+    // outline out of the area.
+    int rop2 = st.rop2;
+    bool inkOver =
+        ink.mask.empty() && (rop2 == R2_COPYPEN || rop2 == R2_NOTCOPYPEN || rop2 == R2_BLACK || rop2 == R2_WHITE);
+    thread_local PenGeometry::Coverage cover;
+    PenGeometry::Cover(shape, pen, fill, st.polyFillMode, inkOver, cover);
+    if (fill)
+        PaintSpans(*img, cover.fill, vis, BrushSource(brush, st, mono, false), rop2);
+    if (!nullPen)
     {
-        CRegionData fill = PenGeometry::FillArea(shape, nullPen, st.polyFillMode);
-        fill = CRegionData::Combine(fill, outline.ink, RGN_DIFF);
-        fill = CRegionData::Combine(fill, outline.gap, RGN_DIFF);
-        PaintRegion(*img, fill.Intersect(vis), BrushSource(brush, st, mono, false), st.rop2);
+        if (!cover.gap.IsEmpty() && st.bkMode == OPAQUE)
+            PaintSpans(*img, cover.gap, vis, SolidSource(st.bkColor, mono), rop2);
+        PaintSpans(*img, cover.ink, vis, ink, rop2);
     }
-    if (nullPen)
-        return;
-    if (!outline.gap.IsEmpty() && st.bkMode == OPAQUE)
-        PaintRegion(*img, outline.gap.Intersect(vis), SolidSource(st.bkColor, mono), st.rop2);
-    Source ink = pen->m_pBrushPattern != nullptr ? BrushSource(pen->m_pBrushPattern, st, mono, false)
-                                                 : SolidSource(pen->m_color, mono);
-    PaintRegion(*img, outline.ink.Intersect(vis), ink, st.rop2);
+    cover.fill.Trim();
+    cover.ink.Trim();
+    cover.gap.Trim();
 }
 
 void CRasterDevice::FillRegion(const CRegionData& rgn, HBRUSH hBrush, int rop2, const CDCState& st)

@@ -40,7 +40,15 @@ inline int Whole(double v)
 // Pixels x with a <= x + 0.5 < b.
 inline int FirstPixel(double a)
 {
-    return Whole(std::ceil(a - 0.5));
+    double v = a - 0.5;
+    // Truncated and stepped up where it fell short: the ceiling, without the
+    // library call, whenever it is a whole coordinate.
+    if (v > -2147483648.0 && v < 2147483647.0)
+    {
+        int t = static_cast<int>(v);
+        return t < v ? t + 1 : t;
+    }
+    return Whole(std::ceil(v));
 }
 
 struct Ellipse
@@ -496,7 +504,7 @@ bool StrokeCoversLimit(const std::vector<Polyline>& paths, const std::vector<boo
         return false;
     // Only pens wider than the limit: a narrower one paints little of it.
     double l = lim.left + 0.5, t = lim.top + 0.5, r = lim.right - 0.5, b = lim.bottom - 0.5;
-    if (half < std::hypot(r - l, b - t) / 2 + 2)
+    if (half < std::max(r - l, b - t) / 2 + 2 || half < std::hypot(r - l, b - t) / 2 + 2)
         return false;
     const QPointF corners[] = {{l, t}, {r, t}, {r, b}, {l, b}};
     double bandReach = half - 1, discReach = half * (1 - 1e-3) - 1;
@@ -600,22 +608,22 @@ bool StrokeCoversLimit(const std::vector<Polyline>& paths, const std::vector<boo
     }
 }
 
-void AddSpan(std::vector<CRegionData::Span>& spans, int y, int x0, int x1)
+// Appends a span cut to the columns of the limit (lim, null when none).
+inline void AddSpan(CSpanList& spans, const RECT* lim, int y, int x0, int x1)
 {
-    if (t_pScanLimit != nullptr)
+    if (lim != nullptr)
     {
-        x0 = std::max(x0, static_cast<int>(t_pScanLimit->left));
-        x1 = std::min(x1, static_cast<int>(t_pScanLimit->right));
+        x0 = std::max(x0, static_cast<int>(lim->left));
+        x1 = std::min(x1, static_cast<int>(lim->right));
     }
-    if (x1 > x0)
-        spans.push_back(CRegionData::Span{y, x0, x1});
+    spans.Append(y, x0, x1);
 }
 
 // The spans of row y (its centre yc) inside the limit, counting for each
 // pixel the crossings at or left of its centre: what walking the sorted
 // crossings finds.
 void CrossManyTimes(const std::vector<const Edge*>& active, double yc, int fillMode, const RECT& lim,
-                    std::vector<int>& wind, std::vector<int>& parity, int y, std::vector<CRegionData::Span>& spans)
+                    std::vector<int>& wind, std::vector<int>& parity, int y, CSpanList& spans)
 {
     int left = lim.left;
     size_t width = static_cast<size_t>(static_cast<std::int64_t>(lim.right) - left);
@@ -647,7 +655,7 @@ void CrossManyTimes(const std::vector<const Edge*>& active, double yc, int fillM
         if (in && !inside)
             start = i;
         else if (!in && inside)
-            spans.push_back(CRegionData::Span{y, left + static_cast<int>(start), left + static_cast<int>(i)});
+            spans.Append(y, left + static_cast<int>(start), left + static_cast<int>(i));
         inside = in;
     }
 }
@@ -658,6 +666,9 @@ bool HullMisses(const QPointF* pts, int n, double l, double t, double r, double 
 {
     if (n <= 0)
         return true;
+    for (int i = 0; i < n; ++i)
+        if (pts[i].x() >= l && pts[i].x() <= r && pts[i].y() >= t && pts[i].y() <= b)
+            return false; // a point in the box
     double xl = pts[0].x(), xh = xl, yl = pts[0].y(), yh = yl;
     for (int i = 1; i < n; ++i)
     {
@@ -695,6 +706,28 @@ bool HullMisses(const QPointF* pts, int n, double l, double t, double r, double 
         }
     return false;
 }
+
+namespace
+{
+
+// Whether OutlinePolygons would turn some curve of the outline into its chord.
+template <class Chord> bool AnyCurve(const QPainterPath& outline, const Chord& bChord)
+{
+    int n = outline.elementCount();
+    for (int i = 1; i + 2 < n; ++i)
+    {
+        const QPainterPath::Element& e = outline.elementAt(i);
+        if (!e.isCurveTo())
+            continue;
+        const QPointF control[] = {outline.elementAt(i - 1), e, outline.elementAt(i + 1), outline.elementAt(i + 2)};
+        if (bChord(control))
+            return true;
+        i += 2;
+    }
+    return false;
+}
+
+} // namespace
 
 std::vector<Polyline> OutlinePolygons(const QPainterPath& outline, const std::function<bool(const QPointF*)>& bChord)
 {
@@ -767,56 +800,119 @@ CScanLimit::~CScanLimit()
     t_pScanLimit = m_pPrevious;
 }
 
-CRegionData FillPolygons(const std::vector<Polyline>& polygons, int fillMode)
+namespace
+{
+
+// Whether some row centre y + 0.5 lies in [ymin, ymax): an edge that meets
+// none is never crossed (a flattened curve's many short edges mostly).
+inline bool MeetsRowCentre(double ymin, double ymax)
+{
+    if (!(ymax - ymin < 1) || !(std::abs(ymin) < 1e15))
+        return true;
+    double k = std::floor(ymin);
+    double c = k + 0.5 >= ymin ? k + 0.5 : k + 1.5;
+    return c < ymax;
+}
+
+// The scan's storage, kept between fills on this thread.
+struct ScanBuffers
 {
     std::vector<Edge> edges;
-    double ymin = 1e300, ymax = -1e300;
-    for (const Polyline& poly : polygons)
-    {
-        size_t n = poly.size();
-        if (n < 3)
-            continue;
-        t_work += n;
-        for (size_t i = 0; i < n; ++i)
-        {
-            const QPointF& a = poly[i];
-            const QPointF& b = poly[(i + 1) % n];
-            if (a.y() == b.y())
-                continue;
-            Edge e{a.x(), a.y(), b.x(), b.y(), std::min(a.y(), b.y()), std::max(a.y(), b.y()), a.y() < b.y() ? 1 : -1};
-            if (t_pScanLimit != nullptr && !KeepEdge(e, *t_pScanLimit))
-                continue;
-            ymin = std::min(ymin, e.ymin);
-            ymax = std::max(ymax, e.ymax);
-            edges.push_back(e);
-        }
-    }
-    if (edges.empty())
-        return CRegionData();
-    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.ymin < b.ymin; });
-    int yFirst = FirstPixel(ymin), yEnd = FirstPixel(ymax);
-    LimitRows(yFirst, yEnd);
-    std::vector<CRegionData::Span> spans;
     std::vector<const Edge*> active;
     std::vector<Crossing> xs;
     // Per column of the limit, the winding and the parity the crossings
     // there add: a row crossed many times is then read off in one pass
     // instead of sorting its crossings.
     std::vector<int> columnWind, columnParity;
+    double ymin = 1e300, ymax = -1e300;
+
+    void Start()
+    {
+        edges.clear();
+        ymin = 1e300;
+        ymax = -1e300;
+    }
+
+    template <class Pt, class X, class Y> void AddPolygon(const Pt* pts, size_t n, X xOf, Y yOf)
+    {
+        if (n < 3)
+            return;
+        t_work += n;
+        const RECT* lim = t_pScanLimit;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const Pt& a = pts[i];
+            const Pt& b = pts[i + 1 < n ? i + 1 : 0];
+            double ax = xOf(a), ay = yOf(a), bx = xOf(b), by = yOf(b);
+            if (ay == by)
+                continue;
+            Edge e{ax, ay, bx, by, std::min(ay, by), std::max(ay, by), ay < by ? 1 : -1};
+            if (!MeetsRowCentre(e.ymin, e.ymax) || (lim != nullptr && !KeepEdge(e, *lim)))
+                continue;
+            ymin = std::min(ymin, e.ymin);
+            ymax = std::max(ymax, e.ymax);
+            edges.push_back(e);
+        }
+    }
+    void AddPolygon(const QPointF* pts, size_t n)
+    {
+        AddPolygon(
+            pts, n, [](const QPointF& p) { return p.x(); }, [](const QPointF& p) { return p.y(); });
+    }
+    void AddPolygon(const POINT* pts, size_t n)
+    {
+        AddPolygon(
+            pts, n, [](const POINT& p) { return static_cast<double>(p.x); },
+            [](const POINT& p) { return static_cast<double>(p.y); });
+    }
+
+    void Scan(int fillMode, CSpanList& spans);
+};
+
+// This thread's scan storage. Reached through a call the compiler cannot
+// see into, so that the scan's loops address it directly instead of looking
+// the thread's copy up again and again.
+[[gnu::noinline]] ScanBuffers& Buffers()
+{
+    thread_local ScanBuffers buffers;
+    return buffers;
+}
+
+void ScanBuffers::Scan(int fillMode, CSpanList& spans)
+{
+    spans.Clear();
+    if (edges.empty())
+        return;
+    const RECT* lim = t_pScanLimit;
+    std::uint64_t work = 0;
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.ymin < b.ymin; });
+    int yFirst = FirstPixel(ymin), yEnd = FirstPixel(ymax);
+    LimitRows(yFirst, yEnd);
+    active.clear();
     size_t next = 0;
+    // The first row centre at which an active edge ends.
+    double expiry = -1e300;
     for (int y = yFirst; y < yEnd; ++y)
     {
         double yc = y + 0.5;
         while (next < edges.size() && edges[next].ymin <= yc)
-            active.push_back(&edges[next++]);
-        active.erase(std::remove_if(active.begin(), active.end(), [yc](const Edge* e) { return e->ymax <= yc; }),
-                     active.end());
-        xs.clear();
-        t_work += active.size();
-        if (t_pScanLimit != nullptr &&
-            active.size() * 8 > static_cast<size_t>(t_pScanLimit->right) - static_cast<size_t>(t_pScanLimit->left))
         {
-            CrossManyTimes(active, yc, fillMode, *t_pScanLimit, columnWind, columnParity, y, spans);
+            active.push_back(&edges[next++]);
+            expiry = std::min(expiry, active.back()->ymax);
+        }
+        if (expiry <= yc)
+        {
+            active.erase(std::remove_if(active.begin(), active.end(), [yc](const Edge* e) { return e->ymax <= yc; }),
+                         active.end());
+            expiry = 1e300;
+            for (const Edge* e : active)
+                expiry = std::min(expiry, e->ymax);
+        }
+        xs.clear();
+        work += active.size();
+        if (lim != nullptr && active.size() * 8 > static_cast<size_t>(lim->right) - static_cast<size_t>(lim->left))
+        {
+            CrossManyTimes(active, yc, fillMode, *lim, columnWind, columnParity, y, spans);
             continue;
         }
         for (const Edge* e : active)
@@ -826,64 +922,135 @@ CRegionData FillPolygons(const std::vector<Polyline>& polygons, int fillMode)
             double x = e->x0 + (yc - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
             xs.push_back(Crossing{x, e->dir});
         }
-        std::sort(xs.begin(), xs.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+        // Few crossings a row, mostly: sorted in place.
+        if (xs.size() > 32)
+            std::sort(xs.begin(), xs.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+        else
+            for (size_t i = 1; i < xs.size(); ++i)
+            {
+                Crossing c = xs[i];
+                size_t j = i;
+                for (; j > 0 && c.x < xs[j - 1].x; --j)
+                    xs[j] = xs[j - 1];
+                xs[j] = c;
+            }
         int wind = 0;
         for (size_t i = 0; i < xs.size(); ++i)
         {
             bool inside = fillMode == WINDING ? wind != 0 : (i & 1) != 0;
             if (i > 0 && inside)
-            {
-                AddSpan(spans, y, FirstPixel(xs[i - 1].x), FirstPixel(xs[i].x));
-            }
+                AddSpan(spans, lim, y, FirstPixel(xs[i - 1].x), FirstPixel(xs[i].x));
             wind += xs[i].dir;
         }
     }
-    return CRegionData::FromSpans(std::move(spans));
+    t_work += work;
+    // A rare huge outline's storage is given back.
+    constexpr size_t kKept = 1 << 16;
+    if (edges.capacity() > kKept || columnWind.capacity() > kKept)
+        *this = ScanBuffers();
+}
+
+} // namespace
+
+void FillPolygonsSpans(const std::vector<Polyline>& polygons, int fillMode, CSpanList& out)
+{
+    ScanBuffers& scan = Buffers();
+    scan.Start();
+    for (const Polyline& poly : polygons)
+        scan.AddPolygon(poly.data(), poly.size());
+    scan.Scan(fillMode, out);
+}
+
+void FillPolygonSpans(const POINT* pts, const int* counts, int polygons, int fillMode, CSpanList& out)
+{
+    ScanBuffers& scan = Buffers();
+    scan.Start();
+    for (int i = 0; i < polygons; ++i)
+    {
+        scan.AddPolygon(pts, static_cast<size_t>(counts[i]));
+        pts += counts[i];
+    }
+    scan.Scan(fillMode, out);
+}
+
+CRegionData FillPolygons(const std::vector<Polyline>& polygons, int fillMode)
+{
+    CSpanList spans;
+    FillPolygonsSpans(polygons, fillMode, spans);
+    return CRegionData(spans);
 }
 
 CRegionData FillPolygon(const POINT* pts, int count, int fillMode)
 {
-    Polyline p;
-    p.reserve(count);
-    for (int i = 0; i < count; ++i)
-        p.emplace_back(pts[i].x, pts[i].y);
-    return FillPolygons({p}, fillMode);
+    if (count < 0)
+        count = 0;
+    CSpanList spans;
+    FillPolygonSpans(pts, &count, 1, fillMode, spans);
+    return CRegionData(spans);
 }
 
 CRegionData FillEllipse(const RECT& box)
 {
+    CSpanList spans;
+    FillEllipseSpans(box, spans);
+    return CRegionData(spans);
+}
+
+void FillEllipseSpans(const RECT& box, CSpanList& spans)
+{
+    spans.Clear();
     CRect b(box);
     b.NormalizeRect();
     if (b.IsRectEmpty())
-        return CRegionData();
+        return;
     Ellipse e = EllipseOf(b);
-    std::vector<CRegionData::Span> spans;
     int yFirst = b.top, yEnd = b.bottom;
     LimitRows(yFirst, yEnd);
+    const RECT* lim = t_pScanLimit;
     for (int y = yFirst; y < yEnd; ++y)
     {
         double dy = (y + 0.5 - e.cy) / e.ry;
         if (std::abs(dy) >= 1)
             continue;
         double hw = e.rx * std::sqrt(1 - dy * dy);
-        AddSpan(spans, y, Whole(std::floor(e.cx - hw - 0.5) + 1), Whole(std::ceil(e.cx + hw - 0.5)));
+        AddSpan(spans, lim, y, Whole(std::floor(e.cx - hw - 0.5) + 1), Whole(std::ceil(e.cx + hw - 0.5)));
     }
-    return CRegionData::FromSpans(std::move(spans));
 }
 
 CRegionData FillRoundRect(const RECT& box, int cornerWidth, int cornerHeight)
 {
     CRect b(box);
     b.NormalizeRect();
+    double a = std::min(std::abs(static_cast<double>(cornerWidth)), static_cast<double>(b.right) - b.left) / 2;
+    double c = std::min(std::abs(static_cast<double>(cornerHeight)), static_cast<double>(b.bottom) - b.top) / 2;
+    if (!b.IsRectEmpty() && (a <= 0 || c <= 0))
+        return CRegionData(b);
+    CSpanList spans;
+    FillRoundRectSpans(box, cornerWidth, cornerHeight, spans);
+    return CRegionData(spans);
+}
+
+void FillRoundRectSpans(const RECT& box, int cornerWidth, int cornerHeight, CSpanList& spans)
+{
+    spans.Clear();
+    CRect b(box);
+    b.NormalizeRect();
     if (b.IsRectEmpty())
-        return CRegionData();
+        return;
     double a = std::min(std::abs(static_cast<double>(cornerWidth)), static_cast<double>(b.right) - b.left) / 2;
     double c = std::min(std::abs(static_cast<double>(cornerHeight)), static_cast<double>(b.bottom) - b.top) / 2;
     if (a <= 0 || c <= 0)
-        return CRegionData(b);
-    std::vector<CRegionData::Span> spans;
+    {
+        // A plain box: its rows within the limit.
+        int yFirst = b.top, yEnd = b.bottom;
+        LimitRows(yFirst, yEnd);
+        for (int y = yFirst; y < yEnd; ++y)
+            spans.Append(y, b.left, b.right);
+        return;
+    }
     int yFirst = b.top, yEnd = b.bottom;
     LimitRows(yFirst, yEnd);
+    const RECT* lim = t_pScanLimit;
     for (int y = yFirst; y < yEnd; ++y)
     {
         double yc = y + 0.5;
@@ -898,9 +1065,8 @@ CRegionData FillRoundRect(const RECT& box, int cornerWidth, int cornerHeight)
         if (dy > 0)
             inset = a - a * std::sqrt(1 - dy * dy);
         double xa = b.left + inset, xb = b.right - inset;
-        AddSpan(spans, y, Whole(std::floor(xa - 0.5) + 1), Whole(std::ceil(xb - 0.5)));
+        AddSpan(spans, lim, y, Whole(std::floor(xa - 0.5) + 1), Whole(std::ceil(xb - 0.5)));
     }
-    return CRegionData::FromSpans(std::move(spans));
 }
 
 CRegionData FillPie(const RECT& box, POINT start, POINT end, bool bClockwise)
@@ -998,6 +1164,70 @@ std::int64_t LinePixels(int x0, int y0, int x1, int y1, std::vector<POINT>& out)
     return first;
 }
 
+namespace
+{
+
+// The end of a run whose last pixel is x; the last column of the coordinate
+// range cannot be drawn.
+inline int PixelEnd(std::int64_t x)
+{
+    return static_cast<int>(std::min<std::int64_t>(x + 1, INT32_MAX));
+}
+
+} // namespace
+
+void LineRuns(int x0, int y0, int x1, int y1, CSpanList& out)
+{
+    Bresenham line(x0, y0, x1, y1);
+    std::int64_t first = 0, end = line.da;
+    if (t_pScanLimit != nullptr)
+        line.Clip(*t_pScanLimit, first, end);
+    if (first >= end)
+        return;
+    std::int64_t a = line.a0 + line.sa * first, j = line.MinorSteps(first);
+    std::int64_t b = line.b0 + line.sb * j;
+    std::int64_t e = static_cast<std::int64_t>(Wide(2) * line.db * (first + 1) - line.da - Wide(2) * line.da * j);
+    if (!line.xMajor)
+    {
+        for (std::int64_t k = first; k < end; ++k)
+        {
+            out.Add(static_cast<int>(a), static_cast<int>(b), PixelEnd(b));
+            if (e > 0)
+            {
+                b += line.sb;
+                e -= 2 * line.da;
+            }
+            e += 2 * line.db;
+            a += line.sa;
+        }
+        return;
+    }
+    // The pixels of a row follow one another: one run each.
+    std::int64_t runStart = a;
+    auto addRun = [&](std::int64_t from, std::int64_t to) {
+        out.Add(static_cast<int>(b), static_cast<int>(std::min(from, to)), PixelEnd(std::max(from, to)));
+    };
+    for (std::int64_t k = first; k < end; ++k)
+    {
+        if (e > 0)
+        {
+            addRun(runStart, a);
+            runStart = a + line.sa;
+            b += line.sb;
+            e -= 2 * line.da;
+        }
+        e += 2 * line.db;
+        a += line.sa;
+    }
+    if (runStart != a)
+        addRun(runStart, a - line.sa);
+}
+
+const RECT* ScanLimit()
+{
+    return t_pScanLimit;
+}
+
 QPointF EllipsePointOnRadial(const RECT& box, POINT p)
 {
     CRect b(box);
@@ -1062,13 +1292,27 @@ double StrokeReach(double width, Cap cap, Join join, double miterLimit)
 CRegionData StrokePaths(const std::vector<Polyline>& paths, const std::vector<bool>& closed, double width, Cap cap,
                         Join join, double miterLimit)
 {
+    CSpanList spans;
+    StrokePathSpans(paths, closed, width, cap, join, miterLimit, spans);
+    return CRegionData(spans);
+}
+
+void StrokePathSpans(const std::vector<Polyline>& paths, const std::vector<bool>& closed, double width, Cap cap,
+                     Join join, double miterLimit, CSpanList& out)
+{
+    out.Clear();
     std::vector<Polyline> nearLines;
     std::vector<bool> nearClosed;
     bool cut = CutToReach(paths, closed, StrokeReach(width, cap, join, miterLimit), nearLines, nearClosed);
     const std::vector<Polyline>& lines = cut ? nearLines : paths;
     const std::vector<bool>& shut = cut ? nearClosed : closed;
     if (StrokeCoversLimit(lines, shut, std::max(width, 1.0) / 2, cap, join))
-        return CRegionData(*t_pScanLimit);
+    {
+        const RECT& lim = *t_pScanLimit;
+        for (int y = lim.top; y < lim.bottom; ++y)
+            out.Append(y, lim.left, lim.right);
+        return;
+    }
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
     for (size_t i = 0; i < lines.size(); ++i)
@@ -1086,7 +1330,7 @@ CRegionData StrokePaths(const std::vector<Polyline>& paths, const std::vector<bo
             path.closeSubpath();
     }
     if (path.isEmpty())
-        return CRegionData();
+        return;
     QPainterPathStroker stroker;
     stroker.setWidth(std::max(width, 1.0));
     stroker.setCapStyle(cap == Cap::Round ? Qt::RoundCap : cap == Cap::Square ? Qt::SquareCap : Qt::FlatCap);
@@ -1094,19 +1338,30 @@ CRegionData StrokePaths(const std::vector<Polyline>& paths, const std::vector<bo
     // The platform's limit is the miter's length over the line width; Qt's
     // counts from the join point, half of that.
     stroker.setMiterLimit(miterLimit / 2);
+    QPainterPath outline = stroker.createStroke(path);
     // Round joins and caps come as curves, each flattened to many points when
     // the pen is wide; one whose control points' hull misses the limit
     // becomes its chord, which changes the winding only inside that hull,
     // where nothing is kept. (A pen a billion wide makes quarter circles
     // whose corners straddle the limit while they pass far from it.)
-    std::function<bool(const QPointF*)> offLimit;
+    ScanBuffers& scan = Buffers();
+    scan.Start();
     if (t_pScanLimit != nullptr)
     {
         const RECT& lim = *t_pScanLimit;
         double l = lim.left - 2.0, t = lim.top - 2.0, r = lim.right + 2.0, b = lim.bottom + 2.0;
-        offLimit = [=](const QPointF* control) { return HullMisses(control, 4, l, t, r, b); };
+        auto offLimit = [=](const QPointF* control) { return HullMisses(control, 4, l, t, r, b); };
+        if (AnyCurve(outline, offLimit))
+        {
+            for (const Polyline& poly : OutlinePolygons(outline, offLimit))
+                scan.AddPolygon(poly.data(), poly.size());
+            scan.Scan(WINDING, out);
+            return;
+        }
     }
-    return FillPolygons(OutlinePolygons(stroker.createStroke(path), offLimit), WINDING);
+    for (const QPolygonF& poly : outline.toSubpathPolygons())
+        scan.AddPolygon(poly.constData(), static_cast<size_t>(poly.size()));
+    scan.Scan(WINDING, out);
 }
 
 std::vector<Polyline> DashPaths(const std::vector<Polyline>& paths, const std::vector<bool>& closed,

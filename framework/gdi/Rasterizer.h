@@ -40,6 +40,8 @@ private:
 // the centre lines stroked and of the outlines filled, and the edges met row
 // by row. Its growth over a drawing tells what the drawing cost.
 std::uint64_t WorkDone();
+// The limit in force on this thread, null when none.
+const RECT* ScanLimit();
 
 // Filled polygons (each closed implicitly) under ALTERNATE or WINDING.
 CRegionData FillPolygons(const std::vector<Polyline>& polygons, int fillMode);
@@ -50,6 +52,13 @@ CRegionData FillRoundRect(const RECT& box, int cornerWidth, int cornerHeight);
 // start and end; counter-clockwise unless bClockwise.
 CRegionData FillPie(const RECT& box, POINT start, POINT end, bool bClockwise);
 CRegionData FillChord(const RECT& box, POINT start, POINT end, bool bClockwise);
+// The same areas as spans in order, into out (cleared first). polygons
+// counts follow one another in pts.
+void FillPolygonsSpans(const std::vector<Polyline>& polygons, int fillMode, CSpanList& out);
+void FillPolygonSpans(const POINT* pts, const int* counts, int polygons, int fillMode, CSpanList& out);
+void FillEllipseSpans(const RECT& box, CSpanList& out);
+// Under a scan limit: a box without corners is all of its rows.
+void FillRoundRectSpans(const RECT& box, int cornerWidth, int cornerHeight, CSpanList& out);
 // The one-pixel arc of the ellipse in box between the two radials.
 CRegionData ArcOutline(const RECT& box, POINT start, POINT end, bool bClockwise);
 
@@ -62,6 +71,8 @@ POINT LinePixelAt(int x0, int y0, int x1, int y1, std::int64_t k);
 // follow one another along the line. The cost is that of what is appended,
 // however long the line.
 std::int64_t LinePixels(int x0, int y0, int x1, int y1, std::vector<POINT>& out);
+// The same pixels added to out as runs along the rows (CSpanList::Add).
+void LineRuns(int x0, int y0, int x1, int y1, CSpanList& out);
 
 // The point where the radial from the centre of box through p meets the
 // ellipse (continuous coordinates).
@@ -104,6 +115,9 @@ std::vector<Polyline> OutlinePolygons(const QPainterPath& outline,
 // of the limit costs no stroking at all.
 CRegionData StrokePaths(const std::vector<Polyline>& paths, const std::vector<bool>& closed, double width, Cap cap,
                         Join join, double miterLimit);
+// The same area as spans in order, into out (cleared first).
+void StrokePathSpans(const std::vector<Polyline>& paths, const std::vector<bool>& closed, double width, Cap cap,
+                     Join join, double miterLimit, CSpanList& out);
 
 // Splits paths into the dashes of a pattern (alternating on and off lengths,
 // starting with on). phase is the distance already walked into the pattern

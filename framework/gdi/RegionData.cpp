@@ -3,6 +3,7 @@
 #include "framework/gdi/GdiDefs.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace
 {
@@ -99,11 +100,34 @@ CRegionData::CRegionData(const RECT& rc)
     }
 }
 
+CRegionData::CRegionData(const CSpanList& list)
+{
+    const std::vector<Span>& spans = list.Spans();
+    std::vector<int> row;
+    size_t i = 0;
+    while (i < spans.size())
+    {
+        int y = spans[i].y;
+        row.clear();
+        for (; i < spans.size() && spans[i].y == y; ++i)
+        {
+            row.push_back(spans[i].x0);
+            row.push_back(spans[i].x1);
+        }
+        if (!m_bands.empty() && m_bands.back().bottom == y && m_bands.back().xs == row)
+            m_bands.back().bottom = y + 1;
+        else
+            m_bands.push_back(Band{y, y + 1, row});
+    }
+    Finish();
+}
+
 CRegionData CRegionData::FromSpans(std::vector<Span> spans)
 {
     CRegionData r;
-    std::sort(spans.begin(), spans.end(),
-              [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+    auto before = [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; };
+    if (!std::is_sorted(spans.begin(), spans.end(), before))
+        std::sort(spans.begin(), spans.end(), before);
     std::vector<int> row;
     size_t i = 0;
     while (i < spans.size())
@@ -384,4 +408,264 @@ CRegionData CRegionData::Boundary() const
     }
     r.Finish();
     return r;
+}
+
+// ---- span lists -----------------------------------------------------------
+
+namespace
+{
+
+using Interval = std::pair<int, int>;
+
+// Sorted disjoint intervals common to both.
+void IntersectIntervals(const std::vector<Interval>& a, const std::vector<Interval>& b, std::vector<Interval>& out)
+{
+    out.clear();
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size())
+    {
+        int lo = std::max(a[i].first, b[j].first), hi = std::min(a[i].second, b[j].second);
+        if (lo < hi)
+            out.emplace_back(lo, hi);
+        if (a[i].second < b[j].second)
+            ++i;
+        else
+            ++j;
+    }
+}
+
+// The spans [first, last) of one row as intervals.
+void RowIntervals(const CRegionData::Span* first, const CRegionData::Span* last, std::vector<Interval>& out)
+{
+    out.clear();
+    for (; first != last; ++first)
+        out.emplace_back(first->x0, first->x1);
+}
+
+} // namespace
+
+void CSpanList::Order()
+{
+    if (!m_bOrdered)
+    {
+        auto before = [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; };
+        // A line drawn upwards comes in reverse order.
+        if (std::is_sorted(m_spans.rbegin(), m_spans.rend(), before))
+            std::reverse(m_spans.begin(), m_spans.end());
+        else
+            SortByRows();
+        m_bOrdered = true;
+    }
+    size_t w = 0;
+    for (size_t i = 0; i < m_spans.size(); ++i)
+    {
+        const Span s = m_spans[i];
+        if (w > 0 && m_spans[w - 1].y == s.y && s.x0 <= m_spans[w - 1].x1)
+            m_spans[w - 1].x1 = std::max(m_spans[w - 1].x1, s.x1);
+        else
+            m_spans[w++] = s;
+    }
+    m_spans.resize(w);
+}
+
+void CSpanList::SortByRows()
+{
+    auto before = [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; };
+    int yLow = m_spans.front().y, yHigh = yLow;
+    for (const Span& s : m_spans)
+    {
+        yLow = std::min(yLow, s.y);
+        yHigh = std::max(yHigh, s.y);
+    }
+    std::int64_t rows = std::int64_t{yHigh} - yLow + 1;
+    if (rows > 4 * static_cast<std::int64_t>(m_spans.size()) + 64)
+    {
+        std::sort(m_spans.begin(), m_spans.end(), before);
+        return;
+    }
+    // Runs of a few lines over a few rows: counted into their rows, then
+    // each row's handful put in order.
+    thread_local std::vector<std::uint32_t> start;
+    thread_local std::vector<Span> sorted;
+    start.assign(static_cast<size_t>(rows) + 1, 0);
+    for (const Span& s : m_spans)
+        ++start[static_cast<size_t>(s.y - yLow) + 1];
+    for (size_t r = 1; r < start.size(); ++r)
+        start[r] += start[r - 1];
+    sorted.resize(m_spans.size());
+    for (const Span& s : m_spans)
+        sorted[start[static_cast<size_t>(s.y - yLow)]++] = s;
+    for (size_t i = 1; i < sorted.size(); ++i)
+    {
+        Span v = sorted[i];
+        size_t j = i;
+        for (; j > 0 && before(v, sorted[j - 1]); --j)
+            sorted[j] = sorted[j - 1];
+        sorted[j] = v;
+    }
+    m_spans.swap(sorted);
+    if (sorted.capacity() > (size_t{1} << 16) || start.capacity() > (size_t{1} << 18))
+    {
+        std::vector<Span>().swap(sorted);
+        std::vector<std::uint32_t>().swap(start);
+    }
+}
+
+void CSpanList::AppendRegion(const CRegionData& rgn, int yFirst, int yEnd)
+{
+    for (const CRegionData::Band& b : rgn.Bands())
+    {
+        if (b.bottom <= yFirst)
+            continue;
+        if (b.top >= yEnd)
+            break;
+        for (int y = std::max(b.top, yFirst); y < std::min(b.bottom, yEnd); ++y)
+            for (size_t i = 0; i + 1 < b.xs.size(); i += 2)
+                Append(y, b.xs[i], b.xs[i + 1]);
+    }
+}
+
+void CSpanList::ClipTo(const RECT& rc)
+{
+    size_t w = 0;
+    for (const Span& s : m_spans)
+    {
+        if (s.y < rc.top || s.y >= rc.bottom)
+            continue;
+        int x0 = std::max<int>(s.x0, rc.left), x1 = std::min<int>(s.x1, rc.right);
+        if (x0 < x1)
+            m_spans[w++] = Span{s.y, x0, x1};
+    }
+    m_spans.resize(w);
+}
+
+void CSpanList::Subtract(const CSpanList& a, const CSpanList& b, CSpanList& out)
+{
+    out.Clear();
+    const std::vector<Span>& as = a.m_spans;
+    const std::vector<Span>& bs = b.m_spans;
+    size_t j = 0;
+    for (size_t i = 0; i < as.size(); ++i)
+    {
+        const Span& s = as[i];
+        while (j < bs.size() && (bs[j].y < s.y || (bs[j].y == s.y && bs[j].x1 <= s.x0)))
+            ++j;
+        int x = s.x0;
+        // Spans of b in this row that reach into s; the next span of a
+        // starts past s, so k does not have to move back.
+        size_t k = j;
+        for (; k < bs.size() && bs[k].y == s.y && bs[k].x0 < s.x1; ++k)
+        {
+            if (bs[k].x0 > x)
+                out.Append(s.y, x, bs[k].x0);
+            x = std::max(x, bs[k].x1);
+        }
+        out.Append(s.y, x, s.x1);
+        if (k > j && bs[k - 1].x1 <= s.x1)
+            j = k;
+    }
+}
+
+void CSpanList::Intersect(const CSpanList& a, const CRegionData& rgn, CSpanList& out)
+{
+    out.Clear();
+    const std::vector<CRegionData::Band>& bands = rgn.Bands();
+    size_t bi = 0;
+    for (const Span& s : a.m_spans)
+    {
+        while (bi < bands.size() && bands[bi].bottom <= s.y)
+            ++bi;
+        if (bi == bands.size())
+            break;
+        const CRegionData::Band& b = bands[bi];
+        if (b.top > s.y)
+            continue;
+        // The first pair of the band ending past x0.
+        auto it = std::upper_bound(b.xs.begin(), b.xs.end(), s.x0);
+        size_t i = static_cast<size_t>(it - b.xs.begin()) & ~size_t{1};
+        for (; i + 1 < b.xs.size() && b.xs[i] < s.x1; i += 2)
+            out.Append(s.y, std::max(s.x0, b.xs[i]), std::min(s.x1, b.xs[i + 1]));
+    }
+}
+
+void CSpanList::Boundary(const CSpanList& in, CSpanList& out)
+{
+    out.Clear();
+    const std::vector<Span>& sp = in.m_spans;
+    thread_local std::vector<Interval> row, above, below, shrunk, tmp, interior;
+    size_t prev = 0, start = 0;
+    bool hasPrev = false;
+    while (start < sp.size())
+    {
+        int y = sp[start].y;
+        size_t end = start;
+        while (end < sp.size() && sp[end].y == y)
+            ++end;
+        bool hasAbove = hasPrev && sp[prev].y == y - 1;
+        size_t next = end;
+        while (next < sp.size() && sp[next].y == sp[end].y)
+            ++next;
+        bool hasBelow = end < sp.size() && sp[end].y == y + 1;
+        if (end - start == 1 && (!hasAbove || start - prev == 1) && (!hasBelow || next - end == 1))
+        {
+            // One span in this row and in its neighbours: a convex shape's.
+            int a = sp[start].x0, b = sp[start].x1;
+            int lo = a + 1, hi = b - 1;
+            if (hasAbove && hasBelow && lo < hi)
+            {
+                lo = std::max({lo, sp[prev].x0, sp[end].x0});
+                hi = std::min({hi, sp[prev].x1, sp[end].x1});
+            }
+            if (hasAbove && hasBelow && lo < hi)
+            {
+                out.Append(y, a, lo);
+                out.Append(y, hi, b);
+            }
+            else
+                out.Append(y, a, b);
+            prev = start;
+            hasPrev = true;
+            start = end;
+            continue;
+        }
+        RowIntervals(sp.data() + start, sp.data() + end, row);
+        if (hasAbove)
+            RowIntervals(sp.data() + prev, sp.data() + start, above);
+        else
+            above.clear();
+        if (hasBelow)
+            RowIntervals(sp.data() + end, sp.data() + next, below);
+        else
+            below.clear();
+        shrunk.clear();
+        for (const Interval& v : row)
+            if (v.first + 1 < v.second - 1)
+                shrunk.emplace_back(v.first + 1, v.second - 1);
+        IntersectIntervals(shrunk, above, tmp);
+        IntersectIntervals(tmp, below, interior);
+        // The row less its interior.
+        size_t k = 0;
+        for (const Interval& v : row)
+        {
+            int x = v.first;
+            for (; k < interior.size() && interior[k].first < v.second; ++k)
+            {
+                out.Append(y, x, interior[k].first);
+                x = interior[k].second;
+            }
+            out.Append(y, x, v.second);
+        }
+        prev = start;
+        hasPrev = true;
+        start = end;
+    }
+}
+
+void CSpanList::Trim()
+{
+    constexpr size_t kKept = 1 << 16;
+    m_spans.clear();
+    m_bOrdered = true;
+    if (m_spans.capacity() > kKept)
+        std::vector<Span>().swap(m_spans);
 }

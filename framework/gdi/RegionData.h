@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class CSpanList;
+
 class CRegionData
 {
 public:
@@ -33,6 +35,7 @@ public:
     static CRegionData FromSpans(std::vector<Span> spans);
     // Rectangles in any order, overlapping or not.
     static CRegionData FromRects(const std::vector<RECT>& rects);
+    explicit CRegionData(const CSpanList& spans);
 
     bool IsEmpty() const { return m_bands.empty(); }
     const CRect& Bounds() const { return m_bounds; }
@@ -62,4 +65,75 @@ private:
 
     std::vector<Band> m_bands;
     CRect m_bounds;
+};
+
+// A set of pixels as rows of spans in order: rows ascending, each row's spans
+// sorted, disjoint and apart (touching spans are joined). Shapes are scanned
+// into these row by row and painted straight from them, so drawing needs no
+// region per primitive; callers keep them to reuse their storage.
+class CSpanList
+{
+public:
+    using Span = CRegionData::Span;
+
+    void Clear()
+    {
+        m_spans.clear();
+        m_bOrdered = true;
+    }
+    bool IsEmpty() const { return m_spans.empty(); }
+    const std::vector<Span>& Spans() const { return m_spans; }
+
+    // A span in order: in a later row, or in the last row at or right of the
+    // last span's start.
+    void Append(int y, int x0, int x1)
+    {
+        if (x1 <= x0)
+            return;
+        if (!m_spans.empty())
+        {
+            Span& last = m_spans.back();
+            if (last.y == y && x0 <= last.x1)
+            {
+                if (x1 > last.x1)
+                    last.x1 = x1;
+                return;
+            }
+        }
+        m_spans.push_back(Span{y, x0, x1});
+    }
+    // A span anywhere, overlapping or not; Order() follows before reading.
+    void Add(int y, int x0, int x1)
+    {
+        if (x1 <= x0)
+            return;
+        if (!m_spans.empty())
+        {
+            const Span& last = m_spans.back();
+            if (y < last.y || (y == last.y && x0 < last.x0))
+                m_bOrdered = false;
+        }
+        m_spans.push_back(Span{y, x0, x1});
+    }
+    // Puts spans given by Add() in order and joins those that meet.
+    void Order();
+
+    // The rows [yFirst, yEnd) of a region.
+    void AppendRegion(const CRegionData& rgn, int yFirst, int yEnd);
+    // Keeps the part inside the rectangle.
+    void ClipTo(const RECT& rc);
+    // Pixels of a that are not in b.
+    static void Subtract(const CSpanList& a, const CSpanList& b, CSpanList& out);
+    // Pixels of a in the region.
+    static void Intersect(const CSpanList& a, const CRegionData& rgn, CSpanList& out);
+    // Pixels that have a 4-neighbour outside the set (as CRegionData::Boundary).
+    static void Boundary(const CSpanList& in, CSpanList& out);
+    // Gives back storage grown by a rare huge drawing.
+    void Trim();
+
+private:
+    void SortByRows();
+
+    std::vector<Span> m_spans;
+    bool m_bOrdered = true;
 };

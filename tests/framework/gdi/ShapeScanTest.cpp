@@ -1,0 +1,365 @@
+// Shapes scanned straight into spans paint exactly the pixels that the former
+// region-per-primitive drawing painted: random shapes, pens, brushes, clip
+// regions and ROP2 modes against that drawing, kept in ShapeReference.inc.
+#include "framework/core/Color.h"
+#include "framework/gdi/Dc.h"
+#include "framework/gdi/GdiDefs.h"
+#include "framework/gdi/GdiObject.h"
+#include "framework/gdi/GdiObjectData.h"
+#include "framework/gdi/PenGeometry.h"
+#include "framework/gdi/RasterOps.h"
+#include "framework/gdi/Rasterizer.h"
+#include "framework/gdi/RegionData.h"
+#include "tests/support/GdiTestSupport.h"
+
+#include <QImage>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Old
+{
+#include "ShapeReference.inc"
+} // namespace Old
+
+namespace
+{
+
+struct Rng
+{
+    std::mt19937 gen;
+    explicit Rng(unsigned seed) : gen(seed) {}
+    int In(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); }
+    bool OneIn(int n) { return In(0, n - 1) == 0; }
+};
+
+constexpr int kW = 96, kH = 72;
+
+// A coordinate mostly near the surface, sometimes far off it.
+int Coord(Rng& r, int size)
+{
+    if (r.OneIn(25))
+        return r.In(-3000000, 3000000);
+    return r.In(-24, size + 24);
+}
+
+CDeviceShape RandomShape(Rng& r, std::string& what)
+{
+    CDeviceShape s;
+    s.kind = static_cast<CDeviceShape::Kind>(r.In(0, 8));
+    auto point = [&] { return POINT{Coord(r, kW), Coord(r, kH)}; };
+    std::ostringstream os;
+    os << "kind " << s.kind;
+    switch (s.kind)
+    {
+    case CDeviceShape::Polyline: {
+        int n = r.In(2, 6);
+        for (int i = 0; i < n; ++i)
+            s.points.push_back(point());
+        break;
+    }
+    case CDeviceShape::PolyBezier: {
+        int n = 1 + 3 * r.In(1, 2);
+        for (int i = 0; i < n; ++i)
+            s.points.push_back(point());
+        break;
+    }
+    case CDeviceShape::Polygon: {
+        int polys = r.OneIn(3) ? r.In(2, 3) : 1;
+        for (int p = 0; p < polys; ++p)
+        {
+            int n = r.In(1, 8);
+            s.counts.push_back(n);
+            for (int i = 0; i < n; ++i)
+                s.points.push_back(point());
+        }
+        if (r.OneIn(8))
+            s.counts.back() += 3; // more than there are points
+        if (polys == 1 && r.OneIn(4))
+            s.counts.clear();
+        break;
+    }
+    default: {
+        POINT a = point(), b = point();
+        s.box = RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        if (r.OneIn(10))
+            s.box.right = s.box.left + r.In(0, 2);
+        s.corner = SIZE{r.In(-10, 40), r.In(-10, 40)};
+        s.start = point();
+        s.end = r.OneIn(10) ? s.start : point();
+        s.clockwise = r.OneIn(2);
+        break;
+    }
+    }
+    for (const POINT& p : s.points)
+        os << " (" << p.x << "," << p.y << ")";
+    os << " box " << s.box.left << "," << s.box.top << "," << s.box.right << "," << s.box.bottom;
+    what = os.str();
+    return s;
+}
+
+std::unique_ptr<CPen> RandomPen(Rng& r, int& deviceWidth, std::string& what)
+{
+    int kind = r.In(0, 5);
+    std::ostringstream os;
+    std::unique_ptr<CPen> pen;
+    COLORREF c = RGB(r.In(0, 255), r.In(0, 255), r.In(0, 255));
+    deviceWidth = 1;
+    if (kind == 0)
+    {
+        pen = std::make_unique<CPen>(PS_NULL, 1, c);
+        os << "null pen";
+    }
+    else if (kind <= 2)
+    {
+        int style = r.OneIn(2) ? PS_SOLID : r.In(PS_DASH, PS_DASHDOTDOT);
+        pen = std::make_unique<CPen>(style, r.In(0, 1), c);
+        os << "thin pen style " << style;
+    }
+    else
+    {
+        int w = r.In(2, 14);
+        deviceWidth = w;
+        int style = r.OneIn(3) ? r.In(PS_DASH, PS_DASHDOTDOT) : r.OneIn(4) ? PS_INSIDEFRAME : PS_SOLID;
+        int cap = r.In(0, 2) << 8, join = r.In(0, 2) << 12;
+        if (kind == 3)
+            pen = std::make_unique<CPen>(style == PS_INSIDEFRAME ? PS_INSIDEFRAME : PS_SOLID, w, c);
+        else
+        {
+            LOGBRUSH lb{BS_SOLID, c, 0};
+            pen = std::make_unique<CPen>(PS_GEOMETRIC | style | cap | join, w, &lb);
+        }
+        os << "wide pen " << w << " style " << style << " cap " << cap << " join " << join << " kind " << kind;
+    }
+    what = os.str();
+    return pen;
+}
+
+std::unique_ptr<CBrush> RandomBrush(Rng& r, std::string& what)
+{
+    switch (r.In(0, 3))
+    {
+    case 0:
+        what = "null brush";
+        return nullptr;
+    case 1:
+        what = "hatch brush";
+        return std::make_unique<CBrush>(r.In(0, 5), RGB(0, 120, 40));
+    default:
+        what = "solid brush";
+        return std::make_unique<CBrush>(RGB(r.In(0, 255), r.In(0, 255), r.In(0, 255)));
+    }
+}
+
+std::unique_ptr<CRgn> RandomClip(Rng& r, std::string& what)
+{
+    auto rgn = std::make_unique<CRgn>();
+    switch (r.In(0, 3))
+    {
+    case 0:
+        what = "no clip";
+        return nullptr;
+    case 1:
+        rgn->CreateRectRgn(r.In(-10, 40), r.In(-10, 30), r.In(30, kW + 10), r.In(20, kH + 10));
+        what = "rect clip";
+        return rgn;
+    default: {
+        rgn->CreateEllipticRgn(r.In(-20, 40), r.In(-20, 30), r.In(30, kW + 20), r.In(20, kH + 20));
+        CRgn box;
+        box.CreateRectRgn(r.In(0, kW), r.In(0, kH), r.In(0, kW), r.In(0, kH));
+        rgn->CombineRgn(rgn.get(), &box, r.OneIn(2) ? RGN_OR : RGN_XOR);
+        what = "complex clip";
+        return rgn;
+    }
+    }
+}
+
+QImage Noise(Rng& r)
+{
+    QImage img(kW, kH, QImage::Format_RGB32);
+    for (int y = 0; y < kH; ++y)
+    {
+        auto* row = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
+        for (int x = 0; x < kW; ++x)
+            row[x] = 0xFF000000u | (static_cast<std::uint32_t>(r.In(0, 0xFFFFFF)));
+    }
+    return img;
+}
+
+TEST(ShapeScan, RandomShapesPaintTheFormerPixels)
+{
+    int differing = 0;
+    for (unsigned seed = 1; seed <= 6000 && differing < 5; ++seed)
+    {
+        Rng r(seed);
+        std::string shapeText, penText, brushText, clipText;
+        CDeviceShape shape = RandomShape(r, shapeText);
+        int width = 1;
+        std::unique_ptr<CPen> pen = RandomPen(r, width, penText);
+        std::unique_ptr<CBrush> brush = RandomBrush(r, brushText);
+        std::unique_ptr<CRgn> clip = RandomClip(r, clipText);
+        shape.penWidth = width;
+        QImage ours = Noise(r);
+        QImage former = ours.copy();
+        CDC dc;
+        dc.CreateForImage(&ours);
+        dc.SelectObject(pen.get());
+        if (brush)
+            dc.SelectObject(brush.get());
+        else
+            dc.SelectStockObject(NULL_BRUSH);
+        if (clip)
+            dc.SelectClipRgn(clip.get());
+        int rop2 = r.In(R2_BLACK, R2_WHITE);
+        dc.SetROP2(rop2);
+        dc.SetBkMode(r.OneIn(2) ? OPAQUE : TRANSPARENT);
+        dc.SetBkColor(RGB(250, 240, 10));
+        dc.SetPolyFillMode(r.OneIn(2) ? ALTERNATE : WINDING);
+        dc.GetDevice()->DrawShape(shape, dc.State());
+        Old::DrawShape(former, shape, dc.State(), false);
+        int d = DifferingPixels(ours, former);
+        if (d != 0)
+        {
+            ++differing;
+            ADD_FAILURE() << "seed " << seed << ": " << d << " pixels differ; " << shapeText << "; " << penText << "; "
+                          << brushText << "; " << clipText << "; rop2 " << rop2;
+        }
+    }
+}
+
+std::vector<RECT> RectsOf(const CRegionData& r)
+{
+    return r.Rects();
+}
+std::vector<RECT> RectsOf(const Old::CRegionData& r)
+{
+    return r.Rects();
+}
+bool SameRects(const std::vector<RECT>& a, const std::vector<RECT>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp(&a[i], &b[i], sizeof(RECT)) != 0)
+            return false;
+    return true;
+}
+
+// The region makers that regions and metafile paths use give the same
+// bands, with and without a scan limit.
+TEST(ShapeScan, RegionMakersKeepTheirBands)
+{
+    for (unsigned seed = 1; seed <= 1500; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        Rng r(seed);
+        std::unique_ptr<Rasterizer::CScanLimit> limit;
+        std::unique_ptr<Old::Rasterizer::CScanLimit> oldLimit;
+        if (r.OneIn(2))
+        {
+            RECT lim{r.In(-20, 40), r.In(-20, 40), r.In(40, 120), r.In(40, 120)};
+            limit = std::make_unique<Rasterizer::CScanLimit>(lim);
+            oldLimit = std::make_unique<Old::Rasterizer::CScanLimit>(lim);
+        }
+        // Far coordinates only under a limit: without one, a fill scans
+        // every row it spans.
+        auto coord = [&](int size) { return limit ? Coord(r, size) : r.In(-24, size + 24); };
+        RECT box{coord(kW), coord(kH), coord(kW), coord(kH)};
+        EXPECT_TRUE(SameRects(RectsOf(Rasterizer::FillEllipse(box)), RectsOf(Old::Rasterizer::FillEllipse(box))));
+        int cw = r.In(-5, 60), ch = r.In(-5, 60);
+        EXPECT_TRUE(SameRects(RectsOf(Rasterizer::FillRoundRect(box, cw, ch)),
+                              RectsOf(Old::Rasterizer::FillRoundRect(box, cw, ch))));
+        std::vector<POINT> pts;
+        int n = r.In(0, 9);
+        for (int i = 0; i < n; ++i)
+            pts.push_back(POINT{coord(kW), coord(kH)});
+        int mode = r.OneIn(2) ? ALTERNATE : WINDING;
+        EXPECT_TRUE(SameRects(RectsOf(Rasterizer::FillPolygon(pts.data(), n, mode)),
+                              RectsOf(Old::Rasterizer::FillPolygon(pts.data(), n, mode))));
+        Rasterizer::Polyline line;
+        for (const POINT& p : pts)
+            line.emplace_back(p.x + 0.5, p.y + 0.5);
+        double w = r.In(1, 30) / 2.0;
+        auto cap = static_cast<Rasterizer::Cap>(r.In(0, 2));
+        auto join = static_cast<Rasterizer::Join>(r.In(0, 2));
+        bool shut = r.OneIn(2);
+        EXPECT_TRUE(
+            SameRects(RectsOf(Rasterizer::StrokePaths({line}, {shut}, w, cap, join, 10)),
+                      RectsOf(Old::Rasterizer::StrokePaths({line}, {shut}, w, static_cast<Old::Rasterizer::Cap>(cap),
+                                                           static_cast<Old::Rasterizer::Join>(join), 10))));
+    }
+}
+
+// A one-pixel line as runs covers the pixels walked one by one, in every
+// direction and cut by a limit, however far its ends lie.
+TEST(ShapeScan, LineRunsCoverTheLinePixels)
+{
+    for (unsigned seed = 1; seed <= 3000; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        Rng r(seed);
+        int x0 = Coord(r, kW), y0 = Coord(r, kH), x1 = Coord(r, kW), y1 = Coord(r, kH);
+        if (r.OneIn(5))
+            x1 = x0 + r.In(-3, 3);
+        Rasterizer::CScanLimit limit(RECT{r.In(-30, 20), r.In(-30, 20), r.In(30, 130), r.In(30, 100)});
+        std::vector<POINT> pixels;
+        Rasterizer::LinePixels(x0, y0, x1, y1, pixels);
+        std::vector<CRegionData::Span> one;
+        for (const POINT& p : pixels)
+            one.push_back(CRegionData::Span{p.y, p.x, p.x + 1});
+        CSpanList runs;
+        Rasterizer::LineRuns(x0, y0, x1, y1, runs);
+        runs.Order();
+        EXPECT_EQ(CRegionData(runs), CRegionData::FromSpans(one))
+            << "(" << x0 << "," << y0 << ") to (" << x1 << "," << y1 << ")";
+    }
+}
+
+// Span lists against the region operations they stand in for.
+TEST(ShapeScan, SpanListsMatchRegionOperations)
+{
+    for (unsigned seed = 1; seed <= 400; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        Rng r(seed);
+        auto randomSpans = [&](CSpanList& list) {
+            list.Clear();
+            std::vector<CRegionData::Span> raw;
+            int n = r.In(0, 40);
+            for (int i = 0; i < n; ++i)
+            {
+                int x = r.In(0, 30);
+                raw.push_back(CRegionData::Span{r.In(0, 12), x, x + r.In(0, 6)});
+                list.Add(raw.back().y, raw.back().x0, raw.back().x1);
+            }
+            list.Order();
+            return CRegionData::FromSpans(raw);
+        };
+        CSpanList a, b, out;
+        CRegionData ra = randomSpans(a), rb = randomSpans(b);
+        EXPECT_EQ(CRegionData(a), ra);
+        CSpanList::Subtract(a, b, out);
+        EXPECT_EQ(CRegionData(out), CRegionData::Combine(ra, rb, RGN_DIFF));
+        CSpanList::Intersect(a, rb, out);
+        EXPECT_EQ(CRegionData(out), CRegionData::Combine(ra, rb, RGN_AND));
+        CSpanList::Boundary(a, out);
+        EXPECT_EQ(CRegionData(out), ra.Boundary());
+        RECT rc{r.In(0, 20), r.In(0, 10), r.In(5, 35), r.In(3, 14)};
+        out = a;
+        out.ClipTo(rc);
+        EXPECT_EQ(CRegionData(out), ra.Intersect(rc));
+    }
+}
+
+} // namespace
