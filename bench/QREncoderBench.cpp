@@ -4,6 +4,8 @@
 // the ratios are printed at the end.
 #include "model/qr/QREncoder.h"
 
+#include "bench/FastestReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #ifdef TIVANE_HAVE_LIBQRENCODE
@@ -202,59 +204,6 @@ void BM_QREncodeVersion40Kanji(benchmark::State& state)
 }
 BENCHMARK(BM_QREncodeVersion40Kanji)->Unit(benchmark::kMillisecond);
 
-// Shows every run as the console reporter does and keeps the fastest time of
-// each benchmark, so that the ratios can be printed once all have run.
-class CRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (run.error_occurred)
-                continue;
-            bool plain = run.run_type == Run::RT_Iteration;
-            bool minimum = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
-            if (!plain && !minimum)
-                continue;
-            double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            auto [it, added] = m_fastest.emplace(run.run_name.function_name, seconds);
-            if (!added)
-                it->second = std::min(it->second, seconds);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        struct Pair
-        {
-            const char* label;
-            const char* ours;
-            const char* theirs;
-            int symbols;
-        };
-        static const Pair pairs[] = {
-            {"1000 URLs, level M", "BM_UrlsTivane", "BM_UrlsLibqrencode", 1000},
-            {"version 40, level M", "BM_Version40Tivane", "BM_Version40Libqrencode", 1},
-        };
-        for (const Pair& p : pairs)
-        {
-            auto ours = m_fastest.find(p.ours);
-            auto theirs = m_fastest.find(p.theirs);
-            if (ours == m_fastest.end() || theirs == m_fastest.end())
-                continue;
-            std::printf("%-20s  ours %9.2f us/symbol  libqrencode %9.2f us/symbol  ratio %.2f\n", p.label,
-                        ours->second * 1e6 / p.symbols, theirs->second * 1e6 / p.symbols,
-                        ours->second / theirs->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_fastest;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -262,8 +211,26 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    CRatioReporter reporter;
+    CFastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    struct Pair
+    {
+        const char* label;
+        const char* ours;
+        const char* theirs;
+        int symbols;
+    };
+    static const Pair pairs[] = {
+        {"1000 URLs, level M", "BM_UrlsTivane", "BM_UrlsLibqrencode", 1000},
+        {"version 40, level M", "BM_Version40Tivane", "BM_Version40Libqrencode", 1},
+    };
+    for (const Pair& p : pairs)
+    {
+        double ours = 0, theirs = 0;
+        if (reporter.Fastest(p.ours, ours) && reporter.Fastest(p.theirs, theirs))
+            std::printf("%-20s  ours %9.2f us/symbol  libqrencode %9.2f us/symbol  ratio %.2f\n", p.label,
+                        ours * 1e6 / p.symbols, theirs * 1e6 / p.symbols, ours / theirs);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -5,7 +5,7 @@
 #include FT_OUTLINE_H
 
 #include <cmath>
-#include <limits>
+#include <cstddef>
 #include <type_traits>
 #include <vector>
 
@@ -58,17 +58,15 @@ using ContourCount = decltype(FT_Outline::n_contours);
 // its spans carry 16-bit x.
 constexpr double kMaxCoord = 30000;
 
-bool Render(std::vector<FT_Vector>& points, std::vector<char>& tags, std::vector<ContourEnd>& contours, bool evenOdd,
-            const QRect& clip, Target& target)
+bool RenderOutline(FT_Vector* points, size_t nPoints, char* tags, ContourEnd* contours, size_t nContours, bool evenOdd,
+                   const QRect& clip, Target& target)
 {
-    if (contours.empty())
-        return true;
     FT_Outline o{};
-    o.n_points = static_cast<PointCount>(points.size());
-    o.n_contours = static_cast<ContourCount>(contours.size());
-    o.points = points.data();
-    o.tags = tags.data();
-    o.contours = contours.data();
+    o.n_points = static_cast<PointCount>(nPoints);
+    o.n_contours = static_cast<ContourCount>(nContours);
+    o.points = points;
+    o.tags = tags;
+    o.contours = contours;
     o.flags = evenOdd ? FT_OUTLINE_EVEN_ODD_FILL : FT_OUTLINE_NONE;
     FT_Raster_Params params{};
     params.source = &o;
@@ -76,7 +74,16 @@ bool Render(std::vector<FT_Vector>& points, std::vector<char>& tags, std::vector
     params.gray_spans = Spans;
     params.user = &target;
     params.clip_box = FT_BBox{clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1};
-    bool ok = FT_Outline_Render(ThreadLibrary(), &o, &params) == 0;
+    return FT_Outline_Render(ThreadLibrary(), &o, &params) == 0;
+}
+
+bool Render(std::vector<FT_Vector>& points, std::vector<char>& tags, std::vector<ContourEnd>& contours, bool evenOdd,
+            const QRect& clip, Target& target)
+{
+    if (contours.empty())
+        return true;
+    bool ok = RenderOutline(points.data(), points.size(), tags.data(), contours.data(), contours.size(), evenOdd, clip,
+                            target);
     points.clear();
     tags.clear();
     contours.clear();
@@ -102,7 +109,7 @@ bool RenderCoverage(const QPainterPath& path, const QRect& clip, CoverageRowFn f
     auto fixed = [](double v) { return static_cast<FT_Pos>(std::lround(v * 64)); };
     // An outline holds at most 32767 points: longer texts go in parts, split
     // between figures.
-    constexpr size_t kMaxPoints = std::numeric_limits<short>::max() - 4;
+    constexpr size_t kMaxPoints = CFixedOutline::kMaxPoints;
     for (int i = 0; i < path.elementCount(); ++i)
     {
         QPainterPath::Element e = path.elementAt(i);
@@ -135,4 +142,64 @@ bool RenderCoverage(const QPainterPath& path, const QRect& clip, CoverageRowFn f
     if (!points.empty())
         contours.push_back(static_cast<ContourEnd>(points.size() - 1));
     return Render(points, tags, contours, evenOdd, clip, target);
+}
+
+bool RenderFixedOutline(const CFixedOutline& outline, const QRect& clip, CoverageRowFn fn, void* user)
+{
+    static_assert(sizeof(CFixedPoint) == sizeof(FT_Vector) && offsetof(CFixedPoint, y) == offsetof(FT_Vector, y));
+    static_assert(CFixedOutline::kOnCurve == FT_CURVE_TAG_ON && CFixedOutline::kCubic == FT_CURVE_TAG_CUBIC);
+    size_t n = outline.points.size();
+    if (ThreadLibrary() == nullptr || clip.isEmpty() || n > CFixedOutline::kMaxPoints || outline.tags.size() != n)
+        return false;
+    if (outline.contourEnds.empty())
+        return true;
+    thread_local std::vector<ContourEnd> contours;
+    contours.clear();
+    int last = -1;
+    for (int end : outline.contourEnds)
+    {
+        if (end <= last || static_cast<size_t>(end) >= n)
+            return false;
+        contours.push_back(static_cast<ContourEnd>(end));
+        last = end;
+    }
+    if (static_cast<size_t>(last) + 1 != n)
+        return false;
+    Target target{fn, user, {}};
+    // The rasteriser only reads the points and tags.
+    return RenderOutline(reinterpret_cast<FT_Vector*>(const_cast<CFixedPoint*>(outline.points.data())), n,
+                         const_cast<char*>(outline.tags.data()), contours.data(), contours.size(), false, clip, target);
+}
+
+void COutlineElements::Assign(const QPainterPath& path)
+{
+    size_t n = static_cast<size_t>(path.elementCount());
+    elements.resize(n);
+    tags.resize(n);
+    contourEnds.clear();
+    fillable = n == 0 || path.elementAt(0).isMoveTo();
+    int pending = 0; // control points still to come in a curve
+    for (size_t i = 0; i < n; ++i)
+    {
+        const QPainterPath::Element& e = path.elementAt(static_cast<int>(i));
+        elements[i] = e;
+        char tag = CFixedOutline::kOnCurve;
+        if (pending > 0)
+            tag = --pending > 0 ? CFixedOutline::kCubic : CFixedOutline::kOnCurve;
+        else if (e.isMoveTo())
+        {
+            if (i > 0)
+                contourEnds.push_back(static_cast<int>(i - 1));
+        }
+        else if (e.isCurveTo())
+        {
+            if (i + 2 >= n)
+                fillable = false;
+            tag = CFixedOutline::kCubic;
+            pending = 2;
+        }
+        tags[i] = tag;
+    }
+    if (n > 0)
+        contourEnds.push_back(static_cast<int>(n - 1));
 }

@@ -220,7 +220,8 @@ int CDC::OutputText(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszStri
     text.color = m_st.textColor;
     text.antialias = font->IsAntialiased();
     text.path.setFillRule(Qt::WindingFill);
-    if (m_device->KeepsTextAsText())
+    // Devices with pixels blend kept glyph masks; the rest take outlines.
+    if (m_device->KeepsTextAsText() || m_device->Pixels(st) != nullptr)
     {
         text.glyphs.reserve(chars.size());
         for (const auto& [code, at] : chars)

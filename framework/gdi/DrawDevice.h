@@ -66,7 +66,8 @@ struct CDeviceGlyph
 };
 
 // Text in one colour, in device coordinates. Devices that keep text as
-// text (KeepsTextAsText) get its glyphs and, in path, the underline and
+// text (KeepsTextAsText) and devices with pixels (raster devices, which
+// blend rendered glyphs) get its glyphs and, in path, the underline and
 // strike-out bars; the others get every outline filled in path. Text is not
 // mixed by the ROP2, as on the platform; the clip applies.
 struct CDeviceText

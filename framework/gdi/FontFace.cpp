@@ -289,9 +289,8 @@ int CFontFace::Advance(unsigned glyph) const
     return glyph < m_advances.size() ? m_advances[glyph] : 0;
 }
 
-QPainterPath CFontFace::Outline(unsigned glyph, int nEmbolden) const
+const CFontFace::Kept& CFontFace::KeptOutline(unsigned glyph, int nEmbolden) const
 {
-    std::lock_guard<std::mutex> lock(EngineLock());
     unsigned long long key = static_cast<unsigned long long>(glyph) << 32 | static_cast<unsigned>(nEmbolden);
     auto it = m_outlines.find(key);
     if (it != m_outlines.end())
@@ -309,8 +308,21 @@ QPainterPath CFontFace::Outline(unsigned glyph, int nEmbolden) const
         FT_Outline_Decompose(o, &funcs, &b);
         b.path.closeSubpath();
     }
-    m_outlines.emplace(key, b.path);
-    return b.path;
+    Kept kept{b.path, {}};
+    kept.elements.Assign(b.path);
+    return m_outlines.emplace(key, std::move(kept)).first->second; // entries never move nor go
+}
+
+QPainterPath CFontFace::Outline(unsigned glyph, int nEmbolden) const
+{
+    std::lock_guard<std::mutex> lock(EngineLock());
+    return KeptOutline(glyph, nEmbolden).path;
+}
+
+const COutlineElements& CFontFace::OutlineElements(unsigned glyph, int nEmbolden) const
+{
+    std::lock_guard<std::mutex> lock(EngineLock());
+    return KeptOutline(glyph, nEmbolden).elements;
 }
 
 std::string CFontFace::SfntTable(unsigned long tag) const

@@ -9,6 +9,8 @@
 // program brings along are added to it (AddFontFile).
 #pragma once
 
+#include "framework/gdi/CoverageRaster.h"
+
 #include <QPainterPath>
 #include <memory>
 #include <mutex>
@@ -55,6 +57,8 @@ public:
     // The outline in font units with y growing downwards, emboldened by
     // nEmbolden font units when asked (synthetic bold).
     QPainterPath Outline(unsigned glyph, int nEmbolden) const;
+    // The same outline's elements, kept as long as the face.
+    const COutlineElements& OutlineElements(unsigned glyph, int nEmbolden) const;
     // The bytes of one of the face's tables ('head', 'name'...); empty when
     // it has none.
     std::string SfntTable(unsigned long tag) const;
@@ -76,7 +80,13 @@ private:
     std::unordered_map<char32_t, unsigned> m_cmap;
     std::unordered_map<unsigned, unsigned> m_vertical;
     std::vector<int> m_advances;
-    mutable std::unordered_map<unsigned long long, QPainterPath> m_outlines; // under the engine lock
+    struct Kept
+    {
+        QPainterPath path;
+        COutlineElements elements;
+    };
+    const Kept& KeptOutline(unsigned glyph, int nEmbolden) const; // under the engine lock
+    mutable std::unordered_map<unsigned long long, Kept> m_outlines;
 };
 
 // A face file that fontconfig chooses for a family name and style.

@@ -1,40 +1,48 @@
-// Text on the raster device: glyph outlines blended with their coverage,
-// cut to the visible region.
+// Text on the raster device: glyph coverage blended in the text colour, cut
+// to the visible region.
+//
+// Antialiased glyphs come from the glyph cache. The rasteriser fills a
+// caption's outlines together, so a pixel that two glyphs (or a glyph and an
+// underline) both reach takes the coverage of their sum; such glyphs are
+// filled together from their outlines, and every glyph whose cells no other
+// reaches blends its kept mask, which is exactly what the whole fill gives
+// there. Whatever the kept masks cannot reproduce (whole pixels, monochrome
+// surfaces, coordinates near the rasteriser's limits) fills the outlines of
+// the whole caption.
 #include "framework/gdi/RasterDevice.h"
 
 #include "framework/gdi/CoverageRaster.h"
+#include "framework/gdi/FontFace.h"
+#include "framework/gdi/GlyphCache.h"
 #include "framework/gdi/RasterOps.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <numeric>
 
-using RasterOps::kOpaque;
 using RasterOps::MonoOf;
 using RasterOps::ToPixel;
 
 namespace
 {
 
-// The ink laid over a pixel with a coverage of a / 255.
-inline std::uint32_t Mix(std::uint32_t ink, std::uint32_t d, std::uint32_t a)
-{
-    auto mix = [a](std::uint32_t src, std::uint32_t dst) { return (src * a + dst * (255 - a) + 127) / 255; };
-    return kOpaque | mix((ink >> 16) & 0xFF, (d >> 16) & 0xFF) << 16 | mix((ink >> 8) & 0xFF, (d >> 8) & 0xFF) << 8 |
-           mix(ink & 0xFF, d & 0xFF);
-}
+using Bands = std::vector<CRegionData::Band>;
 
 struct CoverageTarget
 {
     QImage* img;
-    const std::vector<CRegionData::Band>* bands; // where the text may draw
+    const Bands* bands; // where the text may draw
     std::uint32_t ink;
+    int dx = 0, dy = 0; // added to the spans' coordinates
 };
 
 void BlendCoverageRow(int y, const CCoverageSpan* spans, int count, void* user)
 {
     auto* t = static_cast<CoverageTarget*>(user);
-    const auto& bands = *t->bands;
+    y += t->dy;
+    const Bands& bands = *t->bands;
     auto band =
         std::upper_bound(bands.begin(), bands.end(), y, [](int v, const CRegionData::Band& b) { return v < b.bottom; });
     if (band == bands.end() || y < band->top || y < 0 || y >= t->img->height())
@@ -44,7 +52,7 @@ void BlendCoverageRow(int y, const CCoverageSpan* spans, int count, void* user)
     size_t k = 0;
     for (int i = 0; i < count; ++i)
     {
-        int x0 = spans[i].x, x1 = spans[i].x + spans[i].len;
+        int x0 = spans[i].x + t->dx, x1 = x0 + spans[i].len;
         std::uint32_t a = spans[i].coverage;
         while (k + 1 < xs.size() && xs[k + 1] <= x0)
             k += 2;
@@ -52,24 +60,70 @@ void BlendCoverageRow(int y, const CCoverageSpan* spans, int count, void* user)
         {
             int from = std::max(x0, xs[j]), to = std::min(x1, xs[j + 1]);
             for (int x = from; x < to; ++x)
-                row[x] = a == 255 ? t->ink : Mix(t->ink, row[x], a);
+                row[x] = a == 255 ? t->ink : BlendCoverage(t->ink, row[x], a);
         }
     }
 }
 
-} // namespace
-
-void CRasterDevice::DrawText(const CDeviceText& text, const CDCState& st)
+void BlendMask(QImage& img, const Bands& bands, std::uint32_t ink, const CGlyphMask& m, int left, int top)
 {
-    QImage* img = Pixels(st);
-    if (img == nullptr || text.path.isEmpty())
-        return;
-    CRegionData vis = VisibleRegion(st);
+    int bottom = std::min(top + m.height, img.height());
+    int right = left + m.width;
+    uchar* bits = img.bits();
+    const auto stride = static_cast<size_t>(img.bytesPerLine());
+    auto band = std::upper_bound(bands.begin(), bands.end(), std::max(top, 0),
+                                 [](int v, const CRegionData::Band& b) { return v < b.bottom; });
+    for (; band != bands.end() && band->top < bottom; ++band)
+    {
+        const std::vector<int>& xs = band->xs;
+        size_t first = 0;
+        while (first + 1 < xs.size() && xs[first + 1] <= left)
+            first += 2;
+        for (int y = std::max({top, band->top, 0}); y < std::min(bottom, band->bottom); ++y)
+        {
+            auto* row = reinterpret_cast<std::uint32_t*>(bits + static_cast<size_t>(y) * stride);
+            const unsigned char* cov = m.coverage.data() + static_cast<size_t>(y - top) * static_cast<size_t>(m.width);
+            for (size_t j = first; j + 1 < xs.size() && xs[j] < right; j += 2)
+            {
+                int to = std::min(right, xs[j + 1]);
+                for (int x = std::max(left, xs[j]); x < to; ++x)
+                {
+                    std::uint32_t a = cov[x - left];
+                    if (a != 0)
+                        row[x] = a == 255 ? ink : BlendCoverage(ink, row[x], a);
+                }
+            }
+        }
+    }
+}
+
+// The outlines of every glyph followed by the bars, as one path.
+QPainterPath OutlinesOf(const CDeviceText& text)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (const CDeviceGlyph& g : text.glyphs)
+    {
+        if (g.face == nullptr)
+            continue;
+        QPainterPath outline = g.face->Outline(g.index, g.embolden);
+        if (!outline.isEmpty())
+            path.addPath(g.toDevice.map(outline));
+    }
+    if (!text.path.isEmpty())
+        path.addPath(text.path);
+    return path;
+}
+
+// Whole-pixel and antialiased filling of outlines, the bars included.
+void FillOutlines(QImage& img, const QPainterPath& path, const CRegionData& vis, bool antialias, bool mono,
+                  std::uint32_t ink)
+{
     // Cut to what can be seen before turning into whole pixels: text far
     // off the page has coordinates beyond the integer range.
     const CRect& vb = vis.Bounds();
     QRect visible(vb.left, vb.top, vb.right - vb.left, vb.bottom - vb.top);
-    QRectF bounds = text.path.boundingRect();
+    QRectF bounds = path.boundingRect();
     if (!std::isfinite(bounds.left()) || !std::isfinite(bounds.top()) || !std::isfinite(bounds.right()) ||
         !std::isfinite(bounds.bottom()))
         return;
@@ -80,28 +134,24 @@ void CRasterDevice::DrawText(const CDeviceText& text, const CDCState& st)
     if (box.isEmpty())
         return;
     CRegionData area = vis.Intersect(RECT{box.left(), box.top(), box.right() + 1, box.bottom() + 1});
-    bool mono = IsMonochrome(st);
-    std::uint32_t ink = ToPixel(text.color);
-    if (mono)
-        ink = MonoOf(ink);
-    if (text.antialias && !mono)
+    if (antialias && !mono)
     {
-        CoverageTarget target{img, &area.Bands(), ink};
-        if (RenderCoverage(text.path, box, BlendCoverageRow, &target))
+        CoverageTarget target{&img, &area.Bands(), ink};
+        if (RenderCoverage(path, box, BlendCoverageRow, &target))
             return;
     }
     QImage mask(box.size(), QImage::Format_Alpha8);
     mask.fill(0);
     {
         QPainter p(&mask);
-        p.setRenderHint(QPainter::Antialiasing, text.antialias);
+        p.setRenderHint(QPainter::Antialiasing, antialias);
         p.translate(-box.left(), -box.top());
-        p.fillPath(text.path, QColor(0, 0, 0, 255));
+        p.fillPath(path, QColor(0, 0, 0, 255));
     }
     for (const CRegionData::Band& band : area.Bands())
         for (int y = band.top; y < band.bottom; ++y)
         {
-            auto* row = reinterpret_cast<std::uint32_t*>(img->scanLine(y));
+            auto* row = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
             const uchar* cov = mask.constScanLine(y - box.top());
             for (size_t i = 0; i + 1 < band.xs.size(); i += 2)
                 for (int x = band.xs[i]; x < band.xs[i + 1]; ++x)
@@ -109,13 +159,200 @@ void CRasterDevice::DrawText(const CDeviceText& text, const CDCState& st)
                     std::uint32_t a = cov[x - box.left()];
                     if (a == 0)
                         continue;
-                    if (mono || !text.antialias || a == 255)
+                    if (mono || !antialias || a == 255)
                     {
                         if (!mono || a >= 128)
                             row[x] = ink;
                         continue;
                     }
-                    row[x] = Mix(ink, row[x], a);
+                    row[x] = BlendCoverage(ink, row[x], a);
                 }
         }
+}
+
+// Well inside the rasteriser's range, so that whatever lies near its limits
+// takes the whole-caption path and its own limits.
+constexpr double kMaxCoord = 29000;
+
+// One glyph, or the bars (glyph -1), placed on the device.
+struct Item
+{
+    int glyph;
+    int left, top, right, bottom; // cells, right and bottom included
+    int cluster;
+};
+
+struct Scratch
+{
+    std::vector<CPlacedGlyph> placed; // one per item, capacity kept between calls
+    std::vector<Item> items;
+    std::vector<int> order;
+    std::vector<int> size; // items per cluster, at the cluster's root
+    std::vector<std::shared_ptr<const CGlyphMask>> masks;
+    CFixedOutline joined;
+    COutlineElements bars;
+};
+
+int Root(std::vector<Item>& items, int i)
+{
+    while (items[static_cast<size_t>(i)].cluster != i)
+    {
+        int up = items[static_cast<size_t>(i)].cluster;
+        items[static_cast<size_t>(i)].cluster = items[static_cast<size_t>(up)].cluster;
+        i = up;
+    }
+    return i;
+}
+
+// Draws antialiased glyphs from the cache; false, with nothing drawn, when
+// the whole caption must be filled from its outlines instead.
+bool DrawGlyphs(QImage& img, const CDeviceText& text, const CRegionData& vis, std::uint32_t ink)
+{
+    thread_local Scratch s;
+    s.items.clear();
+    size_t total = 0;
+    auto place = [&](const COutlineElements& outline, const QTransform& t, int glyph) {
+        size_t k = s.items.size();
+        if (s.placed.size() <= k)
+            s.placed.resize(k + 1);
+        CPlacedGlyph& pg = s.placed[k];
+        if (!CGlyphCache::Place(outline, t, kMaxCoord, pg))
+            return false;
+        total += pg.outline.points.size();
+        int i = static_cast<int>(k);
+        s.items.push_back(Item{glyph, pg.left, pg.top, pg.right, pg.bottom, i});
+        return true;
+    };
+    for (size_t i = 0; i < text.glyphs.size(); ++i)
+    {
+        const CDeviceGlyph& g = text.glyphs[i];
+        if (g.face == nullptr)
+            continue;
+        const COutlineElements& outline = g.face->OutlineElements(g.index, g.embolden);
+        if (!outline.elements.empty() && !place(outline, g.toDevice, static_cast<int>(i)))
+            return false;
+    }
+    if (!text.path.isEmpty())
+    {
+        s.bars.Assign(text.path);
+        if (!place(s.bars, QTransform(), -1))
+            return false;
+    }
+    // The whole fill renders long captions in parts, each blended on its own.
+    if (total + 64 > CFixedOutline::kMaxPoints)
+        return false;
+    if (s.items.empty())
+        return true;
+
+    const CRect& vb = vis.Bounds();
+    QRect all;
+    for (const Item& it : s.items)
+        all |= QRect(QPoint(it.left - 1, it.top - 1), QPoint(it.right + 1, it.bottom + 1));
+    QRect box = all & QRect(vb.left, vb.top, vb.right - vb.left, vb.bottom - vb.top);
+    if (box.isEmpty())
+        return true;
+
+    // Items whose cells meet fill together. They are swept along the
+    // line's longer side, so that each meets only its near neighbours.
+    size_t n = s.items.size();
+    bool byY = all.height() > all.width();
+    auto lo = [byY](const Item& it) { return byY ? it.top : it.left; };
+    auto hi = [byY](const Item& it) { return byY ? it.bottom : it.right; };
+    s.order.resize(n);
+    std::iota(s.order.begin(), s.order.end(), 0);
+    std::sort(s.order.begin(), s.order.end(),
+              [&](int a, int b) { return lo(s.items[static_cast<size_t>(a)]) < lo(s.items[static_cast<size_t>(b)]); });
+    for (size_t i = 0; i < n; ++i)
+    {
+        const Item& a = s.items[static_cast<size_t>(s.order[i])];
+        for (size_t j = i + 1; j < n; ++j)
+        {
+            const Item& b = s.items[static_cast<size_t>(s.order[j])];
+            if (lo(b) > hi(a))
+                break;
+            if (b.left <= a.right && a.left <= b.right && b.top <= a.bottom && a.top <= b.bottom)
+            {
+                int ra = Root(s.items, s.order[i]), rb = Root(s.items, s.order[j]);
+                if (ra != rb)
+                    s.items[static_cast<size_t>(std::max(ra, rb))].cluster = std::min(ra, rb);
+            }
+        }
+    }
+    std::vector<int>& size = s.size;
+    size.assign(n, 0);
+    for (size_t i = 0; i < n; ++i)
+        ++size[static_cast<size_t>(Root(s.items, static_cast<int>(i)))];
+
+    // Every mask first, so that a glyph the cache cannot give leaves the
+    // surface untouched for the whole fill.
+    s.masks.assign(n, nullptr);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const Item& it = s.items[i];
+        int w = it.right - it.left + 1, h = it.bottom - it.top + 1;
+        if (size[i] != 1 || it.glyph < 0 || w > CGlyphCache::kMaxSide || h > CGlyphCache::kMaxSide)
+            continue;
+        if (!box.intersects(QRect(it.left, it.top, w, h)))
+            continue;
+        const CDeviceGlyph& g = text.glyphs[static_cast<size_t>(it.glyph)];
+        s.masks[i] = CGlyphCache::Instance().Mask(g.face, g.index, g.embolden, s.placed[i]);
+        if (s.masks[i] == nullptr)
+            return false;
+    }
+
+    CRegionData area = vis.Intersect(RECT{box.left(), box.top(), box.right() + 1, box.bottom() + 1});
+    const Bands& bands = area.Bands();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const Item& it = s.items[i];
+        if (s.masks[i] != nullptr)
+        {
+            BlendMask(img, bands, ink, *s.masks[i], it.left, it.top);
+            continue;
+        }
+        int root = Root(s.items, static_cast<int>(i));
+        if (root != static_cast<int>(i))
+            continue; // filled with its cluster's first item
+        if (!box.intersects(QRect(QPoint(it.left, it.top), QPoint(it.right, it.bottom))) && size[i] == 1)
+            continue;
+        // Outlines filled in place: a cluster, the bars, or a glyph too
+        // large to keep.
+        CFixedOutline& joined = s.joined;
+        joined.Clear();
+        for (size_t k = i; k < n; ++k)
+        {
+            if (Root(s.items, static_cast<int>(k)) != root)
+                continue;
+            const CFixedOutline& o = s.placed[k].outline;
+            long ox = static_cast<long>(s.placed[k].originX) * 64, oy = static_cast<long>(s.placed[k].originY) * 64;
+            int base = static_cast<int>(joined.points.size());
+            for (const CFixedPoint& p : o.points)
+                joined.points.push_back(CFixedPoint{p.x + ox, p.y + oy});
+            joined.tags.insert(joined.tags.end(), o.tags.begin(), o.tags.end());
+            for (int end : o.contourEnds)
+                joined.contourEnds.push_back(base + end);
+        }
+        // Points, tags and contours were checked when placed, so only a
+        // lack of memory could make the rasteriser refuse; nothing shows then.
+        CoverageTarget target{&img, &bands, ink};
+        RenderFixedOutline(joined, box, BlendCoverageRow, &target);
+    }
+    return true;
+}
+
+} // namespace
+
+void CRasterDevice::DrawText(const CDeviceText& text, const CDCState& st)
+{
+    QImage* img = Pixels(st);
+    if (img == nullptr || (text.path.isEmpty() && text.glyphs.empty()))
+        return;
+    CRegionData vis = VisibleRegion(st);
+    bool mono = IsMonochrome(st);
+    std::uint32_t ink = ToPixel(text.color);
+    if (mono)
+        ink = MonoOf(ink);
+    if (!text.glyphs.empty() && text.antialias && !mono && DrawGlyphs(*img, text, vis, ink))
+        return;
+    FillOutlines(*img, text.glyphs.empty() ? text.path : OutlinesOf(text), vis, text.antialias, mono, ink);
 }

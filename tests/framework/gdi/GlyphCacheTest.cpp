@@ -1,0 +1,426 @@
+// Kept glyph masks against filling the outlines of the whole caption: the
+// same pixels for every face, size, turn, sub-pixel position and clip; the
+// blend arithmetic; the byte budget; two threads drawing text at once.
+#include "framework/gdi/GlyphCache.h"
+
+#include "framework/core/CodePage.h"
+#include "framework/gdi/CoverageRaster.h"
+#include "framework/gdi/FontFace.h"
+#include "framework/gdi/RasterDevice.h"
+#include "framework/gdi/RealFont.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+const char kGothic[] = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";    // ＭＳ ゴシック
+const char kPMincho[] = "\x82\x6c\x82\x72 \x82\x6f\x96\xbe\x92\xa9";           // ＭＳ Ｐ明朝
+const char kVertical[] = "@\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e"; // @ＭＳ ゴシック
+
+LOGFONT Font(const char* face, int height, int weight = FW_NORMAL, bool italic = false, bool bars = false)
+{
+    LOGFONT lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    lf.lfItalic = italic ? 1 : 0;
+    lf.lfUnderline = bars ? 1 : 0;
+    lf.lfStrikeOut = bars ? 1 : 0;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    return lf;
+}
+
+// One caption laid out along a line: character codes and pen positions.
+struct Line
+{
+    std::vector<std::pair<UINT, double>> chars;
+    double width = 0;
+};
+
+Line Layout(const CRealFont& font, const CString& s)
+{
+    Line line;
+    auto* p = reinterpret_cast<const unsigned char*>(static_cast<LPCSTR>(s));
+    int n = s.GetLength();
+    for (int i = 0; i < n;)
+    {
+        UINT code = p[i];
+        int bytes = 1;
+        if (IsDBCSLeadByte(p[i]) && i + 1 < n)
+        {
+            code = code << 8 | p[i + 1];
+            bytes = 2;
+        }
+        line.chars.emplace_back(code, line.width);
+        line.width += font.CharWidth(code);
+        i += bytes;
+    }
+    return line;
+}
+
+// The caption as the device took it before glyphs were kept: every outline
+// in the path.
+CDeviceText AsOutlines(const CRealFont& font, const Line& line, const QTransform& t, bool antialias)
+{
+    CDeviceText text;
+    text.color = RGB(20, 40, 160);
+    text.antialias = antialias;
+    text.path.setFillRule(Qt::WindingFill);
+    for (const auto& [code, at] : line.chars)
+        font.AddCharOutline(code, at, t, text.path);
+    font.AddDecorations(0, line.width, 1.0, t, text.path);
+    return text;
+}
+
+// The caption as glyphs, with the bars in the path.
+CDeviceText AsGlyphs(const CRealFont& font, const Line& line, const QTransform& t, bool antialias)
+{
+    CDeviceText text;
+    text.color = RGB(20, 40, 160);
+    text.antialias = antialias;
+    text.path.setFillRule(Qt::WindingFill);
+    for (const auto& [code, at] : line.chars)
+        if (CDeviceGlyph g; font.CharGlyph(code, at, t, g))
+            text.glyphs.push_back(g);
+    font.AddDecorations(0, line.width, 1.0, t, text.path);
+    return text;
+}
+
+QImage Canvas()
+{
+    QImage img(220, 160, QImage::Format_RGB32);
+    // A background of many colours, so that every blend shows.
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgb((x * 7) & 0xFF, (y * 5) & 0xFF, (x * y) & 0xFF));
+    return img;
+}
+
+QImage Draw(const CDeviceText& text, const CDCState& st)
+{
+    QImage img = Canvas();
+    CRasterDevice device(&img);
+    device.DrawText(text, st);
+    return img;
+}
+
+int Differing(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+struct Clip
+{
+    const char* name;
+    bool has;
+    CRegionData region;
+};
+
+std::vector<Clip> Clips()
+{
+    CRegionData frame =
+        CRegionData::Combine(CRegionData::FromRect(10, 10, 200, 150), CRegionData::FromRect(60, 40, 130, 90), RGN_DIFF);
+    std::vector<CRegionData::Span> stairs;
+    for (int y = 0; y < 160; ++y)
+        stairs.push_back(CRegionData::Span{y, y / 2, y / 2 + 37 + (y % 7)});
+    return {{"none", false, {}},
+            {"rectangle", true, CRegionData::FromRect(33, 21, 171, 97)},
+            {"frame with a hole", true, frame},
+            {"staircase", true, CRegionData::FromSpans(stairs)}};
+}
+
+} // namespace
+
+TEST(GlyphCache, BlendEqualsTheDivisionForEveryInput)
+{
+    for (std::uint32_t a = 0; a < 256; ++a)
+        for (std::uint32_t s = 0; s < 256; ++s)
+            for (std::uint32_t d = 0; d < 256; ++d)
+            {
+                std::uint32_t want = (s * a + d * (255 - a) + 127) / 255;
+                std::uint32_t ink = s << 16 | (255 - s) << 8 | s, dst = d << 16 | d << 8 | (255 - d);
+                std::uint32_t got = BlendCoverage(ink, dst, a);
+                std::uint32_t wantG = ((255 - s) * a + d * (255 - a) + 127) / 255;
+                std::uint32_t wantB = (s * a + (255 - d) * (255 - a) + 127) / 255;
+                if (got != (0xFF000000u | want << 16 | wantG << 8 | wantB))
+                    FAIL() << "a " << a << " ink " << s << " under " << d;
+            }
+}
+
+TEST(GlyphCache, RoundingMatchesTheLibrary)
+{
+    const double edges[] = {0.0,
+                            0.5,
+                            -0.5,
+                            1.5,
+                            -1.5,
+                            2.5,
+                            -2.5,
+                            0.49999999999999994,
+                            -0.49999999999999994,
+                            std::nextafter(0.5, 1.0),
+                            std::nextafter(-0.5, -1.0),
+                            1919.5 * 64,
+                            -1919.5 * 64,
+                            29000.0 * 64,
+                            -29000.0 * 64,
+                            12345.499999,
+                            -12345.500001};
+    for (double v : edges)
+        EXPECT_EQ(CGlyphCache::RoundToFixed(v), std::lround(v)) << v;
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> any(-2e6, 2e6);
+    std::uniform_int_distribution<int> half(-4000000, 4000000);
+    for (int i = 0; i < 200000; ++i)
+    {
+        double v = i % 2 ? any(rng) : half(rng) / 2.0;
+        ASSERT_EQ(CGlyphCache::RoundToFixed(v), std::lround(v)) << v;
+    }
+}
+
+// The points of a placed glyph are those the whole caption's fill takes from
+// the mapped path: the toolkit's mapping, then rounding to 26.6.
+TEST(GlyphCache, PlacedPointsAreThoseOfTheMappedPath)
+{
+    auto font = CRealFont::Get(Font(kGothic, -16));
+    CDeviceGlyph g;
+    ASSERT_TRUE(font->CharGlyph(0x8AC7, 0, QTransform(), g)); // 管
+    QPainterPath outline = g.face->Outline(g.index, 0);
+    ASSERT_GT(outline.elementCount(), 10);
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> unit(-1, 1), pos(-500, 2500);
+    for (int i = 0; i < 400; ++i)
+    {
+        SCOPED_TRACE(i);
+        double s = 0.004 + std::abs(unit(rng)) * 0.05, a = unit(rng) * 3.2;
+        QTransform t;
+        switch (i % 4)
+        {
+        case 0:
+            t = QTransform(s, 0, 0, s, pos(rng), pos(rng));
+            break;
+        case 1:
+            t = QTransform(s * std::cos(a), -s * std::sin(a), s * std::sin(a), s * std::cos(a), pos(rng), pos(rng));
+            break;
+        case 2:
+            t = QTransform(0, -s, s, 0, std::round(pos(rng)), std::round(pos(rng)));
+            break;
+        default:
+            t = QTransform(s, 0, -0.2 * s, s, pos(rng), pos(rng)) * QTransform(1.3, 0, 0, 0.7, 0.5, 0.25);
+            break;
+        }
+        CPlacedGlyph placed;
+        ASSERT_TRUE(CGlyphCache::Place(outline, t, 29000, placed));
+        QPainterPath mapped = t.map(outline);
+        ASSERT_EQ(static_cast<size_t>(mapped.elementCount()), placed.outline.points.size());
+        for (int k = 0; k < mapped.elementCount(); ++k)
+        {
+            const CFixedPoint& p = placed.outline.points[static_cast<size_t>(k)];
+            ASSERT_EQ(p.x + placed.originX * 64L, std::lround(mapped.elementAt(k).x * 64)) << k;
+            ASSERT_EQ(p.y + placed.originY * 64L, std::lround(mapped.elementAt(k).y * 64)) << k;
+        }
+    }
+    CPlacedGlyph placed;
+    EXPECT_FALSE(CGlyphCache::Place(outline, QTransform(1, 0, 0, 1, 40000, 0), 29000, placed));
+    EXPECT_FALSE(CGlyphCache::Place(outline, QTransform(1, 0, 0, 1, qQNaN(), 0), 29000, placed));
+}
+
+struct Face
+{
+    const char* name;
+    const char* face;
+    int weight;
+    bool italic;
+    bool bars;
+};
+
+TEST(GlyphCache, KeptGlyphsDrawWhatTheWholeFillDraws)
+{
+    const Face faces[] = {
+        {"gothic", kGothic, FW_NORMAL, false, false},
+        {"proportional mincho", kPMincho, FW_NORMAL, false, false},
+        {"vertical gothic", kVertical, FW_NORMAL, false, false},
+        {"latin sans", "Arial", FW_NORMAL, false, false},
+        {"latin serif, bold italic", "Times New Roman", FW_BOLD, true, false},
+        {"gothic, bold, underlined and struck out", kGothic, FW_BOLD, false, true},
+        {"latin, underlined and struck out", "Arial", FW_NORMAL, false, true},
+    };
+    const CString texts[] = {Utf8ToCp932("工程管理表の作成、確認。「承認」"), Utf8ToCp932("AVAWAY fij Te, rt. Wy"),
+                             Utf8ToCp932("ｱｲｳ 123 ー〜（縦）…"), Utf8ToCp932("日本語 mixed テキスト gqpy")};
+    const int heights[] = {-7, -12, -16, -21, 30, -48, -190};
+    const double angles[] = {0, 90, 270, 180, 30, -12.5};
+    std::vector<Clip> clips = Clips();
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> frac(0, 1);
+    int cases = 0, compared = 0;
+    for (const Face& f : faces)
+        for (int height : heights)
+        {
+            auto font = CRealFont::Get(Font(f.face, height, f.weight, f.italic, f.bars));
+            for (double angle : angles)
+                for (size_t ti = 0; ti < std::size(texts); ++ti)
+                {
+                    const Clip& clip = clips[(ti + static_cast<size_t>(cases)) % clips.size()];
+                    SCOPED_TRACE(std::string(f.name) + ", height " + std::to_string(height) + ", angle " +
+                                 std::to_string(angle) + ", text " + std::to_string(ti) + ", clip " + clip.name);
+                    ++cases;
+                    Line line = Layout(*font, texts[ti]);
+                    double r = angle * std::numbers::pi / 180, scale = 0.6 + frac(rng);
+                    double c = std::cos(r), s = std::sin(r);
+                    if (std::fmod(angle, 90) == 0)
+                    {
+                        c = std::round(c);
+                        s = std::round(s);
+                    }
+                    // Sub-pixel origins and scales, as mapped modes give.
+                    QTransform t = QTransform::fromTranslate(0, font->Metrics().tmAscent) *
+                                   QTransform(c, -s, s, c, 0, 0) *
+                                   QTransform(scale, 0, 0, scale, 20 + 150 * frac(rng), 15 + 120 * frac(rng));
+                    CDCState st;
+                    st.hasClip = clip.has;
+                    st.clip = clip.region;
+                    QImage whole = Draw(AsOutlines(*font, line, t, true), st);
+                    CDeviceText glyphs = AsGlyphs(*font, line, t, true);
+                    QImage first = Draw(glyphs, st);
+                    QImage again = Draw(glyphs, st); // from the kept masks
+                    ASSERT_EQ(Differing(whole, first), 0);
+                    ASSERT_EQ(Differing(whole, again), 0);
+                    ++compared;
+                    if (cases % 5 == 0)
+                    {
+                        // Whole pixels go through the whole fill as before.
+                        ASSERT_EQ(Differing(Draw(AsOutlines(*font, line, t, false), st),
+                                            Draw(AsGlyphs(*font, line, t, false), st)),
+                                  0);
+                    }
+                }
+        }
+    EXPECT_GT(compared, 1000);
+    EXPECT_GT(CGlyphCache::Instance().Count(), 100u);
+}
+
+// Many placements of one caption at every 64th of a pixel in x and y.
+TEST(GlyphCache, EverySubPixelPositionDrawsAsTheWholeFill)
+{
+    auto font = CRealFont::Get(Font(kPMincho, -13));
+    Line line = Layout(*font, Utf8ToCp932("永遠の設計、Wave"));
+    for (int k = 0; k < 64; ++k)
+    {
+        SCOPED_TRACE(k);
+        QTransform t = QTransform::fromTranslate(10 + k / 64.0, 30 + ((k * 37) % 64) / 64.0);
+        CDCState st;
+        ASSERT_EQ(Differing(Draw(AsOutlines(*font, line, t, true), st), Draw(AsGlyphs(*font, line, t, true), st)), 0);
+    }
+}
+
+TEST(GlyphCache, StaysWithinItsBudget)
+{
+    auto font = CRealFont::Get(Font(kGothic, -24));
+    CDeviceGlyph g;
+    ASSERT_TRUE(font->CharGlyph(0x8AC7, 0, QTransform(), g));
+    const COutlineElements& outline = g.face->OutlineElements(g.index, 0);
+    const double em = 24.0 / g.face->UnitsPerEm();
+    constexpr size_t kBudget = 64 * 1024;
+    CGlyphCache cache(kBudget);
+    auto placed = [&](int k) {
+        CPlacedGlyph p;
+        EXPECT_TRUE(
+            CGlyphCache::Place(outline, QTransform(em, 0, 0, em, 5 + (k % 64) / 64.0, 5 + k / 64 / 64.0), 29000, p));
+        return p;
+    };
+    CPlacedGlyph p0 = placed(0);
+    auto first = cache.Mask(g.face, g.index, 0, p0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(cache.Mask(g.face, g.index, 0, placed(0)), first); // kept
+    EXPECT_NE(cache.Mask(g.face, g.index + 1, 0, p0), first);    // another glyph, same points
+    size_t most = 0;
+    for (int k = 1; k < 400; ++k)
+    {
+        ASSERT_NE(cache.Mask(g.face, g.index, 0, placed(k)), nullptr);
+        ASSERT_LE(cache.Bytes(), kBudget);
+        most = std::max(most, cache.Count());
+    }
+    EXPECT_LT(cache.Count(), 400u);
+    EXPECT_GT(most, 10u);
+    // A mask given out stays whole after the cache let it go.
+    EXPECT_EQ(first->coverage.size(), static_cast<size_t>(first->width * first->height));
+    EXPECT_NE(cache.Mask(g.face, g.index, 0, placed(0)), first); // rendered anew, same pixels
+    EXPECT_EQ(cache.Mask(g.face, g.index, 0, placed(0))->coverage, first->coverage);
+    cache.Clear();
+    EXPECT_EQ(cache.Bytes(), 0u);
+
+    CPlacedGlyph huge;
+    ASSERT_TRUE(CGlyphCache::Place(outline, QTransform(em * 10, 0, 0, em * 10, 0, 0), 29000, huge));
+    EXPECT_EQ(cache.Mask(g.face, g.index, 0, huge), nullptr); // drawn from its outline each time
+}
+
+// The UI thread and a drawing thread paint captions at once (the cache is
+// shared); each gets what it gets alone. Run under ThreadSanitizer too.
+TEST(GlyphCache, TwoThreadsDrawTextAtOnce)
+{
+    const CString text = Utf8ToCp932("工程管理表の作成 Draft 12");
+    auto paint = [&](int seed) {
+        QImage img = Canvas();
+        CRasterDevice device(&img);
+        CDCState st;
+        for (int round = 0; round < 30; ++round)
+        {
+            auto font = CRealFont::Get(Font(round % 2 ? kGothic : "Arial", -10 - (round + seed) % 9));
+            Line line = Layout(*font, text);
+            QTransform t = QTransform::fromTranslate(3 + ((round * 13 + seed) % 64) / 64.0, 12 + (round * 5) % 130);
+            device.DrawText(AsGlyphs(*font, line, t, true), st);
+        }
+        return img;
+    };
+    QImage alone0 = paint(0), alone1 = paint(1);
+    CGlyphCache::Instance().Clear();
+    QImage shared0, shared1;
+    std::thread drawing([&] { shared1 = paint(1); });
+    shared0 = paint(0);
+    drawing.join();
+    EXPECT_EQ(Differing(alone0, shared0), 0);
+    EXPECT_EQ(Differing(alone1, shared1), 0);
+
+    // A small cache that both threads keep filling past its budget, so that
+    // masks go while the other thread holds them.
+    auto font = CRealFont::Get(Font(kGothic, -20));
+    CDeviceGlyph g;
+    ASSERT_TRUE(font->CharGlyph(0x8AC7, 0, QTransform(), g));
+    const COutlineElements& outline = g.face->OutlineElements(g.index, 0);
+    const double em = 20.0 / g.face->UnitsPerEm();
+    CGlyphCache small(16 * 1024);
+    auto fill = [&](int seed, std::vector<std::vector<unsigned char>>& out) {
+        for (int k = 0; k < 300; ++k)
+        {
+            CPlacedGlyph p;
+            CGlyphCache::Place(outline, QTransform(em, 0, 0, em, 4 + ((k * 7 + seed) % 64) / 64.0, 4 + (k % 5) / 64.0),
+                               29000, p);
+            auto mask = small.Mask(g.face, g.index, 0, p);
+            out.push_back(mask != nullptr ? mask->coverage : std::vector<unsigned char>());
+        }
+    };
+    std::vector<std::vector<unsigned char>> ref0, ref1, got0, got1;
+    fill(0, ref0);
+    fill(1, ref1);
+    small.Clear();
+    std::thread other([&] { fill(1, got1); });
+    fill(0, got0);
+    other.join();
+    EXPECT_EQ(got0, ref0);
+    EXPECT_EQ(got1, ref1);
+    EXPECT_LE(small.Bytes(), 16u * 1024);
+}
