@@ -1,0 +1,553 @@
+#include "model/element/OlvoObject.h"
+
+#include "model/element/ElementServices.h"
+#include "model/style/StyleTable.h"
+#include "resources/Tamble/Tamble.h"
+
+#include <cstring>
+
+namespace
+{
+
+IElementServices* g_pServices = nullptr;
+
+// String ids of the kinds' default styles.
+enum : UINT
+{
+    StyleTheme = 40009,
+    StyleNote = 40010,
+    StyleCard = 40011,
+    StyleStandard = 40090,
+    StyleManHours = 40108,
+    StyleWorkCard = 40109,
+    StyleTextFrame = 40112,
+    StylePictureFrame = 40113,
+    StyleGrid = 40139,
+    StyleRelation = 40158,
+    StyleRipple = 40159,
+    StyleFactorLine = 40330
+};
+
+constexpr int RelationHeightTenths = 640;
+constexpr int RippleHeightTenths = 1920;
+constexpr int BracketDepth = 50;
+constexpr int TextFrameMargin = 3;
+constexpr int RoundCornerSize = 12;
+
+bool KindIsFrame(int k)
+{
+    using namespace ElementKind;
+    return (k >= Theme && k <= Note) || k == TextBox || k == WorkCard || k == ManHours || k == RichTextBox ||
+           k == PictureBox || k == FileIcon || k == MacroButton || k == SealFrame || k == Table || k == Grid ||
+           k == PageView;
+}
+
+} // namespace
+
+IElementServices* GetElementServices()
+{
+    return g_pServices;
+}
+
+void SetElementServices(IElementServices* pServices)
+{
+    g_pServices = pServices;
+}
+
+UINT GetDefaultStyleId(int nKind)
+{
+    using namespace ElementKind;
+    switch (nKind)
+    {
+    case Theme:
+        return StyleTheme;
+    case Card:
+        return StyleCard;
+    case Note:
+        return StyleNote;
+    case CauseEffect:
+    case Opposition:
+    case MutualRelation:
+    case Correlation:
+        return StyleRelation;
+    case PictureBox:
+    case PageView:
+        return StylePictureFrame;
+    case FactorLine:
+        return StyleFactorLine;
+    case WorkCard:
+        return StyleWorkCard;
+    case ManHours:
+        return StyleManHours;
+    case Ripple:
+        return StyleRipple;
+    case Grid:
+        return StyleGrid;
+    default:
+        return KindIsFrame(nKind) ? StyleTextFrame : StyleStandard;
+    }
+}
+
+COlvoObject::COlvoObject(const COlvoObject* pSource)
+{
+    InitMembers();
+    InitData(pSource);
+}
+
+COlvoObject::COlvoObject(int nKind, CStyleTable* pStyleTable, int nCardChars, int nCardLines, int nHandleSize,
+                         CWnd* pParentWnd)
+{
+    InitMembers();
+    CreateKind(nKind, pStyleTable, nCardChars, nCardLines, nHandleSize, pParentWnd);
+}
+
+COlvoObject::COlvoObject(const ObjectData* pData, const void* pInherentData, int nCardChars, int nCardLines,
+                         int nHandleSize)
+{
+    InitMembers();
+    InitFromRecord(pData, pInherentData, nCardChars, nCardLines, nHandleSize);
+}
+
+COlvoObject::~COlvoObject()
+{
+    if (m_pInherentData)
+    {
+        if (IsTable(true))
+            DeleteTableCells();
+        delete[] m_pInherentData;
+        m_pInherentData = nullptr;
+    }
+    delete[] m_hMemo;
+    m_hMemo = nullptr;
+    FreeKindData();
+    if (m_pBackup)
+    {
+        // The backup shares the data block it was taken with.
+        m_pBackup->m_ObjectData.InherentDataSize = 0;
+        m_pBackup->m_pInherentData = nullptr;
+        m_pBackup->m_tableCells.clear();
+        delete m_pBackup;
+    }
+}
+
+void COlvoObject::InitMembers()
+{
+    m_pStyleTable = nullptr;
+    m_pPrev = m_pNext = nullptr;
+    m_pParent = m_pChild = m_pElder = m_pYounger = nullptr;
+    m_pCombineHead = m_pCombineNext = m_pCombinePrev = nullptr;
+    m_pLinkFrom = m_pLinkTo = nullptr;
+    m_pOwner = m_pBorrowed = m_pAttachedGrid = nullptr;
+    m_bMarked = 0;
+    m_rcDisplayPosition = RECT{0, 0, 0, 0};
+    m_pInherentData = nullptr;
+    m_tableCells.clear();
+    m_pKindData = nullptr;
+    m_nKindDataSize = 0;
+    m_hFileIconPicture = nullptr;
+    m_pRichTextBox = nullptr;
+    m_ptDrawOrigin = POINT{0, 0};
+    m_nHandleSize = DefaultHandleSize;
+    m_nCardChars = DefaultCardChars;
+    m_nCardLines = DefaultCardLines;
+    m_pEditWnd = m_pActiveEditWnd = nullptr;
+    m_bEditModified = 0;
+    m_hMemo = nullptr;
+    m_bSingleSelect = 0;
+    m_dtValue = COleDateTime::GetCurrentTime();
+    m_pBackup = nullptr;
+    m_nBackupDepth = 0;
+    m_strText.Empty();
+    m_nAnimStep[0] = m_nAnimStep[1] = 0;
+    m_nThicknessCount = 0;
+    m_arrLineBreaks.clear();
+    m_pDrawCache = nullptr;
+    m_nDrawCacheZoom = 100;
+    m_nFocusCol = m_nFocusRow = -1;
+    m_bDisposeCache = 1;
+}
+
+void COlvoObject::InitData(const COlvoObject* pSource)
+{
+    std::memset(static_cast<void*>(&m_ObjectData), 0, sizeof(m_ObjectData));
+    if (pSource)
+    {
+        // Only the record and a plain inherent block are copied here: a
+        // table's cells, the memo and the kind data are not (yet) duplicated.
+        m_ObjectData = pSource->m_ObjectData;
+        m_ObjectData.MemoBuffSize = 0;
+        if (m_ObjectData.InherentDataSize && pSource->m_pInherentData && !pSource->IsTable(true))
+        {
+            m_pInherentData = new BYTE[m_ObjectData.InherentDataSize];
+            std::memcpy(m_pInherentData, pSource->m_pInherentData, m_ObjectData.InherentDataSize);
+        }
+        else
+            m_ObjectData.InherentDataSize = 0;
+    }
+    m_pBackup = nullptr;
+}
+
+void COlvoObject::InitFromRecord(const ObjectData* pData, const void* pInherentData, int nCardChars, int nCardLines,
+                                 int nHandleSize)
+{
+    m_nCardChars = nCardChars;
+    m_nCardLines = nCardLines;
+    m_nHandleSize = nHandleSize;
+    m_ObjectData = *pData;
+    m_ObjectData.MemoBuffSize = 0;
+    if (m_ObjectData.InherentDataSize == 0)
+        return;
+    if (!pInherentData)
+    {
+        m_ObjectData.InherentDataSize = 0;
+        return;
+    }
+    m_pInherentData = new BYTE[m_ObjectData.InherentDataSize];
+    std::memcpy(m_pInherentData, pInherentData, m_ObjectData.InherentDataSize);
+}
+
+void COlvoObject::CreateKind(int nKind, CStyleTable* pStyleTable, int nCardChars, int nCardLines, int nHandleSize,
+                             CWnd* pParentWnd)
+{
+    using namespace ElementKind;
+    m_pStyleTable = pStyleTable;
+    m_nCardChars = nCardChars;
+    m_nCardLines = nCardLines;
+    m_nHandleSize = nHandleSize;
+    std::memset(static_cast<void*>(&m_ObjectData), 0, sizeof(m_ObjectData));
+    m_ObjectData.Type = nKind;
+    if (nKind < 0)
+        return;
+
+    FigureProperty& fig = m_ObjectData.Property.Figure;
+    const UINT nStyle = GetDefaultStyleId(nKind);
+    switch (nKind)
+    {
+    case Card:
+        SetStyleById(nStyle, TRUE);
+        SetDocumentStyleById(nStyle, TRUE);
+        if (g_pServices)
+            g_pServices->UpdateSiblingLevels(*this);
+        SetCardSizeAndMinimum(nCardChars, nCardLines);
+        break;
+    case Note:
+        // The note's block is rewritten whole before it is read.
+        m_ObjectData.InherentDataSize = 8;
+        m_pInherentData = new BYTE[8]();
+        break;
+    case CauseEffect:
+    case Opposition:
+    case MutualRelation:
+    case Correlation:
+        SetHeightTenths(RelationHeightTenths);
+        fig.Brush = 1;
+        break;
+    case Ripple:
+        SetHeightTenths(RippleHeightTenths);
+        fig.Brush = 1;
+        break;
+    case Theme:
+    case PictureBox:
+    case PageView:
+    case FactorLine:
+    case WorkCard:
+    case ManHours:
+    case Grid:
+        break;
+    default:
+        if (!IsLineShape(true) && nKind != PictureBox && nKind != Table)
+            fig.Brush = 1;
+        break;
+    }
+    if (nKind != Card)
+        SetStyleById(nStyle, TRUE);
+    SetDocumentStyleById(nStyle, TRUE);
+
+    if (IsLineShape(true) && nKind != Ripple)
+    {
+        std::memset(&m_ObjectData.Property, 0, sizeof(m_ObjectData.Property));
+        if (nKind == ConnectLine)
+        {
+            fig.LinkFromAuto = 1;
+            fig.LinkToAuto = 1;
+        }
+    }
+    if (nKind == TextBox || nKind == RichTextBox)
+    {
+        TextBoxProperty& tb = m_ObjectData.Property.TextBox;
+        tb.Margin = RECT{TextFrameMargin, TextFrameMargin, TextFrameMargin, TextFrameMargin};
+        tb.ListFormat[0] = '\0';
+    }
+    if (nKind == RoundRect)
+    {
+        fig.End.x = 0;
+        fig.Start = POINT{RoundCornerSize, RoundCornerSize};
+    }
+    if (nKind >= VertBrace && nKind <= HorzSquareBracket)
+        fig.Width = BracketDepth;
+    if (nKind == RichTextBox && g_pServices)
+    {
+        g_pServices->CreateRichTextBox(*this, pParentWnd);
+        g_pServices->UpdateLayout(*this, 1);
+    }
+    if (nKind == Table)
+    {
+        if (g_pServices)
+            g_pServices->SetTableSize(*this, 1, 1, 1);
+        m_ObjectData.Property.TableSheet.CurrentCell = -1;
+    }
+    if (nKind == QRCode)
+    {
+        std::memset(&m_ObjectData.Property, 0, sizeof(m_ObjectData.Property));
+        m_ObjectData.Property.QrCode.ErrorLevel = 1;
+    }
+    if (g_pServices)
+        g_pServices->FitToContent(*this);
+}
+
+namespace
+{
+
+// Cell shares of one axis: n parts of the whole, the remainder spread as
+// single units at the positions the running value g picks.
+class ShareSpreader
+{
+public:
+    explicit ShareSpreader(int n)
+        : m_share(COlvoObject::ShareWhole / n), m_rest(COlvoObject::ShareWhole - n * m_share),
+          m_step(m_rest ? n * 100 / m_rest : 0)
+    {
+        Restart();
+    }
+    void Restart() { m_g = m_step; }
+    int Next(int k)
+    {
+        if (m_rest == 0 || k != m_g / 100)
+            return m_share;
+        m_g += m_step;
+        return m_share + 1;
+    }
+
+private:
+    int m_share;
+    int m_rest;
+    int m_step;
+    int m_g = 0;
+};
+
+} // namespace
+
+void COlvoObject::CreateCells()
+{
+    if (IsTable(true) && !m_pInherentData)
+    {
+        const int c = m_ObjectData.Property.TableSheet.ColCount;
+        const int r = m_ObjectData.Property.TableSheet.RowCount;
+        // A damaged count would make a block of any size; a real table is
+        // small (its current-cell index is a 16-bit word).
+        if (c > 0 && r > 0 && static_cast<long long>(c) * r <= 0x7FFF)
+        {
+            const int n = c * r;
+            m_ObjectData.InherentDataSize = static_cast<DWORD>(n) * sizeof(TableCellEntry);
+            m_pInherentData = new BYTE[m_ObjectData.InherentDataSize]();
+            m_tableCells.assign(n, nullptr);
+            TableCellEntry* pEntries = GetTableEntries();
+            COlvoObject* pPrev = nullptr;
+            for (int i = 0; i < n; ++i)
+            {
+                auto* pCell = new COlvoObject(ElementKind::TextBox, m_pStyleTable, m_nCardChars, m_nCardLines,
+                                              m_nHandleSize, nullptr);
+                pCell->m_ObjectData.ID = static_cast<DWORD>(-1);
+                if (g_pServices)
+                    g_pServices->SetParent(*pCell, this);
+                pCell->SetAlignment(0, 1);
+                m_tableCells[i] = pCell;
+                if (pPrev)
+                {
+                    pPrev->m_pNext = pCell;
+                    pCell->m_pPrev = pPrev;
+                }
+                pPrev = pCell;
+            }
+            ShareSpreader cols(c);
+            ShareSpreader rows(r);
+            for (int j = 0; j < r; ++j)
+            {
+                cols.Restart();
+                const int h = rows.Next(j);
+                for (int k = 0; k < c; ++k)
+                {
+                    pEntries[j * c + k].WidthShare = cols.Next(k);
+                    pEntries[j * c + k].HeightShare = h;
+                }
+            }
+        }
+    }
+    else if (IsGrid(false) && !m_pKindData)
+    {
+        auto** ppCells = new COlvoObject*[GridCellCount];
+        COlvoObject* pPrev = nullptr;
+        for (int i = 0; i < GridCellCount; ++i)
+        {
+            auto* pCell = new COlvoObject(ElementKind::TextBox, m_pStyleTable, m_nCardChars, m_nCardLines,
+                                          m_nHandleSize, nullptr);
+            pCell->m_ObjectData.ID = static_cast<DWORD>(-1);
+            if (g_pServices)
+                g_pServices->SetParent(*pCell, this);
+            pCell->m_ObjectData.DiagramStyle = m_ObjectData.DiagramStyle;
+            ppCells[i] = pCell;
+            if (pPrev)
+            {
+                pPrev->m_pNext = pCell;
+                pCell->m_pPrev = pPrev;
+            }
+            pPrev = pCell;
+        }
+        m_pKindData = ppCells;
+        m_nKindDataSize = GridCellCount * static_cast<int>(sizeof(DWORD));
+        COlvoObject* pCentre = ppCells[4];
+        if (g_pServices)
+            g_pServices->SetText(*pCentre, m_ObjectData.Text);
+        pCentre->m_ObjectData.DiagramStyle.Background = GridCentreBackground;
+    }
+    if (g_pServices)
+        g_pServices->UpdateLayout(*this, 1);
+}
+
+void COlvoObject::FreeKindData()
+{
+    if (!m_pKindData)
+        return;
+    if (IsGrid(false))
+        DeleteGridCells();
+    else
+        delete[] static_cast<BYTE*>(m_pKindData);
+    m_pKindData = nullptr;
+    m_nKindDataSize = 0;
+}
+
+void COlvoObject::DeleteTableCells()
+{
+    for (COlvoObject* pCell : m_tableCells)
+        delete pCell;
+    m_tableCells.clear();
+}
+
+void COlvoObject::DeleteGridCells()
+{
+    auto** ppCells = static_cast<COlvoObject**>(m_pKindData);
+    for (int i = 0; i < GridCellCount; ++i)
+        delete ppCells[i];
+    delete[] ppCells;
+}
+
+void COlvoObject::SetStyleTable(CStyleTable* pStyleTable)
+{
+    m_pStyleTable = pStyleTable;
+    if (IsTable(true))
+    {
+        for (COlvoObject* pCell : m_tableCells)
+            if (pCell)
+                pCell->SetStyleTable(pStyleTable);
+    }
+    else if (IsGrid(true) && m_pKindData)
+    {
+        for (int i = 0; i < GridCellCount; ++i)
+            GetGridCell(i)->SetStyleTable(pStyleTable);
+    }
+}
+
+void COlvoObject::SetHandleSize(int nSize)
+{
+    m_nHandleSize = nSize;
+    if (IsTable(true))
+    {
+        for (COlvoObject* pCell : m_tableCells)
+            if (pCell)
+                pCell->SetHandleSize(nSize);
+    }
+    else if (IsGrid(false) && m_pKindData)
+    {
+        for (int i = 0; i < GridCellCount; ++i)
+            GetGridCell(i)->SetHandleSize(nSize);
+    }
+}
+
+TableCellEntry* COlvoObject::GetTableEntries() const
+{
+    return reinterpret_cast<TableCellEntry*>(m_pInherentData);
+}
+
+int COlvoObject::GetTableEntryCount() const
+{
+    return m_pInherentData ? static_cast<int>(m_ObjectData.InherentDataSize / sizeof(TableCellEntry)) : 0;
+}
+
+COlvoObject* COlvoObject::GetTableCell(int i) const
+{
+    if (i < 0 || i >= static_cast<int>(m_tableCells.size()))
+        return nullptr;
+    return m_tableCells[i];
+}
+
+COlvoObject* COlvoObject::GetGridCell(int i) const
+{
+    if (!m_pKindData || i < 0 || i >= GridCellCount || !IsGrid(true))
+        return nullptr;
+    return static_cast<COlvoObject* const*>(m_pKindData)[i];
+}
+
+void COlvoObject::ApplyStyleById(StyleData& target, UINT nStringId, BOOL bRaw)
+{
+    if (!m_pStyleTable)
+        return;
+    const CString strName = OlvoLoadString(nStringId);
+    const StyleEntry* pEntry = m_pStyleTable->Find(strName);
+    if (!pEntry)
+        pEntry = m_pStyleTable->GetAt(0);
+    if (!pEntry)
+        return;
+    const StyleData& source = *pEntry;
+    if (bRaw)
+        target = source;
+    else
+        ApplyStyle(source, target);
+}
+
+void COlvoObject::SetStyleById(UINT nStringId, BOOL bRaw)
+{
+    ApplyStyleById(m_ObjectData.DiagramStyle, nStringId, bRaw);
+}
+
+void COlvoObject::SetDocumentStyleById(UINT nStringId, BOOL bRaw)
+{
+    ApplyStyleById(m_ObjectData.DocumentStyle, nStringId, bRaw);
+}
+
+void COlvoObject::SetAlignment(int nHorz, int nVert)
+{
+    m_ObjectData.DiagramStyle.AlignHorz = nHorz;
+    m_ObjectData.DiagramStyle.AlignVert = nVert;
+}
+
+void COlvoObject::SetCardSizeAndMinimum(int nChars, int nLines)
+{
+    CardProperty& card = m_ObjectData.Property.Card;
+    card.CharCount = card.MinimumCharCount = nChars;
+    card.LineCount = card.MinimumLineCount = nLines;
+}
+
+int COlvoObject::GetHeightTenths() const
+{
+    if (CanRotate(true) || IsRelationSymbol(true))
+        return m_ObjectData.Property.Figure.Width;
+    return (m_ObjectData.Rect.bottom - m_ObjectData.Rect.top) * 10;
+}
+
+void COlvoObject::SetHeightTenths(int nTenths)
+{
+    if (CanRotate(true) || IsRelationSymbol(true))
+        m_ObjectData.Property.Figure.Width = nTenths;
+    else
+        m_ObjectData.Rect.bottom = m_ObjectData.Rect.top + nTenths / 10;
+}

@@ -1,0 +1,335 @@
+#include "tests/model/element/ElementTestSupport.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+using ElementConstructionTest = ElementTest;
+
+// The record of a new element with every field a kind sets put back to zero.
+bool RestIsZero(ObjectData d)
+{
+    d.Type = 0;
+    std::memset(&d.DiagramStyle, 0, sizeof(d.DiagramStyle));
+    std::memset(&d.DocumentStyle, 0, sizeof(d.DocumentStyle));
+    FigureProperty& f = d.Property.Figure;
+    f.Brush = 0;
+    f.LinkFromAuto = f.LinkToAuto = 0;
+    f.Start = POINT{0, 0};
+    f.End = POINT{0, 0};
+    f.Width = 0;                        // bracket depth, symbol height
+    d.Property.TextBox.Margin = RECT{}; // text frame margins
+    d.Property.TableSheet.CurrentCell = 0;
+    d.Property.QrCode.ErrorLevel = 0;
+    d.Property.TableSheet.ColCount = d.Property.TableSheet.RowCount = 0;
+    CardProperty& c = d.Property.Card;
+    c.CharCount = c.LineCount = c.MinimumCharCount = c.MinimumLineCount = 0;
+    d.InherentDataSize = 0;
+    static const ObjectData zero{};
+    return std::memcmp(&d, &zero, sizeof(d)) == 0;
+}
+
+TEST_F(ElementConstructionTest, EveryKindGetsItsStylesAndDefaults)
+{
+    struct Expected
+    {
+        UINT diagramStyle;
+        LONG brush;
+        LONG width; // Figure Width word (height in tenths, bracket depth)
+    };
+    auto expectedOf = [](int k) -> Expected {
+        switch (k)
+        {
+        case 1:
+            return {40009, 0, 0};
+        case 2:
+            return {40011, 0, 0};
+        case 4:
+            return {40010, 0, 0};
+        case 5:
+        case 6:
+        case 7:
+        case 35:
+            return {40158, 1, 640};
+        case 36:
+            return {40159, 1, 1920};
+        case 16:
+        case 39:
+            return {40113, 0, 0};
+        case 25:
+            return {40330, 0, 0};
+        case 28:
+            return {40109, 0, 0};
+        case 29:
+            return {40108, 0, 0};
+        case 37:
+            return {40139, 0, 0};
+        case 15:
+        case 21:
+        case 22:
+        case 23:
+        case 30:
+            return {40112, 1, 0};
+        case 27:
+            return {40112, 0, 0};
+        case 11:
+        case 14:
+        case 20:
+        case 24:
+            return {40090, 0, 0};
+        case 31:
+        case 32:
+        case 33:
+        case 34:
+            return {40090, 1, 50};
+        case 38:
+            return {40090, 0, 0}; // its block is reset to its own settings
+        default:
+            return {40090, 1, 0};
+        }
+    };
+    for (int k = 1; k <= 39; ++k)
+    {
+        if (k == ElementKind::Island)
+            continue;
+        SCOPED_TRACE("kind " + std::to_string(k));
+        services.calls.clear();
+        COlvoObject o(k, &styles, 20, 4, 8, nullptr);
+        const ObjectData& d = o.m_ObjectData;
+        const Expected e = expectedOf(k);
+        EXPECT_EQ(d.Type, k);
+        EXPECT_EQ(d.DiagramStyle.FontSize, MarkOf(e.diagramStyle));
+        EXPECT_EQ(d.DocumentStyle.FontSize, MarkOf(e.diagramStyle));
+        // A text frame's margins overlay these words.
+        if (k != ElementKind::QRCode && k != ElementKind::TextBox && k != ElementKind::RichTextBox)
+        {
+            EXPECT_EQ(d.Property.Figure.Brush, e.brush);
+            EXPECT_EQ(d.Property.Figure.Width, e.width);
+        }
+        EXPECT_TRUE(RestIsZero(d));
+        EXPECT_STREQ(d.Text, "");
+        EXPECT_EQ(o.m_nHandleSize, 8);
+        EXPECT_EQ(o.m_nFocusCol, -1);
+        EXPECT_EQ(o.m_nDrawCacheZoom, 100);
+        EXPECT_EQ(o.m_bDisposeCache, 1);
+        ASSERT_FALSE(services.calls.empty());
+        EXPECT_EQ(services.calls.back(), RecordingServices::Tag("FitToContent", o, 0));
+    }
+}
+
+TEST_F(ElementConstructionTest, KindSpecificSetUp)
+{
+    COlvoObject card(ElementKind::Card, &styles, 12, 3, 8, nullptr);
+    EXPECT_EQ(card.m_ObjectData.Property.Card.CharCount, 12);
+    EXPECT_EQ(card.m_ObjectData.Property.Card.MinimumCharCount, 12);
+    EXPECT_EQ(card.m_ObjectData.Property.Card.LineCount, 3);
+    EXPECT_EQ(card.m_ObjectData.Property.Card.MinimumLineCount, 3);
+    EXPECT_EQ(card.m_nCardChars, 12);
+    EXPECT_NE(
+        std::find(services.calls.begin(), services.calls.end(), RecordingServices::Tag("UpdateSiblingLevels", card, 0)),
+        services.calls.end());
+
+    COlvoObject note(ElementKind::Note, &styles);
+    EXPECT_EQ(note.m_ObjectData.InherentDataSize, 8u);
+    ASSERT_NE(note.m_pInherentData, nullptr);
+
+    COlvoObject connect(ElementKind::ConnectLine, &styles);
+    EXPECT_EQ(connect.m_ObjectData.Property.Figure.LinkFromAuto, 1);
+    EXPECT_EQ(connect.m_ObjectData.Property.Figure.LinkToAuto, 1);
+    COlvoObject line(ElementKind::Line, &styles);
+    EXPECT_EQ(line.m_ObjectData.Property.Figure.LinkFromAuto, 0);
+
+    COlvoObject frame(ElementKind::TextBox, &styles);
+    const RECT& m = frame.m_ObjectData.Property.TextBox.Margin;
+    EXPECT_EQ(m.left + m.top * 10 + m.right * 100 + m.bottom * 1000, 3333);
+
+    COlvoObject round(ElementKind::RoundRect, &styles);
+    EXPECT_EQ(round.m_ObjectData.Property.Figure.Start.x, 12);
+    EXPECT_EQ(round.m_ObjectData.Property.Figure.Start.y, 12);
+    EXPECT_EQ(round.m_ObjectData.Property.Figure.End.x, 0);
+
+    services.calls.clear();
+    COlvoObject table(ElementKind::Table, &styles);
+    EXPECT_EQ(table.m_ObjectData.Property.TableSheet.CurrentCell, -1);
+    EXPECT_EQ(services.calls.front(), RecordingServices::Tag("SetTableSize", table, 101));
+
+    services.calls.clear();
+    COlvoObject rich(ElementKind::RichTextBox, &styles);
+    EXPECT_EQ(services.calls.front(), RecordingServices::Tag("CreateRichTextBox", rich, 0));
+
+    COlvoObject qr(ElementKind::QRCode, &styles);
+    EXPECT_EQ(qr.m_ObjectData.Property.QrCode.ErrorLevel, 1);
+    EXPECT_EQ(qr.m_ObjectData.Property.Bytes[28], 1);
+}
+
+TEST_F(ElementConstructionTest, OddKindsGetAZeroedRecord)
+{
+    COlvoObject negative(-1, &styles);
+    EXPECT_EQ(negative.m_ObjectData.Type, -1);
+    EXPECT_EQ(negative.m_ObjectData.DiagramStyle.FontSize, 0);
+    EXPECT_TRUE(services.calls.empty());
+
+    COlvoObject beyond(40, &styles);
+    EXPECT_EQ(beyond.m_ObjectData.Type, 40);
+    EXPECT_EQ(beyond.m_ObjectData.DiagramStyle.FontSize, MarkOf(40090));
+
+    // A style table without the name falls back to its first entry.
+    CStyleTable sparse;
+    sparse.AddStyle(FALSE, "only", "", "", 77, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, FALSE);
+    COlvoObject card(ElementKind::Card, &sparse);
+    EXPECT_EQ(card.m_ObjectData.DiagramStyle.FontSize, 77);
+}
+
+TEST_F(ElementConstructionTest, WithoutServicesConstructionStillSetsTheRecord)
+{
+    SetElementServices(nullptr);
+    COlvoObject table(ElementKind::Table, &styles);
+    EXPECT_EQ(table.m_ObjectData.Property.TableSheet.CurrentCell, -1);
+    EXPECT_EQ(table.m_ObjectData.DiagramStyle.FontSize, MarkOf(40112));
+}
+
+TEST_F(ElementConstructionTest, RecordConstructorTakesTheBlockOrDropsItsSize)
+{
+    ObjectData d{};
+    d.Type = ElementKind::Polygon;
+    d.InherentDataSize = 16;
+    d.MemoBuffSize = 5;
+    const BYTE block[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    COlvoObject withBlock(&d, block, 20, 4, 6);
+    EXPECT_EQ(withBlock.m_ObjectData.InherentDataSize, 16u);
+    ASSERT_NE(withBlock.m_pInherentData, nullptr);
+    EXPECT_EQ(std::memcmp(withBlock.m_pInherentData, block, 16), 0);
+    EXPECT_EQ(withBlock.m_ObjectData.MemoBuffSize, 0u);
+    EXPECT_EQ(withBlock.m_nHandleSize, 6);
+
+    COlvoObject without(&d, nullptr);
+    EXPECT_EQ(without.m_ObjectData.InherentDataSize, 0u);
+    EXPECT_EQ(without.m_pInherentData, nullptr);
+}
+
+struct ShareCase
+{
+    const char* name;
+    int cols, rows;
+    std::vector<int> widths;  // of every row
+    std::vector<int> heights; // of each row
+};
+
+TEST_F(ElementConstructionTest, TableCellsSpreadTheRemainderOfTheShares)
+{
+    const ShareCase cases[] = {
+        {"one cell", 1, 1, {10000}, {10000}},
+        {"two by three", 2, 3, {5000, 5000}, {3333, 3333, 3333}},
+        {"three columns", 3, 1, {3333, 3333, 3333}, {10000}},
+        {"seven columns", 7, 7, {1428, 1429, 1428, 1429, 1428, 1429, 1428}, {1428, 1429, 1428, 1429, 1428, 1429, 1428}},
+        {"six columns", 6, 1, {1666, 1667, 1666, 1667, 1667, 1666}, {10000}},
+    };
+    for (const ShareCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        COlvoObject table(ElementKind::Table, &styles);
+        table.m_ObjectData.Property.TableSheet.ColCount = c.cols;
+        table.m_ObjectData.Property.TableSheet.RowCount = c.rows;
+        table.CreateCells();
+        ASSERT_EQ(table.GetTableEntryCount(), c.cols * c.rows);
+        EXPECT_EQ(table.m_ObjectData.InherentDataSize, static_cast<DWORD>(c.cols * c.rows * 12));
+        const TableCellEntry* e = table.GetTableEntries();
+        for (int j = 0; j < c.rows; ++j)
+            for (int k = 0; k < c.cols; ++k)
+            {
+                SCOPED_TRACE("row " + std::to_string(j) + " col " + std::to_string(k));
+                EXPECT_EQ(e[j * c.cols + k].WidthShare, c.widths[k]);
+                EXPECT_EQ(e[j * c.cols + k].HeightShare, c.heights[j]);
+                EXPECT_EQ(e[j * c.cols + k].CellSlot, 0u);
+            }
+        // Cells are text frames of the table, chained in entry order.
+        for (int i = 0; i < c.cols * c.rows; ++i)
+        {
+            COlvoObject* cell = table.GetTableCell(i);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->GetType(), ElementKind::TextBox);
+            EXPECT_EQ(cell->GetID(), 0xFFFFFFFFu);
+            EXPECT_TRUE(cell->IsTableCell());
+            EXPECT_EQ(cell->m_ObjectData.DiagramStyle.AlignHorz, 0);
+            EXPECT_EQ(cell->m_ObjectData.DiagramStyle.AlignVert, 1);
+            EXPECT_EQ(cell->m_pPrev, table.GetTableCell(i - 1));
+            EXPECT_EQ(cell->m_pNext, table.GetTableCell(i + 1));
+        }
+        // A second call keeps the cells it has.
+        COlvoObject* first = table.GetTableCell(0);
+        table.CreateCells();
+        EXPECT_EQ(table.GetTableCell(0), first);
+    }
+}
+
+TEST_F(ElementConstructionTest, DamagedTableCountsMakeNoCells)
+{
+    const int counts[][2] = {{0, 1}, {-3, 2}, {100000, 100000}};
+    for (const auto& rc : counts)
+    {
+        SCOPED_TRACE(std::to_string(rc[0]) + "x" + std::to_string(rc[1]));
+        COlvoObject table(ElementKind::Table, &styles);
+        table.m_ObjectData.Property.TableSheet.ColCount = rc[0];
+        table.m_ObjectData.Property.TableSheet.RowCount = rc[1];
+        table.CreateCells();
+        EXPECT_EQ(table.GetTableEntryCount(), 0);
+        EXPECT_EQ(table.m_ObjectData.InherentDataSize, 0u);
+    }
+}
+
+TEST_F(ElementConstructionTest, GridGetsNineCellsWithItsStyleAndTextInTheCentre)
+{
+    COlvoObject grid(ElementKind::Grid, &styles);
+    std::strcpy(grid.m_ObjectData.Text, "idea");
+    services.calls.clear();
+    grid.CreateCells();
+    EXPECT_EQ(grid.m_nKindDataSize, 36);
+    for (int i = 0; i < 9; ++i)
+    {
+        SCOPED_TRACE(i);
+        COlvoObject* cell = grid.GetGridCell(i);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_TRUE(cell->IsGridCell());
+        EXPECT_EQ(cell->GetID(), 0xFFFFFFFFu);
+        EXPECT_EQ(cell->m_ObjectData.DiagramStyle.FontSize, MarkOf(40139));
+        EXPECT_EQ(cell->m_ObjectData.DiagramStyle.Background, i == 4 ? 0x60C0FFu : 0u);
+        EXPECT_EQ(cell->m_pPrev, i ? grid.GetGridCell(i - 1) : nullptr);
+    }
+    EXPECT_NE(std::find(services.calls.begin(), services.calls.end(),
+                        RecordingServices::Tag("SetText", *grid.GetGridCell(4), 0) + ":idea"),
+              services.calls.end());
+    EXPECT_EQ(services.calls.back(), RecordingServices::Tag("UpdateLayout", grid, 1));
+    EXPECT_EQ(grid.GetGridCell(9), nullptr);
+}
+
+TEST_F(ElementConstructionTest, StyleTableAndHandleSizeReachTheCells)
+{
+    COlvoObject table(ElementKind::Table, &styles);
+    table.CreateCells();
+    COlvoObject grid(ElementKind::Grid, &styles);
+    grid.CreateCells();
+    CStyleTable other;
+    table.SetStyleTable(&other);
+    table.SetHandleSize(5);
+    grid.SetStyleTable(&other);
+    grid.SetHandleSize(6);
+    EXPECT_EQ(table.GetTableCell(0)->m_pStyleTable, &other);
+    EXPECT_EQ(table.GetTableCell(0)->m_nHandleSize, 5);
+    EXPECT_EQ(grid.GetGridCell(8)->m_pStyleTable, &other);
+    EXPECT_EQ(grid.GetGridCell(8)->m_nHandleSize, 6);
+
+    // A grid that is a combined member takes the style table but not the
+    // handle size.
+    COlvoObject head(ElementKind::Rectangle, &styles);
+    Combine(head, grid);
+    grid.SetStyleTable(&styles);
+    grid.SetHandleSize(9);
+    EXPECT_EQ(grid.GetGridCell(0)->m_pStyleTable, &styles);
+    EXPECT_EQ(grid.GetGridCell(0)->m_nHandleSize, 6);
+    head.m_pCombineNext = nullptr;
+    grid.m_pCombineHead = grid.m_pCombinePrev = nullptr;
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+// A document style table holding one style per default-style name, each
+// marked by its own font size, and neighbours that record what construction
+// asked of them.
+#pragma once
+
+#include "model/element/ElementServices.h"
+#include "model/element/OlvoObject.h"
+#include "model/style/StyleTable.h"
+#include "resources/Tamble/Tamble.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+inline constexpr UINT kStyleIds[] = {40009, 40010, 40011, 40090, 40108, 40109,
+                                     40112, 40113, 40139, 40158, 40159, 40330};
+
+// The font size that marks the style of string id.
+inline SHORT MarkOf(UINT id)
+{
+    return static_cast<SHORT>(id - 40000);
+}
+
+inline void FillStyleTable(CStyleTable& table)
+{
+    table.SetCount(0);
+    // A first entry no kind asks for: an absent name falls back to it.
+    table.AddStyle(FALSE, "first", "", "", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, FALSE);
+    for (UINT id : kStyleIds)
+        table.AddStyle(FALSE, OlvoLoadString(id), "", "", MarkOf(id), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                       FALSE);
+}
+
+class RecordingServices : public IElementServices
+{
+public:
+    void UpdateLayout(COlvoObject& e, int nFlag) override { calls.push_back(Tag("UpdateLayout", e, nFlag)); }
+    void SetTableSize(COlvoObject& e, int nCols, int nRows, int) override
+    {
+        // What the table code does for a table without cells yet.
+        e.m_ObjectData.Property.TableSheet.ColCount = nCols;
+        e.m_ObjectData.Property.TableSheet.RowCount = nRows;
+        calls.push_back(Tag("SetTableSize", e, nCols * 100 + nRows));
+    }
+    void FitToContent(COlvoObject& e) override { calls.push_back(Tag("FitToContent", e, 0)); }
+    void UpdateSiblingLevels(COlvoObject& e) override { calls.push_back(Tag("UpdateSiblingLevels", e, 0)); }
+    void CreateRichTextBox(COlvoObject& e, CWnd*) override { calls.push_back(Tag("CreateRichTextBox", e, 0)); }
+    void SetParent(COlvoObject& e, COlvoObject* pParent) override { e.m_pParent = pParent; }
+    void DetachLinksTo(COlvoObject& e) override { calls.push_back(Tag("DetachLinksTo", e, 0)); }
+    void SetText(COlvoObject& e, const char* pszText) override
+    {
+        calls.push_back(Tag("SetText", e, 0) + ":" + pszText);
+    }
+
+    static std::string Tag(const char* name, const COlvoObject& e, int n)
+    {
+        return std::string(name) + "(" + std::to_string(e.GetType()) + "," + std::to_string(n) + ")";
+    }
+
+    std::vector<std::string> calls;
+};
+
+class ElementTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FillStyleTable(styles);
+        SetElementServices(&services);
+    }
+    void TearDown() override { SetElementServices(nullptr); }
+
+    CStyleTable styles;
+    RecordingServices services;
+};
+
+// Joins a and b into a combination headed by a.
+inline void Combine(COlvoObject& a, COlvoObject& b)
+{
+    a.m_pCombineNext = &b;
+    b.m_pCombinePrev = &a;
+    b.m_pCombineHead = &a;
+}
