@@ -259,6 +259,318 @@ public:
     // Cell i of a 3x3 grid; null when the grid has none.
     COlvoObject* GetGridCell(int i) const;
 
+    // --- rectangles, coordinates, moving and resizing (ElementRects.cpp, ElementMove.cpp) ---
+    // Rectangles are at zoom nZoom (percent). bInPage asks for page
+    // coordinates without the pen; otherwise parent-relative with the pen.
+    void SetKind(int nKind) { m_ObjectData.Type = nKind; }
+    bool IsSameKind(const COlvoObject& other) const;
+    bool HasArcGap() const;
+    CRect GetRect(int nZoom, bool bInPage, bool bWithText, bool bWithCombination, bool bUseCache);
+    CRect CalcRect(int nZoom, bool bInPage, bool bWithText, bool bUseCache);
+    // The outline pen at the zoom, never below 1.
+    int GetPenAtZoom(int nZoom) const;
+    void InflateForPen(RECT& rc, int nZoom) const;
+    CRect GetBodyRect(int nZoom, bool bInPage);
+    CRect GetIslandRect(int nZoom, bool bWithTitle, bool bNoShadow);
+    CRect GetIslandTitleRect(int nZoom, bool bFitToText);
+    // A card's text box, and the box with its frame margin and border, at 100.
+    CRect GetCardRect(bool bInPage);
+    CRect GetCardOuterRect(bool bInPage);
+    CRect GetTextRect(int nZoom);
+    CSize GetFigureTextSize() const;
+    CRect GetInnerRect() const;
+    CRect GetUpdateRect(int nZoom);
+    CPoint GetCenter(bool bInPage);
+    bool IsParentRelative() const { return IsParentRelativeEx(false); }
+    // bIgnoreLinks judges as if neither end were linked.
+    bool IsParentRelativeEx(bool bIgnoreLinks) const;
+    CPoint GetOriginOffset() const;
+    CRect ToPageRect(const RECT& rc) const;
+    double GetAngle() const;
+    void SetAngle(double dAngle);
+    CPoint GetStartPoint(int nZoom, bool bInPage) const;
+    CPoint GetEndPoint(int nZoom, bool bInPage) const;
+    void SetStartPoint(POINT pt, bool bMakeRelative);
+    void SetEndPoint(POINT pt, bool bMakeRelative);
+    void FitEndPoints();
+    int GetTreeDepth() const;
+    int GetDocumentHeight(bool bWithSelf, int nSpacing) const;
+    // The point where the ray from the ellipse's centre through pt meets the
+    // outline of the ellipse inscribed in rc, as it is rasterised.
+    static CPoint ProjectToEllipse(const RECT& rc, POINT pt);
+    static bool IsOnEllipse(const RECT& rc, POINT pt);
+
+    // Modifier bits of a drag.
+    static constexpr DWORD DragKeepDirection = 0x4;
+    static constexpr DWORD DragConstrainAngle = 0x8;
+    // One step of a handle drag: the pointer in page coordinates at 100, the
+    // step in units, the grid as SnapToGrid takes it.
+    struct HandleDrag
+    {
+        int nHandle = 0;
+        POINT ptStart = {0, 0};
+        POINT ptNow = {0, 0};
+        int dx = 0;
+        int dy = 0;
+        const RECT* pRect = nullptr;
+        int nGridUnit = 0;
+        int nGridStep = 0;
+        DWORD dwFlags = 0;
+        bool bUseRect = false;
+        int nLayout = 0;
+        bool bFinish = false;
+    };
+    void OffsetSelf(int dx, int dy);
+    void OffsetBy(int dx, int dy);
+    void MoveTo(int x, int y);
+    void SetPosition(int x, int y) { MoveTo(x, y); }
+    void SetBounds(int x, int y, int w, int h);
+    void SetRect(const RECT& rc);
+    void SetSize(int w, int h);
+    void SetContentSize(int w, int h) { SetSize(w, h); }
+    // nMode: 0 width, 1 height, 2 both.
+    void CopySizeFrom(COlvoObject& other, int nMode);
+    void ApplyHandleDrag(const HandleDrag& drag);
+    void ResizeByHandle(int nHandle, int dx, int dy, int x, int y, int nGridUnit, int nGridStep, DWORD dwFlags,
+                        const RECT* pGroup, bool bUseRect, int nLayout, bool bFinish);
+
+    // --- tree, combination, owners, links, state flags and hyperlink (ElementTree.cpp, ElementFlags.cpp) ---
+    COlvoObject* GetNext() const { return m_pNext; }
+    COlvoObject* GetPrev() const { return m_pPrev; }
+    COlvoObject* GetChild() const { return m_pChild; }
+    COlvoObject* GetParent() const { return m_pParent; }
+    COlvoObject* GetYounger() const { return m_pYounger; }
+    COlvoObject* GetElder() const { return m_pElder; }
+    COlvoObject* GetCombinePrev() const { return m_pCombinePrev; }
+    COlvoObject* GetOwner() const { return m_pOwner; }
+    DWORD GetOwnerID() const { return m_ObjectData.OwnerID; }
+    COlvoObject* GetAttachedGrid() const { return m_pAttachedGrid; }
+    COlvoObject* GetLinkFromObject() const { return m_pLinkFrom; }
+    COlvoObject* GetLinkToObject() const { return m_pLinkTo; }
+    DWORD GetLinkFromID() const { return m_ObjectData.Property.Figure.LinkFromID; }
+    DWORD GetLinkToID() const { return m_ObjectData.Property.Figure.LinkToID; }
+    int GetLinkFromPos() const { return m_ObjectData.Property.Figure.LinkFromPos; }
+    int GetLinkToPos() const { return m_ObjectData.Property.Figure.LinkToPos; }
+    BOOL GetLinkFromAuto() const { return m_ObjectData.Property.Figure.LinkFromAuto; }
+    int GetLinkType() const { return m_ObjectData.Property.Figure.LinkType; }
+    int GetLevel() const { return m_ObjectData.Level; }
+    int GetGroupingLevel() const { return m_ObjectData.GroupingLevel; }
+    // Null for a member answering alone unless bAlone.
+    COlvoObject* GetCombineHead(bool bAlone = false) const;
+    COlvoObject* GetCombineNext(bool bAlone = false) const;
+    COlvoObject* GetCombineFirst();
+    COlvoObject* GetCombineLast();
+    int GetCombinedCountAfter() const;
+    COlvoObject* GetRoot();
+    bool IsAncestorOf(const COlvoObject* pOther) const;
+    bool IsSameRoot(COlvoObject* pOther);
+
+    // Each setter keeps the pointer and its ID field in step.
+    void SetNext(COlvoObject* pObject);
+    void SetPrev(COlvoObject* pObject);
+    void SetParent(COlvoObject* pObject);
+    void SetChild(COlvoObject* pObject);
+    void SetElder(COlvoObject* pObject);
+    void SetYounger(COlvoObject* pObject);
+    // Takes pObject out of this card's children; it keeps its place on the
+    // page. False when it is not a child.
+    bool RemoveChild(COlvoObject* pObject);
+    void SetCombineHead(COlvoObject* pObject) { m_pCombineHead = pObject; }
+    void SetAttachedGrid(COlvoObject* pObject) { m_pAttachedGrid = pObject; }
+    // Appends pObject to the combination after this element (returns the
+    // head), or with null cuts the chain here (returns the old next).
+    COlvoObject* SetCombineNext(COlvoObject* pObject);
+    void SetOwner(COlvoObject* pObject);
+
+    void SetLinkFromPos(int nPos);
+    void SetLinkToPos(int nPos);
+    void SetLinkFromAuto(BOOL bAuto);
+    void SetLinkToAuto(BOOL bAuto);
+    void SetLinkFrom(COlvoObject* pObject, int nPos);
+    void SetLinkTo(COlvoObject* pObject, int nPos);
+    void SetLinkFromObject(COlvoObject* pObject);
+    void SetLinkToObject(COlvoObject* pObject);
+    void SetLinkType(int nType, bool bResetAuto);
+    // Detaches every line of the page that starts or ends here (with the
+    // flag only the unselected ones).
+    void DetachLinksTo(bool bOnlyUnselected = false);
+
+    void SetSelect(bool bOn);
+    bool IsSelected() const { return m_ObjectData.Select == 1; }
+    bool IsInSelectedContainer() const;
+    void SetSaucerPageNo(int nIndex) { m_ObjectData.SaucerPageNo = nIndex + 1; }
+
+    // Levels count from the leaves up; a level above 0 picks that numbered
+    // style.
+    int GetMaxLevel() const;
+    void UpdateSiblingLevels();
+    void SetLevel(int nLevel) { SetLevels(nLevel, nLevel); }
+    void SetLevels(int nLevel, int nGrouping);
+    void SetGroupingLevel(int nGrouping);
+    // Restores into target the style groups that saved's Modified word marks
+    // as changed by hand.
+    static void MergeModifiedStyleGroups(StyleData& target, const StyleData& saved);
+
+    // Copies the element (and, when combined, every member after it, each
+    // at its own page position) into arr from nIndex on, growing arr; the
+    // caller owns the copies. Returns the next free slot.
+    int DuplicateCombination(std::vector<COlvoObject*>& arr, int nIndex, bool bDeselectSource);
+
+    COlvoObject* FindOwnedOfKind(int nKind) const;
+    COlvoObject* FindWorkCard() const { return FindOwnedOfKind(ElementKind::WorkCard); }
+    COlvoObject* FindManHours() const { return FindOwnedOfKind(ElementKind::ManHours); }
+    COlvoObject* FindOwnedTextFrame() const { return FindOwnedOfKind(ElementKind::TextBox); }
+    bool HasNoIncomingLine() const;
+    COlvoObject* FindFilledIsland(COlvoObject* pStart);
+
+    void SetOpen(bool bOpen, bool bSubtree);
+    void SetExpanded(bool bExpand, bool bSubtree);
+    void OpenToLevel(int nLevel, int nDepth);
+    void ExpandToLevel(int nLevel, int nDepth);
+    bool IsIslandExpanded() const { return !(m_ObjectData.Status & ObjectData::StatusIslandClosed); }
+    bool IsExpanded(bool bWholePath = false) const;
+    void SetProtected(bool bOn);
+    bool IsProtected() const { return (m_ObjectData.Protect & ObjectData::ProtectSelect) != 0; }
+    void SetContentProtected(bool bOn);
+    bool IsContentProtected(bool bThisOnly = false) const;
+    void SetWizardNew(bool bOn) { SetStatusBits(ObjectData::StatusWizardNew, bOn); }
+    bool IsWizardNew() const { return TestStatusBits(ObjectData::StatusWizardNew); }
+    void SetWizardModified(bool bOn) { SetStatusBits(ObjectData::StatusWizardModified, bOn); }
+    bool IsWizardModified() const { return TestStatusBits(ObjectData::StatusWizardModified); }
+    bool HasHyperLink() const { return m_ObjectData.HyperLink[0] != '\0'; }
+    bool IsActiveHyperLink() const;
+    const char* GetHyperLink() const { return m_ObjectData.HyperLink; }
+    // At most 255 bytes, never half a double-byte character.
+    void SetHyperLink(const char* pszLink);
+    bool IsAutoPlaced() const { return m_ObjectData.Moved == 0; }
+    void SetAutoPlaced(bool bOn) { m_ObjectData.Moved = bOn ? 0 : 1; }
+    void SetPartID(DWORD dwID) { m_ObjectData.Property.Card.PartID = dwID; }
+    DWORD GetPartID() const { return m_ObjectData.Property.Card.PartID; }
+    int GetLayerNo() const { return m_ObjectData.LayerNo; }
+    void SetMarked() { m_bMarked = 1; }
+    void ClearMarked() { m_bMarked = 0; }
+    bool IsMarked() const { return m_bMarked != 0; }
+    // A curved polygon or polyline answers its Shape value.
+    int IsCurveLine() const;
+    bool IsLinkType3() const;
+
+    // --- text, style blocks, card metrics and font contexts (ElementText.cpp, ElementStyleBlocks.cpp,
+    // CardMetrics.cpp) ---
+    // The text and the step name. Returned pointers belong to the element
+    // or to a buffer the next call of the same function overwrites.
+    void SetText(const char* pszText);
+    // With bPrintable, a copy without single-byte control characters.
+    const char* GetText(bool bPrintable = false);
+    const char* GetStepName();
+    void SetStepName(const char* pszName);
+    const char* GetStepNameAndText(bool bPrintable = false);
+    // A table's cells: tab between the cells of a row, line feed between rows.
+    const char* GetTableText();
+    bool HasText();
+    // The element whose text this one shows (itself unless it borrows).
+    COlvoObject* GetTextOwner();
+    // The numbers typed into a predecessor cell, in order, as atoi reads
+    // them; a character that starts no number reads as 0 and is dropped whole.
+    static std::vector<int> ParsePredecessorNumbers(const char* pszText);
+
+    StyleData* GetDiagramStyle() { return &m_ObjectData.DiagramStyle; }
+    StyleData* GetDocumentStyle() { return &m_ObjectData.DocumentStyle; }
+    // A card's title block; null for other kinds.
+    StyleData* GetTitleStyle();
+    // The name of the block GetStyle chooses; null when it has none.
+    const char* GetStyleName(bool bDiagram = false);
+    // Raw copies overwrite the block whole; otherwise the groups the block
+    // marks as changed by hand are kept. False for a null style.
+    bool SetStyle(const StyleData* pSource, BOOL bRaw);
+    bool SetDiagramStyle(const StyleData* pSource, BOOL bRaw);
+    bool SetDocumentStyle(const StyleData* pSource, BOOL bRaw);
+    bool SetTitleStyle(const StyleData* pSource, BOOL bRaw);
+    // The style table's entry of that name, else its first entry.
+    void SetStyleByName(const char* pszName, BOOL bRaw);
+    void SetDocumentStyleByName(const char* pszName, BOOL bRaw);
+    void ClearTitleBackground();
+    // Brings the blocks back in line with the style table after it changed.
+    void ReapplyNamedStyles();
+    void SetAlignHorz(int nHorz);
+    void SetAlignVert(int nVert);
+    void GetAlignment(int& nHorz, int& nVert) const;
+    int GetAlignHorz() const { return GetStyle()->AlignHorz; }
+    // The whole size word: low half the size, high half the width ratio.
+    int GetFontSize() const;
+    void SetFontSize(int nValue);
+    void SetLineWidth(int nWidth) { m_ObjectData.DiagramStyle.Width = static_cast<SHORT>(nWidth); }
+    COLORREF GetForeground() const { return m_ObjectData.DiagramStyle.Foreground; }
+    void SetForeground(COLORREF color) { m_ObjectData.DiagramStyle.Foreground = color; }
+    COLORREF GetBackground() const { return m_ObjectData.DiagramStyle.Background; }
+    void SetBackground(COLORREF color) { m_ObjectData.DiagramStyle.Background = color; }
+    COLORREF GetTextColor() const { return m_ObjectData.DiagramStyle.TextColor; }
+    void SetTextColor(COLORREF color) { m_ObjectData.DiagramStyle.TextColor = color; }
+    COLORREF GetTextBackColor() const { return m_ObjectData.DiagramStyle.BackColor; }
+    void SetTextBackColor(COLORREF color) { m_ObjectData.DiagramStyle.BackColor = color; }
+    int GetDocumentFontSize() const { return m_ObjectData.DocumentStyle.FontSize; }
+    COLORREF GetDocumentBackground() const { return m_ObjectData.DocumentStyle.Background; }
+    void SetDocumentBackground(COLORREF color) { m_ObjectData.DocumentStyle.Background = color; }
+
+    void SetCharLineCount(int nChars, int nLines);
+    void SetCardCharLineCount(int nChars, int nLines) { SetCharLineCount(nChars, nLines); }
+    void SetCharLineCountAndMinimum(int nChars, int nLines) { SetCardSizeAndMinimum(nChars, nLines); }
+    CSize GetCardCharLineCount() const;
+    CSize GetCardMinimumSize() const;
+    // Pixel sizes at a zoom percent, from the font size of GetStyle.
+    CSize GetCardTextSize(int nZoom) const;
+    CSize GetFrameMargin(int nZoom) const;
+    int GetLineEndSize(int nZoom) const;
+
+    // Shared font contexts: each call takes one reference, which the caller
+    // gives back with ReleaseFontContext. Throws CUserException when the
+    // font has no height at the zoom.
+    class CFontContext* GetFontContextEx(class CDC* pDC, int nZoom, DWORD dwFlags, int nMaxWidth = 0,
+                                         const char* pszText = nullptr, bool bDrawingStyle = true,
+                                         int* pFontSize = nullptr);
+    class CFontContext* GetFontContext(class CDC* pDC, int nZoom, DWORD dwFlags, bool bDrawingStyle = true);
+    // Null when no context can be made.
+    class CFontContext* GetScreenFontContext(int nZoom);
+    int GetFontHeight();
+    static void ReleaseFontContext(class CFontContext* pContext);
+    // The "@" face for vertical writing of the record's face.
+    CString GetVerticalFaceName(const FontRecord& font);
+    // Vertical face names already looked up, with whether a font was found.
+    std::vector<std::pair<CString, bool>> m_arrVerticalFaces;
+
+    // --- point lists and rotation (ElementPoints.cpp, ElementRotation.cpp) ---
+    // Point lists live in the inherent data block, 8 bytes a point: tenths of
+    // a unit in the element's own frame, whole units for an island's outline.
+    int GetPointCount() const;
+    // Inserts before nIndex, or appends when nIndex is negative or past the
+    // end; returns the new count.
+    int AddPoint(int x, int y, int nIndex);
+    // Removes point nIndex (the last one for any other index); returns the
+    // new count. An empty list is left alone.
+    int RemovePoint(int nIndex);
+    void ClearPoints();
+    // Point i in page coordinates at 100; (0, 0) for a list index out of range.
+    CPoint GetPoint(int i) const;
+    std::vector<CPoint> GetPointsAtZoom(int nZoom, bool bInPage) const;
+    CRect RecalcRectFromPoints();
+    // Turns a fixed shape into an editable polygon (a polyline for an arc).
+    void ConvertToPolygon();
+    // The correlation symbol's 15 outline points from its half-arrow outline
+    // a and the same outline turned by pi, b (7 points each).
+    static void MakeCorrelationPoints(const POINT* a, const POINT* b, POINT* pts);
+
+    bool IsRotated(bool alone = false) const;
+    bool IsRotateMode(bool alone = false) const;
+    void SetRotateMode(bool bOn, bool alone = false);
+    bool HasEditablePoints() const;
+    bool IsPointEditMode() const;
+    void SetPointEditMode(bool bOn, bool alone = false);
+    // Turns the element about its centre (or about ptCentre, page
+    // coordinates) by the angle the pointer swept from pt0 to pt1.
+    void RotateAboutCenter(POINT pt0, POINT pt1);
+    void RotateBy(POINT pt0, POINT pt1, POINT ptCentre);
+    // (x, y) turned about (cx, cy) by r, each coordinate truncated.
+    static CPoint RotatePointAbout(int x, int y, int cx, int cy, double r);
+
     // The whole record; it is stored byte for byte.
     ObjectData m_ObjectData;
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -82,3 +84,21 @@ inline void Combine(COlvoObject& a, COlvoObject& b)
     b.m_pCombinePrev = &a;
     b.m_pCombineHead = &a;
 }
+
+// Replaces the element's point list (lines, polygons, island outlines).
+inline void SetPoints(COlvoObject& e, std::initializer_list<POINT> pts)
+{
+    delete[] e.m_pInherentData;
+    e.m_ObjectData.InherentDataSize = static_cast<DWORD>(pts.size() * sizeof(POINT));
+    e.m_pInherentData = new BYTE[e.m_ObjectData.InherentDataSize];
+    std::memcpy(e.m_pInherentData, pts.begin(), e.m_ObjectData.InherentDataSize);
+}
+
+// A rectangle as "(l,t)-(r,b)", so a failure shows all four sides.
+inline std::string Str(const RECT& r)
+{
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+
+#define EXPECT_RECT(actual, l, t, r, b) EXPECT_EQ(Str(actual), Str(CRect(l, t, r, b)))

@@ -1,0 +1,680 @@
+// The five structures that join the elements of a page (drawing list, island
+// tree, combination chain, owner, line ends), each held both as pointers and
+// as IDs in the record, and the tree levels with the styles they select.
+#include "model/element/OlvoObject.h"
+#include "model/style/StyleTable.h"
+#include "resources/Tamble/Tamble.h"
+
+#include <cstring>
+#include <vector>
+
+using namespace ElementKind;
+
+namespace
+{
+
+// No real diagram chains or nests this far; a damaged file could loop.
+constexpr int MaxWalk = 0x10000;
+// Recursion stays well inside the stack, and a walk of a damaged tree visits
+// no more than MaxWalk elements in all.
+constexpr int MaxNesting = 1000;
+
+enum : UINT
+{
+    StyleCardInIsland = 40011,
+    StyleTopLevel = 40212,
+    StyleBackbone = 40329,
+    StyleSmallBone = 40330
+};
+
+// Colours of extrapolated levels, by level mod 4.
+constexpr COLORREF LevelColours[4] = {0, 255, 255 * 65536, 128 * 256};
+
+COlvoObject* FirstOfList(COlvoObject* p)
+{
+    for (int n = 0; p->m_pPrev && n < MaxWalk; ++n)
+        p = p->m_pPrev;
+    return p;
+}
+
+int SubtreeDepth(const COlvoObject& e, int nGuard, int& nBudget)
+{
+    if (!e.m_pChild || nGuard > MaxNesting || --nBudget < 0)
+        return 0;
+    int nDeepest = 0;
+    int n = 0;
+    for (const COlvoObject* c = e.m_pChild; c && n < MaxWalk; c = c->m_pYounger, ++n)
+    {
+        const int d = SubtreeDepth(*c, nGuard + 1, nBudget);
+        if (d > nDeepest)
+            nDeepest = d;
+    }
+    return 1 + nDeepest;
+}
+
+const StyleData* FindLevelStyle(CStyleTable& table, int nLevel, bool bHasParent, StyleData& extrapolated,
+                                bool& bExtrapolated)
+{
+    bExtrapolated = false;
+    if (nLevel > 0)
+    {
+        if (const StyleEntry* p = table.FindNumbered(nLevel))
+            return p;
+        // The highest numbered style below the level, never below level 1.
+        for (int d = nLevel - 1; d >= 1; --d)
+        {
+            const StyleEntry* pBase = table.FindNumbered(d);
+            if (!pBase)
+                continue;
+            const StyleEntry* pBelow = d > 1 ? table.FindNumbered(d - 1) : nullptr;
+            const int nSize = pBase->FontSize;
+            const int nStep = pBelow ? nSize - pBelow->FontSize : 0;
+            extrapolated = *pBase;
+            extrapolated.FontSize = static_cast<SHORT>(nSize + nStep * (nLevel - d));
+            extrapolated.TextColor = extrapolated.Foreground = LevelColours[nLevel % 4];
+            extrapolated.Modified |= StyleData::ModifiedFont;
+            bExtrapolated = true;
+            return &extrapolated;
+        }
+    }
+    else if (const StyleEntry* p = table.Find(OlvoLoadString(bHasParent ? StyleCardInIsland : StyleTopLevel)))
+        return p;
+    return table.GetAt(0);
+}
+
+void MergeInto(StyleData& target, const StyleData& source)
+{
+    const StyleData saved = target;
+    target = source;
+    COlvoObject::MergeModifiedStyleGroups(target, saved);
+}
+
+void SetLevelsAt(COlvoObject& e, int nLevel, int nGrouping, int nDepth, int& nBudget)
+{
+    ObjectData& data = e.m_ObjectData;
+    data.Level = data.GroupingLevel = static_cast<SHORT>(nLevel);
+    if (e.m_pStyleTable && e.IsCard(false))
+    {
+        CStyleTable& table = *e.m_pStyleTable;
+        StyleData extrapolated{};
+        bool bExtrapolated = false;
+        const StyleData* pLevel = FindLevelStyle(table, nLevel, e.m_pParent != nullptr, extrapolated, bExtrapolated);
+        const StyleData* pDefault = table.FindDefault();
+        if (!pDefault)
+            pDefault = table.GetAt(0);
+        if (pLevel && pDefault)
+        {
+            const StyleData level = *pLevel;
+            StyleData def = *pDefault;
+            const bool bIslandLeaf = e.m_pParent && !e.m_pChild;
+            if (!bIslandLeaf)
+                MergeInto(data.Property.Card.TitleStyle, level);
+            if (def.Shape == 0)
+            {
+                def.Style = level.Style;
+                def.Foreground = level.Foreground;
+                def.Width = bIslandLeaf ? 1 : level.Width;
+            }
+            MergeInto(data.DiagramStyle, def);
+            if (!bExtrapolated && (data.DocumentStyle.Modified & StyleData::ModifiedFont))
+                std::memcpy(data.DocumentStyle.Name, level.Name, sizeof(level.Name));
+            else
+                data.DocumentStyle = level;
+        }
+    }
+    if (nDepth < MaxNesting && --nBudget >= 0)
+    {
+        int n = 0;
+        for (COlvoObject* c = e.m_pChild; c && n < MaxWalk; c = c->m_pYounger, ++n)
+            SetLevelsAt(*c, nLevel - 1, nGrouping, nDepth + 1, nBudget);
+    }
+    if (e.IsCard(false) && !e.m_pChild)
+        data.GroupingLevel = 0;
+}
+
+void SetGroupingLevelAt(COlvoObject& e, int nGrouping, int nDepth, int& nBudget)
+{
+    if (!e.IsCard(false) || !e.m_pChild || nDepth > MaxNesting || --nBudget < 0)
+        return;
+    e.m_ObjectData.GroupingLevel = static_cast<SHORT>(nGrouping);
+    int n = 0;
+    for (COlvoObject* c = e.m_pChild; c && n < MaxWalk; c = c->m_pYounger, ++n)
+        SetGroupingLevelAt(*c, nGrouping - 1, nDepth + 1, nBudget);
+}
+
+void ReleaseEndOfBentLine(COlvoObject& e, const COlvoObject* pOld, const COlvoObject* pNew)
+{
+    // A released end makes the line's rectangle parent-relative again.
+    if (pOld && !pNew && e.IsBentLine(true))
+    {
+        const CPoint off = e.GetOriginOffset();
+        RECT& r = e.m_ObjectData.Rect;
+        r.left += off.x;
+        r.top += off.y;
+        r.right += off.x;
+        r.bottom += off.y;
+    }
+}
+
+} // namespace
+
+COlvoObject* COlvoObject::GetCombineHead(bool bAlone) const
+{
+    return !bAlone && m_bSingleSelect ? nullptr : m_pCombineHead;
+}
+
+COlvoObject* COlvoObject::GetCombineNext(bool bAlone) const
+{
+    return !bAlone && m_bSingleSelect ? nullptr : m_pCombineNext;
+}
+
+COlvoObject* COlvoObject::GetCombineFirst()
+{
+    return m_pCombineHead ? m_pCombineHead : this;
+}
+
+COlvoObject* COlvoObject::GetCombineLast()
+{
+    COlvoObject* p = this;
+    for (int n = 0; p->GetCombineNext(false) && n < MaxWalk; ++n)
+        p = p->GetCombineNext(false);
+    return p;
+}
+
+int COlvoObject::GetCombinedCountAfter() const
+{
+    int nCount = 0;
+    for (const COlvoObject* p = m_pCombineNext; p && nCount < MaxWalk; p = p->m_pCombineNext)
+        ++nCount;
+    return nCount;
+}
+
+COlvoObject* COlvoObject::GetRoot()
+{
+    COlvoObject* p = m_pCombineHead ? m_pCombineHead : this;
+    for (int n = 0; p->m_pParent && n < MaxWalk; ++n)
+        p = p->m_pParent;
+    return p;
+}
+
+bool COlvoObject::IsAncestorOf(const COlvoObject* pOther) const
+{
+    if (!pOther)
+        return false;
+    int n = 0;
+    for (const COlvoObject* p = pOther->m_pParent; p && n < MaxWalk; p = p->m_pParent, ++n)
+        if (p == this)
+            return true;
+    return false;
+}
+
+bool COlvoObject::IsSameRoot(COlvoObject* pOther)
+{
+    return pOther && GetRoot() == pOther->GetRoot();
+}
+
+void COlvoObject::SetNext(COlvoObject* pObject)
+{
+    m_pNext = pObject;
+    if (pObject)
+        pObject->m_pPrev = this;
+}
+
+void COlvoObject::SetPrev(COlvoObject* pObject)
+{
+    m_pPrev = pObject;
+    if (pObject)
+        pObject->m_pNext = this;
+}
+
+void COlvoObject::SetParent(COlvoObject* pObject)
+{
+    m_pParent = pObject;
+    m_ObjectData.ParentID = GetIDOf(pObject);
+}
+
+void COlvoObject::SetChild(COlvoObject* pObject)
+{
+    if (!pObject)
+    {
+        if (m_pChild)
+            m_pChild->SetParent(nullptr);
+        m_pChild = nullptr;
+        m_ObjectData.ChildID = 0;
+        return;
+    }
+    m_pChild = pObject;
+    m_ObjectData.ChildID = pObject->GetID();
+    pObject->SetParent(this);
+}
+
+void COlvoObject::SetElder(COlvoObject* pObject)
+{
+    if (!pObject)
+    {
+        if (m_pElder)
+        {
+            m_pElder->m_pYounger = nullptr;
+            m_pElder->m_ObjectData.YoungerID = 0;
+        }
+        m_pElder = nullptr;
+        m_ObjectData.ElderID = 0;
+        return;
+    }
+    m_pElder = pObject;
+    m_ObjectData.ElderID = pObject->GetID();
+    pObject->m_pYounger = this;
+    pObject->m_ObjectData.YoungerID = GetID();
+    pObject->SetParent(m_pParent);
+}
+
+void COlvoObject::SetYounger(COlvoObject* pObject)
+{
+    if (!pObject)
+    {
+        if (m_pYounger)
+        {
+            m_pYounger->m_pElder = nullptr;
+            m_pYounger->m_ObjectData.ElderID = 0;
+        }
+        m_pYounger = nullptr;
+        m_ObjectData.YoungerID = 0;
+        return;
+    }
+    m_pYounger = pObject;
+    m_ObjectData.YoungerID = pObject->GetID();
+    pObject->m_pElder = this;
+    pObject->m_ObjectData.ElderID = GetID();
+    pObject->SetParent(m_pParent);
+}
+
+bool COlvoObject::RemoveChild(COlvoObject* pObject)
+{
+    if (!pObject || pObject->m_pParent != this)
+        return false;
+    const CRect rc = pObject->GetRect(100, true, false, true, true);
+    COlvoObject* pElder = pObject->m_pElder;
+    COlvoObject* pYounger = pObject->m_pYounger;
+    if (m_pChild == pObject)
+    {
+        m_pChild = pYounger;
+        m_ObjectData.ChildID = GetIDOf(pYounger);
+        if (pYounger)
+        {
+            pYounger->m_pElder = nullptr;
+            pYounger->m_ObjectData.ElderID = 0;
+        }
+    }
+    else
+    {
+        if (pElder)
+        {
+            pElder->m_pYounger = pYounger;
+            pElder->m_ObjectData.YoungerID = GetIDOf(pYounger);
+        }
+        if (pYounger)
+        {
+            pYounger->m_pElder = pElder;
+            pYounger->m_ObjectData.ElderID = GetIDOf(pElder);
+        }
+    }
+    pObject->m_pParent = pObject->m_pElder = pObject->m_pYounger = nullptr;
+    pObject->m_ObjectData.ParentID = pObject->m_ObjectData.ElderID = pObject->m_ObjectData.YoungerID = 0;
+    pObject->SetPosition(rc.left, rc.top);
+    return true;
+}
+
+COlvoObject* COlvoObject::SetCombineNext(COlvoObject* pObject)
+{
+    // A combined element links nothing. The ID fields are those of a line
+    // only: on other kinds the same bytes hold other settings.
+    auto unlink = [](COlvoObject& e) {
+        e.m_pLinkFrom = e.m_pLinkTo = nullptr;
+        if (e.IsLinkableLine(true))
+            e.m_ObjectData.Property.Figure.LinkFromID = e.m_ObjectData.Property.Figure.LinkToID = 0;
+    };
+    unlink(*this);
+    const bool bRectangle = GetType() == ElementKind::Rectangle;
+    if (bRectangle)
+        SetPointEditMode(false, true);
+    if (pObject)
+    {
+        pObject->m_pCombinePrev = this;
+        unlink(*pObject);
+        m_ObjectData.CombineNextID = pObject->GetID();
+        if (bRectangle)
+            pObject->SetPointEditMode(false, true);
+        COlvoObject* pHead = m_pCombineHead ? m_pCombineHead : this;
+        pObject->m_pCombineHead = pHead;
+        m_pCombineNext = pObject;
+        return pHead;
+    }
+    COlvoObject* pOld = m_pCombineNext;
+    if (pOld)
+        pOld->m_pCombinePrev = nullptr;
+    m_pCombineNext = nullptr;
+    m_ObjectData.CombineNextID = 0;
+    return pOld;
+}
+
+void COlvoObject::SetOwner(COlvoObject* pObject)
+{
+    m_pOwner = pObject;
+    m_ObjectData.OwnerID = GetIDOf(pObject);
+    if (GetType() == FactorLine)
+    {
+        const UINT nStyle = pObject ? StyleSmallBone : StyleBackbone;
+        const StyleData savedDiagram = m_ObjectData.DiagramStyle;
+        SetStyleById(nStyle, FALSE);
+        MergeModifiedStyleGroups(m_ObjectData.DiagramStyle, savedDiagram);
+        const StyleData savedDocument = m_ObjectData.DocumentStyle;
+        SetDocumentStyleById(nStyle, FALSE);
+        MergeModifiedStyleGroups(m_ObjectData.DocumentStyle, savedDocument);
+    }
+    else if (GetType() == Grid)
+        m_ObjectData.GroupingLevel = pObject ? pObject->m_ObjectData.GroupingLevel : 0;
+}
+
+void COlvoObject::MergeModifiedStyleGroups(StyleData& target, const StyleData& saved)
+{
+    const DWORD dwModified = saved.Modified;
+    if (dwModified & StyleData::ModifiedFrame)
+    {
+        if (saved.Shape != 0)
+        {
+            target.Shape = saved.Shape;
+            target.Style = saved.Style;
+            target.Width = saved.Width;
+            target.Foreground = saved.Foreground;
+        }
+        target.Background = saved.Background;
+        target.Shadow = saved.Shadow;
+        target.Depth = saved.Depth;
+        target.TransparentRate = saved.TransparentRate;
+    }
+    if (dwModified & StyleData::ModifiedFont)
+        CopyFontGroup(saved, target);
+    if (dwModified & StyleData::ModifiedAlign)
+        CopyAlignGroup(saved, target);
+    if (dwModified & StyleData::ModifiedGrid)
+        CopyGridGroup(saved, target);
+    target.Modified = dwModified;
+}
+
+void COlvoObject::SetLinkFromPos(int nPos)
+{
+    if (IsLinkableLine(true))
+        m_ObjectData.Property.Figure.LinkFromPos = nPos;
+}
+
+void COlvoObject::SetLinkToPos(int nPos)
+{
+    if (IsLinkableLine(true))
+        m_ObjectData.Property.Figure.LinkToPos = nPos;
+}
+
+void COlvoObject::SetLinkFromAuto(BOOL bAuto)
+{
+    if (IsLinkableLine(true))
+        m_ObjectData.Property.Figure.LinkFromAuto = bAuto;
+}
+
+void COlvoObject::SetLinkToAuto(BOOL bAuto)
+{
+    if (IsLinkableLine(true))
+        m_ObjectData.Property.Figure.LinkToAuto = bAuto;
+}
+
+void COlvoObject::SetLinkFromObject(COlvoObject* pObject)
+{
+    if (!IsLinkableLine(true))
+        return;
+    ReleaseEndOfBentLine(*this, m_pLinkFrom, pObject);
+    m_pLinkFrom = pObject;
+    m_ObjectData.Property.Figure.LinkFromID = GetIDOf(pObject);
+}
+
+void COlvoObject::SetLinkToObject(COlvoObject* pObject)
+{
+    if (!IsLinkableLine(true))
+        return;
+    ReleaseEndOfBentLine(*this, m_pLinkTo, pObject);
+    m_pLinkTo = pObject;
+    m_ObjectData.Property.Figure.LinkToID = GetIDOf(pObject);
+}
+
+void COlvoObject::SetLinkFrom(COlvoObject* pObject, int nPos)
+{
+    if (!IsLinkableLine(true))
+        return;
+    SetLinkFromObject(pObject);
+    m_ObjectData.Property.Figure.LinkFromPos = nPos;
+    if (nPos == FigureProperty::LinkPosAuto)
+        SetLinkType(0, false);
+}
+
+void COlvoObject::SetLinkTo(COlvoObject* pObject, int nPos)
+{
+    if (!IsLinkableLine(true))
+        return;
+    SetLinkToObject(pObject);
+    m_ObjectData.Property.Figure.LinkToPos = nPos;
+    if (nPos == FigureProperty::LinkPosAuto)
+        SetLinkType(0, false);
+}
+
+void COlvoObject::SetLinkType(int nType, bool bResetAuto)
+{
+    if (!IsLinkableLine(true))
+        return;
+    FigureProperty& fig = m_ObjectData.Property.Figure;
+    if (IsLine(false) && nType != 0)
+    {
+        if (bResetAuto)
+        {
+            if (fig.LinkFromPos == FigureProperty::LinkPosAuto)
+                fig.LinkFromPos = 0;
+            if (fig.LinkToPos == FigureProperty::LinkPosAuto)
+                fig.LinkToPos = 0;
+        }
+        if (nType == 3)
+            SetPenStyle(0);
+    }
+    else if (IsLine(false) && nType == 0 && fig.LinkType != 0 && m_ObjectData.InherentDataSize != 0)
+    {
+        // Straight again: the ends of the route span the line, the bend
+        // points go.
+        const int nPoints = m_pInherentData ? static_cast<int>(m_ObjectData.InherentDataSize / sizeof(POINT)) : 0;
+        if (nPoints > 0)
+        {
+            POINT first, last;
+            std::memcpy(&first, m_pInherentData, sizeof(POINT));
+            std::memcpy(&last, m_pInherentData + (nPoints - 1) * sizeof(POINT), sizeof(POINT));
+            const CPoint off = GetOriginOffset();
+            m_ObjectData.Rect =
+                RECT{first.x / 10 - off.x, first.y / 10 - off.y, last.x / 10 - off.x, last.y / 10 - off.y};
+        }
+        delete[] m_pInherentData;
+        m_pInherentData = nullptr;
+        m_ObjectData.InherentDataSize = 0;
+        m_ObjectData.Moved = 0;
+    }
+    fig.LinkType = nType;
+}
+
+void COlvoObject::DetachLinksTo(bool bOnlyUnselected)
+{
+    int n = 0;
+    for (COlvoObject* p = FirstOfList(this); p && n < MaxWalk; p = p->m_pNext, ++n)
+    {
+        if (bOnlyUnselected && p->IsSelected())
+            continue;
+        if (p->m_pLinkFrom == this)
+        {
+            p->SetLinkFromObject(nullptr);
+            p->SetLinkType(0, false);
+        }
+        if (p->m_pLinkTo == this)
+        {
+            p->SetLinkToObject(nullptr);
+            p->SetLinkType(0, false);
+        }
+    }
+}
+
+void COlvoObject::SetSelect(bool bOn)
+{
+    m_ObjectData.Select = bOn ? 1 : 0;
+    if (!bOn)
+    {
+        if (IsTable(true))
+        {
+            for (COlvoObject* pCell : m_tableCells)
+                if (pCell)
+                    pCell->SetSelect(false);
+        }
+        else if (IsGrid(true))
+        {
+            for (int i = 0; i < GridCellCount; ++i)
+                if (COlvoObject* pCell = GetGridCell(i))
+                    pCell->SetSelect(false);
+        }
+    }
+    m_bSingleSelect = 0;
+}
+
+bool COlvoObject::IsInSelectedContainer() const
+{
+    if (GetType() == Grid)
+        return false;
+    int n = 0;
+    if (m_pOwner && m_pOwner->GetType() == FactorLine)
+    {
+        for (const COlvoObject* p = m_pOwner; p && n < MaxWalk; p = p->m_pOwner, ++n)
+            if (p->IsSelected())
+                return true;
+        return false;
+    }
+    for (const COlvoObject* p = m_pParent; p && n < MaxWalk; p = p->m_pParent, ++n)
+        if (p->IsSelected())
+            return true;
+    return false;
+}
+
+int COlvoObject::GetMaxLevel() const
+{
+    int nMax = 0;
+    int n = 0;
+    for (const COlvoObject* p = this; p && n < MaxWalk; p = p->m_pNext, ++n)
+    {
+        if (!p->IsCard(false) || p->TestStatusBits(ObjectData::StatusRemoved) || p->m_pParent || !p->m_pChild)
+            continue;
+        int nBudget = MaxWalk;
+        const int d = SubtreeDepth(*p, 0, nBudget);
+        if (d > nMax)
+            nMax = d;
+    }
+    return nMax;
+}
+
+void COlvoObject::UpdateSiblingLevels()
+{
+    COlvoObject* pFirst = FirstOfList(this);
+    const int nLevel = pFirst->GetMaxLevel();
+    int n = 0;
+    for (COlvoObject* p = pFirst; p && n < MaxWalk; p = p->m_pNext, ++n)
+        if (!p->m_pParent)
+            p->SetLevel(nLevel);
+}
+
+void COlvoObject::SetLevels(int nLevel, int nGrouping)
+{
+    int nBudget = MaxWalk;
+    SetLevelsAt(*this, nLevel, nGrouping, 0, nBudget);
+}
+
+void COlvoObject::SetGroupingLevel(int nGrouping)
+{
+    int nBudget = MaxWalk;
+    SetGroupingLevelAt(*this, nGrouping, 0, nBudget);
+}
+
+int COlvoObject::DuplicateCombination(std::vector<COlvoObject*>& arr, int nIndex, bool bDeselectSource)
+{
+    auto store = [&](COlvoObject* pCopy) {
+        if (nIndex >= static_cast<int>(arr.size()))
+            arr.resize(nIndex + 1, nullptr);
+        arr[nIndex++] = pCopy;
+    };
+    // Deselecting clears the single-member flag; the copy still answers as
+    // the member alone that was asked for.
+    const BYTE bSingle = m_bSingleSelect;
+    auto* pCopy = new COlvoObject(this);
+    if (bDeselectSource)
+        SetSelect(false);
+    else
+        pCopy->SetSelect(false);
+    pCopy->m_bSingleSelect = bSingle;
+    store(pCopy);
+    if (bSingle || !IsCombined())
+    {
+        pCopy->m_ObjectData.CombineNextID = 0;
+        return nIndex;
+    }
+    int n = 0;
+    for (COlvoObject* p = m_pCombineNext; p && n < MaxWalk; p = p->m_pCombineNext, ++n)
+    {
+        const CRect rc = p->GetRect(100, true, false, false, true);
+        auto* pMember = new COlvoObject(p);
+        pMember->MoveTo(rc.left, rc.top);
+        store(pMember);
+    }
+    return nIndex;
+}
+
+COlvoObject* COlvoObject::FindOwnedOfKind(int nKind) const
+{
+    auto matches = [&](const COlvoObject* p) { return p->m_pOwner == this && p->GetKind() == nKind && p->IsVisible(); };
+    int n = 0;
+    for (COlvoObject* p = m_pNext; p && n < MaxWalk; p = p->m_pNext, ++n)
+        if (matches(p))
+            return p;
+    for (COlvoObject* p = m_pPrev; p && n < 2 * MaxWalk; p = p->m_pPrev, ++n)
+        if (matches(p))
+            return p;
+    return nullptr;
+}
+
+bool COlvoObject::HasNoIncomingLine() const
+{
+    if (GetType() != JunctionPoint)
+        return false;
+    auto incoming = [&](const COlvoObject* p) { return p->m_pLinkTo == this && p->IsLine(false) && p->IsVisible(); };
+    int n = 0;
+    for (const COlvoObject* p = m_pNext; p && n < MaxWalk; p = p->m_pNext, ++n)
+        if (incoming(p))
+            return false;
+    for (const COlvoObject* p = m_pPrev; p && n < 2 * MaxWalk; p = p->m_pPrev, ++n)
+        if (incoming(p))
+            return false;
+    return true;
+}
+
+COlvoObject* COlvoObject::FindFilledIsland(COlvoObject* pStart)
+{
+    if (!IsIsland(false) && !m_pParent)
+        return nullptr;
+    std::vector<COlvoObject*> chain;
+    for (COlvoObject* p = pStart ? pStart : this; p && chain.size() < MaxWalk; p = p->m_pParent)
+        chain.push_back(p);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    {
+        COlvoObject* p = *it;
+        if (!p->IsIsland(false))
+            continue;
+        const StyleData& title = p->m_ObjectData.Property.Card.TitleStyle;
+        if (title.Background != CLR_NONE || title.Shadow != 0)
+            return p;
+    }
+    return nullptr;
+}
