@@ -35,11 +35,11 @@ TEST(ElementAccessorsTest, AutoExpandInATableCellKeepsOnlyItsThreeValues)
     frame.m_ObjectData.Property.TextBox.HorzSum.Calc = TRUE;
     frame.m_ObjectData.Property.TextBox.VertSum.Calc = TRUE;
     frame.SetAutoExpandResetSums(0);
-    EXPECT_EQ(frame.m_ObjectData.Property.TextBox.HorzSum.Calc, TRUE);
+    EXPECT_EQ(Copy(frame.m_ObjectData.Property.TextBox.HorzSum.Calc), TRUE);
     frame.SetAutoExpandResetSums(8);
     EXPECT_EQ(frame.GetAutoExpandRaw(), 8u);
-    EXPECT_EQ(frame.m_ObjectData.Property.TextBox.HorzSum.Calc, FALSE);
-    EXPECT_EQ(frame.m_ObjectData.Property.TextBox.VertSum.Calc, FALSE);
+    EXPECT_EQ(Copy(frame.m_ObjectData.Property.TextBox.HorzSum.Calc), FALSE);
+    EXPECT_EQ(Copy(frame.m_ObjectData.Property.TextBox.VertSum.Calc), FALSE);
 }
 
 TEST(ElementAccessorsTest, ListFormatShowsAndStoresTheControlByte)
@@ -100,7 +100,7 @@ TEST(ElementAccessorsTest, ListFormatNeverSplitsADoubleByteCharacter)
         const char* field = frame.m_ObjectData.Property.TextBox.ListFormat;
         const int stored = static_cast<int>(strnlen(field, 32));
         EXPECT_EQ(stored, c.storedBytes);
-        EXPECT_EQ(frame.m_ObjectData.Property.TextBox.ListPercentage, 0x5A5A5A5A);
+        EXPECT_EQ(Copy(frame.m_ObjectData.Property.TextBox.ListPercentage), 0x5A5A5A5A);
         if (c.storedBytes > 0 && c.input.size() >= 2 && c.input.substr(0, 2) == kanji)
         {
             EXPECT_EQ(field[2], 2); // the mark after the character is converted
@@ -116,7 +116,7 @@ TEST(ElementAccessorsTest, PictureFlagsBelongToPictureFrames)
     EXPECT_EQ(picture.AddPictureDrawFlags(0x7007), 0x0007u);
     picture.SetPictureTiled(true);
     picture.SetPictureFlippedVert(true);
-    EXPECT_EQ(picture.m_ObjectData.Property.PictureBox.Tile, 5u);
+    EXPECT_EQ(Copy(picture.m_ObjectData.Property.PictureBox.Tile), 5u);
     EXPECT_EQ(picture.AddPictureDrawFlags(0x2001), 0x5001u);
     picture.SetPictureTiled(false);
     picture.SetPictureFlippedHorz(true);
@@ -150,7 +150,7 @@ TEST(ElementAccessorsTest, KindGuardedFields)
         o.m_ObjectData.Type = c.kind;
         o.SetFigureFontType(3);
         EXPECT_EQ(o.GetFigureFontType(), c.fontType ? 3 : 0);
-        EXPECT_EQ(o.m_ObjectData.Property.Figure.FontType, c.fontType ? 3 : 0);
+        EXPECT_EQ(Copy(o.m_ObjectData.Property.Figure.FontType), c.fontType ? 3 : 0);
         o.SetEditMode(1);
         EXPECT_EQ(o.GetEditMode(), c.fontType ? 1u : 0u);
         EXPECT_EQ(o.HasEditMode(), c.fontType);
@@ -235,8 +235,8 @@ TEST(ElementAccessorsTest, RuleLinesFollowTheAlignmentAcrossTheLines)
     EXPECT_TRUE(frame.ShowsRuleLines());
 
     frame.SetRuleLineColor(0x00102030);
-    EXPECT_EQ(frame.m_ObjectData.Property.TextBox.RuleLineColorR, 0x30);
-    EXPECT_EQ(frame.m_ObjectData.Property.TextBox.RuleLineColorB, 0x10);
+    EXPECT_EQ(Copy(frame.m_ObjectData.Property.TextBox.RuleLineColorR), 0x30);
+    EXPECT_EQ(Copy(frame.m_ObjectData.Property.TextBox.RuleLineColorB), 0x10);
     EXPECT_EQ(frame.GetRuleLineColor(), 0x00102030u);
 }
 
@@ -265,7 +265,7 @@ TEST(ElementAccessorsTest, CornersColoursAndCounts)
     EXPECT_EQ(round.GetColorCount(), 1);
     EXPECT_FALSE(round.HasSubColors());
     round.SetColorCount(3);
-    EXPECT_EQ(round.m_ObjectData.Property.Figure.SubColorCount, 2);
+    EXPECT_EQ(Copy(round.m_ObjectData.Property.Figure.SubColorCount), 2);
     EXPECT_TRUE(round.HasSubColors());
     round.ClearSubColors();
     EXPECT_EQ(round.GetColorCount(), 1);

@@ -122,37 +122,37 @@ TEST_F(ElementConstructionTest, EveryKindGetsItsStylesAndDefaults)
 TEST_F(ElementConstructionTest, KindSpecificSetUp)
 {
     COlvoObject card(ElementKind::Card, &styles, 12, 3, 8, nullptr);
-    EXPECT_EQ(card.m_ObjectData.Property.Card.CharCount, 12);
-    EXPECT_EQ(card.m_ObjectData.Property.Card.MinimumCharCount, 12);
-    EXPECT_EQ(card.m_ObjectData.Property.Card.LineCount, 3);
-    EXPECT_EQ(card.m_ObjectData.Property.Card.MinimumLineCount, 3);
+    EXPECT_EQ(Copy(card.m_ObjectData.Property.Card.CharCount), 12);
+    EXPECT_EQ(Copy(card.m_ObjectData.Property.Card.MinimumCharCount), 12);
+    EXPECT_EQ(Copy(card.m_ObjectData.Property.Card.LineCount), 3);
+    EXPECT_EQ(Copy(card.m_ObjectData.Property.Card.MinimumLineCount), 3);
     EXPECT_EQ(card.m_nCardChars, 12);
     EXPECT_NE(
         std::find(services.calls.begin(), services.calls.end(), RecordingServices::Tag("UpdateSiblingLevels", card, 0)),
         services.calls.end());
 
     COlvoObject note(ElementKind::Note, &styles);
-    EXPECT_EQ(note.m_ObjectData.InherentDataSize, 8u);
+    EXPECT_EQ(Copy(note.m_ObjectData.InherentDataSize), 8u);
     ASSERT_NE(note.m_pInherentData, nullptr);
 
     COlvoObject connect(ElementKind::ConnectLine, &styles);
-    EXPECT_EQ(connect.m_ObjectData.Property.Figure.LinkFromAuto, 1);
-    EXPECT_EQ(connect.m_ObjectData.Property.Figure.LinkToAuto, 1);
+    EXPECT_EQ(Copy(connect.m_ObjectData.Property.Figure.LinkFromAuto), 1);
+    EXPECT_EQ(Copy(connect.m_ObjectData.Property.Figure.LinkToAuto), 1);
     COlvoObject line(ElementKind::Line, &styles);
-    EXPECT_EQ(line.m_ObjectData.Property.Figure.LinkFromAuto, 0);
+    EXPECT_EQ(Copy(line.m_ObjectData.Property.Figure.LinkFromAuto), 0);
 
     COlvoObject frame(ElementKind::TextBox, &styles);
     const RECT& m = frame.m_ObjectData.Property.TextBox.Margin;
     EXPECT_EQ(m.left + m.top * 10 + m.right * 100 + m.bottom * 1000, 3333);
 
     COlvoObject round(ElementKind::RoundRect, &styles);
-    EXPECT_EQ(round.m_ObjectData.Property.Figure.Start.x, 12);
-    EXPECT_EQ(round.m_ObjectData.Property.Figure.Start.y, 12);
-    EXPECT_EQ(round.m_ObjectData.Property.Figure.End.x, 0);
+    EXPECT_EQ(Copy(round.m_ObjectData.Property.Figure.Start.x), 12);
+    EXPECT_EQ(Copy(round.m_ObjectData.Property.Figure.Start.y), 12);
+    EXPECT_EQ(Copy(round.m_ObjectData.Property.Figure.End.x), 0);
 
     services.calls.clear();
     COlvoObject table(ElementKind::Table, &styles);
-    EXPECT_EQ(table.m_ObjectData.Property.TableSheet.CurrentCell, -1);
+    EXPECT_EQ(Copy(table.m_ObjectData.Property.TableSheet.CurrentCell), -1);
     EXPECT_EQ(services.calls.front(), RecordingServices::Tag("SetTableSize", table, 101));
 
     services.calls.clear();
@@ -160,34 +160,34 @@ TEST_F(ElementConstructionTest, KindSpecificSetUp)
     EXPECT_EQ(services.calls.front(), RecordingServices::Tag("CreateRichTextBox", rich, 0));
 
     COlvoObject qr(ElementKind::QRCode, &styles);
-    EXPECT_EQ(qr.m_ObjectData.Property.QrCode.ErrorLevel, 1);
-    EXPECT_EQ(qr.m_ObjectData.Property.Bytes[28], 1);
+    EXPECT_EQ(Copy(qr.m_ObjectData.Property.QrCode.ErrorLevel), 1);
+    EXPECT_EQ(Copy(qr.m_ObjectData.Property.Bytes[28]), 1);
 }
 
 TEST_F(ElementConstructionTest, OddKindsGetAZeroedRecord)
 {
     COlvoObject negative(-1, &styles);
-    EXPECT_EQ(negative.m_ObjectData.Type, -1);
-    EXPECT_EQ(negative.m_ObjectData.DiagramStyle.FontSize, 0);
+    EXPECT_EQ(Copy(negative.m_ObjectData.Type), -1);
+    EXPECT_EQ(Copy(negative.m_ObjectData.DiagramStyle.FontSize), 0);
     EXPECT_TRUE(services.calls.empty());
 
     COlvoObject beyond(40, &styles);
-    EXPECT_EQ(beyond.m_ObjectData.Type, 40);
-    EXPECT_EQ(beyond.m_ObjectData.DiagramStyle.FontSize, MarkOf(40090));
+    EXPECT_EQ(Copy(beyond.m_ObjectData.Type), 40);
+    EXPECT_EQ(Copy(beyond.m_ObjectData.DiagramStyle.FontSize), MarkOf(40090));
 
     // A style table without the name falls back to its first entry.
     CStyleTable sparse;
     sparse.AddStyle(FALSE, "only", "", "", 77, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, FALSE);
     COlvoObject card(ElementKind::Card, &sparse);
-    EXPECT_EQ(card.m_ObjectData.DiagramStyle.FontSize, 77);
+    EXPECT_EQ(Copy(card.m_ObjectData.DiagramStyle.FontSize), 77);
 }
 
 TEST_F(ElementConstructionTest, WithoutServicesConstructionStillSetsTheRecord)
 {
     SetElementServices(nullptr);
     COlvoObject table(ElementKind::Table, &styles);
-    EXPECT_EQ(table.m_ObjectData.Property.TableSheet.CurrentCell, -1);
-    EXPECT_EQ(table.m_ObjectData.DiagramStyle.FontSize, MarkOf(40112));
+    EXPECT_EQ(Copy(table.m_ObjectData.Property.TableSheet.CurrentCell), -1);
+    EXPECT_EQ(Copy(table.m_ObjectData.DiagramStyle.FontSize), MarkOf(40112));
 }
 
 TEST_F(ElementConstructionTest, RecordConstructorTakesTheBlockOrDropsItsSize)
@@ -198,14 +198,14 @@ TEST_F(ElementConstructionTest, RecordConstructorTakesTheBlockOrDropsItsSize)
     d.MemoBuffSize = 5;
     const BYTE block[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     COlvoObject withBlock(&d, block, 20, 4, 6);
-    EXPECT_EQ(withBlock.m_ObjectData.InherentDataSize, 16u);
+    EXPECT_EQ(Copy(withBlock.m_ObjectData.InherentDataSize), 16u);
     ASSERT_NE(withBlock.m_pInherentData, nullptr);
     EXPECT_EQ(std::memcmp(withBlock.m_pInherentData, block, 16), 0);
-    EXPECT_EQ(withBlock.m_ObjectData.MemoBuffSize, 0u);
+    EXPECT_EQ(Copy(withBlock.m_ObjectData.MemoBuffSize), 0u);
     EXPECT_EQ(withBlock.m_nHandleSize, 6);
 
     COlvoObject without(&d, nullptr);
-    EXPECT_EQ(without.m_ObjectData.InherentDataSize, 0u);
+    EXPECT_EQ(Copy(without.m_ObjectData.InherentDataSize), 0u);
     EXPECT_EQ(without.m_pInherentData, nullptr);
 }
 
@@ -234,7 +234,7 @@ TEST_F(ElementConstructionTest, TableCellsSpreadTheRemainderOfTheShares)
         table.m_ObjectData.Property.TableSheet.RowCount = c.rows;
         table.CreateCells();
         ASSERT_EQ(table.GetTableEntryCount(), c.cols * c.rows);
-        EXPECT_EQ(table.m_ObjectData.InherentDataSize, static_cast<DWORD>(c.cols * c.rows * 12));
+        EXPECT_EQ(Copy(table.m_ObjectData.InherentDataSize), static_cast<DWORD>(c.cols * c.rows * 12));
         const TableCellEntry* e = table.GetTableEntries();
         for (int j = 0; j < c.rows; ++j)
             for (int k = 0; k < c.cols; ++k)
@@ -252,8 +252,8 @@ TEST_F(ElementConstructionTest, TableCellsSpreadTheRemainderOfTheShares)
             EXPECT_EQ(cell->GetType(), ElementKind::TextBox);
             EXPECT_EQ(cell->GetID(), 0xFFFFFFFFu);
             EXPECT_TRUE(cell->IsTableCell());
-            EXPECT_EQ(cell->m_ObjectData.DiagramStyle.AlignHorz, 0);
-            EXPECT_EQ(cell->m_ObjectData.DiagramStyle.AlignVert, 1);
+            EXPECT_EQ(Copy(cell->m_ObjectData.DiagramStyle.AlignHorz), 0);
+            EXPECT_EQ(Copy(cell->m_ObjectData.DiagramStyle.AlignVert), 1);
             EXPECT_EQ(cell->m_pPrev, table.GetTableCell(i - 1));
             EXPECT_EQ(cell->m_pNext, table.GetTableCell(i + 1));
         }
@@ -275,7 +275,7 @@ TEST_F(ElementConstructionTest, DamagedTableCountsMakeNoCells)
         table.m_ObjectData.Property.TableSheet.RowCount = rc[1];
         table.CreateCells();
         EXPECT_EQ(table.GetTableEntryCount(), 0);
-        EXPECT_EQ(table.m_ObjectData.InherentDataSize, 0u);
+        EXPECT_EQ(Copy(table.m_ObjectData.InherentDataSize), 0u);
     }
 }
 
@@ -293,8 +293,8 @@ TEST_F(ElementConstructionTest, GridGetsNineCellsWithItsStyleAndTextInTheCentre)
         ASSERT_NE(cell, nullptr);
         EXPECT_TRUE(cell->IsGridCell());
         EXPECT_EQ(cell->GetID(), 0xFFFFFFFFu);
-        EXPECT_EQ(cell->m_ObjectData.DiagramStyle.FontSize, MarkOf(40139));
-        EXPECT_EQ(cell->m_ObjectData.DiagramStyle.Background, i == 4 ? 0x60C0FFu : 0u);
+        EXPECT_EQ(Copy(cell->m_ObjectData.DiagramStyle.FontSize), MarkOf(40139));
+        EXPECT_EQ(Copy(cell->m_ObjectData.DiagramStyle.Background), i == 4 ? 0x60C0FFu : 0u);
         EXPECT_EQ(cell->m_pPrev, i ? grid.GetGridCell(i - 1) : nullptr);
     }
     EXPECT_NE(std::find(services.calls.begin(), services.calls.end(),

@@ -156,12 +156,12 @@ TEST(ElementFlagBitsTest, ProtectionAndWizardBitsAreTheirOwn)
         e.m_ObjectData.Protect = 0x100;
         (e.*r.set)(true);
         EXPECT_TRUE(r.test(e));
-        EXPECT_EQ(e.m_ObjectData.Status, 0x5 | r.status);
-        EXPECT_EQ(e.m_ObjectData.Protect, 0x100 | r.protect);
+        EXPECT_EQ(Copy(e.m_ObjectData.Status), 0x5 | r.status);
+        EXPECT_EQ(Copy(e.m_ObjectData.Protect), 0x100 | r.protect);
         (e.*r.set)(false);
         EXPECT_FALSE(r.test(e));
-        EXPECT_EQ(e.m_ObjectData.Status, 0x5u);
-        EXPECT_EQ(e.m_ObjectData.Protect, 0x100u);
+        EXPECT_EQ(Copy(e.m_ObjectData.Status), 0x5u);
+        EXPECT_EQ(Copy(e.m_ObjectData.Protect), 0x100u);
     }
 }
 
@@ -247,9 +247,9 @@ TEST(ElementHyperLinkTest, LinkIsCutWithoutSplittingACharacter)
         EXPECT_EQ(std::strlen(e.GetHyperLink()), r.kept);
         EXPECT_EQ(std::string(e.GetHyperLink()), r.text.substr(0, r.kept));
         for (size_t i = r.kept; i < sizeof(e.m_ObjectData.HyperLink); ++i)
-            ASSERT_EQ(e.m_ObjectData.HyperLink[i], 0) << "byte " << i;
+            ASSERT_EQ(Copy(e.m_ObjectData.HyperLink[i]), 0) << "byte " << i;
         // The field after it is untouched.
-        EXPECT_EQ(e.m_ObjectData.Moved, 0x7F7F7F7F);
+        EXPECT_EQ(Copy(e.m_ObjectData.Moved), 0x7F7F7F7F);
     }
     COlvoObject e;
     e.SetHyperLink("x");
@@ -263,12 +263,12 @@ TEST(ElementFlagBitsTest, PlacementPartLayerAndMark)
     e.m_ObjectData.Type = Card;
     EXPECT_TRUE(e.IsAutoPlaced());
     e.SetAutoPlaced(false);
-    EXPECT_EQ(e.m_ObjectData.Moved, 1);
+    EXPECT_EQ(Copy(e.m_ObjectData.Moved), 1);
     EXPECT_FALSE(e.IsAutoPlaced());
     e.m_ObjectData.Moved = 5;
     EXPECT_FALSE(e.IsAutoPlaced());
     e.SetAutoPlaced(true);
-    EXPECT_EQ(e.m_ObjectData.Moved, 0);
+    EXPECT_EQ(Copy(e.m_ObjectData.Moved), 0);
 
     e.SetPartID(0xA1B2C3D4);
     EXPECT_EQ(e.GetPartID(), 0xA1B2C3D4u);

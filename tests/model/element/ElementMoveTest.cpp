@@ -49,7 +49,7 @@ TEST_F(ElementMoveTest, BoxHandlesMoveTheirSides)
         box.m_ObjectData.Rect = {10, 20, 110, 70};
         box.m_rcDisplayPosition = {1, 1, 2, 2};
         box.ApplyHandleDrag(Drag(c.handle, 5, 7));
-        EXPECT_EQ(Str(box.m_ObjectData.Rect), Str(c.rect));
+        EXPECT_EQ(Copy(Str(box.m_ObjectData.Rect)), Str(c.rect));
         EXPECT_TRUE(::IsRectEmpty(&box.m_rcDisplayPosition));
     }
 }
@@ -63,7 +63,7 @@ TEST_F(ElementMoveTest, DraggedEdgeLandsOnTheGrid)
     d.nGridUnit = 2; // tenths of an inch: a grid of 8 units
     d.nGridStep = 1;
     box.ApplyHandleDrag(d);
-    EXPECT_EQ(box.m_ObjectData.Rect.right, 104);
+    EXPECT_EQ(Copy(box.m_ObjectData.Rect.right), 104);
     // Dragged past the opposite side, the box is normalised at the end.
     box.ApplyHandleDrag(Drag(7, 200, 0));
     EXPECT_RECT(box.m_ObjectData.Rect, 104, 20, 210, 70);
@@ -173,7 +173,7 @@ TEST_F(ElementMoveTest, LineInAScaledCombinationKeepsItsEndsAndHeads)
     // stay beyond their opposite edges and gain 2: the width scales by
     // 102 / 100 and the height, dragged by 53, by 105 / 50.
     box.ApplyHandleDrag(Drag(4, 0, 53));
-    EXPECT_EQ(line.m_ObjectData.Property.Figure.Width, 3);
+    EXPECT_EQ(Copy(line.m_ObjectData.Property.Figure.Width), 3);
     EXPECT_RECT(line.m_ObjectData.Rect, 100, 102, 0, 0);
 }
 
@@ -222,7 +222,7 @@ TEST_F(ElementMoveTest, TurnedShapeScaledInAGroup)
         shape.m_ObjectData.Property.Figure.Width = c.height;
         ASSERT_TRUE(shape.IsRotated(true));
         shape.ResizeByHandle(c.handle, c.dx, 0, 0, 0, 0, 0, 0, &c.group, false, 0, false);
-        EXPECT_EQ(Str(shape.m_ObjectData.Rect), Str(c.rect));
+        EXPECT_EQ(Copy(Str(shape.m_ObjectData.Rect)), Str(c.rect));
         EXPECT_EQ(shape.GetHeightTenths(), c.newHeight);
     }
 }
@@ -258,7 +258,7 @@ TEST_F(ElementMoveTest, OffsetSelfByFamily)
     arc.m_ObjectData.Property.Figure.End = {50, 0};
     arc.OffsetSelf(5, 6);
     EXPECT_RECT(arc.m_ObjectData.Rect, 5, 6, 105, 106);
-    EXPECT_EQ(CPoint(arc.m_ObjectData.Property.Figure.Start), CPoint(105, 56));
+    EXPECT_EQ(Copy(CPoint(arc.m_ObjectData.Property.Figure.Start)), CPoint(105, 56));
 
     COlvoObject polygon;
     polygon.m_ObjectData.Type = ElementKind::Polygon;
@@ -284,8 +284,8 @@ TEST_F(ElementMoveTest, SetBoundsOfAnArcKeepsItsDirections)
     // The arc's extent (50, 0)-(100, 50) moves to (200, 200).
     arc.SetBounds(200, 200, 50, 50);
     EXPECT_RECT(arc.m_ObjectData.Rect, 150, 200, 200, 250);
-    EXPECT_EQ(CPoint(arc.m_ObjectData.Property.Figure.Start), CPoint(225, 225));
-    EXPECT_EQ(CPoint(arc.m_ObjectData.Property.Figure.End), CPoint(175, 175));
+    EXPECT_EQ(Copy(CPoint(arc.m_ObjectData.Property.Figure.Start)), CPoint(225, 225));
+    EXPECT_EQ(Copy(CPoint(arc.m_ObjectData.Property.Figure.End)), CPoint(175, 175));
 
     COlvoObject line;
     line.m_ObjectData.Type = ElementKind::Line;
@@ -340,9 +340,9 @@ TEST_F(ElementMoveTest, IslandOutlinePointSnapsToItsNeighbours)
     card.ApplyHandleDrag(d);
     EXPECT_EQ(CPoint(PointAt(card, 0)), CPoint(0, 10)); // x within 4 of point n - 2
     EXPECT_EQ(CPoint(PointAt(card, 4)), CPoint(0, 10));
-    EXPECT_EQ(card.m_ObjectData.Moved, 1);
-    EXPECT_EQ(card.m_ObjectData.Property.Card.GroupLineCorrect, 0);
-    EXPECT_EQ(card.m_ObjectData.Property.Card.AutoAdjust, 0);
+    EXPECT_EQ(Copy(card.m_ObjectData.Moved), 1);
+    EXPECT_EQ(Copy(card.m_ObjectData.Property.Card.GroupLineCorrect), 0);
+    EXPECT_EQ(Copy(card.m_ObjectData.Property.Card.AutoAdjust), 0);
 
     d = Drag(2, 52, 3);
     card.ApplyHandleDrag(d);
@@ -386,7 +386,7 @@ TEST_F(ElementMoveTest, RelationSymbolHandles)
         COlvoObject::HandleDrag d = Drag(c.handle, c.dx, c.dy);
         d.dwFlags = c.flags;
         symbol.ApplyHandleDrag(d);
-        EXPECT_EQ(Str(symbol.m_ObjectData.Rect), Str(c.rect));
+        EXPECT_EQ(Copy(Str(symbol.m_ObjectData.Rect)), Str(c.rect));
         EXPECT_EQ(symbol.GetHeightTenths(), c.thickness);
     }
     COlvoObject symbol;
@@ -422,7 +422,7 @@ TEST_F(ElementMoveTest, EdgeShapeHandles)
         shape.m_ObjectData.Rect = {10, 20, 110, 20};
         shape.m_ObjectData.Property.Figure.Width = 300;
         shape.ApplyHandleDrag(Drag(c.handle, c.dx, c.dy));
-        EXPECT_EQ(Str(shape.m_ObjectData.Rect), Str(c.rect));
+        EXPECT_EQ(Copy(Str(shape.m_ObjectData.Rect)), Str(c.rect));
         EXPECT_EQ(shape.GetHeightTenths(), c.height);
     }
 }

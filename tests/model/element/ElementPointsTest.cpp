@@ -51,7 +51,7 @@ TEST(ElementPointsTest, AddingAPointGrowsTheRectAndStoresTenths)
     EXPECT_EQ(poly.AddPoint(120, 10, -1), 1);
     ExpectRect(poly.m_ObjectData.Rect, 0, 0, 120, 50);
     ExpectPoints(Stored(poly), {{1200, 100}});
-    EXPECT_EQ(poly.m_ObjectData.InherentDataSize, 8u);
+    EXPECT_EQ(Copy(poly.m_ObjectData.InherentDataSize), 8u);
     EXPECT_EQ(poly.m_pKindData, nullptr);
 
     poly.AddPoint(-5, -7, -1);
@@ -124,7 +124,7 @@ TEST(ElementPointsTest, RemovingPointsAndRecomputingTheRect)
     EXPECT_EQ(two.RemovePoint(0), 0);
     // An empty list stays empty instead of wrapping its size round.
     EXPECT_EQ(two.RemovePoint(0), 0);
-    EXPECT_EQ(two.m_ObjectData.InherentDataSize, 0u);
+    EXPECT_EQ(Copy(two.m_ObjectData.InherentDataSize), 0u);
 }
 
 TEST(ElementPointsTest, AnIslandOutlineIsKeptInWholeUnits)
@@ -140,9 +140,9 @@ TEST(ElementPointsTest, AnIslandOutlineIsKeptInWholeUnits)
     island.AddPoint(120, -30, -1);
     ExpectPoints(Stored(island), {{120, -30}});
     ExpectRect(island.m_ObjectData.Rect, 0, 0, 10, 10);
-    EXPECT_EQ(island.m_ObjectData.Moved, 1);
-    EXPECT_EQ(island.m_ObjectData.Property.Card.GroupLineCorrect, 0);
-    EXPECT_EQ(island.m_ObjectData.Property.Card.AutoAdjust, 0);
+    EXPECT_EQ(Copy(island.m_ObjectData.Moved), 1);
+    EXPECT_EQ(Copy(island.m_ObjectData.Property.Card.GroupLineCorrect), 0);
+    EXPECT_EQ(Copy(island.m_ObjectData.Property.Card.AutoAdjust), 0);
     ExpectRect(island.m_rcDisplayPosition, 0, 0, 0, 0);
 
     island.AddPoint(-15, 44, -1);
@@ -158,7 +158,7 @@ TEST(ElementPointsTest, AnIslandOutlineIsKeptInWholeUnits)
     island.m_ObjectData.Moved = 0;
     island.m_rcDisplayPosition = RECT{1, 2, 3, 4};
     EXPECT_EQ(island.RemovePoint(0), 1);
-    EXPECT_EQ(island.m_ObjectData.Moved, 1);
+    EXPECT_EQ(Copy(island.m_ObjectData.Moved), 1);
     ExpectRect(island.m_rcDisplayPosition, 0, 0, 0, 0);
     island.m_pChild = nullptr;
 }
@@ -245,7 +245,7 @@ TEST(ElementPointsTest, APartialTrailingPointIsNotAPoint)
     COlvoObject poly(&d, block);
     EXPECT_EQ(poly.GetPointCount(), 2);
     EXPECT_EQ(poly.AddPoint(1, 1, -1), 3);
-    EXPECT_EQ(poly.m_ObjectData.InherentDataSize, 24u);
+    EXPECT_EQ(Copy(poly.m_ObjectData.InherentDataSize), 24u);
     ExpectPoints(Stored(poly), {{0, 0}, {7, 0}, {10, 10}});
 }
 
@@ -279,9 +279,9 @@ TEST_F(ElementConvertTest, ArcShapesBecomePolygonsOfTheirOutline)
             p = POINT{p.x * 10, p.y * 10};
         EXPECT_EQ(e.GetType(), row.becomes);
         ExpectPoints(Stored(e), want);
-        EXPECT_EQ(e.m_ObjectData.DiagramStyle.Shape, 0);
-        EXPECT_EQ(e.m_ObjectData.DiagramStyle.FontSize, MarkOf(40090));
-        EXPECT_EQ(e.m_ObjectData.DocumentStyle.FontSize, MarkOf(40090));
+        EXPECT_EQ(Copy(e.m_ObjectData.DiagramStyle.Shape), 0);
+        EXPECT_EQ(Copy(e.m_ObjectData.DiagramStyle.FontSize), MarkOf(40090));
+        EXPECT_EQ(Copy(e.m_ObjectData.DocumentStyle.FontSize), MarkOf(40090));
         ASSERT_FALSE(services.calls.empty());
         EXPECT_EQ(services.calls.back(), RecordingServices::Tag("FitToContent", e, 0));
     }

@@ -314,7 +314,7 @@ TEST(ElementRectsTest, Angles)
     shape.m_ObjectData.Type = ElementKind::Rectangle;
     EXPECT_DOUBLE_EQ(shape.GetAngle(), Pi / 2);
     shape.SetAngle(Pi);
-    EXPECT_DOUBLE_EQ(shape.m_ObjectData.Property.Figure.Angle, Pi / 2);
+    EXPECT_DOUBLE_EQ(Copy(shape.m_ObjectData.Property.Figure.Angle), Pi / 2);
 
     COlvoObject line;
     line.m_ObjectData.Type = ElementKind::Line;
@@ -323,7 +323,7 @@ TEST(ElementRectsTest, Angles)
     line.m_ObjectData.Rect = {0, 0, 0, -10};
     EXPECT_DOUBLE_EQ(line.GetAngle(), Pi);
     line.SetAngle(1); // lines take their angle from their ends
-    EXPECT_EQ(line.m_ObjectData.Property.Figure.Angle, 0);
+    EXPECT_EQ(Copy(line.m_ObjectData.Property.Figure.Angle), 0);
 }
 
 TEST(ElementRectsTest, TextRectangleByAlignment)
@@ -434,8 +434,8 @@ TEST(ElementRectsTest, EndPointsFitOntoTheEllipse)
     arc.m_ObjectData.Property.Figure.Start = {60, 25}; // inside: pushed out along the ray
     arc.m_ObjectData.Property.Figure.End = {50, 60};
     arc.FitEndPoints();
-    EXPECT_EQ(CPoint(arc.m_ObjectData.Property.Figure.Start), CPoint(100, 25));
-    EXPECT_EQ(CPoint(arc.m_ObjectData.Property.Figure.End), CPoint(50, 50));
+    EXPECT_EQ(Copy(CPoint(arc.m_ObjectData.Property.Figure.Start)), CPoint(100, 25));
+    EXPECT_EQ(Copy(CPoint(arc.m_ObjectData.Property.Figure.End)), CPoint(50, 50));
 }
 
 TEST(ElementRectsTest, TreeDepthAndDocumentHeight)

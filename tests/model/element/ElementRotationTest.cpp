@@ -60,7 +60,7 @@ TEST(ElementRotationTest, EditablePointsAndPointEditModeByKind)
         EXPECT_EQ(e.HasEditablePoints(), row.editable);
         e.SetPointEditMode(true, true);
         EXPECT_EQ(e.IsPointEditMode(), row.editable);
-        EXPECT_EQ(e.m_ObjectData.Property.Figure.EditMode, row.editable ? 2u : 0u);
+        EXPECT_EQ(Copy(e.m_ObjectData.Property.Figure.EditMode), row.editable ? 2u : 0u);
         e.SetPointEditMode(false, true);
         EXPECT_FALSE(e.IsPointEditMode());
     }
@@ -74,8 +74,8 @@ TEST(ElementRotationTest, AnIslandKeepsItsPointEditBitInTheCardWord)
     ASSERT_EQ(island.GetKind(), Island);
     EXPECT_TRUE(island.HasEditablePoints());
     island.SetPointEditMode(true, true);
-    EXPECT_EQ(island.m_ObjectData.Property.Card.EditMode, 2u);
-    EXPECT_EQ(island.m_ObjectData.Property.Figure.EditMode, 0u);
+    EXPECT_EQ(Copy(island.m_ObjectData.Property.Card.EditMode), 2u);
+    EXPECT_EQ(Copy(island.m_ObjectData.Property.Figure.EditMode), 0u);
     EXPECT_TRUE(island.IsPointEditMode());
 
     // Bit 1 of the figure word means nothing to an island.
@@ -98,7 +98,7 @@ TEST(ElementRotationTest, PointEditModeReachesEveryMemberWithEditablePoints)
 
     head.SetPointEditMode(true, false);
     EXPECT_TRUE(head.IsPointEditMode());
-    EXPECT_EQ(text.m_ObjectData.Property.Figure.EditMode, 0u);
+    EXPECT_EQ(Copy(text.m_ObjectData.Property.Figure.EditMode), 0u);
     EXPECT_TRUE(poly.IsPointEditMode());
 
     // Alone, only the element itself changes.
@@ -116,9 +116,9 @@ TEST(ElementRotationTest, RotateModeNeedsAnElementThatCanRotate)
     EXPECT_TRUE(rect.CanRotate(false));
     rect.SetRotateMode(true, false);
     EXPECT_TRUE(rect.IsRotateMode(false));
-    EXPECT_EQ(rect.m_ObjectData.Property.Figure.EditMode, 1u);
+    EXPECT_EQ(Copy(rect.m_ObjectData.Property.Figure.EditMode), 1u);
     // Only the element asked; the line's word is its own.
-    EXPECT_EQ(line.m_ObjectData.Property.Figure.EditMode, 0u);
+    EXPECT_EQ(Copy(line.m_ObjectData.Property.Figure.EditMode), 0u);
 
     // A text frame in the chain stops the whole combination from turning.
     COlvoObject text;
@@ -129,13 +129,13 @@ TEST(ElementRotationTest, RotateModeNeedsAnElementThatCanRotate)
     EXPECT_FALSE(rect.CanRotate(false));
     EXPECT_FALSE(rect.IsRotateMode(false));
     rect.SetRotateMode(false, false);
-    EXPECT_EQ(rect.m_ObjectData.Property.Figure.EditMode, 1u);
+    EXPECT_EQ(Copy(rect.m_ObjectData.Property.Figure.EditMode), 1u);
     EXPECT_TRUE(rect.IsRotateMode(true));
 
     COlvoObject lone;
     MakeBlank(lone, TextBox);
     lone.SetRotateMode(true, true);
-    EXPECT_EQ(lone.m_ObjectData.Property.Figure.EditMode, 0u);
+    EXPECT_EQ(Copy(lone.m_ObjectData.Property.Figure.EditMode), 0u);
 }
 
 TEST(ElementRotationTest, IsRotatedOnlyForTurnedShapes)
@@ -183,9 +183,9 @@ TEST(ElementRotationTest, AQuarterTurnStandsARectangleShapeUp)
     EXPECT_EQ(r.top, 50);
     EXPECT_EQ(r.right, 50);
     EXPECT_EQ(r.bottom, -50);
-    EXPECT_NEAR(rect.m_ObjectData.Property.Figure.Angle, Pi / 2, 1e-12);
+    EXPECT_NEAR(Copy(rect.m_ObjectData.Property.Figure.Angle), Pi / 2, 1e-12);
     EXPECT_NEAR(rect.GetAngle(), Pi, 1e-12);
-    EXPECT_EQ(rect.m_ObjectData.Property.Figure.Width, 400);
+    EXPECT_EQ(Copy(rect.m_ObjectData.Property.Figure.Width), 400);
 }
 
 TEST(ElementRotationTest, TheAngleWrapsBelowAFullTurn)
@@ -195,7 +195,7 @@ TEST(ElementRotationTest, TheAngleWrapsBelowAFullTurn)
     rect.m_ObjectData.Rect = RECT{0, 0, 100, 0};
     rect.m_ObjectData.Property.Figure.Angle = 3 * Pi / 2; // pointing a full turn
     rect.RotateBy(POINT{-50, 0}, POINT{50, 100}, POINT{50, 0});
-    EXPECT_NEAR(rect.m_ObjectData.Property.Figure.Angle, 0, 1e-12);
+    EXPECT_NEAR(Copy(rect.m_ObjectData.Property.Figure.Angle), 0, 1e-12);
 }
 
 TEST(ElementRotationTest, TurningAPolygonMovesItsPointsNotItsAngle)
@@ -218,7 +218,7 @@ TEST(ElementRotationTest, TurningAPolygonMovesItsPointsNotItsAngle)
     EXPECT_EQ(pts[0].y, 500);
     EXPECT_EQ(pts[1].x, 500);
     EXPECT_EQ(pts[1].y, -500);
-    EXPECT_EQ(poly.m_ObjectData.Property.Figure.Angle, 0.0);
+    EXPECT_EQ(Copy(poly.m_ObjectData.Property.Figure.Angle), 0.0);
     // The cached curve points no longer match.
     EXPECT_EQ(poly.m_pKindData, nullptr);
     poly.m_pParent = nullptr;

@@ -60,7 +60,7 @@ TEST(ElementStateTest, StatusBitsAndTheRemovedFlagOfCombinations)
     EXPECT_TRUE(head.TestStatusBits(ObjectData::StatusHidden | ObjectData::StatusCollapsed));
     EXPECT_FALSE(head.TestStatusBits(ObjectData::StatusHidden | ObjectData::StatusRemoved));
     head.SetStatusBits(ObjectData::StatusHidden, false);
-    EXPECT_EQ(head.m_ObjectData.Status, ObjectData::StatusCollapsed);
+    EXPECT_EQ(Copy(head.m_ObjectData.Status), ObjectData::StatusCollapsed);
 
     Combine(head, member);
     head.SetDeleted(true);
@@ -125,13 +125,13 @@ TEST(ElementStateTest, StyleFlagsMarkTheGridGroupChanged)
     COlvoObject o;
     o.SetHideOnDoc(1);
     EXPECT_TRUE(o.IsHiddenOnDoc());
-    EXPECT_EQ(o.m_ObjectData.DiagramStyle.Modified, StyleData::ModifiedGrid);
+    EXPECT_EQ(Copy(o.m_ObjectData.DiagramStyle.Modified), StyleData::ModifiedGrid);
     o.SetHideOnDoc(2);
     EXPECT_FALSE(o.IsHiddenOnDoc());
     o.m_ObjectData.DiagramStyle.Modified = 0;
     o.SetGridMode(3);
     EXPECT_EQ(o.GetGridMode(), 3);
-    EXPECT_EQ(o.m_ObjectData.DiagramStyle.Modified, StyleData::ModifiedGrid);
+    EXPECT_EQ(Copy(o.m_ObjectData.DiagramStyle.Modified), StyleData::ModifiedGrid);
 }
 
 TEST(ElementStateTest, IdAndAnimation)
@@ -174,15 +174,15 @@ TEST(ElementStateTest, HeightInTenthsByFamily)
     COlvoObject symbol, rect, frame;
     symbol.m_ObjectData.Type = ElementKind::CauseEffect;
     symbol.SetHeightTenths(640);
-    EXPECT_EQ(symbol.m_ObjectData.Property.Figure.Width, 640);
+    EXPECT_EQ(Copy(symbol.m_ObjectData.Property.Figure.Width), 640);
     EXPECT_EQ(symbol.GetHeightTenths(), 640);
     rect.m_ObjectData.Type = ElementKind::Rectangle;
     rect.SetHeightTenths(200);
-    EXPECT_EQ(rect.m_ObjectData.Property.Figure.Width, 200);
+    EXPECT_EQ(Copy(rect.m_ObjectData.Property.Figure.Width), 200);
     frame.m_ObjectData.Type = ElementKind::TextBox;
     frame.m_ObjectData.Rect = RECT{0, 10, 50, 10};
     frame.SetHeightTenths(-59); // truncated toward zero
-    EXPECT_EQ(frame.m_ObjectData.Rect.bottom, 5);
+    EXPECT_EQ(Copy(frame.m_ObjectData.Rect.bottom), 5);
     EXPECT_EQ(frame.GetHeightTenths(), -50);
 }
 

@@ -50,17 +50,17 @@ TEST_F(StyleBlocksTest, SetStyleChoosesTheBlock)
     EXPECT_FALSE(card.SetStyle(nullptr, TRUE));
 
     EXPECT_TRUE(card.SetStyle(&s, TRUE));
-    EXPECT_STREQ(card.m_ObjectData.DiagramStyle.Name, "plain");
+    EXPECT_STREQ(Copy(card.m_ObjectData.DiagramStyle.Name), "plain");
     EXPECT_STREQ(card.GetStyleName(), "plain");
-    EXPECT_EQ(card.GetTitleStyle(), &card.m_ObjectData.Property.Card.TitleStyle);
+    EXPECT_EQ(card.GetTitleStyle(), Copy(&card.m_ObjectData.Property.Card.TitleStyle));
 
     // Heading an open island, the card's title takes the style.
     COlvoObject child(ElementKind::Card, &styles);
     card.m_pChild = &child;
     const StyleData t = MakeStyle("title", 1, 0x00FF00);
     EXPECT_TRUE(card.SetStyle(&t, TRUE));
-    EXPECT_STREQ(card.m_ObjectData.Property.Card.TitleStyle.Name, "title");
-    EXPECT_STREQ(card.m_ObjectData.DiagramStyle.Name, "plain");
+    EXPECT_STREQ(Copy(card.m_ObjectData.Property.Card.TitleStyle.Name), "title");
+    EXPECT_STREQ(Copy(card.m_ObjectData.DiagramStyle.Name), "plain");
     EXPECT_STREQ(card.GetStyleName(), "title");
     EXPECT_STREQ(card.GetStyleName(true), "plain");
     card.m_pChild = nullptr;
@@ -82,11 +82,11 @@ TEST_F(StyleBlocksTest, PolygonsKeepNoFrameShape)
         for (BOOL bRaw : {TRUE, FALSE})
         {
             e.SetStyle(&s, bRaw);
-            EXPECT_EQ(e.m_ObjectData.DiagramStyle.Shape, kind == ElementKind::Rectangle ? 4 : 0);
+            EXPECT_EQ(Copy(e.m_ObjectData.DiagramStyle.Shape), kind == ElementKind::Rectangle ? 4 : 0);
         }
         // The block setter itself has no such rule.
         e.SetDiagramStyle(&s, TRUE);
-        EXPECT_EQ(e.m_ObjectData.DiagramStyle.Shape, 4);
+        EXPECT_EQ(Copy(e.m_ObjectData.DiagramStyle.Shape), 4);
     }
 }
 
@@ -95,7 +95,7 @@ TEST_F(StyleBlocksTest, MergeKeepsGroupsChangedByHand)
     COlvoObject e(ElementKind::Rectangle, &styles);
     e.SetAlignHorz(1);
     e.SetAlignVert(0);
-    EXPECT_EQ(e.m_ObjectData.DiagramStyle.Modified, StyleData::ModifiedAlign);
+    EXPECT_EQ(Copy(e.m_ObjectData.DiagramStyle.Modified), StyleData::ModifiedAlign);
 
     const StyleData s = MakeStyle("merged", 1, 0x0000FF);
     e.SetStyle(&s, FALSE);
@@ -111,30 +111,30 @@ TEST_F(StyleBlocksTest, MergeKeepsGroupsChangedByHand)
     e.GetAlignment(h, v);
     EXPECT_EQ(h, 2);
     EXPECT_EQ(e.GetAlignHorz(), 2);
-    EXPECT_EQ(e.m_ObjectData.DiagramStyle.Modified, 0u);
+    EXPECT_EQ(Copy(e.m_ObjectData.DiagramStyle.Modified), 0u);
 }
 
 TEST_F(StyleBlocksTest, ByNameFallsBackToTheFirstEntry)
 {
     COlvoObject e(ElementKind::Rectangle, &styles);
     e.SetStyleByName(OlvoLoadString(40112), TRUE);
-    EXPECT_EQ(e.m_ObjectData.DiagramStyle.FontSize, MarkOf(40112));
+    EXPECT_EQ(Copy(e.m_ObjectData.DiagramStyle.FontSize), MarkOf(40112));
     e.SetDocumentStyleByName("no such style", TRUE);
-    EXPECT_STREQ(e.m_ObjectData.DocumentStyle.Name, "first");
+    EXPECT_STREQ(Copy(e.m_ObjectData.DocumentStyle.Name), "first");
 
     // Without a table nothing changes.
     COlvoObject loose(ElementKind::Rectangle, nullptr);
     loose.m_ObjectData.DiagramStyle.FontSize = 77;
     loose.SetStyleByName("first", TRUE);
-    EXPECT_EQ(loose.m_ObjectData.DiagramStyle.FontSize, 77);
+    EXPECT_EQ(Copy(loose.m_ObjectData.DiagramStyle.FontSize), 77);
 }
 
 TEST_F(StyleBlocksTest, Accessors)
 {
     COlvoObject e(ElementKind::Rectangle, &styles);
     e.SetFontSize(0x00500078);
-    EXPECT_EQ(e.m_ObjectData.DiagramStyle.FontSize, 120);
-    EXPECT_EQ(e.m_ObjectData.DiagramStyle.FontWidth, 80);
+    EXPECT_EQ(Copy(e.m_ObjectData.DiagramStyle.FontSize), 120);
+    EXPECT_EQ(Copy(e.m_ObjectData.DiagramStyle.FontWidth), 80);
     EXPECT_EQ(e.GetFontSize(), 0x00500078);
     e.SetFontSize(-10);
     EXPECT_EQ(e.GetFontSize(), -10);
@@ -145,8 +145,8 @@ TEST_F(StyleBlocksTest, Accessors)
 
     e.m_ObjectData.DiagramStyle.WidthHigh = 7;
     e.SetLineWidth(0x18005);
-    EXPECT_EQ(static_cast<WORD>(e.m_ObjectData.DiagramStyle.Width), 0x8005);
-    EXPECT_EQ(e.m_ObjectData.DiagramStyle.WidthHigh, 7);
+    EXPECT_EQ(Copy(static_cast<WORD>(e.m_ObjectData.DiagramStyle.Width)), 0x8005);
+    EXPECT_EQ(Copy(e.m_ObjectData.DiagramStyle.WidthHigh), 7);
 
     e.SetTextColor(1);
     e.SetTextBackColor(2);
@@ -156,14 +156,14 @@ TEST_F(StyleBlocksTest, Accessors)
     EXPECT_EQ(e.GetTextBackColor(), 2u);
     EXPECT_EQ(e.GetBackground(), 3u);
     EXPECT_EQ(e.GetDocumentBackground(), 4u);
-    EXPECT_EQ(e.m_ObjectData.DocumentStyle.Background, 4u);
+    EXPECT_EQ(Copy(e.m_ObjectData.DocumentStyle.Background), 4u);
 
     COlvoObject card(ElementKind::Card, &styles);
     card.ClearTitleBackground();
     const StyleData& t = card.m_ObjectData.Property.Card.TitleStyle;
-    EXPECT_EQ(t.Background, CLR_NONE);
-    EXPECT_EQ(t.Shadow, 0);
-    EXPECT_EQ(t.Depth, 4);
+    EXPECT_EQ(Copy(t.Background), CLR_NONE);
+    EXPECT_EQ(Copy(t.Shadow), 0);
+    EXPECT_EQ(Copy(t.Depth), 4);
 }
 
 TEST_F(StyleBlocksTest, CardsTakeTheFrameOfTheirLevel)
@@ -208,9 +208,9 @@ TEST_F(StyleBlocksTest, CardsTakeTheFrameOfTheirLevel)
         card.m_pParent = r.hasParent ? &parent : nullptr;
         card.ReapplyNamedStyles();
         const StyleData& d = card.m_ObjectData.DiagramStyle;
-        EXPECT_EQ(d.Style, r.style);
-        EXPECT_EQ(d.Width, r.width);
-        EXPECT_EQ(d.Foreground, r.foreground);
+        EXPECT_EQ(Copy(d.Style), r.style);
+        EXPECT_EQ(Copy(d.Width), r.width);
+        EXPECT_EQ(Copy(d.Foreground), r.foreground);
         card.m_pParent = nullptr;
     }
 }
@@ -227,7 +227,7 @@ TEST_F(StyleBlocksTest, LevelSearchStopsAtTheFloor)
         card.m_ObjectData.DiagramStyle.Shape = 0;
         card.m_ObjectData.Level = static_cast<SHORT>(level);
         card.ReapplyNamedStyles();
-        EXPECT_EQ(card.m_ObjectData.DiagramStyle.Style, 42);
+        EXPECT_EQ(Copy(card.m_ObjectData.DiagramStyle.Style), 42);
     }
 }
 
@@ -241,15 +241,15 @@ TEST_F(StyleBlocksTest, ReapplyMergesNamedStyles)
     d.Modified = StyleData::ModifiedAlign;
     e.m_ObjectData.DocumentStyle.SetName(OlvoLoadString(40011));
     e.ReapplyNamedStyles();
-    EXPECT_EQ(d.FontSize, MarkOf(40090));
-    EXPECT_EQ(d.AlignHorz, 1);
-    EXPECT_EQ(e.m_ObjectData.DocumentStyle.FontSize, MarkOf(40011));
+    EXPECT_EQ(Copy(d.FontSize), MarkOf(40090));
+    EXPECT_EQ(Copy(d.AlignHorz), 1);
+    EXPECT_EQ(Copy(e.m_ObjectData.DocumentStyle.FontSize), MarkOf(40011));
 
     // A name the table lacks leaves the block alone.
     d.SetName("gone");
     d.FontSize = 5;
     e.ReapplyNamedStyles();
-    EXPECT_EQ(d.FontSize, 5);
+    EXPECT_EQ(Copy(d.FontSize), 5);
 }
 
 TEST_F(StyleBlocksTest, GridCellsFollowButTheCentreKeepsItsColour)
@@ -268,8 +268,8 @@ TEST_F(StyleBlocksTest, GridCellsFollowButTheCentreKeepsItsColour)
     {
         SCOPED_TRACE(i);
         const StyleData& s = grid.GetGridCell(i)->m_ObjectData.DiagramStyle;
-        EXPECT_EQ(s.FontSize, MarkOf(40139));
-        EXPECT_EQ(s.Background, i == 4 ? 0x010101u : 0u);
+        EXPECT_EQ(Copy(s.FontSize), MarkOf(40139));
+        EXPECT_EQ(Copy(s.Background), i == 4 ? 0x010101u : 0u);
     }
 }
 
@@ -337,7 +337,7 @@ TEST_F(FontContextTest, MonochromeModeColours)
     COlvoObject::ReleaseFontContext(c);
 
     // The element's own block is not touched.
-    EXPECT_EQ(s.TextColor, RGB(255, 0, 0));
+    EXPECT_EQ(Copy(s.TextColor), RGB(255, 0, 0));
     CFontContext* colour = e->GetFontContext(&canvas.dc, 100, 0);
     EXPECT_EQ(colour->m_TextColor, RGB(255, 0, 0));
     COlvoObject::ReleaseFontContext(colour);
@@ -404,7 +404,7 @@ TEST_F(FontContextTest, AutomaticSizeFitsTheBoxLessItsMargins)
     EXPECT_EQ(size, expected);
     EXPECT_GT(size, 0);
     COlvoObject::ReleaseFontContext(c);
-    EXPECT_EQ(frame->m_ObjectData.DiagramStyle.FontSize, 0);
+    EXPECT_EQ(Copy(frame->m_ObjectData.DiagramStyle.FontSize), 0);
 
     // A width limit is taken back to 100 % and replaces the box's width.
     const int limited = FitFontSizeToRect(&canvas.dc, "abcdef", &probe, 40, body.Height() - 6, 100, 0);

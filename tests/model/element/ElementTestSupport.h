@@ -102,3 +102,10 @@ inline std::string Str(const RECT& r)
 }
 
 #define EXPECT_RECT(actual, l, t, r, b) EXPECT_EQ(Str(actual), Str(CRect(l, t, r, b)))
+
+// A field of the packed record as a value: the test macros take references,
+// and a reference to a field at an odd offset is not allowed.
+template <class T> T Copy(T value)
+{
+    return value;
+}

@@ -25,17 +25,17 @@ TEST_F(ElementTextTest, TextFrameMovesLongTextToItsDataBlock)
     COlvoObject frame(ElementKind::TextBox, &styles);
     const std::string t255(255, 'a');
     frame.SetText(t255.c_str());
-    EXPECT_EQ(std::string(frame.m_ObjectData.Text), t255);
+    EXPECT_EQ(Copy(std::string(frame.m_ObjectData.Text)), t255);
     EXPECT_EQ(frame.m_pInherentData, nullptr);
-    EXPECT_EQ(frame.m_ObjectData.InherentDataSize, 0u);
+    EXPECT_EQ(Copy(frame.m_ObjectData.InherentDataSize), 0u);
     EXPECT_EQ(frame.GetText(), t255);
 
     const std::string t256(256, 'b');
     frame.SetText(t256.c_str());
     ASSERT_NE(frame.m_pInherentData, nullptr);
-    EXPECT_EQ(frame.m_ObjectData.InherentDataSize, 257u);
+    EXPECT_EQ(Copy(frame.m_ObjectData.InherentDataSize), 257u);
     const char zero[ObjectData::TextSize] = {};
-    EXPECT_EQ(std::memcmp(frame.m_ObjectData.Text, zero, sizeof(zero)), 0);
+    EXPECT_EQ(Copy(std::memcmp(frame.m_ObjectData.Text, zero, sizeof(zero))), 0);
     EXPECT_EQ(frame.GetText(), t256);
     EXPECT_TRUE(frame.HasText());
 
@@ -48,7 +48,7 @@ TEST_F(ElementTextTest, TextFrameMovesLongTextToItsDataBlock)
 
     frame.SetText("short");
     EXPECT_EQ(frame.m_pInherentData, nullptr);
-    EXPECT_EQ(frame.m_ObjectData.InherentDataSize, 0u);
+    EXPECT_EQ(Copy(frame.m_ObjectData.InherentDataSize), 0u);
     EXPECT_STREQ(frame.GetText(), "short");
     EXPECT_EQ(FitCount(), nFits + 1);
 
@@ -79,7 +79,7 @@ TEST_F(ElementTextTest, RecordTextIsCutWithoutSplittingCharacters)
         e.SetText(r.text.c_str());
         EXPECT_EQ(std::string(e.GetText()), r.text.substr(0, r.kept));
         for (size_t i = r.kept; i < sizeof(e.m_ObjectData.Text); ++i)
-            ASSERT_EQ(e.m_ObjectData.Text[i], '\0') << i;
+            ASSERT_EQ(Copy(e.m_ObjectData.Text[i]), '\0') << i;
     }
 }
 
@@ -134,8 +134,8 @@ TEST_F(ElementTextTest, BorrowingElementUsesItsSourcesText)
 
     services.calls.clear();
     borrower.SetText("changed");
-    EXPECT_STREQ(source.m_ObjectData.Text, "changed");
-    EXPECT_STREQ(borrower.m_ObjectData.Text, "");
+    EXPECT_STREQ(Copy(source.m_ObjectData.Text), "changed");
+    EXPECT_STREQ(Copy(borrower.m_ObjectData.Text), "");
     // The source is refitted by its own set, then the borrower.
     EXPECT_EQ(FitCount(), 2);
 
@@ -175,7 +175,7 @@ TEST_F(ElementTextTest, StepNames)
         std::memset(card.m_ObjectData.Property.OperationCard.Name, 'z', 32);
         card.SetStepName(r.text.c_str());
         EXPECT_EQ(std::string(card.GetStepName()), r.text.substr(0, r.kept));
-        EXPECT_EQ(card.m_ObjectData.Property.OperationCard.Name[31], '\0');
+        EXPECT_EQ(Copy(card.m_ObjectData.Property.OperationCard.Name[31]), '\0');
     }
 
     // A stored name filling all 32 bytes is read with a terminator.
@@ -227,7 +227,7 @@ TEST_F(TableTextTest, CellsByInputType)
     // A plain cell is written like a frame but read from the record.
     COlvoObject& plain = Cell(1);
     plain.SetText(t300.c_str());
-    EXPECT_EQ(plain.m_ObjectData.InherentDataSize, 301u);
+    EXPECT_EQ(Copy(plain.m_ObjectData.InherentDataSize), 301u);
     EXPECT_STREQ(plain.GetText(), "");
     plain.SetText("p");
     EXPECT_STREQ(plain.GetText(), "p");

@@ -56,45 +56,45 @@ TEST(ElementTreeTest, TreeSettersKeepPointersAndIdsInStep)
 
     top.SetChild(&a);
     EXPECT_EQ(top.GetChild(), &a);
-    EXPECT_EQ(top.m_ObjectData.ChildID, 2u);
+    EXPECT_EQ(Copy(top.m_ObjectData.ChildID), 2u);
     EXPECT_EQ(a.GetParent(), &top);
-    EXPECT_EQ(a.m_ObjectData.ParentID, 1u);
+    EXPECT_EQ(Copy(a.m_ObjectData.ParentID), 1u);
 
     // A new younger sibling takes over the parent of its elder.
     a.SetYounger(&b);
-    EXPECT_EQ(a.m_ObjectData.YoungerID, 3u);
+    EXPECT_EQ(Copy(a.m_ObjectData.YoungerID), 3u);
     EXPECT_EQ(b.GetElder(), &a);
-    EXPECT_EQ(b.m_ObjectData.ElderID, 2u);
+    EXPECT_EQ(Copy(b.m_ObjectData.ElderID), 2u);
     EXPECT_EQ(b.GetParent(), &top);
-    EXPECT_EQ(b.m_ObjectData.ParentID, 1u);
+    EXPECT_EQ(Copy(b.m_ObjectData.ParentID), 1u);
 
     // And a new elder the parent of its younger.
     c.SetParent(&top);
     c.SetElder(&b);
-    EXPECT_EQ(c.m_ObjectData.ElderID, 3u);
+    EXPECT_EQ(Copy(c.m_ObjectData.ElderID), 3u);
     EXPECT_EQ(b.GetYounger(), &c);
-    EXPECT_EQ(b.m_ObjectData.YoungerID, 4u);
+    EXPECT_EQ(Copy(b.m_ObjectData.YoungerID), 4u);
 
     // Null clears both sides and the ID fields.
     c.SetElder(nullptr);
     EXPECT_EQ(c.GetElder(), nullptr);
-    EXPECT_EQ(c.m_ObjectData.ElderID, 0u);
+    EXPECT_EQ(Copy(c.m_ObjectData.ElderID), 0u);
     EXPECT_EQ(b.GetYounger(), nullptr);
-    EXPECT_EQ(b.m_ObjectData.YoungerID, 0u);
+    EXPECT_EQ(Copy(b.m_ObjectData.YoungerID), 0u);
     a.SetYounger(nullptr);
     EXPECT_EQ(b.GetElder(), nullptr);
-    EXPECT_EQ(b.m_ObjectData.ElderID, 0u);
-    EXPECT_EQ(a.m_ObjectData.YoungerID, 0u);
+    EXPECT_EQ(Copy(b.m_ObjectData.ElderID), 0u);
+    EXPECT_EQ(Copy(a.m_ObjectData.YoungerID), 0u);
     top.SetChild(nullptr);
     EXPECT_EQ(top.GetChild(), nullptr);
-    EXPECT_EQ(top.m_ObjectData.ChildID, 0u);
+    EXPECT_EQ(Copy(top.m_ObjectData.ChildID), 0u);
     EXPECT_EQ(a.GetParent(), nullptr);
-    EXPECT_EQ(a.m_ObjectData.ParentID, 0u);
+    EXPECT_EQ(Copy(a.m_ObjectData.ParentID), 0u);
 
     EXPECT_EQ(page[0].GetNext(), &page[1]);
     EXPECT_EQ(page[1].GetPrev(), &page[0]);
     c.SetSaucerPageNo(4);
-    EXPECT_EQ(c.m_ObjectData.SaucerPageNo, 5);
+    EXPECT_EQ(Copy(c.m_ObjectData.SaucerPageNo), 5);
 }
 
 TEST(ElementTreeTest, RootAncestryAndCombinationWalks)
@@ -119,8 +119,8 @@ TEST(ElementTreeTest, RootAncestryAndCombinationWalks)
     EXPECT_EQ(head.GetCombineLast(), &third);
     EXPECT_EQ(head.GetCombinedCountAfter(), 2);
     EXPECT_EQ(second.GetCombinedCountAfter(), 1);
-    EXPECT_EQ(head.m_ObjectData.CombineNextID, 5u);
-    EXPECT_EQ(second.m_ObjectData.CombineNextID, 6u);
+    EXPECT_EQ(Copy(head.m_ObjectData.CombineNextID), 5u);
+    EXPECT_EQ(Copy(second.m_ObjectData.CombineNextID), 6u);
 
     // The root of a member is found through its head.
     head.SetParent(&top);
@@ -146,7 +146,7 @@ TEST(ElementTreeTest, CuttingACombinationAfterItsSecondMember)
 
     EXPECT_EQ(page[1].SetCombineNext(nullptr), &page[2]);
     EXPECT_EQ(page[2].GetCombinePrev(), nullptr);
-    EXPECT_EQ(page[1].m_ObjectData.CombineNextID, 0u);
+    EXPECT_EQ(Copy(page[1].m_ObjectData.CombineNextID), 0u);
     EXPECT_EQ(page[1].GetCombineNext(true), nullptr);
     EXPECT_EQ(page[1].SetCombineNext(nullptr), nullptr);
 }
@@ -160,26 +160,26 @@ TEST(ElementTreeTest, CombiningClearsLinksAndTheRectanglesPointEditMode)
     COlvoObject& rect = page[3];
     rect.SetPointEditMode(true, true);
     page[4].SetPointEditMode(true, true);
-    ASSERT_EQ(rect.m_ObjectData.Property.Figure.EditMode & 2u, 2u);
+    ASSERT_EQ(Copy(rect.m_ObjectData.Property.Figure.EditMode & 2u), 2u);
 
     rect.SetCombineNext(&line);
     EXPECT_EQ(line.GetLinkFromObject(), nullptr);
     EXPECT_EQ(line.GetLinkToObject(), nullptr);
     EXPECT_EQ(line.GetLinkFromID(), 0u);
     EXPECT_EQ(line.GetLinkToID(), 0u);
-    EXPECT_EQ(rect.m_ObjectData.Property.Figure.EditMode & 2u, 0u);
+    EXPECT_EQ(Copy(rect.m_ObjectData.Property.Figure.EditMode & 2u), 0u);
 
     line.SetCombineNext(&page[4]);
     // The line is no rectangle: the member after it keeps its mode.
-    EXPECT_EQ(page[4].m_ObjectData.Property.Figure.EditMode & 2u, 2u);
+    EXPECT_EQ(Copy(page[4].m_ObjectData.Property.Figure.EditMode & 2u), 2u);
 
     // On a card the link ID words are its size fields; they survive.
     COlvoObject& card = page[0];
     card.m_ObjectData.Property.Card.MinimumCharCount = 20;
     card.m_ObjectData.Property.Card.Reserved0[0] = 7;
     card.SetCombineNext(&page[1]);
-    EXPECT_EQ(card.m_ObjectData.Property.Card.MinimumCharCount, 20);
-    EXPECT_EQ(card.m_ObjectData.Property.Card.Reserved0[0], 7);
+    EXPECT_EQ(Copy(card.m_ObjectData.Property.Card.MinimumCharCount), 20);
+    EXPECT_EQ(Copy(card.m_ObjectData.Property.Card.Reserved0[0]), 7);
 }
 
 TEST(ElementTreeTest, SelectionAndSelectedContainers)
@@ -193,7 +193,7 @@ TEST(ElementTreeTest, SelectionAndSelectedContainers)
 
     page[0].SetSelect(true);
     EXPECT_TRUE(page[0].IsSelected());
-    EXPECT_EQ(page[0].m_ObjectData.Select, 1);
+    EXPECT_EQ(Copy(page[0].m_ObjectData.Select), 1);
     EXPECT_TRUE(page[2].IsInSelectedContainer());
     EXPECT_FALSE(page[0].IsInSelectedContainer());
     EXPECT_FALSE(page[6].IsInSelectedContainer()); // a 3x3 grid never is
@@ -317,18 +317,18 @@ TEST_F(ElementTreeStyleTest, OwnerOfAFactorLineSelectsItsRoleStyle)
     bone.SetOwner(&backbone);
     EXPECT_EQ(bone.GetOwner(), &backbone);
     EXPECT_EQ(bone.GetOwnerID(), 10u);
-    EXPECT_EQ(bone.m_ObjectData.DiagramStyle.FontSize, 77);
-    EXPECT_EQ(bone.m_ObjectData.DiagramStyle.Modified, StyleData::ModifiedFont);
-    EXPECT_EQ(std::string(bone.m_ObjectData.DiagramStyle.Name), std::string(OlvoLoadString(40330)));
-    EXPECT_EQ(bone.m_ObjectData.DiagramStyle.Foreground, 0u);
-    EXPECT_EQ(bone.m_ObjectData.DocumentStyle.FontSize, MarkOf(40330));
+    EXPECT_EQ(Copy(bone.m_ObjectData.DiagramStyle.FontSize), 77);
+    EXPECT_EQ(Copy(bone.m_ObjectData.DiagramStyle.Modified), StyleData::ModifiedFont);
+    EXPECT_EQ(Copy(std::string(bone.m_ObjectData.DiagramStyle.Name)), std::string(OlvoLoadString(40330)));
+    EXPECT_EQ(Copy(bone.m_ObjectData.DiagramStyle.Foreground), 0u);
+    EXPECT_EQ(Copy(bone.m_ObjectData.DocumentStyle.FontSize), MarkOf(40330));
 
     // Without an owner it is the backbone; that style is absent here, so the
     // table's first entry stands in.
     bone.SetOwner(nullptr);
     EXPECT_EQ(bone.GetOwnerID(), 0u);
-    EXPECT_EQ(bone.m_ObjectData.DiagramStyle.FontSize, 77);
-    EXPECT_EQ(bone.m_ObjectData.DocumentStyle.FontSize, 1);
+    EXPECT_EQ(Copy(bone.m_ObjectData.DiagramStyle.FontSize), 77);
+    EXPECT_EQ(Copy(bone.m_ObjectData.DocumentStyle.FontSize), 1);
 }
 
 TEST(ElementTreeOwnerTest, GridTakesItsOwnersGroupingLevel)
@@ -373,7 +373,7 @@ TEST(ElementTreeLinkTest, LinkEndsOnlyForLinkableLines)
         if (!r.linkable)
         {
             EXPECT_EQ(e.GetLinkFromObject(), nullptr);
-            EXPECT_EQ(std::memcmp(&before, &e.m_ObjectData, sizeof(ObjectData)), 0);
+            EXPECT_EQ(Copy(std::memcmp(&before, &e.m_ObjectData, sizeof(ObjectData))), 0);
             continue;
         }
         EXPECT_EQ(e.GetLinkFromObject(), &page[0]);
@@ -383,7 +383,7 @@ TEST(ElementTreeLinkTest, LinkEndsOnlyForLinkableLines)
         EXPECT_EQ(e.GetLinkFromPos(), 3);
         EXPECT_EQ(e.GetLinkToPos(), 5);
         EXPECT_EQ(e.GetLinkFromAuto(), 1);
-        EXPECT_EQ(e.m_ObjectData.Property.Figure.LinkToAuto, 1);
+        EXPECT_EQ(Copy(e.m_ObjectData.Property.Figure.LinkToAuto), 1);
         e.SetLinkToObject(nullptr);
         EXPECT_EQ(e.GetLinkToID(), 0u);
         EXPECT_EQ(e.GetLinkToPos(), 5);
@@ -486,9 +486,9 @@ TEST(ElementTreeLinkTest, StraighteningARoutedLineDropsItsBendPoints)
         line.m_ObjectData.Moved = 1;
         line.SetLinkFrom(&page[0], FigureProperty::LinkPosAuto);
         EXPECT_EQ(line.GetLinkType(), 0);
-        EXPECT_EQ(line.m_ObjectData.InherentDataSize, 0u);
+        EXPECT_EQ(Copy(line.m_ObjectData.InherentDataSize), 0u);
         EXPECT_EQ(line.m_pInherentData, nullptr);
-        EXPECT_EQ(line.m_ObjectData.Moved, 0);
+        EXPECT_EQ(Copy(line.m_ObjectData.Moved), 0);
         const RECT& rc = line.m_ObjectData.Rect;
         EXPECT_EQ(rc.left, r.expected.left);
         EXPECT_EQ(rc.top, r.expected.top);
@@ -501,12 +501,12 @@ TEST(ElementTreeLinkTest, StraighteningARoutedLineDropsItsBendPoints)
     page[0].m_ObjectData.Rect = RECT{1, 2, 3, 4};
     SetPoints(page[0], {{105, 207}, {999, -55}});
     page[0].SetLinkType(0, false);
-    EXPECT_EQ(page[0].m_ObjectData.InherentDataSize, 16u);
-    EXPECT_EQ(page[0].m_ObjectData.Rect.left, 1);
+    EXPECT_EQ(Copy(page[0].m_ObjectData.InherentDataSize), 16u);
+    EXPECT_EQ(Copy(page[0].m_ObjectData.Rect.left), 1);
     page[1].SetLinkType(1, false);
     page[1].m_ObjectData.Rect = RECT{1, 2, 3, 4};
     page[1].SetLinkType(0, false);
-    EXPECT_EQ(page[1].m_ObjectData.Rect.right, 3);
+    EXPECT_EQ(Copy(page[1].m_ObjectData.Rect.right), 3);
 }
 
 TEST(ElementTreeLinkTest, ReleasingAnEndOfABentLineMovesItByItsOrigin)
@@ -524,18 +524,18 @@ TEST(ElementTreeLinkTest, ReleasingAnEndOfABentLineMovesItByItsOrigin)
     bent.SetLinkFrom(&page[1], 1);
     bent.SetLinkTo(&page[1], 2);
     straight.SetLinkFrom(&page[1], 1);
-    EXPECT_EQ(bent.m_ObjectData.Rect.left, 5);
+    EXPECT_EQ(Copy(bent.m_ObjectData.Rect.left), 5);
     bent.SetLinkFromObject(nullptr);
-    EXPECT_EQ(bent.m_ObjectData.Rect.left, 105);
-    EXPECT_EQ(bent.m_ObjectData.Rect.bottom, 208);
+    EXPECT_EQ(Copy(bent.m_ObjectData.Rect.left), 105);
+    EXPECT_EQ(Copy(bent.m_ObjectData.Rect.bottom), 208);
     bent.SetLinkTo(nullptr, 3);
-    EXPECT_EQ(bent.m_ObjectData.Rect.left, 205);
-    EXPECT_EQ(bent.m_ObjectData.Rect.top, 406);
+    EXPECT_EQ(Copy(bent.m_ObjectData.Rect.left), 205);
+    EXPECT_EQ(Copy(bent.m_ObjectData.Rect.top), 406);
     // Already released: nothing moves.
     bent.SetLinkFromObject(nullptr);
-    EXPECT_EQ(bent.m_ObjectData.Rect.left, 205);
+    EXPECT_EQ(Copy(bent.m_ObjectData.Rect.left), 205);
     straight.SetLinkFromObject(nullptr);
-    EXPECT_EQ(straight.m_ObjectData.Rect.left, 5);
+    EXPECT_EQ(Copy(straight.m_ObjectData.Rect.left), 5);
 }
 
 TEST(ElementTreeIslandTest, RemovingAChildUnlinksItAndKeepsItsPlace)
@@ -556,28 +556,28 @@ TEST(ElementTreeIslandTest, RemovingAChildUnlinksItAndKeepsItsPlace)
     const CRect before = page[2].GetRect(100, true, false, true, true);
     EXPECT_TRUE(island.RemoveChild(&page[2]));
     EXPECT_EQ(page[1].GetYounger(), &page[3]);
-    EXPECT_EQ(page[1].m_ObjectData.YoungerID, 4u);
+    EXPECT_EQ(Copy(page[1].m_ObjectData.YoungerID), 4u);
     EXPECT_EQ(page[3].GetElder(), &page[1]);
-    EXPECT_EQ(page[3].m_ObjectData.ElderID, 2u);
+    EXPECT_EQ(Copy(page[3].m_ObjectData.ElderID), 2u);
     EXPECT_EQ(page[2].GetParent(), nullptr);
     EXPECT_EQ(page[2].GetElder(), nullptr);
     EXPECT_EQ(page[2].GetYounger(), nullptr);
-    EXPECT_EQ(page[2].m_ObjectData.ParentID, 0u);
-    EXPECT_EQ(page[2].m_ObjectData.ElderID, 0u);
-    EXPECT_EQ(page[2].m_ObjectData.YoungerID, 0u);
+    EXPECT_EQ(Copy(page[2].m_ObjectData.ParentID), 0u);
+    EXPECT_EQ(Copy(page[2].m_ObjectData.ElderID), 0u);
+    EXPECT_EQ(Copy(page[2].m_ObjectData.YoungerID), 0u);
     EXPECT_EQ(page[2].GetRect(100, true, false, true, true), before);
-    EXPECT_EQ(page[2].m_ObjectData.Rect.left, 120);
-    EXPECT_EQ(page[2].m_ObjectData.Rect.top, 210);
+    EXPECT_EQ(Copy(page[2].m_ObjectData.Rect.left), 120);
+    EXPECT_EQ(Copy(page[2].m_ObjectData.Rect.top), 210);
 
     // The first child: the next one takes its place.
     EXPECT_TRUE(island.RemoveChild(&page[1]));
     EXPECT_EQ(island.GetChild(), &page[3]);
-    EXPECT_EQ(island.m_ObjectData.ChildID, 4u);
+    EXPECT_EQ(Copy(island.m_ObjectData.ChildID), 4u);
     EXPECT_EQ(page[3].GetElder(), nullptr);
-    EXPECT_EQ(page[3].m_ObjectData.ElderID, 0u);
+    EXPECT_EQ(Copy(page[3].m_ObjectData.ElderID), 0u);
     EXPECT_TRUE(island.RemoveChild(&page[3]));
     EXPECT_EQ(island.GetChild(), nullptr);
-    EXPECT_EQ(island.m_ObjectData.ChildID, 0u);
+    EXPECT_EQ(Copy(island.m_ObjectData.ChildID), 0u);
     EXPECT_FALSE(island.RemoveChild(&page[3]));
 }
 
@@ -601,8 +601,8 @@ TEST(ElementTreeCopyTest, DuplicatingACombinationCopiesEveryMemberAtItsPagePosit
     std::vector<std::unique_ptr<COlvoObject>> owned(copies.begin() + 1, copies.end());
     EXPECT_FALSE(head.IsSelected());
     EXPECT_TRUE(owned[0]->IsSelected());
-    EXPECT_EQ(owned[0]->m_ObjectData.CombineNextID, 3u); // re-linked by ID
-    EXPECT_EQ(owned[0]->m_ObjectData.Rect.left, 10);
+    EXPECT_EQ(Copy(owned[0]->m_ObjectData.CombineNextID), 3u); // re-linked by ID
+    EXPECT_EQ(Copy(owned[0]->m_ObjectData.Rect.left), 10);
     const RECT expected[] = {{160, 210, 190, 240}, {105, 250, 145, 270}};
     for (int i = 0; i < 2; ++i)
     {
@@ -624,7 +624,7 @@ TEST(ElementTreeCopyTest, DuplicatingACombinationCopiesEveryMemberAtItsPagePosit
     EXPECT_TRUE(second.IsSelected());
     EXPECT_FALSE(copy->IsSelected());
     EXPECT_EQ(copy->IsSingleSelect(), 1);
-    EXPECT_EQ(copy->m_ObjectData.CombineNextID, 0u);
+    EXPECT_EQ(Copy(copy->m_ObjectData.CombineNextID), 0u);
     EXPECT_EQ(copy->GetCombineHead(true), nullptr);
 
     // Deselecting the source clears its flag, but the copy is still of the
@@ -741,9 +741,9 @@ TEST_F(ElementLevelStyleTest, LevelStylesPickNumberedAndExtrapolatedStyles)
         EXPECT_EQ(doc.Foreground, r.colour);
         EXPECT_EQ((doc.Modified & StyleData::ModifiedFont) != 0, r.extrapolated);
         // A card without a parent takes the level style as its title.
-        EXPECT_EQ(card.m_ObjectData.Property.Card.TitleStyle.FontSize, r.size);
+        EXPECT_EQ(Copy(card.m_ObjectData.Property.Card.TitleStyle.FontSize), r.size);
         // Its diagram style is the default style.
-        EXPECT_EQ(card.m_ObjectData.DiagramStyle.FontSize, 2);
+        EXPECT_EQ(Copy(card.m_ObjectData.DiagramStyle.FontSize), 2);
     }
 }
 
@@ -753,18 +753,18 @@ TEST_F(ElementLevelStyleTest, ExtrapolationWithoutTheStyleBelowHasNoStep)
     Page page{ElementKind::Card};
     COlvoObject& card = Card(page, 0);
     card.SetLevel(3);
-    EXPECT_EQ(card.m_ObjectData.DocumentStyle.FontSize, 10 + 1);
+    EXPECT_EQ(Copy(card.m_ObjectData.DocumentStyle.FontSize), 10 + 1);
     // Over level 4, whose lower neighbour is gone: no step.
     card.SetLevel(6);
-    EXPECT_EQ(card.m_ObjectData.DocumentStyle.FontSize, 12);
-    EXPECT_EQ(card.m_ObjectData.DocumentStyle.Foreground, 255u * 65536);
+    EXPECT_EQ(Copy(card.m_ObjectData.DocumentStyle.FontSize), 12);
+    EXPECT_EQ(Copy(card.m_ObjectData.DocumentStyle.Foreground), 255u * 65536);
 
     CStyleTable empty(0, "Standard", "Level%d");
     empty.AddStyle(FALSE, "only", "", "", 42, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, FALSE);
     card.m_pStyleTable = &empty;
     card.m_ObjectData.DocumentStyle.Modified = 0;
     card.SetLevel(2);
-    EXPECT_EQ(card.m_ObjectData.DocumentStyle.FontSize, 42);
+    EXPECT_EQ(Copy(card.m_ObjectData.DocumentStyle.FontSize), 42);
 }
 
 TEST_F(ElementLevelStyleTest, CardStylesInsideAnIsland)
@@ -782,22 +782,22 @@ TEST_F(ElementLevelStyleTest, CardStylesInsideAnIsland)
     leaf.m_ObjectData.DiagramStyle.AlignHorz = 2;
 
     top.SetLevel(1);
-    EXPECT_EQ(top.m_ObjectData.Property.Card.TitleStyle.FontSize, 9);
-    EXPECT_EQ(top.m_ObjectData.DiagramStyle.Shape, 0);
-    EXPECT_EQ(top.m_ObjectData.DiagramStyle.Style, 3);
-    EXPECT_EQ(top.m_ObjectData.DiagramStyle.Width, 2);
-    EXPECT_EQ(top.m_ObjectData.DiagramStyle.Foreground, 0x100u);
+    EXPECT_EQ(Copy(top.m_ObjectData.Property.Card.TitleStyle.FontSize), 9);
+    EXPECT_EQ(Copy(top.m_ObjectData.DiagramStyle.Shape), 0);
+    EXPECT_EQ(Copy(top.m_ObjectData.DiagramStyle.Style), 3);
+    EXPECT_EQ(Copy(top.m_ObjectData.DiagramStyle.Width), 2);
+    EXPECT_EQ(Copy(top.m_ObjectData.DiagramStyle.Foreground), 0x100u);
     EXPECT_EQ(top.GetGroupingLevel(), 1);
 
     // Level 0 in an island: the island card style; its title is untouched,
     // its outline is one unit wide and its own alignment stays.
     EXPECT_EQ(leaf.GetLevel(), 0);
-    EXPECT_EQ(leaf.m_ObjectData.DocumentStyle.FontSize, 3);
-    EXPECT_EQ(leaf.m_ObjectData.Property.Card.TitleStyle.FontSize, 55);
-    EXPECT_EQ(leaf.m_ObjectData.DiagramStyle.Width, 1);
-    EXPECT_EQ(leaf.m_ObjectData.DiagramStyle.Foreground, 0x11u);
-    EXPECT_EQ(leaf.m_ObjectData.DiagramStyle.AlignHorz, 2);
-    EXPECT_EQ(leaf.m_ObjectData.DiagramStyle.Modified, StyleData::ModifiedAlign);
+    EXPECT_EQ(Copy(leaf.m_ObjectData.DocumentStyle.FontSize), 3);
+    EXPECT_EQ(Copy(leaf.m_ObjectData.Property.Card.TitleStyle.FontSize), 55);
+    EXPECT_EQ(Copy(leaf.m_ObjectData.DiagramStyle.Width), 1);
+    EXPECT_EQ(Copy(leaf.m_ObjectData.DiagramStyle.Foreground), 0x11u);
+    EXPECT_EQ(Copy(leaf.m_ObjectData.DiagramStyle.AlignHorz), 2);
+    EXPECT_EQ(Copy(leaf.m_ObjectData.DiagramStyle.Modified), StyleData::ModifiedAlign);
     EXPECT_EQ(leaf.GetGroupingLevel(), 0);
     EXPECT_EQ(inner.GetLevel(), 0);
 }
@@ -809,11 +809,11 @@ TEST_F(ElementLevelStyleTest, HandChangedDocumentFontKeepsAllButTheName)
     card.m_ObjectData.DocumentStyle.FontSize = 99;
     card.m_ObjectData.DocumentStyle.Modified = StyleData::ModifiedFont;
     card.SetLevel(2);
-    EXPECT_EQ(card.m_ObjectData.DocumentStyle.FontSize, 99);
-    EXPECT_EQ(std::string(card.m_ObjectData.DocumentStyle.Name), "Level2");
+    EXPECT_EQ(Copy(card.m_ObjectData.DocumentStyle.FontSize), 99);
+    EXPECT_EQ(Copy(std::string(card.m_ObjectData.DocumentStyle.Name)), "Level2");
     // An extrapolated style replaces it whole.
     card.SetLevel(5);
-    EXPECT_EQ(card.m_ObjectData.DocumentStyle.FontSize, 13);
+    EXPECT_EQ(Copy(card.m_ObjectData.DocumentStyle.FontSize), 13);
 }
 
 TEST(ElementTreeLookupTest, OwnedElementsAreFoundOnBothSides)
