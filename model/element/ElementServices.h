@@ -1,6 +1,6 @@
 // What element construction asks of its neighbours: the rendering layer lays
 // out inner parts and sizes tables, the rich-text layer makes a frame's box,
-// and the fitting and tree code re-measure and re-level. They live above the
+// and the fitting and level code re-measure and re-level. They live above the
 // element (or have not been written yet), so the element reaches them through
 // this interface, which the program installs at start-up. With none
 // installed, construction leaves those steps undone: the record holds what
@@ -25,12 +25,6 @@ public:
     virtual void UpdateSiblingLevels(COlvoObject& element) = 0;
     // Makes the rich-text box and its window under pParent for a new frame.
     virtual void CreateRichTextBox(COlvoObject& element, CWnd* pParent) = 0;
-    // Makes pParent the element's parent in the tree.
-    virtual void SetParent(COlvoObject& element, COlvoObject* pParent) = 0;
-    // Detaches every line of the page attached to the element.
-    virtual void DetachLinksTo(COlvoObject& element) = 0;
-    // Puts text into the element (long text goes to its inherent data).
-    virtual void SetText(COlvoObject& element, const char* pszText) = 0;
 };
 
 // The installed services, or null. The caller keeps the object alive.

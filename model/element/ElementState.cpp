@@ -41,8 +41,7 @@ void COlvoObject::SetDeleted(bool bDeleted)
 {
     if (bDeleted)
     {
-        if (IElementServices* pServices = GetElementServices())
-            pServices->DetachLinksTo(*this);
+        DetachLinksTo();
     }
     SetStatusBits(ObjectData::StatusRemoved, bDeleted);
 }

@@ -358,8 +358,7 @@ void COlvoObject::CreateCells()
                 auto* pCell = new COlvoObject(ElementKind::TextBox, m_pStyleTable, m_nCardChars, m_nCardLines,
                                               m_nHandleSize, nullptr);
                 pCell->m_ObjectData.ID = static_cast<DWORD>(-1);
-                if (g_pServices)
-                    g_pServices->SetParent(*pCell, this);
+                pCell->SetParent(this);
                 pCell->SetAlignment(0, 1);
                 m_tableCells[i] = pCell;
                 if (pPrev)
@@ -392,8 +391,7 @@ void COlvoObject::CreateCells()
             auto* pCell = new COlvoObject(ElementKind::TextBox, m_pStyleTable, m_nCardChars, m_nCardLines,
                                           m_nHandleSize, nullptr);
             pCell->m_ObjectData.ID = static_cast<DWORD>(-1);
-            if (g_pServices)
-                g_pServices->SetParent(*pCell, this);
+            pCell->SetParent(this);
             pCell->m_ObjectData.DiagramStyle = m_ObjectData.DiagramStyle;
             ppCells[i] = pCell;
             if (pPrev)
@@ -406,8 +404,7 @@ void COlvoObject::CreateCells()
         m_pKindData = ppCells;
         m_nKindDataSize = GridCellCount * static_cast<int>(sizeof(DWORD));
         COlvoObject* pCentre = ppCells[4];
-        if (g_pServices)
-            g_pServices->SetText(*pCentre, m_ObjectData.Text);
+        pCentre->SetText(m_ObjectData.Text);
         pCentre->m_ObjectData.DiagramStyle.Background = GridCentreBackground;
     }
     if (g_pServices)

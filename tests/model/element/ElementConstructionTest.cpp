@@ -297,9 +297,8 @@ TEST_F(ElementConstructionTest, GridGetsNineCellsWithItsStyleAndTextInTheCentre)
         EXPECT_EQ(Copy(cell->m_ObjectData.DiagramStyle.Background), i == 4 ? 0x60C0FFu : 0u);
         EXPECT_EQ(cell->m_pPrev, i ? grid.GetGridCell(i - 1) : nullptr);
     }
-    EXPECT_NE(std::find(services.calls.begin(), services.calls.end(),
-                        RecordingServices::Tag("SetText", *grid.GetGridCell(4), 0) + ":idea"),
-              services.calls.end());
+    EXPECT_STREQ(grid.GetGridCell(4)->GetText(), "idea");
+    EXPECT_EQ(grid.GetGridCell(4)->m_pParent, &grid);
     EXPECT_EQ(services.calls.back(), RecordingServices::Tag("UpdateLayout", grid, 1));
     EXPECT_EQ(grid.GetGridCell(9), nullptr);
 }

@@ -84,13 +84,19 @@ TEST(ElementStateTest, StatusBitsAndTheRemovedFlagOfCombinations)
 
 TEST_F(ElementRemovalTest, RemovingDetachesTheLinesFirst)
 {
+    // A card and a line from it, in one page's list.
     COlvoObject card(ElementKind::Card, &styles);
-    services.calls.clear();
+    COlvoObject line(ElementKind::ConnectLine, &styles);
+    card.m_pNext = &line;
+    line.m_pPrev = &card;
+    line.SetLinkFromObject(&card);
     card.SetDeleted(true);
-    ASSERT_EQ(services.calls.size(), 1u);
-    EXPECT_EQ(services.calls[0], RecordingServices::Tag("DetachLinksTo", card, 0));
+    EXPECT_TRUE(card.IsDeleted());
+    EXPECT_EQ(line.m_pLinkFrom, nullptr);
     card.SetDeleted(false);
-    EXPECT_EQ(services.calls.size(), 1u);
+    EXPECT_FALSE(card.IsDeleted());
+    card.m_pNext = nullptr;
+    line.m_pPrev = nullptr;
 }
 
 TEST(ElementStateTest, VisibilityFollowsTheIslandsAbove)

@@ -48,12 +48,6 @@ public:
     void FitToContent(COlvoObject& e) override { calls.push_back(Tag("FitToContent", e, 0)); }
     void UpdateSiblingLevels(COlvoObject& e) override { calls.push_back(Tag("UpdateSiblingLevels", e, 0)); }
     void CreateRichTextBox(COlvoObject& e, CWnd*) override { calls.push_back(Tag("CreateRichTextBox", e, 0)); }
-    void SetParent(COlvoObject& e, COlvoObject* pParent) override { e.m_pParent = pParent; }
-    void DetachLinksTo(COlvoObject& e) override { calls.push_back(Tag("DetachLinksTo", e, 0)); }
-    void SetText(COlvoObject& e, const char* pszText) override
-    {
-        calls.push_back(Tag("SetText", e, 0) + ":" + pszText);
-    }
 
     static std::string Tag(const char* name, const COlvoObject& e, int n)
     {
