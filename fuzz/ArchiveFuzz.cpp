@@ -1,11 +1,11 @@
 // Object graphs read by the archive: class and object tags, back references,
 // counts, strings and the framework's serial collections nested in one
 // another.
+#include "foundation/records/PointArray.h"
 #include "framework/core/Archive.h"
 #include "framework/core/Array.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
-#include "foundation/records/PointArray.h"
 
 #include <cstddef>
 #include <cstdint>

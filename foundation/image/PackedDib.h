@@ -33,9 +33,9 @@ CPackedDib BitmapToDIBOwnDepth(CBitmap* pBitmap, bool bFlip);
 // A new bitmap with the same size, depth and pixels; null on failure.
 CBitmap* CopyBitmap(CBitmap* pBitmap);
 
-// A fresh 24-bit bottom-up packed DIB of the size, pixels zeroed; empty when
-// the size is not positive or larger than a DIB may be (Dib::ReadInfo).
-// A bottom-up DIB of the size and depth with the colour table given (count
-// entries), pixels zero; empty when refused (size, depth or table).
+// A fresh bottom-up packed DIB of the size and depth with the colour table
+// given (colorCount entries), pixels zeroed; empty when the size is not
+// positive, larger than a DIB may be (Dib::kMaxPixels), or the table is.
 CPackedDib MakeDib(int width, int height, int bitCount, const RGBQUAD* colors, int colorCount);
+// The same at 24 bits, without a table.
 CPackedDib MakeDib24(int width, int height);
