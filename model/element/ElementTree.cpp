@@ -6,6 +6,7 @@
 #include "resources/Tamble/Tamble.h"
 
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 using namespace ElementKind;
@@ -37,15 +38,30 @@ COlvoObject* FirstOfList(COlvoObject* p)
     return p;
 }
 
-int SubtreeDepth(const COlvoObject& e, int nGuard, int& nBudget)
+// One walk of a tree: each element is entered once, and no more than
+// MaxWalk of them, so a damaged tree whose links loop ends at once.
+class CTreeWalk
 {
-    if (!e.m_pChild || nGuard > MaxNesting || --nBudget < 0)
+public:
+    bool Enter(const COlvoObject& e)
+    {
+        return m_seen.size() < static_cast<size_t>(MaxWalk) && m_seen.insert(&e).second;
+    }
+    bool Spent() const { return m_seen.size() >= static_cast<size_t>(MaxWalk); }
+
+private:
+    std::unordered_set<const COlvoObject*> m_seen;
+};
+
+int SubtreeDepth(const COlvoObject& e, int nGuard, CTreeWalk& walk)
+{
+    if (!e.m_pChild || nGuard > MaxNesting || !walk.Enter(e))
         return 0;
     int nDeepest = 0;
     int n = 0;
-    for (const COlvoObject* c = e.m_pChild; c && n < MaxWalk; c = c->m_pYounger, ++n)
+    for (const COlvoObject* c = e.m_pChild; c && n < MaxWalk && !walk.Spent(); c = c->m_pYounger, ++n)
     {
-        const int d = SubtreeDepth(*c, nGuard + 1, nBudget);
+        const int d = SubtreeDepth(*c, nGuard + 1, walk);
         if (d > nDeepest)
             nDeepest = d;
     }
@@ -89,8 +105,10 @@ void MergeInto(StyleData& target, const StyleData& source)
     COlvoObject::MergeModifiedStyleGroups(target, saved);
 }
 
-void SetLevelsAt(COlvoObject& e, int nLevel, int nGrouping, int nDepth, int& nBudget)
+void SetLevelsAt(COlvoObject& e, int nLevel, int nGrouping, int nDepth, CTreeWalk& walk)
 {
+    if (!walk.Enter(e))
+        return;
     ObjectData& data = e.m_ObjectData;
     data.Level = data.GroupingLevel = static_cast<SHORT>(nLevel);
     if (e.m_pStyleTable && e.IsCard(false))
@@ -122,24 +140,24 @@ void SetLevelsAt(COlvoObject& e, int nLevel, int nGrouping, int nDepth, int& nBu
                 data.DocumentStyle = level;
         }
     }
-    if (nDepth < MaxNesting && --nBudget >= 0)
+    if (nDepth < MaxNesting)
     {
         int n = 0;
-        for (COlvoObject* c = e.m_pChild; c && n < MaxWalk; c = c->m_pYounger, ++n)
-            SetLevelsAt(*c, nLevel - 1, nGrouping, nDepth + 1, nBudget);
+        for (COlvoObject* c = e.m_pChild; c && n < MaxWalk && !walk.Spent(); c = c->m_pYounger, ++n)
+            SetLevelsAt(*c, nLevel - 1, nGrouping, nDepth + 1, walk);
     }
     if (e.IsCard(false) && !e.m_pChild)
         data.GroupingLevel = 0;
 }
 
-void SetGroupingLevelAt(COlvoObject& e, int nGrouping, int nDepth, int& nBudget)
+void SetGroupingLevelAt(COlvoObject& e, int nGrouping, int nDepth, CTreeWalk& walk)
 {
-    if (!e.IsCard(false) || !e.m_pChild || nDepth > MaxNesting || --nBudget < 0)
+    if (!e.IsCard(false) || !e.m_pChild || nDepth > MaxNesting || !walk.Enter(e))
         return;
     e.m_ObjectData.GroupingLevel = static_cast<SHORT>(nGrouping);
     int n = 0;
-    for (COlvoObject* c = e.m_pChild; c && n < MaxWalk; c = c->m_pYounger, ++n)
-        SetGroupingLevelAt(*c, nGrouping - 1, nDepth + 1, nBudget);
+    for (COlvoObject* c = e.m_pChild; c && n < MaxWalk && !walk.Spent(); c = c->m_pYounger, ++n)
+        SetGroupingLevelAt(*c, nGrouping - 1, nDepth + 1, walk);
 }
 
 void ReleaseEndOfBentLine(COlvoObject& e, const COlvoObject* pOld, const COlvoObject* pNew)
@@ -569,8 +587,8 @@ int COlvoObject::GetMaxLevel() const
     {
         if (!p->IsCard(false) || p->TestStatusBits(ObjectData::StatusRemoved) || p->m_pParent || !p->m_pChild)
             continue;
-        int nBudget = MaxWalk;
-        const int d = SubtreeDepth(*p, 0, nBudget);
+        CTreeWalk walk;
+        const int d = SubtreeDepth(*p, 0, walk);
         if (d > nMax)
             nMax = d;
     }
@@ -589,14 +607,14 @@ void COlvoObject::UpdateSiblingLevels()
 
 void COlvoObject::SetLevels(int nLevel, int nGrouping)
 {
-    int nBudget = MaxWalk;
-    SetLevelsAt(*this, nLevel, nGrouping, 0, nBudget);
+    CTreeWalk walk;
+    SetLevelsAt(*this, nLevel, nGrouping, 0, walk);
 }
 
 void COlvoObject::SetGroupingLevel(int nGrouping)
 {
-    int nBudget = MaxWalk;
-    SetGroupingLevelAt(*this, nGrouping, 0, nBudget);
+    CTreeWalk walk;
+    SetGroupingLevelAt(*this, nGrouping, 0, walk);
 }
 
 int COlvoObject::DuplicateCombination(std::vector<COlvoObject*>& arr, int nIndex, bool bDeselectSource)
