@@ -7,7 +7,11 @@
 // the element itself sets and nothing more.
 #pragma once
 
+#include "framework/core/Types.h"
+
+class CDC;
 class COlvoObject;
+class CString;
 class CWnd;
 
 class IElementServices
@@ -25,6 +29,21 @@ public:
     virtual void UpdateSiblingLevels(COlvoObject& element) = 0;
     // Makes the rich-text box and its window under pParent for a new frame.
     virtual void CreateRichTextBox(COlvoObject& element, CWnd* pParent) = 0;
+
+    // Paints the element and every member combined after it into the DC at
+    // the zoom (the drawing layer's entry).
+    virtual void DrawCombined(COlvoObject& element, CDC* pDC, int nZoom, DWORD dwDrawFlags, bool bOutline) = 0;
+    // A note's heading column and value column, composed from its items.
+    virtual void BuildDataInfoText(COlvoObject& note, CString& heading, CString& values) = 0;
+
+    // Gantt chart and table lookups.
+    // True when cell is a cell of table, with its column and row.
+    virtual bool FindCell(COlvoObject& table, const COlvoObject& cell, int& nCol, int& nRow) = 0;
+    // The cell of column nCol in the row of the task with that identifier.
+    virtual COlvoObject* GetGanttTaskCell(COlvoObject& chart, DWORD dwTaskID, int nCol) = 0;
+    // True when task nTaskNumber exists and may precede the task of the
+    // predecessor cell without making a cycle.
+    virtual bool IsValidGanttPredecessor(COlvoObject& cell, int nTaskNumber) = 0;
 };
 
 // The installed services, or null. The caller keeps the object alive.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -48,6 +49,36 @@ public:
     void FitToContent(COlvoObject& e) override { calls.push_back(Tag("FitToContent", e, 0)); }
     void UpdateSiblingLevels(COlvoObject& e) override { calls.push_back(Tag("UpdateSiblingLevels", e, 0)); }
     void CreateRichTextBox(COlvoObject& e, CWnd*) override { calls.push_back(Tag("CreateRichTextBox", e, 0)); }
+    // Tests that need painting, notes or Gantt lookups set these.
+    std::function<void(COlvoObject&, CDC*, int, DWORD, bool)> drawCombined;
+    std::function<void(COlvoObject&, CString&, CString&)> buildDataInfoText;
+    std::function<bool(COlvoObject&, const COlvoObject&, int&, int&)> findCell;
+    std::function<COlvoObject*(COlvoObject&, DWORD, int)> getGanttTaskCell;
+    std::function<bool(COlvoObject&, int)> isValidGanttPredecessor;
+    void DrawCombined(COlvoObject& e, CDC* pDC, int nZoom, DWORD dwFlags, bool bOutline) override
+    {
+        calls.push_back(Tag("DrawCombined", e, nZoom));
+        if (drawCombined)
+            drawCombined(e, pDC, nZoom, dwFlags, bOutline);
+    }
+    void BuildDataInfoText(COlvoObject& e, CString& heading, CString& values) override
+    {
+        calls.push_back(Tag("BuildDataInfoText", e, 0));
+        if (buildDataInfoText)
+            buildDataInfoText(e, heading, values);
+    }
+    bool FindCell(COlvoObject& table, const COlvoObject& cell, int& nCol, int& nRow) override
+    {
+        return findCell && findCell(table, cell, nCol, nRow);
+    }
+    COlvoObject* GetGanttTaskCell(COlvoObject& chart, DWORD dwTaskID, int nCol) override
+    {
+        return getGanttTaskCell ? getGanttTaskCell(chart, dwTaskID, nCol) : nullptr;
+    }
+    bool IsValidGanttPredecessor(COlvoObject& cell, int nTaskNumber) override
+    {
+        return isValidGanttPredecessor && isValidGanttPredecessor(cell, nTaskNumber);
+    }
 
     static std::string Tag(const char* name, const COlvoObject& e, int n)
     {
