@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <utility>
 
@@ -160,6 +161,26 @@ int MakeRoundRectPointsForSegment(POINT* pts, int count, int x1, int y1, int x2,
     const int dy = y2 - y1;
     return MakeRotatedRoundRectPoints(pts, count, GetAngle(dx, dy), SegmentLength(dx, dy), height10, cx, cy,
                                       cornerWidth, cornerHeight, bPercent, scale);
+}
+
+int MakeHexagonPoints(int left, int top, int right, int bottom, POINT* pts)
+{
+    if (!pts)
+        return 6;
+    // Wide arithmetic: boxes come from stored records.
+    const long long h = (static_cast<long long>(bottom) - top) / 2;
+    const long long g = (static_cast<long long>(right) - left) / 2;
+    long long e = (h < 0) != (g < 0) ? -h : h;
+    if (std::llabs(2 * h) >= std::llabs(g))
+        e = g / 2;
+    auto clampCoord = [](long long v) { return static_cast<LONG>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+    pts[0] = {clampCoord(left + e), top};
+    pts[1] = {clampCoord(right - e), top};
+    pts[2] = {right, clampCoord(top + h)};
+    pts[3] = {clampCoord(right - e), bottom};
+    pts[4] = {clampCoord(left + e), bottom};
+    pts[5] = {left, clampCoord(top + h)};
+    return 6;
 }
 
 int OffsetPointRangeD(double* xs, double* ys, int first, int count, double dx, double dy)

@@ -28,6 +28,11 @@ int MakeRotatedRoundRectPoints(POINT* pts, int count, double angle, double lengt
 int MakeRoundRectPointsForSegment(POINT* pts, int count, int x1, int y1, int x2, int y2, int height10, double cx,
                                   double cy, int cornerWidth, int cornerHeight, bool bPercent, int scale);
 
+// The six corners of a hexagon laid along the box's width, clockwise from the
+// top-left cut: each end is cut by half the height, or by a quarter of the
+// width when the box is too short for that. Answers 6 (also without a buffer).
+int MakeHexagonPoints(int left, int top, int right, int bottom, POINT* pts);
+
 // Adds (dx, dy) to entries first ... first + count - 1; returns first + count.
 int OffsetPointRangeD(double* xs, double* ys, int first, int count, double dx, double dy);
 

@@ -12,15 +12,43 @@ namespace
 constexpr int MaxDepth = 1000;
 constexpr int MaxVisits = 0x10000;
 
+// Opening or closing changes the island's outline and so every frame above
+// it. The frames refit from the leaves up; only the topmost call refits the
+// islands above it, since each inner one is refitted by its parent after.
+// A card just closed is no island, so its refit would stop there: the
+// islands above are refitted from its parent then.
+void RefitFrom(COlvoObject& e, bool bTop)
+{
+    if (bTop && !e.IsIsland(false) && e.m_pParent)
+        e.m_pParent->FitIslandFrame(true);
+    else
+        e.FitIslandFrame(bTop);
+}
+
 void SetOpenAt(COlvoObject& e, bool bOpen, bool bSubtree, int nDepth, int& nBudget)
 {
     e.SetStatusBits(ObjectData::StatusIslandClosed, !bOpen);
+    e.InvalidateBounds();
     if (bSubtree && nDepth < MaxDepth && --nBudget >= 0)
     {
         int n = 0;
         for (COlvoObject* c = e.m_pChild; c && n < MaxVisits; c = c->m_pYounger, ++n)
             SetOpenAt(*c, bOpen, true, nDepth + 1, nBudget);
     }
+    RefitFrom(e, nDepth == 0);
+}
+
+void OpenToLevelAt(COlvoObject& e, int nLevel, int nDepth, int nFirstDepth, int& nBudget)
+{
+    e.SetStatusBits(ObjectData::StatusIslandClosed, false);
+    e.InvalidateBounds();
+    if (nLevel != nDepth + 1 && nDepth - nFirstDepth < MaxDepth && --nBudget >= 0)
+    {
+        int n = 0;
+        for (COlvoObject* c = e.m_pChild; c && n < MaxVisits; c = c->m_pYounger, ++n)
+            OpenToLevelAt(*c, nLevel, nDepth + 1, nFirstDepth, nBudget);
+    }
+    RefitFrom(e, nDepth == nFirstDepth);
 }
 
 void SetExpandedAt(COlvoObject& e, bool bExpand, bool bSubtree, int nDepth, int& nBudget)
@@ -61,7 +89,7 @@ void COlvoObject::SetExpanded(bool bExpand, bool bSubtree)
 void COlvoObject::OpenToLevel(int nLevel, int nDepth)
 {
     int nBudget = MaxVisits;
-    ToLevel(*this, nLevel, nDepth, nBudget, [](COlvoObject& e) { e.SetOpen(true, false); });
+    OpenToLevelAt(*this, nLevel, nDepth, nDepth, nBudget);
 }
 
 void COlvoObject::ExpandToLevel(int nLevel, int nDepth)

@@ -4,6 +4,9 @@
 #include "framework/core/Types.h"
 
 #include <limits>
+#include <unordered_set>
+
+class COlvoObject;
 
 namespace ElementInternal
 {
@@ -18,5 +21,23 @@ inline LONG ToCoord(long long v)
         return std::numeric_limits<LONG>::min();
     return static_cast<LONG>(v);
 }
+
+// No real diagram nests or chains this far; a damaged file could loop.
+inline constexpr int MaxTreeWalk = 0x10000;
+
+// One walk of a tree: each element is entered once, and no more than
+// MaxTreeWalk of them, so a damaged tree whose links loop ends at once.
+class CTreeWalk
+{
+public:
+    bool Enter(const COlvoObject& e)
+    {
+        return m_seen.size() < static_cast<size_t>(MaxTreeWalk) && m_seen.insert(&e).second;
+    }
+    bool Spent() const { return m_seen.size() >= static_cast<size_t>(MaxTreeWalk); }
+
+private:
+    std::unordered_set<const COlvoObject*> m_seen;
+};
 
 } // namespace ElementInternal

@@ -26,29 +26,6 @@ void UpdateLayoutOf(COlvoObject& e, int nFlag)
         pServices->UpdateLayout(e, nFlag);
 }
 
-// Empties the cached rectangles of the whole tree the element belongs to,
-// so that the next reader computes them from the moved record.
-void EmptyCachedRects(COlvoObject* e, int nLevel)
-{
-    int n = 0;
-    for (COlvoObject* c = e; c && n < MaxLinkWalk && nLevel < MaxLinkWalk / 100; c = c->m_pYounger, ++n)
-    {
-        ::SetRectEmpty(&c->m_rcDisplayPosition);
-        if (c->m_pChild)
-            EmptyCachedRects(c->m_pChild, nLevel + 1);
-    }
-}
-
-void EmptyTreeCache(COlvoObject& e)
-{
-    COlvoObject* root = &e;
-    for (int n = 0; root->m_pParent && n < MaxLinkWalk; ++n)
-        root = root->m_pParent;
-    ::SetRectEmpty(&root->m_rcDisplayPosition);
-    if (root->m_pChild)
-        EmptyCachedRects(root->m_pChild, 0);
-}
-
 POINT* PointsOf(COlvoObject& e)
 {
     return reinterpret_cast<POINT*>(e.m_pInherentData);
@@ -157,6 +134,9 @@ void COlvoObject::OffsetBy(int dx, int dy)
     OffsetSelf(dx, dy);
     if (m_pCombineNext && m_pCombineNext != this)
         m_pCombineNext->OffsetBy(dx, dy);
+    // Linked lines are re-routed below against the moved boxes, not the
+    // cached ones.
+    InvalidateBounds();
     int n = 0;
     for (COlvoObject* c = m_pChild; c && n < MaxLinkWalk; c = c->m_pYounger, ++n)
     {
@@ -164,14 +144,16 @@ void COlvoObject::OffsetBy(int dx, int dy)
         // their parent by themselves.
         if (c->IsBentLine(true))
             c->OffsetBy(dx, dy);
+        if (c->HasLinkedEnds(true))
+            c->RecalcLinkLine();
     }
-    EmptyTreeCache(*this);
+    InvalidateBounds();
     UpdateLayoutOf(*this, 1);
 }
 
 void COlvoObject::MoveTo(int x, int y)
 {
-    EmptyTreeCache(*this);
+    InvalidateBounds();
     const CRect r = GetRect(100, true, false, true, true);
     OffsetBy(x - r.left, y - r.top);
 }
@@ -334,8 +316,7 @@ void COlvoObject::ApplyHandleDrag(const HandleDrag& drag)
             {
                 p->RotateBy(drag.ptStart, drag.ptNow, c);
                 if (p != this)
-                    if (IElementServices* pServices = GetElementServices())
-                        pServices->FitToContent(*p);
+                    p->FitToContent();
             }
             ::SetRectEmpty(&m_rcDisplayPosition);
         }

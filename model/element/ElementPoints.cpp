@@ -6,8 +6,11 @@
 
 #include "foundation/draw/ShapePoints.h"
 #include "foundation/draw/ToolGeometry.h"
+#include "foundation/image/BitmapDC.h"
 #include "framework/core/MulDiv.h"
+#include "framework/gdi/Dib.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -19,8 +22,15 @@ namespace
 // A list longer than this could not be addressed by the 32-bit size word.
 constexpr int MaxPointCount = static_cast<int>(std::numeric_limits<LONG>::max() / sizeof(POINT)) - 1;
 
-// Segments of the outline an arc shape becomes.
+// Segments of the outline an arc shape becomes, and the points an ellipse
+// and a rounded rectangle become.
 constexpr int ArcOutlineSteps = 40;
+constexpr int EllipseOutlineCount = 40;
+constexpr int RoundRectOutlineCount = 32;
+
+// The largest off-screen picture a curve is measured on; a larger extent
+// (only a hostile record has one) is measured by its points alone.
+constexpr long long MaxMeasurePixels = 1LL << 25;
 
 // Style applied to a converted shape ("標準").
 constexpr UINT StandardStyleId = 40090;
@@ -172,6 +182,108 @@ CRect COlvoObject::RecalcRectFromPoints()
     return r;
 }
 
+CRect COlvoObject::CalcDrawnBounds()
+{
+    const CPoint off = GetOriginOffset();
+    const CRect rcPoints = RecalcRectFromPoints();
+    const CRect rcPage(ToCoord(static_cast<long long>(rcPoints.left) + off.x),
+                       ToCoord(static_cast<long long>(rcPoints.top) + off.y),
+                       ToCoord(static_cast<long long>(rcPoints.right) + off.x),
+                       ToCoord(static_cast<long long>(rcPoints.bottom) + off.y));
+    // Without the drawing layer nothing can be painted: the extent is then
+    // that of the points alone.
+    CRect r = rcPage;
+    const long long w = static_cast<long long>(rcPage.right) - rcPage.left;
+    const long long h = static_cast<long long>(rcPage.bottom) - rcPage.top;
+    IElementServices* pServices = GetElementServices();
+    if (pServices && w > 0 && h > 0 && w * h <= MaxMeasurePixels)
+    {
+        CPackedDib dib;
+        {
+            // Everything the element paints must come out as ink: black
+            // outline, solid line, fully opaque; put back even if painting
+            // throws.
+            StyleData& style = m_ObjectData.DiagramStyle;
+            struct StyleGuard
+            {
+                StyleData& style;
+                COLORREF foreground = style.Foreground;
+                LONG lineStyle = style.Style;
+                LONG transparency = style.TransparentRate;
+                ~StyleGuard()
+                {
+                    style.Foreground = foreground;
+                    style.Style = lineStyle;
+                    style.TransparentRate = transparency;
+                }
+            } guard{style};
+            style.Foreground = RGB(0, 0, 0);
+            style.Style = 0;
+            style.TransparentRate = 0;
+
+            CBitmapDC dc(nullptr, rcPage, RGB(255, 255, 255));
+            pServices->DrawCombined(*this, &dc, 100, 0, true);
+            dib = dc.GetDIB(24, true);
+        }
+        Dib::Info info;
+        if (!dib.empty() && Dib::ReadInfo(dib.data(), dib.size(), info) && info.bitCount == 24 &&
+            info.width == static_cast<int>(w) && info.height == static_cast<int>(h) &&
+            static_cast<size_t>(info.headerSize + info.tableBytes) + static_cast<size_t>(info.stride) * info.height <=
+                dib.size())
+        {
+            // Rows top first; a pixel is ink when its blue byte is 0.
+            const BYTE* bits = dib.data() + info.headerSize + info.tableBytes;
+            auto isInk = [&](int x, int y) { return bits[static_cast<size_t>(y) * info.stride + 3 * x] == 0; };
+            int top = 0;
+            int bottom = info.height - 1;
+            int left = 0;
+            int right = info.width - 1;
+            auto rowHasInk = [&](int y) {
+                for (int x = left; x <= right; ++x)
+                    if (isInk(x, y))
+                        return true;
+                return false;
+            };
+            auto columnHasInk = [&](int x) {
+                for (int y = top; y <= bottom; ++y)
+                    if (isInk(x, y))
+                        return true;
+                return false;
+            };
+            while (top < bottom && !rowHasInk(top))
+                ++top;
+            while (bottom > top && !rowHasInk(bottom))
+                --bottom;
+            while (left < right && !columnHasInk(left))
+                ++left;
+            while (right > left && !columnHasInk(right))
+                --right;
+            // Nothing painted leaves the edges on one blank pixel, which says
+            // nothing about the curve: keep the points' extent then.
+            if (rowHasInk(top))
+                r = CRect(rcPage.left + left, rcPage.top + top, rcPage.left + right, rcPage.top + bottom);
+        }
+    }
+
+    const int nCount = GetPointCount();
+    if (nCount > 0)
+    {
+        for (const CPoint& p : {GetPoint(0), GetPoint(nCount - 1)})
+        {
+            r.left = std::min(r.left, p.x);
+            r.top = std::min(r.top, p.y);
+            r.right = std::max(r.right, p.x);
+            r.bottom = std::max(r.bottom, p.y);
+        }
+    }
+
+    const CRect result(ToCoord(static_cast<long long>(r.left) - off.x), ToCoord(static_cast<long long>(r.top) - off.y),
+                       ToCoord(static_cast<long long>(r.right) - off.x + 2),
+                       ToCoord(static_cast<long long>(r.bottom) - off.y + 2));
+    m_rcDisplayPosition = result;
+    return result;
+}
+
 void COlvoObject::MakeCorrelationPoints(const POINT* a, const POINT* b, POINT* pts)
 {
     static constexpr int order[15][2] = {{0, 4}, {0, 5}, {0, 6}, {0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4},
@@ -205,10 +317,26 @@ void COlvoObject::ConvertToPolygon()
                              ArcOutlineSteps);
         break;
     }
+    case ElementKind::Bridge:
+        outline.resize(static_cast<size_t>(GetHexagonPoints(nullptr, 100, false)));
+        GetHexagonPoints(outline.data(), 100, false);
+        break;
+    case ElementKind::Ellipse:
+        outline.resize(EllipseOutlineCount);
+        GetEllipsePoints(outline.data(), EllipseOutlineCount, 100, false);
+        break;
+    case ElementKind::Rectangle:
+        outline.resize(static_cast<size_t>(GetLineBandPoints(nullptr, 100, false)));
+        GetLineBandPoints(outline.data(), 100, false);
+        break;
+    case ElementKind::RoundRect:
+        outline.resize(RoundRectOutlineCount);
+        GetRoundRectPoints(outline.data(), RoundRectOutlineCount, 100, false);
+        break;
     default:
-        // Relation symbols, the bridge symbol, ellipses, rectangles and
-        // rounded rectangles take their outline from the shape painter,
-        // which the rendering layer supplies; every other kind stays as it is.
+        // The relation symbols take their outline from the shape painter's
+        // arrow outlines, which the drawing layer owns; until it offers them
+        // they stay as they are, like every kind without an outline.
         return;
     }
 
@@ -224,6 +352,5 @@ void COlvoObject::ConvertToPolygon()
     std::memcpy(m_pInherentData, outline.data(), nBytes);
     m_ObjectData.InherentDataSize = static_cast<DWORD>(nBytes);
     FreeKindData();
-    if (IElementServices* pServices = GetElementServices())
-        pServices->FitToContent(*this);
+    FitToContent();
 }

@@ -1,5 +1,6 @@
 // Where an element lies: the per-kind rectangles at a zoom, the coordinate
 // frames (page or relative to the ancestors), angles and arc end points.
+#include "model/element/ElementInternal.h"
 #include "model/element/OlvoObject.h"
 
 #include "foundation/draw/LineGeometry.h"
@@ -11,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -72,16 +74,14 @@ const POINT* Points(const COlvoObject& e)
 
 // Leaves below the card that are shown; a closed island's card is drawn
 // thicker by them.
-int CountShownLeaves(const COlvoObject& e, int nLevel)
+int CountShownLeaves(const COlvoObject& e, int nLevel, ElementInternal::CTreeWalk& walk)
 {
     int n = 0;
-    int walked = 0;
-    for (const COlvoObject* c = e.m_pChild; c && walked < MaxLinkWalk && nLevel < MaxLinkWalk / 100;
-         c = c->m_pYounger, ++walked)
+    for (const COlvoObject* c = e.m_pChild; c && nLevel < MaxLinkWalk / 100 && walk.Enter(*c); c = c->m_pYounger)
     {
         if (c->m_ObjectData.Status & (ObjectData::StatusRemoved | ObjectData::StatusHidden))
             continue;
-        n += c->m_pChild ? CountShownLeaves(*c, nLevel + 1) : 1;
+        n += c->m_pChild ? CountShownLeaves(*c, nLevel + 1, walk) : 1;
     }
     return n;
 }
@@ -320,7 +320,8 @@ CRect COlvoObject::CalcRect(int nZoom, bool bInPage, bool bWithText, bool bUseCa
         const int n = m_nThicknessCount;
         if (n > 0)
         {
-            const int grow = 2 * ((CountShownLeaves(*this, 0) + n - 1) / n);
+            ElementInternal::CTreeWalk walk;
+            const int grow = 2 * ((CountShownLeaves(*this, 0, walk) + n - 1) / n);
             r.right += grow;
             r.bottom += grow;
         }
@@ -412,6 +413,23 @@ CRect COlvoObject::GetIslandRect(int nZoom, bool bWithTitle, bool bNoShadow)
 {
     if (::IsRectEmpty(&m_rcDisplayPosition))
     {
+        // Nested islands are measured inside one walk, so a damaged tree
+        // whose children loop back to an ancestor ends instead of recursing.
+        thread_local ElementInternal::CTreeWalk* t_pWalk = nullptr;
+        std::optional<ElementInternal::CTreeWalk> ownWalk;
+        if (!t_pWalk)
+            t_pWalk = &ownWalk.emplace();
+        struct EndWalk
+        {
+            bool bOwner;
+            ~EndWalk()
+            {
+                if (bOwner)
+                    t_pWalk = nullptr;
+            }
+        } endWalk{ownWalk.has_value()};
+        if (!t_pWalk->Enter(*this))
+            return CRect();
         CRect frame(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
         if (m_ObjectData.Moved && HasPointList(*this))
         {

@@ -196,6 +196,7 @@ void COlvoObject::ReapplyNamedStyles()
         }
     }
     ReapplyNamedStyle(table, m_ObjectData.DocumentStyle);
+    InvalidateBounds();
 }
 
 void COlvoObject::SetAlignHorz(int nHorz)

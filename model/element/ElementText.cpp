@@ -1,10 +1,10 @@
 // Where an element's text lives and how it is read and written: a text
 // frame keeps a long text in its inherent data block, a sum cell shows a
-// computed text, a borrowing element shows its source's text, and every
-// other kind keeps at most 255 bytes in the record.
+// computed text, a borrowing element shows its source's text, a Gantt
+// chart's predecessor cell shows its row's links, and every other kind keeps
+// at most 255 bytes in the record.
 #include "foundation/text/JapaneseText.h"
 #include "framework/core/CodePage.h"
-#include "model/element/ElementServices.h"
 #include "model/element/OlvoObject.h"
 
 #include <climits>
@@ -153,16 +153,22 @@ void WriteOwnText(COlvoObject& e, const char* pszText)
         // Every text here is code page 932, whatever face the style names.
         const std::string text(pszText);
         CopyStringTruncated(pszField, text.c_str(), TextLimit);
+        // A card that grows with its text grows again.
+        if (e.GetType() == ElementKind::Card && e.GetCardExpand() != 0)
+            e.SetCardExpand(e.GetCardExpand());
     }
-    if (IElementServices* pServices = GetElementServices())
-        pServices->FitToContent(e);
+    e.FitToContent();
 }
 
 } // namespace
 
 const char* COlvoObject::GetText(bool bPrintable)
 {
-    return ReadOwnText(*GetTextOwner(), bPrintable);
+    COlvoObject* pOwner = GetTextOwner();
+    thread_local CString predecessors;
+    if (pOwner->GetGanttPredecessorText(predecessors))
+        return predecessors;
+    return ReadOwnText(*pOwner, bPrintable);
 }
 
 void COlvoObject::SetText(const char* pszText)
@@ -170,10 +176,11 @@ void COlvoObject::SetText(const char* pszText)
     if (!pszText)
         pszText = "";
     COlvoObject* pOwner = GetTextOwner();
-    WriteOwnText(*pOwner, pszText);
+    // A predecessor cell keeps links, not the text typed into it.
+    if (!pOwner->SetGanttPredecessorText(pszText))
+        WriteOwnText(*pOwner, pszText);
     if (pOwner != this)
-        if (IElementServices* pServices = GetElementServices())
-            pServices->FitToContent(*this);
+        FitToContent();
 }
 
 const char* COlvoObject::GetStepName()

@@ -1,6 +1,7 @@
 // The five structures that join the elements of a page (drawing list, island
 // tree, combination chain, owner, line ends), each held both as pointers and
 // as IDs in the record, and the tree levels with the styles they select.
+#include "model/element/ElementInternal.h"
 #include "model/element/OlvoObject.h"
 #include "model/style/StyleTable.h"
 #include "resources/Tamble/Tamble.h"
@@ -38,20 +39,7 @@ COlvoObject* FirstOfList(COlvoObject* p)
     return p;
 }
 
-// One walk of a tree: each element is entered once, and no more than
-// MaxWalk of them, so a damaged tree whose links loop ends at once.
-class CTreeWalk
-{
-public:
-    bool Enter(const COlvoObject& e)
-    {
-        return m_seen.size() < static_cast<size_t>(MaxWalk) && m_seen.insert(&e).second;
-    }
-    bool Spent() const { return m_seen.size() >= static_cast<size_t>(MaxWalk); }
-
-private:
-    std::unordered_set<const COlvoObject*> m_seen;
-};
+using ElementInternal::CTreeWalk;
 
 int SubtreeDepth(const COlvoObject& e, int nGuard, CTreeWalk& walk)
 {
@@ -695,4 +683,74 @@ COlvoObject* COlvoObject::FindFilledIsland(COlvoObject* pStart)
             return p;
     }
     return nullptr;
+}
+
+void COlvoObject::AppendChild(COlvoObject* pObject, bool bCentre)
+{
+    if (!pObject || pObject == this)
+        return;
+    if (m_pChild)
+    {
+        const CRect R = GetRect(100, false, false, true, true);
+        COlvoObject* pLast = m_pChild;
+        for (int n = 0; pLast->m_pYounger && n < MaxWalk; ++n)
+            pLast = pLast->m_pYounger;
+        pLast->SetYounger(pObject);
+        // The island's cached frame no longer holds all its children.
+        InvalidateBounds();
+        if (bCentre)
+        {
+            const int w = pObject->GetRect(100, true, false, true, true).Width();
+            pObject->MoveTo(R.left + (R.Width() - w) / 2, R.bottom);
+        }
+        return;
+    }
+    const CRect R = GetRect(100, true, false, true, true);
+    SetChild(pObject);
+    InvalidateBounds();
+    UpdateSiblingLevels();
+    FitIslandFrame(false);
+    if (pObject->IsIsland(false) && pObject->m_ObjectData.Moved)
+        return;
+    // The card became an island: the island stands where the card stood,
+    // centred on it.
+    const CRect I = GetRect(100, true, false, true, true);
+    MoveTo(R.left + (R.Width() - I.Width()) / 2, R.top);
+}
+
+bool COlvoObject::DetachFromParent()
+{
+    COlvoObject* pParent = m_pParent;
+    if (!pParent)
+        return false;
+    const CRect r = GetRect(100, true, false, true, true);
+    const CSize m = GetFrameMargin(100);
+    const CRect P = pParent->GetRect(100, false, false, true, true);
+    pParent->RemoveChild(this);
+    if (pParent->m_pChild)
+        pParent->FitIslandFrame(false);
+    else
+    {
+        pParent->InvalidateBounds();
+        pParent->MoveTo(P.left + m.cx + 6, P.top + m.cy - r.Height() / 2 - 12);
+    }
+    MoveTo(r.left, r.top);
+    InvalidateBounds();
+    return true;
+}
+
+int COlvoObject::DuplicateInto(std::vector<COlvoObject*>& arr, int nIndex, bool bDeselectSource)
+{
+    const int nFirst = nIndex;
+    const int nNext = DuplicateCombination(arr, nIndex, bDeselectSource);
+    COlvoObject* pCopy = arr[nFirst];
+    pCopy->m_pParent = pCopy->m_pElder = pCopy->m_pYounger = nullptr;
+    pCopy->m_ObjectData.ParentID = pCopy->m_ObjectData.ElderID = pCopy->m_ObjectData.YoungerID = 0;
+    if (pCopy->GetType() == Card)
+    {
+        pCopy->InvalidateSubtreeBounds();
+        pCopy->UpdateSiblingLevels();
+        pCopy->FitIslandFrame(false);
+    }
+    return nNext;
 }

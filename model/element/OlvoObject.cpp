@@ -128,6 +128,7 @@ COlvoObject::~COlvoObject()
         m_pBackup->m_tableCells.clear();
         delete m_pBackup;
     }
+    ClearDrawCache();
 }
 
 void COlvoObject::InitMembers()
@@ -226,8 +227,9 @@ void COlvoObject::CreateKind(int nKind, CStyleTable* pStyleTable, int nCardChars
     case Card:
         SetStyleById(nStyle, TRUE);
         SetDocumentStyleById(nStyle, TRUE);
-        if (g_pServices)
-            g_pServices->UpdateSiblingLevels(*this);
+        // The document style applied after the switch replaces the level
+        // style chosen here.
+        UpdateSiblingLevels();
         SetCardSizeAndMinimum(nCardChars, nCardLines);
         break;
     case Note:
@@ -301,8 +303,7 @@ void COlvoObject::CreateKind(int nKind, CStyleTable* pStyleTable, int nCardChars
         std::memset(&m_ObjectData.Property, 0, sizeof(m_ObjectData.Property));
         m_ObjectData.Property.QrCode.ErrorLevel = 1;
     }
-    if (g_pServices)
-        g_pServices->FitToContent(*this);
+    FitToContent();
 }
 
 namespace
@@ -494,37 +495,20 @@ COlvoObject* COlvoObject::GetGridCell(int i) const
     return static_cast<COlvoObject* const*>(m_pKindData)[i];
 }
 
-void COlvoObject::ApplyStyleById(StyleData& target, UINT nStringId, BOOL bRaw)
-{
-    if (!m_pStyleTable)
-        return;
-    const CString strName = OlvoLoadString(nStringId);
-    const StyleEntry* pEntry = m_pStyleTable->Find(strName);
-    if (!pEntry)
-        pEntry = m_pStyleTable->GetAt(0);
-    if (!pEntry)
-        return;
-    const StyleData& source = *pEntry;
-    if (bRaw)
-        target = source;
-    else
-        ApplyStyle(source, target);
-}
-
 void COlvoObject::SetStyleById(UINT nStringId, BOOL bRaw)
 {
-    ApplyStyleById(m_ObjectData.DiagramStyle, nStringId, bRaw);
+    SetStyleByName(OlvoLoadString(nStringId), bRaw);
 }
 
 void COlvoObject::SetDocumentStyleById(UINT nStringId, BOOL bRaw)
 {
-    ApplyStyleById(m_ObjectData.DocumentStyle, nStringId, bRaw);
+    SetDocumentStyleByName(OlvoLoadString(nStringId), bRaw);
 }
 
 void COlvoObject::SetAlignment(int nHorz, int nVert)
 {
-    m_ObjectData.DiagramStyle.AlignHorz = nHorz;
-    m_ObjectData.DiagramStyle.AlignVert = nVert;
+    SetAlignHorz(nHorz);
+    SetAlignVert(nVert);
 }
 
 void COlvoObject::SetCardSizeAndMinimum(int nChars, int nLines)

@@ -554,6 +554,9 @@ public:
     CRect RecalcRectFromPoints();
     // Turns a fixed shape into an editable polygon (a polyline for an arc).
     void ConvertToPolygon();
+    // A curve's extent as painted (its control points alone do not give it),
+    // in the element's frame; also kept in m_rcDisplayPosition.
+    CRect CalcDrawnBounds();
     // The correlation symbol's 15 outline points from its half-arrow outline
     // a and the same outline turned by pi, b (7 points each).
     static void MakeCorrelationPoints(const POINT* a, const POINT* b, POINT* pts);
@@ -570,6 +573,68 @@ public:
     void RotateBy(POINT pt0, POINT pt1, POINT ptCentre);
     // (x, y) turned about (cx, cy) by r, each coordinate truncated.
     static CPoint RotatePointAbout(int x, int y, int cx, int cy, double r);
+
+    // --- outline points of rotatable figures (ElementOutlinePoints.cpp) ---
+    // Each answers the point count, and with a null buffer only the count.
+    // bInPage first moves Rect into page coordinates.
+    int GetLineBandPoints(POINT* pts, int nZoom, bool bInPage);
+    int GetHexagonPoints(POINT* pts, int nZoom, bool bInPage);
+    int GetEllipsePoints(POINT* pts, int nCount, int nZoom, bool bInPage);
+    int GetRoundRectPoints(POINT* pts, int nCount, int nZoom, bool bInPage);
+
+    // --- fitting to content (ElementFit.cpp) ---
+    // Card Expand: 0 none, 1 characters and lines together, 2 lines only,
+    // 3 characters only. Stores the mode and regrows the counts from the
+    // minimum until the text fits.
+    void SetCardExpand(int nMode);
+    // Brings the element back into shape after its text, style or shape
+    // changed, then refits every island frame above it.
+    void FitToContent();
+    void FitThemeToText();
+    void FitNoteToText(int nZoom);
+    // An island's heading card takes the island's width; with bPropagate
+    // the islands above refit too.
+    void FitIslandFrame(bool bPropagate);
+    void AutoSizeToText();
+    void UpdateOleExtent();
+    // Drops the cached rectangles of the whole tree the element is in.
+    void InvalidateBounds();
+    void InvalidateSubtreeBounds();
+    void ClearDrawCache();
+    // Draws the element fitted into rcTarget (zoom at most 100). It changes
+    // the element's geometry and style on the way; bWithBackup puts them
+    // back afterwards.
+    void DrawPreview(class CDC* pDC, const RECT& rcTarget, bool bOutline, bool bFill, bool bWithBackup);
+    // The island tree's refitting operations (ElementTree.cpp). bCentre puts
+    // a further child centred under the island.
+    void AppendChild(COlvoObject* pObject, bool bCentre);
+    // Takes the element out of its island; false when it has no parent.
+    bool DetachFromParent();
+    // DuplicateCombination, with the first copy taken out of the tree.
+    int DuplicateInto(std::vector<COlvoObject*>& arr, int nIndex, bool bDeselectSource);
+
+    // --- connecting lines (ElementLinkLine.cpp) ---
+    // Puts a linked line's ends back on the elements they are attached to
+    // and, for a routed line, lays its orthogonal route again. Does nothing
+    // for a combination member or an element that is not a linkable line.
+    void RecalcLinkLine();
+    // Where the ray from a through b leaves this element's outline, moved
+    // outward along the ray by the outline's pen (page coordinates at 100).
+    void GetOutlinePoint(POINT& ptOut, POINT a, POINT b);
+
+    // --- Gantt task cells (ElementGanttCells.cpp) ---
+    // A bar's Prev and Next lists hold this many task identifiers.
+    static constexpr int MaxGanttLinks = 16;
+    // A table whose GanttChart word is 1.
+    bool IsGanttChart() const;
+    // A cell of such a chart.
+    bool IsInGanttChart() const;
+    // A chart's predecessor column stores no text in its task rows (row 3
+    // on): the cell shows the task numbers of its row's predecessors joined
+    // with ",", and a text typed into it links the tasks it names. Both answer
+    // false and do nothing for any other element.
+    bool GetGanttPredecessorText(CString& strText);
+    bool SetGanttPredecessorText(const char* pszText);
 
     // The whole record; it is stored byte for byte.
     ObjectData m_ObjectData;
@@ -626,7 +691,6 @@ private:
     void SetPictureFlag(DWORD dwBit, bool bOn);
     bool IsKind(bool alone, int nKind) const { return AnswersAlone(alone) && GetType() == nKind; }
     bool IsKindIn(bool alone, int nFirst, int nLast) const;
-    void ApplyStyleById(StyleData& target, UINT nStringId, BOOL bRaw);
     void DeleteTableCells();
     void DeleteGridCells();
 };

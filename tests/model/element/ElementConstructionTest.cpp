@@ -1,6 +1,5 @@
 #include "tests/model/element/ElementTestSupport.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace
@@ -11,6 +10,12 @@ using ElementConstructionTest = ElementTest;
 // The record of a new element with every field a kind sets put back to zero.
 bool RestIsZero(ObjectData d)
 {
+    // A new card is levelled, which gives it a title style.
+    if (d.Type == ElementKind::Card)
+        std::memset(&d.Property.Card.TitleStyle, 0, sizeof(d.Property.Card.TitleStyle));
+    // A new note is fitted to its two (empty) columns.
+    if (d.Type == ElementKind::Note)
+        d.Rect = RECT{};
     d.Type = 0;
     std::memset(&d.DiagramStyle, 0, sizeof(d.DiagramStyle));
     std::memset(&d.DocumentStyle, 0, sizeof(d.DocumentStyle));
@@ -100,7 +105,10 @@ TEST_F(ElementConstructionTest, EveryKindGetsItsStylesAndDefaults)
         const ObjectData& d = o.m_ObjectData;
         const Expected e = expectedOf(k);
         EXPECT_EQ(d.Type, k);
-        EXPECT_EQ(d.DiagramStyle.FontSize, MarkOf(e.diagramStyle));
+        // Levelling gives a card the table's default style as its diagram
+        // style; this table has none, nor a top-level card style, so the
+        // first entry stands in for both.
+        EXPECT_EQ(d.DiagramStyle.FontSize, k == ElementKind::Card ? 1 : MarkOf(e.diagramStyle));
         EXPECT_EQ(d.DocumentStyle.FontSize, MarkOf(e.diagramStyle));
         // A text frame's margins overlay these words.
         if (k != ElementKind::QRCode && k != ElementKind::TextBox && k != ElementKind::RichTextBox)
@@ -114,8 +122,6 @@ TEST_F(ElementConstructionTest, EveryKindGetsItsStylesAndDefaults)
         EXPECT_EQ(o.m_nFocusCol, -1);
         EXPECT_EQ(o.m_nDrawCacheZoom, 100);
         EXPECT_EQ(o.m_bDisposeCache, 1);
-        ASSERT_FALSE(services.calls.empty());
-        EXPECT_EQ(services.calls.back(), RecordingServices::Tag("FitToContent", o, 0));
     }
 }
 
@@ -127,9 +133,6 @@ TEST_F(ElementConstructionTest, KindSpecificSetUp)
     EXPECT_EQ(Copy(card.m_ObjectData.Property.Card.LineCount), 3);
     EXPECT_EQ(Copy(card.m_ObjectData.Property.Card.MinimumLineCount), 3);
     EXPECT_EQ(card.m_nCardChars, 12);
-    EXPECT_NE(
-        std::find(services.calls.begin(), services.calls.end(), RecordingServices::Tag("UpdateSiblingLevels", card, 0)),
-        services.calls.end());
 
     COlvoObject note(ElementKind::Note, &styles);
     EXPECT_EQ(Copy(note.m_ObjectData.InherentDataSize), 8u);
@@ -162,6 +165,53 @@ TEST_F(ElementConstructionTest, KindSpecificSetUp)
     COlvoObject qr(ElementKind::QRCode, &styles);
     EXPECT_EQ(Copy(qr.m_ObjectData.Property.QrCode.ErrorLevel), 1);
     EXPECT_EQ(Copy(qr.m_ObjectData.Property.Bytes[28]), 1);
+}
+
+// A new card is levelled before its document style is applied again: it
+// ends with the top-level card style as title, the table's default style
+// (with the level style's pen when the default has no shape of its own) as
+// diagram style, and its own card style as document style.
+TEST_F(ElementConstructionTest, ANewCardIsLevelledBetweenItsTwoStyleSteps)
+{
+    struct Row
+    {
+        const char* name;
+        int defaultShape;
+        int diagramPenStyle;
+        int diagramWidth;
+        COLORREF diagramForeground;
+    };
+    const Row rows[] = {
+        {"default without a shape takes the level pen", 0, 2, 7, RGB(10, 20, 30)},
+        {"default with a shape keeps its own pen", 1, 1, 3, RGB(1, 2, 3)},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        CStyleTable table(0, "Default", "Level%d");
+        table.AddStyle(FALSE, "first", "", "", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, FALSE);
+        table.AddStyle(FALSE, OlvoLoadString(40011), "", "", 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, FALSE);
+        table.AddStyle(FALSE, OlvoLoadString(40212), "", "", 212, 0, 0, 0, 0, 0, 0, 0, 0, 2, 7, RGB(10, 20, 30), 0, 0,
+                       0, 0, FALSE);
+        table.AddStyle(FALSE, "Default", "", "", 99, 0, 0, 0, 0, 0, 0, 0, r.defaultShape, 1, 3, RGB(1, 2, 3),
+                       RGB(200, 200, 200), 0, 0, 0, FALSE);
+        services.calls.clear();
+        COlvoObject card(ElementKind::Card, &table, 12, 3, 8, nullptr);
+        const ObjectData& d = card.m_ObjectData;
+        EXPECT_EQ(card.GetLevel(), 0);
+        EXPECT_EQ(card.GetGroupingLevel(), 0);
+        EXPECT_EQ(Copy(d.Property.Card.TitleStyle.FontSize), 212);
+        EXPECT_EQ(Copy(d.DiagramStyle.FontSize), 99);
+        EXPECT_EQ(Copy(d.DiagramStyle.Shape), r.defaultShape);
+        EXPECT_EQ(Copy(d.DiagramStyle.Style), r.diagramPenStyle);
+        EXPECT_EQ(Copy(d.DiagramStyle.Width), r.diagramWidth);
+        EXPECT_EQ(Copy(d.DiagramStyle.Foreground), r.diagramForeground);
+        EXPECT_EQ(Copy(d.DiagramStyle.Background), RGB(200, 200, 200));
+        EXPECT_EQ(Copy(d.DocumentStyle.FontSize), 11);
+        // Sized after levelling.
+        EXPECT_EQ(Copy(d.Property.Card.CharCount), 12);
+        EXPECT_EQ(Copy(d.Property.Card.MinimumLineCount), 3);
+    }
 }
 
 TEST_F(ElementConstructionTest, OddKindsGetAZeroedRecord)

@@ -1,6 +1,7 @@
 #include "tests/model/element/ElementTestSupport.h"
 
 #include "foundation/draw/ShapePoints.h"
+#include "framework/gdi/Dc.h"
 
 #include <string>
 #include <vector>
@@ -282,8 +283,6 @@ TEST_F(ElementConvertTest, ArcShapesBecomePolygonsOfTheirOutline)
         EXPECT_EQ(Copy(e.m_ObjectData.DiagramStyle.Shape), 0);
         EXPECT_EQ(Copy(e.m_ObjectData.DiagramStyle.FontSize), MarkOf(40090));
         EXPECT_EQ(Copy(e.m_ObjectData.DocumentStyle.FontSize), MarkOf(40090));
-        ASSERT_FALSE(services.calls.empty());
-        EXPECT_EQ(services.calls.back(), RecordingServices::Tag("FitToContent", e, 0));
     }
 }
 
@@ -319,6 +318,142 @@ TEST(ElementPointsTest, CorrelationOutlineJoinsTwoHalfArrows)
         SCOPED_TRACE(8 + i);
         EXPECT_EQ(pts[8 + i].x, wantB[i]);
         EXPECT_EQ(pts[8 + i].y, 1);
+    }
+}
+
+TEST_F(ElementConvertTest, RotatableFiguresBecomePolygonsOfTheirOutline)
+{
+    const struct
+    {
+        const char* name;
+        int kind;
+        RECT rc;
+        int height;
+        double angle;
+        size_t count;
+        // Leading points of the outline in units (stored times 10).
+        std::vector<POINT> first;
+    } rows[] = {
+        {"rectangle", Rectangle, {10, 20, 110, 20}, 405, 0, 4, {{10, 20}, {110, 20}, {110, 60}, {10, 60}}},
+        {"turned rectangle", Rectangle, {0, 0, 100, 0}, 200, 0.5, 4, {{7, 23}, {93, -23}, {102, -6}, {16, 40}}},
+        {"bridge",
+         Bridge,
+         {0, 50, 200, 50},
+         600,
+         0,
+         6,
+         {{30, 50}, {170, 50}, {200, 80}, {170, 110}, {30, 110}, {0, 80}}},
+        // 40 points from the bottom of the ellipse round through the left.
+        {"ellipse", Ellipse, {0, 0, 200, 0}, 1000, 0, 40, {{100, 100}}},
+        {"rounded rectangle", RoundRect, {0, 0, 200, 0}, 1000, 0, 32, {}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        COlvoObject e(row.kind, &styles);
+        e.m_ObjectData.Rect = row.rc;
+        e.m_ObjectData.Property.Figure.Width = row.height;
+        e.m_ObjectData.Property.Figure.Angle = row.angle;
+        e.m_ObjectData.DiagramStyle.Shape = 1;
+        std::vector<POINT> outline(32);
+        if (row.kind == RoundRect)
+            e.GetRoundRectPoints(outline.data(), 32, 100, false);
+        services.calls.clear();
+        e.ConvertToPolygon();
+
+        EXPECT_EQ(e.GetType(), Polygon);
+        EXPECT_EQ(e.GetPointCount(), static_cast<int>(row.count));
+        EXPECT_EQ(Copy(e.m_ObjectData.InherentDataSize), row.count * sizeof(POINT));
+        const std::vector<POINT> got = Stored(e);
+        std::vector<POINT> want = row.kind == RoundRect ? outline : row.first;
+        for (POINT& p : want)
+            p = POINT{p.x * 10, p.y * 10};
+        ExpectPoints(std::vector<POINT>(got.begin(), got.begin() + static_cast<long>(want.size())), want);
+        EXPECT_EQ(Copy(e.m_ObjectData.DiagramStyle.Shape), 0);
+        EXPECT_EQ(Copy(e.m_ObjectData.DiagramStyle.FontSize), MarkOf(40090));
+    }
+}
+
+TEST_F(ElementConvertTest, RelationSymbolsWaitForTheDrawingLayer)
+{
+    COlvoObject e(CauseEffect, &styles);
+    e.m_ObjectData.Rect = RECT{0, 0, 100, 0};
+    services.calls.clear();
+    e.ConvertToPolygon();
+    EXPECT_EQ(e.GetType(), CauseEffect);
+    EXPECT_EQ(e.GetPointCount(), 0);
+    EXPECT_TRUE(services.calls.empty());
+}
+
+// A Bezier curve under a parent at (100, 200), its points (30, 40), (10, 20),
+// (50, 80) and (35, 45) in its own frame: page extent (110, 220)-(150, 280).
+class DrawnBoundsTest : public ElementTest
+{
+protected:
+    void SetUp() override
+    {
+        ElementTest::SetUp();
+        parent.m_ObjectData.Rect = RECT{100, 200, 400, 500};
+        curve.m_pParent = &parent;
+        SetPoints(curve, {{300, 400}, {100, 200}, {500, 800}, {350, 450}});
+        StyleData& style = curve.m_ObjectData.DiagramStyle;
+        style.Foreground = RGB(255, 0, 0);
+        style.Style = 2;
+        style.TransparentRate = 40;
+    }
+    void TearDown() override
+    {
+        curve.m_pParent = nullptr;
+        ElementTest::TearDown();
+    }
+    void ExpectStyleRestored()
+    {
+        const StyleData& style = curve.m_ObjectData.DiagramStyle;
+        EXPECT_EQ(Copy(style.Foreground), RGB(255, 0, 0));
+        EXPECT_EQ(Copy(style.Style), 2);
+        EXPECT_EQ(Copy(style.TransparentRate), 40);
+    }
+
+    COlvoObject parent{Theme, &styles};
+    COlvoObject curve{Bezier, &styles};
+};
+
+TEST_F(DrawnBoundsTest, MeasuresTheInkWidenedToTheEndsAndTwoMore)
+{
+    services.drawCombined = [&](COlvoObject& e, CDC* pDC, int nZoom, DWORD, bool) {
+        EXPECT_EQ(&e, &curve);
+        EXPECT_EQ(nZoom, 100);
+        const StyleData& style = e.m_ObjectData.DiagramStyle;
+        EXPECT_EQ(Copy(style.Foreground), RGB(0, 0, 0));
+        EXPECT_EQ(Copy(style.Style), 0);
+        EXPECT_EQ(Copy(style.TransparentRate), 0);
+        // Ink is any pixel whose blue is 0: yellow counts, pure blue not.
+        pDC->FillSolidRect(120, 230, 11, 21, RGB(255, 255, 0));
+        pDC->FillSolidRect(112, 222, 5, 5, RGB(0, 0, 255));
+    };
+    const CRect r = curve.CalcDrawnBounds();
+    // Ink (120, 230)-(130, 250) in the page, widened to the last point
+    // (135, 245), back in the frame, plus 2.
+    EXPECT_RECT(r, 20, 30, 37, 52);
+    EXPECT_RECT(curve.m_rcDisplayPosition, 20, 30, 37, 52);
+    EXPECT_RECT(curve.m_ObjectData.Rect, 10, 20, 50, 80);
+    ExpectStyleRestored();
+}
+
+TEST_F(DrawnBoundsTest, WithoutInkTheExtentIsThatOfThePoints)
+{
+    const struct
+    {
+        const char* name;
+        bool services;
+    } rows[] = {{"nothing painted", true}, {"no drawing layer", false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        SetElementServices(row.services ? &services : nullptr);
+        EXPECT_RECT(curve.CalcDrawnBounds(), 10, 20, 52, 82);
+        EXPECT_RECT(curve.m_rcDisplayPosition, 10, 20, 52, 82);
+        ExpectStyleRestored();
     }
 }
 

@@ -46,8 +46,6 @@ public:
         e.m_ObjectData.Property.TableSheet.RowCount = nRows;
         calls.push_back(Tag("SetTableSize", e, nCols * 100 + nRows));
     }
-    void FitToContent(COlvoObject& e) override { calls.push_back(Tag("FitToContent", e, 0)); }
-    void UpdateSiblingLevels(COlvoObject& e) override { calls.push_back(Tag("UpdateSiblingLevels", e, 0)); }
     void CreateRichTextBox(COlvoObject& e, CWnd*) override { calls.push_back(Tag("CreateRichTextBox", e, 0)); }
     // Tests that need painting, notes or Gantt lookups set these.
     std::function<void(COlvoObject&, CDC*, int, DWORD, bool)> drawCombined;
@@ -78,6 +76,10 @@ public:
     bool IsValidGanttPredecessor(COlvoObject& cell, int nTaskNumber) override
     {
         return isValidGanttPredecessor && isValidGanttPredecessor(cell, nTaskNumber);
+    }
+    void GanttLinksChanged(COlvoObject& chart, COlvoObject& cell) override
+    {
+        calls.push_back(Tag("GanttLinksChanged", chart, cell.GetType()));
     }
 
     static std::string Tag(const char* name, const COlvoObject& e, int n)

@@ -10,14 +10,6 @@ namespace
 
 class ElementTextTest : public ElementTest
 {
-protected:
-    int FitCount() const
-    {
-        int n = 0;
-        for (const std::string& c : services.calls)
-            n += c.rfind("FitToContent", 0) == 0;
-        return n;
-    }
 };
 
 TEST_F(ElementTextTest, TextFrameMovesLongTextToItsDataBlock)
@@ -39,18 +31,20 @@ TEST_F(ElementTextTest, TextFrameMovesLongTextToItsDataBlock)
     EXPECT_EQ(frame.GetText(), t256);
     EXPECT_TRUE(frame.HasText());
 
-    // Its own block handed back changes nothing, not even the fit.
-    const int nFits = FitCount();
+    // Its own block handed back changes nothing, not even the measured
+    // text size that a fit would write.
+    const LONG kUnmeasured = -7;
+    frame.m_ObjectData.Property.TextBox.Width = kUnmeasured;
     const BYTE* pBlock = frame.m_pInherentData;
     frame.SetText(frame.GetText());
     EXPECT_EQ(frame.m_pInherentData, pBlock);
-    EXPECT_EQ(FitCount(), nFits);
+    EXPECT_EQ(Copy(frame.m_ObjectData.Property.TextBox.Width), kUnmeasured);
 
     frame.SetText("short");
     EXPECT_EQ(frame.m_pInherentData, nullptr);
     EXPECT_EQ(Copy(frame.m_ObjectData.InherentDataSize), 0u);
     EXPECT_STREQ(frame.GetText(), "short");
-    EXPECT_EQ(FitCount(), nFits + 1);
+    EXPECT_GT(Copy(frame.m_ObjectData.Property.TextBox.Width), 0);
 
     frame.SetText("");
     EXPECT_FALSE(frame.HasText());
@@ -136,8 +130,6 @@ TEST_F(ElementTextTest, BorrowingElementUsesItsSourcesText)
     borrower.SetText("changed");
     EXPECT_STREQ(Copy(source.m_ObjectData.Text), "changed");
     EXPECT_STREQ(Copy(borrower.m_ObjectData.Text), "");
-    // The source is refitted by its own set, then the borrower.
-    EXPECT_EQ(FitCount(), 2);
 
     borrower.m_ObjectData.Property.OperationCard.Name[0] = '\0';
     source.SetStepName("step");

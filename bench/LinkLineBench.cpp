@@ -1,0 +1,75 @@
+// Routing connecting lines: 10,000 routed lines, each between two boxes
+// scattered over a large page with every kind of side attachment, set up
+// once and then laid again one after the other, as after a move of every
+// box. The counter gives the time per line.
+#include "model/element/OlvoObject.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+constexpr int kLines = 10000;
+constexpr int kBoxes = 2000;
+
+// The same pseudo-random scene every run.
+struct Random
+{
+    std::uint32_t seed = 12345;
+    int Next(int lo, int hi)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(hi - lo));
+    }
+};
+
+struct Scene
+{
+    std::vector<std::unique_ptr<COlvoObject>> boxes;
+    std::vector<std::unique_ptr<COlvoObject>> lines;
+
+    Scene()
+    {
+        Random random;
+        for (int i = 0; i < kBoxes; ++i)
+        {
+            auto box = std::make_unique<COlvoObject>();
+            box->m_ObjectData.Type = ElementKind::TextBox;
+            const int x = random.Next(0, 8000);
+            const int y = random.Next(0, 8000);
+            box->m_ObjectData.Rect = RECT{x, y, x + random.Next(40, 200), y + random.Next(20, 120)};
+            boxes.push_back(std::move(box));
+        }
+        // Sides 0-6 give the automatic, either-facing and fixed sides.
+        for (int i = 0; i < kLines; ++i)
+        {
+            auto line = std::make_unique<COlvoObject>();
+            line->m_ObjectData.Type = ElementKind::ConnectLine;
+            COlvoObject* from = boxes[random.Next(0, kBoxes)].get();
+            COlvoObject* to = boxes[random.Next(0, kBoxes)].get();
+            line->SetLinkFrom(from, random.Next(0, 7));
+            line->SetLinkTo(to, random.Next(0, 7));
+            line->m_ObjectData.Property.Figure.LinkType = 1;
+            lines.push_back(std::move(line));
+        }
+    }
+};
+
+void BM_RecalcLinkLine(benchmark::State& state)
+{
+    Scene scene;
+    for (auto _ : state)
+    {
+        for (auto& line : scene.lines)
+            line->RecalcLinkLine();
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_line"] =
+        benchmark::Counter(kLines, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RecalcLinkLine)->Unit(benchmark::kMillisecond);
+
+} // namespace
