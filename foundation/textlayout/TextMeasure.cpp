@@ -248,8 +248,17 @@ CSize MeasureWrappedText(CDC* pDC, const CFontContext* pContext, const char* psz
                 }
                 ++pos; // CR and other controls
             }
-            if (!ended && pos >= n && sum + width(run) <= nWidth)
-                ended = true;
+            // The text's end ends the line with its last character, which
+            // fits: it counts in the line's width.
+            if (!ended && pos >= n)
+            {
+                const int wRun = width(run);
+                if (sum + wRun <= nWidth)
+                {
+                    last = wRun;
+                    ended = true;
+                }
+            }
             continue;
         }
         bool overflow = !ended;

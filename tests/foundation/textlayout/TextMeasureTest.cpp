@@ -70,6 +70,10 @@ TEST_F(TextMeasureTest, WrappedTextSizes)
     EXPECT_EQ(MeasureWrappedText(&dc, c.get(), "AAAA BBB", 50), CSize(50, 40));
     EXPECT_EQ(MeasureWrappedText(&dc, c.get(), J("あいうえ").GetString(), 50), CSize(40, 40));
     EXPECT_EQ(MeasureWrappedText(&dc, c.get(), "AB\nC", 50), CSize(20, 40));
+    // The last line's last character counts in its width.
+    EXPECT_EQ(MeasureWrappedText(&dc, c.get(), "ABC", 50), CSize(30, 20));
+    EXPECT_EQ(MeasureWrappedText(&dc, c.get(), "A\nBCD", 50), CSize(30, 40));
+    EXPECT_EQ(MeasureWrappedText(&dc, c.get(), J("あい").GetString(), 50), CSize(40, 20));
     // A word longer than the line moves to a line of its own and breaks there.
     EXPECT_EQ(MeasureWrappedText(&dc, c.get(), "A BBBBBBB", 50), CSize(50, 60));
     // Narrower than the widest character: one character per row, rows not bytes.
