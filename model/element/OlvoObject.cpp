@@ -145,7 +145,7 @@ void COlvoObject::InitMembers()
     m_tableCells.clear();
     m_pKindData = nullptr;
     m_nKindDataSize = 0;
-    m_hFileIconPicture = nullptr;
+    m_pFileIconPicture.reset();
     m_pRichTextBox = nullptr;
     m_ptDrawOrigin = POINT{0, 0};
     m_nHandleSize = DefaultHandleSize;

@@ -10,10 +10,21 @@
 #include "framework/core/String.h"
 #include "model/element/ObjectData.h"
 
+#include <memory>
 #include <vector>
 
 class CStyleTable;
 class CWnd;
+
+// A file icon's picture as it is stored: the metafile-picture header (mapping
+// mode and extents) and the metafile's bytes. One element owns it.
+struct FileIconPicture
+{
+    LONG nMapMode = 0;
+    LONG nExtentX = 0;
+    LONG nExtentY = 0;
+    std::vector<BYTE> bits;
+};
 
 class COlvoObject
 {
@@ -662,7 +673,7 @@ public:
     std::vector<COlvoObject*> m_tableCells;
     void* m_pKindData;
     int m_nKindDataSize;
-    void* m_hFileIconPicture;
+    std::unique_ptr<FileIconPicture> m_pFileIconPicture;
     void* m_pRichTextBox;
     POINT m_ptDrawOrigin;
     int m_nHandleSize;
