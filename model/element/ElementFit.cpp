@@ -198,6 +198,23 @@ bool FitOneIslandFrame(COlvoObject& e)
     return true;
 }
 
+// Refits the span [lo, hi] to n by its axis's two AutoExpand bits: both keep
+// the middle, the first moves the low edge, the second the high one. False
+// when neither is set: the span stays.
+bool FitSpan(LONG& lo, LONG& hi, int n, bool bLow, bool bHigh)
+{
+    if (bLow && bHigh)
+    {
+        lo = lo + ((hi - lo) - n) / 2;
+        hi = lo + n;
+    }
+    else if (bLow)
+        lo = hi - n;
+    else if (bHigh)
+        hi = lo + n;
+    return bLow || bHigh;
+}
+
 // The width of the widest numbered prefix of the frame's lines, plus half a
 // blank; 0 without a list format.
 int ListPrefixWidth(COlvoObject& e, CMeasureDC& m, const std::string& text)
@@ -489,43 +506,13 @@ void COlvoObject::AutoSizeToText()
     int w = size.cx + ListPrefixWidth(*this, m, text) + ix;
     int h = size.cy + iy;
 
-    RECT& rc = m_ObjectData.Rect;
-    const int nWidth = rc.right - rc.left;
-    const int nHeight = rc.bottom - rc.top;
-    switch (dwAuto & 3)
-    {
-    case 3:
-        rc.left = rc.left + (nWidth - w) / 2;
-        rc.right = rc.left + w;
-        break;
-    case 1:
-        rc.left = rc.right - w;
-        break;
-    case 2:
-        rc.right = rc.left + w;
-        break;
-    default:
-        // The width stays; the text wraps inside it. An empty frame keeps
-        // the height of one letter.
-        if (!text.empty())
-            h = iy + MeasureWrappedText(&m.m_dc, m.m_pContext, text.c_str(), nWidth - ix).cy;
-        break;
-    }
-    switch (dwAuto & 12)
-    {
-    case 12:
-        rc.top = rc.top + (nHeight - h) / 2;
-        rc.bottom = rc.top + h;
-        break;
-    case 4:
-        rc.top = rc.bottom - h;
-        break;
-    case 8:
-        rc.bottom = rc.top + h;
-        break;
-    default:
-        break;
-    }
+    RECT rc = m_ObjectData.Rect;
+    // Neither horizontal bit: the width stays and the text wraps inside it;
+    // an empty frame keeps the height of one letter.
+    if (!FitSpan(rc.left, rc.right, w, dwAuto & 1, dwAuto & 2) && !text.empty())
+        h = iy + MeasureWrappedText(&m.m_dc, m.m_pContext, text.c_str(), (rc.right - rc.left) - ix).cy;
+    FitSpan(rc.top, rc.bottom, h, dwAuto & 4, dwAuto & 8);
+    m_ObjectData.Rect = rc;
 }
 
 void COlvoObject::UpdateOleExtent()
