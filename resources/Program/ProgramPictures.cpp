@@ -249,9 +249,12 @@ void AddCursors(CResourceModule& module)
         {262, Mark::Top},     {215, Mark::Bottom},     {234, Mark::Left},      {248, Mark::Right},
         {298, Mark::TopLeft}, {300, Mark::BottomLeft}, {299, Mark::TopRight},  {301, Mark::BottomRight},
     };
-    for (auto [id, mark] : links)
+    for (const auto& link : links)
+    {
+        const Mark mark = link.second;
         add(
-            id, [mark](QPainter& p) { LinkCursor(p, mark); }, tip);
+            link.first, [mark](QPainter& p) { LinkCursor(p, mark); }, tip);
+    }
 
     // Moving and copying the selection; adding to it with Shift.
     add(
