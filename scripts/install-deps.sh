@@ -11,6 +11,8 @@ PACKAGES=(
     zlib1g-dev libpng-dev libgd-dev libjpeg62-turbo-dev
     libfreetype-dev libfontconfig-dev fontconfig fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2
     poppler-utils
+    libgsf-1-dev
+    python3-olefile libole-storage-lite-perl # independent compound-file reader and writer for the storage tests
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include "resources/Program/ProgramResources.h"
 #include "resources/Tamble/Tamble.h"
 #include "tests/support/Japanese.h"
+#include "tests/support/ProgramStrings.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -24,19 +25,6 @@ namespace
 // 表 and ポ: double-byte characters whose trail bytes are "\" and "|".
 #define HYO "\x95\x5C"
 #define PO "\x83\x7C"
-
-// The program's own texts (and Tamble's behind them) in the chain, as start-up
-// puts them.
-class ProgramStrings
-{
-public:
-    ProgramStrings() { RegisterProgramStringTables(); }
-    ~ProgramStrings()
-    {
-        AfxRemoveResourceTable(&ProgramStringTable());
-        AfxRemoveResourceTable(TambleResources().GetStringTable());
-    }
-};
 
 // Names on disk are UTF-8.
 void Touch(const CString& p)

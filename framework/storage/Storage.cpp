@@ -1,0 +1,823 @@
+#include "framework/storage/Storage.h"
+
+#include "framework/core/CodePage.h"
+#include "framework/os/SafeSaveFile.h"
+
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-input.h>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-output.h>
+#include <gsf/gsf-utils.h>
+
+#include <QString>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+IMPLEMENT_DYNAMIC(CStorageStream, CFile)
+
+const GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+const FMTID FMTID_SummaryInformation = {0xF29F85E0, 0x4FF9, 0x1068, {0xAB, 0x91, 0x08, 0x00, 0x2B, 0x27, 0xB3, 0xD9}};
+const FMTID FMTID_DocSummaryInformation = {
+    0xD5CDD502, 0x2E9C, 0x101B, {0x93, 0x97, 0x08, 0x00, 0x2B, 0x2C, 0xF9, 0xAE}};
+const char* const kSummaryInformationStream = "\005SummaryInformation";
+const char* const kDocSummaryInformationStream = "\005DocumentSummaryInformation";
+
+bool GUID::operator==(const GUID& other) const
+{
+    return Data1 == other.Data1 && Data2 == other.Data2 && Data3 == other.Data3 &&
+           std::memcmp(Data4, other.Data4, sizeof Data4) == 0;
+}
+
+namespace
+{
+
+constexpr BYTE kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+// The format keeps stream sizes in 32 bits.
+constexpr size_t kMaxStreamSize = 0x7FFFFFFF;
+constexpr size_t kCopyChunk = 64 * 1024;
+
+void InitGsf()
+{
+    static std::once_flag s_once;
+    std::call_once(s_once, [] { gsf_init(); });
+}
+
+// Owns one reference to a GObject.
+template <class T> struct GRef
+{
+    T* p = nullptr;
+    GRef() = default;
+    explicit GRef(T* q) : p(q) {}
+    GRef(const GRef&) = delete;
+    GRef& operator=(const GRef&) = delete;
+    ~GRef() { Reset(); }
+    void Reset(T* q = nullptr)
+    {
+        if (p != nullptr)
+            g_object_unref(p);
+        p = q;
+    }
+    T* get() const { return p; }
+    explicit operator bool() const { return p != nullptr; }
+};
+
+void GuidToBytes(const GUID& g, BYTE out[16])
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<BYTE>(g.Data1 >> (8 * i));
+    out[4] = static_cast<BYTE>(g.Data2);
+    out[5] = static_cast<BYTE>(g.Data2 >> 8);
+    out[6] = static_cast<BYTE>(g.Data3);
+    out[7] = static_cast<BYTE>(g.Data3 >> 8);
+    std::memcpy(out + 8, g.Data4, 8);
+}
+
+GUID GuidFromBytes(const BYTE in[16])
+{
+    GUID g;
+    g.Data1 = static_cast<DWORD>(in[0]) | static_cast<DWORD>(in[1]) << 8 | static_cast<DWORD>(in[2]) << 16 |
+              static_cast<DWORD>(in[3]) << 24;
+    g.Data2 = static_cast<WORD>(in[4] | in[5] << 8);
+    g.Data3 = static_cast<WORD>(in[6] | in[7] << 8);
+    std::memcpy(g.Data4, in + 8, 8);
+    return g;
+}
+
+// Entry names as the caller gives them (code page 932) become the file's
+// names (UTF-8 for libgsf). False for a name the format cannot hold.
+bool ToEntryName(const char* lpszName, std::string& utf8)
+{
+    if (lpszName == nullptr || *lpszName == '\0')
+        return false;
+    const QString name = Cp932ToQString(lpszName);
+    if (name.size() > CStorage::kMaxNameLength || name.contains(QChar(0xFFFD)))
+        return false;
+    for (const QChar c : name)
+        if (c == u'/' || c == u'\\' || c == u':' || c == u'!')
+            return false;
+    utf8 = name.toStdString();
+    return true;
+}
+
+bool SameEntryName(const std::string& a, const std::string& b)
+{
+    return QString::compare(QString::fromStdString(a), QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+[[noreturn]] void ThrowAccessDenied(const CString& strFile)
+{
+    AfxThrowFileException(CFileException::accessDenied, -1, strFile);
+}
+
+void Fill(CFileException* pError, int nCause, LONG lOsError, const char* lpszFileName)
+{
+    if (pError == nullptr)
+        return;
+    pError->m_cause = nCause;
+    pError->m_lOsError = lOsError;
+    pError->m_strFileName = lpszFileName;
+}
+
+} // namespace
+
+// One storage or stream of the tree. Entries from the file keep their libgsf
+// input and are read only when asked for; what the caller writes is held
+// here and replaces them.
+struct StorageNode
+{
+    std::string strName; // UTF-8, as in the file
+    bool bStorage = false;
+    int nDepth = 0;
+    GRef<GsfInput> source; // the entry in the old file, if any
+
+    // Streams: the bytes, once read or written.
+    std::shared_ptr<std::vector<BYTE>> pData;
+    // Storages.
+    bool bChildrenRead = false;
+    bool bTooDeep = false; // the file nests deeper than we follow
+    std::vector<std::unique_ptr<StorageNode>> children;
+    bool bClassIdRead = false;
+    CLSID clsid = GUID_NULL;
+    CStorage* pHandle = nullptr;
+
+    StorageNode() = default;
+    StorageNode(const StorageNode&) = delete;
+    StorageNode& operator=(const StorageNode&) = delete;
+    ~StorageNode() { delete pHandle; }
+
+    GsfInfile* SourceInfile() const { return source ? GSF_INFILE(source.get()) : nullptr; }
+
+    void ReadChildren()
+    {
+        if (bChildrenRead)
+            return;
+        bChildrenRead = true;
+        GsfInfile* infile = SourceInfile();
+        if (infile == nullptr)
+            return;
+        const int count = gsf_infile_num_children(infile);
+        if (count > 0 && nDepth >= CStorage::kMaxDepth)
+        {
+            bTooDeep = true;
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            const char* name = gsf_infile_name_by_index(infile, i);
+            GsfInput* child = gsf_infile_child_by_index(infile, i);
+            if (name == nullptr || child == nullptr)
+            {
+                if (child != nullptr)
+                    g_object_unref(child);
+                continue; // an entry libgsf cannot open is no entry
+            }
+            auto node = std::make_unique<StorageNode>();
+            node->strName = name;
+            node->nDepth = nDepth + 1;
+            node->source.Reset(child);
+            node->bStorage = GSF_IS_INFILE(child) && gsf_infile_num_children(GSF_INFILE(child)) >= 0;
+            children.push_back(std::move(node));
+        }
+    }
+
+    CLSID ClassId()
+    {
+        if (!bClassIdRead)
+        {
+            bClassIdRead = true;
+            if (source && GSF_IS_INFILE_MSOLE(source.get()))
+            {
+                guint8 bytes[16];
+                if (gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(source.get()), bytes))
+                    clsid = GuidFromBytes(bytes);
+            }
+        }
+        return clsid;
+    }
+
+    StorageNode* Find(const std::string& name)
+    {
+        ReadChildren();
+        for (auto& child : children)
+            if (SameEntryName(child->strName, name))
+                return child.get();
+        return nullptr;
+    }
+
+    // The stream's bytes, read from the old file the first time; null when
+    // they cannot be read whole or claim more than the file holds.
+    std::shared_ptr<std::vector<BYTE>> Data(ULONGLONG nFileSize)
+    {
+        if (pData)
+            return pData;
+        auto bytes = std::make_shared<std::vector<BYTE>>();
+        if (source)
+        {
+            GsfInput* input = source.get();
+            const gsf_off_t size = gsf_input_size(input);
+            if (size < 0 || static_cast<ULONGLONG>(size) > nFileSize || static_cast<ULONGLONG>(size) > kMaxStreamSize)
+                return nullptr;
+            if (gsf_input_seek(input, 0, G_SEEK_SET))
+                return nullptr;
+            bytes->resize(static_cast<size_t>(size));
+            for (size_t done = 0; done < bytes->size();)
+            {
+                const size_t n = std::min(kCopyChunk, bytes->size() - done);
+                if (gsf_input_read(input, n, bytes->data() + done) == nullptr)
+                    return nullptr;
+                done += n;
+            }
+        }
+        pData = bytes;
+        return pData;
+    }
+};
+
+struct CRootStorage::Impl
+{
+    GRef<GsfInput> input;
+    ULONGLONG nFileSize = 0;
+};
+
+// ---------------------------------------------------------------------------
+
+bool StgIsStorageFile(const char* lpszFileName)
+{
+    if (lpszFileName == nullptr)
+        return false;
+    const std::string path = Cp932ToUtf8(lpszFileName);
+    // Opening a pipe or a device could block or do something.
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return false;
+    BYTE head[8] = {};
+    const bool bSignature = std::fread(head, 1, 8, f) == 8 && std::memcmp(head, kSignature, 8) == 0;
+    std::fclose(f);
+    if (!bSignature)
+        return false;
+    InitGsf();
+    GRef<GsfInput> input(gsf_input_stdio_new(path.c_str(), nullptr));
+    if (!input)
+        return false;
+    GRef<GsfInfile> infile(gsf_infile_msole_new(input.get(), nullptr));
+    return static_cast<bool>(infile);
+}
+
+// --- CStorage --------------------------------------------------------------
+
+std::vector<StorageEntry> CStorage::List()
+{
+    std::vector<StorageEntry> entries;
+    if (m_pNode == nullptr)
+        return entries;
+    m_pNode->ReadChildren();
+    for (auto& child : m_pNode->children)
+    {
+        StorageEntry entry;
+        entry.strName = Utf8ToCp932(child->strName);
+        entry.bStorage = child->bStorage;
+        if (!child->bStorage)
+        {
+            if (child->pData)
+                entry.nSize = child->pData->size();
+            else if (child->source)
+                entry.nSize = static_cast<ULONGLONG>(std::max<gsf_off_t>(0, gsf_input_size(child->source.get())));
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+bool CStorage::HasStream(const char* lpszName)
+{
+    if (m_pNode == nullptr)
+        return false;
+    std::string name;
+    if (!ToEntryName(lpszName, name))
+        return false;
+    const StorageNode* node = m_pNode->Find(name);
+    return node != nullptr && !node->bStorage;
+}
+
+bool CStorage::HasStorage(const char* lpszName)
+{
+    if (m_pNode == nullptr)
+        return false;
+    std::string name;
+    if (!ToEntryName(lpszName, name))
+        return false;
+    const StorageNode* node = m_pNode->Find(name);
+    return node != nullptr && node->bStorage;
+}
+
+CStorage* CStorage::OpenStorage(const char* lpszName)
+{
+    if (m_pNode == nullptr)
+        return nullptr;
+    std::string name;
+    if (!ToEntryName(lpszName, name))
+        return nullptr;
+    StorageNode* node = m_pNode->Find(name);
+    if (node == nullptr || !node->bStorage || node->nDepth > kMaxDepth)
+        return nullptr;
+    if (node->pHandle == nullptr)
+        node->pHandle = new CStorage(m_pRoot, node);
+    return node->pHandle;
+}
+
+CStorage* CStorage::CreateStorage(const char* lpszName)
+{
+    if (m_pNode == nullptr || m_pRoot->m_bReadOnly)
+        ThrowAccessDenied(m_pRoot->m_strFileName);
+    std::string name;
+    if (!ToEntryName(lpszName, name) || m_pNode->nDepth >= kMaxDepth)
+        AfxThrowFileException(CFileException::badPath, -1, lpszName);
+    if (StorageNode* node = m_pNode->Find(name))
+    {
+        if (!node->bStorage)
+            AfxThrowFileException(CFileException::accessDenied, -1, lpszName);
+        return OpenStorage(lpszName);
+    }
+    auto node = std::make_unique<StorageNode>();
+    node->strName = name;
+    node->bStorage = true;
+    node->nDepth = m_pNode->nDepth + 1;
+    node->bChildrenRead = true;
+    node->bClassIdRead = true;
+    m_pNode->children.push_back(std::move(node));
+    return OpenStorage(lpszName);
+}
+
+bool CStorage::DestroyElement(const char* lpszName)
+{
+    if (m_pNode == nullptr || m_pRoot->m_bReadOnly)
+        ThrowAccessDenied(m_pRoot->m_strFileName);
+    std::string name;
+    if (!ToEntryName(lpszName, name) || m_pNode->Find(name) == nullptr)
+        return false;
+    auto& children = m_pNode->children;
+    const auto it = std::find_if(children.begin(), children.end(),
+                                 [&](const auto& child) { return SameEntryName(child->strName, name); });
+    children.erase(it);
+    return true;
+}
+
+bool CStorage::ReadStream(const char* lpszName, std::vector<BYTE>& bytes)
+{
+    if (m_pNode == nullptr)
+        return false;
+    std::string name;
+    if (!ToEntryName(lpszName, name))
+        return false;
+    StorageNode* node = m_pNode->Find(name);
+    if (node == nullptr || node->bStorage)
+        return false;
+    const auto data = node->Data(m_pRoot->m_pImpl->nFileSize);
+    if (!data)
+        return false;
+    bytes = *data;
+    return true;
+}
+
+void CStorage::WriteStream(const char* lpszName, const void* pData, size_t nSize)
+{
+    CStorageStream stream;
+    CFileException fe;
+    if (!stream.OpenStream(*this, lpszName, CFile::modeWrite | CFile::modeCreate, &fe))
+        AfxThrowFileException(fe.m_cause, fe.m_lOsError, fe.m_strFileName);
+    if (nSize > kMaxStreamSize)
+        AfxThrowFileException(CFileException::diskFull, -1, lpszName);
+    stream.Write(pData, static_cast<UINT>(nSize));
+}
+
+CLSID CStorage::GetClassId()
+{
+    if (m_pNode == nullptr)
+        return GUID_NULL;
+    return m_pNode->ClassId();
+}
+
+void CStorage::SetClassId(const CLSID& clsid)
+{
+    if (m_pNode == nullptr || m_pRoot->m_bReadOnly)
+        ThrowAccessDenied(m_pRoot->m_strFileName);
+    m_pNode->bClassIdRead = true;
+    m_pNode->clsid = clsid;
+}
+
+CString CStorage::GetName() const
+{
+    if (m_pNode == nullptr)
+        return CString();
+    return Utf8ToCp932(m_pNode->strName);
+}
+
+// --- CRootStorage ----------------------------------------------------------
+
+CRootStorage::CRootStorage() : CStorage(this, nullptr), m_pImpl(std::make_unique<Impl>()) {}
+
+CRootStorage::~CRootStorage()
+{
+    Close();
+}
+
+bool CRootStorage::IsOpen() const
+{
+    return m_pTree != nullptr;
+}
+
+void CRootStorage::Close()
+{
+    m_pTree.reset();
+    m_pNode = nullptr;
+    m_pImpl->input.Reset();
+    m_pImpl->nFileSize = 0;
+    m_strFileName.Empty();
+    m_bReadOnly = true;
+}
+
+namespace
+{
+
+// A root node over the opened file; null when libgsf refuses it.
+std::unique_ptr<StorageNode> RootOver(GsfInput* input)
+{
+    GsfInfile* infile = gsf_infile_msole_new(input, nullptr);
+    if (infile == nullptr)
+        return nullptr;
+    auto root = std::make_unique<StorageNode>();
+    root->bStorage = true;
+    root->strName = "Root Entry";
+    root->source.Reset(GSF_INPUT(infile));
+    return root;
+}
+
+} // namespace
+
+bool CRootStorage::Open(const char* lpszFileName, UINT nMode, CFileException* pError)
+{
+    Close();
+    InitGsf();
+    if (lpszFileName == nullptr || *lpszFileName == '\0')
+    {
+        Fill(pError, CFileException::badPath, -1, lpszFileName);
+        return false;
+    }
+    const std::string path = Cp932ToUtf8(lpszFileName);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+    {
+        Fill(pError, CFileException::OsErrorToException(errno), errno, lpszFileName);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode))
+    {
+        Fill(pError, CFileException::accessDenied, EISDIR, lpszFileName);
+        return false;
+    }
+    const bool bWrite = (nMode & (CFile::modeWrite | CFile::modeReadWrite)) != 0;
+    // No write bit at all holds for root too, as in the safe save.
+    if (bWrite && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0))
+    {
+        Fill(pError, CFileException::accessDenied, EACCES, lpszFileName);
+        return false;
+    }
+    GRef<GsfInput> input(gsf_input_stdio_new(path.c_str(), nullptr));
+    if (!input)
+    {
+        Fill(pError, CFileException::OsErrorToException(errno ? errno : EIO), errno ? errno : EIO, lpszFileName);
+        return false;
+    }
+    auto root = RootOver(input.get());
+    if (!root)
+    {
+        Fill(pError, CFileException::invalidFile, -1, lpszFileName);
+        return false;
+    }
+    m_pImpl->nFileSize = static_cast<ULONGLONG>(std::max<gsf_off_t>(0, gsf_input_size(input.get())));
+    m_pImpl->input.Reset(input.p);
+    input.p = nullptr;
+    m_pTree = std::move(root);
+    m_pNode = m_pTree.get();
+    m_strFileName = lpszFileName;
+    m_bReadOnly = !bWrite;
+    return true;
+}
+
+bool CRootStorage::OpenMemory(const void* pData, size_t nSize, CFileException* pError)
+{
+    Close();
+    InitGsf();
+    GRef<GsfInput> input(gsf_input_memory_new_clone(static_cast<const guint8*>(pData), static_cast<gsf_off_t>(nSize)));
+    std::unique_ptr<StorageNode> root;
+    if (input)
+        root = RootOver(input.get());
+    if (!root)
+    {
+        Fill(pError, CFileException::invalidFile, -1, nullptr);
+        return false;
+    }
+    m_pImpl->nFileSize = nSize;
+    m_pImpl->input.Reset(input.p);
+    input.p = nullptr;
+    m_pTree = std::move(root);
+    m_pNode = m_pTree.get();
+    m_bReadOnly = true;
+    return true;
+}
+
+bool CRootStorage::Create(const char* lpszFileName, CFileException* pError)
+{
+    Close();
+    InitGsf();
+    if (lpszFileName == nullptr || *lpszFileName == '\0')
+    {
+        Fill(pError, CFileException::badPath, -1, lpszFileName);
+        return false;
+    }
+    m_pTree = std::make_unique<StorageNode>();
+    m_pTree->bStorage = true;
+    m_pTree->strName = "Root Entry";
+    m_pTree->bChildrenRead = true;
+    m_pTree->bClassIdRead = true;
+    m_pNode = m_pTree.get();
+    m_strFileName = lpszFileName;
+    m_bReadOnly = false;
+    return true;
+}
+
+namespace
+{
+
+[[noreturn]] void ThrowWriteFailure()
+{
+    AfxThrowFileException(CFileException::generic, -1);
+}
+
+void WriteStreamNode(GsfOutput* out, StorageNode& node, ULONGLONG nFileSize)
+{
+    if (node.pData)
+    {
+        const auto& bytes = *node.pData;
+        if (!bytes.empty() && !gsf_output_write(out, bytes.size(), bytes.data()))
+            ThrowWriteFailure();
+        return;
+    }
+    if (!node.source)
+        return;
+    // Untouched: copied from the old file without holding it whole.
+    GsfInput* input = node.source.get();
+    const gsf_off_t size = gsf_input_size(input);
+    if (size < 0 || static_cast<ULONGLONG>(size) > nFileSize || gsf_input_seek(input, 0, G_SEEK_SET))
+        AfxThrowFileException(CFileException::invalidFile, -1);
+    BYTE buffer[kCopyChunk];
+    for (gsf_off_t left = size; left > 0;)
+    {
+        const size_t n = static_cast<size_t>(std::min<gsf_off_t>(left, static_cast<gsf_off_t>(kCopyChunk)));
+        if (gsf_input_read(input, n, buffer) == nullptr)
+            AfxThrowFileException(CFileException::invalidFile, -1);
+        if (!gsf_output_write(out, n, buffer))
+            ThrowWriteFailure();
+        left -= static_cast<gsf_off_t>(n);
+    }
+}
+
+void WriteStorageNode(GsfOutfile* out, StorageNode& node, ULONGLONG nFileSize)
+{
+    node.ReadChildren();
+    if (node.bTooDeep)
+        AfxThrowFileException(CFileException::invalidFile, -1);
+    const CLSID clsid = node.ClassId();
+    if (clsid != GUID_NULL)
+    {
+        guint8 bytes[16];
+        GuidToBytes(clsid, bytes);
+        gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(out), bytes);
+    }
+    for (auto& child : node.children)
+    {
+        GRef<GsfOutput> childOut(gsf_outfile_new_child(out, child->strName.c_str(), child->bStorage));
+        if (!childOut)
+            ThrowWriteFailure();
+        if (child->bStorage)
+            WriteStorageNode(GSF_OUTFILE(childOut.get()), *child, nFileSize);
+        else
+            WriteStreamNode(childOut.get(), *child, nFileSize);
+        if (!gsf_output_close(childOut.get()))
+            ThrowWriteFailure();
+    }
+}
+
+} // namespace
+
+std::vector<BYTE> CRootStorage::SaveToMemory()
+{
+    if (!IsOpen())
+        AfxThrowFileException(CFileException::generic, -1);
+    GRef<GsfOutput> sink(gsf_output_memory_new());
+    GRef<GsfOutfile> outfile(gsf_outfile_msole_new(sink.get()));
+    if (!sink || !outfile)
+        AfxThrowMemoryException();
+    WriteStorageNode(outfile.get(), *m_pTree, m_pImpl->nFileSize);
+    if (!gsf_output_close(GSF_OUTPUT(outfile.get())))
+        ThrowWriteFailure();
+    const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.get()));
+    const gsf_off_t size = gsf_output_size(sink.get());
+    if (bytes == nullptr || size <= 0)
+        ThrowWriteFailure();
+    return std::vector<BYTE>(bytes, bytes + size);
+}
+
+void CRootStorage::Commit()
+{
+    if (!IsOpen() || m_bReadOnly || m_strFileName.IsEmpty())
+        ThrowAccessDenied(m_strFileName);
+    std::vector<BYTE> bytes;
+    try
+    {
+        bytes = SaveToMemory();
+    }
+    catch (CFileException* e)
+    {
+        e->m_strFileName = m_strFileName;
+        throw;
+    }
+    CSafeSaveFile file;
+    CFileException fe;
+    if (!file.Begin(m_strFileName, &fe))
+        AfxThrowFileException(fe.m_cause, fe.m_lOsError, m_strFileName);
+    try
+    {
+        constexpr size_t kChunk = 1 << 20;
+        for (size_t done = 0; done < bytes.size();)
+        {
+            const size_t n = std::min(kChunk, bytes.size() - done);
+            file.Write(bytes.data() + done, static_cast<UINT>(n));
+            done += n;
+        }
+        file.Commit();
+    }
+    catch (CException*)
+    {
+        file.Abort();
+        throw;
+    }
+    // The old file stays open under us (its contents are still what the
+    // untouched entries are copied from), so the tree needs no reload.
+}
+
+// --- CStorageStream --------------------------------------------------------
+
+CStorageStream::CStorageStream() = default;
+
+CStorageStream::~CStorageStream()
+{
+    Close();
+}
+
+bool CStorageStream::OpenStream(CStorage& storage, const char* lpszName, UINT nOpenFlags, CFileException* pError)
+{
+    Close();
+    CRootStorage* root = storage.m_pRoot;
+    std::string name;
+    if (storage.m_pNode == nullptr || !ToEntryName(lpszName, name))
+    {
+        Fill(pError, CFileException::badPath, -1, lpszName);
+        return false;
+    }
+    const bool bWrite = (nOpenFlags & (modeWrite | modeReadWrite)) != 0 || (nOpenFlags & modeCreate) != 0;
+    if (bWrite && root->m_bReadOnly)
+    {
+        Fill(pError, CFileException::accessDenied, EACCES, lpszName);
+        return false;
+    }
+    StorageNode* node = storage.m_pNode->Find(name);
+    if (node != nullptr && node->bStorage)
+    {
+        Fill(pError, CFileException::accessDenied, EISDIR, lpszName);
+        return false;
+    }
+    if (node == nullptr)
+    {
+        if ((nOpenFlags & modeCreate) == 0)
+        {
+            Fill(pError, CFileException::fileNotFound, ENOENT, lpszName);
+            return false;
+        }
+        auto created = std::make_unique<StorageNode>();
+        created->strName = name;
+        created->nDepth = storage.m_pNode->nDepth + 1;
+        created->pData = std::make_shared<std::vector<BYTE>>();
+        node = created.get();
+        storage.m_pNode->children.push_back(std::move(created));
+    }
+    else if ((nOpenFlags & modeCreate) != 0 && (nOpenFlags & modeNoTruncate) == 0)
+    {
+        node->pData = std::make_shared<std::vector<BYTE>>();
+    }
+    auto data = node->Data(root->m_pImpl->nFileSize);
+    if (!data)
+    {
+        Fill(pError, CFileException::invalidFile, -1, lpszName);
+        return false;
+    }
+    m_pData = std::move(data);
+    m_nPosition = 0;
+    m_bWritable = bWrite;
+    m_strFileName = lpszName;
+    return true;
+}
+
+bool CStorageStream::CreateStream(CStorage& storage, const char* lpszName, CFileException* pError)
+{
+    return OpenStream(storage, lpszName, modeReadWrite | modeCreate, pError);
+}
+
+bool CStorageStream::Open(const char*, UINT, CFileException* pError)
+{
+    Fill(pError, CFileException::generic, -1, nullptr);
+    return false;
+}
+
+UINT CStorageStream::Read(void* lpBuf, UINT nCount)
+{
+    if (!m_pData)
+        AfxThrowFileException(CFileException::generic, EBADF, m_strFileName);
+    const auto& bytes = *m_pData;
+    if (m_nPosition >= bytes.size() || nCount == 0)
+        return 0;
+    const size_t n = std::min<size_t>(nCount, bytes.size() - m_nPosition);
+    std::memcpy(lpBuf, bytes.data() + m_nPosition, n);
+    m_nPosition += n;
+    return static_cast<UINT>(n);
+}
+
+void CStorageStream::Write(const void* lpBuf, UINT nCount)
+{
+    if (!m_pData)
+        AfxThrowFileException(CFileException::generic, EBADF, m_strFileName);
+    if (!m_bWritable)
+        AfxThrowFileException(CFileException::accessDenied, EACCES, m_strFileName);
+    if (nCount == 0)
+        return;
+    if (m_nPosition > kMaxStreamSize || nCount > kMaxStreamSize - m_nPosition)
+        AfxThrowFileException(CFileException::diskFull, EFBIG, m_strFileName);
+    auto& bytes = *m_pData;
+    if (bytes.size() < m_nPosition + nCount)
+        bytes.resize(m_nPosition + nCount);
+    std::memcpy(bytes.data() + m_nPosition, lpBuf, nCount);
+    m_nPosition += nCount;
+}
+
+ULONGLONG CStorageStream::Seek(LONGLONG lOff, UINT nFrom)
+{
+    if (!m_pData)
+        AfxThrowFileException(CFileException::generic, EBADF, m_strFileName);
+    LONGLONG base = 0;
+    if (nFrom == current)
+        base = static_cast<LONGLONG>(m_nPosition);
+    else if (nFrom == end)
+        base = static_cast<LONGLONG>(m_pData->size());
+    else if (nFrom != begin)
+        AfxThrowFileException(CFileException::badSeek, EINVAL, m_strFileName);
+    // Overflow-safe: both are within the stream's 31-bit range or refused.
+    if ((lOff < 0 && -(lOff + 1) >= base) || (lOff > 0 && lOff > static_cast<LONGLONG>(kMaxStreamSize) - base))
+        AfxThrowFileException(CFileException::badSeek, EINVAL, m_strFileName);
+    m_nPosition = static_cast<size_t>(base + lOff);
+    return m_nPosition;
+}
+
+ULONGLONG CStorageStream::GetLength() const
+{
+    return m_pData ? m_pData->size() : 0;
+}
+
+void CStorageStream::SetLength(ULONGLONG dwNewLen)
+{
+    if (!m_pData)
+        AfxThrowFileException(CFileException::generic, EBADF, m_strFileName);
+    if (!m_bWritable)
+        AfxThrowFileException(CFileException::accessDenied, EACCES, m_strFileName);
+    if (dwNewLen > kMaxStreamSize)
+        AfxThrowFileException(CFileException::diskFull, EFBIG, m_strFileName);
+    m_pData->resize(static_cast<size_t>(dwNewLen));
+}
+
+void CStorageStream::Close()
+{
+    m_pData.reset();
+    m_nPosition = 0;
+    m_bWritable = false;
+}
