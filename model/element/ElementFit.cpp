@@ -16,8 +16,6 @@
 #include "framework/gdi/Dc.h"
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -242,35 +240,6 @@ int ListPrefixWidth(COlvoObject& e, CMeasureDC& m, const std::string& text)
     }
     return nWidest + m.Measure(" ", false).cx / 2;
 }
-
-// The record, point list and cached frame as they were, put back when the
-// preview is done with the element.
-class CPreviewSnapshot
-{
-public:
-    explicit CPreviewSnapshot(COlvoObject& e)
-        : m_e(e), m_data(e.m_ObjectData), m_rcCache(e.m_rcDisplayPosition),
-          m_points(e.m_pInherentData, e.m_pInherentData + (e.m_pInherentData ? e.m_ObjectData.InherentDataSize : 0))
-    {
-    }
-    ~CPreviewSnapshot()
-    {
-        m_e.m_ObjectData = m_data;
-        m_e.m_rcDisplayPosition = m_rcCache;
-        // Only the bytes change in a preview (points are scaled in place),
-        // never the block, so they go back into the same block.
-        if (m_e.m_pInherentData && !m_points.empty())
-            std::memcpy(m_e.m_pInherentData, m_points.data(), m_points.size());
-    }
-    CPreviewSnapshot(const CPreviewSnapshot&) = delete;
-    CPreviewSnapshot& operator=(const CPreviewSnapshot&) = delete;
-
-private:
-    COlvoObject& m_e;
-    ObjectData m_data;
-    RECT m_rcCache;
-    std::vector<BYTE> m_points;
-};
 
 // Per axis 100 when the lengths agree or the source has none, else the
 // ratio; the smaller of the two, never above 100.
@@ -548,9 +517,22 @@ void COlvoObject::ClearDrawCache()
 
 void COlvoObject::DrawPreview(CDC* pDC, const RECT& rcTarget, bool bOutline, bool bFill, bool bWithBackup)
 {
-    std::unique_ptr<CPreviewSnapshot> pSnapshot;
+    // The preview moves the element and scales its points in place; a shallow
+    // backup brings them back however the drawing ends.
+    struct CRestoreAtEnd
+    {
+        COlvoObject* pObject;
+        ~CRestoreAtEnd()
+        {
+            if (pObject)
+                pObject->RestoreBackup();
+        }
+    } restore{nullptr};
     if (bWithBackup)
-        pSnapshot = std::make_unique<CPreviewSnapshot>(*this);
+    {
+        SaveBackup(false);
+        restore.pObject = this;
+    }
     const CRect T(rcTarget);
     const int nKind = GetKind();
 

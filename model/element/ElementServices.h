@@ -9,6 +9,7 @@
 
 #include "framework/core/Types.h"
 
+class CArchive;
 class CDC;
 class COlvoObject;
 class CString;
@@ -43,6 +44,21 @@ public:
     // After a predecessor cell changed the chart's links: recomputes the
     // chart's total term and link lists and repaints what editing shows.
     virtual void GanttLinksChanged(COlvoObject& chart, COlvoObject& cell) = 0;
+
+    // Steps of reading an element (ElementStream.cpp).
+    // Drops a read table's rows whose cells all have height share 0 and
+    // columns whose cells all have width share 0.
+    virtual void RemoveEmptyRowsAndColumns(COlvoObject& table) = 0;
+    // Recomputes a table's sum cells.
+    virtual void RecalcTableSums(COlvoObject& table) = 0;
+    // Builds a read picture frame's kind data from its image bytes (the
+    // record's PictureBox Type is already set): transparency masks of a
+    // bitmap, a GIF's animation state, a PNG's decoded record.
+    virtual void BuildPictureKindData(COlvoObject& picture) = 0;
+    // Writes or reads a rich-text frame's box in its archived form (RTF
+    // chunks), making the box first when reading. False when it cannot: the
+    // stream then cannot go on, since the RTF's end is found only by parsing.
+    virtual bool SerializeRichText(COlvoObject& frame, CArchive& ar) = 0;
 };
 
 // The installed services, or null. The caller keeps the object alive.

@@ -621,10 +621,14 @@ int COlvoObject::DuplicateCombination(std::vector<COlvoObject*>& arr, int nIndex
     else
         pCopy->SetSelect(false);
     pCopy->m_bSingleSelect = bSingle;
+    // A copy starts out linked like its source; moving it while it still
+    // points into the source's combination would move the source's members.
+    auto unlink = [](COlvoObject* p) { p->m_pCombineHead = p->m_pCombineNext = p->m_pCombinePrev = nullptr; };
     store(pCopy);
     if (bSingle || !IsCombined())
     {
         pCopy->m_ObjectData.CombineNextID = 0;
+        unlink(pCopy);
         return nIndex;
     }
     int n = 0;
@@ -632,6 +636,7 @@ int COlvoObject::DuplicateCombination(std::vector<COlvoObject*>& arr, int nIndex
     {
         const CRect rc = p->GetRect(100, true, false, false, true);
         auto* pMember = new COlvoObject(p);
+        unlink(pMember);
         pMember->MoveTo(rc.left, rc.top);
         store(pMember);
     }

@@ -1,5 +1,6 @@
 #include "model/element/OlvoObject.h"
 
+#include "foundation/calendar/Holiday.h"
 #include "model/element/ElementServices.h"
 #include "model/style/StyleTable.h"
 #include "resources/Tamble/Tamble.h"
@@ -110,24 +111,17 @@ COlvoObject::COlvoObject(const ObjectData* pData, const void* pInherentData, int
 
 COlvoObject::~COlvoObject()
 {
-    if (m_pInherentData)
-    {
-        if (IsTable(true))
-            DeleteTableCells();
-        delete[] m_pInherentData;
-        m_pInherentData = nullptr;
-    }
+    // Cells belong to the table that made or copied them, whatever its
+    // record says now.
+    DeleteTableCells();
+    delete[] m_pInherentData;
+    m_pInherentData = nullptr;
     delete[] m_hMemo;
     m_hMemo = nullptr;
     FreeKindData();
-    if (m_pBackup)
-    {
-        // The backup shares the data block it was taken with.
-        m_pBackup->m_ObjectData.InherentDataSize = 0;
-        m_pBackup->m_pInherentData = nullptr;
-        m_pBackup->m_tableCells.clear();
-        delete m_pBackup;
-    }
+    // A backup holds copies of its own (CopyFrom), never the element's blocks.
+    delete m_pBackup;
+    m_pBackup = nullptr;
     ClearDrawCache();
 }
 
@@ -158,6 +152,7 @@ void COlvoObject::InitMembers()
     m_dtValue = COleDateTime::GetCurrentTime();
     m_pBackup = nullptr;
     m_nBackupDepth = 0;
+    m_bDeepBackup = 0;
     m_strText.Empty();
     m_nAnimStep[0] = m_nAnimStep[1] = 0;
     m_nThicknessCount = 0;
@@ -170,21 +165,11 @@ void COlvoObject::InitMembers()
 
 void COlvoObject::InitData(const COlvoObject* pSource)
 {
-    std::memset(static_cast<void*>(&m_ObjectData), 0, sizeof(m_ObjectData));
     if (pSource)
-    {
-        // Only the record and a plain inherent block are copied here: a
-        // table's cells, the memo and the kind data are not (yet) duplicated.
-        m_ObjectData = pSource->m_ObjectData;
-        m_ObjectData.MemoBuffSize = 0;
-        if (m_ObjectData.InherentDataSize && pSource->m_pInherentData && !pSource->IsTable(true))
-        {
-            m_pInherentData = new BYTE[m_ObjectData.InherentDataSize];
-            std::memcpy(m_pInherentData, pSource->m_pInherentData, m_ObjectData.InherentDataSize);
-        }
-        else
-            m_ObjectData.InherentDataSize = 0;
-    }
+        CopyFrom(*pSource);
+    else
+        std::memset(static_cast<void*>(&m_ObjectData), 0, sizeof(m_ObjectData));
+    delete m_pBackup;
     m_pBackup = nullptr;
 }
 
@@ -416,7 +401,11 @@ void COlvoObject::FreeKindData()
 {
     if (!m_pKindData)
         return;
-    if (IsGrid(false))
+    // Judged by the kind alone: a combined grid or chart owns the same data.
+    // A table's only kind data is its Gantt chart's calendar.
+    if (IsTable(true))
+        delete static_cast<CHolidayCalendar*>(m_pKindData);
+    else if (IsGrid(true))
         DeleteGridCells();
     else
         delete[] static_cast<BYTE*>(m_pKindData);

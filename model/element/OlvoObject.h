@@ -647,6 +647,70 @@ public:
     bool GetGanttPredecessorText(CString& strText);
     bool SetGanttPredecessorText(const char* pszText);
 
+    // --- the element stream (ElementStream.cpp) ---
+    // Writes the element and all it owns (record, inherent data, table or
+    // grid cells, rich text, file-icon picture, holidays, memo) to the
+    // archive, or reads them into a blank element made for the purpose.
+    // bPack stores the record and blocks zero-run coded. A damaged stream
+    // throws the archive's or the file exception; the caller deletes the
+    // half-read element, whose destructor frees what was attached.
+    void Serialize(class CArchive& ar, BOOL bPack);
+
+    // --- copies, clones, backups and lookup (ElementCopy.cpp) ---
+    // Makes the element a full copy of source: the record and the list, tree,
+    // combination, link-end and owner pointers as they stand (the copy starts
+    // out linked like the source), with its own copies of the memo, the kind
+    // data, the inherent data with a table's cells and the file icon's
+    // picture. The blocks the element held before are freed; its borrowed-text
+    // and attached-grid pointers, its rich-text box and its backup stay.
+    void CopyFrom(const COlvoObject& source);
+    // A new element copied from this one; the caller owns it. With bBorrow the
+    // copy shows the text this element shows, borrowing from where this one
+    // borrows. There are no OLE items here, so bWithOle leaves nothing out.
+    COlvoObject* Clone(bool bWithOle, bool bBorrow);
+    // Copies of this element and every one after it in the page list, chained
+    // in the same order; returns the first, which the caller owns with the
+    // rest. With bRelink each copy's owner, tree and combination pointers lead
+    // to the copies with the same IDs (none when there is no such copy); link
+    // ends and borrowed text still lead to the sources, and without bRelink
+    // every copied pointer does.
+    COlvoObject* CloneList(bool bWithOle, bool bRelink);
+    // Backs up the element, each later member of its combination and their
+    // descendants; calls nest, and only the RestoreBackup that ends the
+    // outermost call restores and frees the backups. A shallow backup keeps
+    // the record, the link values, the memo and a point list (the element
+    // keeps its other blocks throughout); a deep one keeps everything, except
+    // that a table keeps its chart's calendar and a 3x3 grid its cells.
+    void SaveBackup(bool bDeep);
+    void RestoreBackup();
+    // The first element with that ID from this one on in the page list; null
+    // for ID 0.
+    COlvoObject* FindByID(DWORD dwID);
+
+    // --- drawing (defined in model/render) ---
+    // The one entry every picture of an element goes through: the element at
+    // the zoom (percent) with the drawing flags (DrawFlags.h); bContents adds
+    // texts, pictures and cells to the shape. pBackdrop is the page's
+    // background for transparent pictures, pBackDC the pixels beneath the
+    // element for transparency (null: the target itself, except on
+    // printers). The style and Property block are rewritten for the drawing
+    // mode during the call and always put back. Returns 0.
+    int Draw(class CDC* pDC, int nZoom, DWORD dwFlags, bool bContents, const struct PageBackdrop* pBackdrop,
+             class CDC* pBackDC);
+    // Draw, then (unless bAlone) every member combined after this one.
+    int DrawCombined(class CDC* pDC, int nZoom, DWORD dwFlags, bool bContents, const struct PageBackdrop* pBackdrop,
+                     class CDC* pBackDC, bool bAlone);
+    // The element with its combination, then its visible children's subtrees
+    // above it.
+    void DrawWithChildren(class CDC* pDC, int nZoom, DWORD dwFlags, bool bContents,
+                          const struct PageBackdrop* pBackdrop, class CDC* pBackDC);
+    void DrawSubtree(class CDC* pDC, int nZoom, DWORD dwFlags, bool bContents, const struct PageBackdrop* pBackdrop,
+                     class CDC* pBackDC);
+    // A frame-like shape with a scaled style laid into rc (at 100, page
+    // coordinates) at the zoom: shadow, fill and outline.
+    void DrawShapeWithStyle(class CDC* pDC, const RECT& rc, const struct StyleShapeData& scaled, bool bInclusive,
+                            bool bMiddleLine, int nZoom, DWORD dwFlags, class CDC* pBackDC);
+
     // The whole record; it is stored byte for byte.
     ObjectData m_ObjectData;
 
@@ -687,6 +751,8 @@ public:
     COleDateTime m_dtValue;
     COlvoObject* m_pBackup;
     int m_nBackupDepth;
+    // Set on a backup taken deep.
+    BYTE m_bDeepBackup;
     CString m_strText;
     int m_nAnimStep[2];
     int m_nThicknessCount;

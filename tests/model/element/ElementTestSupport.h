@@ -81,6 +81,23 @@ public:
     {
         calls.push_back(Tag("GanttLinksChanged", chart, cell.GetType()));
     }
+    void RemoveEmptyRowsAndColumns(COlvoObject& table) override
+    {
+        calls.push_back(Tag("RemoveEmptyRowsAndColumns", table, 0));
+    }
+    void RecalcTableSums(COlvoObject& table) override { calls.push_back(Tag("RecalcTableSums", table, 0)); }
+    void BuildPictureKindData(COlvoObject& picture) override
+    {
+        const LONG nType = picture.m_ObjectData.Property.PictureBox.Type;
+        calls.push_back(Tag("BuildPictureKindData", picture, nType));
+    }
+    // Stream tests that carry rich-text frames set this; without it the
+    // rich text cannot be stored or read.
+    std::function<bool(COlvoObject&, CArchive&)> serializeRichText;
+    bool SerializeRichText(COlvoObject& frame, CArchive& ar) override
+    {
+        return serializeRichText && serializeRichText(frame, ar);
+    }
 
     static std::string Tag(const char* name, const COlvoObject& e, int n)
     {
