@@ -300,25 +300,29 @@ std::vector<StorageEntry> CStorage::List()
     return entries;
 }
 
+namespace
+{
+
+// The entry of that name in node, or null (also for a name no entry can have).
+const StorageNode* FindEntry(StorageNode* node, const char* lpszName)
+{
+    std::string name;
+    if (node == nullptr || !ToEntryName(lpszName, name))
+        return nullptr;
+    return node->Find(name);
+}
+
+} // namespace
+
 bool CStorage::HasStream(const char* lpszName)
 {
-    if (m_pNode == nullptr)
-        return false;
-    std::string name;
-    if (!ToEntryName(lpszName, name))
-        return false;
-    const StorageNode* node = m_pNode->Find(name);
+    const StorageNode* node = FindEntry(m_pNode, lpszName);
     return node != nullptr && !node->bStorage;
 }
 
 bool CStorage::HasStorage(const char* lpszName)
 {
-    if (m_pNode == nullptr)
-        return false;
-    std::string name;
-    if (!ToEntryName(lpszName, name))
-        return false;
-    const StorageNode* node = m_pNode->Find(name);
+    const StorageNode* node = FindEntry(m_pNode, lpszName);
     return node != nullptr && node->bStorage;
 }
 

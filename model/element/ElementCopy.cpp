@@ -300,12 +300,7 @@ void COlvoObject::CopyFrom(const COlvoObject& s)
         return;
     // What the element owned is replaced; its kind decides how the kind data
     // is freed, so this comes before the record is copied.
-    DeleteTableCells();
-    delete[] m_pInherentData;
-    m_pInherentData = nullptr;
-    delete[] m_hMemo;
-    m_hMemo = nullptr;
-    FreeKindData();
+    FreeOwnedBlocks();
     m_pFileIconPicture.reset();
 
     m_ObjectData = s.m_ObjectData;

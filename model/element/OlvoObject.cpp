@@ -111,14 +111,7 @@ COlvoObject::COlvoObject(const ObjectData* pData, const void* pInherentData, int
 
 COlvoObject::~COlvoObject()
 {
-    // Cells belong to the table that made or copied them, whatever its
-    // record says now.
-    DeleteTableCells();
-    delete[] m_pInherentData;
-    m_pInherentData = nullptr;
-    delete[] m_hMemo;
-    m_hMemo = nullptr;
-    FreeKindData();
+    FreeOwnedBlocks();
     // A backup holds copies of its own (CopyFrom), never the element's blocks.
     delete m_pBackup;
     m_pBackup = nullptr;
@@ -395,6 +388,18 @@ void COlvoObject::CreateCells()
     }
     if (g_pServices)
         g_pServices->UpdateLayout(*this, 1);
+}
+
+void COlvoObject::FreeOwnedBlocks()
+{
+    // Cells belong to the table that made or copied them, whatever its
+    // record says now.
+    DeleteTableCells();
+    delete[] m_pInherentData;
+    m_pInherentData = nullptr;
+    delete[] m_hMemo;
+    m_hMemo = nullptr;
+    FreeKindData();
 }
 
 void COlvoObject::FreeKindData()

@@ -769,6 +769,8 @@ private:
     bool IsKind(bool alone, int nKind) const { return AnswersAlone(alone) && GetType() == nKind; }
     bool IsKindIn(bool alone, int nFirst, int nLast) const;
     void DeleteTableCells();
+    // Frees the table cells, inherent data, memo and kind data the element owns.
+    void FreeOwnedBlocks();
     void DeleteGridCells();
 };
 

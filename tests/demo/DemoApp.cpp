@@ -5,7 +5,10 @@
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/GdiObject.h"
 #include "framework/win/Accelerators.h"
+#include "framework/win/Button.h"
 #include "framework/win/CmdUI.h"
+#include "framework/win/DataExchange.h"
+#include "framework/win/Dialog.h"
 #include "framework/win/DocTemplate.h"
 #include "framework/win/Document.h"
 #include "framework/win/Keys.h"
@@ -21,6 +24,7 @@ namespace
 constexpr UINT IDR_MAINFRAME = 128;
 constexpr UINT IDR_DEMOTYPE = 129;
 constexpr UINT ID_SHAPE_NEXT = 32900;
+constexpr UINT ID_DEMO_DIALOG = 32901;
 
 // Texts as the program's tables hold them: code page 932 made from UTF-8.
 struct DemoTexts
@@ -38,6 +42,7 @@ struct DemoTexts
     CString cascade = Utf8ToCp932("重ねて表示(&C)");
     CString tileH = Utf8ToCp932("上下に並べて表示(&H)");
     CString tileV = Utf8ToCp932("左右に並べて表示(&T)");
+    CString dialog = Utf8ToCp932("ダイアログの見本(&D)...");
 };
 
 DemoTexts& Texts()
@@ -66,7 +71,8 @@ const CMenuResourceTable& Menus()
         {MF_SEPARATOR, 0, nullptr},
         {MF_END, ID_APP_EXIT, Texts().exit},
         {MF_POPUP, 0, Texts().shape},
-        {MF_END, ID_SHAPE_NEXT, Texts().nextShape},
+        {0, ID_SHAPE_NEXT, Texts().nextShape},
+        {MF_END, ID_DEMO_DIALOG, Texts().dialog},
         {MF_POPUP | MF_END, 0, Texts().window},
         {0, ID_WINDOW_CASCADE, Texts().cascade},
         {0, ID_WINDOW_TILE_HORZ, Texts().tileH},
@@ -157,10 +163,130 @@ class CDemoChild : public CMDIChildWnd
 };
 IMPLEMENT_DYNCREATE(CDemoChild, CMDIChildWnd)
 
-class CDemoMain : public CMDIFrameWnd
+// The dialog of the basic controls: labelled edits (plain, password,
+// number, read-only, multi-line), check boxes, a radio group in a group
+// box, a frame, a label coloured through OnCtlColor and the buttons.
+constexpr UINT IDC_NAME = 1000;
+constexpr UINT IDC_PASSWORD = 1001;
+constexpr UINT IDC_COUNT = 1002;
+constexpr UINT IDC_NOTE = 1003;
+constexpr UINT IDC_MEMO = 1004;
+constexpr UINT IDC_SHADOW = 1005;
+constexpr UINT IDC_BORDER = 1006;
+constexpr UINT IDC_LEFT = 1007;
+constexpr UINT IDC_CENTRE = 1008;
+constexpr UINT IDC_RIGHT = 1009;
+constexpr UINT IDC_WARNING = 1010;
+constexpr UINT IDC_APPLY = 1011;
+constexpr UINT IDC_STATIC = 0xFFFF;
+
+CDialogItemTemplate DemoItem(const char* cls, UINT id, const char* utf8, DWORD style, int x, int y, int cx, int cy)
+{
+    CDialogItemTemplate item;
+    item.strClass = cls;
+    item.nID = id;
+    item.strText = Utf8ToCp932(utf8);
+    item.dwStyle = style | WS_CHILD | WS_VISIBLE;
+    item.x = x;
+    item.y = y;
+    item.cx = cx;
+    item.cy = cy;
+    return item;
+}
+
+CDialogTemplate DemoDialogTemplate()
+{
+    CDialogTemplate t;
+    t.strCaption = Utf8ToCp932("コントロールの見本");
+    t.dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    t.cx = 260;
+    t.cy = 196;
+    const DWORD edit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+    t.items = {
+        DemoItem("Static", IDC_STATIC, "名前(&N):", SS_LEFT, 7, 9, 56, 8),
+        DemoItem("Edit", IDC_NAME, "", edit, 66, 7, 110, 14),
+        DemoItem("Static", IDC_STATIC, "パスワード(&P):", SS_LEFT, 7, 27, 56, 8),
+        DemoItem("Edit", IDC_PASSWORD, "", edit | ES_PASSWORD, 66, 25, 110, 14),
+        DemoItem("Static", IDC_STATIC, "件数(&C):", SS_LEFT, 7, 45, 56, 8),
+        DemoItem("Edit", IDC_COUNT, "", edit | ES_NUMBER | ES_RIGHT, 66, 43, 40, 14),
+        DemoItem("Static", IDC_STATIC, "(1～999)", SS_LEFT, 110, 45, 60, 8),
+        DemoItem("Static", IDC_STATIC, "説明:", SS_LEFT, 7, 63, 56, 8),
+        DemoItem("Edit", IDC_NOTE, "", edit | ES_READONLY, 66, 61, 110, 14),
+        DemoItem("Static", IDC_STATIC, "メモ(&M):", SS_LEFT, 7, 81, 56, 8),
+        DemoItem("Edit", IDC_MEMO, "", WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, 66, 79, 110,
+                 36),
+        DemoItem("Button", IDC_SHADOW, "影を付ける(&S)", BS_AUTOCHECKBOX | WS_TABSTOP, 7, 122, 80, 10),
+        DemoItem("Button", IDC_BORDER, "枠線(&B)", BS_AUTO3STATE | WS_TABSTOP, 96, 122, 80, 10),
+        DemoItem("Button", IDC_STATIC, "配置(&A)", BS_GROUPBOX, 7, 136, 169, 26),
+        DemoItem("Button", IDC_LEFT, "左(&L)", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 14, 147, 40, 10),
+        DemoItem("Button", IDC_CENTRE, "中央(&E)", BS_AUTORADIOBUTTON, 60, 147, 50, 10),
+        DemoItem("Button", IDC_RIGHT, "右(&R)", BS_AUTORADIOBUTTON, 116, 147, 40, 10),
+        DemoItem("Static", IDC_WARNING, "変更は［適用］で反映されます。", SS_LEFT, 7, 170, 169, 10),
+        DemoItem("Static", IDC_STATIC, "", SS_ETCHEDFRAME, 183, 7, 1, 182),
+        DemoItem("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 192, 7, 60, 14),
+        DemoItem("Button", IDCANCEL, "キャンセル", BS_PUSHBUTTON | WS_TABSTOP, 192, 25, 60, 14),
+        DemoItem("Button", IDC_APPLY, "適用(&Y)", BS_PUSHBUTTON | WS_TABSTOP, 192, 43, 60, 14),
+    };
+    return t;
+}
+
+class CDemoDialog : public CDialog
+{
+public:
+    explicit CDemoDialog(CWnd* pParent) { InitModalIndirect(DemoDialogTemplate(), pParent); }
+
+    CString m_name = Utf8ToCp932("山田 太郎");
+    CString m_password = "secret";
+    int m_count = 12;
+    CString m_note = Utf8ToCp932("読み取り専用の欄");
+    CString m_memo = Utf8ToCp932("一行目\r\n二行目");
+    int m_shadow = 1;
+    int m_border = BST_INDETERMINATE;
+    int m_align = 1;
+    CBrush m_warningBrush;
+
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Text(pDX, IDC_NAME, m_name);
+        DDV_MaxChars(pDX, m_name, 32);
+        DDX_Text(pDX, IDC_PASSWORD, m_password);
+        DDX_Text(pDX, IDC_COUNT, m_count);
+        DDV_MinMaxInt(pDX, m_count, 1, 999);
+        DDX_Text(pDX, IDC_NOTE, m_note);
+        DDX_Text(pDX, IDC_MEMO, m_memo);
+        DDX_Check(pDX, IDC_SHADOW, m_shadow);
+        DDX_Check(pDX, IDC_BORDER, m_border);
+        DDX_Radio(pDX, IDC_LEFT, m_align);
+    }
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override
+    {
+        if (pWnd != nullptr && pWnd->GetDlgCtrlID() == static_cast<int>(IDC_WARNING))
+        {
+            pDC->SetTextColor(RGB(0xC0, 0, 0));
+            if (m_warningBrush.m_hObject == nullptr)
+                m_warningBrush.CreateSolidBrush(RGB(0xFF, 0xF4, 0xC0));
+            return m_warningBrush;
+        }
+        return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+    }
+    void OnApply() { UpdateData(TRUE); }
+    DECLARE_COMMAND_MAP()
+};
+
+BEGIN_COMMAND_MAP(CDemoDialog, CDialog)
+ON_BN_CLICKED(IDC_APPLY, &CDemoDialog::OnApply), END_COMMAND_MAP()
+
+                                                     class CDemoMain : public CMDIFrameWnd
 {
     DECLARE_DYNCREATE(CDemoMain)
 public:
+    void OnDemoDialog()
+    {
+        CDemoDialog dlg(this);
+        dlg.DoModal();
+    }
+    DECLARE_COMMAND_MAP()
+
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override
     {
         if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1)
@@ -177,6 +303,9 @@ public:
     CStatusBar m_wndStatusBar;
 };
 IMPLEMENT_DYNCREATE(CDemoMain, CMDIFrameWnd)
+
+BEGIN_COMMAND_MAP(CDemoMain, CMDIFrameWnd)
+ON_COMMAND(ID_DEMO_DIALOG, &CDemoMain::OnDemoDialog), END_COMMAND_MAP()
 
 } // namespace
 
@@ -212,6 +341,16 @@ BOOL CDemoApp::InitInstance()
     OnFileNew();
     pMain->MDITile(MDITILE_VERTICAL);
     return TRUE;
+}
+
+std::unique_ptr<CDialog> CreateDemoDialog(CWnd* pParent)
+{
+    auto pDialog = std::make_unique<CDemoDialog>(pParent);
+    CDialogTemplate t = DemoDialogTemplate();
+    t.dwStyle |= WS_VISIBLE;
+    if (!pDialog->CreateIndirect(t, pParent))
+        return nullptr;
+    return pDialog;
 }
 
 CMDIFrameWnd* CDemoApp::GetMainFrame() const

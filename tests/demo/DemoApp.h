@@ -1,13 +1,17 @@
 // A small MDI application on the window layer, for people to look at and
 // for the screenshot test: one main frame with a menu, a tool bar and a
 // status bar, and two documents, each in its own child frame with a view
-// that draws shapes in the document's colours.
+// that draws shapes in the document's colours. Its Shape menu opens a dialog
+// of the basic controls.
 #pragma once
 
 #include "framework/win/MDIFrameWnd.h"
 #include "framework/win/WinApp.h"
 
 #include <memory>
+
+class CDialog;
+class CWnd;
 
 class CDemoApp : public CWinApp
 {
@@ -18,3 +22,7 @@ public:
     BOOL InitInstance() override;
     CMDIFrameWnd* GetMainFrame() const;
 };
+
+// The dialog of the basic controls, made modeless and visible over pParent
+// (for the screenshot); null when it cannot be made.
+std::unique_ptr<CDialog> CreateDemoDialog(CWnd* pParent);

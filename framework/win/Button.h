@@ -1,0 +1,52 @@
+// CButton: the button control (push, default push, check box, three-state,
+// radio button and group box) over Qt's buttons. Clicks reach the parent as
+// WM_COMMAND BN_CLICKED; the check state is the platform's: automatic
+// styles change it themselves on a click (an auto radio button also clears
+// the other radio buttons of its group), the other styles leave it to the
+// parent; BM_GETCHECK / BM_SETCHECK / BM_CLICK / BM_SETSTYLE and
+// WM_GETDLGCODE go through the window's procedure.
+// Where this differs: "&" mnemonics are the dialog's keys, not Qt's
+// shortcuts (Qt only draws their underline); owner-drawn and bitmap buttons
+// are not built yet.
+#pragma once
+
+#include "framework/win/ControlDefs.h"
+#include "framework/win/Wnd.h"
+
+class CButton : public CWnd
+{
+    DECLARE_DYNAMIC(CButton)
+public:
+    CButton();
+    ~CButton() override;
+
+    using CWnd::Create;
+    BOOL Create(LPCSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+    int GetCheck() const;
+    void SetCheck(int nCheck);
+    UINT GetState() const;
+    void SetState(BOOL bHighlight);
+    UINT GetButtonStyle() const;
+    void SetButtonStyle(UINT nStyle, BOOL bRedraw = TRUE);
+    // As if the user clicked it.
+    void Click();
+
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+protected:
+    QWidget* CreateWidget(QWidget* pParentWidget) override;
+
+private:
+    friend class CButtonClicks;
+    // A click: the automatic state change, then the parent's notification.
+    void Clicked();
+    void ShowCheck();
+    UINT Type() const { return m_dwCreateStyle & BS_TYPEMASK; }
+
+    DWORD m_dwCreateStyle = 0;
+    CString m_strCreateText;
+    int m_nCheck = BST_UNCHECKED;
+    bool m_bPushed = false;
+};

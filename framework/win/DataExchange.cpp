@@ -1,0 +1,322 @@
+#include "framework/win/DataExchange.h"
+
+#include "framework/core/Exceptions.h"
+#include "framework/core/MessageBoxCore.h"
+#include "framework/win/CommandIds.h"
+#include "framework/win/ControlDefs.h"
+#include "framework/win/ControlPrivate.h"
+#include "framework/win/Dialog.h"
+#include "framework/win/WinApp.h"
+#include "framework/win/WndPrivate.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+
+void ShowPrompt(UINT nIDPrompt, const char* lpsz1 = nullptr, const char* lpsz2 = nullptr)
+{
+    CString text;
+    AfxFormatString2(text, nIDPrompt, lpsz1, lpsz2);
+    AfxMessageBox(text, MB_ICONEXCLAMATION, nIDPrompt);
+}
+
+CString TextOf(CWnd* pCtl)
+{
+    CString text;
+    pCtl->GetWindowText(text);
+    return text;
+}
+
+bool OnlySpacesFrom(const char* p)
+{
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    return *p == '\0';
+}
+
+// Reads a whole number the way the C library's scanf does, refusing text
+// after it and values the type cannot hold.
+bool ParseSigned(const CString& text, long long minVal, long long maxVal, long long& out)
+{
+    const char* p = text.GetString();
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    if (*p == '\0')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(p, &end, 10);
+    if (end == p || errno == ERANGE || !OnlySpacesFrom(end) || v < minVal || v > maxVal)
+        return false;
+    out = v;
+    return true;
+}
+
+bool ParseUnsigned(const CString& text, unsigned long long maxVal, unsigned long long& out)
+{
+    const char* p = text.GetString();
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    // A minus sign is not a number of these types.
+    if (*p == '\0' || *p == '-')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(p, &end, 10);
+    if (end == p || errno == ERANGE || !OnlySpacesFrom(end) || v > maxVal)
+        return false;
+    out = v;
+    return true;
+}
+
+template <class T> void TextSigned(CDataExchange* pDX, int nIDC, T& value, long long minVal, long long maxVal)
+{
+    CWnd* pCtl = pDX->PrepareEditCtrl(nIDC);
+    if (pDX->m_bSaveAndValidate)
+    {
+        long long v = 0;
+        if (!ParseSigned(TextOf(pCtl), minVal, maxVal, v))
+        {
+            ShowPrompt(AFX_IDP_PARSE_INT);
+            pDX->Fail();
+        }
+        value = static_cast<T>(v);
+    }
+    else
+    {
+        CString text;
+        text.Format("%lld", static_cast<long long>(value));
+        pCtl->SetWindowText(text);
+    }
+}
+
+template <class T> void TextUnsigned(CDataExchange* pDX, int nIDC, T& value, unsigned long long maxVal)
+{
+    CWnd* pCtl = pDX->PrepareEditCtrl(nIDC);
+    if (pDX->m_bSaveAndValidate)
+    {
+        unsigned long long v = 0;
+        if (!ParseUnsigned(TextOf(pCtl), maxVal, v))
+        {
+            ShowPrompt(AFX_IDP_PARSE_UINT);
+            pDX->Fail();
+        }
+        value = static_cast<T>(v);
+    }
+    else
+    {
+        CString text;
+        text.Format("%llu", static_cast<unsigned long long>(value));
+        pCtl->SetWindowText(text);
+    }
+}
+
+} // namespace
+
+CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
+    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd)
+{
+}
+
+CWnd* CDataExchange::PrepareCtrl(int nIDC)
+{
+    CWnd* pCtl = m_pDlgWnd != nullptr ? m_pDlgWnd->GetDlgItem(nIDC) : nullptr;
+    // A control the dialog does not have is the program's mistake; the
+    // exchange fails rather than going on with half the values.
+    if (pCtl == nullptr)
+        AfxThrowUserException();
+    m_pLastCtrl = pCtl;
+    m_bEditLastControl = false;
+    return pCtl;
+}
+
+CWnd* CDataExchange::PrepareEditCtrl(int nIDC)
+{
+    CWnd* pCtl = PrepareCtrl(nIDC);
+    m_bEditLastControl = true;
+    return pCtl;
+}
+
+void CDataExchange::Fail()
+{
+    if (!m_bSaveAndValidate)
+    {
+        // Loading a value the control refuses is the program's mistake; the
+        // exchange ends all the same.
+        AfxThrowUserException();
+    }
+    if (m_pLastCtrl != nullptr && AfxIsLiveWindow(m_pLastCtrl))
+    {
+        if (auto* pDialog = dynamic_cast<CDialog*>(m_pDlgWnd))
+            pDialog->GotoDlgCtrl(m_pLastCtrl);
+        else
+        {
+            m_pLastCtrl->SetFocus();
+            if (m_bEditLastControl)
+                ::SendMessage(m_pLastCtrl, EM_SETSEL, 0, static_cast<LPARAM>(-1));
+        }
+    }
+    AfxThrowUserException();
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
+{
+    CWnd* pCtl = pDX->PrepareEditCtrl(nIDC);
+    if (pDX->m_bSaveAndValidate)
+        pCtl->GetWindowText(value);
+    else
+        pCtl->SetWindowText(value);
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
+{
+    TextSigned(pDX, nIDC, value, INT_MIN, INT_MAX);
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, long& value)
+{
+    // The platform's long is 32 bits; so is what the program stores.
+    TextSigned(pDX, nIDC, value, INT_MIN, INT_MAX);
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value)
+{
+    TextUnsigned(pDX, nIDC, value, UINT_MAX);
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, double& value)
+{
+    CWnd* pCtl = pDX->PrepareEditCtrl(nIDC);
+    if (pDX->m_bSaveAndValidate)
+    {
+        const CString text = TextOf(pCtl);
+        const char* p = text.GetString();
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        char* end = nullptr;
+        errno = 0;
+        const double v = std::strtod(p, &end);
+        if (*p == '\0' || end == p || errno == ERANGE || !OnlySpacesFrom(end) || v != v)
+        {
+            ShowPrompt(AFX_IDP_PARSE_REAL);
+            pDX->Fail();
+        }
+        value = v;
+    }
+    else
+    {
+        // Fifteen significant digits, as the platform writes a double.
+        CString text;
+        text.Format("%.*g", DBL_DIG, value);
+        pCtl->SetWindowText(text);
+    }
+}
+
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
+{
+    CWnd* pCtl = pDX->PrepareCtrl(nIDC);
+    if (pDX->m_bSaveAndValidate)
+        value = static_cast<int>(::SendMessage(pCtl, BM_GETCHECK, 0, 0));
+    else
+    {
+        // Only 0, 1 and 2 are states of a check box.
+        if (value < 0 || value > 2)
+            value = 0;
+        ::SendMessage(pCtl, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+    }
+}
+
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
+{
+    if (rControl.GetSafeHwnd() != nullptr)
+        return;
+    pDX->PrepareCtrl(nIDC);
+    if (!AfxSubclassDlgItem(&rControl, static_cast<UINT>(nIDC), pDX->m_pDlgWnd))
+        AfxThrowUserException();
+    pDX->m_pLastCtrl = &rControl;
+}
+
+void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
+{
+    CWnd* pFirst = pDX->PrepareCtrl(nIDC);
+    CWnd* pParent = pFirst->GetParent();
+    if (pParent == nullptr)
+        return;
+    const std::vector<CWnd*> siblings = AfxChildWindows(pParent->GetWidget());
+    auto it = std::find(siblings.begin(), siblings.end(), pFirst);
+    if (pDX->m_bSaveAndValidate)
+        value = -1;
+    int index = 0;
+    for (auto i = it; i != siblings.end(); ++i)
+    {
+        if (i != it && ((*i)->GetStyle() & WS_GROUP))
+            break;
+        if (!(AfxGetDlgCode(*i) & DLGC_RADIOBUTTON))
+            continue;
+        if (pDX->m_bSaveAndValidate)
+        {
+            if (::SendMessage(*i, BM_GETCHECK, 0, 0) == BST_CHECKED && value == -1)
+                value = index;
+        }
+        else
+            ::SendMessage(*i, BM_SETCHECK, index == value ? BST_CHECKED : BST_UNCHECKED, 0);
+        ++index;
+    }
+}
+
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal)
+{
+    if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal))
+        return;
+    CString lo, hi;
+    lo.Format("%d", minVal);
+    hi.Format("%d", maxVal);
+    ShowPrompt(AFX_IDP_PARSE_INT_RANGE, lo, hi);
+    pDX->Fail();
+}
+
+void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal)
+{
+    if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal))
+        return;
+    CString lo, hi;
+    lo.Format("%u", minVal);
+    hi.Format("%u", maxVal);
+    ShowPrompt(AFX_IDP_PARSE_INT_RANGE, lo, hi);
+    pDX->Fail();
+}
+
+void DDV_MinMaxDouble(CDataExchange* pDX, double const& value, double minVal, double maxVal)
+{
+    if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal))
+        return;
+    CString lo, hi;
+    lo.Format("%.*g", DBL_DIG, minVal);
+    hi.Format("%.*g", DBL_DIG, maxVal);
+    ShowPrompt(AFX_IDP_PARSE_REAL_RANGE, lo, hi);
+    pDX->Fail();
+}
+
+void DDV_MaxChars(CDataExchange* pDX, CString const& value, int nChars)
+{
+    if (!pDX->m_bSaveAndValidate)
+    {
+        // Loading limits the edit, so the user cannot type past it.
+        if (pDX->m_pLastCtrl != nullptr)
+            ::SendMessage(pDX->m_pLastCtrl, EM_LIMITTEXT, static_cast<WPARAM>(std::max(0, nChars)), 0);
+        return;
+    }
+    if (value.GetLength() <= nChars)
+        return;
+    CString count;
+    count.Format("%d", nChars);
+    ShowPrompt(AFX_IDP_PARSE_STRING_SIZE, count);
+    pDX->Fail();
+}
