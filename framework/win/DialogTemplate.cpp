@@ -27,7 +27,9 @@ CDialogBaseUnits DialogBaseUnits(const CString& strFaceName, int nPointSize)
     lf.lfCharSet = SHIFTJIS_CHARSET;
     const CString face = strFaceName.IsEmpty() ? CString(kDefaultDialogFace) : strFaceName;
     std::strncpy(lf.lfFaceName, face.GetString(), LF_FACESIZE - 1);
-    const TEXTMETRIC& tm = CRealFont::Get(lf)->Metrics();
+    // The metrics live in the font: hold it while they are read.
+    const auto pFont = CRealFont::Get(lf);
+    const TEXTMETRIC& tm = pFont->Metrics();
     CDialogBaseUnits units;
     units.cxChar = std::max<int>(1, tm.tmAveCharWidth);
     units.cyChar = std::max<int>(1, tm.tmHeight);
