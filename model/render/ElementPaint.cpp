@@ -1,0 +1,47 @@
+#include "model/render/ElementPaint.h"
+
+#include <array>
+#include <atomic>
+
+namespace
+{
+
+constexpr int kKinds = 40;
+std::array<std::atomic<ElementPainter>, kKinds> g_kindPainters{};
+std::array<std::atomic<ElementPainter>, 2> g_steps{};
+std::atomic<const DrawEnvironment*> g_environment{nullptr};
+const DrawEnvironment kNoEnvironment;
+
+} // namespace
+
+void SetKindPainter(int nKind, ElementPainter painter)
+{
+    if (nKind > 0 && nKind < kKinds)
+        g_kindPainters[nKind].store(painter);
+}
+
+ElementPainter GetKindPainter(int nKind)
+{
+    return nKind > 0 && nKind < kKinds ? g_kindPainters[nKind].load() : nullptr;
+}
+
+void SetPaintStep(PaintStep step, ElementPainter painter)
+{
+    g_steps[static_cast<size_t>(step)].store(painter);
+}
+
+ElementPainter GetPaintStep(PaintStep step)
+{
+    return g_steps[static_cast<size_t>(step)].load();
+}
+
+void SetDrawEnvironment(const DrawEnvironment* pEnvironment)
+{
+    g_environment.store(pEnvironment);
+}
+
+const DrawEnvironment& GetDrawEnvironment()
+{
+    const DrawEnvironment* p = g_environment.load();
+    return p != nullptr ? *p : kNoEnvironment;
+}

@@ -1,0 +1,78 @@
+// How a kind's painter plugs into COlvoObject::Draw: the entry does what all
+// kinds share (cache, transparency, the style rewritten for the mode, the
+// scaled style) and then calls the painter registered for the element's
+// kind with one ElementPaint. A kind without a painter draws nothing.
+//
+// Painters are registered once at start-up (RegisterKindPainters of each
+// painter file, called by the program and by tests); the table is read by
+// every drawing thread, so its slots are atomic.
+#pragma once
+
+#include "foundation/draw/StyleShape.h"
+#include "framework/core/Geometry.h"
+
+class CDC;
+class COlvoObject;
+struct PageBackgroundData;
+
+// The page's background handed to Draw for transparent pictures: the
+// background record and where the page's top-left lies in the DC.
+struct PageBackdrop
+{
+    const PageBackgroundData* pForm = nullptr;
+    POINT ptOffset{0, 0};
+};
+
+struct ElementPaint
+{
+    COlvoObject& element;
+    CDC* pDC; // may be null
+    int nZoom;
+    DWORD dwFlags;
+    bool bContents;
+    const PageBackdrop* pBackdrop;
+    CDC* pBackDC;
+    // The element's style scaled for this drawing (pen width in pixels,
+    // colours of the mode).
+    const StyleShapeData& scaled;
+};
+
+using ElementPainter = void (*)(const ElementPaint& paint);
+
+// Kinds 1 to 39 (ElementKind). Figures (5-14, 17-20, 24-26, 35, 36) draw
+// their shape; the entry adds the figure text after them. Brackets (31-34)
+// read their direction from the kind. For work cards and man-hours labels
+// (28, 29) the entry draws the frame and the painter only the text, and
+// only with contents. Seal frames and page views (23, 39) are drawn by the
+// entry itself, the macro button (22) never.
+void SetKindPainter(int nKind, ElementPainter painter);
+ElementPainter GetKindPainter(int nKind);
+
+// Steps that belong to other painters but are called by the entry.
+enum class PaintStep
+{
+    FigureText, // a figure's text, after its shape, with contents
+    TableGuides // a table's cell guides after it was served from its cache in mode 3
+};
+void SetPaintStep(PaintStep step, ElementPainter painter);
+ElementPainter GetPaintStep(PaintStep step);
+
+// What the entry asks of the program around it. Each may be null: then no
+// print job is ever aborted, no key is held, no element waits for an
+// animation, and there is no wait cursor.
+struct DrawEnvironment
+{
+    // The print job's abort flag (the Cancel button of the progress dialog).
+    bool (*IsPrintAborted)() = nullptr;
+    // Lets the progress dialog's Cancel button be pressed during a long blend.
+    void (*PumpMessages)() = nullptr;
+    // An arrow key is held down (elements moved by keyboard).
+    bool (*IsArrowKeyDown)() = nullptr;
+    // The child waits hidden for its appearance animation in a presentation.
+    bool (*IsHiddenUntilAnimated)(const COlvoObject& child) = nullptr;
+    void (*BeginWaitCursor)() = nullptr;
+    void (*EndWaitCursor)() = nullptr;
+};
+// The caller keeps the object alive; null removes it.
+void SetDrawEnvironment(const DrawEnvironment* pEnvironment);
+const DrawEnvironment& GetDrawEnvironment();

@@ -1,0 +1,573 @@
+#include "model/render/ShapePainter.h"
+
+#include "foundation/device/DeviceKind.h"
+#include "foundation/device/DisplayColor.h"
+#include "foundation/draw/GradientFill.h"
+#include "foundation/draw/LineStyle.h"
+#include "foundation/draw/PatternBrush.h"
+#include "foundation/draw/PieChordRegion.h"
+#include "foundation/draw/StyledOutline.h"
+#include "foundation/draw/ToolGeometry.h"
+#include "foundation/image/BitmapDC.h"
+#include "framework/core/Exceptions.h"
+#include "framework/core/MulDiv.h"
+#include "framework/gdi/DcSelection.h"
+#include "model/element/OlvoObject.h"
+#include "model/render/DrawFlags.h"
+#include "model/render/ScaledStyle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+using namespace ElementKind;
+
+const POINT* const CShapePainter::GradientOriginNone = kNoInsetVectors;
+
+namespace
+{
+
+// The record's pen style, with out-of-range stored values drawn solid.
+int PenStyleOf(LONG nStyle)
+{
+    return nStyle >= 0 && nStyle <= static_cast<LONG>(PS_NULL) ? static_cast<int>(nStyle) : PS_SOLID;
+}
+
+CBrush* NewHollowBrush()
+{
+    auto* pBrush = new CBrush;
+    LOGBRUSH lb{BS_NULL, 0, 0};
+    pBrush->CreateBrushIndirect(&lb);
+    return pBrush;
+}
+
+bool IsAnyMetafile(CDC* pDC)
+{
+    return IsMetafileDC(pDC) || IsMetaFileDCObject(pDC);
+}
+
+} // namespace
+
+void CShapePainter::CheckDrawable(const COlvoObject& element)
+{
+    if (!element.IsTextEditable())
+        AfxThrowUserException();
+}
+
+CShapePainter::CShapePainter(COlvoObject* pElement, int nZoom, CDC* pDC, bool bSelect, DWORD dwFlags, int nGrow)
+    : m_pElement(pElement), m_scaled{}, m_nZoom(nZoom), m_pDC(pDC)
+{
+    COlvoObject& e = *pElement;
+    const int mode = GetDrawMode(dwFlags);
+    const bool bInPage = mode != DrawModePropertyPreview;
+    const bool bRelation = e.IsRelationSymbol(true);
+    const bool bStroke = e.IsLineShape(true);
+    const bool bArc = e.IsArcShape(true);
+
+    // The rectangle's corners at the zoom.
+    const CRect rc100 =
+        (bRelation || bStroke || bArc) ? e.GetBodyRect(100, bInPage) : e.GetRect(100, bInPage, false, false, true);
+    const CRect rc = ScaleRect(rc100, nZoom);
+    m_x[0] = rc.left;
+    m_y[0] = rc.top;
+    m_x[1] = rc.right;
+    m_y[1] = rc.bottom;
+    m_dAngle = ::GetAngle(rc.right - rc.left, rc.bottom - rc.top);
+
+    m_scaled = MakeScaledStyle(*e.GetStyle(), nZoom, dwFlags, pDC);
+    m_bSelects = bSelect;
+    m_bAntiAliased = (dwFlags & DrawFlag::Presentation) != 0;
+    m_bSelectionMode = mode == DrawModeSelection;
+    m_bHighlight = mode == DrawModeHighlight;
+
+    if (bRelation)
+    {
+        // A band laid along the diagonal.
+        const int h = e.GetHeightTenths();
+        int t = e.GetType() == Correlation ? MulDiv(h, 4 * nZoom, 7000) : MulDiv(h, nZoom, 1000);
+        const double sa = std::sin(m_dAngle), ca = std::cos(m_dAngle);
+        if (nGrow != 0)
+        {
+            const int gx = static_cast<int>(nGrow * sa), gy = static_cast<int>(nGrow * ca);
+            m_x[0] -= gx;
+            m_y[0] -= gy;
+            m_x[1] += gx;
+            m_y[1] += gy;
+            t += 2 * nGrow;
+        }
+        const int A = static_cast<int>(t * ca / 2), W = static_cast<int>(t * sa / 2);
+        const int sx = m_x[0], sy = m_y[0], ex = m_x[1], ey = m_y[1];
+        m_x[0] = sx + A;
+        m_y[0] = sy - W;
+        m_x[1] = ex + A;
+        m_y[1] = ey - W;
+        m_x[2] = ex - A;
+        m_y[2] = ey + W;
+        m_x[3] = sx - A;
+        m_y[3] = sy + W;
+        const double dx = ex - sx, dy = ey - sy;
+        m_nThickness = t;
+        m_nLength = static_cast<int>(std::sqrt(dx * dx + dy * dy));
+        m_nShortSide = std::min(t, m_nLength);
+    }
+    else
+    {
+        // The arc end points.
+        POINT s = e.m_ObjectData.Property.Figure.Start, f = e.m_ObjectData.Property.Figure.End;
+        if (bArc)
+        {
+            const CPoint o = e.GetOriginOffset();
+            s.x += o.x;
+            s.y += o.y;
+            f.x += o.x;
+            f.y += o.y;
+        }
+        m_x[2] = s.x * nZoom / 100;
+        m_y[2] = s.y * nZoom / 100;
+        m_x[3] = f.x * nZoom / 100;
+        m_y[3] = f.y * nZoom / 100;
+        if (nGrow != 0)
+        {
+            m_x[0] -= nGrow;
+            m_y[0] -= nGrow;
+            m_x[1] += nGrow;
+            m_y[1] += nGrow;
+        }
+    }
+
+    m_nPointCount = e.GetPointCount();
+    if (e.IsPolygonOrPolyline(true) || e.IsBentLine(true) || e.IsBezierCurve(true))
+    {
+        const std::vector<CPoint> pts = e.GetPointsAtZoom(nZoom, bInPage);
+        m_points.assign(pts.begin(), pts.end());
+    }
+
+    // Without the select flag the DC is not touched at all.
+    if (!bSelect || pDC == nullptr)
+    {
+        m_bSelects = false;
+        return;
+    }
+
+    m_crPrevBkColor = pDC->GetBkColor();
+    m_nPrevBkMode = pDC->GetBkMode();
+    m_nPrevPolyFillMode = pDC->GetPolyFillMode();
+    const bool bOutlineFlag = (dwFlags & DrawFlag::Outline) != 0;
+    const int penWidth = bOutlineFlag ? 1 : m_scaled.Style.Width;
+    if (m_scaled.DoubleOutline != 0)
+        m_pInnerPen = new CPen(PS_SOLID, m_scaled.DoubleOutline, 0xFFFFFF);
+
+    // The pen; without a line colour only an outline request gets one.
+    const COLORREF c = MapDisplayColor(pDC, m_scaled.Style.Foreground, dwFlags);
+    int penStyle;
+    COLORREF penColor = c;
+    if (c == CLR_NONE)
+    {
+        m_bOutline = bOutlineFlag;
+        penStyle = bOutlineFlag ? PS_SOLID : PS_NULL;
+        penColor = 0;
+    }
+    else
+    {
+        const bool bSolid = e.IsRippleSymbol(true) || e.IsBezierCurve(true) || e.IsLinkType3();
+        penStyle = bSolid ? PS_SOLID : PenStyleOf(m_scaled.Style.Style);
+        if (bStroke)
+            m_pStrokePen = new CPen(PS_SOLID, penWidth, c);
+    }
+    m_sel = std::make_unique<CDCSelection>(pDC);
+    m_pPen = new CPen(penStyle, penWidth, penColor);
+    m_penRecord = LOGPEN{static_cast<UINT>(penStyle), POINT{penWidth, 0}, penColor};
+    m_pPrevPen = m_sel->Select(m_pPen);
+
+    // The fill colour.
+    const bool bRipple = e.IsRippleSymbol(true);
+    COLORREF f = (bStroke && !bRipple) ? m_scaled.Style.Foreground : m_scaled.Style.Background;
+    if (f != CLR_NONE)
+    {
+        if (mode == DrawModeGray)
+            f = bStroke ? GetNearestGray(pDC, f) : ColorToGray(f, false);
+        else if (IsDisplayDC(pDC))
+            f = pDC->GetNearestColor(f);
+        if (!bStroke)
+            pDC->SetBkColor(f);
+    }
+
+    // The brush: none for an outline request.
+    if (!bOutlineFlag)
+    {
+        if (bStroke || e.IsFrameKind(true))
+            m_pBrush = f == CLR_NONE ? NewHollowBrush() : new CBrush(f);
+        else
+        {
+            const FigureProperty& fig = e.m_ObjectData.Property.Figure;
+            const bool bGreyMode = mode == DrawModeGray || mode == DrawModeDragPreview;
+            // The sketch has no fill at all, gradients included.
+            if (fig.SubColorCount != 0 && mode != DrawModeMonochrome && mode != DrawModeSketch)
+            {
+                m_nGradientCount = fig.SubColorCount + 1;
+                for (int i = 0; i < 3; ++i)
+                {
+                    m_gradient[i] = e.GetFillColor(i);
+                    if (bGreyMode)
+                        m_gradient[i] = ColorToGray(m_gradient[i], false);
+                }
+                m_nGradationEffect = fig.GradationEffect;
+                m_nGradationPosX = fig.GradationPosX;
+                m_nGradationPosY = fig.GradationPosY;
+                f = CLR_NONE;
+            }
+            if (m_scaled.Style.Background == CLR_NONE)
+                m_pBrush = NewHollowBrush();
+            else
+            {
+                COLORREF second = fig.SubColor0;
+                if (mode == DrawModeMonochrome)
+                    second = 0xFFFFFF;
+                else if (bGreyMode)
+                    second = ColorToGray(second, false);
+                m_pBrush = new CPatternBrush(static_cast<UINT>(std::max<LONG>(fig.Brush, 0)), m_scaled.Style.Background,
+                                             second);
+                m_bPattern = true;
+            }
+        }
+        m_pBrush->UnrealizeObject();
+        if (!IsAnyMetafile(pDC))
+        {
+            m_bBrushOrgSet = true;
+            m_ptPrevBrushOrg = pDC->SetBrushOrg(m_x[0] + 1, m_y[0] + 1);
+        }
+        m_pPrevBrush = m_sel->Select(m_pBrush);
+    }
+
+    pDC->SetBkMode(f == CLR_NONE ? TRANSPARENT : OPAQUE);
+    pDC->SetPolyFillMode(WINDING);
+}
+
+CShapePainter::~CShapePainter()
+{
+    if (m_bSelects)
+    {
+        if (m_bBrushOrgSet)
+            m_pDC->SetBrushOrg(m_ptPrevBrushOrg);
+        m_sel->Restore();
+        m_sel.reset();
+        m_pDC->SetBkColor(m_crPrevBkColor);
+        m_pDC->SetBkMode(m_nPrevBkMode);
+        m_pDC->SetPolyFillMode(m_nPrevPolyFillMode);
+    }
+    delete m_pBrush;
+    delete m_pPen;
+    delete m_pStrokePen;
+    delete m_pInnerPen;
+}
+
+// ---- fill and outline operations
+
+void CShapePainter::CornerSize(int& cx, int& cy) const
+{
+    int x = 0, y = 0;
+    if (m_pElement->GetRoundCorner(x, y))
+    {
+        cx = (m_x[1] - m_x[0]) * x / 100;
+        cy = (m_y[1] - m_y[0]) * y / 100;
+    }
+    else
+    {
+        cx = m_nZoom * x / 100;
+        cy = m_nZoom * y / 100;
+    }
+}
+
+void CShapePainter::DrawPolygon(const POINT* pts, int nCount, const RECT* pRef, int nGradientWidth,
+                                const POINT* pOrigin)
+{
+    if (m_pDC == nullptr || pts == nullptr || nCount < 2)
+        return;
+    ShapeArgs a{Shape::Polygon};
+    a.pts = pts;
+    a.nCount = nCount;
+    a.pRef = pRef;
+    a.nGradientWidth = nGradientWidth;
+    a.pOrigin = pOrigin;
+    DrawShape(a);
+}
+
+void CShapePainter::DrawRoundRect()
+{
+    if (m_pDC == nullptr)
+        return;
+    ShapeArgs a{Shape::RoundRect};
+    CornerSize(a.cx, a.cy);
+    DrawShape(a);
+}
+
+void CShapePainter::DrawPie()
+{
+    if (m_pDC == nullptr)
+        return;
+    DrawArcGuide();
+    DrawShape(ShapeArgs{Shape::Pie});
+}
+
+void CShapePainter::DrawChord()
+{
+    if (m_pDC == nullptr)
+        return;
+    DrawArcGuide();
+    DrawShape(ShapeArgs{Shape::Chord});
+}
+
+void CShapePainter::DrawArcGuide()
+{
+    if (!m_bSelectionMode || !m_pElement->IsPointEditMode())
+        return;
+    CPen guide(PS_DOT, 1, 0xC0C0C0);
+    CDCSelection sel(m_pDC, &guide);
+    sel.SelectStock(NULL_BRUSH);
+    m_pDC->Ellipse(m_x[0], m_y[0], m_x[1], m_y[1]);
+}
+
+void CShapePainter::DrawFrameRect()
+{
+    if (m_pDC == nullptr)
+        return;
+    CDCSelection sel(m_pDC);
+    sel.SelectStock(NULL_BRUSH);
+    LOGPEN lp = CurrentLine();
+    DrawStyledRect(m_pDC, m_x[0], m_y[0], m_x[1], m_y[1], &lp);
+}
+
+void CShapePainter::TintRect(const RECT& rc, CRgn* pClip)
+{
+    if (m_pDC == nullptr)
+        return;
+    CBrush grey(0x808080), tint(HighlightFillColor);
+    CRgn area;
+    area.CreateRectRgnIndirect(&rc);
+    const int saved = m_pDC->SaveDC();
+    if (pClip != nullptr)
+        m_pDC->SelectClipRgn(pClip, RGN_AND);
+    m_pDC->SelectObject(&grey);
+    m_pDC->SetROP2(R2_MASKPEN);
+    m_pDC->PaintRgn(&area);
+    m_pDC->SelectObject(&tint);
+    m_pDC->SetROP2(R2_MERGEPEN);
+    m_pDC->PaintRgn(&area);
+    m_pDC->RestoreDC(saved);
+}
+
+void CShapePainter::FillPicture(CRgn* pClip)
+{
+    if (m_pDC == nullptr || !m_bPattern)
+        return;
+    const CRect rc = m_pElement->GetRect(m_nZoom, false, false, true, true);
+    FillRectWithPatternBitmap(m_pDC, static_cast<CPatternBrush*>(m_pBrush), rc, m_nZoom, pClip);
+}
+
+CRgn* CShapePainter::MakeShapeRegion(const ShapeArgs& a, bool bInclusive) const
+{
+    auto pRgn = std::make_unique<CRgn>();
+    const int grow = bInclusive ? 1 : 0;
+    bool bMade = false;
+    switch (a.shape)
+    {
+    case Shape::Polygon:
+        bMade = pRgn->CreatePolygonRgn(a.pts, a.nCount, m_pDC->GetPolyFillMode());
+        break;
+    case Shape::RoundRect:
+        bMade = pRgn->CreateRoundRectRgn(m_x[0], m_y[0], m_x[1], m_y[1], a.cx, a.cy);
+        break;
+    case Shape::Pie:
+        bMade = CreatePieRegion(*pRgn, m_x[0], m_y[0], m_x[1] + grow, m_y[1] + grow, m_x[2], m_y[2], m_x[3], m_y[3]);
+        break;
+    case Shape::Chord:
+        bMade = CreateChordRegion(*pRgn, m_x[0], m_y[0], m_x[1] + grow, m_y[1] + grow, m_x[2], m_y[2], m_x[3], m_y[3]);
+        break;
+    }
+    if (!bMade)
+        return nullptr;
+    // Regions here are logical; clips are in device units.
+    const CPoint org = m_pDC->GetWindowOrg();
+    pRgn->OffsetRgn(-org.x, -org.y);
+    return pRgn.release();
+}
+
+void CShapePainter::FillPolygonGradient(const ShapeArgs& a)
+{
+    const COLORREF* c = m_gradient;
+    if (a.pRef == nullptr || m_nGradationEffect == 2)
+    {
+        FillGradientPolygon(m_pDC, a.pts, a.nCount, c, m_nGradientCount, m_nGradationEffect, m_nGradationPosX,
+                            m_nGradationPosY, a.pOrigin);
+        return;
+    }
+    // The gradient is laid over the reference rectangle, turned with it, and
+    // cut to the polygon.
+    const int o = m_nZoom + 200;
+    const int width = a.nGradientWidth + o / 50;
+    const CRect ref(*a.pRef);
+    m_dAngle = ::GetAngle(ref.right - ref.left, ref.bottom - ref.top);
+    const int s = static_cast<int>(o * std::sin(m_dAngle) * 0.01);
+    const int k = static_cast<int>(o * std::cos(m_dAngle) * 0.01);
+    CRect band = ref;
+    band.OffsetRect(k, -s);
+    band.InflateRect(s, k);
+
+    auto fill = [&](CDC* pDC, const CRgn* pClip) {
+        const int saved = pDC->SaveDC();
+        if (pClip != nullptr)
+            pDC->SelectClipRgn(const_cast<CRgn*>(pClip), RGN_AND);
+        FillGradientRotatedRect(pDC, band, width, c, m_nGradientCount, m_nGradationEffect, m_nGradationPosX,
+                                m_nGradationPosY);
+        pDC->RestoreDC(saved);
+    };
+    std::unique_ptr<CRgn> clip(MakeShapeRegion(a, false));
+    if (!IsPrintPreviewDC(m_pDC))
+    {
+        fill(m_pDC, clip.get());
+        return;
+    }
+    // A print preview cannot clip the bands: they are drawn into a copy of
+    // the polygon's bounds and the copy put back.
+    const CRect bounds = GetPointsBoundingRect(a.pts, a.nCount);
+    if (bounds.IsRectEmpty())
+        return;
+    CBitmapDC bmp(m_pDC, bounds, m_pDC, bounds.left, bounds.top, 0, 0);
+    if (clip)
+    {
+        // From the target's device units into the bitmap's.
+        const CPoint org = m_pDC->GetWindowOrg();
+        clip->OffsetRgn(org.x - bounds.left, org.y - bounds.top);
+    }
+    fill(&bmp, clip.get());
+    bmp.Draw(m_pDC, SRCCOPY);
+}
+
+bool CShapePainter::FillGradient(const ShapeArgs& a)
+{
+    if (m_nGradientCount == 0 || (a.shape == Shape::Polygon && !m_bSelects))
+        return false;
+    const COLORREF* c = m_gradient;
+    const int n = m_nGradientCount, fx = m_nGradationEffect, px = m_nGradationPosX, py = m_nGradationPosY;
+    switch (a.shape)
+    {
+    case Shape::Polygon:
+        FillPolygonGradient(a);
+        break;
+    case Shape::RoundRect:
+        FillGradientRoundRectXY(m_pDC, m_x[0], m_y[0], m_x[1], m_y[1], a.cx, a.cy, c, n, fx, px, py);
+        break;
+    case Shape::Pie:
+        FillGradientPie(m_pDC, m_x[0], m_y[0], m_x[1], m_y[1], m_x[2], m_y[2], m_x[3], m_y[3], c, n, fx, px, py);
+        break;
+    case Shape::Chord:
+        FillGradientChord(m_pDC, m_x[0], m_y[0], m_x[1], m_y[1], m_x[2], m_y[2], m_x[3], m_y[3], c, n, fx, px, py);
+        break;
+    }
+    return true;
+}
+
+void CShapePainter::StrokeShape(const ShapeArgs& a, LOGPEN* pStyle)
+{
+    switch (a.shape)
+    {
+    case Shape::Polygon:
+        DrawStyledPolygon(m_pDC, a.pts, a.nCount, m_bSelects, pStyle);
+        break;
+    case Shape::RoundRect:
+        DrawStyledRoundRect(m_pDC, m_x[0], m_y[0], m_x[1], m_y[1], a.cx, a.cy, pStyle);
+        break;
+    case Shape::Pie:
+        DrawStyledPie(m_pDC, m_x[0], m_y[0], m_x[1], m_y[1], m_x[2], m_y[2], m_x[3], m_y[3], pStyle);
+        break;
+    case Shape::Chord:
+        DrawStyledChord(m_pDC, m_x[0], m_y[0], m_x[1], m_y[1], m_x[2], m_y[2], m_x[3], m_y[3], pStyle);
+        break;
+    }
+}
+
+void CShapePainter::PlainShape(const ShapeArgs& a)
+{
+    switch (a.shape)
+    {
+    case Shape::Polygon:
+        m_pDC->Polygon(a.pts, a.nCount);
+        break;
+    case Shape::RoundRect:
+        m_pDC->RoundRect(m_x[0], m_y[0], m_x[1], m_y[1], a.cx, a.cy);
+        break;
+    case Shape::Pie:
+        m_pDC->Pie(m_x[0], m_y[0], m_x[1], m_y[1], m_x[2], m_y[2], m_x[3], m_y[3]);
+        break;
+    case Shape::Chord:
+        m_pDC->Chord(m_x[0], m_y[0], m_x[1], m_y[1], m_x[2], m_y[2], m_x[3], m_y[3]);
+        break;
+    }
+}
+
+LOGPEN CShapePainter::CurrentLine() const
+{
+    LOGPEN lp{};
+    // The DC's pen cannot tell a wide dashed pen from a solid one (it draws
+    // solid); the styled outline draws the dashes the style asks for.
+    if (m_pPen != nullptr && m_pDC->GetCurrentPen() == m_pPen)
+        lp = m_penRecord;
+    else
+        GetCurrentLogPen(m_pDC, &lp);
+    if (m_pInnerPen != nullptr)
+        lp.lopnStyle |= LS_DOUBLE | LS_FINEDASH;
+    return lp;
+}
+
+void CShapePainter::DrawShape(const ShapeArgs& a)
+{
+    {
+        // Steps 1-3; the brush that a gradient or picture fill replaced with
+        // the hollow one comes back when this block ends.
+        CDCSelection sel(m_pDC);
+        const bool bGradient = FillGradient(a);
+        if (bGradient)
+            sel.SelectStock(NULL_BRUSH);
+        else if (m_nZoom > 100 && !m_bAntiAliased && !IsAnyMetafile(m_pDC) && m_bPattern &&
+                 static_cast<CPatternBrush*>(m_pBrush)->GetTile() != nullptr)
+        {
+            std::unique_ptr<CRgn> clip(MakeShapeRegion(a, false));
+            FillPicture(clip.get());
+            sel.SelectStock(NULL_BRUSH);
+        }
+
+        if (a.shape == Shape::Polygon && !m_bOutline)
+        {
+            if (!bGradient)
+            {
+                sel.SelectStock(NULL_PEN);
+                PlainShape(a);
+            }
+        }
+        else
+        {
+            LOGPEN lp = CurrentLine();
+            StrokeShape(a, &lp);
+        }
+    }
+    if (m_bHighlight)
+        Highlight(a);
+}
+
+void CShapePainter::Highlight(const ShapeArgs& a)
+{
+    {
+        std::unique_ptr<CRgn> clip(MakeShapeRegion(a, a.shape == Shape::Pie || a.shape == Shape::Chord));
+        const CRect rc = m_pElement->GetRect(m_nZoom, true, false, true, true);
+        if (clip)
+            TintRect(rc, clip.get());
+    }
+    if (IsCurrentPenNull(m_pDC))
+        return;
+    LOGPEN cur{};
+    GetCurrentLogPen(m_pDC, &cur);
+    CPen outline(PS_SOLID, cur.lopnWidth.x, HighlightLineColor);
+    CDCSelection sel(m_pDC, &outline);
+    sel.SelectStock(NULL_BRUSH);
+    PlainShape(a);
+}
