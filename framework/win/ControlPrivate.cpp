@@ -5,7 +5,9 @@
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/GdiObject.h"
 #include "framework/win/Button.h"
+#include "framework/win/ComboBox.h"
 #include "framework/win/Edit.h"
+#include "framework/win/ListBox.h"
 #include "framework/win/ScrollBar.h"
 #include "framework/win/Static.h"
 #include "framework/win/WndPrivate.h"
@@ -199,6 +201,10 @@ std::unique_ptr<CWnd> AfxCreateDialogControl(const CString& strClass)
         return std::make_unique<CEdit>();
     if (strcasecmp(name, "ScrollBar") == 0)
         return std::make_unique<CScrollBar>();
+    if (strcasecmp(name, "ListBox") == 0)
+        return std::make_unique<CListBox>();
+    if (strcasecmp(name, "ComboBox") == 0)
+        return std::make_unique<CComboBox>();
     auto& classes = Registered();
     auto it = classes.find(name);
     return it != classes.end() ? it->second() : nullptr;
@@ -258,5 +264,7 @@ UINT AfxCtlColorOf(CWnd* pCtl)
     }
     if (pCtl->IsKindOf(RUNTIME_CLASS(CScrollBar)))
         return CTLCOLOR_SCROLLBAR;
+    if (pCtl->IsKindOf(RUNTIME_CLASS(CListBox)))
+        return CTLCOLOR_LISTBOX;
     return CTLCOLOR_STATIC;
 }

@@ -2,10 +2,13 @@
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/MessageBoxCore.h"
+#include "framework/win/ComboBox.h"
 #include "framework/win/CommandIds.h"
 #include "framework/win/ControlDefs.h"
 #include "framework/win/ControlPrivate.h"
 #include "framework/win/Dialog.h"
+#include "framework/win/ListBox.h"
+#include "framework/win/ScrollBar.h"
 #include "framework/win/WinApp.h"
 #include "framework/win/WndPrivate.h"
 
@@ -15,6 +18,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -116,6 +121,66 @@ template <class T> void TextUnsigned(CDataExchange* pDX, int nIDC, T& value, uns
         text.Format("%llu", static_cast<unsigned long long>(value));
         pCtl->SetWindowText(text);
     }
+}
+
+CString ListText(CWnd* pCtl, UINT nGetLen, UINT nGetText, int nIndex)
+{
+    const auto len = static_cast<int>(::SendMessage(pCtl, nGetLen, static_cast<WPARAM>(nIndex), 0));
+    if (len < 0)
+        return CString();
+    std::vector<char> buffer(static_cast<size_t>(len) + 1 + sizeof(DWORD_PTR), '\0');
+    ::SendMessage(pCtl, nGetText, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(buffer.data()));
+    return CString(buffer.data(), std::min(len, static_cast<int>(std::strlen(buffer.data()))));
+}
+
+void ComboString(CDataExchange* pDX, int nIDC, CString& value, bool bExact)
+{
+    CWnd* pCtl = pDX->PrepareCtrl(nIDC);
+    if (pDX->m_bSaveAndValidate)
+    {
+        if ((pCtl->GetStyle() & 0x3) == CBS_DROPDOWNLIST)
+        {
+            const auto sel = static_cast<int>(::SendMessage(pCtl, CB_GETCURSEL, 0, 0));
+            value = sel >= 0 ? ListText(pCtl, CB_GETLBTEXTLEN, CB_GETLBTEXT, sel) : CString();
+        }
+        else
+            pCtl->GetWindowText(value);
+        return;
+    }
+    int found = CB_ERR;
+    if (bExact)
+    {
+        found = static_cast<int>(::SendMessage(pCtl, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                               reinterpret_cast<LPARAM>(value.GetString())));
+        if (found != CB_ERR)
+            ::SendMessage(pCtl, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
+    }
+    else
+        found = static_cast<int>(
+            ::SendMessage(pCtl, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString())));
+    if (found == CB_ERR)
+    {
+        // A drop-down list shows no text of its own; nothing is selected.
+        ::SendMessage(pCtl, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        if ((pCtl->GetStyle() & 0x3) != CBS_DROPDOWNLIST)
+            pCtl->SetWindowText(value);
+    }
+}
+
+void ListString(CDataExchange* pDX, int nIDC, CString& value, bool bExact)
+{
+    CWnd* pCtl = pDX->PrepareCtrl(nIDC);
+    if (pDX->m_bSaveAndValidate)
+    {
+        const auto sel = static_cast<int>(::SendMessage(pCtl, LB_GETCURSEL, 0, 0));
+        value = sel >= 0 ? ListText(pCtl, LB_GETTEXTLEN, LB_GETTEXT, sel) : CString();
+        return;
+    }
+    const auto found =
+        static_cast<int>(::SendMessage(pCtl, bExact ? LB_FINDSTRINGEXACT : LB_FINDSTRING, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(value.GetString())));
+    // A value the list does not hold leaves nothing selected rather than an old choice.
+    ::SendMessage(pCtl, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
 }
 
 } // namespace
@@ -243,6 +308,11 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
     pDX->m_pLastCtrl = &rControl;
 }
 
+BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent)
+{
+    return AfxSubclassDlgItem(this, nID, pParent);
+}
+
 void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
 {
     CWnd* pFirst = pDX->PrepareCtrl(nIDC);
@@ -319,4 +389,53 @@ void DDV_MaxChars(CDataExchange* pDX, CString const& value, int nChars)
     count.Format("%d", nChars);
     ShowPrompt(AFX_IDP_PARSE_STRING_SIZE, count);
     pDX->Fail();
+}
+
+void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index)
+{
+    CWnd* pCtl = pDX->PrepareCtrl(nIDC);
+    if (pDX->m_bSaveAndValidate)
+        index = static_cast<int>(::SendMessage(pCtl, CB_GETCURSEL, 0, 0));
+    else
+        ::SendMessage(pCtl, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index)
+{
+    CWnd* pCtl = pDX->PrepareCtrl(nIDC);
+    if (pDX->m_bSaveAndValidate)
+        index = static_cast<int>(::SendMessage(pCtl, LB_GETCURSEL, 0, 0));
+    else
+        ::SendMessage(pCtl, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value)
+{
+    ComboString(pDX, nIDC, value, false);
+}
+
+void DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value)
+{
+    ComboString(pDX, nIDC, value, true);
+}
+
+void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value)
+{
+    ListString(pDX, nIDC, value, false);
+}
+
+void DDX_LBStringExact(CDataExchange* pDX, int nIDC, CString& value)
+{
+    ListString(pDX, nIDC, value, true);
+}
+
+void DDX_Scroll(CDataExchange* pDX, int nIDC, int& value)
+{
+    auto* pBar = dynamic_cast<CScrollBar*>(pDX->PrepareCtrl(nIDC));
+    if (pBar == nullptr)
+        AfxThrowUserException();
+    if (pDX->m_bSaveAndValidate)
+        value = pBar->GetScrollPos();
+    else
+        pBar->SetScrollPos(value);
 }

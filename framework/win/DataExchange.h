@@ -50,6 +50,20 @@ void DDX_Check(CDataExchange* pDX, int nIDC, int& value);
 // time; a control that cannot be taken over fails the exchange.
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 void DDX_Radio(CDataExchange* pDX, int nIDC, int& value);
+// The selected item's index of a combo box or list box (-1: none).
+void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
+void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index);
+// A combo box's text: loading selects the first item that starts with the
+// value (the Exact forms: equals it), else puts the value into the edit
+// part; saving reads the edit part, or a drop-down list's selected item.
+void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value);
+void DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value);
+// A list box's selected text: loading selects the item as above (none when
+// nothing matches); saving reads the selected item's text, empty for none.
+void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value);
+void DDX_LBStringExact(CDataExchange* pDX, int nIDC, CString& value);
+// A scroll bar control's position.
+void DDX_Scroll(CDataExchange* pDX, int nIDC, int& value);
 
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);
 void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal);

@@ -21,6 +21,12 @@ BOOL CScrollBar::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT 
     return CWnd::Create("ScrollBar", nullptr, dwStyle | WS_CHILD, rect, pParentWnd, nID);
 }
 
+BOOL CScrollBar::PreCreateWindow(CREATESTRUCT& cs)
+{
+    m_bVert = (static_cast<DWORD>(cs.style) & SBS_VERT) != 0;
+    return CWnd::PreCreateWindow(cs);
+}
+
 QWidget* CScrollBar::CreateWidget(QWidget* pParentWidget)
 {
     auto* pBar = new QScrollBar(m_bVert ? Qt::Vertical : Qt::Horizontal, pParentWidget);

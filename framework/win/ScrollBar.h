@@ -27,6 +27,9 @@ public:
     BOOL GetScrollInfo(LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL) const;
     void ShowScrollBar(BOOL bShow = TRUE);
 
+    // Keeps SBS_VERT of a template's scroll bar.
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
 protected:
     QWidget* CreateWidget(QWidget* pParentWidget) override;
 

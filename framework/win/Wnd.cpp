@@ -426,6 +426,12 @@ BOOL CWnd::FinishCreate(QWidget* pWidget, CWnd* pParentWnd, CREATESTRUCT& cs, bo
         else
             pWidget->show();
     }
+    else if (!pWidget->isWindow())
+    {
+        // A child made without WS_VISIBLE stays hidden until it is shown,
+        // also when its parent appears later.
+        pWidget->hide();
+    }
     return TRUE;
 }
 

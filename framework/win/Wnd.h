@@ -106,6 +106,8 @@ public:
     CWnd* GetOwner() const;
     void SetOwner(CWnd* pOwnerWnd) { m_pOwner = pOwnerWnd; }
     CWnd* GetDlgItem(int nID) const;
+    // Makes this object the parent's control nID (AfxSubclassDlgItem).
+    BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
     int GetDlgCtrlID() const { return static_cast<int>(m_nID); }
     int SetDlgCtrlID(int nID);
     CWnd* GetWindow(UINT nCmd) const;

@@ -13,10 +13,14 @@
 #include "framework/win/Document.h"
 #include "framework/win/Keys.h"
 #include "framework/win/MenuResource.h"
+#include "framework/win/PropertySheet.h"
 #include "framework/win/StatusBar.h"
 #include "framework/win/View.h"
 
+#include <algorithm>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -25,6 +29,8 @@ constexpr UINT IDR_MAINFRAME = 128;
 constexpr UINT IDR_DEMOTYPE = 129;
 constexpr UINT ID_SHAPE_NEXT = 32900;
 constexpr UINT ID_DEMO_DIALOG = 32901;
+constexpr UINT ID_DEMO_SHEET = 32902;
+constexpr UINT ID_DEMO_WIZARD = 32903;
 
 // Texts as the program's tables hold them: code page 932 made from UTF-8.
 struct DemoTexts
@@ -43,6 +49,8 @@ struct DemoTexts
     CString tileH = Utf8ToCp932("上下に並べて表示(&H)");
     CString tileV = Utf8ToCp932("左右に並べて表示(&T)");
     CString dialog = Utf8ToCp932("ダイアログの見本(&D)...");
+    CString sheet = Utf8ToCp932("プロパティシートの見本(&P)...");
+    CString wizard = Utf8ToCp932("ウィザードの見本(&W)...");
 };
 
 DemoTexts& Texts()
@@ -72,7 +80,9 @@ const CMenuResourceTable& Menus()
         {MF_END, ID_APP_EXIT, Texts().exit},
         {MF_POPUP, 0, Texts().shape},
         {0, ID_SHAPE_NEXT, Texts().nextShape},
-        {MF_END, ID_DEMO_DIALOG, Texts().dialog},
+        {0, ID_DEMO_DIALOG, Texts().dialog},
+        {0, ID_DEMO_SHEET, Texts().sheet},
+        {MF_END, ID_DEMO_WIZARD, Texts().wizard},
         {MF_POPUP | MF_END, 0, Texts().window},
         {0, ID_WINDOW_CASCADE, Texts().cascade},
         {0, ID_WINDOW_TILE_HORZ, Texts().tileH},
@@ -274,9 +284,313 @@ public:
 };
 
 BEGIN_COMMAND_MAP(CDemoDialog, CDialog)
-ON_BN_CLICKED(IDC_APPLY, &CDemoDialog::OnApply), END_COMMAND_MAP()
+ON_BN_CLICKED(IDC_APPLY, &CDemoDialog::OnApply),
+    END_COMMAND_MAP()
 
-                                                     class CDemoMain : public CMDIFrameWnd
+    // ---------------------------------------------------------------------------
+    // The property sheet and the wizard: three pages each, on templates of
+    // their own, which the application registers as a module does.
+
+    constexpr UINT IDD_DEMO_LINE = 2001;
+constexpr UINT IDD_DEMO_FILL = 2002;
+constexpr UINT IDD_DEMO_TEXT = 2003;
+constexpr UINT IDD_DEMO_PAPER = 2011;
+constexpr UINT IDD_DEMO_PAGES = 2012;
+constexpr UINT IDD_DEMO_CONFIRM = 2013;
+constexpr UINT IDC_LINE_WIDTH = 1100;
+constexpr UINT IDC_LINE_SOLID = 1101;
+constexpr UINT IDC_LINE_DASHED = 1102;
+constexpr UINT IDC_LINE_DOTTED = 1103;
+constexpr UINT IDC_LINE_SHADOW = 1104;
+constexpr UINT IDC_FILL_NONE = 1110;
+constexpr UINT IDC_FILL_SOLID = 1111;
+constexpr UINT IDC_FILL_GRADIENT = 1112;
+constexpr UINT IDC_FILL_CLEAR = 1113;
+constexpr UINT IDC_TEXT_FACE = 1120;
+constexpr UINT IDC_TEXT_SIZE = 1121;
+constexpr UINT IDC_TEXT_BOLD = 1122;
+constexpr UINT IDC_TEXT_ITALIC = 1123;
+constexpr UINT IDC_PAPER_A4 = 1130;
+constexpr UINT IDC_PAPER_B5 = 1131;
+constexpr UINT IDC_PAPER_A3 = 1132;
+constexpr UINT IDC_PAPER_WIDE = 1133;
+constexpr UINT IDC_PAGE_COUNT = 1140;
+constexpr UINT IDC_PAGE_COVER = 1141;
+constexpr UINT IDC_CONFIRM_TEXT = 1150;
+
+CDialogTemplate DemoPageTemplate(const char* caption, int cx, int cy, std::vector<CDialogItemTemplate> items)
+{
+    CDialogTemplate t;
+    t.strCaption = Utf8ToCp932(caption);
+    t.dwStyle = WS_CHILD | WS_CAPTION | WS_DISABLED | DS_3DLOOK;
+    t.cx = cx;
+    t.cy = cy;
+    t.items = std::move(items);
+    return t;
+}
+
+const CDialogTemplateTable& DemoPageTemplates()
+{
+    static const CDialogTemplateTable table = [] {
+        const DWORD edit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+        CDialogTemplateTable t;
+        t.Add(IDD_DEMO_LINE,
+              DemoPageTemplate("　線　", 212, 110,
+                               {
+                                   DemoItem("Static", IDC_STATIC, "線の太さ(&W):", SS_LEFT, 7, 9, 60, 8),
+                                   DemoItem("Edit", IDC_LINE_WIDTH, "", edit | ES_NUMBER | ES_RIGHT, 70, 7, 30, 14),
+                                   DemoItem("Static", IDC_STATIC, "ポイント (1～20)", SS_LEFT, 104, 9, 80, 8),
+                                   DemoItem("Button", IDC_STATIC, "線の種類", BS_GROUPBOX, 7, 28, 198, 50),
+                                   DemoItem("Button", IDC_LINE_SOLID, "実線(&S)",
+                                            BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 14, 41, 60, 10),
+                                   DemoItem("Button", IDC_LINE_DASHED, "破線(&D)", BS_AUTORADIOBUTTON, 14, 53, 60, 10),
+                                   DemoItem("Button", IDC_LINE_DOTTED, "点線(&O)", BS_AUTORADIOBUTTON, 14, 65, 60, 10),
+                                   DemoItem("Button", IDC_LINE_SHADOW, "影を付ける(&H)",
+                                            BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 7, 88, 90, 10),
+                               }));
+        t.Add(IDD_DEMO_FILL,
+              DemoPageTemplate(
+                  "　塗りつぶし　", 212, 110,
+                  {
+                      DemoItem("Button", IDC_STATIC, "塗りつぶし", BS_GROUPBOX, 7, 7, 198, 50),
+                      DemoItem("Button", IDC_FILL_NONE, "なし(&N)", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 14, 20,
+                               80, 10),
+                      DemoItem("Button", IDC_FILL_SOLID, "単色(&S)", BS_AUTORADIOBUTTON, 14, 32, 80, 10),
+                      DemoItem("Button", IDC_FILL_GRADIENT, "グラデーション(&G)", BS_AUTORADIOBUTTON, 14, 44, 90, 10),
+                      DemoItem("Button", IDC_FILL_CLEAR, "背景を透かす(&T)", BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 7,
+                               66, 100, 10),
+                  }));
+        t.Add(IDD_DEMO_TEXT,
+              DemoPageTemplate(
+                  "　文字　", 212, 110,
+                  {
+                      DemoItem("Static", IDC_STATIC, "フォント(&F):", SS_LEFT, 7, 9, 60, 8),
+                      DemoItem("Edit", IDC_TEXT_FACE, "", edit, 70, 7, 130, 14),
+                      DemoItem("Static", IDC_STATIC, "サイズ(&Z):", SS_LEFT, 7, 27, 60, 8),
+                      DemoItem("Edit", IDC_TEXT_SIZE, "", edit | ES_NUMBER | ES_RIGHT, 70, 25, 30, 14),
+                      DemoItem("Button", IDC_TEXT_BOLD, "太字(&B)", BS_AUTOCHECKBOX | WS_TABSTOP, 7, 46, 60, 10),
+                      DemoItem("Button", IDC_TEXT_ITALIC, "斜体(&I)", BS_AUTOCHECKBOX | WS_TABSTOP, 70, 46, 60, 10),
+                  }));
+        t.Add(IDD_DEMO_PAPER,
+              DemoPageTemplate(
+                  "新規作成ウィザード - 用紙", 240, 120,
+                  {
+                      DemoItem("Static", IDC_STATIC, "作成する図解の用紙を選んでください。", SS_LEFT, 7, 7, 226, 10),
+                      DemoItem("Button", IDC_STATIC, "用紙サイズ", BS_GROUPBOX, 7, 22, 226, 52),
+                      DemoItem("Button", IDC_PAPER_A4, "A4 (210 x 297 mm)(&A)",
+                               BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 14, 35, 120, 10),
+                      DemoItem("Button", IDC_PAPER_B5, "B5 (182 x 257 mm)(&B)", BS_AUTORADIOBUTTON, 14, 47, 120, 10),
+                      DemoItem("Button", IDC_PAPER_A3, "A3 (297 x 420 mm)(&3)", BS_AUTORADIOBUTTON, 14, 59, 120, 10),
+                      DemoItem("Button", IDC_PAPER_WIDE, "横向きにする(&L)", BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 7,
+                               82, 100, 10),
+                  }));
+        t.Add(IDD_DEMO_PAGES,
+              DemoPageTemplate(
+                  "新規作成ウィザード - ページ", 240, 120,
+                  {
+                      DemoItem("Static", IDC_STATIC, "最初に作るページの数を入れてください。", SS_LEFT, 7, 7, 226, 10),
+                      DemoItem("Static", IDC_STATIC, "ページ数(&P):", SS_LEFT, 7, 26, 60, 8),
+                      DemoItem("Edit", IDC_PAGE_COUNT, "", edit | ES_NUMBER | ES_RIGHT, 70, 24, 30, 14),
+                      DemoItem("Static", IDC_STATIC, "(1～99)", SS_LEFT, 104, 26, 60, 8),
+                      DemoItem("Button", IDC_PAGE_COVER, "表紙のページを付ける(&C)", BS_AUTOCHECKBOX | WS_TABSTOP, 7,
+                               46, 130, 10),
+                  }));
+        t.Add(IDD_DEMO_CONFIRM,
+              DemoPageTemplate(
+                  "新規作成ウィザード - 確認", 240, 120,
+                  {
+                      DemoItem("Static", IDC_STATIC, "次の内容で図解を作成します。", SS_LEFT, 7, 7, 226, 10),
+                      DemoItem("Static", IDC_CONFIRM_TEXT, "", SS_LEFT | SS_SUNKEN, 7, 22, 226, 50),
+                      DemoItem("Static", IDC_STATIC, "［完了］をクリックすると作成します。", SS_LEFT, 7, 82, 226, 10),
+                  }));
+        return t;
+    }();
+    return table;
+}
+
+// A page whose changes enable the sheet's Apply, once it has been loaded.
+class CDemoPage : public CPropertyPage
+{
+public:
+    explicit CDemoPage(UINT nIDTemplate) : CPropertyPage(nIDTemplate) {}
+    BOOL OnInitDialog() override
+    {
+        const BOOL bFocus = CPropertyPage::OnInitDialog();
+        m_bLoaded = true;
+        return bFocus;
+    }
+    void OnChanged()
+    {
+        if (m_bLoaded)
+            SetModified();
+    }
+
+private:
+    bool m_bLoaded = false;
+};
+
+class CDemoLinePage : public CDemoPage
+{
+public:
+    CDemoLinePage() : CDemoPage(IDD_DEMO_LINE) {}
+    int m_width = 2;
+    int m_style = 0;
+    int m_shadow = 1;
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Text(pDX, IDC_LINE_WIDTH, m_width);
+        DDV_MinMaxInt(pDX, m_width, 1, 20);
+        DDX_Radio(pDX, IDC_LINE_SOLID, m_style);
+        DDX_Check(pDX, IDC_LINE_SHADOW, m_shadow);
+    }
+    DECLARE_COMMAND_MAP()
+};
+BEGIN_COMMAND_MAP(CDemoLinePage, CDemoPage)
+ON_EN_CHANGE(IDC_LINE_WIDTH, &CDemoLinePage::OnChanged), ON_BN_CLICKED(IDC_LINE_SOLID, &CDemoLinePage::OnChanged),
+    ON_BN_CLICKED(IDC_LINE_DASHED, &CDemoLinePage::OnChanged),
+    ON_BN_CLICKED(IDC_LINE_DOTTED, &CDemoLinePage::OnChanged),
+    ON_BN_CLICKED(IDC_LINE_SHADOW, &CDemoLinePage::OnChanged),
+    END_COMMAND_MAP()
+
+        class CDemoFillPage : public CDemoPage
+{
+public:
+    CDemoFillPage() : CDemoPage(IDD_DEMO_FILL) {}
+    int m_fill = 1;
+    int m_clear = 0;
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Radio(pDX, IDC_FILL_NONE, m_fill);
+        DDX_Check(pDX, IDC_FILL_CLEAR, m_clear);
+    }
+    DECLARE_COMMAND_MAP()
+};
+BEGIN_COMMAND_MAP(CDemoFillPage, CDemoPage)
+ON_BN_CLICKED(IDC_FILL_NONE, &CDemoFillPage::OnChanged), ON_BN_CLICKED(IDC_FILL_SOLID, &CDemoFillPage::OnChanged),
+    ON_BN_CLICKED(IDC_FILL_GRADIENT, &CDemoFillPage::OnChanged),
+    ON_BN_CLICKED(IDC_FILL_CLEAR, &CDemoFillPage::OnChanged),
+    END_COMMAND_MAP()
+
+        class CDemoTextPage : public CDemoPage
+{
+public:
+    CDemoTextPage() : CDemoPage(IDD_DEMO_TEXT) {}
+    CString m_face = Utf8ToCp932("ＭＳ Ｐゴシック");
+    int m_size = 12;
+    int m_bold = 0;
+    int m_italic = 0;
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Text(pDX, IDC_TEXT_FACE, m_face);
+        DDV_MaxChars(pDX, m_face, 31);
+        DDX_Text(pDX, IDC_TEXT_SIZE, m_size);
+        DDV_MinMaxInt(pDX, m_size, 1, 400);
+        DDX_Check(pDX, IDC_TEXT_BOLD, m_bold);
+        DDX_Check(pDX, IDC_TEXT_ITALIC, m_italic);
+    }
+    DECLARE_COMMAND_MAP()
+};
+BEGIN_COMMAND_MAP(CDemoTextPage, CDemoPage)
+ON_EN_CHANGE(IDC_TEXT_FACE, &CDemoTextPage::OnChanged), ON_EN_CHANGE(IDC_TEXT_SIZE, &CDemoTextPage::OnChanged),
+    ON_BN_CLICKED(IDC_TEXT_BOLD, &CDemoTextPage::OnChanged), ON_BN_CLICKED(IDC_TEXT_ITALIC, &CDemoTextPage::OnChanged),
+    END_COMMAND_MAP()
+
+    // The format sheet owns its pages.
+    class CDemoFormatSheet : public CPropertySheet
+{
+public:
+    explicit CDemoFormatSheet(CWnd* pParent) : CPropertySheet(Utf8ToCp932("図形の書式").GetString(), pParent)
+    {
+        AddPage(&m_line);
+        AddPage(&m_fill);
+        AddPage(&m_text);
+    }
+    // The pages' windows go with the sheet's, before the pages do.
+    ~CDemoFormatSheet() override { DestroyWindow(); }
+    CDemoLinePage m_line;
+    CDemoFillPage m_fill;
+    CDemoTextPage m_text;
+};
+
+// The wizard's steps ask for the buttons they allow.
+class CDemoPaperStep : public CPropertyPage
+{
+public:
+    CDemoPaperStep() : CPropertyPage(IDD_DEMO_PAPER) {}
+    int m_paper = 0;
+    int m_wide = 0;
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Radio(pDX, IDC_PAPER_A4, m_paper);
+        DDX_Check(pDX, IDC_PAPER_WIDE, m_wide);
+    }
+    BOOL OnSetActive() override
+    {
+        static_cast<CPropertySheet*>(GetParent())->SetWizardButtons(PSWIZB_NEXT);
+        return CPropertyPage::OnSetActive();
+    }
+};
+
+class CDemoPagesStep : public CPropertyPage
+{
+public:
+    CDemoPagesStep() : CPropertyPage(IDD_DEMO_PAGES) {}
+    int m_count = 3;
+    int m_cover = 1;
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Text(pDX, IDC_PAGE_COUNT, m_count);
+        DDV_MinMaxInt(pDX, m_count, 1, 99);
+        DDX_Check(pDX, IDC_PAGE_COVER, m_cover);
+    }
+    BOOL OnSetActive() override
+    {
+        static_cast<CPropertySheet*>(GetParent())->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+        return CPropertyPage::OnSetActive();
+    }
+};
+
+class CDemoConfirmStep : public CPropertyPage
+{
+public:
+    CDemoConfirmStep(const CDemoPaperStep& paper, const CDemoPagesStep& pages)
+        : CPropertyPage(IDD_DEMO_CONFIRM), m_paper(paper), m_pages(pages)
+    {
+    }
+    BOOL OnSetActive() override
+    {
+        static_cast<CPropertySheet*>(GetParent())->SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
+        static const char* const kPapers[] = {"A4", "B5", "A3"};
+        const int paper = std::clamp(m_paper.m_paper, 0, 2);
+        const std::string summary = std::string("用紙: ") + kPapers[paper] + (m_paper.m_wide ? " 横向き" : " 縦向き") +
+                                    "\r\nページ数: " + std::to_string(m_pages.m_count) +
+                                    (m_pages.m_cover ? "\r\n表紙: あり" : "\r\n表紙: なし");
+        SetDlgItemText(IDC_CONFIRM_TEXT, Utf8ToCp932(summary));
+        return CPropertyPage::OnSetActive();
+    }
+
+private:
+    const CDemoPaperStep& m_paper;
+    const CDemoPagesStep& m_pages;
+};
+
+class CDemoWizard : public CPropertySheet
+{
+public:
+    explicit CDemoWizard(CWnd* pParent) : CPropertySheet(Utf8ToCp932("新規作成ウィザード").GetString(), pParent)
+    {
+        AddPage(&m_paper);
+        AddPage(&m_pages);
+        AddPage(&m_confirm);
+        SetWizardMode();
+    }
+    ~CDemoWizard() override { DestroyWindow(); }
+    CDemoPaperStep m_paper;
+    CDemoPagesStep m_pages;
+    CDemoConfirmStep m_confirm{m_paper, m_pages};
+};
+
+class CDemoMain : public CMDIFrameWnd
 {
     DECLARE_DYNCREATE(CDemoMain)
 public:
@@ -284,6 +598,16 @@ public:
     {
         CDemoDialog dlg(this);
         dlg.DoModal();
+    }
+    void OnDemoSheet()
+    {
+        CDemoFormatSheet sheet(this);
+        sheet.DoModal();
+    }
+    void OnDemoWizard()
+    {
+        CDemoWizard wizard(this);
+        wizard.DoModal();
     }
     DECLARE_COMMAND_MAP()
 
@@ -305,13 +629,15 @@ public:
 IMPLEMENT_DYNCREATE(CDemoMain, CMDIFrameWnd)
 
 BEGIN_COMMAND_MAP(CDemoMain, CMDIFrameWnd)
-ON_COMMAND(ID_DEMO_DIALOG, &CDemoMain::OnDemoDialog), END_COMMAND_MAP()
+ON_COMMAND(ID_DEMO_DIALOG, &CDemoMain::OnDemoDialog), ON_COMMAND(ID_DEMO_SHEET, &CDemoMain::OnDemoSheet),
+    ON_COMMAND(ID_DEMO_WIZARD, &CDemoMain::OnDemoWizard), END_COMMAND_MAP()
 
 } // namespace
 
 CDemoApp::CDemoApp() : CWinApp(nullptr)
 {
     AfxAddResourceTable(&Strings());
+    AfxAddDialogTemplateTable(&DemoPageTemplates());
     AfxAddMenuResourceTable(&Menus());
     AfxAddAcceleratorResources(kAccelerators, std::size(kAccelerators));
     m_strAppName = Texts().mainTitle;
@@ -324,6 +650,7 @@ CDemoApp::~CDemoApp()
         m_pMainWnd->DestroyWindow();
     AfxRemoveAcceleratorResources(kAccelerators);
     AfxRemoveMenuResourceTable(&Menus());
+    AfxRemoveDialogTemplateTable(&DemoPageTemplates());
     AfxRemoveResourceTable(&Strings());
 }
 
@@ -351,6 +678,22 @@ std::unique_ptr<CDialog> CreateDemoDialog(CWnd* pParent)
     if (!pDialog->CreateIndirect(t, pParent))
         return nullptr;
     return pDialog;
+}
+
+std::unique_ptr<CPropertySheet> CreateDemoPropertySheet(CWnd* pParent)
+{
+    auto pSheet = std::make_unique<CDemoFormatSheet>(pParent);
+    if (!pSheet->Create(pParent))
+        return nullptr;
+    return pSheet;
+}
+
+std::unique_ptr<CPropertySheet> CreateDemoWizard(CWnd* pParent)
+{
+    auto pWizard = std::make_unique<CDemoWizard>(pParent);
+    if (!pWizard->Create(pParent))
+        return nullptr;
+    return pWizard;
 }
 
 CMDIFrameWnd* CDemoApp::GetMainFrame() const

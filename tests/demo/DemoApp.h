@@ -2,7 +2,7 @@
 // for the screenshot test: one main frame with a menu, a tool bar and a
 // status bar, and two documents, each in its own child frame with a view
 // that draws shapes in the document's colours. Its Shape menu opens a dialog
-// of the basic controls.
+// of the basic controls, a three-page property sheet and a three-step wizard.
 #pragma once
 
 #include "framework/win/MDIFrameWnd.h"
@@ -11,6 +11,7 @@
 #include <memory>
 
 class CDialog;
+class CPropertySheet;
 class CWnd;
 
 class CDemoApp : public CWinApp
@@ -26,3 +27,7 @@ public:
 // The dialog of the basic controls, made modeless and visible over pParent
 // (for the screenshot); null when it cannot be made.
 std::unique_ptr<CDialog> CreateDemoDialog(CWnd* pParent);
+// The three-page format sheet and the three-step wizard, modeless and
+// visible over pParent on their first page; null when they cannot be made.
+std::unique_ptr<CPropertySheet> CreateDemoPropertySheet(CWnd* pParent);
+std::unique_ptr<CPropertySheet> CreateDemoWizard(CWnd* pParent);

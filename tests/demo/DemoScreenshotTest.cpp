@@ -2,11 +2,13 @@
 // the build folder for a person to look at.
 #include "framework/win/Dialog.h"
 #include "framework/win/Document.h"
+#include "framework/win/PropertySheet.h"
 #include "framework/win/View.h"
 #include "tests/demo/DemoApp.h"
 #include "tests/support/QtApp.h"
 
 #include <QImage>
+#include <QTabWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -61,4 +63,67 @@ TEST(DemoScreenshotTest, DialogOfTheBasicControlsIsDrawnAndSaved)
             colours.insert(shot.pixel(x, y) & 0xFFFFFF);
     EXPECT_TRUE(colours.count(qRgb(0xFF, 0xF4, 0xC0) & 0xFFFFFF));
     pDialog->DestroyWindow();
+}
+
+TEST(DemoScreenshotTest, ThreePagePropertySheetIsDrawnAndSaved)
+{
+    EnsureQtApp();
+    CDemoApp app;
+    ASSERT_TRUE(app.InitInstance());
+    std::unique_ptr<CPropertySheet> pSheet = CreateDemoPropertySheet(app.GetMainFrame());
+    ASSERT_NE(pSheet, nullptr);
+    ASSERT_EQ(pSheet->GetPageCount(), 3);
+    auto* pTabs = pSheet->GetWidget()->findChild<QTabWidget*>();
+    ASSERT_NE(pTabs, nullptr);
+    EXPECT_EQ(pTabs->count(), 3);
+    // A change on the first page enables Apply, as the picture shows.
+    CPropertyPage* pPage = pSheet->GetActivePage();
+    ASSERT_NE(pPage, nullptr);
+    pPage->SetDlgItemText(1100, "3");
+    EXPECT_TRUE(pSheet->GetDlgItem(ID_APPLY_NOW)->IsWindowEnabled());
+    PumpPending();
+
+    const QImage shot = pSheet->GetWidget()->grab().toImage();
+    ASSERT_TRUE(shot.save(QStringLiteral(TIVANE_SCREENSHOT_DIR "/window-demo-sheet.png")));
+    // The page lies inside the tabs' pane, the buttons below it.
+    CRect page;
+    pPage->GetWindowRect(&page);
+    pSheet->ScreenToClient(&page);
+    const QRect pane = pTabs->geometry();
+    EXPECT_TRUE(pane.contains(QRect(page.left, page.top, page.Width(), page.Height())));
+    CRect ok;
+    pSheet->GetDlgItem(IDOK)->GetWindowRect(&ok);
+    pSheet->ScreenToClient(&ok);
+    EXPECT_GT(ok.top, pane.bottom());
+    EXPECT_LE(ok.bottom, shot.height());
+    pSheet->DestroyWindow();
+}
+
+TEST(DemoScreenshotTest, ThreeStepWizardIsDrawnAndSaved)
+{
+    EnsureQtApp();
+    CDemoApp app;
+    ASSERT_TRUE(app.InitInstance());
+    std::unique_ptr<CPropertySheet> pWizard = CreateDemoWizard(app.GetMainFrame());
+    ASSERT_NE(pWizard, nullptr);
+    ASSERT_TRUE(pWizard->IsWizard());
+    // The second step, where Back and Next are both open.
+    pWizard->PressButton(PSBTN_NEXT);
+    EXPECT_EQ(pWizard->GetActiveIndex(), 1);
+    EXPECT_TRUE(pWizard->GetDlgItem(ID_WIZBACK)->IsWindowEnabled());
+    EXPECT_TRUE(pWizard->GetDlgItem(ID_WIZNEXT)->IsWindowVisible());
+    EXPECT_FALSE(pWizard->GetDlgItem(ID_WIZFINISH)->IsWindowVisible());
+    PumpPending();
+
+    const QImage shot = pWizard->GetWidget()->grab().toImage();
+    ASSERT_TRUE(shot.save(QStringLiteral(TIVANE_SCREENSHOT_DIR "/window-demo-wizard.png")));
+    // The last step offers Finish in Next's place; its picture too.
+    pWizard->PressButton(PSBTN_NEXT);
+    EXPECT_EQ(pWizard->GetActiveIndex(), 2);
+    EXPECT_TRUE(pWizard->GetDlgItem(ID_WIZFINISH)->IsWindowVisible());
+    EXPECT_FALSE(pWizard->GetDlgItem(ID_WIZNEXT)->IsWindowVisible());
+    PumpPending();
+    const QImage last = pWizard->GetWidget()->grab().toImage();
+    ASSERT_TRUE(last.save(QStringLiteral(TIVANE_SCREENSHOT_DIR "/window-demo-wizard-finish.png")));
+    pWizard->DestroyWindow();
 }

@@ -1,0 +1,57 @@
+// What the list box and the combo box share: their items, the platform's
+// search and sort rules over code page 932 texts, and owner drawing through
+// the parent. Not for code above the framework.
+#pragma once
+
+#include "framework/core/String.h"
+#include "framework/win/OwnerDraw.h"
+#include "framework/win/Wnd.h"
+
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+struct CListItem
+{
+    CString strText;
+    DWORD_PTR data = 0;
+    int nHeight = 0; // a variable owner-drawn item's measured height
+};
+
+// The platform compares item texts without regard to ASCII case, byte by
+// byte otherwise (double-byte characters in code page 932 order).
+int AfxCompareItemText(const CString& a, const CString& b);
+// The first item from after nStart (wrapping round; -1: from the top) whose
+// text starts with (bExact: equals) the text, ignoring ASCII case; with
+// bByData the item data is compared with data instead. -1 when none.
+int AfxFindListItem(const std::vector<CListItem>& items, int nStart, LPCSTR pszText, DWORD_PTR data, bool bByData,
+                    bool bExact);
+
+// Sends an owner-draw message to the control's parent; a parent that leaves
+// it alone (answers 0) lets the control handle it (reflection).
+LRESULT AfxSendOwnerDrawMessage(CWnd* pCtl, UINT message, void* pStruct);
+// Draws one owner-drawn item: the DC given to WM_DRAWITEM draws on an image
+// of the item (in the control's client coordinates) that is then painted.
+void AfxDrawOwnerItem(CWnd* pCtl, QPainter* pPainter, const QRect& rect, DRAWITEMSTRUCT di, const QColor& background);
+
+// The item painter of an owner-drawn list: painting and sizes come from
+// the control.
+class CListItemDelegate : public QStyledItemDelegate
+{
+public:
+    using PaintFn = std::function<void(QPainter*, const QStyleOptionViewItem&, int)>;
+    using SizeFn = std::function<int(int)>;
+    CListItemDelegate(PaintFn paint, SizeFn height, QObject* pParent)
+        : QStyledItemDelegate(pParent), m_paint(std::move(paint)), m_height(std::move(height))
+    {
+    }
+    void paint(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    PaintFn m_paint;
+    SizeFn m_height;
+};
