@@ -384,27 +384,9 @@ int CComboBox::Insert(int nIndex, LPARAM lParam, bool bSorted)
         item.data = static_cast<DWORD_PTR>(lParam);
     if (bSorted)
     {
-        nIndex = count;
-        for (int i = 0; i < count; ++i)
-        {
-            int cmp = 0;
-            if (HasStrings())
-                cmp = AfxCompareItemText(item.strText, m_items[static_cast<size_t>(i)].strText);
-            else
-            {
-                COMPAREITEMSTRUCT ci{
-                    ODT_COMBOBOX,         static_cast<UINT>(GetDlgCtrlID()),    this, static_cast<UINT>(-1), item.data,
-                    static_cast<UINT>(i), m_items[static_cast<size_t>(i)].data, 0};
-                cmp = static_cast<int>(AfxSendOwnerDrawMessage(this, WM_COMPAREITEM, &ci));
-                if (!AfxIsLiveWindow(this))
-                    return CB_ERR;
-            }
-            if (cmp < 0)
-            {
-                nIndex = i;
-                break;
-            }
-        }
+        nIndex = AfxSortedInsertIndex(this, ODT_COMBOBOX, m_items, item, HasStrings());
+        if (nIndex < 0)
+            return CB_ERR;
     }
     else if (nIndex < 0 || nIndex > count)
     {

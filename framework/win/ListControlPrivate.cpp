@@ -116,3 +116,32 @@ QSize CListItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
 {
     return {option.rect.width() > 0 ? option.rect.width() : 10, std::max(1, m_height(index.row()))};
 }
+
+int AfxSortedInsertIndex(CWnd* pCtl, UINT nCtlType, const std::vector<CListItem>& items, const CListItem& item,
+                         bool bHasStrings)
+{
+    const int count = static_cast<int>(items.size());
+    for (int i = 0; i < count; ++i)
+    {
+        int cmp = 0;
+        if (bHasStrings)
+            cmp = AfxCompareItemText(item.strText, items[static_cast<size_t>(i)].strText);
+        else
+        {
+            COMPAREITEMSTRUCT ci{nCtlType,
+                                 static_cast<UINT>(pCtl->GetDlgCtrlID()),
+                                 pCtl,
+                                 static_cast<UINT>(-1),
+                                 item.data,
+                                 static_cast<UINT>(i),
+                                 items[static_cast<size_t>(i)].data,
+                                 0};
+            cmp = static_cast<int>(AfxSendOwnerDrawMessage(pCtl, WM_COMPAREITEM, &ci));
+            if (!AfxIsLiveWindow(pCtl))
+                return -1;
+        }
+        if (cmp < 0)
+            return i;
+    }
+    return count;
+}

@@ -33,6 +33,12 @@ int AfxFindListItem(const std::vector<CListItem>& items, int nStart, LPCSTR pszT
 // Sends an owner-draw message to the control's parent; a parent that leaves
 // it alone (answers 0) lets the control handle it (reflection).
 LRESULT AfxSendOwnerDrawMessage(CWnd* pCtl, UINT message, void* pStruct);
+
+// Where item goes in a sorted list: by text, or asked of the owner through
+// WM_COMPAREITEM (nCtlType ODT_LISTBOX or ODT_COMBOBOX) when the list keeps
+// no strings. -1 when the control went away while the owner was asked.
+int AfxSortedInsertIndex(CWnd* pCtl, UINT nCtlType, const std::vector<CListItem>& items, const CListItem& item,
+                         bool bHasStrings);
 // Draws one owner-drawn item: the DC given to WM_DRAWITEM draws on an image
 // of the item (in the control's client coordinates) that is then painted.
 void AfxDrawOwnerItem(CWnd* pCtl, QPainter* pPainter, const QRect& rect, DRAWITEMSTRUCT di, const QColor& background);
