@@ -27,6 +27,8 @@ constexpr int MaxPointCount = static_cast<int>(std::numeric_limits<LONG>::max() 
 constexpr int ArcOutlineSteps = 40;
 constexpr int EllipseOutlineCount = 40;
 constexpr int RoundRectOutlineCount = 32;
+// The longest relation-symbol outline is the correlation's 15 points.
+constexpr size_t RelationOutlineMaxCount = 64;
 
 // The largest off-screen picture a curve is measured on; a larger extent
 // (only a hostile record has one) is measured by its points alone.
@@ -333,10 +335,24 @@ void COlvoObject::ConvertToPolygon()
         outline.resize(RoundRectOutlineCount);
         GetRoundRectPoints(outline.data(), RoundRectOutlineCount, 100, false);
         break;
+    case CauseEffect:
+    case Opposition:
+    case MutualRelation:
+    case Correlation: {
+        // The arrow outlines belong to the drawing layer; without it the
+        // symbol stays as it is.
+        IElementServices* pServices = GetElementServices();
+        if (pServices == nullptr)
+            return;
+        if (!pServices->GetRelationSymbolOutline(*this, outline) || outline.empty() ||
+            outline.size() > RelationOutlineMaxCount)
+            return;
+        // A polygon is tied to nothing.
+        SetLinkFromObject(nullptr);
+        SetLinkToObject(nullptr);
+        break;
+    }
     default:
-        // The relation symbols take their outline from the shape painter's
-        // arrow outlines, which the drawing layer owns; until it offers them
-        // they stay as they are, like every kind without an outline.
         return;
     }
 

@@ -7,7 +7,10 @@
 // what the element itself sets and nothing more.
 #pragma once
 
+#include "framework/core/Geometry.h"
 #include "framework/core/Types.h"
+
+#include <vector>
 
 class CArchive;
 class CDC;
@@ -59,6 +62,11 @@ public:
     // chunks), making the box first when reading. False when it cannot: the
     // stream then cannot go on, since the RTF's end is found only by parsing.
     virtual bool SerializeRichText(COlvoObject& frame, CArchive& ar) = 0;
+
+    // The outline a relation symbol (cause and effect, opposition, mutual
+    // relation, correlation) becomes as a polygon: the drawing layer's arrow
+    // outline at 100 % in the element's own frame. False when it has none.
+    virtual bool GetRelationSymbolOutline(COlvoObject& element, std::vector<POINT>& outline) = 0;
 };
 
 // The installed services, or null. The caller keeps the object alive.

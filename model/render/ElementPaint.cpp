@@ -25,6 +25,14 @@ ElementPainter GetKindPainter(int nKind)
     return nKind > 0 && nKind < kKinds ? g_kindPainters[nKind].load() : nullptr;
 }
 
+void RegisterKindPainters()
+{
+    RegisterRelationSymbolPainters();
+    RegisterFigurePainters();
+    RegisterLinePainters();
+    RegisterArcPainters();
+}
+
 void SetPaintStep(PaintStep step, ElementPainter painter)
 {
     g_steps[static_cast<size_t>(step)].store(painter);

@@ -48,6 +48,14 @@ using ElementPainter = void (*)(const ElementPaint& paint);
 void SetKindPainter(int nKind, ElementPainter painter);
 ElementPainter GetKindPainter(int nKind);
 
+// Fills the table with every painter file's kinds (each file's
+// Register...Painters below); the program and the tests call it once.
+void RegisterKindPainters();
+void RegisterRelationSymbolPainters(); // 5, 6, 7, 35, 36
+void RegisterFigurePainters();         // 8, 9, 10, 12, 26
+void RegisterLinePainters();           // 11, 13, 14, 20, 24, 25
+void RegisterArcPainters();            // 17, 18, 19
+
 // Steps that belong to other painters but are called by the entry.
 enum class PaintStep
 {

@@ -17,8 +17,11 @@
 #include "model/render/ScaledStyle.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
+#include <numbers>
 
 using namespace ElementKind;
 
@@ -317,6 +320,13 @@ void CShapePainter::DrawChord()
     DrawShape(ShapeArgs{Shape::Chord});
 }
 
+void CShapePainter::DrawEllipse()
+{
+    if (m_pDC == nullptr)
+        return;
+    DrawShape(ShapeArgs{Shape::Ellipse});
+}
+
 void CShapePainter::DrawArcGuide()
 {
     if (!m_bSelectionMode || !m_pElement->IsPointEditMode())
@@ -382,6 +392,9 @@ CRgn* CShapePainter::MakeShapeRegion(const ShapeArgs& a, bool bInclusive) const
         break;
     case Shape::Chord:
         bMade = CreateChordRegion(*pRgn, m_x[0], m_y[0], m_x[1] + grow, m_y[1] + grow, m_x[2], m_y[2], m_x[3], m_y[3]);
+        break;
+    case Shape::Ellipse:
+        bMade = pRgn->CreateEllipticRgn(m_x[0], m_y[0], m_x[1] + grow, m_y[1] + grow);
         break;
     }
     if (!bMade)
@@ -463,6 +476,9 @@ bool CShapePainter::FillGradient(const ShapeArgs& a)
     case Shape::Chord:
         FillGradientChord(m_pDC, m_x[0], m_y[0], m_x[1], m_y[1], m_x[2], m_y[2], m_x[3], m_y[3], c, n, fx, px, py);
         break;
+    case Shape::Ellipse:
+        FillGradientEllipse(m_pDC, m_x[0], m_y[0], m_x[1], m_y[1], c, n, fx, px, py);
+        break;
     }
     return true;
 }
@@ -483,6 +499,9 @@ void CShapePainter::StrokeShape(const ShapeArgs& a, LOGPEN* pStyle)
     case Shape::Chord:
         DrawStyledChord(m_pDC, m_x[0], m_y[0], m_x[1], m_y[1], m_x[2], m_y[2], m_x[3], m_y[3], pStyle);
         break;
+    case Shape::Ellipse:
+        DrawStyledEllipse(m_pDC, m_x[0], m_y[0], m_x[1], m_y[1], pStyle);
+        break;
     }
 }
 
@@ -501,6 +520,9 @@ void CShapePainter::PlainShape(const ShapeArgs& a)
         break;
     case Shape::Chord:
         m_pDC->Chord(m_x[0], m_y[0], m_x[1], m_y[1], m_x[2], m_y[2], m_x[3], m_y[3]);
+        break;
+    case Shape::Ellipse:
+        m_pDC->Ellipse(m_x[0], m_y[0], m_x[1], m_y[1]);
         break;
     }
 }
@@ -557,7 +579,8 @@ void CShapePainter::DrawShape(const ShapeArgs& a)
 void CShapePainter::Highlight(const ShapeArgs& a)
 {
     {
-        std::unique_ptr<CRgn> clip(MakeShapeRegion(a, a.shape == Shape::Pie || a.shape == Shape::Chord));
+        std::unique_ptr<CRgn> clip(
+            MakeShapeRegion(a, a.shape == Shape::Pie || a.shape == Shape::Chord || a.shape == Shape::Ellipse));
         const CRect rc = m_pElement->GetRect(m_nZoom, true, false, true, true);
         if (clip)
             TintRect(rc, clip.get());
@@ -570,4 +593,194 @@ void CShapePainter::Highlight(const ShapeArgs& a)
     CDCSelection sel(m_pDC, &outline);
     sel.SelectStock(NULL_BRUSH);
     PlainShape(a);
+}
+
+// ---- relation symbol outlines
+
+namespace
+{
+
+int Trunc(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int>(std::clamp(std::trunc(v), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
+// Sine and cosine of the axis; exact when the band's edge runs along an
+// axis, so that a symbol drawn straight keeps whole offsets.
+void AxisSinCos(const int* x, const int* y, double angle, double& sn, double& cs)
+{
+    sn = std::sin(angle);
+    cs = std::cos(angle);
+    if (x[0] == x[1])
+    {
+        sn = 0;
+        cs = cs < 0 ? -1 : 1;
+    }
+    else if (y[0] == y[1])
+    {
+        cs = 0;
+        sn = sn < 0 ? -1 : 1;
+    }
+}
+
+} // namespace
+
+int CShapePainter::GetArrowPoints(POINT* pts)
+{
+    if (pts == nullptr)
+        return 7;
+    const int w = m_nThickness, h = w * 25 / 100, l = m_nShortSide / 2;
+    double sn = 0, cs = 0;
+    AxisSinCos(m_x, m_y, m_dAngle, sn, cs);
+    const int hc = Trunc(h * cs), hs = Trunc(h * sn), ls = Trunc(l * sn), lc = Trunc(l * cs);
+    const POINT SL = GetPoint(0), EL = GetPoint(1), ER = GetPoint(2), SR = GetPoint(3);
+    pts[0] = {SL.x + (SR.x - SL.x) * 25 / 100, SL.y + (SR.y - SL.y) * 25 / 100};
+    pts[1] = {EL.x - hc - ls, EL.y + hs - lc};
+    pts[2] = {EL.x - ls, EL.y - lc};
+    pts[3] = {EL.x + (ER.x - EL.x) / 2, EL.y + (ER.y - EL.y) / 2};
+    pts[4] = {ER.x - ls, ER.y - lc};
+    pts[5] = {ER.x + hc - ls, ER.y - hs - lc};
+    pts[6] = {SR.x + (SL.x - SR.x) * 25 / 100, SR.y + (SL.y - SR.y) * 25 / 100};
+    return 7;
+}
+
+int CShapePainter::GetOppositionPoints(POINT* pts)
+{
+    if (pts == nullptr)
+        return 14;
+    const double t30 = std::tan(0.5235987757948966), t60 = std::tan(1.047197551);
+    const int w = m_nThickness, m = m_nShortSide;
+    const int b = w / 2, q = w * 25 / 100, d = w / 10;
+    const double A = t30 * (4 * m) * 0.1, U = t60 * m * 0.1;
+    const int a = Trunc(A), u = Trunc(U);
+    const int I = Trunc(t30 * (25 * m) * 0.01 + u);
+    const POINT SL = GetPoint(0), EL = GetPoint(1), ER = GetPoint(2), SR = GetPoint(3);
+    const auto put = [&](std::initializer_list<POINT> list) {
+        int i = 0;
+        for (const POINT& p : list)
+            pts[i++] = p;
+    };
+    if (SL.x == EL.x)
+    {
+        const int s = SL.y < EL.y ? 1 : -1;
+        put({{SL.x - s * b, SL.y + s * a},
+             {SL.x - s * d, SL.y},
+             {SL.x, SL.y + s * u},
+             {SL.x - s * q, SL.y + s * I},
+             {EL.x - s * q, EL.y - s * I},
+             {EL.x, EL.y - s * u},
+             {EL.x - s * d, EL.y},
+             {EL.x - s * b, EL.y - s * a},
+             {ER.x + s * d, ER.y},
+             {ER.x, ER.y - s * u},
+             {ER.x + s * q, ER.y - s * I},
+             {SR.x + s * q, SR.y + s * I},
+             {SR.x, SR.y + s * u},
+             {SR.x + s * d, SR.y}});
+        return 14;
+    }
+    if (SL.y == EL.y)
+    {
+        const int s = SL.x < EL.x ? 1 : -1;
+        put({{SL.x + s * a, SL.y + s * b},
+             {SL.x, SL.y + s * d},
+             {SL.x + s * u, SL.y},
+             {SL.x + s * I, SL.y + s * q},
+             {EL.x - s * I, EL.y + s * q},
+             {EL.x - s * u, EL.y},
+             {EL.x, EL.y + s * d},
+             {EL.x - s * a, EL.y + s * b},
+             {ER.x, ER.y - s * d},
+             {ER.x - s * u, ER.y},
+             {ER.x - s * I, ER.y - s * q},
+             {SR.x + s * I, SR.y - s * q},
+             {SR.x + s * u, SR.y},
+             {SR.x, SR.y - s * d}});
+        return 14;
+    }
+    const double pi = std::numbers::pi;
+    const double th = m_dAngle, sn = std::sin(th), cs = std::cos(th);
+    const double G = std::sqrt(static_cast<double>(b) * b + A * A);
+    const double alpha = pi - (pi / 2 - th) - 1.047197551 - std::asin(G > 0 ? d / G : 0.0);
+    const int M = Trunc(G * std::cos(alpha)), N = Trunc(G * std::sin(alpha));
+    const int O = Trunc(cs * w * 0.1), K = Trunc(sn * w * 0.1);
+    const int P = Trunc(U * sn), Q = Trunc(U * cs);
+    const double J = std::sqrt(static_cast<double>(q) * q + static_cast<double>(I) * I);
+    const double beta = J > 0 ? std::acos(I / J) : 0.0;
+    const int R = Trunc(J * std::sin(th - beta)), S = Trunc(J * std::cos(th - beta));
+    const int V1 = Trunc(J * std::cos(pi / 2 - th - beta)), V2 = Trunc(J * std::sin(pi / 2 - th - beta));
+    put({{SL.x - M, SL.y + N},
+         {SL.x - O, SL.y + K},
+         {SL.x + P, SL.y + Q},
+         {SL.x + R, SL.y + S},
+         {EL.x - V1, EL.y - V2},
+         {EL.x - P, EL.y - Q},
+         {EL.x - O, EL.y + K},
+         {ER.x + M, ER.y - N},
+         {ER.x + O, ER.y - K},
+         {ER.x - P, ER.y - Q},
+         {ER.x - R, ER.y - S},
+         {SR.x + V1, SR.y + V2},
+         {SR.x + P, SR.y + Q},
+         {SR.x + O, SR.y - K}});
+    return 14;
+}
+
+int CShapePainter::GetDoubleArrowPoints(POINT* pts)
+{
+    if (pts == nullptr)
+        return 10;
+    const int w = m_nThickness, L = m_nLength;
+    // Heads of a short symbol share two thirds of its length.
+    const int o = w * 3 / 2 >= L ? 2 * L / 3 : w;
+    m_nShortSide = o;
+    double sn = 0, cs = 0;
+    AxisSinCos(m_x, m_y, m_dAngle, sn, cs);
+    const int D = Trunc(o * sn * 0.5), F = Trunc(cs * o * 0.5);
+    const int G = Trunc(cs * w * 0.25), K = Trunc(sn * w * 0.25);
+    const POINT SL = GetPoint(0), EL = GetPoint(1), ER = GetPoint(2), SR = GetPoint(3);
+    pts[0] = {SL.x + (ER.x - EL.x) / 2, SL.y + (ER.y - EL.y) / 2};
+    pts[1] = {SL.x + D, SL.y + F};
+    pts[2] = {SL.x + D - G, SL.y + F + K};
+    pts[3] = {EL.x - G - D, EL.y + K - F};
+    pts[4] = {EL.x - D, EL.y - F};
+    pts[5] = {EL.x + (ER.x - EL.x) / 2, EL.y + (ER.y - EL.y) / 2};
+    pts[6] = {ER.x - D, ER.y - F};
+    pts[7] = {ER.x + G - D, ER.y - K - F};
+    pts[8] = {SR.x + D + G, SR.y + F - K};
+    pts[9] = {SR.x + D, SR.y + F};
+    return 10;
+}
+
+int CShapePainter::GetHalfArrowPoints(POINT* pts, bool bTurned)
+{
+    if (pts == nullptr)
+        return 7;
+    const double angle = m_dAngle;
+    int x[4], y[4];
+    std::copy(m_x, m_x + 4, x);
+    std::copy(m_y, m_y + 4, y);
+    if (bTurned)
+    {
+        m_dAngle += std::numbers::pi;
+        std::swap(m_x[0], m_x[2]);
+        std::swap(m_y[0], m_y[2]);
+        std::swap(m_x[1], m_x[3]);
+        std::swap(m_y[1], m_y[3]);
+    }
+    // 3/8 of the half's width (4/7 of the nominal one) aside.
+    const double k = m_nZoom * static_cast<double>(m_pElement->GetHeightTenths()) * 0.0002142857142857143;
+    const int dx = Trunc(std::round(k * std::cos(m_dAngle))), dy = -Trunc(std::round(k * std::sin(m_dAngle)));
+    for (int i = 0; i < 4; ++i)
+    {
+        m_x[i] += dx;
+        m_y[i] += dy;
+    }
+    GetArrowPoints(pts);
+    m_dAngle = angle;
+    std::copy(x, x + 4, m_x);
+    std::copy(y, y + 4, m_y);
+    return 7;
 }

@@ -58,7 +58,27 @@ public:
     // zoom, clipped to the region.
     void FillPicture(CRgn* pClip);
 
+    // The painter's rectangle as an ellipse, with the same fill, outline and
+    // highlight steps as the other shapes.
+    void DrawEllipse();
+
     static const POINT* const GradientOriginNone;
+
+    // ---- outlines of the relation symbols, from the band (points 0 to 3:
+    // start left, end left, end right, start right). Each answers its
+    // count; without a buffer it writes nothing.
+    // The cause-and-effect arrow, 7 points.
+    int GetArrowPoints(POINT* pts);
+    // The opposition symbol, 14 points: a bar notched at both ends.
+    int GetOppositionPoints(POINT* pts);
+    int GetCurvedArrowPoints(POINT* pts) { return GetOppositionPoints(pts); }
+    // The mutual-relation symbol, 10 points; keeps its head length as the
+    // short side.
+    int GetDoubleArrowPoints(POINT* pts);
+    // One half of the correlation symbol, 7 points: the arrow of the band
+    // moved aside by 3/8 of its width; turned, it points back along the
+    // axis from the other side.
+    int GetHalfArrowPoints(POINT* pts, bool bTurned);
 
     // ---- what the painters read
     COlvoObject* GetElement() const { return m_pElement; }
@@ -134,7 +154,8 @@ private:
         Polygon,
         RoundRect,
         Pie,
-        Chord
+        Chord,
+        Ellipse
     };
     struct ShapeArgs
     {

@@ -99,6 +99,13 @@ public:
         return serializeRichText && serializeRichText(frame, ar);
     }
 
+    // Conversion tests set this; without it a relation symbol has no outline.
+    std::function<bool(COlvoObject&, std::vector<POINT>&)> relationSymbolOutline;
+    bool GetRelationSymbolOutline(COlvoObject& e, std::vector<POINT>& outline) override
+    {
+        return relationSymbolOutline && relationSymbolOutline(e, outline);
+    }
+
     static std::string Tag(const char* name, const COlvoObject& e, int n)
     {
         return std::string(name) + "(" + std::to_string(e.GetType()) + "," + std::to_string(n) + ")";

@@ -7,6 +7,7 @@
 // top to bottom, left to right (three colours) and centre outward; a double
 // line round a rounded rectangle; a dashed frame without fill; a pie; a
 // chord; transparency 3 and 7 over the striped paper.
+#include "model/render/LinePainters.h"
 #include "tests/model/render/RenderTestSupport.h"
 
 #include <QImage>
@@ -69,6 +70,201 @@ std::unique_ptr<COlvoObject> Column(int col, RECT rc)
     return e;
 }
 
+// The real painters of relation symbols, bridges, rectangles, ellipses,
+// junction points and rounded rectangles: each in a 100 x 70 cell whose
+// top-left is (ox, oy) in page units. A turned figure keeps its turned top
+// edge and its angle.
+constexpr int kFigureCount = 14;
+constexpr int kFigureCellW = 100, kFigureCellH = 70;
+std::unique_ptr<COlvoObject> SheetFigure(int i, int ox, int oy)
+{
+    using namespace ElementKind;
+    const COLORREF ink = RGB(0, 0, 128), fill = RGB(255, 200, 0);
+    auto at = [&](int kind, int l, int t, int r, int b, int tenths, double angle = 0) {
+        auto e = MakeFigure(kind, RECT{ox + l, oy + t, ox + r, oy + b}, ink, fill, 2);
+        e->m_ObjectData.Property.Figure.Width = tenths;
+        e->m_ObjectData.Property.Figure.Angle = angle;
+        return e;
+    };
+    switch (i)
+    {
+    case 0:
+        return at(CauseEffect, 10, 60, 90, 10, 300);
+    case 1:
+        return at(Opposition, 10, 35, 90, 35, 300);
+    case 2:
+        return at(MutualRelation, 10, 10, 90, 60, 300);
+    case 3:
+        return at(Correlation, 10, 35, 90, 35, 400);
+    case 4: {
+        auto e = at(Ripple, 10, 35, 90, 30, 1000);
+        e->m_ObjectData.DiagramStyle.Background = CLR_NONE;
+        return e;
+    }
+    case 5:
+        return at(Bridge, 10, 25, 90, 25, 200);
+    case 6:
+        return at(Bridge, 15, 60, 85, 10, 200);
+    case 7:
+        return at(Rectangle, 10, 10, 90, 10, 500);
+    case 8:
+        return at(Rectangle, 24, 39, 76, 11, 300, 0.5);
+    case 9:
+        return at(Ellipse, 10, 10, 90, 10, 500);
+    case 10:
+        return at(Ellipse, 24, 39, 76, 11, 300, 0.5);
+    case 11: {
+        auto e = at(RoundRect, 10, 10, 90, 10, 500);
+        e->SetRoundCorner(0, 16, 16);
+        return e;
+    }
+    case 12: {
+        auto e = at(RoundRect, 24, 39, 76, 11, 300, 0.5);
+        e->SetRoundCorner(1, 25, 25);
+        return e;
+    }
+    default:
+        return at(JunctionPoint, 35, 20, 65, 50, 0);
+    }
+}
+
+// Rows: colour, grey, black and white at 100 %; colour at 50 %; colour at
+// 200 % in two lines. Returns the y below them.
+int DrawFigureRows(RasterFixture& sheet, int y)
+{
+    RegisterRelationSymbolPainters();
+    RegisterFigurePainters();
+    auto row = [&](DWORD flags, int zoom, int first, int last) {
+        for (int i = first; i < last; ++i)
+        {
+            const int x = kGap + (i - first) * (kFigureCellW * zoom / 100 + kGap);
+            SheetFigure(i, x * 100 / zoom, y * 100 / zoom)->Draw(&sheet.dc, zoom, flags, true, nullptr, nullptr);
+        }
+        y += kFigureCellH * zoom / 100 + kGap;
+    };
+    for (DWORD mode : {DrawModeColor, DrawModeGray, DrawModeMonochrome})
+        row(mode, 100, 0, kFigureCount);
+    row(DrawModeColor, 50, 0, kFigureCount);
+    row(DrawModeColor, 200, 0, kFigureCount / 2);
+    row(DrawModeColor, 200, kFigureCount / 2, kFigureCount);
+    return y;
+}
+constexpr int kFigureRowsHeight = 3 * (kFigureCellH + kGap) + (kFigureCellH / 2 + kGap) + 2 * (2 * kFigureCellH + kGap);
+
+// The line, polygon, sector, bow and arc painters: each in a 100 x 70 cell
+// whose top-left is (ox, oy) in page units.
+constexpr int kLineSheetCount = 15;
+std::unique_ptr<COlvoObject> SheetLine(int i, int ox, int oy)
+{
+    using namespace ElementKind;
+    const COLORREF ink = RGB(0, 0, 128), red = RGB(200, 30, 30), fill = RGB(255, 200, 0);
+    auto line = [&](int kind, POINT a, POINT b, int shape, int ends, COLORREF c, SHORT w) {
+        auto e = MakeFigure(kind, RECT{ox + a.x, oy + a.y, ox + b.x, oy + b.y}, c, CLR_NONE, w);
+        e->m_ObjectData.Property.Figure.Brush = shape;
+        e->m_ObjectData.Property.Figure.Width = ends;
+        return e;
+    };
+    auto points = [&](std::unique_ptr<COlvoObject> e, std::initializer_list<POINT> pts) {
+        for (const POINT& p : pts)
+            e->AddPoint(ox + p.x, oy + p.y, -1);
+        return e;
+    };
+    auto figure = [&](int kind, COLORREF bg, SHORT w, int shape, int ends) {
+        auto e = MakeFigure(kind, RECT{ox, oy, ox, oy}, ink, bg, w);
+        e->m_ObjectData.DiagramStyle.Shape = 0;
+        e->m_ObjectData.Property.Figure.Brush = shape;
+        e->m_ObjectData.Property.Figure.Width = ends;
+        return e;
+    };
+    auto arc = [&](int kind, POINT a, POINT b, COLORREF bg) {
+        auto e = MakeFigure(kind, RECT{ox + 10, oy + 10, ox + 90, oy + 60}, red, bg, 2);
+        SetArcEnds(*e, POINT{ox + a.x, oy + a.y}, POINT{ox + b.x, oy + b.y});
+        return e;
+    };
+    switch (i)
+    {
+    case 0:
+        return line(Line, {10, 60}, {90, 10}, 1, 3, red, 2);
+    case 1:
+        return line(Line, {50, 5}, {50, 65}, 2, 3, ink, 1);
+    case 2:
+        return line(Line, {10, 35}, {90, 35}, 3, 3, red, 3);
+    case 3: {
+        auto e = line(Line, {10, 10}, {90, 60}, 0, 1, RGB(0, 128, 0), 2);
+        e->m_ObjectData.DiagramStyle.Style = 1;
+        return e;
+    }
+    case 4:
+        return line(Line, {10, 50}, {90, 20}, 2, 2, ink, static_cast<SHORT>(0x8000));
+    case 5: {
+        auto e = line(ConnectLine, {90, 60}, {10, 10}, 1, 2, red, 0);
+        e->m_ObjectData.DiagramStyle.Style = 2;
+        return e;
+    }
+    case 6: {
+        auto e = points(line(Line, {10, 60}, {90, 10}, 1, 3, red, 2), {{10, 60}, {10, 10}, {50, 40}, {90, 10}});
+        e->m_ObjectData.Property.Figure.LinkType = 2;
+        return e;
+    }
+    case 7:
+        return points(figure(Polyline, CLR_NONE, 2, 1, 3), {{10, 60}, {30, 10}, {60, 50}, {90, 15}});
+    case 8: {
+        auto e = points(figure(Polyline, CLR_NONE, 1, 3, 2), {{10, 60}, {30, 10}, {60, 50}, {90, 15}});
+        e->m_ObjectData.DiagramStyle.Shape = 1;
+        return e;
+    }
+    case 9:
+        return points(figure(Bezier, CLR_NONE, 2, 2, 3),
+                      {{10, 60}, {20, 5}, {50, 5}, {60, 35}, {70, 65}, {90, 60}, {90, 10}});
+    case 10: {
+        auto e = points(figure(Polygon, RGB(220, 40, 40), 2, 6, 0), {{10, 10}, {90, 20}, {70, 60}, {40, 40}, {15, 60}});
+        e->m_ObjectData.Property.Figure.SubColor0 = RGB(255, 255, 200);
+        return e;
+    }
+    case 11: {
+        auto e = points(figure(Polygon, RGB(0, 60, 200), 1, 1, 0), {{10, 10}, {90, 10}, {90, 60}, {50, 30}, {10, 60}});
+        FigureProperty& f = e->m_ObjectData.Property.Figure;
+        f.SubColorCount = 2;
+        f.SubColor0 = RGB(255, 255, 255);
+        f.SubColor1 = RGB(0, 160, 0);
+        f.GradationEffect = 2;
+        return e;
+    }
+    case 12:
+        return arc(Sector, {90, 35}, {50, 10}, fill);
+    case 13:
+        return arc(Bow, {90, 25}, {10, 25}, fill);
+    default: {
+        auto e = arc(Arc, {90, 35}, {20, 55}, CLR_NONE);
+        e->m_ObjectData.Property.Figure.Brush = 1;
+        e->m_ObjectData.Property.Figure.Width = 3;
+        return e;
+    }
+    }
+}
+
+// Rows: colour, grey, black and white at 100 %; colour at 50 %; colour at
+// 200 % in two lines. Returns the y below them.
+int DrawLineRows(RasterFixture& sheet, int y)
+{
+    RegisterLinePainters();
+    RegisterArcPainters();
+    auto row = [&](DWORD flags, int zoom, int first, int last) {
+        for (int i = first; i < last; ++i)
+        {
+            const int x = kGap + (i - first) * (kFigureCellW * zoom / 100 + kGap);
+            SheetLine(i, x * 100 / zoom, y * 100 / zoom)->Draw(&sheet.dc, zoom, flags, true, nullptr, nullptr);
+        }
+        y += kFigureCellH * zoom / 100 + kGap;
+    };
+    for (DWORD mode : {DrawModeColor, DrawModeGray, DrawModeMonochrome})
+        row(mode, 100, 0, kLineSheetCount);
+    row(DrawModeColor, 50, 0, kLineSheetCount);
+    row(DrawModeColor, 200, 0, (kLineSheetCount + 1) / 2);
+    row(DrawModeColor, 200, (kLineSheetCount + 1) / 2, kLineSheetCount);
+    return y;
+}
+
 TEST(RenderContactSheet, WritesTheSheet)
 {
     StandInPainters painters;
@@ -76,7 +272,7 @@ TEST(RenderContactSheet, WritesTheSheet)
                            DrawModeSketch, DrawModeHighlight,  DrawModeSilhouette};
     const int rows = static_cast<int>(std::size(modes)) + 2;
     const int width = kGap + kColumns * (2 * kCell + kGap) + kCell;
-    const int height = kGap + (rows - 1) * (kCell + kGap) + 3 * kCell + kGap;
+    const int height = kGap + (rows - 1) * (kCell + kGap) + 3 * kCell + kGap + 2 * kFigureRowsHeight;
     RasterFixture sheet(width, height, RGB(250, 250, 250));
     // Stripes, so that transparency and missing fills show.
     CBrush stripe(RGB(225, 225, 235));
@@ -108,6 +304,8 @@ TEST(RenderContactSheet, WritesTheSheet)
         drawRow(mode, 100);
     drawRow(DrawModeColor, 50);
     drawRow(DrawModeColor, 200);
+    y = DrawFigureRows(sheet, y);
+    y = DrawLineRows(sheet, y);
 
     const QImage image = sheet.Pixels();
     const std::string path = std::string(TIVANE_BINARY_DIR) + "/render-contact-sheet.png";
