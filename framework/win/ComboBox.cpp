@@ -560,6 +560,12 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     const bool bValid = index >= 0 && index < count;
     switch (message)
     {
+    case WM_CREATE:
+        // The height a drop-down combo is made with includes its dropped
+        // list; the closed control is one field high.
+        if (QWidget* w = GetWidget(); w != nullptr && Type() != CBS_SIMPLE)
+            w->resize(w->width(), w->sizeHint().height());
+        return CWnd::DefWindowProc(message, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS | (EditPart() != nullptr ? DLGC_HASSETSEL : 0);
     case WM_SETFOCUS:

@@ -7,9 +7,15 @@
 #include "framework/win/Button.h"
 #include "framework/win/ComboBox.h"
 #include "framework/win/Edit.h"
+#include "framework/win/HeaderCtrl.h"
 #include "framework/win/ListBox.h"
+#include "framework/win/Progress.h"
 #include "framework/win/ScrollBar.h"
+#include "framework/win/Slider.h"
+#include "framework/win/SpinButton.h"
 #include "framework/win/Static.h"
+#include "framework/win/TabCtrl.h"
+#include "framework/win/ToolTipCtrl.h"
 #include "framework/win/WndPrivate.h"
 
 #include <QApplication>
@@ -205,6 +211,18 @@ std::unique_ptr<CWnd> AfxCreateDialogControl(const CString& strClass)
         return std::make_unique<CListBox>();
     if (strcasecmp(name, "ComboBox") == 0)
         return std::make_unique<CComboBox>();
+    if (strcasecmp(name, "msctls_updown32") == 0)
+        return std::make_unique<CSpinButtonCtrl>();
+    if (strcasecmp(name, "msctls_trackbar32") == 0)
+        return std::make_unique<CSliderCtrl>();
+    if (strcasecmp(name, "msctls_progress32") == 0)
+        return std::make_unique<CProgressCtrl>();
+    if (strcasecmp(name, "SysTabControl32") == 0)
+        return std::make_unique<CTabCtrl>();
+    if (strcasecmp(name, "SysHeader32") == 0)
+        return std::make_unique<CHeaderCtrl>();
+    if (strcasecmp(name, "tooltips_class32") == 0)
+        return std::make_unique<CToolTipCtrl>();
     auto& classes = Registered();
     auto it = classes.find(name);
     return it != classes.end() ? it->second() : nullptr;
@@ -266,5 +284,7 @@ UINT AfxCtlColorOf(CWnd* pCtl)
         return CTLCOLOR_SCROLLBAR;
     if (pCtl->IsKindOf(RUNTIME_CLASS(CListBox)))
         return CTLCOLOR_LISTBOX;
+    // Statics, and the track bar, up-down and progress controls, which the
+    // platform colours as statics.
     return CTLCOLOR_STATIC;
 }

@@ -38,23 +38,83 @@ QWidget* CScrollBar::CreateWidget(QWidget* pParentWidget)
     return pBar;
 }
 
-BOOL CScrollBar::SetScrollInfo(LPSCROLLINFO lpScrollInfo, BOOL)
+int CScrollBar::ApplyInfo(const SCROLLINFO& si)
 {
-    if (lpScrollInfo == nullptr)
-        return FALSE;
     SCROLLINFO& info = m_state->info;
-    if (lpScrollInfo->fMask & SIF_RANGE)
+    const int nOld = info.nPos;
+    if (si.fMask & SIF_RANGE)
     {
-        info.nMin = lpScrollInfo->nMin;
-        info.nMax = lpScrollInfo->nMax;
+        info.nMin = si.nMin;
+        info.nMax = si.nMax;
     }
-    if (lpScrollInfo->fMask & SIF_PAGE)
-        info.nPage = lpScrollInfo->nPage;
-    if (lpScrollInfo->fMask & SIF_POS)
-        info.nPos = lpScrollInfo->nPos;
+    if (si.fMask & SIF_PAGE)
+        info.nPage = si.nPage;
+    if (si.fMask & SIF_POS)
+        info.nPos = si.nPos;
+    // The page is at most the whole range, as on the platform.
+    const long long span = static_cast<long long>(info.nMax) - info.nMin + 1;
+    if (span > 0 && static_cast<long long>(info.nPage) > span)
+        info.nPage = static_cast<UINT>(span);
     const int maxPos = info.nPage > 0 ? std::max(info.nMin, info.nMax - static_cast<int>(info.nPage) + 1) : info.nMax;
     info.nPos = std::clamp(info.nPos, info.nMin, std::max(info.nMin, maxPos));
     AfxApplyScrollInfo(m_state->pBar, info);
+    return nOld;
+}
+
+LRESULT CScrollBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const SCROLLINFO& info = m_state->info;
+    switch (message)
+    {
+    case SBM_SETPOS: {
+        SCROLLINFO si{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, static_cast<int>(static_cast<INT_PTR>(wParam)), 0};
+        return ApplyInfo(si);
+    }
+    case SBM_GETPOS:
+        return info.nPos;
+    case SBM_SETRANGE:
+    case SBM_SETRANGEREDRAW: {
+        // The answer is the position before when the range moved it, else 0.
+        SCROLLINFO si{sizeof(SCROLLINFO),
+                      SIF_RANGE,
+                      static_cast<int>(static_cast<INT_PTR>(wParam)),
+                      static_cast<int>(lParam),
+                      0,
+                      0,
+                      0};
+        const int nOld = ApplyInfo(si);
+        return nOld != info.nPos ? nOld : 0;
+    }
+    case SBM_GETRANGE:
+        if (wParam != 0)
+            *reinterpret_cast<LPINT>(wParam) = info.nMin;
+        if (lParam != 0)
+            *reinterpret_cast<LPINT>(lParam) = info.nMax;
+        return 0;
+    case SBM_SETSCROLLINFO: {
+        auto* si = reinterpret_cast<LPSCROLLINFO>(lParam);
+        if (si == nullptr || (si->cbSize != sizeof(SCROLLINFO) && si->cbSize != sizeof(SCROLLINFO) - sizeof(int)))
+            return 0;
+        ApplyInfo(*si);
+        return info.nPos;
+    }
+    case SBM_GETSCROLLINFO: {
+        auto* si = reinterpret_cast<LPSCROLLINFO>(lParam);
+        if (si == nullptr || (si->fMask & SIF_ALL) == 0)
+            return FALSE;
+        return CopyScrollInfo(info, si, si->fMask);
+    }
+    default:
+        return CWnd::DefWindowProc(message, wParam, lParam);
+    }
+}
+
+BOOL CScrollBar::SetScrollInfo(LPSCROLLINFO lpScrollInfo, BOOL bRedraw)
+{
+    if (lpScrollInfo == nullptr)
+        return FALSE;
+    lpScrollInfo->cbSize = sizeof(SCROLLINFO);
+    SendMessage(SBM_SETSCROLLINFO, static_cast<WPARAM>(bRedraw), reinterpret_cast<LPARAM>(lpScrollInfo));
     return TRUE;
 }
 
@@ -62,34 +122,31 @@ BOOL CScrollBar::GetScrollInfo(LPSCROLLINFO lpScrollInfo, UINT nMask) const
 {
     if (lpScrollInfo == nullptr)
         return FALSE;
-    return CopyScrollInfo(m_state->info, lpScrollInfo, nMask);
+    lpScrollInfo->cbSize = sizeof(SCROLLINFO);
+    lpScrollInfo->fMask = nMask;
+    return static_cast<BOOL>(
+        const_cast<CScrollBar*>(this)->SendMessage(SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(lpScrollInfo)));
 }
 
 int CScrollBar::GetScrollPos() const
 {
-    return m_state->info.nPos;
+    return static_cast<int>(const_cast<CScrollBar*>(this)->SendMessage(SBM_GETPOS, 0, 0));
 }
 
 int CScrollBar::SetScrollPos(int nPos, BOOL bRedraw)
 {
-    const int nOld = m_state->info.nPos;
-    SCROLLINFO si{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, nPos, 0};
-    SetScrollInfo(&si, bRedraw);
-    return nOld;
+    return static_cast<int>(SendMessage(SBM_SETPOS, static_cast<WPARAM>(nPos), bRedraw));
 }
 
 void CScrollBar::GetScrollRange(LPINT lpMinPos, LPINT lpMaxPos) const
 {
-    if (lpMinPos != nullptr)
-        *lpMinPos = m_state->info.nMin;
-    if (lpMaxPos != nullptr)
-        *lpMaxPos = m_state->info.nMax;
+    const_cast<CScrollBar*>(this)->SendMessage(SBM_GETRANGE, reinterpret_cast<WPARAM>(lpMinPos),
+                                               reinterpret_cast<LPARAM>(lpMaxPos));
 }
 
 void CScrollBar::SetScrollRange(int nMinPos, int nMaxPos, BOOL bRedraw)
 {
-    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE, nMinPos, nMaxPos, 0, 0, 0};
-    SetScrollInfo(&si, bRedraw);
+    SendMessage(bRedraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, static_cast<WPARAM>(nMinPos), nMaxPos);
 }
 
 void CScrollBar::ShowScrollBar(BOOL bShow)

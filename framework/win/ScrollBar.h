@@ -1,12 +1,22 @@
 // CScrollBar: the scroll bar control over a QScrollBar. It tells its parent
 // of every action with WM_HSCROLL or WM_VSCROLL (lParam: the control) and,
-// as on the platform, moves its box only when told to (SetScrollPos).
+// as on the platform, moves its box only when told to (SetScrollPos). Its
+// state is set and read through the SBM_ messages, which the member functions
+// send, so a window procedure put in front sees them all.
 #pragma once
 
 #include "framework/win/Wnd.h"
 
 constexpr DWORD SBS_HORZ = 0x0000;
 constexpr DWORD SBS_VERT = 0x0001;
+
+constexpr UINT SBM_SETPOS = 0x00E0;
+constexpr UINT SBM_GETPOS = 0x00E1;
+constexpr UINT SBM_SETRANGE = 0x00E2;
+constexpr UINT SBM_GETRANGE = 0x00E3;
+constexpr UINT SBM_SETRANGEREDRAW = 0x00E6;
+constexpr UINT SBM_SETSCROLLINFO = 0x00E9;
+constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
 
 class CScrollBar : public CWnd
 {
@@ -29,11 +39,16 @@ public:
 
     // Keeps SBS_VERT of a template's scroll bar.
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     QWidget* CreateWidget(QWidget* pParentWidget) override;
 
 private:
+    // Sets what the mask names, keeps the position within the range the page
+    // leaves, and shows it; the position before.
+    int ApplyInfo(const SCROLLINFO& si);
+
     std::unique_ptr<struct CWndScrollBar> m_state;
     bool m_bVert = false;
 };

@@ -7,13 +7,18 @@
 #include "framework/win/Accelerators.h"
 #include "framework/win/Button.h"
 #include "framework/win/CmdUI.h"
+#include "framework/win/ComboBox.h"
 #include "framework/win/DataExchange.h"
 #include "framework/win/Dialog.h"
 #include "framework/win/DocTemplate.h"
 #include "framework/win/Document.h"
 #include "framework/win/Keys.h"
+#include "framework/win/ListBox.h"
 #include "framework/win/MenuResource.h"
+#include "framework/win/Progress.h"
 #include "framework/win/PropertySheet.h"
+#include "framework/win/Slider.h"
+#include "framework/win/SpinButton.h"
 #include "framework/win/StatusBar.h"
 #include "framework/win/View.h"
 
@@ -31,6 +36,7 @@ constexpr UINT ID_SHAPE_NEXT = 32900;
 constexpr UINT ID_DEMO_DIALOG = 32901;
 constexpr UINT ID_DEMO_SHEET = 32902;
 constexpr UINT ID_DEMO_WIZARD = 32903;
+constexpr UINT ID_DEMO_LISTS = 32904;
 
 // Texts as the program's tables hold them: code page 932 made from UTF-8.
 struct DemoTexts
@@ -49,6 +55,7 @@ struct DemoTexts
     CString tileH = Utf8ToCp932("上下に並べて表示(&H)");
     CString tileV = Utf8ToCp932("左右に並べて表示(&T)");
     CString dialog = Utf8ToCp932("ダイアログの見本(&D)...");
+    CString lists = Utf8ToCp932("リストの見本(&L)...");
     CString sheet = Utf8ToCp932("プロパティシートの見本(&P)...");
     CString wizard = Utf8ToCp932("ウィザードの見本(&W)...");
 };
@@ -81,6 +88,7 @@ const CMenuResourceTable& Menus()
         {MF_POPUP, 0, Texts().shape},
         {0, ID_SHAPE_NEXT, Texts().nextShape},
         {0, ID_DEMO_DIALOG, Texts().dialog},
+        {0, ID_DEMO_LISTS, Texts().lists},
         {0, ID_DEMO_SHEET, Texts().sheet},
         {MF_END, ID_DEMO_WIZARD, Texts().wizard},
         {MF_POPUP | MF_END, 0, Texts().window},
@@ -288,10 +296,109 @@ ON_BN_CLICKED(IDC_APPLY, &CDemoDialog::OnApply),
     END_COMMAND_MAP()
 
     // ---------------------------------------------------------------------------
-    // The property sheet and the wizard: three pages each, on templates of
-    // their own, which the application registers as a module does.
+    // The dialog of the list and range controls: a list box, a drop-down combo,
+    // a drop list, a spin with its buddy edit, and a slider that moves a
+    // progress bar.
 
-    constexpr UINT IDD_DEMO_LINE = 2001;
+    constexpr UINT IDC_LIST_CITIES = 1200;
+constexpr UINT IDC_LIST_SHAPE = 1201;
+constexpr UINT IDC_LIST_COLOUR = 1202;
+constexpr UINT IDC_LIST_COPIES = 1203;
+constexpr UINT IDC_LIST_COPIES_SPIN = 1204;
+constexpr UINT IDC_LIST_ZOOM = 1205;
+constexpr UINT IDC_LIST_PROGRESS = 1206;
+
+CDialogTemplate DemoListsTemplate()
+{
+    CDialogTemplate t;
+    t.strCaption = Utf8ToCp932("リストの見本");
+    t.dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    t.cx = 250;
+    t.cy = 150;
+    t.items = {
+        DemoItem("Static", IDC_STATIC, "都市(&I):", SS_LEFT, 7, 7, 80, 8),
+        DemoItem("ListBox", IDC_LIST_CITIES, "", LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 7, 17, 80, 106),
+        DemoItem("Static", IDC_STATIC, "図形(&F):", SS_LEFT, 96, 9, 44, 8),
+        DemoItem("ComboBox", IDC_LIST_SHAPE, "", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 142, 7, 100,
+                 70),
+        DemoItem("Static", IDC_STATIC, "色(&C):", SS_LEFT, 96, 27, 44, 8),
+        DemoItem("ComboBox", IDC_LIST_COLOUR, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 142, 25, 100, 70),
+        DemoItem("Static", IDC_STATIC, "部数(&N):", SS_LEFT, 96, 45, 44, 8),
+        DemoItem("Edit", IDC_LIST_COPIES, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_RIGHT, 142, 43, 50, 14),
+        DemoItem("msctls_updown32", IDC_LIST_COPIES_SPIN, "",
+                 UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0, 0, 10, 14),
+        DemoItem("Static", IDC_STATIC, "(1～9999)", SS_LEFT, 196, 45, 46, 8),
+        DemoItem("Static", IDC_STATIC, "拡大率(&Z):", SS_LEFT, 96, 65, 44, 8),
+        DemoItem("msctls_trackbar32", IDC_LIST_ZOOM, "", TBS_AUTOTICKS | WS_TABSTOP, 138, 61, 108, 20),
+        DemoItem("Static", IDC_STATIC, "進み具合:", SS_LEFT, 96, 89, 44, 8),
+        DemoItem("msctls_progress32", IDC_LIST_PROGRESS, "", 0, 142, 88, 100, 10),
+        DemoItem("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 136, 129, 50, 14),
+        DemoItem("Button", IDCANCEL, "キャンセル", BS_PUSHBUTTON | WS_TABSTOP, 192, 129, 50, 14),
+    };
+    return t;
+}
+
+class CDemoListsDialog : public CDialog
+{
+public:
+    explicit CDemoListsDialog(CWnd* pParent) { InitModalIndirect(DemoListsTemplate(), pParent); }
+
+    int m_city = 2;
+    CString m_shape = Utf8ToCp932("楕円");
+    int m_colour = 1;
+    int m_copies = 1200;
+    int m_zoom = 60;
+
+    BOOL OnInitDialog() override
+    {
+        auto* pCities = static_cast<CListBox*>(GetDlgItem(IDC_LIST_CITIES));
+        for (const char* city : {"札幌", "仙台", "東京", "名古屋", "大阪", "広島", "福岡", "那覇"})
+            pCities->AddString(Utf8ToCp932(city));
+        auto* pShapes = static_cast<CComboBox*>(GetDlgItem(IDC_LIST_SHAPE));
+        for (const char* shape : {"四角形", "楕円", "三角形", "吹き出し"})
+            pShapes->AddString(Utf8ToCp932(shape));
+        auto* pColours = static_cast<CComboBox*>(GetDlgItem(IDC_LIST_COLOUR));
+        for (const char* colour : {"赤", "緑", "青", "黒"})
+            pColours->AddString(Utf8ToCp932(colour));
+        static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_LIST_COPIES_SPIN))->SetRange32(1, 9999);
+        auto* pZoom = static_cast<CSliderCtrl*>(GetDlgItem(IDC_LIST_ZOOM));
+        pZoom->SetRange(0, 100);
+        pZoom->SetTicFreq(10);
+        return CDialog::OnInitDialog();
+    }
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_LBIndex(pDX, IDC_LIST_CITIES, m_city);
+        DDX_CBString(pDX, IDC_LIST_SHAPE, m_shape);
+        DDX_CBIndex(pDX, IDC_LIST_COLOUR, m_colour);
+        DDX_Text(pDX, IDC_LIST_COPIES, m_copies);
+        DDV_MinMaxInt(pDX, m_copies, 1, 9999);
+        auto* pZoom = static_cast<CSliderCtrl*>(GetDlgItem(IDC_LIST_ZOOM));
+        if (pDX->m_bSaveAndValidate)
+            m_zoom = pZoom->GetPos();
+        else
+            pZoom->SetPos(m_zoom);
+        ShowZoom();
+    }
+    // The progress bar follows the slider.
+    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override
+    {
+        if (reinterpret_cast<CWnd*>(pScrollBar) == GetDlgItem(IDC_LIST_ZOOM))
+            ShowZoom();
+        CDialog::OnHScroll(nSBCode, nPos, pScrollBar);
+    }
+    void ShowZoom()
+    {
+        const int zoom = static_cast<CSliderCtrl*>(GetDlgItem(IDC_LIST_ZOOM))->GetPos();
+        static_cast<CProgressCtrl*>(GetDlgItem(IDC_LIST_PROGRESS))->SetPos(zoom);
+    }
+};
+
+// ---------------------------------------------------------------------------
+// The property sheet and the wizard: three pages each, on templates of
+// their own, which the application registers as a module does.
+
+constexpr UINT IDD_DEMO_LINE = 2001;
 constexpr UINT IDD_DEMO_FILL = 2002;
 constexpr UINT IDD_DEMO_TEXT = 2003;
 constexpr UINT IDD_DEMO_PAPER = 2011;
@@ -599,6 +706,11 @@ public:
         CDemoDialog dlg(this);
         dlg.DoModal();
     }
+    void OnDemoLists()
+    {
+        CDemoListsDialog dlg(this);
+        dlg.DoModal();
+    }
     void OnDemoSheet()
     {
         CDemoFormatSheet sheet(this);
@@ -629,8 +741,9 @@ public:
 IMPLEMENT_DYNCREATE(CDemoMain, CMDIFrameWnd)
 
 BEGIN_COMMAND_MAP(CDemoMain, CMDIFrameWnd)
-ON_COMMAND(ID_DEMO_DIALOG, &CDemoMain::OnDemoDialog), ON_COMMAND(ID_DEMO_SHEET, &CDemoMain::OnDemoSheet),
-    ON_COMMAND(ID_DEMO_WIZARD, &CDemoMain::OnDemoWizard), END_COMMAND_MAP()
+ON_COMMAND(ID_DEMO_DIALOG, &CDemoMain::OnDemoDialog), ON_COMMAND(ID_DEMO_LISTS, &CDemoMain::OnDemoLists),
+    ON_COMMAND(ID_DEMO_SHEET, &CDemoMain::OnDemoSheet), ON_COMMAND(ID_DEMO_WIZARD, &CDemoMain::OnDemoWizard),
+    END_COMMAND_MAP()
 
 } // namespace
 
@@ -674,6 +787,16 @@ std::unique_ptr<CDialog> CreateDemoDialog(CWnd* pParent)
 {
     auto pDialog = std::make_unique<CDemoDialog>(pParent);
     CDialogTemplate t = DemoDialogTemplate();
+    t.dwStyle |= WS_VISIBLE;
+    if (!pDialog->CreateIndirect(t, pParent))
+        return nullptr;
+    return pDialog;
+}
+
+std::unique_ptr<CDialog> CreateDemoListsDialog(CWnd* pParent)
+{
+    auto pDialog = std::make_unique<CDemoListsDialog>(pParent);
+    CDialogTemplate t = DemoListsTemplate();
     t.dwStyle |= WS_VISIBLE;
     if (!pDialog->CreateIndirect(t, pParent))
         return nullptr;

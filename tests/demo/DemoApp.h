@@ -2,7 +2,8 @@
 // for the screenshot test: one main frame with a menu, a tool bar and a
 // status bar, and two documents, each in its own child frame with a view
 // that draws shapes in the document's colours. Its Shape menu opens a dialog
-// of the basic controls, a three-page property sheet and a three-step wizard.
+// of the basic controls, a dialog of the list and range controls, a
+// three-page property sheet and a three-step wizard.
 #pragma once
 
 #include "framework/win/MDIFrameWnd.h"
@@ -27,6 +28,8 @@ public:
 // The dialog of the basic controls, made modeless and visible over pParent
 // (for the screenshot); null when it cannot be made.
 std::unique_ptr<CDialog> CreateDemoDialog(CWnd* pParent);
+// The dialog of the list and range controls, likewise.
+std::unique_ptr<CDialog> CreateDemoListsDialog(CWnd* pParent);
 // The three-page format sheet and the three-step wizard, modeless and
 // visible over pParent on their first page; null when they cannot be made.
 std::unique_ptr<CPropertySheet> CreateDemoPropertySheet(CWnd* pParent);

@@ -2,7 +2,9 @@
 // the build folder for a person to look at.
 #include "framework/win/Dialog.h"
 #include "framework/win/Document.h"
+#include "framework/win/Progress.h"
 #include "framework/win/PropertySheet.h"
+#include "framework/win/Slider.h"
 #include "framework/win/View.h"
 #include "tests/demo/DemoApp.h"
 #include "tests/support/QtApp.h"
@@ -62,6 +64,39 @@ TEST(DemoScreenshotTest, DialogOfTheBasicControlsIsDrawnAndSaved)
         for (int x = 0; x < shot.width(); x += 2)
             colours.insert(shot.pixel(x, y) & 0xFFFFFF);
     EXPECT_TRUE(colours.count(qRgb(0xFF, 0xF4, 0xC0) & 0xFFFFFF));
+    pDialog->DestroyWindow();
+}
+
+TEST(DemoScreenshotTest, DialogOfTheListAndRangeControlsIsDrawnAndSaved)
+{
+    EnsureQtApp();
+    CDemoApp app;
+    ASSERT_TRUE(app.InitInstance());
+    std::unique_ptr<CDialog> pDialog = CreateDemoListsDialog(app.GetMainFrame());
+    ASSERT_NE(pDialog, nullptr);
+    PumpPending();
+
+    const QImage shot = pDialog->GetWidget()->grab().toImage();
+    ASSERT_TRUE(shot.save(QStringLiteral(TIVANE_SCREENSHOT_DIR "/window-demo-lists.png")));
+    CRect want(0, 0, 250, 150);
+    pDialog->MapDialogRect(&want);
+    EXPECT_EQ(shot.width(), want.Width());
+    EXPECT_EQ(shot.height(), want.Height());
+    // The spin shows its number in its buddy, and sits at the buddy's right.
+    CString copies;
+    pDialog->GetDlgItemText(1203, copies);
+    EXPECT_EQ(copies, CString("1200"));
+    CRect buddy;
+    CRect spin;
+    pDialog->GetDlgItem(1203)->GetWindowRect(&buddy);
+    pDialog->GetDlgItem(1204)->GetWindowRect(&spin);
+    EXPECT_EQ(spin.left, buddy.right);
+    // The progress bar follows the slider.
+    EXPECT_EQ(pDialog->GetDlgItem(1206)->SendMessage(PBM_GETPOS, 0, 0), 60);
+    static_cast<CSliderCtrl*>(pDialog->GetDlgItem(1205))->SetPos(75);
+    ::SendMessage(pDialog.get(), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0),
+                  reinterpret_cast<LPARAM>(pDialog->GetDlgItem(1205)));
+    EXPECT_EQ(pDialog->GetDlgItem(1206)->SendMessage(PBM_GETPOS, 0, 0), 75);
     pDialog->DestroyWindow();
 }
 

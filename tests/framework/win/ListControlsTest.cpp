@@ -389,3 +389,36 @@ TEST_F(ListControlsTest, OwnerDrawnItemsAreMeasuredAndDrawnThroughTheParent)
 }
 
 } // namespace
+
+// A drop-down combo is made with the height of its dropped list; closed it
+// is one field high and does not cover the controls below. A simple combo
+// keeps the height it was given.
+TEST_F(ListControlsTest, DropDownCombosAreOneFieldHigh)
+{
+    CListsDialog dlg;
+    dlg.InitModalIndirect(ListsTemplate());
+    int dropList = 0, dropDown = 0, simple = 0, given = 0, below = 0;
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] {
+        CRect r;
+        Combo(dlg, IDC_DROPLIST)->GetWindowRect(&r);
+        dropList = r.Height();
+        Combo(dlg, IDC_DROPDOWN)->GetWindowRect(&r);
+        dropDown = r.Height();
+        below = r.top;
+        Combo(dlg, IDC_SIMPLE)->GetWindowRect(&r);
+        simple = r.Height();
+        CRect g(0, 0, 10, 80);
+        dlg.MapDialogRect(&g);
+        given = g.Height();
+        Combo(dlg, IDC_DROPLIST)->GetWindowRect(&r);
+        below -= r.bottom; // the drop list ends above the combo under it
+        dlg.EndDialog(IDCANCEL);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_GT(dropList, 0);
+    EXPECT_LT(dropList, given / 2);
+    EXPECT_EQ(dropDown, dropList);
+    EXPECT_GE(below, 0);
+    EXPECT_GT(simple, dropList);
+}
