@@ -116,19 +116,16 @@ CShapePainter::CShapePainter(COlvoObject* pElement, int nZoom, CDC* pDC, bool bS
     else
     {
         // The arc end points.
-        POINT s = e.m_ObjectData.Property.Figure.Start, f = e.m_ObjectData.Property.Figure.End;
-        if (bArc)
-        {
-            const CPoint o = e.GetOriginOffset();
-            s.x += o.x;
-            s.y += o.y;
-            f.x += o.x;
-            f.y += o.y;
-        }
-        m_x[2] = s.x * nZoom / 100;
-        m_y[2] = s.y * nZoom / 100;
-        m_x[3] = f.x * nZoom / 100;
-        m_y[3] = f.y * nZoom / 100;
+        const POINT s = e.m_ObjectData.Property.Figure.Start, f = e.m_ObjectData.Property.Figure.End;
+        const CPoint o = bArc ? e.GetOriginOffset() : CPoint(0, 0);
+        // Wide, so that a damaged record's far-out point cannot overflow.
+        auto scale = [nZoom](long long v) {
+            return static_cast<int>(std::clamp<long long>(v * nZoom / 100, INT_MIN, INT_MAX));
+        };
+        m_x[2] = scale(static_cast<long long>(s.x) + o.x);
+        m_y[2] = scale(static_cast<long long>(s.y) + o.y);
+        m_x[3] = scale(static_cast<long long>(f.x) + o.x);
+        m_y[3] = scale(static_cast<long long>(f.y) + o.y);
         if (nGrow != 0)
         {
             m_x[0] -= nGrow;
