@@ -24,6 +24,8 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <strings.h>
 
@@ -287,4 +289,21 @@ UINT AfxCtlColorOf(CWnd* pCtl)
     // Statics, and the track bar, up-down and progress controls, which the
     // platform colours as statics.
     return CTLCOLOR_STATIC;
+}
+
+void AfxCopyTextTruncated(const CString& str, LPSTR psz, int cch)
+{
+    if (psz == nullptr || cch <= 0)
+        return;
+    const int n = std::min(str.GetLength(), cch - 1);
+    int i = 0;
+    while (i < n)
+    {
+        const int step = IsLeadByte932(static_cast<BYTE>(str[i])) ? 2 : 1;
+        if (i + step > n)
+            break;
+        i += step;
+    }
+    std::memcpy(psz, str.GetString(), static_cast<size_t>(i));
+    psz[i] = '\0';
 }

@@ -45,3 +45,7 @@ UINT AfxCtlColorOf(CWnd* pCtl);
 
 // The dialog code of a window (WM_GETDLGCODE); 0 for plain windows.
 UINT AfxGetDlgCode(CWnd* pWnd, const MSG* pMsg = nullptr);
+
+// Copies a text into a caller's buffer of cch bytes, never splitting a
+// double-byte character.
+void AfxCopyTextTruncated(const CString& str, LPSTR psz, int cch);

@@ -26,23 +26,6 @@ constexpr int kMaxWidth = 0x7FFFFF;
 constexpr int kGrip = 4;
 constexpr int kPad = 6;
 
-void CopyText(const CString& str, LPSTR psz, int cch)
-{
-    if (psz == nullptr || cch <= 0)
-        return;
-    const int n = std::min(str.GetLength(), cch - 1);
-    int i = 0;
-    while (i < n)
-    {
-        const int step = IsLeadByte932(static_cast<BYTE>(str[i])) ? 2 : 1;
-        if (i + step > n)
-            break;
-        i += step;
-    }
-    memcpy(psz, str.GetString(), static_cast<size_t>(i));
-    psz[i] = '\0';
-}
-
 } // namespace
 
 CHeaderCtrl::CHeaderCtrl() = default;
@@ -343,7 +326,7 @@ LRESULT CHeaderCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (pItem->mask & HDI_WIDTH)
             pItem->cxy = item.cxy;
         if (pItem->mask & HDI_TEXT)
-            CopyText(item.strText, pItem->pszText, pItem->cchTextMax);
+            AfxCopyTextTruncated(item.strText, pItem->pszText, pItem->cchTextMax);
         if (pItem->mask & HDI_FORMAT)
             pItem->fmt = item.fmt;
         if (pItem->mask & HDI_LPARAM)

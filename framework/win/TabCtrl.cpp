@@ -28,25 +28,6 @@ constexpr int kFirstLeft = 2;
 // Frame and margin between the window edge and the display area.
 constexpr int kInset = 4;
 
-// Copies a text into a caller's buffer of cch bytes, never splitting a
-// double-byte character.
-void CopyText(const CString& str, LPSTR psz, int cch)
-{
-    if (psz == nullptr || cch <= 0)
-        return;
-    int n = std::min(str.GetLength(), cch - 1);
-    int i = 0;
-    while (i < n)
-    {
-        const int step = IsLeadByte932(static_cast<BYTE>(str[i])) ? 2 : 1;
-        if (i + step > n)
-            break;
-        i += step;
-    }
-    memcpy(psz, str.GetString(), static_cast<size_t>(i));
-    psz[i] = '\0';
-}
-
 } // namespace
 
 CTabCtrl::CTabCtrl() = default;
@@ -347,7 +328,7 @@ LRESULT CTabCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (message == TCM_GETITEM)
         {
             if (pItem->mask & TCIF_TEXT)
-                CopyText(tab.strText, pItem->pszText, pItem->cchTextMax);
+                AfxCopyTextTruncated(tab.strText, pItem->pszText, pItem->cchTextMax);
             if (pItem->mask & TCIF_IMAGE)
                 pItem->iImage = tab.nImage;
             if (pItem->mask & TCIF_PARAM)
