@@ -860,15 +860,7 @@ int CComboBox::GetLBText(int nIndex, LPSTR lpszText) const
 }
 void CComboBox::GetLBText(int nIndex, CString& rString) const
 {
-    const int len = GetLBTextLen(nIndex);
-    if (len < 0)
-    {
-        rString.Empty();
-        return;
-    }
-    std::vector<char> buffer(static_cast<size_t>(len) + 1 + sizeof(DWORD_PTR), '\0');
-    GetLBText(nIndex, buffer.data());
-    rString = CString(buffer.data(), std::min(len, static_cast<int>(std::strlen(buffer.data()))));
+    rString = AfxGetListItemText(const_cast<CComboBox*>(this), CB_GETLBTEXTLEN, CB_GETLBTEXT, nIndex);
 }
 int CComboBox::GetLBTextLen(int nIndex) const
 {

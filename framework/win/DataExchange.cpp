@@ -8,6 +8,7 @@
 #include "framework/win/ControlPrivate.h"
 #include "framework/win/Dialog.h"
 #include "framework/win/ListBox.h"
+#include "framework/win/ListControlPrivate.h"
 #include "framework/win/ScrollBar.h"
 #include "framework/win/WinApp.h"
 #include "framework/win/WndPrivate.h"
@@ -123,16 +124,6 @@ template <class T> void TextUnsigned(CDataExchange* pDX, int nIDC, T& value, uns
     }
 }
 
-CString ListText(CWnd* pCtl, UINT nGetLen, UINT nGetText, int nIndex)
-{
-    const auto len = static_cast<int>(::SendMessage(pCtl, nGetLen, static_cast<WPARAM>(nIndex), 0));
-    if (len < 0)
-        return CString();
-    std::vector<char> buffer(static_cast<size_t>(len) + 1 + sizeof(DWORD_PTR), '\0');
-    ::SendMessage(pCtl, nGetText, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(buffer.data()));
-    return CString(buffer.data(), std::min(len, static_cast<int>(std::strlen(buffer.data()))));
-}
-
 void ComboString(CDataExchange* pDX, int nIDC, CString& value, bool bExact)
 {
     CWnd* pCtl = pDX->PrepareCtrl(nIDC);
@@ -141,7 +132,7 @@ void ComboString(CDataExchange* pDX, int nIDC, CString& value, bool bExact)
         if ((pCtl->GetStyle() & 0x3) == CBS_DROPDOWNLIST)
         {
             const auto sel = static_cast<int>(::SendMessage(pCtl, CB_GETCURSEL, 0, 0));
-            value = sel >= 0 ? ListText(pCtl, CB_GETLBTEXTLEN, CB_GETLBTEXT, sel) : CString();
+            value = sel >= 0 ? AfxGetListItemText(pCtl, CB_GETLBTEXTLEN, CB_GETLBTEXT, sel) : CString();
         }
         else
             pCtl->GetWindowText(value);
@@ -173,7 +164,7 @@ void ListString(CDataExchange* pDX, int nIDC, CString& value, bool bExact)
     if (pDX->m_bSaveAndValidate)
     {
         const auto sel = static_cast<int>(::SendMessage(pCtl, LB_GETCURSEL, 0, 0));
-        value = sel >= 0 ? ListText(pCtl, LB_GETTEXTLEN, LB_GETTEXT, sel) : CString();
+        value = sel >= 0 ? AfxGetListItemText(pCtl, LB_GETTEXTLEN, LB_GETTEXT, sel) : CString();
         return;
     }
     const auto found =

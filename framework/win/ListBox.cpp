@@ -501,15 +501,7 @@ int CListBox::GetText(int nIndex, LPSTR lpszBuffer) const
 }
 void CListBox::GetText(int nIndex, CString& rString) const
 {
-    const int len = GetTextLen(nIndex);
-    if (len < 0)
-    {
-        rString.Empty();
-        return;
-    }
-    std::vector<char> buffer(static_cast<size_t>(len) + 1 + sizeof(DWORD_PTR), '\0');
-    GetText(nIndex, buffer.data());
-    rString = CString(buffer.data(), std::min(len, static_cast<int>(std::strlen(buffer.data()))));
+    rString = AfxGetListItemText(const_cast<CListBox*>(this), LB_GETTEXTLEN, LB_GETTEXT, nIndex);
 }
 int CListBox::GetTextLen(int nIndex) const
 {

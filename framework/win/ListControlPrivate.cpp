@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -144,4 +145,15 @@ int AfxSortedInsertIndex(CWnd* pCtl, UINT nCtlType, const std::vector<CListItem>
             return i;
     }
     return count;
+}
+
+CString AfxGetListItemText(CWnd* pCtl, UINT nGetLen, UINT nGetText, int nIndex)
+{
+    const auto len = static_cast<int>(::SendMessage(pCtl, nGetLen, static_cast<WPARAM>(nIndex), 0));
+    if (len < 0)
+        return CString();
+    // Room for a list without strings, which answers with its item data.
+    std::vector<char> buffer(static_cast<size_t>(len) + 1 + sizeof(DWORD_PTR), '\0');
+    ::SendMessage(pCtl, nGetText, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(buffer.data()));
+    return CString(buffer.data(), std::min(len, static_cast<int>(std::strlen(buffer.data()))));
 }

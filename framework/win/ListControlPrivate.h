@@ -34,6 +34,11 @@ int AfxFindListItem(const std::vector<CListItem>& items, int nStart, LPCSTR pszT
 // it alone (answers 0) lets the control handle it (reflection).
 LRESULT AfxSendOwnerDrawMessage(CWnd* pCtl, UINT message, void* pStruct);
 
+// Item nIndex's text, asked through the control's length and text messages
+// (LB_GETTEXTLEN/LB_GETTEXT or CB_GETLBTEXTLEN/CB_GETLBTEXT); empty when
+// there is no such item.
+CString AfxGetListItemText(CWnd* pCtl, UINT nGetLen, UINT nGetText, int nIndex);
+
 // Where item goes in a sorted list: by text, or asked of the owner through
 // WM_COMPAREITEM (nCtlType ODT_LISTBOX or ODT_COMBOBOX) when the list keeps
 // no strings. -1 when the control went away while the owner was asked.

@@ -6,6 +6,7 @@
 #include "framework/win/Dialog.h"
 #include "framework/win/ListBox.h"
 #include "framework/win/ScrollBar.h"
+#include "tests/support/DialogItems.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/QtApp.h"
 
@@ -38,15 +39,7 @@ constexpr UINT IDC_BAR = 207;
 
 CDialogItemTemplate Item(const char* cls, UINT id, DWORD style, int x, int y, int cx, int cy)
 {
-    CDialogItemTemplate item;
-    item.strClass = cls;
-    item.nID = id;
-    item.dwStyle = style | WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    return item;
+    return DialogItem(cls, id, nullptr, style | WS_TABSTOP, x, y, cx, cy);
 }
 
 CDialogTemplate ListsTemplate()

@@ -4,6 +4,7 @@
 #include "framework/win/Button.h"
 #include "framework/win/DataExchange.h"
 #include "framework/win/Edit.h"
+#include "tests/support/DialogItems.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/QtApp.h"
 
@@ -31,16 +32,7 @@ constexpr UINT IDC_STATIC = 0xFFFF;
 
 CDialogItemTemplate Item(const char* cls, UINT id, const char* utf8, DWORD style, int x, int y, int cx, int cy)
 {
-    CDialogItemTemplate item;
-    item.strClass = cls;
-    item.nID = id;
-    item.strText = J(utf8);
-    item.dwStyle = style | WS_CHILD | WS_VISIBLE;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    return item;
+    return DialogItem(cls, id, utf8, style, x, y, cx, cy);
 }
 
 // A page as the program's resources hold them: a captioned child template

@@ -9,6 +9,7 @@
 #include "framework/win/ScrollBar.h"
 #include "framework/win/Slider.h"
 #include "framework/win/SpinButton.h"
+#include "tests/support/DialogItems.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/QtApp.h"
 
@@ -39,15 +40,7 @@ constexpr UINT IDC_BAR = 307;
 
 CDialogItemTemplate Item(const char* cls, UINT id, DWORD style, int x, int y, int cx, int cy)
 {
-    CDialogItemTemplate item;
-    item.strClass = cls;
-    item.nID = id;
-    item.dwStyle = style | WS_CHILD | WS_VISIBLE;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    return item;
+    return DialogItem(cls, id, nullptr, style, x, y, cx, cy);
 }
 
 CDialogTemplate RangesTemplate()

@@ -8,6 +8,7 @@
 #include "framework/win/Keys.h"
 #include "framework/win/TabCtrl.h"
 #include "framework/win/ToolTipCtrl.h"
+#include "tests/support/DialogItems.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/QtApp.h"
 
@@ -33,15 +34,7 @@ constexpr UINT IDC_TIP_BUTTON = 303;
 
 CDialogItemTemplate Item(const char* cls, UINT id, DWORD style, int x, int y, int cx, int cy)
 {
-    CDialogItemTemplate item;
-    item.strClass = cls;
-    item.nID = id;
-    item.dwStyle = style | WS_CHILD | WS_VISIBLE;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    return item;
+    return DialogItem(cls, id, nullptr, style, x, y, cx, cy);
 }
 
 CDialogTemplate ControlsTemplate()
