@@ -1,9 +1,14 @@
 #include "framework/win/Button.h"
 
+#include "framework/gdi/GdiObject.h"
+#include "framework/win/ControlFont.h"
 #include "framework/win/ControlPrivate.h"
+#include "framework/win/ListControlPrivate.h"
 #include "framework/win/WndPrivate.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QImage>
 #include <QKeySequence>
 #include <QPainter>
 #include <QPushButton>
@@ -25,6 +30,63 @@ public:
         if (AfxIsLiveWindow(pButton))
             pButton->Clicked();
     }
+};
+
+// BS_OWNERDRAW: a Qt button for the clicks and the pushed state, drawn by
+// the parent through WM_DRAWITEM.
+class COwnerDrawButtonWidget : public QAbstractButton
+{
+public:
+    COwnerDrawButtonWidget(CButton* pButton, QWidget* pParent) : QAbstractButton(pParent), m_pButton(pButton) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!AfxIsLiveWindow(m_pButton))
+            return;
+        DRAWITEMSTRUCT di{};
+        di.CtlType = ODT_BUTTON;
+        di.CtlID = static_cast<UINT>(m_pButton->GetDlgCtrlID());
+        if (isDown() || m_pButton->m_bPushed)
+            di.itemState |= ODS_SELECTED;
+        if (hasFocus())
+            di.itemState |= ODS_FOCUS;
+        if (!isEnabled())
+            di.itemState |= ODS_DISABLED;
+        // Only the pushed or only the focus state changed: the platform says which.
+        const UINT changed = m_bDrawn ? (di.itemState ^ m_nLastState) : ~0U;
+        di.itemAction = changed == ODS_SELECTED ? ODA_SELECT : changed == ODS_FOCUS ? ODA_FOCUS : ODA_DRAWENTIRE;
+        m_nLastState = di.itemState;
+        m_bDrawn = true;
+
+        const bool bTransparent = (m_pButton->GetExStyle() & WS_EX_TRANSPARENT) != 0;
+        // A colour nobody draws with marks what the parent left alone.
+        const QColor key(1, 254, 3);
+        const QColor background = bTransparent ? key : palette().color(QPalette::Window);
+        QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            AfxDrawOwnerItem(m_pButton, &p, rect(), di, background);
+        }
+        if (bTransparent)
+        {
+            const QRgb keyRgb = key.rgb();
+            for (int y = 0; y < image.height(); ++y)
+            {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    if (line[x] == keyRgb)
+                        line[x] = 0;
+            }
+        }
+        QPainter(this).drawImage(0, 0, image);
+    }
+
+private:
+    CButton* m_pButton;
+    UINT m_nLastState = 0;
+    bool m_bDrawn = false;
 };
 
 namespace
@@ -109,6 +171,9 @@ QWidget* CButton::CreateWidget(QWidget* pParentWidget)
     case BS_RADIOBUTTON:
     case BS_AUTORADIOBUTTON:
         pWidget = new CStateButton<QRadioButton>(pParentWidget);
+        break;
+    case BS_OWNERDRAW:
+        pWidget = new COwnerDrawButtonWidget(this, pParentWidget);
         break;
     default: {
         auto* pPush = new QPushButton(pParentWidget);
@@ -228,6 +293,11 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                 Clicked();
         }
         return 0;
+    case WM_SETFONT:
+        AfxSetWidgetFont(GetWidget(), wParam, lParam);
+        return 0;
+    case WM_GETFONT:
+        return GetFont() != nullptr ? reinterpret_cast<LRESULT>(GetFont()->m_hObject) : 0;
     case WM_GETDLGCODE:
         switch (Type())
         {
@@ -298,4 +368,16 @@ void CButton::SetButtonStyle(UINT nStyle, BOOL bRedraw)
 void CButton::Click()
 {
     ::SendMessage(m_hWnd, BM_CLICK, 0, 0);
+}
+
+void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
+
+BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (message != WM_DRAWITEM)
+        return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+    if (pResult != nullptr)
+        *pResult = TRUE;
+    return TRUE;
 }

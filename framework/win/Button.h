@@ -6,11 +6,16 @@
 // parent; BM_GETCHECK / BM_SETCHECK / BM_CLICK / BM_SETSTYLE and
 // WM_GETDLGCODE go through the window's procedure.
 // Where this differs: "&" mnemonics are the dialog's keys, not Qt's
-// shortcuts (Qt only draws their underline); owner-drawn and bitmap buttons
-// are not built yet.
+// shortcuts (Qt only draws their underline).
+// BS_OWNERDRAW: the parent draws the button on WM_DRAWITEM (ODT_BUTTON, the
+// state ODS_SELECTED while pushed, ODS_FOCUS, ODS_DISABLED; ODA_SELECT or
+// ODA_FOCUS when only that changed), and one that leaves it to the button
+// reaches DrawItem (reflection). Each paint is drawn whole, on the parent's
+// background colour, or on nothing with WS_EX_TRANSPARENT.
 #pragma once
 
 #include "framework/win/ControlDefs.h"
+#include "framework/win/OwnerDraw.h"
 #include "framework/win/Wnd.h"
 
 class CButton : public CWnd
@@ -32,14 +37,19 @@ public:
     // As if the user clicked it.
     void Click();
 
+    // An owner-drawn button's drawing when the parent leaves it alone.
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 protected:
     QWidget* CreateWidget(QWidget* pParentWidget) override;
 
 private:
     friend class CButtonClicks;
+    friend class COwnerDrawButtonWidget;
     // A click: the automatic state change, then the parent's notification.
     void Clicked();
     void ShowCheck();

@@ -9,6 +9,7 @@
 #include "framework/gdi/GdiObjectData.h"
 #include "framework/gdi/WmfPlayer.h"
 #include "framework/win/Atoms.h"
+#include "framework/win/ClipboardPrivate.h"
 #include "framework/win/WndPrivate.h"
 
 #include <QBuffer>
@@ -180,15 +181,6 @@ const QMimeData* CurrentMime()
     return pClip != nullptr ? pClip->mimeData() : nullptr;
 }
 
-QByteArray BlockBytes(HGLOBAL h)
-{
-    const SIZE_T n = GlobalSize(h);
-    const auto* p = static_cast<const char*>(GlobalLock(h));
-    QByteArray bytes(p, static_cast<qsizetype>(n));
-    GlobalUnlock(h);
-    return bytes;
-}
-
 QString MimeOfName(const CString& name)
 {
     return QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(ToQString(name));
@@ -196,42 +188,7 @@ QString MimeOfName(const CString& name)
 
 QString MimeOfFormat(UINT uFormat)
 {
-    CString name;
-    if (AfxGetAtomName(uFormat, name))
-        return MimeOfName(name);
-    return QStringLiteral("application/x-tivane-clipboard-format;value=%1").arg(uFormat);
-}
-
-// Text up to its terminator (or the block's end).
-QByteArray UntilZero(const QByteArray& bytes, int unit)
-{
-    int n = 0;
-    while (n + unit <= bytes.size())
-    {
-        bool bZero = true;
-        for (int i = 0; i < unit; ++i)
-            bZero = bZero && bytes[n + i] == '\0';
-        if (bZero)
-            break;
-        n += unit;
-    }
-    return bytes.left(n);
-}
-
-QString TextFromAnsi(const QByteArray& bytes)
-{
-    const QByteArray text = UntilZero(bytes, 1);
-    QString s = Cp932ToQString(text.constData(), static_cast<int>(text.size()));
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return s;
-}
-
-QString TextFromUnicode(const QByteArray& bytes)
-{
-    const QByteArray text = UntilZero(bytes, 2);
-    QString s = QString::fromUtf16(reinterpret_cast<const char16_t*>(text.constData()), text.size() / 2);
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return s;
+    return AfxMimeTypeOfFormat(uFormat);
 }
 
 QString WithCrLf(const QString& text)
@@ -578,14 +535,14 @@ void Publish()
         {
         case CF_TEXT:
         case CF_OEMTEXT:
-            pData->setText(TextFromAnsi(BlockBytes(entry.handle)));
+            pData->setText(AfxTextOfBlock(AfxBlockBytes(entry.handle), false));
             break;
         case CF_UNICODETEXT:
-            pData->setText(TextFromUnicode(BlockBytes(entry.handle)));
+            pData->setText(AfxTextOfBlock(AfxBlockBytes(entry.handle), true));
             break;
         case CF_DIB: {
             // Offered only when it reads, so that no broken file goes out.
-            const QByteArray bytes = BlockBytes(entry.handle);
+            const QByteArray bytes = AfxBlockBytes(entry.handle);
             QImage image;
             if (!Dib::PackedToImage(bytes.constData(), static_cast<size_t>(bytes.size()), image))
                 break;
@@ -624,7 +581,7 @@ void Publish()
             break;
         }
         default:
-            pData->setData(MimeOfFormat(entry.format), BlockBytes(entry.handle));
+            pData->setData(MimeOfFormat(entry.format), AfxBlockBytes(entry.handle));
             break;
         }
     }
@@ -690,7 +647,7 @@ HANDLE MakeBitmap()
     HANDLE hDib = GetClipboardData(CF_DIB);
     if (hDib == nullptr)
         return nullptr;
-    const QByteArray dib = BlockBytes(hDib);
+    const QByteArray dib = AfxBlockBytes(hDib);
     QImage image;
     if (!Dib::PackedToImage(dib.constData(), static_cast<size_t>(dib.size()), image))
         return nullptr;
@@ -1002,4 +959,47 @@ HWND GetClipboardOwner()
 HWND GetOpenClipboardWindow()
 {
     return State().bOpen ? State().hOpener : nullptr;
+}
+
+QString AfxMimeTypeOfFormat(UINT cfFormat)
+{
+    CString name;
+    if (AfxGetAtomName(cfFormat, name))
+        return MimeOfName(name);
+    return QStringLiteral("application/x-tivane-clipboard-format;value=%1").arg(cfFormat);
+}
+
+QByteArray AfxBlockBytes(HGLOBAL h)
+{
+    const SIZE_T n = GlobalSize(h);
+    const auto* p = static_cast<const char*>(GlobalLock(h));
+    if (p == nullptr)
+        return {};
+    QByteArray bytes(p, static_cast<qsizetype>(n));
+    GlobalUnlock(h);
+    return bytes;
+}
+
+QByteArray AfxUntilZero(const QByteArray& bytes, int unit, qsizetype at)
+{
+    qsizetype n = at;
+    while (n + unit <= bytes.size())
+    {
+        bool bZero = true;
+        for (int i = 0; i < unit; ++i)
+            bZero = bZero && bytes[n + i] == '\0';
+        if (bZero)
+            break;
+        n += unit;
+    }
+    return bytes.mid(at, n - at);
+}
+
+QString AfxTextOfBlock(const QByteArray& bytes, bool bWide)
+{
+    const QByteArray text = AfxUntilZero(bytes, bWide ? 2 : 1);
+    QString s = bWide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(text.constData()), text.size() / 2)
+                      : Cp932ToQString(text.constData(), static_cast<int>(text.size()));
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return s;
 }

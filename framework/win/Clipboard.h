@@ -30,6 +30,8 @@
 // a bitmap put while a CBitmap still holds it stays valid for both.
 #pragma once
 
+class QString;
+
 #include "framework/core/Types.h"
 #include "framework/win/GlobalMemory.h"
 #include "framework/win/WinDefs.h"
@@ -61,6 +63,9 @@ int CountClipboardFormats();
 // The format after the given one (0: the first); 0 at the end.
 UINT EnumClipboardFormats(UINT format);
 UINT RegisterClipboardFormat(LPCSTR lpszFormat);
+// The MIME type a format travels under, on the clipboard and in drags (a
+// registered format by its name).
+QString AfxMimeTypeOfFormat(UINT cfFormat);
 int GetClipboardFormatName(UINT format, LPSTR lpszFormatName, int cchMaxCount);
 HWND GetClipboardOwner();
 HWND GetOpenClipboardWindow();

@@ -4,6 +4,7 @@
 #include "framework/core/Color.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/GdiObject.h"
+#include "framework/gdi/SysColor.h"
 #include "framework/win/Button.h"
 #include "framework/win/ComboBox.h"
 #include "framework/win/Edit.h"
@@ -43,11 +44,6 @@ std::map<std::string, std::function<std::unique_ptr<CWnd>()>, CaseLess>& Registe
 {
     static std::map<std::string, std::function<std::unique_ptr<CWnd>()>, CaseLess> s_classes;
     return s_classes;
-}
-
-QColor ToQColor(COLORREF c)
-{
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
 COLORREF ToColorRef(const QColor& c)
@@ -91,15 +87,15 @@ void ApplyCtlColor(CWnd* pCtl, QWidget* pWidget, UINT nCtlColor)
     QPalette want = base;
     if (text != defaultText)
     {
-        want.setColor(QPalette::WindowText, ToQColor(text));
-        want.setColor(QPalette::Text, ToQColor(text));
-        want.setColor(QPalette::ButtonText, ToQColor(text));
+        want.setColor(QPalette::WindowText, AfxQColor(text));
+        want.setColor(QPalette::Text, AfxQColor(text));
+        want.setColor(QPalette::ButtonText, AfxQColor(text));
     }
     if (bFill)
     {
-        want.setColor(QPalette::Window, ToQColor(lb.lbColor));
+        want.setColor(QPalette::Window, AfxQColor(lb.lbColor));
         if (nCtlColor == CTLCOLOR_EDIT)
-            want.setColor(QPalette::Base, ToQColor(lb.lbColor));
+            want.setColor(QPalette::Base, AfxQColor(lb.lbColor));
     }
     pWidget->setProperty(kColoured, true);
     // Setting an equal palette again would paint again, without end.
@@ -306,4 +302,26 @@ void AfxCopyTextTruncated(const CString& str, LPSTR psz, int cch)
     }
     std::memcpy(psz, str.GetString(), static_cast<size_t>(i));
     psz[i] = '\0';
+}
+
+LRESULT AfxSendNotify(CWnd* pCtl, UINT nCode, NMHDR* pHeader)
+{
+    CWnd* pParent = pCtl->GetParent();
+    if (pParent == nullptr || pCtl->m_hWnd == nullptr)
+        return 0;
+    const int id = pCtl->GetDlgCtrlID();
+    pHeader->hwndFrom = pCtl;
+    pHeader->idFrom = static_cast<UINT_PTR>(id);
+    pHeader->code = nCode;
+    return ::SendMessage(pParent, WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(pHeader));
+}
+
+QColor AfxQColor(COLORREF cr)
+{
+    return QColor(GetRValue(cr), GetGValue(cr), GetBValue(cr));
+}
+
+QColor AfxSysQColor(int nIndex)
+{
+    return AfxQColor(GetSysColor(nIndex));
 }

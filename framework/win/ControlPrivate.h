@@ -8,6 +8,7 @@
 #include "framework/win/ControlDefs.h"
 #include "framework/win/Wnd.h"
 
+#include <QColor>
 #include <QString>
 #include <Qt>
 
@@ -45,6 +46,14 @@ UINT AfxCtlColorOf(CWnd* pCtl);
 
 // The dialog code of a window (WM_GETDLGCODE); 0 for plain windows.
 UINT AfxGetDlgCode(CWnd* pWnd, const MSG* pMsg = nullptr);
+
+// Fills the head of a common control's notification (the control, its id,
+// the code) and sends it to the parent as WM_NOTIFY; 0 without a parent.
+LRESULT AfxSendNotify(CWnd* pCtl, UINT nCode, NMHDR* pHeader);
+
+// A COLORREF, and a system colour, as Qt's colour.
+QColor AfxQColor(COLORREF cr);
+QColor AfxSysQColor(int nIndex);
 
 // Copies a text into a caller's buffer of cch bytes, never splitting a
 // double-byte character.

@@ -1,11 +1,13 @@
 #include "framework/win/DataExchange.h"
 
+#include "framework/core/DateTime.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/MessageBoxCore.h"
 #include "framework/win/ComboBox.h"
 #include "framework/win/CommandIds.h"
 #include "framework/win/ControlDefs.h"
 #include "framework/win/ControlPrivate.h"
+#include "framework/win/DateTimeCtrl.h"
 #include "framework/win/Dialog.h"
 #include "framework/win/ListBox.h"
 #include "framework/win/ListControlPrivate.h"
@@ -429,4 +431,37 @@ void DDX_Scroll(CDataExchange* pDX, int nIDC, int& value)
         value = pBar->GetScrollPos();
     else
         pBar->SetScrollPos(value);
+}
+
+void DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, COleDateTime& value)
+{
+    CWnd* pCtl = pDX->PrepareCtrl(nIDC);
+    SYSTEMTIME st{};
+    if (pDX->m_bSaveAndValidate)
+    {
+        const LRESULT r = ::SendMessage(pCtl, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st));
+        if (r != static_cast<LRESULT>(GDT_VALID) || !AfxOleDateFromSystemTime(st, value))
+        {
+            value = COleDateTime();
+            value.SetStatus(COleDateTime::null);
+        }
+        return;
+    }
+    const bool bSet = AfxSystemTimeFromOleDate(value, st);
+    ::SendMessage(pCtl, DTM_SETSYSTEMTIME, bSet ? GDT_VALID : GDT_NONE, bSet ? reinterpret_cast<LPARAM>(&st) : 0);
+}
+
+void DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, CTime& value)
+{
+    CWnd* pCtl = pDX->PrepareCtrl(nIDC);
+    SYSTEMTIME st{};
+    if (pDX->m_bSaveAndValidate)
+    {
+        const LRESULT r = ::SendMessage(pCtl, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st));
+        if (r != static_cast<LRESULT>(GDT_VALID) || !AfxTimeFromSystemTime(st, value))
+            value = CTime();
+        return;
+    }
+    if (AfxSystemTimeFromTime(value, st))
+        ::SendMessage(pCtl, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
 }

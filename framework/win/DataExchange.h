@@ -64,6 +64,12 @@ void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value);
 void DDX_LBStringExact(CDataExchange* pDX, int nIDC, CString& value);
 // A scroll bar control's position.
 void DDX_Scroll(CDataExchange* pDX, int nIDC, int& value);
+// A date and time picker's time (DTM_GETSYSTEMTIME / DTM_SETSYSTEMTIME): a
+// picker without a time (DTS_SHOWNONE cleared) saves a null date, or
+// CTime 0, and a null or invalid date clears it; a time the picker refuses
+// (out of its range) leaves it as it was, as on the platform.
+void DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, class COleDateTime& value);
+void DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, class CTime& value);
 
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);
 void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal);

@@ -4,6 +4,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/FontMap.h"
+#include "framework/gdi/GdiObject.h"
 #include "framework/win/Button.h"
 #include "framework/win/ControlPrivate.h"
 #include "framework/win/DataExchange.h"
@@ -113,6 +114,24 @@ BOOL CDialog::CreateFromTemplate(const CDialogTemplate& dialogTemplate, CWnd* pP
     if (bModal)
         GetWidget()->setWindowModality(Qt::ApplicationModal);
     AfxInstallControlFilter(this, CTLCOLOR_DLG);
+    // The template's font for the dialog and every control, as the platform
+    // gives it before WM_INITDIALOG.
+    {
+        LOGFONT lf{};
+        const int points = dialogTemplate.nPointSize > 0 ? std::min<int>(dialogTemplate.nPointSize, 72) : 9;
+        lf.lfHeight = -MulDiv(points, 96, 72);
+        lf.lfWeight = FW_NORMAL;
+        lf.lfCharSet = SHIFTJIS_CHARSET;
+        const CString face =
+            dialogTemplate.strFaceName.IsEmpty() ? CString(kDefaultDialogFace) : dialogTemplate.strFaceName;
+        std::strncpy(lf.lfFaceName, face.GetString(), LF_FACESIZE - 1);
+        auto pFont = std::make_unique<CFont>();
+        if (pFont->CreateFontIndirect(&lf))
+        {
+            m_pDialogFont = std::move(pFont);
+            SetFont(m_pDialogFont.get(), FALSE);
+        }
+    }
     m_nDefID = IDOK;
     for (const CDialogItemTemplate& item : dialogTemplate.items)
     {
@@ -127,6 +146,8 @@ BOOL CDialog::CreateFromTemplate(const CDialogTemplate& dialogTemplate, CWnd* pP
         }
         if (pCtl->IsKindOf(RUNTIME_CLASS(CButton)) && (item.dwStyle & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
             m_nDefID = item.nID;
+        if (m_pDialogFont != nullptr)
+            pCtl->SetFont(m_pDialogFont.get(), FALSE);
         AfxInstallControlFilter(pCtl.get(), AfxCtlColorOf(pCtl.get()));
         m_controls.push_back(std::move(pCtl));
     }
@@ -738,6 +759,8 @@ BOOL AfxSubclassDlgItem(CWnd* pControl, UINT nID, CWnd* pParent)
         ::SendMessage(pControl, BM_SETCHECK, static_cast<WPARAM>(check), 0);
     if (bEdit)
         ::SendMessage(pControl, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
+    if (pOld->GetFont() != nullptr)
+        pControl->SetFont(pOld->GetFont(), FALSE);
     pOld->DestroyWindow();
     if (auto* pDialog = dynamic_cast<CDialog*>(pParent))
     {

@@ -18,7 +18,9 @@
 // through OnCommand and the command table (ON_BN_CLICKED, ON_EN_CHANGE,
 // ...); IDOK and IDCANCEL end in OnOK and OnCancel. Before a control or the
 // dialog paints, WM_CTLCOLORxxx asks OnCtlColor for its text colour and
-// background brush.
+// background brush. The template's font is made when the dialog is and
+// given to the dialog and each control with WM_SETFONT before
+// WM_INITDIALOG, so GetFont answers it; the dialog keeps it.
 //
 // Where this differs: a modal dialog runs a nested Qt event loop with the
 // dialog application-modal, instead of disabling its owner; the dialog's
@@ -133,6 +135,8 @@ private:
     bool m_bEnded = false;
     QEventLoop* m_pLoop = nullptr;
     std::vector<std::unique_ptr<CWnd>> m_controls;
+    // The template's font, which the dialog and its controls get with WM_SETFONT.
+    std::unique_ptr<CFont> m_pDialogFont;
 
     friend BOOL AfxSubclassDlgItem(CWnd* pControl, UINT nID, CWnd* pParent);
 };

@@ -1,7 +1,10 @@
 #include "framework/win/Edit.h"
 
 #include "framework/core/CodePage.h"
+#include "framework/gdi/GdiObject.h"
+#include "framework/win/ControlFont.h"
 #include "framework/win/ControlPrivate.h"
+#include "framework/win/InputMethod.h"
 #include "framework/win/WndPrivate.h"
 
 #include <QInputMethodEvent>
@@ -22,6 +25,13 @@ namespace
 {
 
 constexpr int kNoLimit = 0x7FFFFFFE;
+
+// The input context shows what is being composed in the edit.
+void NoteComposition(CEdit* pEdit, const QInputMethodEvent* pEvent)
+{
+    if (AfxIsLiveWindow(pEdit))
+        AfxNoteComposition(pEdit, FromQString(pEvent->preeditString()), FromQString(pEvent->commitString()));
+}
 
 // Whatever reaches a single-line edit (typing, the input method, pasting)
 // must fit code page 932 and the limit.
@@ -71,9 +81,11 @@ protected:
         {
             MessageBeep(0);
             QInputMethodEvent stripped(pEvent->preeditString(), pEvent->attributes());
+            NoteComposition(m_pEdit, &stripped);
             QPlainTextEdit::inputMethodEvent(&stripped);
             return;
         }
+        NoteComposition(m_pEdit, pEvent);
         QPlainTextEdit::inputMethodEvent(pEvent);
     }
 
@@ -114,9 +126,11 @@ protected:
         {
             MessageBeep(0);
             QInputMethodEvent stripped(pEvent->preeditString(), pEvent->attributes());
+            NoteComposition(m_pEdit, &stripped);
             QLineEdit::inputMethodEvent(&stripped);
             return;
         }
+        NoteComposition(m_pEdit, pEvent);
         QLineEdit::inputMethodEvent(pEvent);
     }
 
@@ -305,6 +319,11 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         AfxNotifyParent(this, EN_KILLFOCUS);
         return r;
     }
+    case WM_SETFONT:
+        AfxSetWidgetFont(GetWidget(), wParam, lParam);
+        return 0;
+    case WM_GETFONT:
+        return GetFont() != nullptr ? reinterpret_cast<LRESULT>(GetFont()->m_hObject) : 0;
     case WM_GETDLGCODE: {
         UINT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
         const auto* pMsg = reinterpret_cast<const MSG*>(lParam);

@@ -179,8 +179,11 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
     CView* pView = GetActiveView();
     if (pView == nullptr)
     {
+        // The first pane may lie inside splitters, which carry the same id.
         CWnd* pWnd = GetDlgItem(AFX_IDW_PANE_FIRST);
-        if (pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CView)))
+        while (pWnd != nullptr && !pWnd->IsKindOf(RUNTIME_CLASS(CView)))
+            pWnd = pWnd->GetDlgItem(AFX_IDW_PANE_FIRST);
+        if (pWnd != nullptr)
         {
             pView = static_cast<CView*>(pWnd);
             SetActiveView(pView, FALSE);

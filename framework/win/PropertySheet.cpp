@@ -3,13 +3,16 @@
 #include "framework/core/CodePage.h"
 #include "framework/core/MulDiv.h"
 #include "framework/win/Button.h"
+#include "framework/win/ControlFont.h"
 #include "framework/win/ControlPrivate.h"
 #include "framework/win/Keys.h"
+#include "framework/win/TabCtrl.h"
 #include "framework/win/WinApp.h"
 #include "framework/win/WndPrivate.h"
 
 #include <QApplication>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
@@ -124,9 +127,136 @@ CPropertySheet::CPropertySheet(LPCSTR pszCaption, CWnd* pParentWnd, UINT iSelect
     Construct(pszCaption, pParentWnd, iSelectPage);
 }
 
+// The sheet's tabs as a tab control: a see-through window over Qt's tab
+// row that answers the tab control's messages from Qt's tabs.
+class CSheetTabCtrl : public CTabCtrl
+{
+public:
+    explicit CSheetTabCtrl(CPropertySheet* pSheet) : m_pSheet(pSheet) {}
+    ~CSheetTabCtrl() override { DestroyWindow(); }
+
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        QTabWidget* pTabs = m_pSheet->m_pTabs;
+        if (pTabs == nullptr)
+            return CWnd::DefWindowProc(message, wParam, lParam);
+        QTabBar* pBar = pTabs->tabBar();
+        const int count = pTabs->count();
+        const auto nItem = static_cast<int>(wParam);
+        switch (message)
+        {
+        case TCM_GETITEMCOUNT:
+            return count;
+        case TCM_GETROWCOUNT:
+            return 1;
+        case TCM_GETCURSEL:
+            return pTabs->currentIndex();
+        case TCM_SETCURSEL: {
+            if (nItem < 0 || nItem >= count)
+                return -1;
+            const int old = pTabs->currentIndex();
+            // The tab moves, the page stays.
+            const QSignalBlocker block(pTabs);
+            pTabs->setCurrentIndex(nItem);
+            return old;
+        }
+        case TCM_GETITEM: {
+            auto* pItem = reinterpret_cast<TCITEM*>(lParam);
+            if (pItem == nullptr || nItem < 0 || nItem >= count)
+                return FALSE;
+            if ((pItem->mask & TCIF_TEXT) && pItem->pszText != nullptr)
+                AfxCopyTextTruncated(FromQString(pTabs->tabText(nItem)), pItem->pszText, pItem->cchTextMax);
+            if (pItem->mask & TCIF_IMAGE)
+                pItem->iImage = -1;
+            if (pItem->mask & TCIF_PARAM)
+                pItem->lParam = static_cast<LPARAM>(pBar->tabData(nItem).toLongLong());
+            if (pItem->mask & TCIF_STATE)
+                pItem->dwState = 0;
+            return TRUE;
+        }
+        case TCM_SETITEM: {
+            const auto* pItem = reinterpret_cast<const TCITEM*>(lParam);
+            if (pItem == nullptr || nItem < 0 || nItem >= count)
+                return FALSE;
+            if ((pItem->mask & TCIF_TEXT) && pItem->pszText != nullptr)
+                pTabs->setTabText(nItem, AfxControlText(CString(pItem->pszText), true));
+            if (pItem->mask & TCIF_PARAM)
+                pBar->setTabData(nItem, QVariant::fromValue(static_cast<qlonglong>(pItem->lParam)));
+            return TRUE;
+        }
+        case TCM_INSERTITEM:
+            return -1;
+        case TCM_DELETEITEM:
+        case TCM_DELETEALLITEMS:
+            return FALSE;
+        case TCM_GETITEMRECT: {
+            auto* pRect = reinterpret_cast<RECT*>(lParam);
+            if (pRect == nullptr || nItem < 0 || nItem >= count || GetWidget() == nullptr)
+                return FALSE;
+            const QRect r = pBar->tabRect(nItem);
+            const QPoint at = pBar->mapTo(GetWidget()->window(), r.topLeft()) -
+                              GetWidget()->mapTo(GetWidget()->window(), QPoint(0, 0));
+            *pRect = RECT{at.x(), at.y(), at.x() + r.width(), at.y() + r.height()};
+            return TRUE;
+        }
+        case TCM_HITTEST: {
+            auto* pHit = reinterpret_cast<TCHITTESTINFO*>(lParam);
+            if (pHit == nullptr || GetWidget() == nullptr)
+                return -1;
+            const QPoint at = pBar->mapFrom(GetWidget()->window(),
+                                            GetWidget()->mapTo(GetWidget()->window(), QPoint(pHit->pt.x, pHit->pt.y)));
+            const int hit = pBar->tabAt(at);
+            pHit->flags = hit >= 0 ? TCHT_ONITEM : TCHT_NOWHERE;
+            return hit;
+        }
+        case TCM_ADJUSTRECT: {
+            // The row of tabs over a pane with a two-pixel edge.
+            auto* pRect = reinterpret_cast<RECT*>(lParam);
+            if (pRect == nullptr)
+                return 0;
+            const int top = pBar->sizeHint().height();
+            const int sign = wParam != 0 ? -1 : 1;
+            pRect->left += sign * 2;
+            pRect->right -= sign * 2;
+            pRect->top += sign * (top + 2);
+            pRect->bottom -= sign * 2;
+            return 0;
+        }
+        case TCM_GETIMAGELIST:
+        case TCM_SETIMAGELIST:
+            return 0;
+        case WM_SETFONT:
+            AfxSetWidgetFont(pTabs, wParam, lParam);
+            return CTabCtrl::DefWindowProc(message, wParam, lParam);
+        case WM_GETFONT:
+        case WM_GETDLGCODE:
+            return CTabCtrl::DefWindowProc(message, wParam, lParam);
+        default:
+            return CWnd::DefWindowProc(message, wParam, lParam);
+        }
+    }
+
+protected:
+    QWidget* CreateWidget(QWidget* pParentWidget) override
+    {
+        auto* pWidget = new QWidget(pParentWidget);
+        pWidget->setAttribute(Qt::WA_TransparentForMouseEvents);
+        pWidget->setFocusPolicy(Qt::NoFocus);
+        return pWidget;
+    }
+
+private:
+    CPropertySheet* m_pSheet;
+};
+
 CPropertySheet::~CPropertySheet()
 {
     DestroyWindow();
+}
+
+CTabCtrl* CPropertySheet::GetTabControl() const
+{
+    return m_pTabCtrl != nullptr && m_pTabCtrl->GetSafeHwnd() != nullptr ? m_pTabCtrl.get() : nullptr;
 }
 
 void CPropertySheet::Construct(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage)
@@ -236,6 +366,15 @@ BOOL CPropertySheet::OnInitDialog()
         });
         SyncTabs();
         m_pTabs->show();
+        // After the pages and the buttons, so Qt's tab row lies beneath it.
+        if (m_pTabCtrl == nullptr)
+            m_pTabCtrl = std::make_unique<CSheetTabCtrl>(this);
+        if (m_pTabCtrl->GetSafeHwnd() == nullptr &&
+            m_pTabCtrl->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, AFX_IDC_TAB_CONTROL))
+        {
+            if (GetFont() != nullptr)
+                m_pTabCtrl->SetFont(GetFont(), FALSE);
+        }
     }
     // Buttons made without WS_VISIBLE stay hidden when the sheet shows.
     for (CWnd* pChild : AfxChildWindows(GetWidget()))
@@ -531,6 +670,11 @@ void CPropertySheet::Layout()
         const int pad = dx(4);
         const CRect tabs(mx, my, mx + page.cx + 2 * pad, my + tabHeight + page.cy + 2 * pad);
         m_pTabs->setGeometry(tabs.left, tabs.top, tabs.Width(), tabs.Height());
+        if (m_pTabCtrl != nullptr && m_pTabCtrl->GetWidget() != nullptr)
+        {
+            m_pTabCtrl->GetWidget()->setGeometry(tabs.left, tabs.top, tabs.Width(), tabHeight);
+            m_pTabCtrl->GetWidget()->raise();
+        }
         m_rcPage = CRect(tabs.left + pad, tabs.top + tabHeight + pad, tabs.left + pad + page.cx,
                          tabs.top + tabHeight + pad + page.cy);
         contentRight = tabs.right;

@@ -24,17 +24,31 @@
 // Apply only the pages marked modified, OK every page that was made.
 // Finish also asks the active page first, so its data is not lost.
 //
-// Where this differs: the tabs are Qt's and take no keyboard focus; there
-// is no tab-control window (GetTabControl) yet.
+// GetTabControl gives the tabs as a tab control (id AFX_IDC_TAB_CONTROL)
+// whose messages read and change the tabs: the count, the selection (which,
+// as on the platform, TCM_SETCURSEL moves without changing the page; code
+// changes the page with SetActivePage), texts, item data, rectangles and
+// hit tests.
+//
+// Where this differs: the tabs are Qt's and take no keyboard focus; the tab
+// control window is a see-through window over Qt's tab row, so it neither
+// paints nor takes the mouse, its tabs come and go with the pages only
+// (TCM_INSERTITEM and TCM_DELETEITEM are refused), it has no images and
+// tells nobody of tab changes (TCN_SELCHANGE); a wizard has none.
 #pragma once
 
 #include "framework/win/PropertyPage.h"
 
 #include <QPointer>
 
+#include <memory>
 #include <vector>
 
 class QTabWidget;
+class CTabCtrl;
+
+// The id of a sheet's tab control.
+constexpr UINT AFX_IDC_TAB_CONTROL = 0x3020;
 
 // Sheet flags (m_psh.dwFlags)
 constexpr DWORD PSH_WIZARD = 0x00000020;
@@ -56,6 +70,8 @@ public:
     explicit CPropertySheet(UINT nIDCaption, CWnd* pParentWnd = nullptr, UINT iSelectPage = 0);
     explicit CPropertySheet(LPCSTR pszCaption, CWnd* pParentWnd = nullptr, UINT iSelectPage = 0);
     ~CPropertySheet() override;
+    // Null until the sheet's window is made, and for a wizard.
+    CTabCtrl* GetTabControl() const;
     void Construct(UINT nIDCaption, CWnd* pParentWnd = nullptr, UINT iSelectPage = 0);
     void Construct(LPCSTR pszCaption, CWnd* pParentWnd = nullptr, UINT iSelectPage = 0);
 
@@ -133,4 +149,6 @@ private:
     bool m_bSyncingTabs = false;
     CRect m_rcPage;
     QPointer<QTabWidget> m_pTabs;
+    std::unique_ptr<CTabCtrl> m_pTabCtrl;
+    friend class CSheetTabCtrl;
 };

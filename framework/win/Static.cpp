@@ -1,6 +1,8 @@
 #include "framework/win/Static.h"
 
 #include "framework/core/CodePage.h"
+#include "framework/gdi/GdiObject.h"
+#include "framework/win/ControlFont.h"
 #include "framework/win/ControlPrivate.h"
 #include "framework/win/WndPrivate.h"
 
@@ -23,6 +25,7 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents, !(dwStyle & SS_NOTIFY));
     }
     QString text;
+    QImage image; // SS_ICON, SS_BITMAP
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -31,6 +34,17 @@ protected:
         const QRect r = rect();
         switch (m_dwStyle & SS_TYPEMASK)
         {
+        case SS_ICON:
+        case SS_BITMAP:
+            if (image.isNull())
+                return;
+            if (m_dwStyle & SS_REALSIZECONTROL)
+                p.drawImage(r, image);
+            else if (m_dwStyle & SS_CENTERIMAGE)
+                p.drawImage((r.width() - image.width()) / 2, (r.height() - image.height()) / 2, image);
+            else
+                p.drawImage(0, 0, image);
+            return;
         case SS_BLACKRECT:
         case SS_GRAYRECT:
         case SS_WHITERECT:
@@ -120,14 +134,81 @@ BOOL CStatic::PreCreateWindow(CREATESTRUCT& cs)
 QWidget* CStatic::CreateWidget(QWidget* pParentWidget)
 {
     auto* pWidget = new CStaticWidget(pParentWidget, m_dwCreateStyle);
-    pWidget->text = ToQString(m_strCreateText);
+    const DWORD type = m_dwCreateStyle & SS_TYPEMASK;
+    // An image static's text names a resource, not something to show.
+    if (type != SS_ICON && type != SS_BITMAP)
+        pWidget->text = ToQString(m_strCreateText);
     return pWidget;
+}
+
+LPARAM CStatic::SetImage(bool bIcon, LPARAM hImage)
+{
+    const LPARAM old = bIcon ? reinterpret_cast<LPARAM>(m_hIcon) : reinterpret_cast<LPARAM>(m_hBitmap);
+    QImage image;
+    if (bIcon)
+    {
+        m_hIcon = reinterpret_cast<HICON>(hImage);
+        m_hBitmap = nullptr;
+        image = GetIconImage(m_hIcon);
+    }
+    else
+    {
+        m_hBitmap = reinterpret_cast<HBITMAP>(hImage);
+        m_hIcon = nullptr;
+        if (CBitmap* pBitmap = CBitmap::FromHandle(m_hBitmap))
+            image = pBitmap->ToImage();
+    }
+    if (auto* pWidget = dynamic_cast<CStaticWidget*>(GetWidget()))
+    {
+        pWidget->image = image;
+        pWidget->update();
+    }
+    // The static takes the image's size unless it centres or stretches it.
+    if (!image.isNull() && !(GetStyle() & (SS_CENTERIMAGE | SS_REALSIZECONTROL)))
+        SetWindowPos(nullptr, 0, 0, image.width(), image.height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return old;
+}
+
+HICON CStatic::SetIcon(HICON hIcon)
+{
+    return reinterpret_cast<HICON>(::SendMessage(m_hWnd, STM_SETICON, reinterpret_cast<WPARAM>(hIcon), 0));
+}
+
+HICON CStatic::GetIcon() const
+{
+    return reinterpret_cast<HICON>(::SendMessage(m_hWnd, STM_GETICON, 0, 0));
+}
+
+HBITMAP CStatic::SetBitmap(HBITMAP hBitmap)
+{
+    return reinterpret_cast<HBITMAP>(::SendMessage(m_hWnd, STM_SETIMAGE, 0, reinterpret_cast<LPARAM>(hBitmap)));
+}
+
+HBITMAP CStatic::GetBitmap() const
+{
+    return reinterpret_cast<HBITMAP>(::SendMessage(m_hWnd, STM_GETIMAGE, 0, 0));
 }
 
 LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The image types of STM_SETIMAGE / STM_GETIMAGE.
+    constexpr WPARAM kImageBitmap = 0;
+    constexpr WPARAM kImageIcon = 1;
+    const DWORD type = GetStyle() & SS_TYPEMASK;
     switch (message)
     {
+    case STM_SETICON:
+        return type == SS_ICON ? SetImage(true, static_cast<LPARAM>(wParam)) : 0;
+    case STM_GETICON:
+        return reinterpret_cast<LRESULT>(m_hIcon);
+    case STM_SETIMAGE:
+        if ((wParam == kImageBitmap && type == SS_BITMAP) || (wParam == kImageIcon && type == SS_ICON))
+            return SetImage(wParam == kImageIcon, lParam);
+        return 0;
+    case STM_GETIMAGE:
+        return wParam == kImageIcon     ? reinterpret_cast<LRESULT>(m_hIcon)
+               : wParam == kImageBitmap ? reinterpret_cast<LRESULT>(m_hBitmap)
+                                        : 0;
     case WM_SETTEXT: {
         const LRESULT r = CWnd::DefWindowProc(message, wParam, lParam);
         if (auto* pWidget = dynamic_cast<CStaticWidget*>(GetWidget()))
@@ -138,6 +219,11 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return r;
     }
+    case WM_SETFONT:
+        AfxSetWidgetFont(GetWidget(), wParam, lParam);
+        return 0;
+    case WM_GETFONT:
+        return GetFont() != nullptr ? reinterpret_cast<LRESULT>(GetFont()->m_hObject) : 0;
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case WM_LBUTTONDOWN:

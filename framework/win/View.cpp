@@ -76,6 +76,28 @@ void CView::OnActivateView(BOOL bActivate, CView* pActivateView, CView*)
 
 void CView::OnActivateFrame(UINT, CFrameWnd*) {}
 
+DWORD CView::OnDragEnter(COleDataObject*, DWORD, CPoint)
+{
+    return 0;
+}
+
+DWORD CView::OnDragOver(COleDataObject*, DWORD, CPoint)
+{
+    return 0;
+}
+
+void CView::OnDragLeave() {}
+
+BOOL CView::OnDrop(COleDataObject*, DWORD, CPoint)
+{
+    return FALSE;
+}
+
+DWORD CView::OnDropEx(COleDataObject*, DWORD, DWORD, CPoint)
+{
+    return static_cast<DWORD>(-1);
+}
+
 int CView::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
 {
     const int nResult = CWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);

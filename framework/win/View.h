@@ -7,6 +7,7 @@
 #include "framework/win/Wnd.h"
 
 class CDocument;
+class COleDataObject;
 // The print-job description OnPrepareDC receives while printing; views see
 // null on screen (no print path passes one in this layer).
 struct CPrintInfo;
@@ -26,6 +27,15 @@ public:
     virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
     virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
     virtual void OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd);
+
+    // What a view hears from the drop target it registered (COleDropTarget
+    // passes its calls on to its view). Effects are DROPEFFECT values; the
+    // defaults accept nothing, and OnDropEx's -1 leaves the drop to OnDrop.
+    virtual DWORD OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    virtual DWORD OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    virtual void OnDragLeave();
+    virtual BOOL OnDrop(COleDataObject* pDataObject, DWORD dropEffect, CPoint point);
+    virtual DWORD OnDropEx(COleDataObject* pDataObject, DWORD dropDefault, DWORD dropList, CPoint point);
 
     BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
                 UINT nID, CCreateContext* pContext = nullptr) override;

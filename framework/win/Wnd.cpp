@@ -120,11 +120,6 @@ bool WidgetInEvent(const QWidget* pWidget)
     return false;
 }
 
-LPARAM PackPoint(int x, int y)
-{
-    return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)), static_cast<WORD>(static_cast<SHORT>(y)));
-}
-
 CRect ToRect(const QRect& r)
 {
     return CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
@@ -408,12 +403,12 @@ BOOL CWnd::FinishCreate(QWidget* pWidget, CWnd* pParentWnd, CREATESTRUCT& cs, bo
     }
     const QRect client = m_p->ClientQRect();
     m_p->lastSize = client.size();
-    ::SendMessage(this, WM_SIZE, SIZE_RESTORED, PackPoint(client.width(), client.height()));
+    ::SendMessage(this, WM_SIZE, SIZE_RESTORED, AfxPackPoint(client.width(), client.height()));
     if (m_hWnd == nullptr)
         return FALSE;
     const QPoint pos = pWidget->isWindow() ? pWidget->mapToGlobal(QPoint(0, 0)) : pWidget->pos();
     m_p->lastPos = pos;
-    ::SendMessage(this, WM_MOVE, 0, PackPoint(pos.x(), pos.y()));
+    ::SendMessage(this, WM_MOVE, 0, AfxPackPoint(pos.x(), pos.y()));
     if (m_hWnd == nullptr)
         return FALSE;
     if (cs.style & static_cast<LONG>(WS_DISABLED))
@@ -727,7 +722,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         {
             POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             ClientToScreen(&pt);
-            ::SendMessage(m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd), PackPoint(pt.x, pt.y));
+            ::SendMessage(m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd), AfxPackPoint(pt.x, pt.y));
         }
         return 0;
     case WM_CONTEXTMENU:
@@ -1602,12 +1597,12 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
         if (client.size() != m_p->lastSize)
         {
             m_p->lastSize = client.size();
-            ::SendMessage(m_hWnd, WM_SIZE, SIZE_RESTORED, PackPoint(client.width(), client.height()));
+            ::SendMessage(m_hWnd, WM_SIZE, SIZE_RESTORED, AfxPackPoint(client.width(), client.height()));
         }
         if (m_p->widget && m_p->widget->pos() != m_p->lastPos && !m_p->widget->isWindow())
         {
             m_p->lastPos = m_p->widget->pos();
-            ::SendMessage(m_hWnd, WM_MOVE, 0, PackPoint(m_p->lastPos.x(), m_p->lastPos.y()));
+            ::SendMessage(m_hWnd, WM_MOVE, 0, AfxPackPoint(m_p->lastPos.x(), m_p->lastPos.y()));
         }
     }
     return TRUE;

@@ -23,67 +23,16 @@ namespace
 
 CWnd* g_pFocusLost = nullptr; // the window that lost the focus last
 
-LPARAM PackPoint(int x, int y)
-{
-    return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)), static_cast<WORD>(static_cast<SHORT>(y)));
-}
-
-WPARAM KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
-{
-    WPARAM w = 0;
-    if (buttons & Qt::LeftButton)
-        w |= MK_LBUTTON;
-    if (buttons & Qt::RightButton)
-        w |= MK_RBUTTON;
-    if (buttons & Qt::MiddleButton)
-        w |= MK_MBUTTON;
-    if (mods & Qt::ShiftModifier)
-        w |= MK_SHIFT;
-    if (mods & Qt::ControlModifier)
-        w |= MK_CONTROL;
-    return w;
-}
-
-UINT ButtonMessage(QEvent::Type type, Qt::MouseButton button)
-{
-    int base = 0;
-    switch (button)
-    {
-    case Qt::LeftButton:
-        base = WM_LBUTTONDOWN;
-        break;
-    case Qt::RightButton:
-        base = WM_RBUTTONDOWN;
-        break;
-    case Qt::MiddleButton:
-        base = WM_MBUTTONDOWN;
-        break;
-    default:
-        return 0;
-    }
-    switch (type)
-    {
-    case QEvent::MouseButtonPress:
-        return static_cast<UINT>(base);
-    case QEvent::MouseButtonRelease:
-        return static_cast<UINT>(base + 1);
-    case QEvent::MouseButtonDblClick:
-        return static_cast<UINT>(base + 2);
-    default:
-        return 0;
-    }
-}
-
 bool TranslateMouse(CWnd* pWnd, QMouseEvent* pEvent)
 {
     const QPoint pos = pEvent->position().toPoint();
     // Buttons as they are after the event, as the platform reports them.
-    const WPARAM flags = KeyFlags(pEvent->buttons(), pEvent->modifiers());
-    const LPARAM lParam = PackPoint(pos.x(), pos.y());
+    const WPARAM flags = AfxMouseKeyFlags(pEvent->buttons(), pEvent->modifiers());
+    const LPARAM lParam = AfxPackPoint(pos.x(), pos.y());
     UINT message = WM_MOUSEMOVE;
     if (pEvent->type() != QEvent::MouseMove)
     {
-        message = ButtonMessage(pEvent->type(), pEvent->button());
+        message = AfxButtonMessage(pEvent->type(), pEvent->button());
         if (message == 0)
             return false;
     }
@@ -267,9 +216,9 @@ bool CWndEventFilter::eventFilter(QObject* pObject, QEvent* pEvent)
         auto* pWheel = static_cast<QWheelEvent*>(pEvent);
         const QPoint global = pWheel->globalPosition().toPoint();
         const int delta = pWheel->angleDelta().y() != 0 ? pWheel->angleDelta().y() : pWheel->angleDelta().x();
-        const WPARAM w = MAKEWPARAM(static_cast<WORD>(KeyFlags(pWheel->buttons(), pWheel->modifiers())),
+        const WPARAM w = MAKEWPARAM(static_cast<WORD>(AfxMouseKeyFlags(pWheel->buttons(), pWheel->modifiers())),
                                     static_cast<WORD>(static_cast<SHORT>(delta)));
-        return AfxSendTranslated(pWnd, WM_MOUSEWHEEL, w, PackPoint(global.x(), global.y()));
+        return AfxSendTranslated(pWnd, WM_MOUSEWHEEL, w, AfxPackPoint(global.x(), global.y()));
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -287,7 +236,7 @@ bool CWndEventFilter::eventFilter(QObject* pObject, QEvent* pEvent)
             return true; // raised by the right button's release instead
         const QPoint global = pMenuEvent->globalPos();
         const LPARAM l = pMenuEvent->reason() == QContextMenuEvent::Keyboard ? static_cast<LPARAM>(-1)
-                                                                             : PackPoint(global.x(), global.y());
+                                                                             : AfxPackPoint(global.x(), global.y());
         return AfxSendTranslated(pWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(pWnd), l);
     }
     case QEvent::Resize: {
@@ -298,7 +247,7 @@ bool CWndEventFilter::eventFilter(QObject* pObject, QEvent* pEvent)
             p->lastSize = client.size();
             QWidget* w = p->widget.data();
             const UINT type = w->isMaximized() ? SIZE_MAXIMIZED : w->isMinimized() ? SIZE_MINIMIZED : SIZE_RESTORED;
-            ::SendMessage(pWnd, WM_SIZE, type, PackPoint(client.width(), client.height()));
+            ::SendMessage(pWnd, WM_SIZE, type, AfxPackPoint(client.width(), client.height()));
         }
         return false;
     }
@@ -308,7 +257,7 @@ bool CWndEventFilter::eventFilter(QObject* pObject, QEvent* pEvent)
         if (pos != p->lastPos)
         {
             p->lastPos = pos;
-            ::SendMessage(pWnd, WM_MOVE, 0, PackPoint(pos.x(), pos.y()));
+            ::SendMessage(pWnd, WM_MOVE, 0, AfxPackPoint(pos.x(), pos.y()));
         }
         return false;
     }
@@ -341,5 +290,56 @@ bool CWndEventFilter::eventFilter(QObject* pObject, QEvent* pEvent)
         return false;
     default:
         return false;
+    }
+}
+
+LPARAM AfxPackPoint(int x, int y)
+{
+    return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)), static_cast<WORD>(static_cast<SHORT>(y)));
+}
+
+WPARAM AfxMouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
+{
+    WPARAM w = 0;
+    if (buttons & Qt::LeftButton)
+        w |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        w |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        w |= MK_MBUTTON;
+    if (mods & Qt::ShiftModifier)
+        w |= MK_SHIFT;
+    if (mods & Qt::ControlModifier)
+        w |= MK_CONTROL;
+    return w;
+}
+
+UINT AfxButtonMessage(QEvent::Type type, Qt::MouseButton button)
+{
+    int base = 0;
+    switch (button)
+    {
+    case Qt::LeftButton:
+        base = WM_LBUTTONDOWN;
+        break;
+    case Qt::RightButton:
+        base = WM_RBUTTONDOWN;
+        break;
+    case Qt::MiddleButton:
+        base = WM_MBUTTONDOWN;
+        break;
+    default:
+        return 0;
+    }
+    switch (type)
+    {
+    case QEvent::MouseButtonPress:
+        return static_cast<UINT>(base);
+    case QEvent::MouseButtonRelease:
+        return static_cast<UINT>(base + 1);
+    case QEvent::MouseButtonDblClick:
+        return static_cast<UINT>(base + 2);
+    default:
+        return 0;
     }
 }

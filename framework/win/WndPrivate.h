@@ -4,6 +4,7 @@
 
 #include "framework/win/Wnd.h"
 
+#include <QEvent>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -100,6 +101,13 @@ bool AfxSendTranslated(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam, L
 // Wires a scroll bar widget to send WM_HSCROLL / WM_VSCROLL to a window
 // (pCtl: the scroll bar control itself, or null for a window's bar).
 void AfxConnectScrollBar(QScrollBar* pBar, CWnd* pNotify, CWnd* pCtl, CWndScrollBar* pState, bool bVert);
+// A point or size as a message's lParam (x low, y high, each signed 16 bits).
+LPARAM AfxPackPoint(int x, int y);
+// The MK_ flags of buttons and modifiers.
+WPARAM AfxMouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
+// WM_xBUTTONDOWN / UP / DBLCLK for a press, release or double click of the
+// left, right or middle button; 0 for anything else.
+UINT AfxButtonMessage(QEvent::Type type, Qt::MouseButton button);
 // Applies a SCROLLINFO to a scroll bar widget's range, page and position.
 void AfxApplyScrollInfo(QScrollBar* pBar, const SCROLLINFO& info);
 // Copies the fields of a bar's SCROLLINFO that the mask (or, when 0, the

@@ -5,24 +5,44 @@
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/GdiObject.h"
 #include "framework/win/Accelerators.h"
+#include "framework/win/BitmapButton.h"
 #include "framework/win/Button.h"
 #include "framework/win/CmdUI.h"
+#include "framework/win/ColorDialog.h"
 #include "framework/win/ComboBox.h"
 #include "framework/win/DataExchange.h"
+#include "framework/win/DateTimeCtrl.h"
 #include "framework/win/Dialog.h"
 #include "framework/win/DocTemplate.h"
 #include "framework/win/Document.h"
+#include "framework/win/FileDialog.h"
+#include "framework/win/FolderDialog.h"
+#include "framework/win/FontDialog.h"
+#include "framework/win/ImageList.h"
 #include "framework/win/Keys.h"
 #include "framework/win/ListBox.h"
+#include "framework/win/ListCtrl.h"
 #include "framework/win/MenuResource.h"
+#include "framework/win/MonthCalCtrl.h"
+#include "framework/win/PageSetupDialog.h"
+#include "framework/win/PaintDc.h"
+#include "framework/win/PrintDialog.h"
 #include "framework/win/Progress.h"
 #include "framework/win/PropertySheet.h"
+#include "framework/win/ScrollView.h"
 #include "framework/win/Slider.h"
 #include "framework/win/SpinButton.h"
+#include "framework/win/SplitterWnd.h"
+#include "framework/win/Static.h"
 #include "framework/win/StatusBar.h"
+#include "framework/win/TreeCtrl.h"
 #include "framework/win/View.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -37,6 +57,12 @@ constexpr UINT ID_DEMO_DIALOG = 32901;
 constexpr UINT ID_DEMO_SHEET = 32902;
 constexpr UINT ID_DEMO_WIZARD = 32903;
 constexpr UINT ID_DEMO_LISTS = 32904;
+constexpr UINT ID_DEMO_VIEWS = 32905;
+constexpr UINT ID_DEMO_MORE = 32906;
+constexpr UINT ID_DEMO_SPLITTER = 32920;
+// The common dialogs, in the order of CDemoCommonDialog.
+constexpr UINT ID_DEMO_COMMON_FIRST = 32930;
+constexpr UINT ID_DEMO_COMMON_LAST = ID_DEMO_COMMON_FIRST + 6;
 
 // Texts as the program's tables hold them: code page 932 made from UTF-8.
 struct DemoTexts
@@ -56,8 +82,22 @@ struct DemoTexts
     CString tileV = Utf8ToCp932("左右に並べて表示(&T)");
     CString dialog = Utf8ToCp932("ダイアログの見本(&D)...");
     CString lists = Utf8ToCp932("リストの見本(&L)...");
+    CString views = Utf8ToCp932("一覧とツリーの見本(&V)...");
+    CString more = Utf8ToCp932("日付と絵のコントロールの見本(&T)...");
     CString sheet = Utf8ToCp932("プロパティシートの見本(&P)...");
     CString wizard = Utf8ToCp932("ウィザードの見本(&W)...");
+    CString splitter = Utf8ToCp932("分割ウィンドウの見本(&B)...");
+    CString splitterTitle = Utf8ToCp932("分割ウィンドウとスクロール");
+    CString common = Utf8ToCp932("コモンダイアログ(&G)");
+    CString commonItems[7] = {
+        Utf8ToCp932("開く(&O)..."),           Utf8ToCp932("名前を付けて保存(&A)..."),
+        Utf8ToCp932("色の設定(&C)..."),       Utf8ToCp932("フォント(&F)..."),
+        Utf8ToCp932("印刷(&P)..."),           Utf8ToCp932("ページ設定(&U)..."),
+        Utf8ToCp932("フォルダの参照(&B)..."),
+    };
+    CString fileFilter = Utf8ToCp932("Tivane ファイル (*.tvx)|*.tvx|テキスト ファイル (*.dvt)|*.dvt|"
+                                     "すべてのファイル(*.*)|*.*||");
+    CString fontSample = Utf8ToCp932("あア亜Ａｙ　１ ｱｲｳAy124");
 };
 
 DemoTexts& Texts()
@@ -89,8 +129,19 @@ const CMenuResourceTable& Menus()
         {0, ID_SHAPE_NEXT, Texts().nextShape},
         {0, ID_DEMO_DIALOG, Texts().dialog},
         {0, ID_DEMO_LISTS, Texts().lists},
+        {0, ID_DEMO_VIEWS, Texts().views},
+        {0, ID_DEMO_MORE, Texts().more},
         {0, ID_DEMO_SHEET, Texts().sheet},
+        {0, ID_DEMO_SPLITTER, Texts().splitter},
         {MF_END, ID_DEMO_WIZARD, Texts().wizard},
+        {MF_POPUP, 0, Texts().common},
+        {0, ID_DEMO_COMMON_FIRST + 0, Texts().commonItems[0]},
+        {0, ID_DEMO_COMMON_FIRST + 1, Texts().commonItems[1]},
+        {0, ID_DEMO_COMMON_FIRST + 2, Texts().commonItems[2]},
+        {0, ID_DEMO_COMMON_FIRST + 3, Texts().commonItems[3]},
+        {0, ID_DEMO_COMMON_FIRST + 4, Texts().commonItems[4]},
+        {0, ID_DEMO_COMMON_FIRST + 5, Texts().commonItems[5]},
+        {MF_END, ID_DEMO_COMMON_FIRST + 6, Texts().commonItems[6]},
         {MF_POPUP | MF_END, 0, Texts().window},
         {0, ID_WINDOW_CASCADE, Texts().cascade},
         {0, ID_WINDOW_TILE_HORZ, Texts().tileH},
@@ -697,6 +748,350 @@ public:
     CDemoConfirmStep m_confirm{m_paper, m_pages};
 };
 
+// Two views larger than their panes, side by side in a splitter: a grid of
+// numbered squares in pixels, and a ruled sheet in tenths of a millimetre.
+class CDemoGridView : public CScrollView
+{
+    DECLARE_DYNCREATE(CDemoGridView)
+public:
+    CDemoGridView() { SetScrollSizes(MM_TEXT, CSize(1200, 900), CSize(200, 150), CSize(50, 50)); }
+    void OnDraw(CDC* pDC) override
+    {
+        pDC->SetBkMode(TRANSPARENT);
+        CGdiObject* pOldFont = pDC->SelectStockObject(DEFAULT_GUI_FONT);
+        for (int row = 0; row < 18; ++row)
+        {
+            for (int col = 0; col < 24; ++col)
+            {
+                const CRect cell(col * 50, row * 50, col * 50 + 50, row * 50 + 50);
+                const BYTE shade = static_cast<BYTE>(0xC0 + (row * 4 + col * 2) % 0x40);
+                pDC->FillSolidRect(&cell, (row + col) % 2 == 0 ? RGB(shade, 0xE8, 0xFF) : RGB(0xFF, 0xF4, shade));
+                CString label;
+                label.Format("%d,%d", row, col);
+                pDC->TextOut(cell.left + 6, cell.top + 18, label);
+            }
+        }
+        pDC->SelectObject(pOldFont);
+    }
+};
+IMPLEMENT_DYNCREATE(CDemoGridView, CScrollView)
+
+class CDemoRulerView : public CScrollView
+{
+    DECLARE_DYNCREATE(CDemoRulerView)
+public:
+    // 200 x 150 mm; y grows upward, so the sheet lies below y = 0.
+    CDemoRulerView() { SetScrollSizes(MM_LOMETRIC, CSize(2000, 1500)); }
+    void OnDraw(CDC* pDC) override
+    {
+        const CRect sheet(0, 0, 2000, -1500);
+        pDC->FillSolidRect(&sheet, RGB(0xFF, 0xFF, 0xF4));
+        CPen fine;
+        fine.CreatePen(PS_SOLID, 0, RGB(0xA0, 0xC8, 0xE0));
+        CPen bold;
+        bold.CreatePen(PS_SOLID, 0, RGB(0x30, 0x60, 0xA0));
+        CPen* pOldPen = pDC->SelectObject(&fine);
+        for (int mm = 0; mm <= 200; mm += 5)
+        {
+            pDC->SelectObject(mm % 10 == 0 ? &bold : &fine);
+            pDC->MoveTo(mm * 10, 0);
+            pDC->LineTo(mm * 10, -1500);
+            if (mm <= 150)
+            {
+                pDC->MoveTo(0, -mm * 10);
+                pDC->LineTo(2000, -mm * 10);
+            }
+        }
+        CBrush brush;
+        brush.CreateSolidBrush(RGB(0xF0, 0x90, 0x60));
+        CBrush* pOldBrush = pDC->SelectObject(&brush);
+        pDC->Ellipse(400, -300, 900, -800); // 50 mm across
+        pDC->SelectObject(pOldBrush);
+        pDC->SelectObject(pOldPen);
+    }
+};
+IMPLEMENT_DYNCREATE(CDemoRulerView, CScrollView)
+
+class CDemoSplitFrame : public CFrameWnd
+{
+public:
+    BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) override
+    {
+        return m_wndSplitter.CreateStatic(this, 1, 2) &&
+               m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CDemoGridView), CSize(260, 0), pContext) &&
+               m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(CDemoRulerView), CSize(0, 0), pContext);
+    }
+    CSplitterWnd m_wndSplitter;
+};
+
+// ---- the list view and the tree view
+
+constexpr UINT IDC_VIEWS_FILES = 1301;
+constexpr UINT IDC_VIEWS_FOLDERS = 1302;
+constexpr UINT IDC_VIEWS_ICONS = 1303;
+
+CDialogTemplate DemoViewsTemplate()
+{
+    CDialogTemplate t;
+    t.strCaption = Utf8ToCp932("一覧とツリーの見本");
+    t.dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    t.cx = 330;
+    t.cy = 196;
+    t.items = {
+        DemoItem("Static", IDC_STATIC, "フォルダ(&T):", SS_LEFT, 7, 7, 100, 8),
+        DemoItem("SysTreeView32", IDC_VIEWS_FOLDERS, "",
+                 TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS | TVS_SHOWSELALWAYS | WS_BORDER |
+                     WS_TABSTOP,
+                 7, 17, 100, 152),
+        DemoItem("Static", IDC_STATIC, "ファイル(&F):", SS_LEFT, 114, 7, 100, 8),
+        DemoItem("SysListView32", IDC_VIEWS_FILES, "",
+                 LVS_REPORT | LVS_SHOWSELALWAYS | LVS_EDITLABELS | WS_BORDER | WS_TABSTOP, 114, 17, 209, 70),
+        DemoItem("Static", IDC_STATIC, "部品(&P):", SS_LEFT, 114, 91, 100, 8),
+        DemoItem("SysListView32", IDC_VIEWS_ICONS, "",
+                 LVS_ICON | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 114, 101, 209, 68),
+        DemoItem("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 216, 175, 50, 14),
+        DemoItem("Button", IDCANCEL, "キャンセル", BS_PUSHBUTTON | WS_TABSTOP, 273, 175, 50, 14),
+    };
+    return t;
+}
+
+// Four pictures of one size on magenta, the mask colour: a folder, a
+// document, a circle and a triangle.
+bool MakeDemoImages(CImageList& list, int cx)
+{
+    QImage strip(4 * cx, cx, QImage::Format_RGB32);
+    strip.fill(QColor(255, 0, 255));
+    QPainter p(&strip);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const int m = cx / 8;
+    p.setPen(QColor(128, 96, 0));
+    p.setBrush(QColor(255, 208, 64));
+    p.drawRect(m, 3 * m, cx - 2 * m - 1, cx - 4 * m - 1);
+    p.drawRect(m, 2 * m, cx / 3, m);
+    p.setPen(QColor(64, 64, 64));
+    p.setBrush(Qt::white);
+    p.drawRect(cx + 2 * m, m, cx - 4 * m - 1, cx - 2 * m - 1);
+    p.setPen(QColor(0, 0, 192));
+    for (int y = 3 * m; y < cx - 2 * m; y += std::max(2, m))
+        p.drawLine(cx + 3 * m, y, 2 * cx - 3 * m - 1, y);
+    p.setPen(QColor(128, 0, 0));
+    p.setBrush(QColor(224, 32, 32));
+    p.drawEllipse(2 * cx + m, m, cx - 2 * m - 1, cx - 2 * m - 1);
+    p.setPen(QColor(0, 96, 0));
+    p.setBrush(QColor(32, 176, 64));
+    const QPoint tri[] = {{3 * cx + cx / 2, m}, {4 * cx - m - 1, cx - m - 1}, {3 * cx + m, cx - m - 1}};
+    p.drawPolygon(tri, 3);
+    p.end();
+    CBitmap bitmap;
+    return bitmap.CreateFromImage(strip) && list.Create(&bitmap, cx, 4, RGB(255, 0, 255));
+}
+
+class CDemoViewsDialog : public CDialog
+{
+public:
+    explicit CDemoViewsDialog(CWnd* pParent) { InitModalIndirect(DemoViewsTemplate(), pParent); }
+
+    BOOL OnInitDialog() override
+    {
+        MakeDemoImages(m_small, 16);
+        MakeDemoImages(m_large, 32);
+
+        auto* pTree = static_cast<CTreeCtrl*>(GetDlgItem(IDC_VIEWS_FOLDERS));
+        pTree->SetImageList(&m_small, TVSIL_NORMAL);
+        HTREEITEM hDocs = pTree->InsertItem(Utf8ToCp932("マイ ドキュメント"), 0, 0);
+        HTREEITEM hThemes = pTree->InsertItem(Utf8ToCp932("テーマ"), 0, 0, hDocs);
+        pTree->InsertItem(Utf8ToCp932("2026年度 計画"), 0, 0, hThemes);
+        pTree->InsertItem(Utf8ToCp932("ｻﾝﾌﾟﾙ"), 0, 0, hThemes);
+        HTREEITEM hParts = pTree->InsertItem(Utf8ToCp932("部品集"), 0, 0, hDocs);
+        pTree->InsertItem(Utf8ToCp932("矢印"), 2, 2, hParts);
+        HTREEITEM hNet = pTree->InsertItem(Utf8ToCp932("ネットワーク"), 0, 0);
+        TVITEM placeholder{};
+        placeholder.mask = TVIF_CHILDREN;
+        placeholder.hItem = hNet;
+        placeholder.cChildren = 1;
+        pTree->SetItem(&placeholder);
+        pTree->InsertItem(Utf8ToCp932("ごみ箱"), 3, 3);
+        pTree->Expand(hDocs, TVE_EXPAND);
+        pTree->Expand(hThemes, TVE_EXPAND);
+        pTree->SelectItem(hThemes);
+
+        auto* pFiles = static_cast<CListCtrl*>(GetDlgItem(IDC_VIEWS_FILES));
+        pFiles->SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+        pFiles->SetImageList(&m_small, LVSIL_SMALL);
+        pFiles->InsertColumn(0, Utf8ToCp932("名前"), LVCFMT_LEFT, 130);
+        pFiles->InsertColumn(1, Utf8ToCp932("種類"), LVCFMT_LEFT, 96);
+        pFiles->InsertColumn(2, Utf8ToCp932("大きさ"), LVCFMT_RIGHT, 60);
+        struct File
+        {
+            const char* name;
+            int image;
+            const char* kind;
+            const char* size;
+        };
+        const File files[] = {
+            {"新しいフォルダ", 0, "フォルダ", ""}, {"年間計画.tvx", 1, "Tivane テーマ", "24 KB"},
+            {"組織図.olv", 2, "図解", "8 KB"},     {"ﾒﾓ.dvt", 1, "テキスト", "1 KB"},
+            {"工程表.dvp", 3, "工程表", "132 KB"},
+        };
+        for (const File& f : files)
+        {
+            const int n = pFiles->InsertItem(pFiles->GetItemCount(), Utf8ToCp932(f.name), f.image);
+            pFiles->SetItemText(n, 1, Utf8ToCp932(f.kind));
+            pFiles->SetItemText(n, 2, Utf8ToCp932(f.size));
+        }
+        pFiles->SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER);
+        pFiles->SetCheck(1);
+        pFiles->SetCheck(4);
+        pFiles->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+
+        auto* pIcons = static_cast<CListCtrl*>(GetDlgItem(IDC_VIEWS_ICONS));
+        pIcons->SetImageList(&m_large, LVSIL_NORMAL);
+        const char* const parts[] = {"フォルダ", "文書", "丸", "三角"};
+        for (int i = 0; i < 4; ++i)
+            pIcons->InsertItem(i, Utf8ToCp932(parts[i]), i);
+        pIcons->SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+        return CDialog::OnInitDialog();
+    }
+
+private:
+    CImageList m_small;
+    CImageList m_large;
+};
+
+// ---- the dialog of the date controls, owner-drawn and bitmap buttons and
+// image statics
+
+constexpr UINT IDC_MORE_CALENDAR = 1401;
+constexpr UINT IDC_MORE_DATE = 1402;
+constexpr UINT IDC_MORE_LONGDATE = 1403;
+constexpr UINT IDC_MORE_TIME = 1404;
+constexpr UINT IDC_MORE_SWATCH = 1405;
+constexpr UINT IDC_MORE_PLAY = 1406;
+constexpr UINT IDC_MORE_PICTURE = 1407;
+constexpr UINT IDC_MORE_ICON = 1408;
+
+CDialogTemplate DemoMoreTemplate()
+{
+    CDialogTemplate t;
+    t.strCaption = Utf8ToCp932("日付と絵のコントロールの見本");
+    t.dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    t.cx = 300;
+    t.cy = 170;
+    t.items = {
+        DemoItem("SysMonthCal32", IDC_MORE_CALENDAR, "", WS_BORDER | WS_TABSTOP, 7, 7, 140, 120),
+        DemoItem("Static", IDC_STATIC, "開始日(&S):", SS_LEFT, 156, 9, 50, 8),
+        DemoItem("SysDateTimePick32", IDC_MORE_DATE, "", DTS_SHOWNONE | WS_TABSTOP, 208, 7, 85, 14),
+        DemoItem("Static", IDC_STATIC, "期日(&D):", SS_LEFT, 156, 27, 50, 8),
+        DemoItem("SysDateTimePick32", IDC_MORE_LONGDATE, "", DTS_LONGDATEFORMAT | WS_TABSTOP, 208, 25, 85, 14),
+        DemoItem("Static", IDC_STATIC, "時刻(&T):", SS_LEFT, 156, 45, 50, 8),
+        DemoItem("SysDateTimePick32", IDC_MORE_TIME, "", DTS_TIMEFORMAT | WS_TABSTOP, 208, 43, 85, 14),
+        DemoItem("Static", IDC_STATIC, "色(&C):", SS_LEFT, 156, 65, 50, 8),
+        DemoItem("Button", IDC_MORE_SWATCH, "", BS_OWNERDRAW | WS_TABSTOP, 208, 62, 40, 14),
+        DemoItem("Button", IDC_MORE_PLAY, "", BS_OWNERDRAW | WS_TABSTOP, 254, 62, 20, 14),
+        DemoItem("Static", IDC_MORE_PICTURE, "", SS_BITMAP | SS_NOTIFY, 156, 84, 60, 36),
+        DemoItem("Static", IDC_MORE_ICON, "", SS_ICON, 225, 84, 20, 20),
+        DemoItem("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 186, 149, 50, 14),
+        DemoItem("Button", IDCANCEL, "キャンセル", BS_PUSHBUTTON | WS_TABSTOP, 243, 149, 50, 14),
+    };
+    return t;
+}
+
+class CDemoMoreDialog : public CDialog
+{
+public:
+    explicit CDemoMoreDialog(CWnd* pParent) { InitModalIndirect(DemoMoreTemplate(), pParent); }
+    ~CDemoMoreDialog() override
+    {
+        DestroyWindow();
+        if (m_hIcon != nullptr)
+            DestroyIcon(m_hIcon);
+    }
+
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        auto* pCal = static_cast<CMonthCalCtrl*>(GetDlgItem(IDC_MORE_CALENDAR));
+        pCal->SetToday(COleDateTime(2026, 12, 14, 0, 0, 0));
+        pCal->SetCurSel(COleDateTime(2026, 12, 24, 0, 0, 0));
+        static_cast<CDateTimeCtrl*>(GetDlgItem(IDC_MORE_DATE))->SetTime(COleDateTime(2026, 12, 24, 0, 0, 0));
+        static_cast<CDateTimeCtrl*>(GetDlgItem(IDC_MORE_LONGDATE))->SetTime(COleDateTime(2027, 3, 31, 0, 0, 0));
+        static_cast<CDateTimeCtrl*>(GetDlgItem(IDC_MORE_TIME))->SetTime(COleDateTime(2026, 12, 24, 18, 30, 0));
+
+        // A play button of two bitmaps, up and down.
+        QImage up(20, 20, QImage::Format_RGB32);
+        up.fill(QColor(224, 224, 224));
+        {
+            QPainter p(&up);
+            p.setPen(QColor(64, 64, 64));
+            p.drawRect(0, 0, 19, 19);
+            p.setBrush(QColor(0, 128, 0));
+            const QPoint tri[] = {{6, 4}, {15, 10}, {6, 16}};
+            p.drawPolygon(tri, 3);
+        }
+        QImage down = up;
+        down.invertPixels();
+        m_play.m_bitmap.CreateFromImage(up);
+        m_play.m_bitmapSel.CreateFromImage(down);
+        AfxSubclassDlgItem(&m_play, IDC_MORE_PLAY, this);
+        m_play.SizeToContent();
+
+        // A picture and an icon.
+        QImage picture(90, 54, QImage::Format_RGB32);
+        picture.fill(QColor(200, 230, 255));
+        {
+            QPainter p(&picture);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 200, 0));
+            p.drawEllipse(60, 6, 20, 20);
+            p.setBrush(QColor(40, 140, 60));
+            const QPoint hill[] = {{0, 54}, {30, 20}, {60, 54}};
+            p.drawPolygon(hill, 3);
+            const QPoint hill2[] = {{35, 54}, {65, 28}, {90, 54}};
+            p.drawPolygon(hill2, 3);
+        }
+        m_picture.CreateFromImage(picture);
+        static_cast<CStatic*>(GetDlgItem(IDC_MORE_PICTURE))->SetBitmap(m_picture);
+        QImage icon(32, 32, QImage::Format_ARGB32_Premultiplied);
+        icon.fill(Qt::transparent);
+        {
+            QPainter p(&icon);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QColor(0, 0, 128));
+            p.setBrush(QColor(64, 128, 255));
+            p.drawEllipse(2, 2, 28, 28);
+            p.setPen(Qt::white);
+            p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("i"));
+        }
+        m_hIcon = CreateIconFromImage(icon);
+        static_cast<CStatic*>(GetDlgItem(IDC_MORE_ICON))->SetIcon(m_hIcon);
+        return TRUE;
+    }
+    // The colour swatch: the dialog draws it, framed, and sunken while pushed.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_DRAWITEM && wParam == IDC_MORE_SWATCH)
+        {
+            auto* pDIS = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+            CDC* pDC = CDC::FromHandle(pDIS->hDC);
+            CRect rc(pDIS->rcItem);
+            pDC->DrawEdge(&rc, (pDIS->itemState & ODS_SELECTED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_ADJUST);
+            rc.DeflateRect(2, 2);
+            CBrush brush;
+            brush.CreateSolidBrush((pDIS->itemState & ODS_DISABLED) ? RGB(192, 192, 192) : RGB(220, 60, 60));
+            pDC->FillRect(&rc, &brush);
+            if (pDIS->itemState & ODS_FOCUS)
+                pDC->DrawFocusRect(&rc);
+            return TRUE;
+        }
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    CBitmapButton m_play;
+    CBitmap m_picture;
+    HICON m_hIcon = nullptr;
+};
+
 class CDemoMain : public CMDIFrameWnd
 {
     DECLARE_DYNCREATE(CDemoMain)
@@ -711,6 +1106,16 @@ public:
         CDemoListsDialog dlg(this);
         dlg.DoModal();
     }
+    void OnDemoViews()
+    {
+        CDemoViewsDialog dlg(this);
+        dlg.DoModal();
+    }
+    void OnDemoMore()
+    {
+        CDemoMoreDialog dlg(this);
+        dlg.DoModal();
+    }
     void OnDemoSheet()
     {
         CDemoFormatSheet sheet(this);
@@ -720,6 +1125,12 @@ public:
     {
         CDemoWizard wizard(this);
         wizard.DoModal();
+    }
+    void OnDemoSplitter() { CreateDemoSplitterFrame(); }
+    void OnDemoCommonDialog(UINT nID)
+    {
+        if (auto pDialog = CreateDemoCommonDialog(CDemoCommonDialog(nID - ID_DEMO_COMMON_FIRST), this))
+            pDialog->DoModal();
     }
     DECLARE_COMMAND_MAP()
 
@@ -742,8 +1153,10 @@ IMPLEMENT_DYNCREATE(CDemoMain, CMDIFrameWnd)
 
 BEGIN_COMMAND_MAP(CDemoMain, CMDIFrameWnd)
 ON_COMMAND(ID_DEMO_DIALOG, &CDemoMain::OnDemoDialog), ON_COMMAND(ID_DEMO_LISTS, &CDemoMain::OnDemoLists),
+    ON_COMMAND(ID_DEMO_VIEWS, &CDemoMain::OnDemoViews), ON_COMMAND(ID_DEMO_MORE, &CDemoMain::OnDemoMore),
     ON_COMMAND(ID_DEMO_SHEET, &CDemoMain::OnDemoSheet), ON_COMMAND(ID_DEMO_WIZARD, &CDemoMain::OnDemoWizard),
-    END_COMMAND_MAP()
+    ON_COMMAND(ID_DEMO_SPLITTER, &CDemoMain::OnDemoSplitter),
+    ON_COMMAND_RANGE(ID_DEMO_COMMON_FIRST, ID_DEMO_COMMON_LAST, &CDemoMain::OnDemoCommonDialog), END_COMMAND_MAP()
 
 } // namespace
 
@@ -803,6 +1216,26 @@ std::unique_ptr<CDialog> CreateDemoListsDialog(CWnd* pParent)
     return pDialog;
 }
 
+std::unique_ptr<CDialog> CreateDemoViewsDialog(CWnd* pParent)
+{
+    auto pDialog = std::make_unique<CDemoViewsDialog>(pParent);
+    CDialogTemplate t = DemoViewsTemplate();
+    t.dwStyle |= WS_VISIBLE;
+    if (!pDialog->CreateIndirect(t, pParent))
+        return nullptr;
+    return pDialog;
+}
+
+std::unique_ptr<CDialog> CreateDemoMoreDialog(CWnd* pParent)
+{
+    auto pDialog = std::make_unique<CDemoMoreDialog>(pParent);
+    CDialogTemplate t = DemoMoreTemplate();
+    t.dwStyle |= WS_VISIBLE;
+    if (!pDialog->CreateIndirect(t, pParent))
+        return nullptr;
+    return pDialog;
+}
+
 std::unique_ptr<CPropertySheet> CreateDemoPropertySheet(CWnd* pParent)
 {
     auto pSheet = std::make_unique<CDemoFormatSheet>(pParent);
@@ -817,6 +1250,105 @@ std::unique_ptr<CPropertySheet> CreateDemoWizard(CWnd* pParent)
     if (!pWizard->Create(pParent))
         return nullptr;
     return pWizard;
+}
+
+CFrameWnd* CreateDemoSplitterFrame()
+{
+    auto* pFrame = new CDemoSplitFrame;
+    if (!pFrame->Create(nullptr, Texts().splitterTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(60, 60, 660, 420)))
+        return nullptr; // a frame that fails deletes itself
+    // Scrolled a little way in, so the picture shows the bars at work.
+    static_cast<CScrollView*>(pFrame->m_wndSplitter.GetPane(0, 0))->ScrollToPosition(CPoint(120, 75));
+    static_cast<CScrollView*>(pFrame->m_wndSplitter.GetPane(0, 1))->ScrollToPosition(CPoint(300, -200));
+    return pFrame;
+}
+
+namespace
+{
+
+// A pane beside the open dialog's file list, where the program shows its
+// previews: it names the file under the cursor.
+class CDemoPreviewPane : public CWnd
+{
+public:
+    void SetName(const CString& name)
+    {
+        m_strName = name;
+        Invalidate();
+    }
+    void OnPaint() override
+    {
+        CPaintDC dc(this);
+        CRect rc;
+        GetClientRect(&rc);
+        dc.FillSolidRect(&rc, RGB(0xFF, 0xFF, 0xFF));
+        dc.Draw3dRect(&rc, RGB(0x80, 0x80, 0x80), RGB(0xC0, 0xC0, 0xC0));
+        dc.SetBkMode(TRANSPARENT);
+        dc.TextOut(8, 8, m_strName);
+    }
+
+private:
+    CString m_strName;
+};
+
+class CDemoOpenDialog : public CFileDialog
+{
+public:
+    CDemoOpenDialog(CWnd* pParent)
+        : CFileDialog(TRUE, "tvx", nullptr, OFN_ENABLESIZING | OFN_ALLOWMULTISELECT, Texts().fileFilter, pParent)
+    {
+    }
+    BOOL OnInitDialog() override
+    {
+        CFileDialog::OnInitDialog();
+        m_pane.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 160, 120), this, 1119);
+        AddPane(&m_pane, CFileDialogPane::Right);
+        return TRUE;
+    }
+    void OnFileNameChange() override { m_pane.SetName(GetFileName()); }
+
+private:
+    CDemoPreviewPane m_pane;
+};
+
+} // namespace
+
+std::unique_ptr<CCommonDialog> CreateDemoCommonDialog(CDemoCommonDialog which, CWnd* pParent)
+{
+    switch (which)
+    {
+    case CDemoCommonDialog::Open:
+        return std::make_unique<CDemoOpenDialog>(pParent);
+    case CDemoCommonDialog::Save:
+        return std::make_unique<CFileDialog>(FALSE, "tvx", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                                             Texts().fileFilter, pParent);
+    case CDemoCommonDialog::Color:
+        return std::make_unique<CColorDialog>(RGB(0x40, 0x80, 0xC0), CC_FULLOPEN, pParent);
+    case CDemoCommonDialog::Font: {
+        auto pDialog = std::make_unique<CFontDialog>(nullptr, CF_SCREENFONTS | CF_EFFECTS, nullptr, pParent);
+        const CString face = Utf8ToCp932("ＭＳ Ｐゴシック");
+        std::strncpy(pDialog->m_cf.lpLogFont->lfFaceName, face, LF_FACESIZE - 1);
+        pDialog->m_cf.lpLogFont->lfHeight = -16;
+        pDialog->m_cf.Flags |= CF_INITTOLOGFONTSTRUCT;
+        pDialog->SetSampleText(Texts().fontSample);
+        return pDialog;
+    }
+    case CDemoCommonDialog::Print: {
+        auto pDialog =
+            std::make_unique<CPrintDialog>(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOSELECTION, pParent);
+        pDialog->m_pd.nMinPage = 1;
+        pDialog->m_pd.nMaxPage = 2;
+        return pDialog;
+    }
+    case CDemoCommonDialog::PageSetup: {
+        auto pDialog = std::make_unique<CPageSetupDialog>(PSD_MARGINS, pParent);
+        pDialog->m_psd.rtMargin = {2000, 2500, 2000, 2500};
+        return pDialog;
+    }
+    case CDemoCommonDialog::Folder:
+        return std::make_unique<CFolderDialog>(nullptr, nullptr, pParent);
+    }
+    return nullptr;
 }
 
 CMDIFrameWnd* CDemoApp::GetMainFrame() const

@@ -1,16 +1,31 @@
 // Opens the demonstration program headless and writes a screenshot of it to
 // the build folder for a person to look at.
+#include "framework/core/CodePage.h"
+#include "framework/win/CommonDialog.h"
 #include "framework/win/Dialog.h"
 #include "framework/win/Document.h"
+#include "framework/win/FileDialog.h"
+#include "framework/win/ListCtrl.h"
+#include "framework/win/MonthCalCtrl.h"
+#include "framework/win/PrintDialog.h"
 #include "framework/win/Progress.h"
 #include "framework/win/PropertySheet.h"
+#include "framework/win/ScrollView.h"
 #include "framework/win/Slider.h"
+#include "framework/win/TreeCtrl.h"
 #include "framework/win/View.h"
 #include "tests/demo/DemoApp.h"
 #include "tests/support/QtApp.h"
 
+#include <QAbstractItemView>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -100,6 +115,53 @@ TEST(DemoScreenshotTest, DialogOfTheListAndRangeControlsIsDrawnAndSaved)
     pDialog->DestroyWindow();
 }
 
+TEST(DemoScreenshotTest, DialogOfTheDateAndPictureControlsIsDrawnAndSaved)
+{
+    EnsureQtApp();
+    CDemoApp app;
+    ASSERT_TRUE(app.InitInstance());
+    std::unique_ptr<CDialog> pDialog = CreateDemoMoreDialog(app.GetMainFrame());
+    ASSERT_NE(pDialog, nullptr);
+    PumpPending();
+
+    const QImage shot = pDialog->GetWidget()->grab().toImage();
+    ASSERT_TRUE(shot.save(QStringLiteral(TIVANE_SCREENSHOT_DIR "/window-demo-more.png")));
+    COleDateTime sel;
+    ASSERT_TRUE(static_cast<CMonthCalCtrl*>(pDialog->GetDlgItem(1401))->GetCurSel(sel));
+    EXPECT_EQ(sel, COleDateTime(2026, 12, 24, 0, 0, 0));
+    // The owner-drawn swatch shows the dialog's red; the picture its sky.
+    CRect swatch;
+    pDialog->GetDlgItem(1405)->GetWindowRect(&swatch);
+    pDialog->ScreenToClient(&swatch);
+    EXPECT_EQ(shot.pixelColor(swatch.CenterPoint().x, swatch.CenterPoint().y), QColor(220, 60, 60));
+    CRect picture;
+    pDialog->GetDlgItem(1407)->GetWindowRect(&picture);
+    EXPECT_EQ(picture.Width(), 90);
+    pDialog->DestroyWindow();
+}
+
+TEST(DemoScreenshotTest, DialogOfTheListAndTreeViewsIsDrawnAndSaved)
+{
+    EnsureQtApp();
+    CDemoApp app;
+    ASSERT_TRUE(app.InitInstance());
+    std::unique_ptr<CDialog> pDialog = CreateDemoViewsDialog(app.GetMainFrame());
+    ASSERT_NE(pDialog, nullptr);
+    PumpPending();
+
+    const QImage shot = pDialog->GetWidget()->grab().toImage();
+    ASSERT_TRUE(shot.save(QStringLiteral(TIVANE_SCREENSHOT_DIR "/window-demo-views.png")));
+    auto* pFiles = static_cast<CListCtrl*>(pDialog->GetDlgItem(1301));
+    EXPECT_EQ(pFiles->GetItemCount(), 5);
+    EXPECT_TRUE(pFiles->GetCheck(1));
+    EXPECT_EQ(pFiles->GetItemState(2, LVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK(1));
+    EXPECT_EQ(pFiles->GetNextItem(-1, LVNI_SELECTED), 1);
+    auto* pTree = static_cast<CTreeCtrl*>(pDialog->GetDlgItem(1302));
+    EXPECT_EQ(pTree->GetCount(), 8U);
+    EXPECT_EQ(pTree->GetParentItem(pTree->GetSelectedItem()), pTree->GetRootItem());
+    pDialog->DestroyWindow();
+}
+
 TEST(DemoScreenshotTest, ThreePagePropertySheetIsDrawnAndSaved)
 {
     EnsureQtApp();
@@ -161,4 +223,91 @@ TEST(DemoScreenshotTest, ThreeStepWizardIsDrawnAndSaved)
     const QImage last = pWizard->GetWidget()->grab().toImage();
     ASSERT_TRUE(last.save(QStringLiteral(TIVANE_SCREENSHOT_DIR "/window-demo-wizard-finish.png")));
     pWizard->DestroyWindow();
+}
+
+TEST(DemoScreenshotTest, SplitterOfTwoScrollViewsIsDrawnAndSaved)
+{
+    EnsureQtApp();
+    CDemoApp app;
+    ASSERT_TRUE(app.InitInstance());
+    CFrameWnd* pFrame = CreateDemoSplitterFrame();
+    ASSERT_NE(pFrame, nullptr);
+    PumpPending();
+    CWnd* pSplitter = pFrame->GetDlgItem(AFX_IDW_PANE_FIRST);
+    ASSERT_NE(pSplitter, nullptr);
+    auto* pGrid = static_cast<CScrollView*>(pSplitter->GetDlgItem(AFX_IDW_PANE_FIRST));
+    auto* pRuler = static_cast<CScrollView*>(pSplitter->GetDlgItem(AFX_IDW_PANE_FIRST + 1));
+    ASSERT_NE(pGrid, nullptr);
+    ASSERT_NE(pRuler, nullptr);
+    // Both views are smaller than what they show, scrolled a little way in.
+    EXPECT_EQ(pGrid->GetStyle() & (WS_HSCROLL | WS_VSCROLL), WS_HSCROLL | WS_VSCROLL);
+    EXPECT_EQ(pGrid->GetScrollPosition(), CPoint(120, 75));
+    EXPECT_EQ(pRuler->GetMapMode(), MM_LOMETRIC);
+    EXPECT_NE(pRuler->GetDeviceScrollPosition(), CPoint(0, 0));
+
+    const QImage shot = pFrame->GetWidget()->grab().toImage();
+    ASSERT_TRUE(shot.save(QStringLiteral(TIVANE_SCREENSHOT_DIR "/window-demo-splitter.png")));
+    pFrame->DestroyWindow();
+}
+
+TEST(DemoScreenshotTest, CommonDialogsAreDrawnAndSaved)
+{
+    EnsureQtApp();
+    CDemoApp app;
+    ASSERT_TRUE(app.InitInstance());
+    // A folder of a few files for the file dialogs, and printers to choose.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"会議メモ.tvx", "工程表.tvx", "手順.dvt", "readme.txt"})
+    {
+        QFile f(dir.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const CString folder = FromQString(dir.path());
+    AfxSetPrinterNames(std::vector<CString>{CString("Office"), CString("Lab")}, CString("Office"));
+    // What an earlier application left in the queue goes before a dialog's loop runs.
+    PumpPending();
+    const struct
+    {
+        CDemoCommonDialog which;
+        const char* file;
+    } shots[] = {
+        {CDemoCommonDialog::Open, "open"},     {CDemoCommonDialog::Save, "save"},
+        {CDemoCommonDialog::Color, "color"},   {CDemoCommonDialog::Font, "font"},
+        {CDemoCommonDialog::Print, "print"},   {CDemoCommonDialog::PageSetup, "pagesetup"},
+        {CDemoCommonDialog::Folder, "folder"},
+    };
+    for (const auto& shot : shots)
+    {
+        SCOPED_TRACE(shot.file);
+        std::unique_ptr<CCommonDialog> pDialog = CreateDemoCommonDialog(shot.which, app.GetMainFrame());
+        ASSERT_NE(pDialog, nullptr);
+        if (auto* pFile = dynamic_cast<CFileDialog*>(pDialog.get()))
+            pFile->m_ofn.lpstrInitialDir = folder;
+        QImage image;
+        QObject scope;
+        QTimer::singleShot(0, &scope, [&] {
+            QDialog* pQt = pDialog->GetQtDialog();
+            ASSERT_NE(pQt, nullptr);
+            // The open dialog with a file under the cursor, as its pane shows it.
+            if (shot.which == CDemoCommonDialog::Open)
+                if (auto* pList = pQt->findChild<QAbstractItemView*>(QStringLiteral("listView")))
+                {
+                    PumpUntil([&] { return pList->model()->rowCount(pList->rootIndex()) >= 3; }, 3000);
+                    const QModelIndex first = pList->model()->index(0, 0, pList->rootIndex());
+                    pList->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect |
+                                                                        QItemSelectionModel::Rows);
+                }
+            PumpPending();
+            image = pQt->grab().toImage();
+            pQt->reject();
+        });
+        EXPECT_EQ(pDialog->DoModal(), IDCANCEL);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_GT(image.width(), 200);
+        EXPECT_GT(image.height(), 150);
+        const QString path = QStringLiteral(TIVANE_SCREENSHOT_DIR "/window-demo-common-%1.png").arg(shot.file);
+        ASSERT_TRUE(image.save(path));
+    }
+    AfxSetPrinterNames(std::nullopt);
 }

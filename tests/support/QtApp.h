@@ -12,7 +12,11 @@
 
 inline QApplication* EnsureQtApp()
 {
-    return EnsureApp<QApplication>();
+    QApplication* pApp = EnsureApp<QApplication>();
+    // A test that closes its last window must not end the nested event loops
+    // of the tests after it in the same process.
+    pApp->setQuitOnLastWindowClosed(false);
+    return pApp;
 }
 
 // Runs the event loop until the condition holds or the time is up.

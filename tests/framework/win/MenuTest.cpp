@@ -2,6 +2,7 @@
 #include "framework/win/MenuResource.h"
 #include "framework/win/Wnd.h"
 #include "tests/support/Japanese.h"
+#include "tests/support/PopupMenus.h"
 #include "tests/support/QtApp.h"
 
 #include <QAction>
@@ -101,26 +102,6 @@ class TrackPopupTest : public ::testing::Test
 {
 protected:
     void SetUp() override { EnsureQtApp(); }
-
-    // Chooses the item with the id in whichever popup opens next.
-    static void ChooseWhenShown(UINT nID)
-    {
-        QTimer::singleShot(0, [nID]() {
-            QMenu* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (pMenu == nullptr)
-                return;
-            for (QAction* a : pMenu->actions())
-            {
-                if (a->data().isValid() && a->data().toUInt() == nID)
-                {
-                    a->trigger();
-                    pMenu->close();
-                    return;
-                }
-            }
-            pMenu->close();
-        });
-    }
 };
 
 class CMenuOwner : public CWnd

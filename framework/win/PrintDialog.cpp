@@ -1,0 +1,641 @@
+#include "framework/win/PrintDialog.h"
+
+#include "framework/core/CodePage.h"
+#include "framework/gdi/Dc.h"
+#include "framework/win/CommonDialogPrivate.h"
+#include "framework/win/MessageBox.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+IMPLEMENT_DYNAMIC(CPrintDialog, CCommonDialog)
+
+namespace
+{
+
+std::optional<std::vector<CString>> g_printerNames;
+CString g_strDefaultPrinter;
+
+CString Text932(const char* utf8)
+{
+    return Utf8ToCp932(utf8);
+}
+
+// A printer name as the program holds it; names code page 932 cannot hold
+// are left out (they could not be named again).
+std::optional<CString> ToProgramName(const QString& name)
+{
+    bool lossless = true;
+    CString s = FromQString(name, &lossless);
+    if (!lossless || s.IsEmpty())
+        return std::nullopt;
+    return s;
+}
+
+QPageSize PageSizeOf(short code, const DEVMODE* pdm)
+{
+    if (pdm != nullptr && (pdm->dmFields & DM_PAPERWIDTH) && (pdm->dmFields & DM_PAPERLENGTH) &&
+        pdm->dmPaperWidth > 0 && pdm->dmPaperLength > 0)
+        return QPageSize(QSizeF(pdm->dmPaperWidth / 10.0, pdm->dmPaperLength / 10.0), QPageSize::Millimeter);
+    if (const CPaperKind* p = AfxFindPaper(code))
+        return QPageSize(QSizeF(p->width / 10.0, p->length / 10.0), QPageSize::Millimeter);
+    return QPageSize(QPageSize::A4);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+std::vector<CString> AfxPrinterNames()
+{
+    if (g_printerNames)
+        return *g_printerNames;
+    std::vector<CString> names;
+    for (const QString& name : QPrinterInfo::availablePrinterNames())
+        if (auto s = ToProgramName(name))
+            names.push_back(*s);
+    return names;
+}
+
+CString AfxDefaultPrinterName()
+{
+    const std::vector<CString> names = AfxPrinterNames();
+    CString preferred =
+        g_printerNames ? g_strDefaultPrinter : ToProgramName(QPrinterInfo::defaultPrinterName()).value_or(CString());
+    if (std::find(names.begin(), names.end(), preferred) != names.end())
+        return preferred;
+    return names.empty() ? CString() : names.front();
+}
+
+void AfxSetPrinterNames(std::optional<std::vector<CString>> names, CString strDefault)
+{
+    g_printerNames = std::move(names);
+    g_strDefaultPrinter = strDefault;
+}
+
+const std::vector<CPaperKind>& AfxPaperKinds()
+{
+    static const std::vector<CPaperKind> kinds = {
+        {DMPAPER_A3, "A3", 2970, 4200},
+        {DMPAPER_A4, "A4", 2100, 2970},
+        {DMPAPER_A5, "A5", 1480, 2100},
+        {DMPAPER_A6, "A6", 1050, 1480},
+        {DMPAPER_B4, "B4 (JIS)", 2570, 3640},
+        {DMPAPER_B5, "B5 (JIS)", 1820, 2570},
+        {DMPAPER_JAPANESE_POSTCARD, "はがき", 1000, 1480},
+        {DMPAPER_LETTER, "レター", 2159, 2794},
+        {DMPAPER_LEGAL, "リーガル", 2159, 3556},
+        {DMPAPER_TABLOID, "タブロイド", 2794, 4318},
+    };
+    return kinds;
+}
+
+const CPaperKind* AfxFindPaper(short code)
+{
+    for (const CPaperKind& kind : AfxPaperKinds())
+        if (kind.code == code)
+            return &kind;
+    return nullptr;
+}
+
+HGLOBAL AfxMakeDevNames(LPCSTR lpszDriver, LPCSTR lpszDevice, LPCSTR lpszOutput, BOOL bDefault)
+{
+    const std::string driver = lpszDriver != nullptr ? lpszDriver : "";
+    const std::string device = lpszDevice != nullptr ? lpszDevice : "";
+    const std::string output = lpszOutput != nullptr ? lpszOutput : "";
+    const size_t size = sizeof(DEVNAMES) + driver.size() + device.size() + output.size() + 3;
+    if (size > 0xFFFF)
+        return nullptr;
+    HGLOBAL h = GlobalAlloc(GHND, size);
+    auto* p = static_cast<BYTE*>(GlobalLock(h));
+    if (p == nullptr)
+        return nullptr;
+    DEVNAMES names{};
+    size_t at = sizeof(DEVNAMES);
+    names.wDriverOffset = static_cast<WORD>(at);
+    std::memcpy(p + at, driver.c_str(), driver.size() + 1);
+    at += driver.size() + 1;
+    names.wDeviceOffset = static_cast<WORD>(at);
+    std::memcpy(p + at, device.c_str(), device.size() + 1);
+    at += device.size() + 1;
+    names.wOutputOffset = static_cast<WORD>(at);
+    std::memcpy(p + at, output.c_str(), output.size() + 1);
+    names.wDefault = bDefault ? 1 : 0;
+    std::memcpy(p, &names, sizeof(names));
+    GlobalUnlock(h);
+    return h;
+}
+
+HGLOBAL AfxMakeDevMode(LPCSTR lpszDevice)
+{
+    HGLOBAL h = GlobalAlloc(GHND, sizeof(DEVMODE));
+    auto* pdm = static_cast<DEVMODE*>(GlobalLock(h));
+    if (pdm == nullptr)
+        return nullptr;
+    std::memset(pdm, 0, sizeof(DEVMODE));
+    if (lpszDevice != nullptr)
+        std::strncpy(pdm->dmDeviceName, lpszDevice, CCHDEVICENAME - 1);
+    pdm->dmSpecVersion = DM_SPECVERSION;
+    pdm->dmSize = sizeof(DEVMODE);
+    pdm->dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_COLLATE | DM_DEFAULTSOURCE;
+    pdm->dmOrientation = DMORIENT_PORTRAIT;
+    pdm->dmPaperSize = DMPAPER_A4;
+    pdm->dmCopies = 1;
+    pdm->dmCollate = DMCOLLATE_FALSE;
+    pdm->dmDefaultSource = DMBIN_AUTO;
+    pdm->dmScale = 100;
+    GlobalUnlock(h);
+    return h;
+}
+
+namespace
+{
+// One of the texts of a DEVNAMES, bounded by the block's size.
+CString DevNamesText(HGLOBAL hDevNames, int which)
+{
+    if (hDevNames == nullptr)
+        return CString();
+    const size_t size = GlobalSize(hDevNames);
+    const auto* p = static_cast<const BYTE*>(GlobalLock(hDevNames));
+    if (p == nullptr || size < sizeof(DEVNAMES))
+    {
+        if (p != nullptr)
+            GlobalUnlock(hDevNames);
+        return CString();
+    }
+    DEVNAMES names;
+    std::memcpy(&names, p, sizeof(names));
+    const WORD offset = which == 0 ? names.wDriverOffset : which == 1 ? names.wDeviceOffset : names.wOutputOffset;
+    CString out;
+    if (offset >= sizeof(DEVNAMES) && offset < size)
+    {
+        const auto* text = reinterpret_cast<const char*>(p + offset);
+        out = CString(text, static_cast<int>(strnlen(text, size - offset)));
+    }
+    GlobalUnlock(hDevNames);
+    return out;
+}
+} // namespace
+
+CString AfxDevNamesDevice(HGLOBAL hDevNames)
+{
+    return DevNamesText(hDevNames, 1);
+}
+
+void AfxApplyPrinterSetting(QPrinter& printer, HGLOBAL hDevNames, HGLOBAL hDevMode)
+{
+    const CString device = AfxDevNamesDevice(hDevNames);
+    if (!device.IsEmpty() && !g_printerNames)
+        printer.setPrinterName(ToQString(device));
+    const auto* pdm = hDevMode != nullptr && GlobalSize(hDevMode) >= sizeof(DEVMODE)
+                          ? static_cast<const DEVMODE*>(GlobalLock(hDevMode))
+                          : nullptr;
+    if (pdm == nullptr)
+        return;
+    if (pdm->dmFields & (DM_PAPERSIZE | DM_PAPERWIDTH))
+        printer.setPageSize(PageSizeOf(pdm->dmPaperSize, pdm));
+    if (pdm->dmFields & DM_ORIENTATION)
+        printer.setPageOrientation(pdm->dmOrientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
+                                                                            : QPageLayout::Portrait);
+    if ((pdm->dmFields & DM_COPIES) && pdm->dmCopies > 0)
+        printer.setCopyCount(std::min<int>(pdm->dmCopies, 9999));
+    if (pdm->dmFields & DM_COLLATE)
+        printer.setCollateCopies(pdm->dmCollate == DMCOLLATE_TRUE);
+    GlobalUnlock(hDevMode);
+}
+
+// ---------------------------------------------------------------------------
+
+// The dialog's widgets; OK checks the page range before it closes.
+class CPrintDialog::CQtPrintDialog : public QDialog
+{
+public:
+    CQtPrintDialog(CPrintDialog* pOwner, QWidget* pParent) : QDialog(pParent), m_pOwner(pOwner) {}
+
+    void accept() override
+    {
+        if (Check())
+            QDialog::accept();
+    }
+
+    bool Check()
+    {
+        if (m_pPages == nullptr || !m_pPages->isChecked())
+            return true;
+        const PRINTDLG& pd = m_pOwner->m_pd;
+        const WORD lo = std::min(pd.nMinPage, pd.nMaxPage);
+        const WORD hi = std::max(pd.nMinPage, pd.nMaxPage);
+        for (QLineEdit* pEdit : {m_pFrom, m_pTo})
+        {
+            bool ok = false;
+            const uint n = pEdit->text().trimmed().toUInt(&ok);
+            if (!ok || n < lo || n > hi || (pEdit == m_pTo && n < m_pFrom->text().trimmed().toUInt()))
+            {
+                CString text;
+                text.Format(Text932("この値はページ範囲外です。\n%u から %u までの値を入力してください。"),
+                            static_cast<unsigned>(lo), static_cast<unsigned>(hi));
+                ::MessageBox(this, text, FromQString(windowTitle()), MB_OK | MB_ICONEXCLAMATION);
+                pEdit->setFocus();
+                pEdit->selectAll();
+                return false;
+            }
+        }
+        return true;
+    }
+
+    CPrintDialog* m_pOwner;
+    QComboBox* m_pPrinter = nullptr;
+    QRadioButton* m_pAll = nullptr;
+    QRadioButton* m_pSelection = nullptr;
+    QRadioButton* m_pPages = nullptr;
+    QLineEdit* m_pFrom = nullptr;
+    QLineEdit* m_pTo = nullptr;
+    QSpinBox* m_pCopies = nullptr;
+    QCheckBox* m_pCollate = nullptr;
+    QCheckBox* m_pToFile = nullptr;
+    QComboBox* m_pPaper = nullptr;
+    QRadioButton* m_pPortrait = nullptr;
+    QRadioButton* m_pLandscape = nullptr;
+};
+
+CPrintDialog::CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParentWnd) : CCommonDialog(pParentWnd)
+{
+    std::memset(&m_pd, 0, sizeof(m_pd));
+    m_pd.lStructSize = sizeof(m_pd);
+    m_pd.Flags = dwFlags | (bPrintSetupOnly ? PD_PRINTSETUP : 0);
+    m_pd.nCopies = 1;
+    m_pd.nFromPage = m_pd.nToPage = 0xFFFF;
+    m_pd.nMinPage = 1;
+    m_pd.nMaxPage = 0xFFFF;
+}
+
+CPrintDialog::~CPrintDialog()
+{
+    m_printerDC.reset();
+}
+
+BOOL CPrintDialog::GetDefaults()
+{
+    SetExtendedError(0);
+    const CString device = AfxDefaultPrinterName();
+    if (device.IsEmpty())
+    {
+        SetExtendedError(PDERR_NODEFAULTPRN);
+        return FALSE;
+    }
+    StoreSetting(device, DMORIENT_PORTRAIT, DMPAPER_A4, 1, false);
+    if (m_pd.Flags & PD_RETURNDC)
+        CreatePrinterDC();
+    return TRUE;
+}
+
+INT_PTR CPrintDialog::DoModal()
+{
+    if (m_pd.Flags & PD_RETURNDEFAULT)
+        return GetDefaults() ? IDOK : IDCANCEL;
+    if (AfxPrinterNames().empty())
+    {
+        if (!(m_pd.Flags & PD_NOWARNING))
+            ::MessageBox(
+                OwnerWidget(),
+                Text932("プリンタがインストールされていません。\nプリンタをインストールしてから実行してください。"),
+                Text932("印刷"), MB_OK | MB_ICONEXCLAMATION);
+        SetExtendedError(PDERR_NODEFAULTPRN);
+        return IDCANCEL;
+    }
+    const INT_PTR result = CCommonDialog::DoModal();
+    if (result == IDOK && (m_pd.Flags & PD_RETURNDC))
+        CreatePrinterDC();
+    return result;
+}
+
+QDialog* CPrintDialog::CreateQtDialog(QWidget* pParentWidget)
+{
+    const bool bSetup = (m_pd.Flags & PD_PRINTSETUP) != 0;
+    auto* d = new CQtPrintDialog(this, pParentWidget);
+    d->setWindowTitle(QString::fromUtf8(bSetup ? "プリンタの設定" : "印刷"));
+    auto* pLayout = new QVBoxLayout(d);
+
+    // The setting handed in, else the default printer's.
+    CString device = AfxDevNamesDevice(m_pd.hDevNames);
+    DEVMODE dm;
+    std::memset(&dm, 0, sizeof(dm));
+    dm.dmOrientation = DMORIENT_PORTRAIT;
+    dm.dmPaperSize = DMPAPER_A4;
+    dm.dmCopies = 1;
+    if (m_pd.hDevMode != nullptr && GlobalSize(m_pd.hDevMode) >= sizeof(DEVMODE))
+    {
+        std::memcpy(&dm, GlobalLock(m_pd.hDevMode), sizeof(dm));
+        GlobalUnlock(m_pd.hDevMode);
+        if (device.IsEmpty())
+            device = CString(dm.dmDeviceName, static_cast<int>(strnlen(dm.dmDeviceName, CCHDEVICENAME)));
+    }
+    const std::vector<CString> names = AfxPrinterNames();
+    if (std::find(names.begin(), names.end(), device) == names.end())
+        device = AfxDefaultPrinterName();
+
+    auto* pPrinterBox = new QGroupBox(QString::fromUtf8("プリンタ"), d);
+    auto* pPrinterRow = new QHBoxLayout(pPrinterBox);
+    auto* pPrinterLabel = new QLabel(QString::fromUtf8("プリンタ名(&N):"), pPrinterBox);
+    d->m_pPrinter = new QComboBox(pPrinterBox);
+    d->m_pPrinter->setObjectName(QStringLiteral("printerCombo"));
+    pPrinterLabel->setBuddy(d->m_pPrinter);
+    for (const CString& name : names)
+        d->m_pPrinter->addItem(ToQString(name));
+    d->m_pPrinter->setCurrentIndex(static_cast<int>(std::find(names.begin(), names.end(), device) - names.begin()));
+    pPrinterRow->addWidget(pPrinterLabel);
+    pPrinterRow->addWidget(d->m_pPrinter, 1);
+    pLayout->addWidget(pPrinterBox);
+
+    if (bSetup)
+    {
+        QGroupBox* pPaperBox = AfxPaperBox(d, dm.dmPaperSize, d->m_pPaper);
+        QGroupBox* pOrientBox = AfxOrientationBox(d, false, dm.dmOrientation, d->m_pPortrait, d->m_pLandscape);
+        auto* pRow = new QHBoxLayout;
+        pRow->addWidget(pPaperBox, 1);
+        pRow->addWidget(pOrientBox);
+        pLayout->addLayout(pRow);
+    }
+    else
+    {
+        auto* pRangeBox = new QGroupBox(QString::fromUtf8("印刷範囲"), d);
+        auto* pRange = new QGridLayout(pRangeBox);
+        d->m_pAll = new QRadioButton(QString::fromUtf8("すべて(&A)"), pRangeBox);
+        d->m_pAll->setObjectName(QStringLiteral("rangeAll"));
+        d->m_pSelection = new QRadioButton(QString::fromUtf8("選択した部分(&S)"), pRangeBox);
+        d->m_pSelection->setObjectName(QStringLiteral("rangeSelection"));
+        d->m_pPages = new QRadioButton(QString::fromUtf8("ページ指定(&G)"), pRangeBox);
+        d->m_pPages->setObjectName(QStringLiteral("rangePages"));
+        d->m_pFrom = new QLineEdit(pRangeBox);
+        d->m_pFrom->setObjectName(QStringLiteral("fromPage"));
+        d->m_pTo = new QLineEdit(pRangeBox);
+        d->m_pTo->setObjectName(QStringLiteral("toPage"));
+        for (QLineEdit* pEdit : {d->m_pFrom, d->m_pTo})
+        {
+            pEdit->setMaxLength(5);
+            pEdit->setMaximumWidth(60);
+        }
+        auto* pFromLabel = new QLabel(QString::fromUtf8("開始(&F):"), pRangeBox);
+        pFromLabel->setBuddy(d->m_pFrom);
+        auto* pToLabel = new QLabel(QString::fromUtf8("終了(&T):"), pRangeBox);
+        pToLabel->setBuddy(d->m_pTo);
+        pRange->addWidget(d->m_pAll, 0, 0, 1, 5);
+        pRange->addWidget(d->m_pSelection, 1, 0, 1, 5);
+        pRange->addWidget(d->m_pPages, 2, 0);
+        pRange->addWidget(pFromLabel, 2, 1);
+        pRange->addWidget(d->m_pFrom, 2, 2);
+        pRange->addWidget(pToLabel, 2, 3);
+        pRange->addWidget(d->m_pTo, 2, 4);
+        d->m_pSelection->setEnabled(!(m_pd.Flags & PD_NOSELECTION));
+        const bool bPages = !(m_pd.Flags & PD_NOPAGENUMS);
+        for (QWidget* w : std::initializer_list<QWidget*>{d->m_pPages, d->m_pFrom, d->m_pTo, pFromLabel, pToLabel})
+            w->setEnabled(bPages);
+        if (bPages && m_pd.nFromPage != 0xFFFF)
+            d->m_pFrom->setText(QString::number(m_pd.nFromPage));
+        if (bPages && m_pd.nToPage != 0xFFFF)
+            d->m_pTo->setText(QString::number(m_pd.nToPage));
+        QRadioButton* pChecked = d->m_pAll;
+        if ((m_pd.Flags & PD_SELECTION) && !(m_pd.Flags & PD_NOSELECTION))
+            pChecked = d->m_pSelection;
+        else if ((m_pd.Flags & PD_PAGENUMS) && bPages)
+            pChecked = d->m_pPages;
+        pChecked->setChecked(true);
+        // Typing a page number chooses the page range.
+        for (QLineEdit* pEdit : {d->m_pFrom, d->m_pTo})
+            QObject::connect(pEdit, &QLineEdit::textEdited, d, [d] { d->m_pPages->setChecked(true); });
+
+        auto* pCopiesBox = new QGroupBox(QString::fromUtf8("印刷部数"), d);
+        auto* pCopies = new QGridLayout(pCopiesBox);
+        auto* pCopiesLabel = new QLabel(QString::fromUtf8("部数(&C):"), pCopiesBox);
+        d->m_pCopies = new QSpinBox(pCopiesBox);
+        d->m_pCopies->setObjectName(QStringLiteral("copies"));
+        d->m_pCopies->setRange(1, 9999);
+        const bool bDevModeCopies = (m_pd.Flags & PD_USEDEVMODECOPIES) != 0;
+        d->m_pCopies->setValue(std::max(1, bDevModeCopies ? static_cast<int>(dm.dmCopies) : int(m_pd.nCopies)));
+        pCopiesLabel->setBuddy(d->m_pCopies);
+        d->m_pCollate = new QCheckBox(QString::fromUtf8("部単位で印刷(&O)"), pCopiesBox);
+        d->m_pCollate->setObjectName(QStringLiteral("collate"));
+        d->m_pCollate->setChecked(bDevModeCopies ? dm.dmCollate == DMCOLLATE_TRUE : (m_pd.Flags & PD_COLLATE) != 0);
+        pCopies->addWidget(pCopiesLabel, 0, 0);
+        pCopies->addWidget(d->m_pCopies, 0, 1);
+        pCopies->addWidget(d->m_pCollate, 1, 0, 1, 2);
+        auto* pRow = new QHBoxLayout;
+        pRow->addWidget(pRangeBox, 1);
+        pRow->addWidget(pCopiesBox);
+        pLayout->addLayout(pRow);
+
+        if (!(m_pd.Flags & PD_HIDEPRINTTOFILE))
+        {
+            d->m_pToFile = new QCheckBox(QString::fromUtf8("ファイルへ出力(&L)"), d);
+            d->m_pToFile->setObjectName(QStringLiteral("printToFile"));
+            d->m_pToFile->setChecked((m_pd.Flags & PD_PRINTTOFILE) != 0);
+            d->m_pToFile->setEnabled(!(m_pd.Flags & PD_DISABLEPRINTTOFILE));
+            pLayout->addWidget(d->m_pToFile);
+        }
+    }
+
+    pLayout->addWidget(AfxOkCancelButtons(d));
+    return d;
+}
+
+BOOL CPrintDialog::OnDialogClosed(BOOL bAccepted)
+{
+    if (!bAccepted)
+        return TRUE;
+    auto* d = static_cast<CQtPrintDialog*>(GetQtDialog());
+    const std::vector<CString> names = AfxPrinterNames();
+    const int index = d->m_pPrinter->currentIndex();
+    const CString device = index >= 0 && index < static_cast<int>(names.size()) ? names[index] : CString();
+
+    // What the setting said before, for what this dialog does not show.
+    short orientation = DMORIENT_PORTRAIT;
+    short paper = DMPAPER_A4;
+    short copies = 1;
+    bool collate = false;
+    if (m_pd.hDevMode != nullptr && GlobalSize(m_pd.hDevMode) >= sizeof(DEVMODE))
+    {
+        const auto* pdm = static_cast<const DEVMODE*>(GlobalLock(m_pd.hDevMode));
+        orientation = pdm->dmOrientation;
+        paper = pdm->dmPaperSize;
+        copies = pdm->dmCopies;
+        collate = pdm->dmCollate == DMCOLLATE_TRUE;
+        GlobalUnlock(m_pd.hDevMode);
+    }
+    if (m_pd.Flags & PD_PRINTSETUP)
+    {
+        paper = static_cast<short>(d->m_pPaper->currentData().toInt());
+        orientation = d->m_pLandscape->isChecked() ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    }
+    else
+    {
+        m_pd.Flags &= ~(PD_SELECTION | PD_PAGENUMS | PD_COLLATE | PD_PRINTTOFILE);
+        if (d->m_pSelection->isChecked())
+            m_pd.Flags |= PD_SELECTION;
+        else if (d->m_pPages->isChecked())
+        {
+            m_pd.Flags |= PD_PAGENUMS;
+            m_pd.nFromPage = static_cast<WORD>(d->m_pFrom->text().trimmed().toUInt());
+            m_pd.nToPage = static_cast<WORD>(d->m_pTo->text().trimmed().toUInt());
+        }
+        if (d->m_pToFile != nullptr && d->m_pToFile->isChecked())
+            m_pd.Flags |= PD_PRINTTOFILE;
+        const bool bCollate = d->m_pCollate->isChecked();
+        if (m_pd.Flags & PD_USEDEVMODECOPIES)
+        {
+            copies = static_cast<short>(d->m_pCopies->value());
+            collate = bCollate;
+            m_pd.nCopies = 1;
+        }
+        else
+        {
+            m_pd.nCopies = static_cast<WORD>(d->m_pCopies->value());
+            if (bCollate)
+                m_pd.Flags |= PD_COLLATE;
+        }
+    }
+    StoreSetting(device, orientation, paper, copies, collate);
+    return TRUE;
+}
+
+void CPrintDialog::StoreSetting(const CString& device, short orientation, short paper, short copies, bool collate)
+{
+    if (m_pd.hDevNames != nullptr)
+        GlobalFree(m_pd.hDevNames);
+    m_pd.hDevNames = AfxMakeDevNames("CUPS", device, device, device == AfxDefaultPrinterName());
+    AfxEnsureDevMode(m_pd.hDevMode, device);
+    if (auto* pdm = static_cast<DEVMODE*>(GlobalLock(m_pd.hDevMode)))
+    {
+        std::memset(pdm->dmDeviceName, 0, sizeof(pdm->dmDeviceName));
+        std::strncpy(pdm->dmDeviceName, device, CCHDEVICENAME - 1);
+        pdm->dmSpecVersion = DM_SPECVERSION;
+        pdm->dmSize = sizeof(DEVMODE);
+        pdm->dmFields |= DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_COLLATE;
+        pdm->dmOrientation = orientation;
+        if (paper != pdm->dmPaperSize)
+            pdm->dmFields &= ~(DM_PAPERWIDTH | DM_PAPERLENGTH);
+        pdm->dmPaperSize = paper;
+        pdm->dmCopies = std::max<short>(1, copies);
+        pdm->dmCollate = collate ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
+        GlobalUnlock(m_pd.hDevMode);
+    }
+    if (m_printer)
+        AfxApplyPrinterSetting(*m_printer, m_pd.hDevNames, m_pd.hDevMode);
+}
+
+int CPrintDialog::GetCopies() const
+{
+    if (m_pd.Flags & PD_USEDEVMODECOPIES)
+        if (const DEVMODE* pdm = GetDevMode())
+        {
+            const int copies = pdm->dmCopies;
+            GlobalUnlock(m_pd.hDevMode);
+            return copies;
+        }
+    return m_pd.nCopies;
+}
+
+LPDEVMODE CPrintDialog::GetDevMode() const
+{
+    if (m_pd.hDevMode == nullptr || GlobalSize(m_pd.hDevMode) < sizeof(DEVMODE))
+        return nullptr;
+    return static_cast<LPDEVMODE>(GlobalLock(m_pd.hDevMode));
+}
+
+CString CPrintDialog::GetDriverName() const
+{
+    return DevNamesText(m_pd.hDevNames, 0);
+}
+
+CString CPrintDialog::GetDeviceName() const
+{
+    return DevNamesText(m_pd.hDevNames, 1);
+}
+
+CString CPrintDialog::GetPortName() const
+{
+    return DevNamesText(m_pd.hDevNames, 2);
+}
+
+QPrinter* CPrintDialog::GetPrinter()
+{
+    if (!m_printer)
+    {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        AfxApplyPrinterSetting(*m_printer, m_pd.hDevNames, m_pd.hDevMode);
+    }
+    return m_printer.get();
+}
+
+HDC CPrintDialog::CreatePrinterDC()
+{
+    QPrinter* pPrinter = GetPrinter();
+    auto dc = std::make_unique<CDC>();
+    if (!dc->CreateForPrinter(pPrinter))
+        return nullptr;
+    m_printerDC = std::move(dc);
+    m_pd.hDC = m_printerDC.get();
+    return m_pd.hDC;
+}
+
+QGroupBox* AfxPaperBox(QWidget* pParent, short paper, QComboBox*& pCombo)
+{
+    auto* pBox = new QGroupBox(QString::fromUtf8("用紙"), pParent);
+    auto* pRow = new QHBoxLayout(pBox);
+    auto* pLabel = new QLabel(QString::fromUtf8("サイズ(&Z):"), pBox);
+    pCombo = new QComboBox(pBox);
+    pCombo->setObjectName(QStringLiteral("paperCombo"));
+    pLabel->setBuddy(pCombo);
+    for (const CPaperKind& kind : AfxPaperKinds())
+    {
+        pCombo->addItem(QString::fromUtf8(kind.name), kind.code);
+        if (kind.code == paper)
+            pCombo->setCurrentIndex(pCombo->count() - 1);
+    }
+    pRow->addWidget(pLabel);
+    pRow->addWidget(pCombo, 1);
+    return pBox;
+}
+
+QGroupBox* AfxOrientationBox(QWidget* pParent, bool bVertical, short orientation, QRadioButton*& pPortrait,
+                             QRadioButton*& pLandscape)
+{
+    auto* pBox = new QGroupBox(QString::fromUtf8("印刷の向き"), pParent);
+    QBoxLayout* pLayout = bVertical ? static_cast<QBoxLayout*>(new QVBoxLayout(pBox)) : new QHBoxLayout(pBox);
+    pPortrait = new QRadioButton(QString::fromUtf8("縦(&O)"), pBox);
+    pPortrait->setObjectName(QStringLiteral("portrait"));
+    pLandscape = new QRadioButton(QString::fromUtf8("横(&A)"), pBox);
+    pLandscape->setObjectName(QStringLiteral("landscape"));
+    (orientation == DMORIENT_LANDSCAPE ? pLandscape : pPortrait)->setChecked(true);
+    pLayout->addWidget(pPortrait);
+    pLayout->addWidget(pLandscape);
+    return pBox;
+}
+
+void AfxEnsureDevMode(HGLOBAL& hDevMode, const CString& device)
+{
+    if (hDevMode != nullptr && GlobalSize(hDevMode) >= sizeof(DEVMODE))
+        return;
+    if (hDevMode != nullptr)
+        GlobalFree(hDevMode);
+    hDevMode = AfxMakeDevMode(device);
+}
