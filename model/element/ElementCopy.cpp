@@ -122,24 +122,6 @@ COlvoObject* CopyCell(const COlvoObject* pSource, COlvoObject& e)
     return pCell;
 }
 
-// Cells are chained through the page-list links, in order and only among
-// themselves.
-void ChainCells(COlvoObject* const* ppCells, size_t nCount)
-{
-    COlvoObject* pPrev = nullptr;
-    for (size_t i = 0; i < nCount; ++i)
-    {
-        COlvoObject* pCell = ppCells[i];
-        if (!pCell)
-            continue;
-        pCell->m_pPrev = pPrev;
-        pCell->m_pNext = nullptr;
-        if (pPrev)
-            pPrev->m_pNext = pCell;
-        pPrev = pCell;
-    }
-}
-
 void CopyKindData(COlvoObject& e, const COlvoObject& s)
 {
     // No OLE on this system: an element never holds an OLE item, so there is
@@ -176,7 +158,7 @@ void CopyKindData(COlvoObject& e, const COlvoObject& s)
             if (ppCells[i])
                 ppCells[i]->m_ObjectData.ID = static_cast<DWORD>(-1);
         }
-        ChainCells(ppCells, COlvoObject::GridCellCount);
+        COlvoObject::ChainCells(ppCells, COlvoObject::GridCellCount);
         return;
     }
     if (s.m_nKindDataSize > 0)
@@ -200,7 +182,7 @@ void CopyInherentData(COlvoObject& e, const COlvoObject& s)
     e.m_tableCells.assign(s.m_tableCells.size(), nullptr);
     for (size_t i = 0; i < s.m_tableCells.size(); ++i)
         e.m_tableCells[i] = CopyCell(s.m_tableCells[i], e);
-    ChainCells(e.m_tableCells.data(), e.m_tableCells.size());
+    COlvoObject::ChainCells(e.m_tableCells.data(), e.m_tableCells.size());
 }
 
 // Each element is entered once per call, so a damaged tree whose links loop
@@ -442,4 +424,20 @@ COlvoObject* COlvoObject::FindByID(DWORD dwID)
         if (p->GetID() == dwID)
             return p;
     return nullptr;
+}
+
+void COlvoObject::ChainCells(COlvoObject* const* ppCells, size_t nCount)
+{
+    COlvoObject* pPrev = nullptr;
+    for (size_t i = 0; i < nCount; ++i)
+    {
+        COlvoObject* pCell = ppCells[i];
+        if (!pCell)
+            continue;
+        pCell->m_pPrev = pPrev;
+        pCell->m_pNext = nullptr;
+        if (pPrev)
+            pPrev->m_pNext = pCell;
+        pPrev = pCell;
+    }
 }

@@ -513,6 +513,8 @@ void COlvoObject::ClearDrawCache()
     delete static_cast<CDC*>(m_pDrawCache);
     m_pDrawCache = nullptr;
     std::vector<DWORD>().swap(m_arrLineBreaks);
+    // A Gantt chart's date scale is laid out again with the picture.
+    m_pGanttScaleCache.reset();
 }
 
 void COlvoObject::DrawPreview(CDC* pDC, const RECT& rcTarget, bool bOutline, bool bFill, bool bWithBackup)

@@ -1,10 +1,17 @@
 // The cells of a Gantt chart that the element itself answers for: the chart
 // test and the predecessor column, whose text is not stored but read from
-// and written into the Prev and Next lists of the task rows' bar cells.
+// and written into the Prev and Next lists of the task rows' bar cells; the
+// bar record's accessors; and the planning data of work cards and man-hours
+// labels.
+#include "foundation/text/JapaneseText.h"
 #include "model/element/ElementServices.h"
 #include "model/element/OlvoObject.h"
 
+#include <charconv>
 #include <climits>
+#include <cmath>
+#include <cstring>
+#include <string>
 
 using namespace ElementKind;
 
@@ -81,6 +88,39 @@ int LeadingNumber(const char* p)
     if (bNegative)
         v = -v;
     return static_cast<int>(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v);
+}
+
+// A man-hours line's leading number in tenths, truncated toward zero; a line
+// without a number is 0. Read without the locale, whose decimal point may not
+// be the one the label is written with.
+int Tenths(const char* p)
+{
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    if (*p == '+')
+        ++p;
+    double d = 0;
+    const char* pEnd = p + std::strlen(p);
+    if (std::from_chars(p, pEnd, d).ec != std::errc())
+        return 0;
+    const double v = d * 10.0;
+    if (!(v == v))
+        return 0;
+    if (v >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(std::trunc(v));
+}
+
+// "12.5" for 125; the sign stays on values between -1 and 0.
+CString TenthsText(int nTenths)
+{
+    const long long v = nTenths;
+    const long long a = v < 0 ? -v : v;
+    CString text;
+    text.Format("%s%lld.%lld", v < 0 ? "-" : "", a / 10, a % 10);
+    return text;
 }
 
 struct PredecessorCell
@@ -243,5 +283,122 @@ bool COlvoObject::SetGanttPredecessorText(const char* pszText)
         }
         at.pServices->GanttLinksChanged(chart, *this);
     }
+    return true;
+}
+
+int COlvoObject::GetWorkCard(CString* pText, CString* pStepName)
+{
+    const OperationCardProperty& card = m_ObjectData.Property.OperationCard;
+    if (pText)
+        *pText = GetText(false);
+    if (pStepName)
+        *pStepName = CString(card.Name, static_cast<int>(strnlen(card.Name, sizeof(card.Name))));
+    return card.StepVolume;
+}
+
+void COlvoObject::SetWorkCard(const char* pszText, int nVolume, const char* pszStepName)
+{
+    SetText(pszText);
+    OperationCardProperty& card = m_ObjectData.Property.OperationCard;
+    card.StepVolume = nVolume;
+    ClearWorkProgress();
+    if (pszStepName)
+        CopyStringTruncated(card.Name, pszStepName, static_cast<int>(sizeof(card.Name)) - 1);
+}
+
+void COlvoObject::ClearWorkProgress()
+{
+    m_ObjectData.Property.OperationCard.StepMargin = 0;
+    m_ObjectData.Property.OperationCard.Complete = 0;
+}
+
+bool COlvoObject::GetWorkProgress(int& nValue) const
+{
+    const OperationCardProperty& card = m_ObjectData.Property.OperationCard;
+    nValue = card.StepMargin;
+    return (card.Complete & OperationCardProperty::CompleteRecorded) != 0;
+}
+
+void COlvoObject::SetWorkProgress(int nValue, bool bExtra)
+{
+    OperationCardProperty& card = m_ObjectData.Property.OperationCard;
+    card.StepMargin = nValue;
+    card.Complete = OperationCardProperty::CompleteRecorded | (bExtra ? OperationCardProperty::CompleteExtra : 0);
+}
+
+CString COlvoObject::GetTextString()
+{
+    return CString(GetText(false));
+}
+
+void COlvoObject::GetManHours(int* pPlanned, int* pActual)
+{
+    int nPlanned = 0;
+    int nActual = 0;
+    const std::string text(GetText(false));
+    const size_t nBreak = text.find('\n');
+    if (nBreak != std::string::npos)
+    {
+        nPlanned = Tenths(text.substr(0, nBreak).c_str());
+        nActual = Tenths(text.c_str() + nBreak + 1);
+    }
+    if (pPlanned)
+        *pPlanned = nPlanned;
+    if (pActual)
+        *pActual = nActual;
+}
+
+void COlvoObject::SetManHours(int nPlanned, int nActual, bool bDecimals)
+{
+    CString text;
+    if (bDecimals)
+        text = TenthsText(nPlanned) + "\n" + TenthsText(nActual);
+    else
+        text.Format("%d\n%d", nPlanned / 10, nActual / 10);
+    SetText(text);
+}
+
+void COlvoObject::SetTermBar(int nType, int nTotal, int nTerm, int nMargin, int nTop, int nPos)
+{
+    TermBarProperty& bar = m_ObjectData.Property.TermBarProp;
+    bar.Type = nType;
+    bar.Total = nTotal;
+    bar.Term = nTerm;
+    bar.Margin = nMargin;
+    bar.Top = nTop;
+    bar.Pos = nPos;
+}
+
+int COlvoObject::GetTermBar(int& nType, int& nTotal, int& nTerm, int& nMargin, int& nTop, int& nPos) const
+{
+    const TermBarProperty& bar = m_ObjectData.Property.TermBarProp;
+    nType = bar.Type;
+    nTotal = bar.Total;
+    nTerm = bar.Term;
+    nMargin = bar.Margin;
+    nTop = bar.Top;
+    nPos = bar.Pos;
+    return bar.Filler;
+}
+
+int COlvoObject::GetTermBarAll(int& nType, int& nTotal, int& nTerm, int& nMargin, int& nTop, int& nPos,
+                               int& nPrevCount) const
+{
+    nPrevCount = m_ObjectData.Property.TermBarProp.PrevCount;
+    return GetTermBar(nType, nTotal, nTerm, nMargin, nTop, nPos);
+}
+
+bool COlvoObject::IsOrdinaryColumn(int nCol) const
+{
+    if (!IsGanttChart())
+        return true;
+    // A negative role names a linked column; BarCol names the bar column,
+    // which is always shown.
+    const TableSheetProperty& sheet = m_ObjectData.Property.TableSheet;
+    const int roles[] = {sheet.PersonCol, sheet.StartCol,   sheet.EndCol,
+                         sheet.TermCol,   sheet.PrevOpeCol, sheet.AttainCol};
+    for (int role : roles)
+        if (role < 0 && -role == nCol)
+            return false;
     return true;
 }

@@ -63,6 +63,47 @@ public:
     // stream then cannot go on, since the RTF's end is found only by parsing.
     virtual bool SerializeRichText(COlvoObject& frame, CArchive& ar) = 0;
 
+    // --- Gantt engine steps the table operations call ---
+    // After rows of a chart came or went: numbers the task rows again.
+    virtual void RenumberGanttTasks(COlvoObject& chart) = 0;
+    // The critical-path schedule: the project length and every bar's slack,
+    // earliest start, delay and horizon.
+    virtual void UpdateGanttTotal(COlvoObject& chart) = 0;
+    // Pushes earliest starts forward along the links.
+    virtual void UpdateGanttLinks(COlvoObject& chart) = 0;
+    // Writes the dates, editability and task styles into the cells.
+    virtual void RecalcGanttSchedule(COlvoObject& chart) = 0;
+    // The chart's date format for its cells' dates (the entry DateType of
+    // the list for the chart's unit); false when it has none.
+    virtual bool GetGanttDateFormat(COlvoObject& chart, CString& strFormat) = 0;
+
+    // --- in-place editing the focus moves and the 3x3 grid call ---
+    // What the last opened editor recorded: the view, its zoom and the
+    // magnify and protected-cells flags. A null view: nothing is edited.
+    struct InPlaceEditState
+    {
+        CWnd* pView = nullptr;
+        int nZoom = 100;
+        bool bMagnify = false;
+        bool bProtectedCells = false;
+    };
+    virtual InPlaceEditState GetInPlaceEditState() = 0;
+    // Opens the element's own editor over the view, moved by (dx, dy); the
+    // editor window or null.
+    virtual CWnd* CreateInPlaceEditor(COlvoObject& element, CWnd* pView, int nZoom, bool bMagnify, bool bProtectedCells,
+                                      int dx, int dy, bool bInvalidate) = 0;
+    // Closes the element's editors; true when a text changed.
+    virtual bool EndInPlaceEdit(COlvoObject& element) = 0;
+    virtual void SetEditorFocus(CWnd* pEditor) = 0;
+    // WM_NOTIFY to the editing view: code 7 a cell got the editing, 8 it
+    // loses it (the cell index as wParam and id, the editor as sender).
+    virtual void NotifyEditView(int nCode, int nCellIndex, CWnd* pEditor) = 0;
+    // The editing view's redrawing off, or on again (which repaints it).
+    virtual void SetEditViewRedraw(bool bOn) = 0;
+    // Invalidates the element's rectangle at the editing zoom, less the
+    // view's scroll position; with bUpdate the view repaints at once.
+    virtual void InvalidateInEditView(COlvoObject& element, bool bUpdate) = 0;
+
     // The outline a relation symbol (cause and effect, opposition, mutual
     // relation, correlation) becomes as a polygon: the drawing layer's arrow
     // outline at 100 % in the element's own frame. False when it has none.

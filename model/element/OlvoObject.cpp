@@ -2,6 +2,7 @@
 
 #include "foundation/calendar/Holiday.h"
 #include "model/element/ElementServices.h"
+#include "model/element/ShareSplit.h"
 #include "model/style/StyleTable.h"
 #include "resources/Tamble/Tamble.h"
 
@@ -284,38 +285,6 @@ void COlvoObject::CreateKind(int nKind, CStyleTable* pStyleTable, int nCardChars
     FitToContent();
 }
 
-namespace
-{
-
-// Cell shares of one axis: n parts of the whole, the remainder spread as
-// single units at the positions the running value g picks.
-class ShareSpreader
-{
-public:
-    explicit ShareSpreader(int n)
-        : m_share(COlvoObject::ShareWhole / n), m_rest(COlvoObject::ShareWhole - n * m_share),
-          m_step(m_rest ? n * 100 / m_rest : 0)
-    {
-        Restart();
-    }
-    void Restart() { m_g = m_step; }
-    int Next(int k)
-    {
-        if (m_rest == 0 || k != m_g / 100)
-            return m_share;
-        m_g += m_step;
-        return m_share + 1;
-    }
-
-private:
-    int m_share;
-    int m_rest;
-    int m_step;
-    int m_g = 0;
-};
-
-} // namespace
-
 void COlvoObject::CreateCells()
 {
     if (IsTable(true) && !m_pInherentData)
@@ -347,15 +316,15 @@ void COlvoObject::CreateCells()
                 }
                 pPrev = pCell;
             }
-            ShareSpreader cols(c);
-            ShareSpreader rows(r);
+            CShareSplit cols(c);
+            CShareSplit rows(r);
             for (int j = 0; j < r; ++j)
             {
                 cols.Restart();
-                const int h = rows.Next(j);
+                const int h = rows.Next();
                 for (int k = 0; k < c; ++k)
                 {
-                    pEntries[j * c + k].WidthShare = cols.Next(k);
+                    pEntries[j * c + k].WidthShare = cols.Next();
                     pEntries[j * c + k].HeightShare = h;
                 }
             }

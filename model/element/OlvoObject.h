@@ -269,6 +269,9 @@ public:
     int GetTableEntryCount() const;
     // Cell i of a 3x3 grid; null when the grid has none.
     COlvoObject* GetGridCell(int i) const;
+    // Chains cells through their page-list links, in order and only among
+    // themselves (the first without a previous, the last without a next).
+    static void ChainCells(COlvoObject* const* ppCells, size_t nCount);
 
     // --- rectangles, coordinates, moving and resizing (ElementRects.cpp, ElementMove.cpp) ---
     // Rectangles are at zoom nZoom (percent). bInPage asks for page
@@ -640,12 +643,36 @@ public:
     bool IsGanttChart() const;
     // A cell of such a chart.
     bool IsInGanttChart() const;
+    // False only for a Gantt chart's linked role column (a negative role).
+    bool IsOrdinaryColumn(int nCol) const;
     // A chart's predecessor column stores no text in its task rows (row 3
     // on): the cell shows the task numbers of its row's predecessors joined
     // with ",", and a text typed into it links the tasks it names. Both answer
     // false and do nothing for any other element.
     bool GetGanttPredecessorText(CString& strText);
     bool SetGanttPredecessorText(const char* pszText);
+    // Work cards (kind 28) and man-hours labels (kind 29) keep their plan in
+    // the OperationCard block; a Gantt bar cell its task in TermBarProp.
+    // Outputs may be null.
+    int GetWorkCard(CString* pText, CString* pStepName);
+    // Clears the recorded progress; a step name is cut to 31 bytes.
+    void SetWorkCard(const char* pszText, int nVolume, const char* pszStepName);
+    char* GetStepNameBuffer() { return m_ObjectData.Property.OperationCard.Name; }
+    void ClearWorkProgress();
+    // The recorded progress; true when progress was recorded.
+    bool GetWorkProgress(int& nValue) const;
+    void SetWorkProgress(int nValue, bool bExtra);
+    void SetOperationID(int nID) { m_ObjectData.Property.OperationCard.OperationID = nID; }
+    int GetOperationID() const { return m_ObjectData.Property.OperationCard.OperationID; }
+    CString GetTextString();
+    // Planned and actual man-hours in tenths, one a line.
+    void GetManHours(int* pPlanned, int* pActual);
+    void SetManHours(int nPlanned, int nActual, bool bDecimals);
+    void SetTermBar(int nType, int nTotal, int nTerm, int nMargin, int nTop, int nPos);
+    // Both answer Filler.
+    int GetTermBar(int& nType, int& nTotal, int& nTerm, int& nMargin, int& nTop, int& nPos) const;
+    int GetTermBarAll(int& nType, int& nTotal, int& nTerm, int& nMargin, int& nTop, int& nPos, int& nPrevCount) const;
+    void SetTermBarFiller(int nValue) { m_ObjectData.Property.TermBarProp.Filler = nValue; }
 
     // --- the element stream (ElementStream.cpp) ---
     // Writes the element and all it owns (record, inherent data, table or
@@ -687,6 +714,410 @@ public:
     // for ID 0.
     COlvoObject* FindByID(DWORD dwID);
 
+    // --- table cells, rows, columns and borders (defined in model/table) ---
+    // Cells are addressed by linear index (row x columns + column) or by
+    // column and row; lookups outside the table answer null or -1. The
+    // operations do not check their arguments beyond that: the commands ask
+    // the Can operations first.
+    COlvoObject* GetCellAt(int nIndex) const;
+    COlvoObject* GetCell(int nCol, int nRow) const;
+    void SetCellAt(int nIndex, COlvoObject* pCell);
+    // Null for a negative index or one past the entries.
+    TableCellEntry* GetCellEntry(int nIndex) const;
+    // The first cell in row-major order whose rectangle holds the point
+    // (page coordinates at 100); cells of input type 5 only with
+    // bIncludeType5. -1 when none.
+    int HitTestCell(int x, int y, bool bIncludeType5 = false) const;
+    void SelectCell(int nIndex, bool bOn);
+    void SelectCellAt(int nCol, int nRow, bool bOn);
+    void SelectAllCells(bool bOn);
+    bool IsCellSelected(int nIndex) const;
+    int GetSelectedCellCount() const;
+    // (-1, -1) when there is none.
+    void GetFirstSelectedCell(int& nCol, int& nRow) const;
+    // The selected cell after (nCol, nRow) in row-major order, in place.
+    void GetNextSelectedCell(int& nCol, int& nRow) const;
+    // A cell's numeric value in thousandths, truncated: a list cell's value
+    // for the entry its text names, else its text read as a number.
+    long long GetCellNumber(int nIndex) const;
+    long long GetCellNumberAt(int nCol, int nRow) const;
+    // On a cell: a horizontal sum adds its row over the columns of its
+    // VertSum range, a vertical sum its column over the rows of its HorzSum
+    // range (the ranges sit crosswise, as stored documents have them).
+    bool IsHorzSum() const { return m_ObjectData.Property.TextBox.HorzSum.Calc != 0; }
+    bool IsVertSum() const { return m_ObjectData.Property.TextBox.VertSum.Calc != 0; }
+    void SetHorzSum(bool bOn);
+    void SetVertSum(bool bOn);
+    void GetHorzSumRange(int& nStart, int& nEnd) const;
+    void SetHorzSumRange(int nStart, int nEnd);
+    void GetVertSumRange(int& nStart, int& nEnd) const;
+    void SetVertSumRange(int nStart, int nEnd);
+    // On a cell: stores the date and shows it as the cell's text, in its
+    // chart's date format within a Gantt chart.
+    void SetDateValue(const COleDateTime& date);
+    // Protect, the Property block, the style, the input type and a copy of
+    // the data block of one cell onto another.
+    static void CopyCellProperties(const COlvoObject& from, COlvoObject& to);
+
+    // Interactive resizing keeps the shares of the table being dragged in one
+    // array shared by all tables; each move starts again from them.
+    void SaveCellSizes();
+    void RestoreCellSizes();
+    // Drags the boundary before the column (row) of cell nIndex to x (y) in
+    // the table's own coordinates; every column (row) keeps 8 units.
+    void MoveColumnBoundary(int nIndex, int x);
+    void MoveRowBoundary(int nIndex, int y);
+
+    // Merged blocks spread over their columns (rows): afterwards every cell
+    // holds its own column's width (row's height). The answer, per linear
+    // index, is how many cells the block at that cell covers to the right
+    // (below); the join takes it to gather the shares into the block's first
+    // cell again.
+    std::vector<int> SpreadMergedWidths();
+    void JoinMergedWidths(const std::vector<int>& spans);
+    std::vector<int> SpreadMergedHeights();
+    void JoinMergedHeights(const std::vector<int>& spans);
+
+    // A new row before or after the row of (nCol, nRow), its cells like their
+    // neighbours; bGrow makes the table taller by the neighbour row, else the
+    // new row has no height yet (the caller gives it one).
+    void InsertRow(int nCol, int nRow, bool bBefore, bool bGrow);
+    void InsertColumn(int nCol, int nRow, bool bBefore, bool bGrow);
+    // Takes out the row (column) of (nCol, nRow); the table shrinks by it.
+    void DeleteRow(int nCol, int nRow);
+    void DeleteColumn(int nCol, int nRow);
+    void SwapRows(int nRowA, int nRowB);
+    void SwapColumns(int nColA, int nColB);
+    // A Gantt chart's protections; every other table allows everything.
+    bool CanInsertRow(int nRow) const;
+    bool CanDeleteRow(int nRow) const;
+    bool CanInsertColumn(int nCol) const;
+    bool CanDeleteColumn(int nCol) const;
+    bool CanMoveColumn(int nCol) const;
+
+    // The borders of the grid, as the pointer handling and the Gantt code
+    // use them.
+    bool FindCell(const COlvoObject& cell, int& nCol, int& nRow) const;
+    // Deletes or appends columns, then rows, until the grid is nCols x nRows.
+    void ResizeTableGrid(int nCols, int nRows);
+    // The cell whose left (top) border lies under the point (page
+    // coordinates at 100), as linear indices; -1 each when none. Borders
+    // beside cells that cannot be selected count only with bAllowProtected.
+    void HitTestCellBorder(POINT pt, bool bAllowProtected, int& nColBorder, int& nRowBorder) const;
+    // Within the row (column) of nIndex: the shares of the shown cells
+    // before it and of those from it to the end.
+    void SumColumnShares(int nIndex, int& nBefore, int& nAfter) const;
+    void SumRowShares(int nIndex, int& nBefore, int& nAfter) const;
+    // Moves the border left of (above) cell nIndex to nPos units from the
+    // inner left (top) edge, keeping every share at least 10; the position
+    // applied.
+    int MoveCellBorder(bool bColumnBorder, int nIndex, int nPos);
+
+    // --- table layout, sums, merging and splitting (defined in model/table) ---
+    // Columns (cx) and rows (cy) of a table.
+    CSize GetTableSize() const;
+    // Sets the counts and makes the grid hold nCols x nRows cells. Cells of
+    // entries past the new count are destroyed, new entries get new cells
+    // with no shares; bResetShares splits every row and column evenly. A
+    // table not yet placed (ID 0) and without cells only keeps the counts.
+    void SetTableSize(int nCols, int nRows, bool bResetShares);
+    // Puts a table's cells in place from their shares (and recomputes its
+    // sums); bFit then refits the element. True when the table step ran.
+    bool UpdateLayout(bool bFit);
+    // Writes every sum cell's total into its sum text (m_strText) with the
+    // table's FloatPoint decimals: a row sum adds its row over the columns
+    // in its VertSum range, a column sum its column over the rows in its
+    // HorzSum range (the ranges are stored crosswise).
+    void RecalcTableSums();
+    // Takes out rows whose height shares are all 0 and columns whose width
+    // shares are all 0 (rows, columns, then both again); one row and one
+    // column always stay.
+    void RemoveEmptyRowsAndColumns();
+    void RemoveEmptyRows();
+    void RemoveEmptyColumns();
+    // True when the selected cells form one rectangle that fits the table's
+    // merged blocks.
+    bool IsSelectionRectangular() const;
+    // More than one cell selected, as a rectangle or a straight run along
+    // one row or one column.
+    bool CanMergeCells() const;
+    // Merges the listed cells (linear indices, in any order) into one block
+    // at the first of them in row-major order; false, with nothing changed,
+    // when they form neither a rectangle nor a run along one row or column.
+    bool MergeCells(const int* pIndices, int nCount);
+    // Turns the block at (nCol, nRow) into nCols x nRows cells, inserting the
+    // columns and rows it lacks.
+    void SplitCells(int nCol, int nRow, int nCols, int nRows);
+    // The selection lies in one row (one column); equalising spreads the
+    // selected columns' (rows') total evenly over them.
+    bool CanEqualizeColumnWidths() const;
+    bool CanEqualizeRowHeights() const;
+    void EqualizeColumnWidths();
+    void EqualizeRowHeights();
+
+    // --- 3x3 association grid (ElementGrid.cpp) ---
+    // The sixteen grid operations, in their fixed slot order. They mean
+    // something only on a grid (kind 37): on any other element they change
+    // nothing and answer false, -1, none or an empty rectangle.
+    void SelectGridCell(int i, bool bOn);
+    void SelectAllGridCells(bool bOn);
+    bool IsGridCellSelected(int i) const;
+    int GetFirstSelectedGridCell() const;
+    int CountSelectedGridCells() const;
+    // The point relative to the grid's top-left corner at zoom 100; -1 when
+    // no cell holds it.
+    int GridCellFromPoint(POINT pt);
+    int HitTestGridCell(int x, int y, int nZoom);
+    // Moves the editing to cell i; its editor, or none.
+    CWnd* FocusGridCell(int i);
+    // (x, y) relative to the grid at the effective editing zoom.
+    CWnd* FocusGridCellAtPoint(int x, int y);
+    // GetGridCell (slot 9) is with the accessors above.
+    void SetGridCell(int i, COlvoObject* pCell);
+    void SwapGridCellsLinked(int a, int b);
+    void SwapGridCells(int a, int b);
+    // Where cell i's satellite lies (or would lie), at zoom 100 in page
+    // coordinates.
+    CRect GetGridCellRect(int i, bool bIgnoreSatellite);
+    // The grid itself for the centre, else cell i's satellite or none.
+    COlvoObject* GetGridCellObject(int i) const;
+    void PutObjectInGridCell(int i, COlvoObject* pGrid);
+
+    // The operations as one table, slot by slot, for callers that pick an
+    // operation by its slot.
+    struct GridOperationTable
+    {
+        void (COlvoObject::*SelectGridCell)(int, bool);
+        void (COlvoObject::*SelectAllGridCells)(bool);
+        bool (COlvoObject::*IsGridCellSelected)(int) const;
+        int (COlvoObject::*GetFirstSelectedGridCell)() const;
+        int (COlvoObject::*CountSelectedGridCells)() const;
+        int (COlvoObject::*GridCellFromPoint)(POINT);
+        int (COlvoObject::*HitTestGridCell)(int, int, int);
+        CWnd* (COlvoObject::*FocusGridCell)(int);
+        CWnd* (COlvoObject::*FocusGridCellAtPoint)(int, int);
+        COlvoObject* (COlvoObject::*GetGridCell)(int) const;
+        void (COlvoObject::*SetGridCell)(int, COlvoObject*);
+        void (COlvoObject::*SwapGridCellsLinked)(int, int);
+        void (COlvoObject::*SwapGridCells)(int, int);
+        CRect (COlvoObject::*GetGridCellRect)(int, bool);
+        COlvoObject* (COlvoObject::*GetGridCellObject)(int) const;
+        void (COlvoObject::*PutObjectInGridCell)(int, COlvoObject*);
+    };
+    static const GridOperationTable& GetGridOperations();
+
+    // The nine cells; null when the element is no grid or has none.
+    COlvoObject* const* GetGridCells() const;
+    // Opens the centre cell's editor right after the grid was made and
+    // gives it the focus; the editor or none.
+    CWnd* BeginGridEdit(CWnd* pView, int nZoom, bool bMagnify);
+    // Mirrors this grid's texts into its attached grid.
+    void CopyGridTextToAttachedGrid(const char* pszText);
+    // A cell editor of this grid closed with its text changed to pszText:
+    // carries it to the satellites, the owner and the attached grids.
+    void PropagateGridCellText(COlvoObject* pCell, const char* pszText);
+
+    // --- island arrangement, focus moves and other operations (ElementArrange.cpp) ---
+    // Lays out the children of an island heading card (affinity layout).
+    void ArrangeChildren();
+    // Tab and Shift+Tab in a table cell's editor pWnd; false when the key is
+    // not taken.
+    bool FocusNextCell(CWnd* pWnd);
+    bool FocusPreviousCell(CWnd* pWnd);
+    // The first eligible cell after nIndex (-1: from the start), or the last
+    // one before it (-1: from the end), gets the editing.
+    bool FocusCellAfter(CWnd* pWnd, int nIndex);
+    bool FocusCellBefore(CWnd* pWnd, int nIndex);
+    bool FocusFirstCell();
+    bool FocusLastCell();
+    // Tab and Shift+Tab between the members of a combination.
+    void FocusNextCombined();
+    void FocusPreviousCombined();
+    // Tab and Shift+Tab in a 3x3 grid cell's editor pWnd.
+    void FocusNextGridCell(CWnd* pWnd);
+    void FocusPreviousGridCell(CWnd* pWnd);
+    // Opens this cell's editor in the current in-place edit; none when it
+    // cannot have one.
+    CWnd* FocusCellEditor();
+    // Draws a file icon's kept picture into rc (a plain rectangle when it
+    // has none). There are no OLE items here: a file icon shows its picture.
+    void DrawMetafile(class CDC* pDC, const RECT& rc);
+    // The document style named after the kind's default style; null when
+    // the style table has none of that name.
+    struct StyleEntry* GetKindStyle();
+    // That entry's FillRequired word; 0 without an entry.
+    int GetKindStyleFlag();
+    // n characters of the element's font wide (a tab is four of them).
+    void SetWidthInChars(int n);
+    // Visible leaves below a card; 0 for other kinds unless asked alone.
+    int CountLeaves(bool alone);
+    // Thickness steps of a closed island's card; 0 when the card has no
+    // thickness count.
+    int GetLeafRowCount();
+
+    // --- Gantt chart model and calendar (defined in model/gantt) ---
+    // Rows 0 and 1 hold the date scale, row 2 the chart's totals; tasks
+    // follow, one a row. Role columns are the TableSheet words; a negative
+    // role is a hidden column at its absolute value, 0 none.
+    static constexpr int GanttFirstTaskRow = 3;
+    static constexpr int GanttDateListSize = 16;
+    static int GanttRoleColumn(int nRole) { return nRole < 0 ? -nRole : nRole; }
+    // The chart's own holiday calendar (null when it has none).
+    class CHolidayCalendar* GetGanttCalendar() const;
+    // With bByTaskId, nRow is a task ID and is looked up first; null when
+    // there is no such row.
+    COlvoObject* GetGanttRowCell(int nRow, bool bByTaskId = false) const;
+    // The first task row whose column-0 cell has that ID; -1 when none.
+    int FindGanttTaskRow(DWORD dwTaskID) const;
+    COlvoObject* GetGanttTaskCell(DWORD dwTaskID, int nCol) const;
+    // One more than the largest task ID (IDs of -1 passed over); 1 without tasks.
+    int GetNextGanttTaskNumber() const;
+    // A row counts as a task when its bar cell has a bar or its name cell text.
+    bool IsGanttTaskRow(int nRow) const;
+
+    int GetGanttTermUnit() const;
+    void SetGanttTermUnit(int nUnit);
+    int GetGanttMiddleUnit() const;
+    void SetGanttMiddleUnit(int nUnit);
+    int GetGanttMiddleFormat() const;
+    void SetGanttMiddleFormat(int nFormat);
+    int GetGanttSmallUnit() const;
+    void SetGanttSmallUnit(int nUnit);
+    int GetGanttSmallFormat() const;
+    void SetGanttSmallFormat(int nFormat);
+    int GetGanttTotalTerm() const;
+    void SetGanttTotalTerm(int nTotal);
+    void GetGanttDateTypes(int& nDateType, int& nWeekType) const;
+    void SetGanttDateTypes(int nDateType, int nWeekType);
+    int GetGanttExclusive() const;
+    void SetGanttExclusive(int nExclusive);
+    // The extra days off and working days (month x 256 + day, 0 empty), for
+    // reading and writing in place; GanttDateListSize entries each.
+    WORD* GetGanttExclusiveDates();
+    WORD* GetGanttInclusiveDates();
+    static int GetGanttDateListSize() { return GanttDateListSize; }
+    // With bFill, both 0 reads as 0 to 23.
+    void GetGanttWorkingHours(int& nStart, int& nEnd, bool bFill) const;
+    // Goal type 0: the chart starts on the date; 1: it ends on it.
+    void SetGanttGoal(int nType, const COleDateTime& date);
+    int GetGanttGoal(COleDateTime& date) const;
+
+    // Turns a new table with its rows and columns into a Gantt chart with a
+    // copy of the calendar; the goal date follows from today (GanttToday).
+    void InitGanttChart(const class CHolidayCalendar& calendar, int nPersonCol, int nStartCol, int nEndCol,
+                        int nTermCol, int nPrevOpeCol, int nAttainCol);
+
+    // Calendar arithmetic on the chart (GanttCalendar.cpp); nothing changes.
+    int GetGanttTermDays() const;
+    int GetGanttScaleDays() const;
+    bool IsGanttHoliday(const COleDateTime& date) const;
+    bool IsExcludedHour(int nHour) const;
+    // count terms on from start: with bToEnd the last day of the span, else
+    // the first day after it.
+    COleDateTime AddGanttTerms(const COleDateTime& start, int nCount, bool bToEnd) const;
+    // As AddGanttTerms, except that an hour-unit chart steps working days.
+    COleDateTime AdvanceGanttDate(const COleDateTime& start, int nCount, bool bToEnd) const;
+    // count terms back from end; with bFromEnd, end is the span's last day.
+    COleDateTime SubtractGanttTerms(const COleDateTime& end, int nCount, bool bFromEnd) const;
+    // Working hours of an hour-unit chart. pCounter, when given, receives
+    // nCounterStart plus the hour steps taken, skipped hours included. A day
+    // without working hours ends the stepping where it stands.
+    COleDateTime AddGanttHours(const COleDateTime& start, int nCount, bool bToEnd, bool bSkipExcluded,
+                               int* pCounter = nullptr, int nCounterStart = 0) const;
+    COleDateTime SubtractGanttHours(const COleDateTime& end, int nCount) const;
+    // The last hour of a span of nCount + 1 working hours from start.
+    COleDateTime ClampToWorkingHours(const COleDateTime& start, int nCount) const;
+    // The chart's start date; returns its length in scale columns or terms.
+    int GetGanttStartDate(COleDateTime& start) const;
+    // The latest task end in whole terms.
+    int CalcGanttLength() const;
+    // The first date t from the chart's start on for which a span of n terms
+    // from t does not end before target.
+    COleDateTime FindGanttWindowStart(const COleDateTime& target, int n) const;
+
+    // Task links and dates of a bar cell (GanttChart.cpp). On the chart: the
+    // bar of row nRow takes the task IDs of the rows listed (at most
+    // MaxGanttLinks).
+    void SetPrevTasks(int nRow, const int* pRows, int nCount);
+    void SetNextTasks(int nRow, const int* pRows, int nCount);
+    // On a bar cell: one of its links still names a task row of the chart.
+    bool HasPrevTask() const;
+    bool HasNextTask() const;
+    // On a bar cell: a copy of its record with the task's terms turned into
+    // calendar counts, and its dates: pActualStart (Top + Pos), pEarliestStart
+    // (Top), pEnd (hour unit only). False for a row without a bar or a chart
+    // of no length.
+    bool GetTaskSchedule(TermBarProperty& record, COleDateTime* pActualStart, COleDateTime* pEarliestStart,
+                         COleDateTime* pEnd) const;
+
+    // --- Gantt date scale (defined in model/gantt) ---
+    // The two top cells of the bar column show the chart's calendar: the
+    // lower one cell per small unit, the upper one groups of middle units
+    // (GanttDateScale.h). Labels are entries of the program's format lists.
+    // The format expanded for the date: the framework's date codes first,
+    // then the scale's own ones (eras, ten-day periods, weekday kanji,
+    // rokuyo, counters from the chart's start and to its end).
+    CString ExpandGanttDateFormat(const char* pszFormat, const COleDateTime& date) const;
+    // One label formatter per unit: entry nFormat of that unit's list, or a
+    // fixed text when the list has no such entry.
+    CString FormatGanttHourLabel(int nFormat, const COleDateTime& date) const;
+    CString FormatGanttHalfDayLabel(int nFormat, const COleDateTime& date) const;
+    CString FormatGanttDayLabel(int nFormat, const COleDateTime& date) const;
+    CString FormatGanttWeekLabel(int nFormat, const COleDateTime& date) const;
+    CString FormatGanttTenDayLabel(int nFormat, const COleDateTime& date) const;
+    CString FormatGanttMonthLabel(int nFormat, const COleDateTime& date) const;
+    CString FormatGanttQuarterLabel(int nFormat, const COleDateTime& date) const;
+    CString FormatGanttHalfYearLabel(int nFormat, const COleDateTime& date) const;
+    CString FormatGanttYearLabel(int nFormat, const COleDateTime& date) const;
+    // The number of terms, of lower cells, the width of a full lower cell and
+    // that of the first (partial) one, at 100.
+    void GetGanttScaleMetrics(int& nCount, int& nCellCount, int& nWidth, int& nFirst) const;
+    // Rebuilds the scale cache when its key changed; false when it was up
+    // to date (or the element is no chart).
+    bool LayoutGanttScale(int& nCount, int& nCellCount, int& nWidth, int& nFirst);
+    // The upper row's label for the group that ends at a lower cell whose
+    // upper date is given; false when the middle unit puts none there.
+    bool GetGanttMiddleLabel(const COleDateTime& date, bool bLast, CString& strLabel) const;
+    // The laid-out lower cells; null before the first layout.
+    const struct GanttScaleCache* GetGanttScaleCache() const { return m_pGanttScaleCache.get(); }
+    // Dropped with the drawing cache; shared only for its type-erased
+    // deleter, so that the element layer need not know the type.
+    std::shared_ptr<struct GanttScaleCache> m_pGanttScaleCache;
+
+    // --- Gantt schedule (defined in model/gantt) ---
+    // On the chart: the critical-path schedule. The project length goes into
+    // TotalTerm and the summary row; every bar gets its slack (Margin),
+    // earliest start (Top), delay (Pos) and horizon (Total); then the dates.
+    void UpdateGanttTotal();
+    // The duration of the task in row nRow plus the longest path of its
+    // successors; 0 for a row without a bar cell.
+    int GanttLongestPath(int nRow) const;
+    // Pushes earliest starts forward along the links, slack left alone.
+    void UpdateGanttLinks();
+    // Writes the dates, the editability and the task styles into the cells.
+    void RecalcGanttSchedule();
+    // On a cell that was edited (duration, progress, start or end date).
+    void OnGanttCellEdited();
+    // On a start or end cell: applies a typed date to its task and moves the
+    // linked tasks that it overlaps. False, with nothing changed, for a date
+    // outside the cell's date-box range or one no span of the task ends on.
+    bool SetGanttTaskDate(const COleDateTime& date);
+    // On a predecessor cell: task number nNumber may precede the cell's task.
+    bool IsValidGanttPredecessor(int nNumber);
+    // On the chart: whether task dwID is reached from task dwOf through the
+    // Prev (Next) lists.
+    bool IsGanttPredecessorOf(DWORD dwID, DWORD dwOf) const;
+    bool IsGanttSuccessorOf(DWORD dwID, DWORD dwOf) const;
+    // On the chart: numbers the task rows 1, 2, 3 ...; true when a number
+    // changed.
+    bool RenumberGanttTasks(bool bRedraw);
+    // On a cell of a task row: the range of the date box of its start (end)
+    // cell, and the date it shows. False for a row without a bar.
+    bool GetTaskStartDate(COleDateTime& current, COleDateTime& earliest, COleDateTime& latest) const;
+    bool GetTaskEndDate(COleDateTime& current, COleDateTime& earliest, COleDateTime& latest) const;
+    // On the chart: a hidden role column (negative role) keeps no selection.
+    void DeselectHiddenGanttColumn(int nRole);
+
     // --- drawing (defined in model/render) ---
     // The one entry every picture of an element goes through: the element at
     // the zoom (percent) with the drawing flags (DrawFlags.h); bContents adds
@@ -710,6 +1141,25 @@ public:
     // coordinates) at the zoom: shadow, fill and outline.
     void DrawShapeWithStyle(class CDC* pDC, const RECT& rc, const struct StyleShapeData& scaled, bool bInclusive,
                             bool bMiddleLine, int nZoom, DWORD dwFlags, class CDC* pBackDC);
+
+    // A figure's own text (with contents, after its shape): along the axis
+    // of a line or relation symbol in edit mode, else in its text
+    // rectangle. Under DrawFlag::ClippedFigureText a text without colour
+    // is drawn again clipped to the outline.
+    void DrawFigureText(class CDC* pDC, int nZoom, DWORD dwFlags);
+    void DrawTextInFigure(class CDC* pDC, int nZoom, DWORD dwFlags);
+    void DrawTextOnAxis(class CDC* pDC, int nZoom, DWORD dwFlags);
+    // The area the element covers, in page coordinates at the zoom, grown
+    // by nMargin device units; a new region the caller deletes, null for
+    // kinds without an area (lines, arcs, curves, brackets) and on failure.
+    // bIslandText makes an open island's region its frame band and heading.
+    class CRgn* CreateOutlineRegion(int nZoom, int nMargin, bool bIslandText);
+    // An island's frame outline moved outward by nOffset (inward when
+    // negative); the caller deletes it.
+    class CRgn* CreateIslandFrameRegion(int nZoom, int nOffset);
+    // The frame shape of text, picture and other frames; for other kinds
+    // the outline region without margin.
+    class CRgn* CreateShapeRegion(int nZoom);
 
     // The whole record; it is stored byte for byte.
     ObjectData m_ObjectData;

@@ -31,6 +31,8 @@ void RegisterKindPainters()
     RegisterFigurePainters();
     RegisterLinePainters();
     RegisterArcPainters();
+    RegisterBracketPainters();
+    RegisterFigureText();
 }
 
 void SetPaintStep(PaintStep step, ElementPainter painter)

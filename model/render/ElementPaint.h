@@ -55,6 +55,7 @@ void RegisterRelationSymbolPainters(); // 5, 6, 7, 35, 36
 void RegisterFigurePainters();         // 8, 9, 10, 12, 26
 void RegisterLinePainters();           // 11, 13, 14, 20, 24, 25
 void RegisterArcPainters();            // 17, 18, 19
+void RegisterBracketPainters();        // 31, 32, 33, 34
 
 // Steps that belong to other painters but are called by the entry.
 enum class PaintStep
@@ -64,6 +65,8 @@ enum class PaintStep
 };
 void SetPaintStep(PaintStep step, ElementPainter painter);
 ElementPainter GetPaintStep(PaintStep step);
+// Puts COlvoObject::DrawFigureText (FigureText.cpp) into the FigureText step.
+void RegisterFigureText();
 
 // What the entry asks of the program around it. Each may be null: then no
 // print job is ever aborted, no key is held, no element waits for an

@@ -33,37 +33,6 @@ int Trunc(double v)
     return std::isfinite(v) ? static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0)) : 0;
 }
 
-// The band's outline of the kind (the correlation symbol's two halves one
-// after the other, the turned one first); empty for other kinds.
-void RelationOutline(CShapePainter& sp, int nKind, std::vector<POINT>& pts)
-{
-    switch (nKind)
-    {
-    case CauseEffect:
-        pts.resize(static_cast<size_t>(sp.GetArrowPoints(nullptr)));
-        sp.GetArrowPoints(pts.data());
-        break;
-    case Opposition:
-        pts.resize(static_cast<size_t>(sp.GetOppositionPoints(nullptr)));
-        sp.GetOppositionPoints(pts.data());
-        break;
-    case MutualRelation:
-        pts.resize(static_cast<size_t>(sp.GetDoubleArrowPoints(nullptr)));
-        sp.GetDoubleArrowPoints(pts.data());
-        break;
-    case Correlation: {
-        const int n = sp.GetHalfArrowPoints(nullptr, true);
-        pts.resize(static_cast<size_t>(2 * n));
-        sp.GetHalfArrowPoints(pts.data(), true);
-        sp.GetHalfArrowPoints(pts.data() + n, false);
-        break;
-    }
-    default:
-        pts.clear();
-        break;
-    }
-}
-
 void PaintRelationSymbol(const ElementPaint& p)
 {
     try
@@ -197,6 +166,35 @@ void PaintRippleSymbol(const ElementPaint& p)
 }
 
 } // namespace
+
+void RelationOutline(CShapePainter& sp, int nKind, std::vector<POINT>& pts)
+{
+    switch (nKind)
+    {
+    case CauseEffect:
+        pts.resize(static_cast<size_t>(sp.GetArrowPoints(nullptr)));
+        sp.GetArrowPoints(pts.data());
+        break;
+    case Opposition:
+        pts.resize(static_cast<size_t>(sp.GetOppositionPoints(nullptr)));
+        sp.GetOppositionPoints(pts.data());
+        break;
+    case MutualRelation:
+        pts.resize(static_cast<size_t>(sp.GetDoubleArrowPoints(nullptr)));
+        sp.GetDoubleArrowPoints(pts.data());
+        break;
+    case Correlation: {
+        const int n = sp.GetHalfArrowPoints(nullptr, true);
+        pts.resize(static_cast<size_t>(2 * n));
+        sp.GetHalfArrowPoints(pts.data(), true);
+        sp.GetHalfArrowPoints(pts.data() + n, false);
+        break;
+    }
+    default:
+        pts.clear();
+        break;
+    }
+}
 
 bool GetRelationSymbolOutline(COlvoObject& element, std::vector<POINT>& outline)
 {

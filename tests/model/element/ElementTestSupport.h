@@ -86,6 +86,17 @@ public:
         calls.push_back(Tag("RemoveEmptyRowsAndColumns", table, 0));
     }
     void RecalcTableSums(COlvoObject& table) override { calls.push_back(Tag("RecalcTableSums", table, 0)); }
+    void RenumberGanttTasks(COlvoObject& chart) override { calls.push_back(Tag("RenumberGanttTasks", chart, 0)); }
+    void UpdateGanttTotal(COlvoObject& chart) override { calls.push_back(Tag("UpdateGanttTotal", chart, 0)); }
+    void UpdateGanttLinks(COlvoObject& chart) override { calls.push_back(Tag("UpdateGanttLinks", chart, 0)); }
+    void RecalcGanttSchedule(COlvoObject& chart) override { calls.push_back(Tag("RecalcGanttSchedule", chart, 0)); }
+    // Date tests set this; without it a chart has no date-format list.
+    std::function<bool(COlvoObject&, CString&)> ganttDateFormat;
+    bool GetGanttDateFormat(COlvoObject& chart, CString& strFormat) override
+    {
+        calls.push_back(Tag("GetGanttDateFormat", chart, 0));
+        return ganttDateFormat && ganttDateFormat(chart, strFormat);
+    }
     void BuildPictureKindData(COlvoObject& picture) override
     {
         const LONG nType = picture.m_ObjectData.Property.PictureBox.Type;
@@ -105,6 +116,42 @@ public:
     {
         return relationSymbolOutline && relationSymbolOutline(e, outline);
     }
+
+    // In-place editing: editors are fake windows handed out in order
+    // (never dereferenced); tests set the state, the elements that cannot
+    // have an editor and what closing reports.
+    InPlaceEditState editState{reinterpret_cast<CWnd*>(&fakeWindows[0]), 100, false, false};
+    std::function<bool(COlvoObject&)> canOpenEditor;
+    std::function<bool(COlvoObject&)> endInPlaceEdit;
+    alignas(16) unsigned char fakeWindows[256] = {};
+    int nextEditor = 1;
+    std::vector<CWnd*> focused;
+    InPlaceEditState GetInPlaceEditState() override { return editState; }
+    CWnd* CreateInPlaceEditor(COlvoObject& e, CWnd*, int nZoom, bool, bool, int dx, int dy, bool) override
+    {
+        calls.push_back(Tag("CreateInPlaceEditor", e, nZoom) + "@" + std::to_string(dx) + "," + std::to_string(dy));
+        if ((canOpenEditor && !canOpenEditor(e)) || nextEditor >= 256)
+            return nullptr;
+        return reinterpret_cast<CWnd*>(&fakeWindows[nextEditor++]);
+    }
+    bool EndInPlaceEdit(COlvoObject& e) override
+    {
+        calls.push_back(Tag("EndInPlaceEdit", e, 0));
+        e.m_pEditWnd = nullptr;
+        return endInPlaceEdit && endInPlaceEdit(e);
+    }
+    void SetEditorFocus(CWnd* pEditor) override { focused.push_back(pEditor); }
+    void NotifyEditView(int nCode, int nCellIndex, CWnd*) override
+    {
+        calls.push_back("NotifyEditView(" + std::to_string(nCode) + "," + std::to_string(nCellIndex) + ")");
+    }
+    void SetEditViewRedraw(bool bOn) override { calls.push_back(bOn ? "RedrawOn" : "RedrawOff"); }
+    void InvalidateInEditView(COlvoObject& e, bool bUpdate) override
+    {
+        calls.push_back(Tag("InvalidateInEditView", e, bUpdate ? 1 : 0));
+    }
+    // The editor window number n handed out (1 is the first).
+    CWnd* Editor(int n) { return reinterpret_cast<CWnd*>(&fakeWindows[n]); }
 
     static std::string Tag(const char* name, const COlvoObject& e, int n)
     {

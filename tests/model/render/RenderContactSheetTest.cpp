@@ -7,10 +7,12 @@
 // top to bottom, left to right (three colours) and centre outward; a double
 // line round a rounded rectangle; a dashed frame without fill; a pie; a
 // chord; transparency 3 and 7 over the striped paper.
+#include "framework/core/CodePage.h"
 #include "model/render/LinePainters.h"
 #include "tests/model/render/RenderTestSupport.h"
 
 #include <QImage>
+#include <cstring>
 #include <string>
 
 namespace
@@ -265,6 +267,123 @@ int DrawLineRows(RasterFixture& sheet, int y)
     return y;
 }
 
+// Figure texts in the program's Japanese face: inside a rectangle and an
+// ellipse, along a horizontal, a slanted and a vertical arrow line and
+// along relation symbols, each in a 100 x 70 cell. Rows: colour, black and
+// white at 100 %; colour at 200 %. Returns the y below them.
+constexpr int kTextSheetCount = 7;
+std::unique_ptr<COlvoObject> SheetText(int i, int ox, int oy)
+{
+    using namespace ElementKind;
+    const COLORREF ink = RGB(0, 0, 128), fill = RGB(255, 230, 150);
+    auto make = [&](int kind, int l, int t, int r, int b, COLORREF bg, const char* utf8) {
+        auto e = MakeFigure(kind, RECT{ox + l, oy + t, ox + r, oy + b}, ink, bg, 1);
+        StyleData& s = e->m_ObjectData.DiagramStyle;
+        const CString face = Utf8ToCp932("ＭＳ Ｐゴシック");
+        std::strncpy(s.Japan.Name, face, sizeof s.Japan.Name - 1);
+        std::strncpy(s.AlNum.Name, face, sizeof s.AlNum.Name - 1);
+        s.Japan.CharSet = s.AlNum.CharSet = SHIFTJIS_CHARSET;
+        s.FontSize = 90;
+        s.TextColor = RGB(200, 0, 0);
+        s.AlignHorz = 1;
+        s.AlignVert = 1;
+        FigureProperty& f = e->m_ObjectData.Property.Figure;
+        f.TextWidth = 80;
+        f.TextHeight = 40;
+        if (kind == Line || kind == CauseEffect || kind == Opposition)
+        {
+            f.EditMode = 1;
+            f.Brush = kind == Line ? 1 : 0;
+            f.Width = kind == Line ? 3 : 200;
+        }
+        e->SetText(Utf8ToCp932(utf8));
+        return e;
+    };
+    switch (i)
+    {
+    case 0:
+        return make(Rectangle, 10, 10, 90, 60, fill, "Figure text");
+    case 1:
+        return make(Rectangle, 10, 10, 90, 60, fill, "図形テキスト\r\n二行目");
+    case 2:
+        return make(Ellipse, 5, 10, 95, 60, fill, "楕円 Ellipse");
+    case 3:
+        return make(Line, 5, 35, 95, 35, CLR_NONE, "矢印 Arrow");
+    case 4:
+        return make(Line, 10, 65, 90, 5, CLR_NONE, "斜めの線");
+    case 5:
+        return make(Line, 50, 2, 50, 68, CLR_NONE, "縦の線");
+    default:
+        return make(CauseEffect, 10, 55, 90, 15, fill, "原因→結果");
+    }
+}
+
+int DrawFigureTextRows(RasterFixture& sheet, int y)
+{
+    RegisterKindPainters();
+    RegisterFigureText();
+    auto row = [&](DWORD flags, int zoom) {
+        for (int i = 0; i < kTextSheetCount; ++i)
+        {
+            const int x = kGap + i * (kFigureCellW * zoom / 100 + kGap);
+            SheetText(i, x * 100 / zoom, y * 100 / zoom)->Draw(&sheet.dc, zoom, flags, true, nullptr, nullptr);
+        }
+        y += kFigureCellH * zoom / 100 + kGap;
+    };
+    row(DrawModeColor, 100);
+    row(DrawModeMonochrome, 100);
+    row(DrawModeColor, 200);
+    return y;
+}
+constexpr int kFigureTextRowsHeight = 2 * (kFigureCellH + kGap) + 2 * kFigureCellH + kGap;
+
+// Curly braces and square brackets, opening and closing, vertical and
+// horizontal: each in a 100 x 70 cell whose top-left is (ox, oy).
+constexpr int kBracketSheetCount = 8;
+std::unique_ptr<COlvoObject> SheetBracket(int i, int ox, int oy)
+{
+    using namespace ElementKind;
+    const int kinds[4] = {VertBrace, HorzBrace, VertSquareBracket, HorzSquareBracket};
+    const int kind = kinds[i / 2];
+    const bool vertical = kind == VertBrace || kind == VertSquareBracket;
+    RECT rc = vertical ? RECT{ox + 35, oy + 5, ox + 65, oy + 65} : RECT{ox + 10, oy + 20, ox + 90, oy + 50};
+    if (i % 2 == 1)
+    {
+        if (vertical)
+            std::swap(rc.left, rc.right);
+        else
+            std::swap(rc.top, rc.bottom);
+    }
+    auto e = MakeFigure(kind, rc, i % 2 == 0 ? RGB(0, 0, 128) : RGB(200, 30, 30), RGB(255, 200, 0), 2);
+    e->m_ObjectData.Property.Figure.Width = kind == VertBrace || kind == HorzBrace ? 100 : 30;
+    return e;
+}
+
+// Rows: colour, grey, black and white at 100 %; colour at 50 % and at
+// 200 %. Returns the y below them.
+int DrawBracketRows(RasterFixture& sheet, int y)
+{
+    RegisterKindPainters();
+    for (DWORD mode : {DrawModeColor, DrawModeGray, DrawModeMonochrome})
+    {
+        for (int i = 0; i < kBracketSheetCount; ++i)
+            SheetBracket(i, kGap + i * (kFigureCellW + kGap), y)->Draw(&sheet.dc, 100, mode, true, nullptr, nullptr);
+        y += kFigureCellH + kGap;
+    }
+    for (int zoom : {50, 200})
+    {
+        for (int i = 0; i < kBracketSheetCount; ++i)
+        {
+            const int x = kGap + i * (kFigureCellW * zoom / 100 + kGap);
+            SheetBracket(i, x * 100 / zoom, y * 100 / zoom)
+                ->Draw(&sheet.dc, zoom, DrawModeColor, true, nullptr, nullptr);
+        }
+        y += kFigureCellH * zoom / 100 + kGap;
+    }
+    return y;
+}
+constexpr int kBracketRowsHeight = 3 * (kFigureCellH + kGap) + (kFigureCellH / 2 + kGap) + (2 * kFigureCellH + kGap);
+
 TEST(RenderContactSheet, WritesTheSheet)
 {
     StandInPainters painters;
@@ -272,7 +391,8 @@ TEST(RenderContactSheet, WritesTheSheet)
                            DrawModeSketch, DrawModeHighlight,  DrawModeSilhouette};
     const int rows = static_cast<int>(std::size(modes)) + 2;
     const int width = kGap + kColumns * (2 * kCell + kGap) + kCell;
-    const int height = kGap + (rows - 1) * (kCell + kGap) + 3 * kCell + kGap + 2 * kFigureRowsHeight;
+    const int height = kGap + (rows - 1) * (kCell + kGap) + 3 * kCell + kGap + 2 * kFigureRowsHeight +
+                       kFigureTextRowsHeight + kBracketRowsHeight;
     RasterFixture sheet(width, height, RGB(250, 250, 250));
     // Stripes, so that transparency and missing fills show.
     CBrush stripe(RGB(225, 225, 235));
@@ -306,6 +426,8 @@ TEST(RenderContactSheet, WritesTheSheet)
     drawRow(DrawModeColor, 200);
     y = DrawFigureRows(sheet, y);
     y = DrawLineRows(sheet, y);
+    y = DrawFigureTextRows(sheet, y);
+    y = DrawBracketRows(sheet, y);
 
     const QImage image = sheet.Pixels();
     const std::string path = std::string(TIVANE_BINARY_DIR) + "/render-contact-sheet.png";

@@ -1,0 +1,506 @@
+// Counting terms on a Gantt chart: days off, steps in every unit, working
+// hours, the chart's start date and its length. Nothing here changes the
+// chart.
+//
+// Day rules can be damaged or contrived so that no working day ever comes
+// (every day a holiday): every scan for a working day gives up after
+// MaxDaysOff days, and every loop ends at the last valid date.
+#include "foundation/calendar/Holiday.h"
+#include "model/element/OlvoObject.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace
+{
+
+constexpr int MaxDaysOff = 3 * 366;
+
+constexpr int UnitHour = -1;
+constexpr int UnitDay = 0;
+constexpr int UnitWeek = 1;
+constexpr int UnitTenDays = 2;
+constexpr int UnitMonth = 3;
+constexpr int UnitYear = 6;
+
+constexpr int ExclusiveSaturday = 1;
+constexpr int ExclusiveSunday = 2;
+constexpr int ExclusiveHolidays = 4;
+constexpr int ExclusiveDaysHidden = 0x1000;
+constexpr int ExclusiveHoursHidden = 0x2000;
+
+constexpr int Saturday = 7; // GetDayOfWeek
+constexpr int Sunday = 1;
+
+int TermDaysOf(int nUnit)
+{
+    switch (nUnit)
+    {
+    case UnitWeek:
+        return 7;
+    case UnitTenDays:
+        return 10;
+    case 3:
+        return 30;
+    case 4:
+        return 91;
+    case 5:
+        return 182;
+    case UnitYear:
+        return 365;
+    default:
+        return 1;
+    }
+}
+
+int MonthsPerStep(int nUnit)
+{
+    switch (nUnit)
+    {
+    case 4:
+        return 3;
+    case 5:
+        return 6;
+    case UnitYear:
+        return 12;
+    default:
+        return 1;
+    }
+}
+
+bool IsMonthUnit(int nUnit)
+{
+    return nUnit >= UnitMonth && nUnit <= UnitYear;
+}
+
+bool IsValid(const COleDateTime& t)
+{
+    return t.GetStatus() == COleDateTime::valid;
+}
+
+bool SameDay(const COleDateTime& a, const COleDateTime& b)
+{
+    return a.GetYear() == b.GetYear() && a.GetMonth() == b.GetMonth() && a.GetDay() == b.GetDay();
+}
+
+// Rebuilt from its parts, so that hour steps do not pile up rounding.
+COleDateTime Normal(const COleDateTime& t)
+{
+    if (!IsValid(t))
+        return t;
+    return COleDateTime(t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(), t.GetMinute(), t.GetSecond());
+}
+
+COleDateTime AddDays(const COleDateTime& t, double days)
+{
+    if (!IsValid(t))
+        return t;
+    return t + COleDateTimeSpan(days);
+}
+
+COleDateTime AddHours(const COleDateTime& t, int nHours)
+{
+    if (!IsValid(t))
+        return t;
+    return Normal(t + COleDateTimeSpan(nHours / 24.0));
+}
+
+// The day of t at hour nHour (24 is the next day's midnight), minutes and
+// seconds kept.
+COleDateTime WithHour(const COleDateTime& t, int nHour)
+{
+    if (!IsValid(t))
+        return t;
+    const COleDateTime midnight(t.GetYear(), t.GetMonth(), t.GetDay(), 0, t.GetMinute(), t.GetSecond());
+    return AddHours(midnight, nHour);
+}
+
+COleDateTime Build(long long nYear, long long nMonthIndex, int nDay, const COleDateTime& time)
+{
+    // Month index 0 is January of nYear; it may run over either way.
+    nYear += nMonthIndex >= 0 ? nMonthIndex / 12 : -((11 - nMonthIndex) / 12);
+    const int nMonth = static_cast<int>(((nMonthIndex % 12) + 12) % 12) + 1;
+    if (nYear < 0 || nYear > 9999)
+    {
+        COleDateTime invalid;
+        invalid.SetStatus(COleDateTime::invalid);
+        return invalid;
+    }
+    return COleDateTime(static_cast<int>(nYear), nMonth, nDay, time.GetHour(), time.GetMinute(), time.GetSecond());
+}
+
+COleDateTime FirstOfFollowingMonth(long long nYear, long long nMonthIndex, const COleDateTime& time)
+{
+    return Build(nYear, nMonthIndex + 1, 1, time);
+}
+
+int DaysBetween(const COleDateTime& from, const COleDateTime& to)
+{
+    const double d = std::round((to - from).GetTotalDays());
+    return static_cast<int>(std::clamp(d, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
+bool InList(const WORD* pList, WORD key)
+{
+    return std::find(pList, pList + COlvoObject::GanttDateListSize, key) != pList + COlvoObject::GanttDateListSize;
+}
+
+// The first working day from t on (t itself when it is one).
+COleDateTime SkipDaysOff(const COlvoObject& chart, COleDateTime t)
+{
+    for (int i = 0; i < MaxDaysOff && IsValid(t) && chart.IsGanttHoliday(t); ++i)
+        t = AddDays(t, 1);
+    return t;
+}
+
+// Steps one day at a time in direction nStep, counting each working day
+// reached, until n have been counted.
+COleDateTime StepWorkingDays(const COlvoObject& chart, COleDateTime t, int n, int nStep)
+{
+    for (int k = 0; k < n && IsValid(t); ++k)
+    {
+        int nGap = 0;
+        do
+            t = AddDays(t, nStep);
+        while (IsValid(t) && chart.IsGanttHoliday(t) && ++nGap < MaxDaysOff);
+    }
+    return t;
+}
+
+struct WorkingHours
+{
+    int nStart;
+    int nEnd;
+};
+
+// The day's hours as stored, 0 to 23 when both are 0; a damaged record stays
+// within the day.
+WorkingHours StoredHours(const COlvoObject& chart)
+{
+    int s = 0;
+    int e = 0;
+    chart.GetGanttWorkingHours(s, e, true);
+    return {std::clamp(s, 0, 23), std::clamp(e, 0, 23)};
+}
+
+// The same with the end lowered past excluded hours.
+WorkingHours LoweredHours(const COlvoObject& chart)
+{
+    WorkingHours h = StoredHours(chart);
+    while (h.nEnd > 0 && chart.IsExcludedHour(h.nEnd))
+        --h.nEnd;
+    return h;
+}
+
+} // namespace
+
+int COlvoObject::GetGanttTermDays() const
+{
+    return TermDaysOf(GetGanttTermUnit());
+}
+
+int COlvoObject::GetGanttScaleDays() const
+{
+    return std::max(TermDaysOf(GetGanttTermUnit()), TermDaysOf(GetGanttSmallUnit()));
+}
+
+bool COlvoObject::IsGanttHoliday(const COleDateTime& date) const
+{
+    if (GetGanttTermUnit() >= UnitWeek || !IsValid(date))
+        return false;
+    const TableSheetProperty& sheet = m_ObjectData.Property.TableSheet;
+    const WORD key = static_cast<WORD>(date.GetMonth() * 256 + date.GetDay());
+    if (InList(sheet.InclusiveDate, key))
+        return false;
+    if (InList(sheet.ExclusiveDate, key))
+        return true;
+    const int nExclusive = GetGanttExclusive();
+    const int nWeekday = date.GetDayOfWeek();
+    if (((nExclusive & ExclusiveSaturday) && nWeekday == Saturday) ||
+        ((nExclusive & ExclusiveSunday) && nWeekday == Sunday))
+        return true;
+    const CHolidayCalendar* pCalendar = GetGanttCalendar();
+    return (nExclusive & ExclusiveHolidays) && pCalendar && pCalendar->IsHoliday(date);
+}
+
+bool COlvoObject::IsExcludedHour(int nHour) const
+{
+    if (nHour == 0)
+        return false;
+    for (SHORT h : m_ObjectData.Property.TableSheet.ExclusiveHour)
+        if (h != 0 && h == nHour)
+            return true;
+    return false;
+}
+
+COleDateTime COlvoObject::AddGanttTerms(const COleDateTime& start, int nCount, bool bToEnd) const
+{
+    const int nUnit = GetGanttTermUnit();
+    if (nUnit == UnitHour)
+        return AddGanttHours(start, nCount, bToEnd, true);
+    if (nUnit == UnitWeek || nUnit == UnitTenDays)
+    {
+        if (nCount == 0)
+            return start;
+        return AddDays(start, static_cast<double>(nCount) * TermDaysOf(nUnit) - (bToEnd ? 1 : 0));
+    }
+    if (IsMonthUnit(nUnit))
+    {
+        if (nCount == 0 || !IsValid(start))
+            return start;
+        long long nMonthIndex = start.GetMonth() - 1;
+        const int d = start.GetDay();
+        if (bToEnd && d == 1)
+            --nMonthIndex;
+        nMonthIndex += static_cast<long long>(std::max(nCount, 0)) * MonthsPerStep(nUnit);
+        int nDay = bToEnd ? (d == 1 ? 31 : d - 1) : d;
+        COleDateTime t = Build(start.GetYear(), nMonthIndex, nDay, start);
+        if (!IsValid(t))
+        {
+            if (!bToEnd)
+                return FirstOfFollowingMonth(start.GetYear(), nMonthIndex, start);
+            while (!IsValid(t) && nDay > 1)
+                t = Build(start.GetYear(), nMonthIndex, --nDay, start);
+        }
+        return t;
+    }
+    // Days, and any unit the chart does not know.
+    COleDateTime t = SkipDaysOff(*this, start);
+    const int nNeed = bToEnd ? nCount - 1 : nCount;
+    return nNeed > 0 ? StepWorkingDays(*this, t, nNeed, 1) : t;
+}
+
+COleDateTime COlvoObject::AdvanceGanttDate(const COleDateTime& start, int nCount, bool bToEnd) const
+{
+    if (GetGanttTermUnit() >= UnitDay)
+        return AddGanttTerms(start, nCount, bToEnd);
+    // Hour charts (and any unit below) step working days.
+    COleDateTime t = SkipDaysOff(*this, start);
+    const int nNeed = bToEnd ? nCount - 1 : nCount;
+    return nNeed > 0 ? StepWorkingDays(*this, t, nNeed, 1) : t;
+}
+
+COleDateTime COlvoObject::SubtractGanttTerms(const COleDateTime& end, int nCount, bool bFromEnd) const
+{
+    if (nCount == 0)
+        return end;
+    const int nUnit = GetGanttTermUnit();
+    if (nUnit == UnitWeek || nUnit == UnitTenDays)
+        return AddDays(end, -(static_cast<double>(nCount) * TermDaysOf(nUnit) - (bFromEnd ? 1 : 0)));
+    if (IsMonthUnit(nUnit))
+    {
+        if (!IsValid(end))
+            return end;
+        const long long nMonthIndex =
+            end.GetMonth() - 1 - static_cast<long long>(std::max(nCount, 0)) * MonthsPerStep(nUnit);
+        const COleDateTime t = Build(end.GetYear(), nMonthIndex, bFromEnd ? end.GetDay() + 1 : end.GetDay(), end);
+        return IsValid(t) ? t : FirstOfFollowingMonth(end.GetYear(), nMonthIndex, end);
+    }
+    // Days (hours too): the end itself is not moved first.
+    const int nNeed = bFromEnd ? nCount - 1 : nCount;
+    return nNeed > 0 ? StepWorkingDays(*this, end, nNeed, -1) : end;
+}
+
+COleDateTime COlvoObject::AddGanttHours(const COleDateTime& start, int nCount, bool bToEnd, bool bSkipExcluded,
+                                        int* pCounter, int nCounterStart) const
+{
+    const WorkingHours h = LoweredHours(*this);
+    int nCounter = nCounterStart;
+    if (pCounter)
+        *pCounter = nCounter;
+    if (bToEnd)
+        --nCount;
+    // Every hour of the day excluded: there is no working time to step over.
+    if (bSkipExcluded && h.nEnd < h.nStart)
+        return start;
+    COleDateTime t = start;
+    COleDateTime prev = start;
+    for (int i = 0; i < nCount && IsValid(t); ++i)
+    {
+        t = AddHours(t, 1);
+        for (;;)
+        {
+            ++nCounter;
+            if (t.GetHour() > h.nEnd)
+                t = AddDays(t, 1);
+            if (!SameDay(t, prev))
+            {
+                t = WithHour(AdvanceGanttDate(t, 0, false), h.nStart);
+                // The new day is reached once: an excluded start hour must
+                // not send it back to the start again.
+                prev = t;
+            }
+            if (bSkipExcluded && IsExcludedHour(t.GetHour()))
+            {
+                t = WithHour(t, t.GetHour() + 1);
+                continue;
+            }
+            break;
+        }
+        prev = t;
+    }
+    if (pCounter)
+        *pCounter = nCounter;
+    return t;
+}
+
+COleDateTime COlvoObject::SubtractGanttHours(const COleDateTime& end, int nCount) const
+{
+    const WorkingHours h = LoweredHours(*this);
+    if (h.nEnd < h.nStart)
+        return end;
+    COleDateTime t = end;
+    COleDateTime prev = end;
+    for (int i = 0; i < nCount && IsValid(t); ++i)
+    {
+        t = AddHours(t, -1);
+        for (;;)
+        {
+            if (t.GetHour() < h.nStart)
+                t = AddDays(t, -1);
+            if (!SameDay(t, prev))
+                t = WithHour(SubtractGanttTerms(WithHour(prev, 0), 1, false), h.nEnd);
+            if (IsValid(t) && IsExcludedHour(t.GetHour()))
+            {
+                t = WithHour(t, t.GetHour() - 1);
+                continue;
+            }
+            break;
+        }
+        prev = t;
+    }
+    return t;
+}
+
+COleDateTime COlvoObject::ClampToWorkingHours(const COleDateTime& start, int nCount) const
+{
+    const WorkingHours h = StoredHours(*this);
+    COleDateTime t = start;
+    if (IsValid(t) && t.GetHour() < h.nStart)
+        t = WithHour(t, h.nStart);
+    COleDateTime prev = t;
+    for (int i = 0; i < nCount && IsValid(t); ++i)
+    {
+        t = AddHours(t, 1);
+        while (IsValid(t) && IsExcludedHour(t.GetHour()))
+            t = WithHour(t, t.GetHour() + 1);
+        if (t.GetHour() > h.nEnd)
+            t = AddDays(t, 1);
+        if (!SameDay(t, prev))
+            t = WithHour(AdvanceGanttDate(t, 0, false), h.nStart);
+        prev = t;
+    }
+    return AdvanceGanttDate(t, 0, false);
+}
+
+int COlvoObject::CalcGanttLength() const
+{
+    long long nLongest = 0;
+    const LONG nRows = m_ObjectData.Property.TableSheet.RowCount;
+    for (int r = GanttFirstTaskRow; r < nRows; ++r)
+    {
+        if (const COlvoObject* pBar = GetGanttRowCell(r))
+        {
+            const TermBarProperty& bar = pBar->m_ObjectData.Property.TermBarProp;
+            nLongest = std::max(nLongest, static_cast<long long>(bar.Top) + bar.Term + bar.Pos);
+        }
+    }
+    return static_cast<int>(std::min<long long>(nLongest / 10, INT_MAX));
+}
+
+int COlvoObject::GetGanttStartDate(COleDateTime& start) const
+{
+    const int n = CalcGanttLength();
+    const int nUnit = GetGanttTermUnit();
+    const int nExclusive = GetGanttExclusive();
+    const int nGoalType = GetGanttGoal(start);
+
+    if (nUnit != UnitDay || (nExclusive & ExclusiveDaysHidden))
+    {
+        if (nGoalType == 1)
+        {
+            // Planned backwards in hours, the chart starts n working hours
+            // before its goal.
+            start = nUnit == UnitHour ? SubtractGanttHours(start, n) : SubtractGanttTerms(start, n, true);
+        }
+        else if (GetGanttSmallUnit() != 0 || (nExclusive & ExclusiveDaysHidden))
+            start = AdvanceGanttDate(start, 0, true);
+        if (nUnit != UnitHour)
+            return n;
+
+        const WorkingHours h = StoredHours(*this);
+        if (IsValid(start) && start.GetHour() < h.nStart)
+            start = WithHour(start, h.nStart);
+        while (IsValid(start) && IsExcludedHour(start.GetHour()))
+            start = WithHour(start, start.GetHour() + 1);
+        if (nExclusive & ExclusiveHoursHidden)
+            return n;
+
+        // One column per hour, the excluded ones included.
+        int r = 1;
+        COleDateTime t = start;
+        COleDateTime prev = t;
+        for (int i = 0; i < n - 1 && IsValid(t); ++i)
+        {
+            ++r;
+            t = AddHours(t, 1);
+            while (IsValid(t) && IsExcludedHour(t.GetHour()))
+            {
+                t = WithHour(t, t.GetHour() + 1);
+                ++r;
+            }
+            if (t.GetHour() > h.nEnd)
+                t = AddDays(t, 1);
+            if (!SameDay(t, prev))
+                t = WithHour(AdvanceGanttDate(t, 0, false), h.nStart);
+            prev = t;
+        }
+        return r;
+    }
+
+    // Day unit with days off shown: one column per calendar day.
+    start = SkipDaysOff(*this, start);
+    if (n == 0)
+        return 0;
+    int nLength = 0;
+    if (nGoalType == 1)
+    {
+        const COleDateTime t = StepWorkingDays(*this, start, n - 1, -1);
+        nLength = DaysBetween(t, start) + 1;
+        start = t;
+    }
+    else
+        nLength = DaysBetween(start, AdvanceGanttDate(start, n, true)) + 1;
+    if (GetGanttSmallUnit() == 0)
+    {
+        const LONG nRows = m_ObjectData.Property.TableSheet.RowCount;
+        for (int r = GanttFirstTaskRow; r < nRows; ++r)
+        {
+            const COlvoObject* pBar = GetGanttRowCell(r);
+            if (!pBar)
+                continue;
+            const TermBarProperty& bar = pBar->m_ObjectData.Property.TermBarProp;
+            const long long nEnd = (static_cast<long long>(bar.Term) + bar.Top + bar.Pos) / 10;
+            const COleDateTime end =
+                AdvanceGanttDate(start, static_cast<int>(std::clamp<long long>(nEnd, INT_MIN, INT_MAX)), bar.Term != 0);
+            nLength = std::max(nLength, DaysBetween(start, end));
+        }
+    }
+    return nLength;
+}
+
+COleDateTime COlvoObject::FindGanttWindowStart(const COleDateTime& target, int n) const
+{
+    COleDateTime t;
+    GetGanttStartDate(t);
+    // Each step moves t on, so t passes target at the latest.
+    while (IsValid(t) && AddGanttTerms(t, n, true) < target)
+    {
+        const COleDateTime next = AddGanttTerms(t, 1, false);
+        if (!IsValid(next) || next <= t)
+            break;
+        t = next;
+    }
+    return t;
+}
