@@ -44,6 +44,33 @@ CString AfxGetListItemText(CWnd* pCtl, UINT nGetLen, UINT nGetText, int nIndex);
 // no strings. -1 when the control went away while the owner was asked.
 int AfxSortedInsertIndex(CWnd* pCtl, UINT nCtlType, const std::vector<CListItem>& items, const CListItem& item,
                          bool bHasStrings);
+// The owner-draw messages reflected to the control itself (a list box or
+// combo box): each goes to its handler; true when it was one of them.
+template <class TControl> bool AfxReflectOwnerDraw(TControl& ctl, UINT message, LPARAM lParam, LRESULT* pResult)
+{
+    switch (message)
+    {
+    case WM_DRAWITEM:
+        ctl.DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+        break;
+    case WM_MEASUREITEM:
+        ctl.MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+        break;
+    case WM_COMPAREITEM:
+        if (pResult != nullptr)
+            *pResult = ctl.CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
+        return true;
+    case WM_DELETEITEM:
+        ctl.DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam));
+        break;
+    default:
+        return false;
+    }
+    if (pResult != nullptr)
+        *pResult = TRUE;
+    return true;
+}
+
 // Draws one owner-drawn item: the DC given to WM_DRAWITEM draws on an image
 // of the item (in the control's client coordinates) that is then painted.
 void AfxDrawOwnerItem(CWnd* pCtl, QPainter* pPainter, const QRect& rect, DRAWITEMSTRUCT di, const QColor& background);

@@ -16,4 +16,9 @@ constexpr int CharsetProperty = QTextFormat::UserProperty + 0x5274;
 // document: 1440 twips to the inch, 15 to the pixel.
 constexpr double TwipsPerUnit = 15.0;
 
+// Font sizes in half points: \plain's size, and the control's largest (1638
+// points).
+constexpr int DefaultHalfPoints = 24;
+constexpr int MaxHalfPoints = 3276;
+
 } // namespace RtfFormat

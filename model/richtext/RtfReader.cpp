@@ -29,8 +29,8 @@ constexpr int MaxWordLength = 32;
 constexpr int MaxTabStops = 64;
 constexpr int MaxUnicodeSkip = 16;
 constexpr int MaxTwips = 1000000; // far beyond any page, still exact in a qreal
-constexpr int DefaultHalfPoints = 24;
-constexpr int MaxHalfPoints = 3276; // 1638 points, the control's largest
+using RtfFormat::DefaultHalfPoints;
+using RtfFormat::MaxHalfPoints;
 
 enum class Dest
 {
@@ -91,6 +91,12 @@ const char* const SkippedDestinations[] = {"stylesheet",   "info",      "pict", 
                                            "pntext",       "pntxta",    "pntxtb",   "pn",        "listtext",
                                            "nonshppict",   "generator", "fldinst",  "txe",       "xe",
                                            "tc",           "bkmkstart", "bkmkend"};
+
+bool IsSkippedDestination(const char* pszWord)
+{
+    return std::any_of(std::begin(SkippedDestinations), std::end(SkippedDestinations),
+                       [&](const char* s) { return std::strcmp(pszWord, s) == 0; });
+}
 
 class CParser
 {
@@ -340,8 +346,7 @@ void CParser::Word(const char* w, bool bParam, int n)
         }
         else if (is("fcharset"))
             m_font.charset = std::clamp(n, 0, 255);
-        else if (std::any_of(std::begin(SkippedDestinations), std::end(SkippedDestinations),
-                             [&](const char* s) { return is(s); }))
+        else if (IsSkippedDestination(w))
             m_st.dest = Dest::Skip;
         return;
     }
@@ -402,8 +407,7 @@ void CParser::Word(const char* w, bool bParam, int n)
         m_bColorSet = false;
         m_red = m_green = m_blue = 0;
     }
-    else if (std::any_of(std::begin(SkippedDestinations), std::end(SkippedDestinations),
-                         [&](const char* s) { return is(s); }))
+    else if (IsSkippedDestination(w))
         m_st.dest = Dest::Skip;
     else if (is("deff"))
         m_deff = n;

@@ -19,12 +19,13 @@ namespace
 {
 
 constexpr int ShiftJisCharset = 128;
-constexpr int MaxHalfPoints = 3276;
+using RtfFormat::DefaultHalfPoints;
+using RtfFormat::MaxHalfPoints;
 
 struct CharState
 {
     int font = 0;
-    int halfPoints = 24;
+    int halfPoints = DefaultHalfPoints;
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -250,7 +251,7 @@ QByteArray CWriter::Run()
         }
     FontIndex(first);
     m_state.font = 0;
-    m_state.halfPoints = 24;
+    m_state.halfPoints = DefaultHalfPoints;
     for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next())
     {
         Paragraph(block.blockFormat());
