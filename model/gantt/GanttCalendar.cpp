@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -474,7 +475,11 @@ int COlvoObject::GetGanttStartDate(COleDateTime& start) const
         nLength = DaysBetween(start, AdvanceGanttDate(start, n, true)) + 1;
     if (GetGanttSmallUnit() == 0)
     {
+        // Each bar's end, stepped from the start. Stepping more days never
+        // ends earlier, so only the longest step of bars with a term and of
+        // those without is walked: one walk per kind, not one per task.
         const LONG nRows = m_ObjectData.Property.TableSheet.RowCount;
+        std::optional<int> nMostSteps[2];
         for (int r = GanttFirstTaskRow; r < nRows; ++r)
         {
             const COlvoObject* pBar = GetGanttRowCell(r);
@@ -482,9 +487,14 @@ int COlvoObject::GetGanttStartDate(COleDateTime& start) const
                 continue;
             const TermBarProperty& bar = pBar->m_ObjectData.Property.TermBarProp;
             const long long nEnd = (static_cast<long long>(bar.Term) + bar.Top + bar.Pos) / 10;
-            const COleDateTime end =
-                AdvanceGanttDate(start, static_cast<int>(std::clamp<long long>(nEnd, INT_MIN, INT_MAX)), bar.Term != 0);
-            nLength = std::max(nLength, DaysBetween(start, end));
+            const int nSteps = static_cast<int>(std::clamp<long long>(nEnd, INT_MIN, INT_MAX));
+            std::optional<int>& most = nMostSteps[bar.Term != 0 ? 1 : 0];
+            most = std::max(most.value_or(INT_MIN), nSteps);
+        }
+        for (int k = 0; k < 2; ++k)
+        {
+            if (nMostSteps[k])
+                nLength = std::max(nLength, DaysBetween(start, AdvanceGanttDate(start, *nMostSteps[k], k == 1)));
         }
     }
     return nLength;

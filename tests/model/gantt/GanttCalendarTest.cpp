@@ -5,6 +5,8 @@
 #include "foundation/calendar/Holiday.h"
 #include "model/gantt/GanttToday.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace
@@ -366,6 +368,47 @@ TEST_F(GanttCalendarTest, StartDateWithDaysOffShown)
         EXPECT_EQ(empty.GetGanttStartDate(start), 0);
         EXPECT_EQ(Str(start), "2026-01-12 Mon 00:00");
     }
+}
+
+TEST_F(GanttCalendarTest, DayChartLengthIsTheLatestBarEndWalkedOneByOne)
+{
+    // Bars of every shape (milestones, delays, negative positions) on a
+    // chart with days off: the length is the latest of the ends each bar
+    // reaches when stepped from the start on its own.
+    COlvoObject& chart = MakeChart(0, 40);
+    chart.SetGanttExclusive(7);
+    chart.GetGanttExclusiveDates()[0] = 0x0210; // February 16
+    for (int i = 0; i < 40; ++i)
+    {
+        TermBarProperty& bar = Bar(chart, COlvoObject::GanttFirstTaskRow + i);
+        bar.Term = (i % 5 == 0) ? 0 : 10 * ((i * 7) % 23);
+        bar.Top = 10 * ((i * 11) % 31);
+        bar.Pos = (i % 4 == 0) ? -10 * (i % 9) : 10 * (i % 3);
+    }
+    // The latest end is a milestone's, which counts its own day: over a
+    // week of ends, some fall before a weekend.
+    for (const int nTop : {700, 710, 720, 730, 740, 750, 760})
+        for (const int nGoal : {0, 1})
+        {
+            SCOPED_TRACE(std::to_string(nTop) + " goal " + std::to_string(nGoal));
+            Bar(chart, COlvoObject::GanttFirstTaskRow).Top = nTop;
+            chart.SetGanttGoal(nGoal, D(2026, 1, 10));
+            COleDateTime start;
+            // A coarser lower scale leaves the bars' ends out.
+            chart.SetGanttSmallUnit(1);
+            const int nBase = chart.GetGanttStartDate(start);
+            chart.SetGanttSmallUnit(0);
+            const int nLength = chart.GetGanttStartDate(start);
+            int nWalked = 0;
+            for (int i = 0; i < 40; ++i)
+            {
+                const TermBarProperty& bar = Bar(chart, COlvoObject::GanttFirstTaskRow + i);
+                const int nEnd = (bar.Term + bar.Top + bar.Pos) / 10;
+                const COleDateTime end = chart.AdvanceGanttDate(start, nEnd, bar.Term != 0);
+                nWalked = std::max(nWalked, static_cast<int>(std::lround((end - start).GetTotalDays())));
+            }
+            EXPECT_EQ(std::max(nBase, nWalked), nLength);
+        }
 }
 
 TEST_F(GanttCalendarTest, StartDateInTermsOfTheUnit)
