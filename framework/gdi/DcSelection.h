@@ -82,3 +82,22 @@ private:
     int m_order[kSlots]{}; // those slots in the order of their first selection
     int m_count = 0;
 };
+
+// CSavedDC: the whole state of a device context (SaveDC) for as long as a
+// scope; restored when it ends, also when an exception passes.
+class CSavedDC
+{
+public:
+    explicit CSavedDC(CDC* pDC) : m_pDC(pDC), m_nSaved(pDC->SaveDC()) {}
+    ~CSavedDC()
+    {
+        if (m_nSaved != 0)
+            m_pDC->RestoreDC(m_nSaved);
+    }
+    CSavedDC(const CSavedDC&) = delete;
+    CSavedDC& operator=(const CSavedDC&) = delete;
+
+private:
+    CDC* m_pDC;
+    int m_nSaved;
+};

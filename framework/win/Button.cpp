@@ -8,9 +8,11 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QIcon>
 #include <QImage>
 #include <QKeySequence>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionGroupBox>
@@ -284,6 +286,27 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             pPush->setDefault(Type() == BS_DEFPUSHBUTTON);
         return 0;
     }
+    case BM_SETIMAGE: {
+        constexpr WPARAM kImageBitmap = 0;
+        auto* pPush = qobject_cast<QPushButton*>(GetWidget());
+        if (wParam != kImageBitmap || pPush == nullptr)
+            return 0;
+        HBITMAP hOld = m_hBitmap;
+        m_hBitmap = reinterpret_cast<HBITMAP>(lParam);
+        const QImage image = m_hBitmap != nullptr ? CBitmap::FromHandle(m_hBitmap)->ToImage() : QImage();
+        if (image.isNull())
+            pPush->setIcon(QIcon());
+        else
+        {
+            pPush->setIcon(QIcon(QPixmap::fromImage(image)));
+            pPush->setIconSize(image.size());
+        }
+        if (GetStyle() & BS_BITMAP)
+            pPush->setText(image.isNull() ? AfxControlText(m_strCreateText, false) : QString());
+        return reinterpret_cast<LRESULT>(hOld);
+    }
+    case BM_GETIMAGE:
+        return wParam == 0 ? reinterpret_cast<LRESULT>(m_hBitmap) : 0;
     case BM_CLICK:
         if (IsWindowEnabled())
         {
@@ -368,6 +391,16 @@ void CButton::SetButtonStyle(UINT nStyle, BOOL bRedraw)
 void CButton::Click()
 {
     ::SendMessage(m_hWnd, BM_CLICK, 0, 0);
+}
+
+HBITMAP CButton::SetBitmap(HBITMAP hBitmap)
+{
+    return reinterpret_cast<HBITMAP>(::SendMessage(m_hWnd, BM_SETIMAGE, 0, reinterpret_cast<LPARAM>(hBitmap)));
+}
+
+HBITMAP CButton::GetBitmap() const
+{
+    return reinterpret_cast<HBITMAP>(::SendMessage(m_hWnd, BM_GETIMAGE, 0, 0));
 }
 
 void CButton::DrawItem(LPDRAWITEMSTRUCT) {}

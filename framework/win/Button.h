@@ -12,6 +12,10 @@
 // ODA_FOCUS when only that changed), and one that leaves it to the button
 // reaches DrawItem (reflection). Each paint is drawn whole, on the parent's
 // background colour, or on nothing with WS_EX_TRANSPARENT.
+// BS_BITMAP: a push button shows the bitmap given with BM_SETIMAGE
+// (IMAGE_BITMAP) in place of its text; the caller keeps the bitmap, and the
+// button shows what it holds when it is set, so a program that draws into
+// it sets it again.
 #pragma once
 
 #include "framework/win/ControlDefs.h"
@@ -36,6 +40,9 @@ public:
     void SetButtonStyle(UINT nStyle, BOOL bRedraw = TRUE);
     // As if the user clicked it.
     void Click();
+    // BM_SETIMAGE / BM_GETIMAGE with IMAGE_BITMAP; the bitmap before.
+    HBITMAP SetBitmap(HBITMAP hBitmap);
+    HBITMAP GetBitmap() const;
 
     // An owner-drawn button's drawing when the parent leaves it alone.
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
@@ -59,4 +66,5 @@ private:
     CString m_strCreateText;
     int m_nCheck = BST_UNCHECKED;
     bool m_bPushed = false;
+    HBITMAP m_hBitmap = nullptr;
 };

@@ -69,12 +69,16 @@ constexpr DWORD BS_TYPEMASK = 0x000F;
 constexpr DWORD BS_LEFTTEXT = 0x0020;
 constexpr DWORD BS_MULTILINE = 0x2000;
 constexpr DWORD BS_NOTIFY = 0x4000;
+// A push button that shows the bitmap of BM_SETIMAGE instead of its text.
+constexpr DWORD BS_BITMAP = 0x0080;
 // A window drawn over what lies beneath it (a transparent owner-drawn button).
 constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
 
 constexpr UINT BM_GETSTATE = 0x00F2;
 constexpr UINT BM_SETSTATE = 0x00F3;
 constexpr UINT BM_CLICK = 0x00F5;
+constexpr UINT BM_GETIMAGE = 0x00F6;
+constexpr UINT BM_SETIMAGE = 0x00F7; // wParam IMAGE_BITMAP (0), lParam the bitmap or null
 
 constexpr WORD BN_CLICKED = 0;
 constexpr WORD BN_DOUBLECLICKED = 5;

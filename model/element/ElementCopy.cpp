@@ -70,6 +70,12 @@ public:
         m_bPicture = true;
         m_pPicture = std::move(m_e.m_pFileIconPicture);
     }
+    void TakeRichTextBox()
+    {
+        m_bRichText = true;
+        m_richTextOwner = std::move(m_e.m_richTextBoxOwner);
+        m_pRichText = std::exchange(m_e.m_pRichTextBox, nullptr);
+    }
 
     // What the copy put in the taken blocks' place is freed first.
     void PutBack()
@@ -97,6 +103,12 @@ public:
             m_e.m_pFileIconPicture = std::move(m_pPicture);
             m_bPicture = false;
         }
+        if (m_bRichText)
+        {
+            m_e.m_richTextBoxOwner = std::move(m_richTextOwner);
+            m_e.m_pRichTextBox = std::exchange(m_pRichText, nullptr);
+            m_bRichText = false;
+        }
     }
 
 private:
@@ -110,6 +122,9 @@ private:
     int m_nKindDataSize = 0;
     bool m_bPicture = false;
     std::unique_ptr<FileIconPicture> m_pPicture;
+    bool m_bRichText = false;
+    std::shared_ptr<void> m_richTextOwner;
+    void* m_pRichText = nullptr;
 };
 
 // A copy of a cell of source's, owned by its new table or grid e.
@@ -204,6 +219,7 @@ void SaveBackupAt(COlvoObject* pStart, bool bDeep, int nDepth, CTreeWalk& walk)
             CTakenBlocks taken(*p);
             taken.TakeKindData();
             taken.TakeFileIconPicture();
+            taken.TakeRichTextBox();
             if (!HasPointList(*p))
                 taken.TakeInherentData();
             pBackup->CopyFrom(*p);
@@ -244,6 +260,7 @@ void RestoreFrom(COlvoObject& e)
         {
             kept.TakeKindData();
             kept.TakeFileIconPicture();
+            kept.TakeRichTextBox();
             // The backup holds a point list only when the element had one;
             // then it comes back even if the element has lost its points since.
             if (!HasPointList(e) && !b.m_pInherentData)
@@ -320,12 +337,20 @@ void COlvoObject::CopyFrom(const COlvoObject& s)
         m_ObjectData.MemoBuffSize = nMemo;
         std::memcpy(m_hMemo, s.m_hMemo, nMemo);
     }
-    // The rich-text code gives a frame a duplicate of the source's box here;
-    // until then the element keeps the box it has (a new copy has none).
     if (s.m_pFileIconPicture)
         m_pFileIconPicture = std::make_unique<FileIconPicture>(*s.m_pFileIconPicture);
+    // The element's own box goes; the copy gets a duplicate of the source's.
+    m_richTextBoxOwner.reset();
+    m_pRichTextBox = nullptr;
+    if (s.m_pRichTextBox)
+    {
+        if (IElementServices* pServices = GetElementServices())
+            pServices->DuplicateRichTextBox(*this, s);
+    }
     CopyKindData(*this, s);
     CopyInherentData(*this, s);
+    // A picture's decoded state is never shared: the copy decodes its own.
+    EnsurePictureKindData();
 }
 
 COlvoObject* COlvoObject::Clone(bool /*bWithOle*/, bool bBorrow)

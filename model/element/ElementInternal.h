@@ -1,6 +1,7 @@
 // Small helpers the element's own source files share; not for callers.
 #pragma once
 
+#include "framework/core/Exceptions.h"
 #include "framework/core/Types.h"
 
 #include <limits>
@@ -21,6 +22,26 @@ inline LONG ToCoord(long long v)
         return std::numeric_limits<LONG>::min();
     return static_cast<LONG>(v);
 }
+
+// Cells hold plain text frames; a table inside a cell is already unusual.
+// The bound keeps a stream or image of tables in tables from exhausting the
+// stack: reading one level deeper throws the archive's exception.
+inline constexpr int MaxCellNesting = 8;
+inline thread_local int t_nCellNesting = 0;
+
+class CNestingGuard
+{
+public:
+    CNestingGuard()
+    {
+        if (t_nCellNesting >= MaxCellNesting)
+            AfxThrowArchiveException(CArchiveException::generic);
+        ++t_nCellNesting;
+    }
+    ~CNestingGuard() { --t_nCellNesting; }
+    CNestingGuard(const CNestingGuard&) = delete;
+    CNestingGuard& operator=(const CNestingGuard&) = delete;
+};
 
 // No real diagram nests or chains this far; a damaged file could loop.
 inline constexpr int MaxTreeWalk = 0x10000;

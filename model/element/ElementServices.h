@@ -54,10 +54,6 @@ public:
     virtual void RemoveEmptyRowsAndColumns(COlvoObject& table) = 0;
     // Recomputes a table's sum cells.
     virtual void RecalcTableSums(COlvoObject& table) = 0;
-    // Builds a read picture frame's kind data from its image bytes (the
-    // record's PictureBox Type is already set): transparency masks of a
-    // bitmap, a GIF's animation state, a PNG's decoded record.
-    virtual void BuildPictureKindData(COlvoObject& picture) = 0;
     // Writes or reads a rich-text frame's box in its archived form (RTF
     // chunks), making the box first when reading. False when it cannot: the
     // stream then cannot go on, since the RTF's end is found only by parsing.
@@ -108,6 +104,30 @@ public:
     // relation, correlation) becomes as a polygon: the drawing layer's arrow
     // outline at 100 % in the element's own frame. False when it has none.
     virtual bool GetRelationSymbolOutline(COlvoObject& element, std::vector<POINT>& outline) = 0;
+
+    // --- rich-text box ---
+    // The frame's box took the focus: in-place editing now edits through it.
+    virtual void SetEditWindow(COlvoObject& frame, CWnd* pEditWnd) = 0;
+    // Tab (Shift+Tab) in the box: moves editing to the next (previous)
+    // field; false when the owner keeps the editing and the key.
+    virtual bool EditNextField(COlvoObject& frame) = 0;
+    virtual bool EditPreviousField(COlvoObject& frame) = 0;
+    // Gives copy a duplicate of source's box (its window, when it has one,
+    // under the same parent), owned by copy.
+    virtual void DuplicateRichTextBox(COlvoObject& copy, const COlvoObject& source) = 0;
+
+    // --- memory image (clipboard copies) ---
+    // A rich-text frame's text as RTF with its formats at 100 %; false when
+    // it cannot be had.
+    virtual bool SaveRichTextToMemory(COlvoObject& frame, std::vector<BYTE>& rtf) = 0;
+    // Makes the frame's box under pView and reads the RTF into it; false
+    // when the RTF is damaged (the box keeps what was read).
+    virtual bool LoadRichTextFromMemory(COlvoObject& frame, const BYTE* pRtf, size_t nSize, CWnd* pView) = 0;
+    // Stores a file icon's embedded object into the file at strPath
+    // (created or replaced), or loads it from there and attaches it; false
+    // on failure.
+    virtual bool StoreOleItemFile(COlvoObject& icon, const CString& strPath) = 0;
+    virtual bool LoadOleItemFile(COlvoObject& icon, const CString& strPath, CWnd* pView) = 0;
 };
 
 // The installed services, or null. The caller keeps the object alive.

@@ -10,6 +10,7 @@
 #include "framework/core/Archive.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
+#include "model/element/ElementInternal.h"
 #include "model/element/ElementServices.h"
 
 #include <algorithm>
@@ -21,9 +22,6 @@
 namespace
 {
 
-// Cells hold plain text frames; a table inside a cell is already unusual.
-// The bound keeps a stream of tables in tables from exhausting the stack.
-constexpr int kMaxCellNesting = 8;
 // Blocks beyond this are read piece by piece, so a size that lies fails at
 // the end of the stream without a matching allocation first.
 constexpr UINT kReadChunk = 1u << 20;
@@ -31,22 +29,6 @@ constexpr UINT kReadChunk = 1u << 20;
 constexpr long long kMaxZeroRunExpansion = 128;
 // Documents of an older version stored shares in 1/1000.
 constexpr long long kOldShareWhole = 1000;
-
-thread_local int t_nNesting = 0;
-
-class CNestingGuard
-{
-public:
-    CNestingGuard()
-    {
-        if (t_nNesting >= kMaxCellNesting)
-            AfxThrowArchiveException(CArchiveException::generic);
-        ++t_nNesting;
-    }
-    ~CNestingGuard() { --t_nNesting; }
-    CNestingGuard(const CNestingGuard&) = delete;
-    CNestingGuard& operator=(const CNestingGuard&) = delete;
-};
 
 void ReadExact(CArchive& ar, void* p, UINT n)
 {
@@ -327,8 +309,7 @@ void Load(COlvoObject& e, CArchive& ar, BOOL bPack)
         if (e.IsPictureBox(true))
         {
             d.Property.PictureBox.Type = GetImageFormat(e.m_pInherentData, d.InherentDataSize);
-            if (IElementServices* pServices = GetElementServices())
-                pServices->BuildPictureKindData(e);
+            e.BuildPictureKindData();
         }
         else if (bTable)
             LoadTableCells(e, ar, bPack);
@@ -379,7 +360,7 @@ void Load(COlvoObject& e, CArchive& ar, BOOL bPack)
 
 void COlvoObject::Serialize(CArchive& ar, BOOL bPack)
 {
-    CNestingGuard guard;
+    ElementInternal::CNestingGuard guard;
     if (ar.IsStoring())
         Store(*this, ar, bPack);
     else

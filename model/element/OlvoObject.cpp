@@ -381,6 +381,8 @@ void COlvoObject::FreeKindData()
         delete static_cast<CHolidayCalendar*>(m_pKindData);
     else if (IsGrid(true))
         DeleteGridCells();
+    else if (IsPictureBox(true) && FreePictureKindData())
+        return;
     else
         delete[] static_cast<BYTE*>(m_pKindData);
     m_pKindData = nullptr;

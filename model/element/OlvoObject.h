@@ -714,6 +714,18 @@ public:
     // for ID 0.
     COlvoObject* FindByID(DWORD dwID);
 
+    // --- memory image (clipboard copies; ElementMemory.cpp) ---
+    // The byte length SaveToMemory writes.
+    size_t GetSaveToMemorySize();
+    // Writes the element's image at pDest and returns its length; throws
+    // the archive's exception when a rich-text frame cannot give its text.
+    size_t SaveToMemory(BYTE* pDest);
+    // Fills this freshly made element from an image of at most nAvailable
+    // bytes and returns the bytes read. An image that does not fit its bytes
+    // throws CArchiveException; an embedded object's file that is not one
+    // of ours or cannot be read throws CFileException.
+    size_t LoadFromMemory(const BYTE* pSource, size_t nAvailable, CWnd* pView);
+
     // --- table cells, rows, columns and borders (defined in model/table) ---
     // Cells are addressed by linear index (row x columns + column) or by
     // column and row; lookups outside the table answer null or -1. The
@@ -1118,6 +1130,49 @@ public:
     // On the chart: a hidden role column (negative role) keeps no selection.
     void DeselectHiddenGanttColumn(int nRole);
 
+    // --- picture data (ElementPicture.cpp, GifAnimation.cpp) ---
+    // Replaces the picture by the image bytes (none: no picture): the data
+    // block, Type, and what drawing needs decoded (GIF frames, a PNG's
+    // pixels, a bitmap's transparency mask). With bCopy the bytes are
+    // copied, else the element takes the block (allocated with new[]).
+    void SetPictureData(BYTE* pBytes, DWORD nLength, bool bCopy);
+    // The data block and InherentDataSize alone, with the same ownership.
+    void SetInherentData(BYTE* pBytes, DWORD nLength, bool bCopy);
+    // Decodes what a picture frame's Type asks for from its data block; the
+    // stream calls it after reading one. Builds nothing for other kinds.
+    void BuildPictureKindData();
+    // Builds it when a picture that needs it has none (a copy, say).
+    void EnsurePictureKindData();
+    // Deletes picture kind data; false when the kind data is not of that
+    // family (FreeKindData frees it then).
+    bool FreePictureKindData();
+    CSize GetPictureSize() const;
+    bool IsBitmapPicture() const;
+    bool HasBitmapPicture() const { return IsBitmapPicture(); }
+    bool IsMetafilePicture() const;
+    bool IsGifPicture() const;
+    bool IsPngPicture() const;
+    // More than one frame and not disabled (bIgnoreDisable: disabled too).
+    bool IsAnimatedGif(bool bIgnoreDisable = false) const;
+    bool IsAnimationDisabled() const;
+    void SetAnimationDisabled(bool bDisable);
+    void StopAnimation();
+    // Without bForce a selected picture stays stopped.
+    void ResumeAnimation(bool bForce);
+    void SaveAnimationBackground(class CDC* pDC);
+    void SetAnimationWindow(CWnd* pWnd, int xOrigin, int yOrigin);
+    // The transparency record of a bitmap picture with a transparent
+    // colour; false (and none) otherwise.
+    bool BuildTransparencyMask();
+    // The decoded state, or null when the picture has none of that kind.
+    class CGifAnimation* GetGifAnimation() const;
+    class CPngPicture* GetPngPicture() const;
+    class CTransparencyMask* GetTransparencyMask() const;
+    // Quarter turns are what drawing honours: tenths of a degree, kept in
+    // the PictureBox bytes after TransparentColor.
+    int GetPictureRotation() const;
+    void SetPictureRotation(int nTenths);
+
     // --- drawing (defined in model/render) ---
     // The one entry every picture of an element goes through: the element at
     // the zoom (percent) with the drawing flags (DrawFlags.h); bContents adds
@@ -1160,6 +1215,113 @@ public:
     // The frame shape of text, picture and other frames; for other kinds
     // the outline region without margin.
     class CRgn* CreateShapeRegion(int nZoom);
+
+    // --- islands, notes and work cards (IslandPainters.cpp, IslandOutline.cpp, NotePainter.cpp,
+    // WorkCardPainters.cpp, StringInBox.cpp) ---
+    // On an island's heading card: the heading text wrapped into the title
+    // rectangle (bText), else the title's shape alone; its frame never shows.
+    void DrawIslandTitle(class CDC* pDC, int nZoom, DWORD dwFlags, bool bText, class CDC* pBackDC);
+    // The frame that follows the island's cards: soft shadow, fill, line and
+    // the light stripe of a double line.
+    void DrawIslandFrame(class CDC* pDC, int nZoom, DWORD dwFlags);
+    CString WrapIslandTitle(class CFontContext* pContext);
+    // The island's outline at 100 % (page coordinates with bInPage), nMargin
+    // off what it holds, as a closed polygon; answers the point count. With
+    // bUseCache it is read from, or stored as, the heading card's data block,
+    // which whoever changes the island empties.
+    int GetIslandOutline(std::vector<POINT>& points, bool bInPage, int nMargin, bool bUseCache);
+    // A note's eight items: names in the Text field, texts in the data
+    // block, shown flags and positions in one word. Get answers 8.
+    int GetDataInfoItems(char shown[8], CString names[8], CString texts[8], int* pPositions);
+    // Only on a note; without positions every position becomes 0.
+    void SetDataInfoItems(const char shown[8], const CString names[8], const CString texts[8], const int* pPositions);
+    void DrawNote(class CDC* pDC, int nZoom, DWORD dwFlags, bool bText, class CDC* pBackDC);
+    // The two columns laid out at 100 % in rc (100 %) and drawn scaled.
+    void DrawNoteText(class CDC* pDC, const StyleData& style, const RECT& rc, int nZoom, DWORD dwFlags);
+    // The two columns in the document views, laid out at the zoom.
+    void DrawDataInfo(class CDC* pDC, const RECT& rc, int nZoom, DWORD dwFlags);
+    CSize MeasureDataInfo(class CDC* pDC, int nZoom);
+    // The text in the element's text area with its font, alignment,
+    // direction and list format; paragraphs nFirst to nLast. True when all
+    // were drawn, and for an empty text.
+    BYTE DrawStringInBox(class CDC* pDC, const char* pszText, int nZoom, DWORD dwFlags, int nFirst, int nLast);
+    // The texts of a work card (title above, man-hours below) and of a
+    // man-hours label (its lines from the middle down); the entry draws
+    // their frames.
+    void DrawWorkCard(class CDC* pDC, int nZoom, DWORD dwFlags);
+    void DrawManHoursLabel(class CDC* pDC, int nZoom, DWORD dwFlags);
+
+    // --- cards, theme frames and Gantt chart drawing (CardPainters.cpp, ThemeFramePainter.cpp, MemoMark.cpp,
+    // GanttChartPainter.cpp) ---
+    // A card's frame, pile or shadow and wrapped text. Without bAtPosition
+    // the card's top-left lands on the DC's origin; pPen and pBrush replace
+    // the style's. bDrawText also adds the memo mark. The style is read
+    // through a copy and never changed.
+    void DrawCard(class CDC* pDC, bool bAtPosition, int nZoom, DWORD dwFlags, bool bDrawText, class CDC* pOther,
+                  class CPen* pPen, class CBrush* pBrush);
+    void DrawThemeFrame(class CDC* pDC, int nZoom, DWORD dwFlags, bool bDrawText, class CDC* pOther);
+    // The grey folded-corner mark of an element with a memo, at the top
+    // right of pRect (null: the element's rectangle at the zoom); displays
+    // only, never printers or metafiles.
+    void DrawMemoMark(class CDC* pDC, int nZoom, const RECT* pRect);
+    // One line of card text: as wide as its share of nCharsPerLine columns,
+    // placed by nAlign (0 left, 1 centre, 2 right, 3 the whole width).
+    static void DrawCardLine(class CDC* pDC, class CFontContext* pContext, const char* pszLine, const RECT& rc,
+                             int nCharsPerLine, int nAlign);
+    // On a Gantt chart: the day columns behind the bars of rows 2 on (rc in
+    // page coordinates at 100 for the rows repainted), the two scale cells
+    // from their images, the link lines, and all of it after an edit.
+    void DrawGanttGrid(class CDC* pDC, int nZoom, DWORD dwFlags);
+    void DrawGanttGridRect(class CDC* pDC, const RECT& rc, int nZoom, DWORD dwFlags);
+    void DrawGanttHeader(class CDC* pDC, int nZoom, DWORD dwFlags);
+    void DrawGanttLinks(class CDC* pDC, int nZoom, DWORD dwFlags);
+    void DrawGanttChart(class CDC* pDC, int nZoom);
+    // Paints both scale rows into the scale cells' images (m_pDrawCache).
+    void DrawGanttScale(int nZoom, DWORD dwFlags);
+
+    // --- hit testing and selection marks ---
+    // Points are zoomed page pixels at nZoom (where GetRect answers at that
+    // zoom); nTolerance is in pixels. None of them changes the element.
+    // The basic test: an island's title, a picture's rectangle, the outline
+    // region, or the element painted into the one pixel under the point.
+    bool HitTest(int nZoom, int x, int y, int nTolerance);
+    // The point lies in the text rectangle grown by the tolerance.
+    bool HitTestText(int nZoom, int x, int y, int nTolerance);
+    // For an element without fill only its widened outline counts.
+    bool HitTestUnfilledOutline(int nZoom, int x, int y, int nTolerance);
+    // A click on an element already selected: its bounds, turned band or
+    // selection band.
+    bool HitTestBounds(int nZoom, int x, int y, int nTolerance);
+    // Paints the element in black with lines nWidth pixels wide into the one
+    // pixel under the point.
+    bool HitTestByPainting(int nZoom, int x, int y, int nWidth);
+    // Number of the first hot quadrilateral of the selection shape holding
+    // the point, or -1.
+    int HitTestHandle(int nZoom, int x, int y, int nTolerance);
+    // Rubber-band selection: the element lies wholly inside rc.
+    bool IsInsideRect(int nZoom, const RECT& rc);
+    // Fills shape (SelectionShape.h); nTolerance is the band width and the
+    // side of the handle squares. bTitleOnly matters for islands only.
+    void GetSelectionShape(int nZoom, int nTolerance, struct SelectionShape& shape, bool bTitleOnly);
+    static void AddHandleSquare(struct SelectionShape& shape, int x, int y);
+    // The checkered band and, when bInteractive, the handles; bSecondary
+    // draws the band silver.
+    void DrawSelectionMarks(class CDC* pDC, int nZoom, int nTolerance, bool bInteractive, bool bSecondary);
+
+    // --- tables, grids, QR codes, text frames and Gantt cells (TablePainters.cpp, GridPainters.cpp,
+    // QRCodePainter.cpp, TextFramePainters.cpp, GanttCellPainters.cpp) ---
+    // Every shown cell of a table through Draw, in row order; a table without
+    // cells gets a plain ruling of rc (page coordinates at 100).
+    void DrawTableCells(class CDC* pDC, const RECT& rc, int nZoom, DWORD dwFlags, bool bContents,
+                        const struct PageBackdrop* pBackdrop);
+    // A light-grey hairline guide round every frameless cell (selection
+    // feedback over a table served from its cache).
+    void DrawTableGrid(class CDC* pDC, int nZoom);
+
+    // --- rich-text frame ---
+    // Owns the frame's box, whose address m_pRichTextBox keeps; set by the
+    // rich-text layer (AttachRichTextBox), so the box goes with the element.
+    std::shared_ptr<void> m_richTextBoxOwner;
 
     // The whole record; it is stored byte for byte.
     ObjectData m_ObjectData;
@@ -1223,6 +1385,12 @@ private:
     void FreeOwnedBlocks();
     void DeleteGridCells();
 };
+
+// True when pszPath names an embedded object's file that one of this user's
+// instances wrote for a copy ("FileIconXXXXXXXX.tmp" directly inside an
+// instance folder of the user's private folder, no links on the way): the
+// only files a pasted image may lead the reader to.
+bool IsPastableOleItemPath(const char* pszPath);
 
 // The Tamble string of the default style of a new element of kind nKind.
 UINT GetDefaultStyleId(int nKind);

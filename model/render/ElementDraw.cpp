@@ -128,21 +128,6 @@ bool ServeFromCache(COlvoObject& e, CDC* pDC, int nZoom, DWORD dwFlags)
     return false;
 }
 
-class CWaitCursor
-{
-public:
-    CWaitCursor()
-    {
-        if (GetDrawEnvironment().BeginWaitCursor)
-            GetDrawEnvironment().BeginWaitCursor();
-    }
-    ~CWaitCursor()
-    {
-        if (GetDrawEnvironment().EndWaitCursor)
-            GetDrawEnvironment().EndWaitCursor();
-    }
-};
-
 bool IsPrintAborted()
 {
     const DrawEnvironment& env = GetDrawEnvironment();
@@ -154,7 +139,7 @@ bool IsPrintAborted()
 void DrawTransparent(COlvoObject& e, CDC* pDC, int nZoom, DWORD dwFlags, bool bContents, const PageBackdrop* pBackdrop,
                      CDC* pBackDC)
 {
-    CWaitCursor wait;
+    CDrawWaitCursor wait;
     CRect rc = e.GetUpdateRect(nZoom);
     if (GetDrawMode(dwFlags) == DrawModePropertyPreview)
     {

@@ -25,13 +25,26 @@ ElementPainter GetKindPainter(int nKind)
     return nKind > 0 && nKind < kKinds ? g_kindPainters[nKind].load() : nullptr;
 }
 
+void RegisterRichTextPainter(); // 30 (RichTextPainter.cpp)
+
 void RegisterKindPainters()
 {
+    RegisterRichTextPainter();
     RegisterRelationSymbolPainters();
     RegisterFigurePainters();
     RegisterLinePainters();
     RegisterArcPainters();
     RegisterBracketPainters();
+    RegisterTablePainters();
+    RegisterGridPainters();
+    RegisterQRCodePainter();
+    RegisterTextFramePainters();
+    RegisterPicturePainters();
+    RegisterCardPainters();
+    RegisterThemeFramePainters();
+    RegisterIslandPainters();
+    RegisterNotePainters();
+    RegisterWorkCardPainters();
     RegisterFigureText();
 }
 

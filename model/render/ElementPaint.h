@@ -56,6 +56,16 @@ void RegisterFigurePainters();         // 8, 9, 10, 12, 26
 void RegisterLinePainters();           // 11, 13, 14, 20, 24, 25
 void RegisterArcPainters();            // 17, 18, 19
 void RegisterBracketPainters();        // 31, 32, 33, 34
+void RegisterTablePainters();          // 27 and the table guides step
+void RegisterGridPainters();           // 37
+void RegisterQRCodePainter();          // 38
+void RegisterTextFramePainters();      // 15
+void RegisterPicturePainters();        // 16, 21
+void RegisterCardPainters();           // 2
+void RegisterThemeFramePainters();     // 1
+void RegisterIslandPainters();         // 3
+void RegisterNotePainters();           // 4
+void RegisterWorkCardPainters();       // 28, 29
 
 // Steps that belong to other painters but are called by the entry.
 enum class PaintStep
@@ -87,3 +97,21 @@ struct DrawEnvironment
 // The caller keeps the object alive; null removes it.
 void SetDrawEnvironment(const DrawEnvironment* pEnvironment);
 const DrawEnvironment& GetDrawEnvironment();
+
+// The program's wait cursor for as long as a scope (none without one).
+class CDrawWaitCursor
+{
+public:
+    CDrawWaitCursor()
+    {
+        if (GetDrawEnvironment().BeginWaitCursor)
+            GetDrawEnvironment().BeginWaitCursor();
+    }
+    ~CDrawWaitCursor()
+    {
+        if (GetDrawEnvironment().EndWaitCursor)
+            GetDrawEnvironment().EndWaitCursor();
+    }
+    CDrawWaitCursor(const CDrawWaitCursor&) = delete;
+    CDrawWaitCursor& operator=(const CDrawWaitCursor&) = delete;
+};

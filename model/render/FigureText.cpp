@@ -6,10 +6,12 @@
 #include "foundation/textlayout/TextDraw.h"
 #include "framework/core/Exceptions.h"
 #include "framework/gdi/Dc.h"
+#include "framework/gdi/DcSelection.h"
 #include "framework/gdi/GdiObject.h"
 #include "model/element/OlvoObject.h"
 #include "model/render/DrawFlags.h"
 #include "model/render/ElementPaint.h"
+#include "model/render/FontContextHold.h"
 
 #include <algorithm>
 #include <climits>
@@ -21,37 +23,6 @@ using namespace ElementKind;
 
 namespace
 {
-
-// Gives the shared font context back however the drawing ends.
-class CContextHold
-{
-public:
-    explicit CContextHold(CFontContext* p) : m_p(p) {}
-    ~CContextHold() { COlvoObject::ReleaseFontContext(m_p); }
-    CContextHold(const CContextHold&) = delete;
-    CContextHold& operator=(const CContextHold&) = delete;
-    CFontContext* get() const { return m_p; }
-
-private:
-    CFontContext* m_p;
-};
-
-class CSavedDC
-{
-public:
-    explicit CSavedDC(CDC* pDC) : m_pDC(pDC), m_n(pDC->SaveDC()) {}
-    ~CSavedDC()
-    {
-        if (m_n != 0)
-            m_pDC->RestoreDC(m_n);
-    }
-    CSavedDC(const CSavedDC&) = delete;
-    CSavedDC& operator=(const CSavedDC&) = delete;
-
-private:
-    CDC* m_pDC;
-    int m_n;
-};
 
 int ClampToInt(long long v)
 {
@@ -126,7 +97,7 @@ void COlvoObject::DrawTextInFigure(CDC* pDC, int nZoom, DWORD dwFlags)
         return;
     try
     {
-        const CContextHold context(GetFontContext(pDC, nZoom, dwFlags, true));
+        const CFontContextHold context(GetFontContext(pDC, nZoom, dwFlags, true));
         if (context.get() == nullptr)
             return;
         const StyleData& style = *GetStyle();
@@ -183,7 +154,7 @@ void COlvoObject::DrawTextOnAxis(CDC* pDC, int nZoom, DWORD dwFlags)
         return;
     try
     {
-        const CContextHold context(GetFontContext(&mem, nZoom, dwFlags, true));
+        const CFontContextHold context(GetFontContext(&mem, nZoom, dwFlags, true));
         if (context.get() != nullptr)
         {
             // Wide arithmetic: a damaged record's ends may lie anywhere.

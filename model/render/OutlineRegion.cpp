@@ -19,6 +19,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 using namespace ElementKind;
@@ -223,16 +224,45 @@ std::vector<POINT> CutCorners(std::vector<POINT> pts, int c)
     return out;
 }
 
-// The island frame's outline at 100 % in page coordinates, kIslandMargin +
-// nOffset away from what the island holds.
-// STAND-IN until the island outline that follows the cards exists (the
-// second rendering issue): the island's rectangle, which that outline
-// becomes when all four of its sides are straightened.
+// The island frame's outline at 100 % in page coordinates (the cached one
+// the frame is drawn along), moved outward by nOffset (inward when
+// negative): each edge moves along its normal, and the corners go where
+// the moved edges meet.
 std::vector<POINT> IslandOutline(COlvoObject& island, int nOffset)
 {
-    CRect r = island.GetIslandRect(100, true, true);
-    r.InflateRect(nOffset, nOffset);
-    return {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}};
+    std::vector<POINT> pts;
+    if (island.GetIslandOutline(pts, true, kIslandMargin, true) < 4 || nOffset == 0)
+        return pts;
+    pts.pop_back(); // the closing point
+    const size_t n = pts.size();
+    // Clockwise on screen (y down) has a positive shoelace sum.
+    double area = 0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const POINT a = pts[i], b = pts[(i + 1) % n];
+        area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    const double turn = area >= 0 ? 1.0 : -1.0;
+    std::vector<std::pair<double, double>> normals(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const POINT a = pts[i], b = pts[(i + 1) % n];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double len = std::sqrt(dx * dx + dy * dy);
+        normals[i] = len > 0 ? std::pair{turn * dy / len, -turn * dx / len} : std::pair{0.0, 0.0};
+    }
+    std::vector<POINT> out(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto [ax, ay] = normals[(i + n - 1) % n];
+        const auto [bx, by] = normals[i];
+        const double k = 1 + ax * bx + ay * by;
+        const double mx = k > 1e-6 ? (ax + bx) / k : 0, my = k > 1e-6 ? (ay + by) / k : 0;
+        out[i] = POINT{static_cast<LONG>(std::lround(pts[i].x + nOffset * mx)),
+                       static_cast<LONG>(std::lround(pts[i].y + nOffset * my))};
+    }
+    out.push_back(out.front());
+    return out;
 }
 
 bool IsAxisRectangle(const std::vector<POINT>& p)
@@ -262,23 +292,40 @@ RgnPtr IslandFrameRegion(COlvoObject& island, int nZoom, int nOffset)
     return PolygonRegion(CutCorners(std::move(pts), c), 0);
 }
 
+// The frame line's width at 100 % as the island painter draws it: 3 for
+// the frame by level and for the double line.
+int IslandPenWidth(COlvoObject& island)
+{
+    const StyleData& s = *island.GetStyle();
+    const int code = static_cast<WORD>(s.Width);
+    if (s.Shape == StyleData::ShapeNone || code == 0x8000)
+        return 3;
+    return std::max(code, 1);
+}
+
 // An open island with its heading text: the frame band (the whole frame
-// when the island is filled).
+// when the island is filled) and the heading's rectangle.
 RgnPtr IslandRegion(COlvoObject& island, int nZoom)
 {
-    const int w = static_cast<WORD>(island.GetStyle()->Width);
+    const int w = IslandPenWidth(island);
     RgnPtr rgn = IslandFrameRegion(island, nZoom, w / 2);
     if (!rgn || rgn->GetSafeHandle() == nullptr)
         return rgn;
-    // NOT YET: the heading text's pixels join the region once the island
-    // heading painter exists (the second rendering issue); until then the
-    // region is the frame alone.
     const StyleData* pTitle = island.GetTitleStyle();
     if (pTitle != nullptr && pTitle->Background == CLR_NONE)
     {
         RgnPtr inner = IslandFrameRegion(island, nZoom, -(w / 2));
         if (inner && inner->GetSafeHandle() != nullptr)
-            rgn->CombineRgn(rgn.get(), inner.get(), RGN_XOR);
+            rgn->CombineRgn(rgn.get(), inner.get(), RGN_DIFF);
+    }
+    if (island.GetText(false) != nullptr && *island.GetText(false) != '\0')
+    {
+        const CRect title = island.GetIslandTitleRect(nZoom, true);
+        if (!title.IsRectEmpty())
+        {
+            RgnPtr heading = RectRegion(title);
+            rgn->CombineRgn(rgn.get(), heading.get(), RGN_OR);
+        }
     }
     return rgn;
 }

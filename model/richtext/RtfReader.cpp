@@ -5,6 +5,7 @@
 #include "model/richtext/RtfReader.h"
 
 #include "framework/core/CodePage.h"
+#include "model/richtext/Cp1252.h"
 #include "model/richtext/RtfFormat.h"
 
 #include <QColor>
@@ -495,7 +496,13 @@ void CParser::FlushBytes()
 {
     if (m_bytes.isEmpty())
         return;
-    m_text += Cp932ToQString(m_bytes.constData(), static_cast<int>(m_bytes.size()));
+    // Bytes are the code page of their font's character set: ANSI fonts
+    // (\fcharset0) code page 1252, every other one code page 932.
+    const auto it = m_fonts.find(m_st.font < 0 ? m_deff : m_st.font);
+    if (it != m_fonts.end() && it->second.charset == 0)
+        m_text += Cp1252::Decode(m_bytes.constData(), static_cast<int>(m_bytes.size()));
+    else
+        m_text += Cp932ToQString(m_bytes.constData(), static_cast<int>(m_bytes.size()));
     m_bytes.clear();
 }
 

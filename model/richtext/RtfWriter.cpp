@@ -3,6 +3,7 @@
 #include "model/richtext/RtfWriter.h"
 
 #include "framework/core/CodePage.h"
+#include "model/richtext/Cp1252.h"
 #include "model/richtext/RtfFormat.h"
 
 #include <QColor>
@@ -221,6 +222,20 @@ void CWriter::Text(const QString& s)
         if (ch < 0x80)
         {
             AppendBytes(m_body, CString(static_cast<char>(ch)));
+            continue;
+        }
+        if (m_fonts[m_state.font].charset == 0)
+        {
+            // An ANSI font's bytes are code page 1252, as the reader takes them.
+            const int b = Cp1252::Encode(ch);
+            if (b >= 0)
+                AppendHexByte(m_body, static_cast<unsigned char>(b));
+            else
+            {
+                m_body += "\\u";
+                m_body += QByteArray::number(static_cast<short>(ch));
+                m_body += '?';
+            }
             continue;
         }
         const qsizetype len = QChar::isHighSurrogate(ch) && i + 1 < s.size() && s[i + 1].isLowSurrogate() ? 2 : 1;

@@ -5,6 +5,7 @@
 
 #include "foundation/calendar/Holiday.h"
 #include "foundation/records/ZeroRunBlock.h"
+#include "model/element/GifAnimation.h"
 #include "tests/support/ArchiveBytes.h"
 
 #include <filesystem>
@@ -351,7 +352,10 @@ TEST_F(ElementStreamTest, PictureBytesAreStoredRawEvenWhenPacked)
     ASSERT_NE(nullptr, r->m_pInherentData);
     EXPECT_EQ(0, std::memcmp(gif.data(), r->m_pInherentData, gif.size()));
     EXPECT_EQ(3, Copy(r->m_ObjectData.Property.PictureBox.Type));
-    EXPECT_EQ((std::vector<std::string>{"BuildPictureKindData(16,3)"}), services.calls);
+    // The read picture gets its decoded state at once; these bytes hold no
+    // frame.
+    ASSERT_NE(nullptr, r->GetGifAnimation());
+    EXPECT_EQ(0, r->GetGifAnimation()->GetFrameCount());
     // The raw bytes stand right after the packed record.
     const size_t n = bytes.size();
     ASSERT_GT(n, gif.size());

@@ -97,11 +97,6 @@ public:
         calls.push_back(Tag("GetGanttDateFormat", chart, 0));
         return ganttDateFormat && ganttDateFormat(chart, strFormat);
     }
-    void BuildPictureKindData(COlvoObject& picture) override
-    {
-        const LONG nType = picture.m_ObjectData.Property.PictureBox.Type;
-        calls.push_back(Tag("BuildPictureKindData", picture, nType));
-    }
     // Stream tests that carry rich-text frames set this; without it the
     // rich text cannot be stored or read.
     std::function<bool(COlvoObject&, CArchive&)> serializeRichText;
@@ -115,6 +110,21 @@ public:
     bool GetRelationSymbolOutline(COlvoObject& e, std::vector<POINT>& outline) override
     {
         return relationSymbolOutline && relationSymbolOutline(e, outline);
+    }
+
+    // Rich-text boxes: focus and Tab are recorded; tests set whether a
+    // field move is taken.
+    bool acceptFieldMove = false;
+    void SetEditWindow(COlvoObject& e, CWnd*) override { calls.push_back(Tag("SetEditWindow", e, 0)); }
+    bool EditNextField(COlvoObject& e) override
+    {
+        calls.push_back(Tag("EditNextField", e, 0));
+        return acceptFieldMove;
+    }
+    bool EditPreviousField(COlvoObject& e) override
+    {
+        calls.push_back(Tag("EditPreviousField", e, 0));
+        return acceptFieldMove;
     }
 
     // In-place editing: editors are fake windows handed out in order
@@ -149,6 +159,36 @@ public:
     void InvalidateInEditView(COlvoObject& e, bool bUpdate) override
     {
         calls.push_back(Tag("InvalidateInEditView", e, bUpdate ? 1 : 0));
+    }
+    // Copy tests set this; without it a copy gets no box.
+    std::function<void(COlvoObject&, const COlvoObject&)> duplicateRichTextBox;
+    void DuplicateRichTextBox(COlvoObject& copy, const COlvoObject& source) override
+    {
+        calls.push_back(Tag("DuplicateRichTextBox", source, 0));
+        if (duplicateRichTextBox)
+            duplicateRichTextBox(copy, source);
+    }
+    // Memory-image tests set these; without them rich text and embedded
+    // objects cannot travel.
+    std::function<bool(COlvoObject&, std::vector<BYTE>&)> saveRichTextToMemory;
+    std::function<bool(COlvoObject&, const BYTE*, size_t, CWnd*)> loadRichTextFromMemory;
+    std::function<bool(COlvoObject&, const CString&)> storeOleItemFile;
+    std::function<bool(COlvoObject&, const CString&, CWnd*)> loadOleItemFile;
+    bool SaveRichTextToMemory(COlvoObject& frame, std::vector<BYTE>& rtf) override
+    {
+        return saveRichTextToMemory && saveRichTextToMemory(frame, rtf);
+    }
+    bool LoadRichTextFromMemory(COlvoObject& frame, const BYTE* p, size_t n, CWnd* pView) override
+    {
+        return loadRichTextFromMemory && loadRichTextFromMemory(frame, p, n, pView);
+    }
+    bool StoreOleItemFile(COlvoObject& icon, const CString& strPath) override
+    {
+        return storeOleItemFile && storeOleItemFile(icon, strPath);
+    }
+    bool LoadOleItemFile(COlvoObject& icon, const CString& strPath, CWnd* pView) override
+    {
+        return loadOleItemFile && loadOleItemFile(icon, strPath, pView);
     }
     // The editor window number n handed out (1 is the first).
     CWnd* Editor(int n) { return reinterpret_cast<CWnd*>(&fakeWindows[n]); }

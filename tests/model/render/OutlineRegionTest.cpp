@@ -330,6 +330,7 @@ struct IslandFixture
         card.m_ObjectData.Type = Card;
         card.m_ObjectData.Rect = {40, 50, 60, 60};
         card.m_ObjectData.Property.Card.TitleStyle.Width = 4;
+        card.m_ObjectData.Property.Card.TitleStyle.Shape = StyleData::ShapeRectangle;
         card.m_ObjectData.Property.Card.TitleStyle.Foreground = 0;
         card.m_ObjectData.Property.Card.TitleStyle.Background = CLR_NONE;
         child.m_ObjectData.Type = TextBox;
@@ -345,7 +346,8 @@ TEST_F(OutlineRegions, IslandFrameBand)
 {
     IslandFixture f;
     ASSERT_EQ(f.card.GetKind(), Island);
-    const CRect frame = f.card.GetIslandRect(100, true, true);
+    // The outline runs 6 outside the text frame in it, below the heading.
+    const CRect frame(54 + 40, 44 + 50, 166 + 40, 106 + 50);
     const int midY = (frame.top + frame.bottom) / 2;
 
     // Without the island-text flag an island is its rectangle.

@@ -100,7 +100,7 @@ const char DialectFixture[] =
     "\\'93\\'fa\\'96\\'7b\\'8c\\'ea\\par\r\n"
     "\\pard\\li720\\ri360\\fi-360\\cf1\\b bold\\b0  \\i\\f1\\fs28 italic\\i0\\cf2\\ul under\\ulnone\\cf0  "
     "\\strike gone\\strike0\\par\r\n"
-    "\\pard\\qr\\tx1440\\tx2880 \\'95\\\\\\tab\\'83\\'65\\line x\\u8364?\\par\r\n"
+    "\\pard\\qr\\tx1440\\tx2880\\f0 \\'95\\\\\\tab\\'83\\'65\\line x\\u8364?\\par\r\n"
     "}\r\n";
 
 TEST_F(RtfTest, ReadsTheControlsDialect)
@@ -131,7 +131,7 @@ TEST_F(RtfTest, ReadsTheControlsDialect)
          0,
          0,
          {96, 192},
-         {{QString::fromUtf8("表\tテ\u2028x€"), "Arial", 14, false, false, false, false, none, 0}}},
+         {{QString::fromUtf8("表\tテ\u2028x€"), MsPGothic, 14, false, false, false, false, none, 128}}},
     };
     const std::vector<Para> got = Contents(doc);
     ASSERT_EQ(got.size(), expected.size());
@@ -204,7 +204,8 @@ TEST_F(RtfTest, WriteReadRoundTripsKeepTextAndFormats)
         << rtf.toStdString();
     EXPECT_TRUE(rtf.contains("{\\colortbl ;\\red18\\green52\\blue86;\\red255\\green0\\blue0;}"));
     EXPECT_TRUE(rtf.contains("\\'95\\'5c")) << "表 as two \\'xx bytes";
-    EXPECT_TRUE(rtf.contains("\\u8364?")) << "€ has no code page 932 form";
+    // In a Shift-JIS font € has no byte; in an ANSI font it is code page 1252's 0x80.
+    EXPECT_TRUE(rtf.contains("\\u8364?") || rtf.contains("\\'80")) << "€ has no code page 932 form";
     EXPECT_TRUE(rtf.contains("\\u-10179?\\u-8704?")) << "😀 as its two UTF-16 units";
     for (char ch : rtf)
         ASSERT_LT(static_cast<unsigned char>(ch), 0x80) << "RTF is 7-bit";

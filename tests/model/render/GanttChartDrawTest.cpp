@@ -1,0 +1,446 @@
+// Gantt chart drawing: the link lines between the bars and to the task that
+// ends last, the day columns behind the bars, the scale rows painted once
+// into images and straight into printers, golden images of a chart of 12
+// tasks over a month with holidays, and the contact sheet of cards and
+// charts for a person to look at.
+#include "../table/TableTestSupport.h"
+#include "tests/model/render/CardsTestSupport.h"
+#include "tests/model/render/GoldenImages.h"
+#include "tests/model/render/RenderTestSupport.h"
+#include "tests/support/DrawingTestSupport.h"
+#include "tests/support/GuiApp.h"
+
+#include "foundation/calendar/Holiday.h"
+#include "foundation/image/BitmapDC.h"
+#include "model/gantt/GanttDateScale.h"
+#include "model/gantt/GanttToday.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+COleDateTime D(int y, int m, int d)
+{
+    return COleDateTime(y, m, d, 0, 0, 0);
+}
+
+COleDateTime FixedNow()
+{
+    return D(2026, 1, 5);
+}
+
+constexpr int PersonCol = 2;
+constexpr int StartCol = 3;
+constexpr int EndCol = 4;
+constexpr int TermCol = 5;
+constexpr int PrevCol = 6;
+constexpr int AttainCol = 7;
+constexpr int BarCol = 8;
+
+constexpr int Row(int n)
+{
+    return COlvoObject::GanttFirstTaskRow + n - 1;
+}
+
+// The chart's place on the test pages: 1100 x 30 units a row.
+constexpr int kLeft = 10;
+constexpr int kTop = 10;
+constexpr int kWidth = 1100;
+constexpr int kRowHeight = 30;
+
+bool IsVertical(const RecordedCall& c)
+{
+    return c.shape.points.size() == 2 && c.shape.points[0].x == c.shape.points[1].x;
+}
+
+bool IsHorizontal(const RecordedCall& c)
+{
+    return c.shape.points.size() == 2 && c.shape.points[0].y == c.shape.points[1].y;
+}
+
+} // namespace
+
+class GanttChartDraw : public TableTest
+{
+protected:
+    void SetUp() override
+    {
+        TableTest::SetUp();
+        previousClock = CHoliday::SetClock(&FixedNow);
+        RegisterKindPainters();
+        // The chart's named styles with the program's colours: task bars
+        // (standard blue, critical red), progress, slack and the links.
+        const struct
+        {
+            UINT id;
+            int width;
+            COLORREF line, fill;
+        } named[] = {{40514, 0, 0xFF0000, 0xFFFFFF},
+                     {40515, 0, 0x0000FF, 0xFFFFFF},
+                     {40517, 0, 0, 0},
+                     {40518, 1, 0x808080, 0xFFFFFF},
+                     {40519, 1, 0xFF8080, 0xFFFFFF}};
+        for (const auto& n : named)
+            styles.AddStyle(FALSE, OlvoLoadString(n.id), "", "", 80, 0, CLR_NONE, 0, 0, 0, 1, 1, 1, 0, n.width, n.line,
+                            n.fill, 0, 0, 0, FALSE);
+    }
+    void TearDown() override
+    {
+        CHoliday::SetClock(previousClock);
+        TableTest::TearDown();
+    }
+
+    // A day-unit chart starting Monday 2026-01-05 with weekends off, the
+    // tasks of the given durations in days, laid out and scheduled.
+    COlvoObject& MakeChart(std::initializer_list<int> days, std::initializer_list<std::pair<int, int>> links,
+                           std::initializer_list<int> milestones = {})
+    {
+        const int rows = COlvoObject::GanttFirstTaskRow + static_cast<int>(days.size());
+        COlvoObject& t = MakeTable(BarCol + 1, rows, RECT{kLeft, kTop, kLeft + kWidth, kTop + rows * kRowHeight});
+        SetColumnWidths(t, {300, 1000, 500, 700, 700, 400, 400, 400, 5600});
+        t.SetGanttTermUnit(0);
+        GanttToday::ScopedToday fixed(D(2026, 1, 5));
+        t.InitGanttChart(calendar, PersonCol, StartCol, EndCol, TermCol, PrevCol, AttainCol);
+        t.SetGanttGoal(0, D(2026, 1, 5));
+        t.SetGanttExclusive(3);
+        int n = 1;
+        for (int d : days)
+        {
+            Bar(t, Row(n)).Term = d * 10;
+            t.GetCell(1, Row(n))->SetText(("task " + std::to_string(n)).c_str());
+            ++n;
+        }
+        for (auto [a, b] : links)
+            Link(t, a, b);
+        for (int m : milestones)
+            Bar(t, Row(m)).Type = 1;
+        t.RenumberGanttTasks(false);
+        t.UpdateLayout(false);
+        t.UpdateGanttTotal();
+        t.RecalcGanttSchedule();
+        // The test table's cells have no colours of their own: give them
+        // white ground and black lines, as the program's cell styles do.
+        for (COlvoObject* pCell : t.m_tableCells)
+        {
+            StyleData& s = *pCell->GetStyle();
+            if (s.Background == 0)
+                s.Background = RGB(255, 255, 255);
+            s.BackColor = CLR_NONE;
+        }
+        return t;
+    }
+
+    static TermBarProperty& Bar(const COlvoObject& chart, int nRow)
+    {
+        return chart.GetGanttRowCell(nRow)->m_ObjectData.Property.TermBarProp;
+    }
+
+    static void Link(COlvoObject& chart, int a, int b)
+    {
+        TermBarProperty& from = Bar(chart, Row(a));
+        TermBarProperty& to = Bar(chart, Row(b));
+        from.Next[from.NextCount++] = static_cast<WORD>(chart.GetCell(0, Row(b))->GetID());
+        to.Prev[to.PrevCount++] = static_cast<WORD>(chart.GetCell(0, Row(a))->GetID());
+    }
+
+    // The bar area of a row at 100 (page coordinates) and the chart's length.
+    static CRect BarArea(COlvoObject& chart, int nRow)
+    {
+        COlvoObject* c = chart.GetCell(BarCol, nRow);
+        CRect r = c->ToPageRect(c->m_ObjectData.Rect);
+        r.DeflateRect(5, 0);
+        return r;
+    }
+
+    static std::vector<RecordedCall> Links(COlvoObject& chart, int zoom = 100)
+    {
+        RecordingFixture fx;
+        chart.DrawGanttLinks(&fx.dc, zoom, DrawModeColor);
+        return fx.Shapes(CDeviceShape::Polyline);
+    }
+
+    // 12 tasks over January 2026 with two holidays: chains that join, a
+    // milestone at the end, and a chain with slack.
+    COlvoObject& MakeMonthChart()
+    {
+        calendar.Add(new CHoliday("holiday", 1, 12, -1));
+        calendar.Add(new CHoliday("holiday", 1, 20, -1));
+        COlvoObject& chart =
+            MakeChart({4, 3, 5, 2, 6, 3, 4, 0, 3, 5, 2, 4},
+                      {{1, 2}, {2, 3}, {1, 4}, {4, 5}, {3, 6}, {5, 6}, {6, 7}, {7, 8}, {9, 10}, {10, 11}}, {8});
+        for (int n = 1; n <= 12; ++n)
+            chart.GetCell(1, Row(n))->SetText(("Task " + std::to_string(n)).c_str());
+        return chart;
+    }
+
+    // The whole chart through the drawing entry, scale images made anew.
+    QImage DrawChart(COlvoObject& chart, int zoom, DWORD flags)
+    {
+        const CRect r = chart.GetRect(100, true, false, false, true);
+        RasterFixture fx((r.right + kLeft) * zoom / 100, (r.bottom + kTop) * zoom / 100, RGB(255, 255, 255));
+        chart.ClearDrawCache();
+        for (int row = 0; row < 2; ++row)
+            chart.GetCell(BarCol, row)->ClearDrawCache();
+        chart.Draw(&fx.dc, zoom, flags, true, nullptr, nullptr);
+        return fx.Pixels();
+    }
+
+    CHolidayCalendar calendar;
+    CHoliday::Clock previousClock = nullptr;
+    StandInPainters m_clear; // empties the painter table afterwards
+};
+
+// B starts the day after A ends: one short vertical connector with an arrow
+// halfway between A's end and B's start.
+TEST_F(GanttChartDraw, AdjacentTasksGetOneConnector)
+{
+    COlvoObject& chart = MakeChart({3, 2}, {{1, 2}});
+    const std::vector<RecordedCall> lines = Links(chart);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(IsVertical(lines[0]));
+    const CRect a = BarArea(chart, Row(1));
+    const CRect b = BarArea(chart, Row(2));
+    // From A's middle (5 lower: A shows no slack) to 5 short of B's middle.
+    EXPECT_EQ(lines[0].shape.points[0].y, (a.top + a.bottom) / 2 + 5);
+    EXPECT_EQ(lines[0].shape.points[1].y, (b.top + b.bottom) / 2 - 5);
+    EXPECT_GT(lines[0].shape.points[0].x, a.left);
+    EXPECT_LT(lines[0].shape.points[0].x, a.right);
+}
+
+// A delayed B: horizontal at A's height to B's start, then down with an
+// arrow.
+TEST_F(GanttChartDraw, DelayedTaskGetsAnElbow)
+{
+    COlvoObject& chart = MakeChart({3, 2, 6}, {{1, 2}, {2, 3}});
+    Bar(chart, Row(2)).Pos = 10;
+    const std::vector<RecordedCall> lines = Links(chart);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_TRUE(IsHorizontal(lines[0]));
+    EXPECT_TRUE(IsVertical(lines[1]));
+    EXPECT_EQ(lines[0].shape.points[1].x, lines[1].shape.points[0].x);
+    const CRect a = BarArea(chart, Row(1));
+    EXPECT_EQ(lines[0].shape.points[0].y, (a.top + a.bottom) / 2);
+    EXPECT_GT(lines[0].shape.points[1].x, lines[0].shape.points[0].x);
+}
+
+// Between critical tasks the line is solid and heavier (width code 1); a
+// task with slack makes it thin (width code 0). At 400 % that is 4 and 2.
+TEST_F(GanttChartDraw, LinkPenFollowsSlack)
+{
+    struct Case
+    {
+        const char* name;
+        int margin;
+        int penWidth;
+    } cases[] = {{"critical", 0, 4}, {"with slack", 30, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        COlvoObject& chart = MakeChart({3, 2}, {{1, 2}});
+        Bar(chart, Row(2)).Margin = c.margin;
+        const std::vector<RecordedCall> lines = Links(chart, 400);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0].shape.penWidth, c.penWidth);
+    }
+}
+
+// Three unlinked tasks ending on different days: the two that end earlier
+// are joined to the right edge of the bar area and down or up to the one
+// that ends last.
+TEST_F(GanttChartDraw, EndTasksJoinTheOneThatEndsLast)
+{
+    COlvoObject& chart = MakeChart({2, 4, 1}, {});
+    const std::vector<RecordedCall> lines = Links(chart);
+    ASSERT_EQ(lines.size(), 4u);
+    const CRect area = BarArea(chart, Row(2));
+    const int lastY = (area.top + area.bottom) / 2;
+    for (size_t i = 0; i < 4; i += 2)
+    {
+        EXPECT_TRUE(IsHorizontal(lines[i]));
+        EXPECT_EQ(lines[i].shape.points[1].x, area.right);
+        EXPECT_TRUE(IsVertical(lines[i + 1]));
+        EXPECT_EQ(lines[i + 1].shape.points[0].x, area.right);
+        EXPECT_EQ(lines[i + 1].shape.points[1].y, lastY);
+    }
+}
+
+// The columns behind the bars: weekends in their colours, holidays of the
+// chart's calendar in the holiday colour, Tuesdays and Thursdays light grey;
+// with 0x1000 the columns simply alternate.
+TEST_F(GanttChartDraw, GridColumns)
+{
+    calendar.Add(new CHoliday("holiday", 1, 7, -1)); // Wednesday
+    COlvoObject& chart = MakeChart({10}, {});
+    const CRect area = BarArea(chart, Row(1));
+    struct Case
+    {
+        const char* name;
+        int exclusive;
+        DWORD flags;
+        std::vector<COLORREF> first; // the first seven day columns from Monday
+    } cases[] = {
+        {"colour",
+         3,
+         DrawModeColor,
+         {RGB(255, 255, 255), RGB(240, 240, 240), RGB(255, 240, 240), RGB(240, 240, 240), RGB(255, 255, 255),
+          RGB(224, 224, 255), RGB(255, 224, 224)}},
+        {"black and white",
+         3,
+         DrawModeMonochrome,
+         {RGB(255, 255, 255), RGB(240, 240, 240), RGB(220, 220, 220), RGB(240, 240, 240), RGB(255, 255, 255),
+          RGB(230, 230, 230), RGB(220, 220, 220)}},
+        {"alternating",
+         3 | 0x1000,
+         DrawModeColor,
+         {RGB(255, 255, 255), RGB(240, 240, 240), RGB(255, 255, 255), RGB(240, 240, 240)}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        chart.SetGanttExclusive(c.exclusive);
+        chart.ClearDrawCache();
+        int nCount = 0, nCells = 0, nWidth = 0, nFirst = 0;
+        chart.LayoutGanttScale(nCount, nCells, nWidth, nFirst);
+        const GanttScaleCache* pCache = chart.GetGanttScaleCache();
+        ASSERT_NE(pCache, nullptr);
+        ASSERT_GE(pCache->cells.size(), c.first.size());
+        RasterFixture fx(kLeft + kWidth + 10, area.bottom + 10, RGB(0, 0, 0));
+        chart.DrawGanttGridRect(&fx.dc, area, 100, c.flags);
+        const QImage img = fx.Pixels();
+        const CPoint shift =
+            chart.GetCell(BarCol, 1)->ToPageRect(chart.GetCell(BarCol, 1)->m_ObjectData.Rect).TopLeft() -
+            CPoint(chart.GetCell(BarCol, 1)->m_ObjectData.Rect.left, chart.GetCell(BarCol, 1)->m_ObjectData.Rect.top);
+        for (size_t i = 0; i < c.first.size(); ++i)
+        {
+            SCOPED_TRACE("column " + std::to_string(i));
+            const CRect cell = pCache->cells[i].rect;
+            const int x = (cell.left + cell.right) / 2 + shift.x;
+            const QRgb p = img.pixel(x, (area.top + area.bottom) / 2) & 0xFFFFFF;
+            const COLORREF want = c.first[i];
+            EXPECT_EQ(p, qRgb(GetRValue(want), GetGValue(want), GetBValue(want)) & 0xFFFFFF);
+        }
+    }
+}
+
+// On a display the scale is painted once into images kept on the two scale
+// cells and copied afterwards; a printer gets it drawn straight in and the
+// images stay as they were.
+TEST_F(GanttChartDraw, ScaleImagesOnDisplaysOnly)
+{
+    COlvoObject& chart = MakeChart({3, 2}, {{1, 2}});
+    COlvoObject* pLower = chart.GetCell(BarCol, 1);
+    COlvoObject* pUpper = chart.GetCell(BarCol, 0);
+    {
+        RecordingFixture printer(DT_RASPRINTER);
+        chart.DrawGanttHeader(&printer.dc, 100, DrawModeColor);
+        EXPECT_EQ(pLower->m_pDrawCache, nullptr);
+        EXPECT_EQ(pUpper->m_pDrawCache, nullptr);
+        EXPECT_FALSE(printer.calls.empty());
+    }
+    RasterFixture screen(900, 200, RGB(255, 255, 255));
+    chart.DrawGanttHeader(&screen.dc, 100, DrawModeColor);
+    ASSERT_NE(pLower->m_pDrawCache, nullptr);
+    ASSERT_NE(pUpper->m_pDrawCache, nullptr);
+    EXPECT_EQ(pLower->m_nDrawCacheZoom, 100);
+    void* pImage = pLower->m_pDrawCache;
+    const QImage first = screen.Pixels();
+    // Drawn again at the same zoom: the same images, the same pixels.
+    RasterFixture again(900, 200, RGB(255, 255, 255));
+    chart.DrawGanttHeader(&again.dc, 100, DrawModeColor);
+    EXPECT_EQ(pLower->m_pDrawCache, pImage);
+    EXPECT_EQ(again.Pixels(), first);
+    // Another zoom makes new ones.
+    RasterFixture zoomed(1800, 400, RGB(255, 255, 255));
+    chart.DrawGanttHeader(&zoomed.dc, 200, DrawModeColor);
+    EXPECT_EQ(pLower->m_nDrawCacheZoom, 200);
+}
+
+// The redraw after an edit gives the bar column the same pixels as the full
+// drawing: grid, scale rows, bars and links.
+TEST_F(GanttChartDraw, RedrawAfterEditMatchesTheFullDrawing)
+{
+    COlvoObject& chart = MakeMonthChart();
+    const QImage full = DrawChart(chart, 100, DrawModeColor);
+    const CRect r = chart.GetRect(100, true, false, false, true);
+    RasterFixture fx(r.right + kLeft, r.bottom + kTop, RGB(255, 255, 255));
+    chart.DrawGanttChart(&fx.dc, 100);
+    const QImage redraw = fx.Pixels();
+    COlvoObject* pTop = chart.GetCell(BarCol, 0);
+    COlvoObject* pBottom = chart.GetCell(BarCol, TableRows(chart) - 1);
+    CRect column(pTop->ToPageRect(pTop->m_ObjectData.Rect).TopLeft(),
+                 pBottom->ToPageRect(pBottom->m_ObjectData.Rect).BottomRight());
+    column.DeflateRect(2, 2); // the neighbours' frames may touch the edges
+    int diff = 0;
+    for (int y = column.top; y < column.bottom; ++y)
+        for (int x = column.left; x < column.right; ++x)
+            diff += (full.pixel(x, y) & 0xFFFFFF) != (redraw.pixel(x, y) & 0xFFFFFF);
+    EXPECT_EQ(diff, 0);
+}
+
+TEST_F(GanttChartDraw, GoldenImages)
+{
+    for (const GoldenMode& mode : kGoldenModes)
+        for (int zoom : kGoldenZooms)
+        {
+            const std::string name = GoldenName("gantt-chart", "month", zoom, mode.name);
+            SCOPED_TRACE(name);
+            COlvoObject& chart = MakeMonthChart();
+            EXPECT_TRUE(MatchesRenderGolden(DrawChart(chart, zoom, mode.flags), name));
+        }
+}
+
+// Cards of every style and the month chart, for a person to look at.
+TEST_F(GanttChartDraw, ContactSheet)
+{
+    using namespace CardsTestSupport;
+    EnsureGuiApp(); // the captions
+    std::vector<std::pair<std::string, QImage>> tiles;
+    for (const CardCase& c : CardCases())
+    {
+        auto e = c.make();
+        tiles.emplace_back(c.name, DrawGoldenPicture(*e, kPage, 100, DrawModeColor));
+    }
+    {
+        PileCard pile;
+        tiles.emplace_back("pile", DrawGoldenPicture(*pile.card, kPage, 100, DrawModeColor));
+    }
+    for (const GoldenMode& mode : kGoldenModes)
+    {
+        auto e = MakeCard("Card text wraps");
+        e->m_ObjectData.DiagramStyle.Shadow = 3;
+        e->m_ObjectData.DiagramStyle.Depth = 8;
+        for (int zoom : kGoldenZooms)
+            tiles.emplace_back(std::string("shadow ") + std::to_string(zoom) + " " + mode.name,
+                               DrawGoldenPicture(*e, kPage, zoom, mode.flags));
+    }
+    const int cols = 6, cellW = 320, cellH = 250;
+    const int cardRows = static_cast<int>((tiles.size() + cols - 1) / cols);
+    COlvoObject& chart = MakeMonthChart();
+    const QImage charts[] = {DrawChart(chart, 100, DrawModeColor), DrawChart(chart, 100, DrawModeGray),
+                             DrawChart(chart, 100, DrawModeMonochrome)};
+    const int chartH = charts[0].height() + 25;
+    QImage sheet(std::max(cols * cellW, charts[0].width() + 10), cardRows * cellH + 3 * chartH, QImage::Format_RGB32);
+    sheet.fill(qRgb(230, 230, 230));
+    QPainter painter(&sheet);
+    for (size_t i = 0; i < tiles.size(); ++i)
+    {
+        const int x = static_cast<int>(i % cols) * cellW + 5;
+        const int y = static_cast<int>(i / cols) * cellH + 5;
+        painter.drawText(x, y + 12, QString::fromStdString(tiles[i].first));
+        painter.drawImage(x, y + 18, tiles[i].second);
+    }
+    const char* const captions[] = {"Gantt chart, 100 %, colour", "Gantt chart, 100 %, grey",
+                                    "Gantt chart, 100 %, black and white"};
+    for (int i = 0; i < 3; ++i)
+    {
+        const int y = cardRows * cellH + i * chartH;
+        painter.drawText(5, y + 14, captions[i]);
+        painter.drawImage(5, y + 20, charts[i]);
+    }
+    painter.end();
+    EXPECT_TRUE(sheet.save(QString(TIVANE_BINARY_DIR) + "/render2-cards-gantt-contact-sheet.png", "PNG"));
+}

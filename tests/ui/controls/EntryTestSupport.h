@@ -1,0 +1,70 @@
+// A modeless dialog that hosts the controls under test and writes down the
+// notifications its controls send it, in order.
+#pragma once
+
+#include "framework/win/Dialog.h"
+#include "framework/win/DialogTemplate.h"
+#include "tests/support/DialogItems.h"
+#include "tests/support/QtApp.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class CHostDialog : public CDialog
+{
+public:
+    struct Note
+    {
+        UINT nID;
+        UINT nCode;
+        bool bNotify; // WM_NOTIFY rather than WM_COMMAND
+    };
+    std::vector<Note> notes;
+
+    int Count(UINT nID, UINT nCode, bool bNotify = false) const
+    {
+        int n = 0;
+        for (const Note& note : notes)
+            n += note.nID == nID && note.nCode == nCode && note.bNotify == bNotify ? 1 : 0;
+        return n;
+    }
+
+    // What reaches the dialog's command routing: what a control kept to
+    // itself (reflected and consumed) is not written down.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
+    {
+        if (pExtra == nullptr && pHandlerInfo == nullptr && nCode >= 0)
+            notes.push_back({nID, static_cast<UINT>(nCode), false});
+        return CDialog::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    {
+        const auto* pHdr = reinterpret_cast<const NMHDR*>(lParam);
+        if (pHdr != nullptr)
+            notes.push_back({static_cast<UINT>(pHdr->idFrom), pHdr->code, true});
+        return CDialog::OnNotify(wParam, lParam, pResult);
+    }
+};
+
+// A host of the given size in dialog units with the given placeholder items.
+inline CDialogTemplate HostTemplate(int cx, int cy, std::vector<CDialogItemTemplate> items)
+{
+    CDialogTemplate t;
+    t.strCaption = "Controls";
+    t.dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    t.cx = cx;
+    t.cy = cy;
+    t.items = std::move(items);
+    return t;
+}
+
+// Sends the bytes as typed characters.
+inline void TypeBytes(CWnd& wnd, const CString& bytes)
+{
+    for (int i = 0; i < bytes.GetLength(); ++i)
+        wnd.SendMessage(WM_CHAR, static_cast<BYTE>(bytes[i]), 1);
+}

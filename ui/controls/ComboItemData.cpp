@@ -1,0 +1,40 @@
+#include "ui/controls/ComboItemData.h"
+
+#include "framework/gdi/GdiObject.h"
+
+#include <cstdlib>
+
+int SelectComboItemByData(CComboBox& combo, DWORD_PTR value)
+{
+    const int n = combo.GetCount();
+    for (int i = 0; i < n; ++i)
+    {
+        if (combo.GetItemData(i) == value)
+        {
+            combo.SetCurSel(i);
+            return i;
+        }
+    }
+    return -1;
+}
+
+LONG_PTR GetComboSelectedData(const CComboBox& combo)
+{
+    const int sel = combo.GetCurSel();
+    if (sel < 0)
+        return -1;
+    return static_cast<LONG_PTR>(combo.GetItemData(sel));
+}
+
+int ParentFontHeight(const CWnd& wnd)
+{
+    CWnd* pParent = wnd.GetParent();
+    CFont* pFont = pParent != nullptr ? pParent->GetFont() : nullptr;
+    if (pFont == nullptr)
+        pFont = wnd.GetFont();
+    if (pFont == nullptr || pFont->GetSafeHandle() == nullptr)
+        return 0;
+    LOGFONT lf{};
+    pFont->GetLogFont(&lf);
+    return std::abs(lf.lfHeight);
+}

@@ -1,0 +1,15 @@
+// Selecting a combo box's item by its item data, and reading the data of
+// the selection: the pickers keep their values as item data.
+#pragma once
+
+#include "framework/win/ComboBox.h"
+
+// Selects the first item whose data equals the value and answers its
+// index; -1 when no item has it, and the selection stays as it was.
+int SelectComboItemByData(CComboBox& combo, DWORD_PTR value);
+// The item data of the selected item; -1 when nothing is selected.
+LONG_PTR GetComboSelectedData(const CComboBox& combo);
+
+// The height of the parent's font (its LOGFONT height, as a positive
+// number); 0 without a parent font.
+int ParentFontHeight(const CWnd& wnd);
