@@ -45,6 +45,15 @@ int WidthCode(const StyleData& style)
     return w == 0x8000 ? 3 : w;
 }
 
+// Grows r by the outline as drawn: the double line's code is a mark, not a
+// width of some 32000 units.
+void InflateForOutline(CRect& r, const StyleData& style, int nZoom)
+{
+    StyleData drawn = style;
+    drawn.Width = static_cast<SHORT>(WidthCode(style));
+    InflateRectForLine(r, drawn, false, nZoom);
+}
+
 CRect Normalized(const RECT& rc)
 {
     CRect r(rc);
@@ -311,7 +320,7 @@ CRect COlvoObject::CalcRect(int nZoom, bool bInPage, bool bWithText, bool bUseCa
         if (bInPage)
             r.OffsetRect(GetOriginOffset());
         r = ScaleRect(r, nZoom);
-        InflateRectForLine(r, style, false, nZoom);
+        InflateForOutline(r, style, nZoom);
         return r;
     }
     else if (nKind == Card)
@@ -348,7 +357,7 @@ CRect COlvoObject::CalcRect(int nZoom, bool bInPage, bool bWithText, bool bUseCa
             r.OffsetRect(-off.x, -off.y);
         }
         r = ScaleRect(r, nZoom);
-        InflateRectForLine(r, style, false, nZoom);
+        InflateForOutline(r, style, nZoom);
         return r;
     }
     else

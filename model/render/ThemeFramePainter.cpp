@@ -11,9 +11,8 @@
 namespace
 {
 
-// The frame's bounds at 100 as GetRect gives them, except that the double
-// line's code counts as its 3-unit pen: taken as a width, 0x8000 would grow
-// the frame over the whole page.
+// The frame's bounds at 100, as the element's rectangle gives them: the
+// double line's code counts as its 3-unit pen.
 CRect ThemeFrameRect(COlvoObject& e)
 {
     CRect r(e.m_ObjectData.Rect);

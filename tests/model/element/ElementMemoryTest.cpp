@@ -2,6 +2,9 @@
 // with the bytes written, round trips, and images that lie about their
 // sizes, as a program putting bytes on the clipboard could make them.
 #include "ElementTestSupport.h"
+#include "PictureTestSupport.h"
+
+#include "model/element/GifAnimation.h"
 
 #include "foundation/calendar/Holiday.h"
 #include "foundation/files/TempFiles.h"
@@ -144,6 +147,11 @@ TEST_F(ElementMemoryTest, SizeAgreesWithTheBytesWrittenForEveryKind)
          },
          R + 4 + std::strlen("{\\rtf1 abc}")},
         {"file icon", [&] { return std::make_unique<COlvoObject>(FileIcon, &styles); }, R + 260},
+        {"animated picture",
+         [&] {
+             return MakePicture({0, 0, 40, 40}, ThreeFrameGif());
+         },
+         R + ThreeFrameGif().size()},
         {"3x3 grid without cells yet", [&] { return std::make_unique<COlvoObject>(Grid, &styles); }, R * 10},
         {"3x3 grid",
          [&] {
@@ -175,6 +183,18 @@ TEST_F(ElementMemoryTest, SizeAgreesWithTheBytesWrittenForEveryKind)
         EXPECT_EQ(c.expected, e->GetSaveToMemorySize());
         EXPECT_EQ(c.expected, Save(*e).size());
     }
+}
+
+TEST_F(ElementMemoryTest, PastedPictureDecodesItsOwnFrames)
+{
+    auto p = MakePicture({0, 0, 40, 40}, ThreeFrameGif());
+    const std::vector<BYTE> bytes = Save(*p);
+    auto r = Load(bytes);
+    ASSERT_TRUE(r->IsPictureBox(true));
+    ASSERT_NE(nullptr, r->GetGifAnimation());
+    EXPECT_NE(p->GetGifAnimation(), r->GetGifAnimation());
+    EXPECT_EQ(3, r->GetGifAnimation()->GetFrameCount());
+    EXPECT_EQ(bytes, Save(*r));
 }
 
 TEST_F(ElementMemoryTest, TableImageHoldsZeroedSlotsThenItsCells)

@@ -107,6 +107,24 @@ TEST(ElementRectsTest, CardIsItsTextBoxWithMarginAndBorder)
     EXPECT_RECT(card.CalcRect(50, true, false, false), 3, 8, 98, 49);
 }
 
+TEST(ElementRectsTest, DoubleLineGrowsFramesLikeAThreeUnitPen)
+{
+    for (const LONG kind : {ElementKind::Theme, ElementKind::Note})
+    {
+        SCOPED_TRACE(kind);
+        COlvoObject e;
+        e.m_ObjectData.Type = kind;
+        e.m_ObjectData.Rect = {100, 100, 300, 200};
+        e.m_ObjectData.DiagramStyle.Shape = StyleData::ShapeRectangle;
+        e.m_ObjectData.DiagramStyle.Width = 3;
+        const CRect three = e.CalcRect(100, true, false, false);
+        // (8 / 3 + 3) / 2 on every side, one more left and top for the odd pen.
+        EXPECT_RECT(three, 97, 97, 302, 202);
+        e.m_ObjectData.DiagramStyle.Width = static_cast<SHORT>(0x8000);
+        EXPECT_EQ(Str(e.CalcRect(100, true, false, false)), Str(three));
+    }
+}
+
 TEST(ElementRectsTest, ZoomTruncatesTowardZero)
 {
     COlvoObject e;

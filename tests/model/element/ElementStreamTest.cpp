@@ -2,6 +2,7 @@
 // (tests/fixtures/element-stream, made by make_streams.py there), the
 // readings that change what was stored, and damaged streams.
 #include "ElementTestSupport.h"
+#include "PictureTestSupport.h"
 
 #include "foundation/calendar/Holiday.h"
 #include "foundation/records/ZeroRunBlock.h"
@@ -360,6 +361,22 @@ TEST_F(ElementStreamTest, PictureBytesAreStoredRawEvenWhenPacked)
     const size_t n = bytes.size();
     ASSERT_GT(n, gif.size());
     EXPECT_EQ(0, std::memcmp(gif.data(), bytes.data() + n - gif.size(), gif.size()));
+}
+
+TEST_F(ElementStreamTest, PictureFramesRoundTripByteForByte)
+{
+    const std::vector<BYTE> gif = ThreeFrameGif();
+    for (BOOL bPack : {FALSE, TRUE})
+    {
+        SCOPED_TRACE(bPack ? "packed" : "raw");
+        // A transparent colour (bit 31) makes a mask the record must not carry.
+        auto p = MakePicture({10, 20, 90, 80}, gif, 0x80FFFFFF);
+        const std::vector<BYTE> first = Store(*p, bPack);
+        auto r = Load(first, bPack);
+        ASSERT_NE(nullptr, r->GetGifAnimation());
+        EXPECT_EQ(3, r->GetGifAnimation()->GetFrameCount());
+        EXPECT_EQ(first, Store(*r, bPack));
+    }
 }
 
 TEST_F(ElementStreamTest, FileIconPictureTravelsWithItsHeader)
