@@ -75,3 +75,14 @@ CClientDC::~CClientDC()
             p->Flush(QRegion(p->ClientQRect()));
     }
 }
+
+HWND WindowFromDC(CDC* pDC)
+{
+    if (pDC == nullptr)
+        return nullptr;
+    if (pDC->IsKindOf(RUNTIME_CLASS(CClientDC)))
+        return static_cast<CClientDC*>(pDC)->m_hWnd;
+    if (pDC->IsKindOf(RUNTIME_CLASS(CPaintDC)))
+        return static_cast<CPaintDC*>(pDC)->m_hWnd;
+    return nullptr;
+}

@@ -20,6 +20,7 @@ public:
 
 protected:
     HWND m_hWnd;
+    friend HWND WindowFromDC(CDC* pDC);
 };
 
 class CClientDC : public CDC
@@ -31,6 +32,7 @@ public:
 
 protected:
     HWND m_hWnd;
+    friend HWND WindowFromDC(CDC* pDC);
 };
 
 class CWindowDC : public CClientDC
@@ -39,3 +41,7 @@ class CWindowDC : public CClientDC
 public:
     explicit CWindowDC(CWnd* pWnd) : CClientDC(pWnd) {}
 };
+
+// The window a paint or client context draws on; null for any other context
+// (memory, printer, metafile) and for null.
+HWND WindowFromDC(CDC* pDC);

@@ -50,27 +50,6 @@ UINT RegisterAnimation(CGifAnimation* p)
     return g_nextAnimation;
 }
 
-// The window a client or paint context draws on; null for other contexts.
-struct ClientDCWindow : CClientDC
-{
-    static HWND Of(CClientDC& dc) { return dc.*(&ClientDCWindow::m_hWnd); }
-};
-struct PaintDCWindow : CPaintDC
-{
-    static HWND Of(CPaintDC& dc) { return dc.*(&PaintDCWindow::m_hWnd); }
-};
-
-HWND WindowOfDC(CDC* pDC)
-{
-    if (pDC == nullptr)
-        return nullptr;
-    if (pDC->IsKindOf(RUNTIME_CLASS(CClientDC)))
-        return ClientDCWindow::Of(*static_cast<CClientDC*>(pDC));
-    if (pDC->IsKindOf(RUNTIME_CLASS(CPaintDC)))
-        return PaintDCWindow::Of(*static_cast<CPaintDC*>(pDC));
-    return nullptr;
-}
-
 // A new bitmap of the size compatible with the context; null when it
 // cannot be made.
 // Every raster surface here has the screen's format, so the screen serves
@@ -339,7 +318,7 @@ void CGifAnimation::SaveBackground(CDC* pDC)
             m_bCompositionValid = false;
         }
     }
-    if (HWND hWnd = WindowOfDC(pDC))
+    if (HWND hWnd = WindowFromDC(pDC))
         m_hWnd = hWnd;
 }
 
@@ -347,7 +326,7 @@ void CGifAnimation::AttachToDC(CDC* pDC, const RECT& rc)
 {
     if (pDC == nullptr)
         return;
-    HWND hWnd = WindowOfDC(pDC);
+    HWND hWnd = WindowFromDC(pDC);
     if (hWnd == nullptr)
         hWnd = m_hWnd;
     const CDC* pAttrib = pDC->m_hAttribDC != nullptr ? pDC->m_hAttribDC : pDC;

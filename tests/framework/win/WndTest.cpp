@@ -214,6 +214,13 @@ TEST_F(WndTest, PaintingCoversOnlyInvalidAreasAndClientDrawingNeedsNoPaint)
     CClientDC dc(&wnd);
     EXPECT_EQ(dc.GetPixel(1, 1), 0x00FF00u);
     EXPECT_EQ(dc.GetPixel(10, 10), 0x0000FFu); // what the paint drew
+
+    // A client context knows its window; a memory context has none.
+    EXPECT_EQ(WindowFromDC(&dc), static_cast<HWND>(&wnd));
+    CDC mem;
+    ASSERT_TRUE(mem.CreateCompatibleDC(&dc));
+    EXPECT_EQ(WindowFromDC(&mem), nullptr);
+    EXPECT_EQ(WindowFromDC(nullptr), nullptr);
 }
 
 TEST_F(WndTest, KeysBecomeKeyDownAndCodePage932Characters)
