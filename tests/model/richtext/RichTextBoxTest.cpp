@@ -8,6 +8,10 @@
 #include "framework/core/Archive.h"
 #include "framework/core/CodePage.h"
 #include "framework/gdi/Dc.h"
+#include "framework/win/Dialog.h"
+#include "framework/win/DialogTemplate.h"
+#include "framework/win/Keys.h"
+#include "framework/win/Messages.h"
 #include "model/element/ElementServices.h"
 #include "model/element/OlvoObject.h"
 #include "model/richtext/RichTextMemory.h"
@@ -550,6 +554,38 @@ TEST_F(RichTextBoxTest, CopiesAndDeepBackupsHoldTheirOwnBox)
     ASSERT_NE(GetRichTextBox(frame), nullptr);
     EXPECT_EQ(GetRichTextBox(frame)->GetText(), text);
     EXPECT_EQ(GetRichTextBox(frame)->GetOwner(), &frame);
+    SetElementServices(nullptr);
+}
+
+TEST_F(RichTextBoxTest, TabAsksTheEditingToMoveOnOnce)
+{
+    CStyleTable styles;
+    FillStyleTable(styles);
+    RecordingServices services;
+    SetElementServices(&services);
+    CDialogTemplate t;
+    t.strCaption = "Host";
+    t.dwStyle = WS_POPUP | WS_CAPTION;
+    t.cx = 200;
+    t.cy = 100;
+    CDialog host;
+    ASSERT_TRUE(host.CreateIndirect(t, nullptr));
+    {
+        COlvoObject frame(ElementKind::RichTextBox, &styles);
+        CRichTextBox* pBox = CreateRichTextBoxFor(frame, &host);
+        ASSERT_NE(pBox->GetSafeHwnd(), nullptr);
+        const std::string kind = std::to_string(ElementKind::RichTextBox);
+        for (const bool bAccept : {true, false})
+        {
+            SCOPED_TRACE(bAccept ? "taken" : "not taken");
+            services.acceptFieldMove = bAccept;
+            services.calls.clear();
+            pBox->SendMessage(WM_KEYDOWN, VK_TAB, 0);
+            EXPECT_EQ(services.calls, (std::vector<std::string>{"EditNextField(" + kind + ",0)"}));
+        }
+        pBox->DestroyWindow();
+    }
+    host.DestroyWindow();
     SetElementServices(nullptr);
 }
 
