@@ -2,6 +2,8 @@
 
 #include "framework/gdi/Dc.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -146,4 +148,17 @@ const char* FormatTenths(int nTenths)
     else
         std::snprintf(buffer, sizeof buffer, "%s%lld", sign, magnitude / 10);
     return buffer;
+}
+
+int ReadLeadingInt(const char* p)
+{
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    bool bNegative = false;
+    if (*p == '+' || *p == '-')
+        bNegative = *p++ == '-';
+    long long v = 0;
+    while (*p >= '0' && *p <= '9')
+        v = std::min<long long>(v * 10 + (*p++ - '0'), static_cast<long long>(INT_MAX) + 1);
+    return static_cast<int>(std::clamp<long long>(bNegative ? -v : v, INT_MIN, INT_MAX));
 }

@@ -52,3 +52,7 @@ const char* AbbreviateText(CDC* pDC, const char* pszText, int nWidth, int nMargi
 // lives in a per-thread buffer that the next call on the same thread
 // overwrites.
 const char* FormatTenths(int nTenths);
+
+// What atoi reads (blanks, a sign, digits), saturating at the int range
+// instead of overflowing; 0 without a number.
+int ReadLeadingInt(const char* psz);

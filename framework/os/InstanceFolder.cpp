@@ -156,3 +156,31 @@ bool CInstanceFolder::IsHeld(const CString& strFolder)
     close(fd);
     return bHeld;
 }
+
+CString CInstanceFolder::FileNameInInstanceFolder(const CString& strPath)
+{
+    const CString root = GetUserRoot();
+    if (root.IsEmpty())
+        return CString();
+    const std::string path(strPath.GetString());
+    const std::string prefix = std::string(root.GetString()) + "/";
+    if (path.compare(0, prefix.size(), prefix) != 0)
+        return CString();
+    const std::string rest = path.substr(prefix.size());
+    const size_t slash = rest.find('/');
+    if (slash == std::string::npos || slash == 0 || rest.find('/', slash + 1) != std::string::npos)
+        return CString();
+    const std::string folder = rest.substr(0, slash);
+    const std::string name = rest.substr(slash + 1);
+    if (folder == "." || folder == ".." || name.empty())
+        return CString();
+    struct stat st
+    {
+    };
+    const std::string folderPath = prefix + folder;
+    if (lstat(folderPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+        return CString();
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid())
+        return CString();
+    return CString(name.c_str());
+}

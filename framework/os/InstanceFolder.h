@@ -47,6 +47,12 @@ public:
     // Whether a running instance holds the folder.
     static bool IsHeld(const CString& strFolder);
 
+    // The name of a plain file of this user directly inside a folder of this
+    // user directly inside the root ("<root>/<folder>/<name>"), reached
+    // without a symbolic link: a file some instance of the program wrote.
+    // Empty otherwise.
+    static CString FileNameInInstanceFolder(const CString& strPath);
+
 private:
     int m_fd = -1;
     CString m_strPath;

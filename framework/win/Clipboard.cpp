@@ -186,11 +186,6 @@ QString MimeOfName(const CString& name)
     return QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(ToQString(name));
 }
 
-QString MimeOfFormat(UINT uFormat)
-{
-    return AfxMimeTypeOfFormat(uFormat);
-}
-
 QString WithCrLf(const QString& text)
 {
     QString s = text;
@@ -570,8 +565,8 @@ void Publish()
             if (!ReadPict(entry.handle, mfp))
                 break;
             const std::vector<BYTE> block = MakeMetafilePictBlock(mfp);
-            pData->setData(MimeOfFormat(CF_METAFILEPICT), QByteArray(reinterpret_cast<const char*>(block.data()),
-                                                                     static_cast<qsizetype>(block.size())));
+            pData->setData(AfxMimeTypeOfFormat(CF_METAFILEPICT), QByteArray(reinterpret_cast<const char*>(block.data()),
+                                                                            static_cast<qsizetype>(block.size())));
             const QByteArray file = PlaceableFileOf(mfp);
             if (!file.isEmpty())
             {
@@ -581,7 +576,7 @@ void Publish()
             break;
         }
         default:
-            pData->setData(MimeOfFormat(entry.format), AfxBlockBytes(entry.handle));
+            pData->setData(AfxMimeTypeOfFormat(entry.format), AfxBlockBytes(entry.handle));
             break;
         }
     }
@@ -633,7 +628,7 @@ bool ReadFormat(UINT uFormat, QByteArray& out)
         out = DibOfMime(pData);
         return !out.isEmpty();
     default: {
-        const QString mime = MimeOfFormat(uFormat);
+        const QString mime = AfxMimeTypeOfFormat(uFormat);
         if (!pData->hasFormat(mime))
             return false;
         out = pData->data(mime);
@@ -683,7 +678,7 @@ HANDLE MakeMetafilePict()
     if (pData == nullptr)
         return nullptr;
     METAFILEPICT mfp{};
-    const QString exact = MimeOfFormat(CF_METAFILEPICT);
+    const QString exact = AfxMimeTypeOfFormat(CF_METAFILEPICT);
     if (pData->hasFormat(exact))
     {
         const QByteArray block = pData->data(exact);
@@ -796,7 +791,7 @@ std::vector<UINT> AvailableFormats()
     };
     if (hasAny(MimesEmf()))
         add(CF_ENHMETAFILE);
-    if (mimes.contains(MimeOfFormat(CF_METAFILEPICT)) || hasAny(MimesWmf()))
+    if (mimes.contains(AfxMimeTypeOfFormat(CF_METAFILEPICT)) || hasAny(MimesWmf()))
     {
         add(CF_METAFILEPICT);
         add(CF_ENHMETAFILE);

@@ -4,6 +4,7 @@
 // bar record's accessors; and the planning data of work cards and man-hours
 // labels.
 #include "foundation/text/JapaneseText.h"
+#include "foundation/text/ToolText.h"
 #include "model/element/ElementServices.h"
 #include "model/element/OlvoObject.h"
 
@@ -68,26 +69,6 @@ bool IsTask(const TermBarProperty* pBar)
 int ListCount(LONG nCount)
 {
     return nCount < 0 ? 0 : nCount > COlvoObject::MaxGanttLinks ? COlvoObject::MaxGanttLinks : nCount;
-}
-
-// What atoi reads, saturating instead of overflowing.
-int LeadingNumber(const char* p)
-{
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
-        ++p;
-    bool bNegative = false;
-    if (*p == '+' || *p == '-')
-        bNegative = *p++ == '-';
-    long long v = 0;
-    while (*p >= '0' && *p <= '9')
-    {
-        v = v * 10 + (*p++ - '0');
-        if (v > INT_MAX)
-            v = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (bNegative)
-        v = -v;
-    return static_cast<int>(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v);
 }
 
 // A man-hours line's leading number in tenths, truncated toward zero; a line
@@ -187,7 +168,7 @@ int FindTaskRow(const COlvoObject& chart, int nNumber)
     for (int r = FirstTaskRow; r < nRows; ++r)
     {
         COlvoObject* pFirst = CellAt(chart, 0, r);
-        if (pFirst && pFirst->GetID() != NoTaskID && LeadingNumber(pFirst->GetText(false)) == nNumber)
+        if (pFirst && pFirst->GetID() != NoTaskID && ReadLeadingInt(pFirst->GetText(false)) == nNumber)
             return r;
     }
     return -1;

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 class COlvoObject;
+struct ObjectData;
 
 namespace ElementInternal
 {
@@ -42,6 +43,10 @@ public:
     CNestingGuard(const CNestingGuard&) = delete;
     CNestingGuard& operator=(const CNestingGuard&) = delete;
 };
+
+// The element's record as a stream or memory image carries it: its block
+// sizes and a chart's holiday count promise only the pieces it holds.
+ObjectData RecordAsStored(const COlvoObject& e);
 
 // No real diagram nests or chains this far; a damaged file could loop.
 inline constexpr int MaxTreeWalk = 0x10000;

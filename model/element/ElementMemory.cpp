@@ -15,8 +15,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -35,20 +33,6 @@ constexpr size_t kHolidayHeadSize = 3 * sizeof(LONG);
 CHolidayCalendar* ChartCalendar(const COlvoObject& e)
 {
     return static_cast<CHolidayCalendar*>(e.m_pKindData);
-}
-
-// The record as the image carries it: the sizes and counts promise only the
-// pieces that follow.
-ObjectData ImageRecord(const COlvoObject& e)
-{
-    ObjectData d = e.m_ObjectData;
-    if (!e.m_pInherentData)
-        d.InherentDataSize = 0;
-    if (!e.m_hMemo)
-        d.MemoBuffSize = 0;
-    if (e.IsGanttChart())
-        d.Property.TableSheet.HolidayCount = static_cast<SHORT>(ChartCalendar(e) ? ChartCalendar(e)->GetCount() : 0);
-    return d;
 }
 
 std::vector<BYTE> RichTextImage(COlvoObject& e)
@@ -135,35 +119,17 @@ bool IsOleItemFileName(const std::string& name)
 
 bool IsPastableOleItemPath(const char* pszPath)
 {
-    // Only a file this user's instances wrote: "<root>/<instance>/FileIconXXXXXXXX.tmp"
-    // with nothing in the path a link could redirect.
-    const CString root = CInstanceFolder::GetUserRoot();
-    if (root.IsEmpty() || !pszPath)
+    // Only a file this user's instances wrote for a copy.
+    if (!pszPath)
         return false;
-    const std::string path(pszPath);
-    const std::string prefix = std::string(root.GetString()) + "/";
-    if (path.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    const std::string rest = path.substr(prefix.size());
-    const size_t slash = rest.find('/');
-    if (slash == std::string::npos || slash == 0 || rest.find('/', slash + 1) != std::string::npos)
-        return false;
-    const std::string folder = rest.substr(0, slash);
-    if (folder == "." || folder == ".." || !IsOleItemFileName(rest.substr(slash + 1)))
-        return false;
-    struct stat st
-    {
-    };
-    const std::string folderPath = prefix + folder;
-    if (lstat(folderPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
-        return false;
-    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid();
+    const CString name = CInstanceFolder::FileNameInInstanceFolder(CString(pszPath));
+    return !name.IsEmpty() && IsOleItemFileName(name.GetString());
 }
 
 size_t COlvoObject::GetSaveToMemorySize()
 {
     ElementInternal::CNestingGuard guard;
-    const ObjectData d = ImageRecord(*this);
+    const ObjectData d = ElementInternal::RecordAsStored(*this);
     size_t n = sizeof(ObjectData) + d.InherentDataSize + d.MemoBuffSize;
     if (IsRichTextBox(true))
         return n + sizeof(LONG) + RichTextImage(*this).size();
@@ -222,7 +188,7 @@ size_t COlvoObject::SaveToMemory(BYTE* pDest)
 {
     ElementInternal::CNestingGuard guard;
     CImageWriter out(pDest);
-    const ObjectData d = ImageRecord(*this);
+    const ObjectData d = ElementInternal::RecordAsStored(*this);
     out.Put(&d, sizeof d);
     BYTE* pBlock = out.Here();
     out.Put(m_pInherentData, d.InherentDataSize);

@@ -135,13 +135,8 @@ void Store(COlvoObject& e, CArchive& ar, BOOL bPack)
     ObjectData& d = e.m_ObjectData;
     // The record is written first and promises every piece after it: make
     // its sizes and counts say what is really there.
+    d = ElementInternal::RecordAsStored(e);
     d.NotCompress = e.IsPictureBox(true) ? 1 : 0;
-    if (!e.m_pInherentData)
-        d.InherentDataSize = 0;
-    if (!e.m_hMemo)
-        d.MemoBuffSize = 0;
-    if (e.IsGanttChart())
-        d.Property.TableSheet.HolidayCount = static_cast<SHORT>(ChartCalendar(e) ? ChartCalendar(e)->GetCount() : 0);
     WriteBlock(ar, &d, sizeof(ObjectData), !bPack);
 
     if (d.InherentDataSize)
@@ -357,6 +352,18 @@ void Load(COlvoObject& e, CArchive& ar, BOOL bPack)
 }
 
 } // namespace
+
+ObjectData ElementInternal::RecordAsStored(const COlvoObject& e)
+{
+    ObjectData d = e.m_ObjectData;
+    if (!e.m_pInherentData)
+        d.InherentDataSize = 0;
+    if (!e.m_hMemo)
+        d.MemoBuffSize = 0;
+    if (e.IsGanttChart())
+        d.Property.TableSheet.HolidayCount = static_cast<SHORT>(ChartCalendar(e) ? ChartCalendar(e)->GetCount() : 0);
+    return d;
+}
 
 void COlvoObject::Serialize(CArchive& ar, BOOL bPack)
 {

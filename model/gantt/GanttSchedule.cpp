@@ -2,6 +2,7 @@
 // graph and the results back, the dates of the start and end columns with
 // their editability and the task styles, edited cells, typed dates and the
 // ranges of the date boxes, predecessor checks and task numbers.
+#include "foundation/text/ToolText.h"
 #include "model/element/OlvoObject.h"
 #include "model/gantt/GanttScheduleGraph.h"
 #include "model/style/StyleTable.h"
@@ -61,22 +62,6 @@ LONG Saturate(long long v)
 int ListCount(LONG nCount)
 {
     return std::clamp<LONG>(nCount, 0, COlvoObject::MaxGanttLinks);
-}
-
-// What atoi reads, saturating instead of overflowing.
-int LeadingNumber(const char* p)
-{
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
-        ++p;
-    bool bNegative = false;
-    if (*p == '+' || *p == '-')
-        bNegative = *p++ == '-';
-    long long v = 0;
-    while (*p >= '0' && *p <= '9')
-    {
-        v = std::min<long long>(v * 10 + (*p++ - '0'), static_cast<long long>(INT_MAX) + 1);
-    }
-    return static_cast<int>(std::clamp<long long>(bNegative ? -v : v, INT_MIN, INT_MAX));
 }
 
 // The chart a cell belongs to; null outside a chart.
@@ -613,14 +598,14 @@ void COlvoObject::OnGanttCellEdited()
     {
         if (TermBarProperty* pBar = BarOf(chart, nRow))
         {
-            pBar->Term = std::clamp(LeadingNumber(GetText(false)), 0, MaxTypedTerms) * 10;
+            pBar->Term = std::clamp(ReadLeadingInt(GetText(false)), 0, MaxTypedTerms) * 10;
             chart.UpdateGanttTotal();
         }
     }
     else if (sheet.AttainCol != 0 && nCol == GanttRoleColumn(sheet.AttainCol))
     {
         char sz[8];
-        std::snprintf(sz, sizeof sz, "%d", std::clamp(LeadingNumber(GetText(false)), 0, 100));
+        std::snprintf(sz, sizeof sz, "%d", std::clamp(ReadLeadingInt(GetText(false)), 0, 100));
         SetText(sz);
     }
     else if ((sheet.StartCol != 0 && nCol == GanttRoleColumn(sheet.StartCol)) ||
@@ -681,7 +666,7 @@ bool COlvoObject::IsValidGanttPredecessor(int nNumber)
     for (int r = GanttFirstTaskRow; r < Sheet(chart).RowCount; ++r)
     {
         COlvoObject* pFirst = chart.GetCell(0, r);
-        if (!pFirst || LeadingNumber(pFirst->GetText(false)) != nNumber)
+        if (!pFirst || ReadLeadingInt(pFirst->GetText(false)) != nNumber)
             continue;
         const DWORD b = pFirst->GetID();
         const DWORD d = pSelf->GetID();
