@@ -5,16 +5,28 @@
 // name list and text list.
 #pragma once
 
-#include "document/PageRecord.h"
 #include "foundation/records/NameList.h"
+#include "framework/core/Geometry.h"
 #include "framework/core/Types.h"
+#include "model/settings/PageRecord.h"
 
 #include <array>
 #include <string>
 #include <vector>
 
+class CArchive;
 class COlvoDoc;
 class COlvoObject;
+
+// The tests a hit test makes (see COlvoPage::HitTest).
+struct HitTestOptions
+{
+    bool bIgnoreSelect = false;     // a selected element is tested like any other
+    int nProtectMode = 0;           // 0 tests the protected flag, 1 the content-protected flag
+    bool bAnyPart = false;          // the shape alone suffices, not the text or unfilled outline
+    bool bIncludeProtected = false; // protected elements are hit too
+    bool bSingle = false;           // members of a combination count one by one
+};
 
 class COlvoPage
 {
@@ -104,8 +116,93 @@ public:
     // The page's texts, each at most 255 bytes.
     std::vector<std::string>& GetTextList() { return m_texts; }
 
+    COlvoObject* GetFocusObject() const { return m_pFocus; }
+    void SetFocusObject(COlvoObject* pObject) { m_pFocus = pObject; }
+    LONG GetMaxNodeNumber() const { return m_nMaxNodeNumber; }
+    void SetMaxNodeNumber(LONG nNumber) { m_nMaxNodeNumber = nNumber; }
+    bool HasThemeFrame() const { return m_bHasThemeFrame; }
+    BYTE* GetViewState() { return m_viewState; }
+
+    // The current view-mode record's Form, its partition words (count less
+    // one and line width, horizontal then vertical) and the partitioned
+    // flag, in one buffer shared by every page: the next call overwrites it.
+    static constexpr size_t SnapshotFormSize = 504;
+    const BYTE* SnapshotForm() const;
+
+    // --- stored form (OlvoPageStore.cpp) ---
+    // Writes or reads the page in the document stream. nVersion is the
+    // document settings' Version (2 the current format; 1 and 0 keep
+    // lengths in millimetres and no presentation order); bPack zero-run
+    // packs the record and blocks. A damaged page, a wrong record size or a
+    // stop throws (the framework's user or archive exception); the page
+    // then keeps the elements it had.
+    void Serialize(CArchive& ar, int nVersion, BOOL bPack);
+    // The element list alone: the count of elements not deleted, then each.
+    void WriteObjectList(CArchive& ar, BOOL bPack);
+    // Reads an element list; on success it replaces the page's chain, sets
+    // the theme-frame flag and links the elements (LinkObjects). False, the
+    // old chain kept, when a read fails or the load is stopped.
+    bool ReadObjectList(CArchive& ar, BOOL bPack);
+    // Installs the chain that starts at pFirst (the old one is not freed):
+    // recounts it, finds the last element, sets the theme-frame flag, raises
+    // the highest node number over junction points and gives each element
+    // the page kind. Embedded items are attached by the document, by number.
+    void SetObjectList(COlvoObject* pFirst);
+    // Turns the stored element numbers of the chain into links, builds the
+    // combine chains and binds the 3x3 grids' cells.
+    void LinkObjects();
+    // The view-mode records between the current form and the older one
+    // (lengths in millimetres, background kind at offset 452).
+    static void ConvertFormUp(PageModeData& form);
+    static void ConvertFormDown(PageModeData& form);
+
+    // --- elements (OlvoPageElements.cpp) ---
+    // Gives the element the next document-wide number, links it last and
+    // answers the element count. A junction point is numbered one above the
+    // page's visible junction points; a theme frame marks the page.
+    int AppendObject(COlvoObject* pObject);
+    // Appends the chain from pFirst on, each element taking a new number.
+    void AppendChain(COlvoObject* pFirst);
+    // Unlinks the element from the chain and its siblings (it is not
+    // deleted).
+    void RemoveObject(COlvoObject* pObject);
+    COlvoObject* FindObjectById(DWORD dwId) const;
+    // A new card appended and attached as pParent's last child.
+    COlvoObject* AddChildCard(COlvoObject* pParent);
+    // Relinks the chain in the order of objects (elements of this page)
+    // and installs it.
+    void ReorderObjects(const std::vector<COlvoObject*>& objects);
+    // The level count from the chain; unless bKeep, resets the outline page
+    // numbers and the levels of top elements. Answers the level count.
+    int UpdateOverviewFlags(bool bKeep);
+    bool HasPageView() const;
+    // Elements not deleted and visible.
+    int GetVisibleObjectCount() const;
+    bool DeselectAll();
+    // The element under pt (page pixels at the page's zoom): see
+    // HitTestOptions. With bAlt and a start element, the search starts below
+    // pStart (repeated clicks cycle down through stacked elements); without
+    // Alt, a start element asks for an exact pass (tolerance 0) before the
+    // one with the handle size.
+    COlvoObject* HitTest(POINT pt, const HitTestOptions& options, COlvoObject* pStart, bool bAlt);
+    // The topmost visible factor line whose stroke passes near pt.
+    COlvoObject* HitTestLine(POINT pt);
+    // The first visible theme frame / note; with bDocumentView those
+    // hidden in the document view are skipped.
+    COlvoObject* FindFirstViewMapObject(bool bDocumentView) const;
+    COlvoObject* FindFirstOverviewObject(bool bDocumentView) const;
+    bool IsSingleGroupSelected() const;
+    // Makes the selection an island under a new card; null when the
+    // selected elements do not share one parent.
+    COlvoObject* GroupSelection();
+    // The area to redraw when pObject changes (empty when nothing related
+    // contributes); bWithChildren adds the children's extents.
+    CRect GetObjectExtent(COlvoObject* pObject, bool bWithChildren);
+    CRect GetSelectionExtent(bool bWithChildren);
+
 private:
     void FreeElements();
+    DWORD NextObjectId();
 
     PageRecord m_record;
     COlvoDoc* m_pDoc;
@@ -123,4 +220,6 @@ private:
     std::vector<std::string> m_texts;
     bool m_bHasThemeFrame = false;
     BYTE m_viewState[2] = {0, 0};
+    // Numbers new elements of a page that has no document's counter.
+    DWORD m_dwOwnMaxObjectId = 0;
 };

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class CArchive;
 class COlvoDoc;
 
 class COlvoPageList
@@ -44,6 +45,11 @@ public:
     // The current page when it has the id; else the one page with it; -1
     // when no page or more than one has it.
     int FindPageIndexById(LONG nId) const;
+
+    // Writes or reads the whole list: the page count, each page, the
+    // current index. Loading replaces every page (ids from 1 again); a
+    // damaged page or a stop throws, leaving the pages read so far.
+    void Serialize(CArchive& ar, int nVersion, BOOL bPack);
 
     void Stop() { m_bStop = 1; }
     bool IsStopped() const { return m_bStop != 0; }

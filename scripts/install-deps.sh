@@ -12,6 +12,7 @@ PACKAGES=(
     libfreetype-dev libfontconfig-dev fontconfig fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2
     poppler-utils
     libgsf-1-dev
+    libzip-dev # the zip container of PowerPoint presentations
     python3-olefile libole-storage-lite-perl # independent compound-file reader and writer for the storage tests
 )
 

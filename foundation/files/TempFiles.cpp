@@ -147,6 +147,19 @@ CString GetTempFolder()
     return instance.GetPath() + "/";
 }
 
+int CreatePrivateFile(const CString& strName)
+{
+    if (strName.GetLength() >= MAX_PATH)
+        return -1;
+    const int fd = open(Cp932ToUtf8(strName.Str()).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+    {
+        close(fd);
+        return 1;
+    }
+    return errno == EEXIST ? 0 : -1;
+}
+
 CString MakeTempFileName(const char* pszPrefix)
 {
     const CString strFolder = GetTempFolder();
@@ -158,18 +171,11 @@ CString MakeTempFileName(const char* pszPrefix)
     {
         strName.Format("%s%s%08lX.tmp", strFolder.GetString(), pszPrefix != nullptr ? pszPrefix : "",
                        static_cast<unsigned long>(nCounter));
-        if (strName.GetLength() >= MAX_PATH)
-            return CString();
         // Creating the file is what takes the name: a name merely checked
         // would be handed out again until someone wrote to it.
-        const int fd = open(Cp932ToUtf8(strName.Str()).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0)
-        {
-            close(fd);
-            return strName;
-        }
-        if (errno != EEXIST)
-            return CString();
+        const int nResult = CreatePrivateFile(strName);
+        if (nResult != 0)
+            return nResult > 0 ? strName : CString();
     }
     return CString();
 }

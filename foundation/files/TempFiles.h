@@ -22,6 +22,11 @@ CString GetTempFolder();
 // would be too long or when the file cannot be created.
 CString MakeTempFileName(const char* pszPrefix);
 
+// Takes a name by creating its file, empty and readable by the user alone
+// (0600), only when no file has it: 1 created, 0 the name is taken, -1 any
+// other failure (a name of MAX_PATH bytes or more included).
+int CreatePrivateFile(const CString& strName);
+
 // Removes every file that matches a pattern of a folder and a name with the
 // wildcards "*" and "?" (a final ".*" also matches names without a point);
 // the folder ends at the last "/" or "\" and must be absolute (a pattern

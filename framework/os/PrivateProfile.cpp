@@ -314,6 +314,27 @@ DWORD GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefau
     return CopyOut(value, lpReturnedString, nSize);
 }
 
+std::vector<CString> GetPrivateProfileSectionNames(LPCSTR lpFileName)
+{
+    std::vector<CString> names;
+    std::string text;
+    if (lpFileName == nullptr || !ReadWholeFile(lpFileName, text))
+        return names;
+    std::vector<std::string_view> seen;
+    for (const Line& line : ParseLines(text))
+    {
+        if (line.kind != LineKind::section)
+            continue;
+        const std::string_view name = line.name.substr(0, line.name.find('\0'));
+        if (name.empty() ||
+            std::any_of(seen.begin(), seen.end(), [&](std::string_view s) { return SameName(s, name); }))
+            continue;
+        seen.push_back(name);
+        names.emplace_back(name);
+    }
+    return names;
+}
+
 BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName)
 {
     if (lpFileName == nullptr || lpFileName[0] == '\0' || !IsWritableSection(lpAppName) ||

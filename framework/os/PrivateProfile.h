@@ -26,13 +26,21 @@
 // write leaves the old file whole.
 #pragma once
 
+#include "framework/core/String.h"
 #include "framework/core/Types.h"
+
+#include <vector>
 
 // Copies the value (or the default, without its trailing blanks) into the
 // buffer, cut to nSize - 1 bytes and terminated; returns the bytes copied,
 // which is the length of the text in the buffer.
 DWORD GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString, DWORD nSize,
                               LPCSTR lpFileName);
+
+// The file's section names in file order, each once (as first spelled; names
+// match as the lookups match them), empty names left out; a zero byte ends a
+// name. Empty for a missing file.
+std::vector<CString> GetPrivateProfileSectionNames(LPCSTR lpFileName);
 
 // Sets, adds or (with a null value) deletes a key; with a null key deletes the
 // whole section. Creates the file when missing (not its folder). FALSE on

@@ -3,12 +3,12 @@
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/Types.h"
+#include "model/element/ObjectData.h"
 
 #include <limits>
 #include <unordered_set>
 
 class COlvoObject;
-struct ObjectData;
 
 namespace ElementInternal
 {
@@ -47,6 +47,22 @@ public:
 // The element's record as a stream or memory image carries it: its block
 // sizes and a chart's holiday count promise only the pieces it holds.
 ObjectData RecordAsStored(const COlvoObject& e);
+
+// Element rectangles go through zoom, tenths and shadow arithmetic in
+// 32 bits; no page reaches this far, so a record beyond it is damaged.
+inline constexpr LONG MaxCoordinate = 1000000;
+inline bool IsRectInRange(const RECT& rc)
+{
+    auto in = [](LONG v) { return v >= -MaxCoordinate && v <= MaxCoordinate; };
+    return in(rc.left) && in(rc.top) && in(rc.right) && in(rc.bottom);
+}
+// Throws the archive exception for a record whose rectangles are out of
+// range.
+inline void CheckRecordGeometry(const ObjectData& d)
+{
+    if (!IsRectInRange(d.Rect) || !IsRectInRange(d.DocumentDispPos))
+        AfxThrowArchiveException(CArchiveException::generic);
+}
 
 // No real diagram nests or chains this far; a damaged file could loop.
 inline constexpr int MaxTreeWalk = 0x10000;

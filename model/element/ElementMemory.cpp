@@ -330,6 +330,8 @@ size_t COlvoObject::LoadFromMemory(const BYTE* pSource, size_t nAvailable, CWnd*
     FreeOwnedBlocks();
     ObjectData& d = m_ObjectData;
     in.Get(&d, sizeof d);
+    if (!ElementInternal::IsRectInRange(d.Rect) || !ElementInternal::IsRectInRange(d.DocumentDispPos))
+        ThrowDamaged();
     const DWORD nBlock = d.InherentDataSize, nMemo = d.MemoBuffSize;
     // Until its pieces are read the element owns none of them.
     d.InherentDataSize = 0;

@@ -278,6 +278,7 @@ void Load(COlvoObject& e, CArchive& ar, BOOL bPack)
         ReadZeroRunBlock(ar, &d, sizeof(ObjectData));
     else
         ReadExact(ar, &d, sizeof(ObjectData));
+    ElementInternal::CheckRecordGeometry(d);
 
     if (e.IsRichTextBox(true))
     {
@@ -360,6 +361,10 @@ ObjectData ElementInternal::RecordAsStored(const COlvoObject& e)
         d.InherentDataSize = 0;
     if (!e.m_hMemo)
         d.MemoBuffSize = 0;
+    // Cells made before their grid or table took its number still hold the
+    // number it had then.
+    if (e.m_pParent)
+        d.ParentID = e.m_pParent->m_ObjectData.ID;
     if (e.IsGanttChart())
         d.Property.TableSheet.HolidayCount = static_cast<SHORT>(ChartCalendar(e) ? ChartCalendar(e)->GetCount() : 0);
     return d;

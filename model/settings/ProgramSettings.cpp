@@ -34,8 +34,6 @@ constexpr UINT IDS_STEP_NAME_DEFAULTS = 40184;
 constexpr UINT IDS_SECTION_FOLDER = 40251;
 constexpr UINT IDS_KEY_FOLDER_DEFAULT = 40252;
 constexpr UINT IDS_SECTION_PROGRESS_FILE = 40200;
-constexpr UINT IDS_KEY_PROGRESS_FILE = 40201;
-constexpr UINT IDS_KEY_PROGRESS_TEMP = 40202;
 constexpr UINT IDS_SECTION_DIAGRAM_FORM = 40164;
 constexpr UINT IDS_SECTION_DOCUMENT_FORM = 40166;
 constexpr UINT IDS_DEFAULT_PAPER = 40156;
@@ -363,22 +361,9 @@ int GetProgressFileCount()
 
 void ClearProgressFiles()
 {
-    const CString section = LoadProgramString(IDS_SECTION_PROGRESS_FILE);
-    const CString fileFormat = LoadProgramString(IDS_KEY_PROGRESS_FILE);
-    const CString tempFormat = LoadProgramString(IDS_KEY_PROGRESS_TEMP);
-    CProfileWriteBatch batch;
-    for (int n = 1; n <= MaxProgressFiles; n++)
-    {
-        CString fileKey;
-        fileKey.Format(fileFormat, n);
-        if (GetProfileString(section, fileKey, "").IsEmpty())
-            break;
-        CString tempKey;
-        tempKey.Format(tempFormat, n);
-        WriteProfileString(section, fileKey, nullptr);
-        WriteProfileString(section, tempKey, nullptr);
-    }
-    WriteProfileString(section, "Count", nullptr);
+    // The whole section: entries after a hole left by a closed document go
+    // too, and so do "Count" and the section's default value.
+    WriteProfileString(LoadProgramString(IDS_SECTION_PROGRESS_FILE), nullptr, nullptr);
 }
 
 OnePointSettings ReadOnePointSettings()

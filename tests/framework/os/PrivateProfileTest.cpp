@@ -217,6 +217,21 @@ TEST_F(PrivateProfileTest, AZeroByteEndsTheValue)
     EXPECT_EQ(Get("S", "Z"), "");
 }
 
+TEST_F(PrivateProfileTest, SectionNamesAreListedOnceInFileOrder)
+{
+    using namespace std::string_literals;
+    // "\x95\x5C" is a double-byte character whose trail byte is a
+    // backslash; "[x]" under it is no header, "[  ]" an empty name, "ab\0c"
+    // ends at the zero byte and then names "ab" again.
+    WriteFile("[Alpha]\r\nK=1\r\n[  ]\r\n[\x95\x5C]\r\nV=[x]\r\n[alpha]\r\n[ Beta ]\r\n[ab\0c]\r\n[AB]\r\n"s);
+    const std::vector<CString> names = GetPrivateProfileSectionNames(m_file);
+    std::vector<std::string> got;
+    for (const CString& name : names)
+        got.emplace_back(name.GetString(), static_cast<size_t>(name.GetLength()));
+    EXPECT_EQ(got, (std::vector<std::string>{"Alpha", "\x95\x5C", "Beta", "ab"}));
+    EXPECT_TRUE(GetPrivateProfileSectionNames(m_scratch.Path("missing.ini")).empty());
+}
+
 TEST_F(PrivateProfileTest, FailedWritesLeaveTheFileAlone)
 {
     WriteFile("[A]\r\nK=1\r\n");

@@ -350,13 +350,12 @@ TEST_F(ProgramSettingsTest, ExitEmptiesTheRecoveryList)
     EXPECT_EQ(GetProgressFileCount(), 2);
     ClearProgressFiles();
     Reopen();
-    for (const char* key : {"Count", "File1", "Temp1", "File2"})
+    // An entry after a hole (a document closed before exit) goes too.
+    for (const char* key : {"Count", "File1", "Temp1", "File2", "File4"})
     {
         SCOPED_TRACE(key);
         EXPECT_FALSE(ProfileKeyExists("Progress File", key));
     }
-    // The list ends at its first empty entry.
-    EXPECT_TRUE(ProfileKeyExists("Progress File", "File4"));
 }
 
 TEST_F(ProgramSettingsTest, PlacementsAndDockSizes)

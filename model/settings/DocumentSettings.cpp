@@ -1,4 +1,4 @@
-#include "document/DocumentSettings.h"
+#include "model/settings/DocumentSettings.h"
 
 #include "foundation/records/ZeroRunBlock.h"
 #include "framework/core/Archive.h"

@@ -1,8 +1,8 @@
 // The document settings record: a new record's bytes, raw and packed round
 // trips that carry the reserved stretches, and records that must not load.
-#include "document/DocumentSettings.h"
-#include "document/PageRecord.h"
+#include "model/settings/DocumentSettings.h"
 #include "foundation/records/ZeroRunBlock.h"
+#include "model/settings/PageRecord.h"
 #include "tests/support/ArchiveBytes.h"
 
 #include <gtest/gtest.h>

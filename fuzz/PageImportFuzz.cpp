@@ -1,0 +1,81 @@
+// Imports into a page from bytes: every input goes through both readers, as
+// a template page (".dvm", with or without its header) into page 0 and as a
+// text tree (".dvt") into page 1 of a document whose pages already hold
+// elements. The document is written afterwards, so an import that left it
+// inconsistent shows up as well.
+#include "document/OlvoDoc.h"
+#include "document/ProgramElementServices.h"
+#include "framework/core/Archive.h"
+#include "framework/core/Exceptions.h"
+#include "framework/core/File.h"
+#include "framework/core/MessageBoxCore.h"
+#include "model/element/OlvoObject.h"
+
+#include <QApplication>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace
+{
+
+CProgramElementServices g_services;
+
+void Import(std::vector<BYTE>& bytes, const std::function<void(CArchive&)>& import)
+{
+    BYTE none = 0;
+    CMemFile file(bytes.empty() ? &none : bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    try
+    {
+        import(ar);
+    }
+    catch (CException* e)
+    {
+        e->Delete();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    new QApplication(*argc, *argv); // card metrics and fonts need it; lives as long as the run
+    SetElementServices(&g_services);
+    // A sibling cycle in a template is mended with a message.
+    SetMessageBoxHook([](const CString&, const CString&, UINT) { return IDOK; });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
+{
+    COlvoDoc doc;
+    for (int nPage : {0, 1})
+    {
+        auto* p = new COlvoObject(ElementKind::Card, &doc.GetStyleTable());
+        p->SetText("kept");
+        doc.GetPage(nPage)->AppendObject(p);
+    }
+
+    std::vector<BYTE> bytes(data, data + size);
+    Import(bytes, [&](CArchive& ar) { doc.ImportTemplatePage(0, ar); });
+    Import(bytes, [&](CArchive& ar) { doc.ImportTextPage(1, ar); });
+
+    CMemFile out;
+    CArchive store(&out, CArchive::store);
+    try
+    {
+        doc.Serialize(store);
+        store.Close();
+    }
+    catch (CException* e)
+    {
+        e->Delete();
+        store.Abort();
+    }
+    return 0;
+}

@@ -1,0 +1,22 @@
+// The six operations of the library as C++ functions; WendroExports.cpp
+// exports them under their plain names (WendroApi.h says what each does).
+#pragma once
+
+#include "loader/wendro/WendroApi.h"
+
+namespace Wendro
+{
+
+// The embedded file of a document is refused past this size: its run coding
+// lets a few bytes stand for many, and the caller's disk is not ours to fill.
+inline constexpr ULONGLONG kMaxEmbeddedFileSize = 256ull * 1024 * 1024;
+
+BOOL GetFileInfo(CArchive* pArchive, char* pszTitle, char* pszOwner);
+DorvLoadedFile* LoadFile(CArchive* pArchive, DocumentSettings* pSettings, CStyleTable* pStyles, PageRecord* pPage,
+                         const char* pszTempPath);
+int LoadObject(DorvLoadedFile* pFile, ObjectData*** pppObjects, void*** pppBlocks);
+void FreeFile(DorvLoadedFile* pFile);
+int LoadParts(CFile* pFile, ObjectData*** pppObjects, void*** pppBlocks);
+void FreeParts(int nCount, ObjectData** ppObjects, void** ppBlocks);
+
+} // namespace Wendro

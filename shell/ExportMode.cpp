@@ -1,0 +1,164 @@
+#include "shell/ExportMode.h"
+
+#include "document/OlvoDoc.h"
+#include "framework/core/MessageBoxCore.h"
+#include "framework/core/Types.h"
+#include "shell/OlvoCommandLineInfo.h"
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+constexpr size_t kMaxPath = 260;
+
+const char* FindLastSeparator(const char* pszPath)
+{
+    const char* pLast = nullptr;
+    for (const char* p = pszPath; *p != '\0'; ++p)
+    {
+        if (*p == '/' || *p == '\\')
+            pLast = p;
+    }
+    return pLast;
+}
+
+// One line: breaks inside a message become blanks.
+void PrintLine(std::FILE* pErr, const char* pszPrefix, const char* pszText)
+{
+    std::string line = pszPrefix;
+    for (const char* p = pszText != nullptr ? pszText : ""; *p != '\0'; ++p)
+        line += (*p == '\r' || *p == '\n') ? ' ' : *p;
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    std::fprintf(pErr, "%s\n", line.c_str());
+    std::fflush(pErr);
+}
+
+// Every message box of the run is answered here: its text goes to standard
+// error and the answer is the one that changes nothing (no, cancel).
+class CStderrMessages
+{
+public:
+    explicit CStderrMessages(std::FILE* pErr)
+        : m_previous(SetMessageBoxHook([this, pErr](const CString& text, const CString&, UINT nType) {
+              ++m_nShown;
+              PrintLine(pErr, "Tivanex: ", text);
+              switch (nType & 0x0F)
+              {
+              case MB_OKCANCEL:
+              case MB_RETRYCANCEL:
+                  return IDCANCEL;
+              case MB_YESNO:
+              case MB_YESNOCANCEL:
+                  return IDNO;
+              case MB_ABORTRETRYIGNORE:
+                  return IDABORT;
+              default:
+                  return IDOK;
+              }
+          }))
+    {
+    }
+    ~CStderrMessages() { SetMessageBoxHook(m_previous); }
+    CStderrMessages(const CStderrMessages&) = delete;
+    CStderrMessages& operator=(const CStderrMessages&) = delete;
+
+    int GetShownCount() const { return m_nShown; }
+
+private:
+    int m_nShown = 0;
+    MessageBoxHook m_previous;
+};
+} // namespace
+
+bool BuildExportOutputPath(const char* pszDocument, const char* pszOutput, CString& strPath, CString* pstrError)
+{
+    const char* pszDoc = pszDocument != nullptr ? pszDocument : "";
+    std::string path;
+    if (pszOutput == nullptr || *pszOutput == '\0')
+    {
+        const char* pSep = FindLastSeparator(pszDoc);
+        const char* pszName = pSep != nullptr ? pSep + 1 : pszDoc;
+        const char* pDot = std::strrchr(pszName, '.');
+        path.assign(pszDoc, pDot != nullptr ? static_cast<size_t>(pDot - pszDoc) : std::strlen(pszDoc));
+        path += ".jpg";
+    }
+    else if (FindLastSeparator(pszOutput) == nullptr)
+    {
+        const char* pSep = FindLastSeparator(pszDoc);
+        if (pSep != nullptr)
+            path.assign(pszDoc, static_cast<size_t>(pSep - pszDoc + 1));
+        path += pszOutput;
+    }
+    else
+        path = pszOutput;
+    if (path.size() >= kMaxPath)
+    {
+        if (pstrError != nullptr)
+            pstrError->Format("the output path is %d bytes long, over the limit of %d", static_cast<int>(path.size()),
+                              static_cast<int>(kMaxPath - 1));
+        return false;
+    }
+    strPath = path.c_str();
+    return true;
+}
+
+int RunExportMode(const COlvoCommandLineInfo& cmdInfo, const PageDrawFunction& draw, std::FILE* pErr)
+{
+    CStderrMessages messages(pErr);
+    if (cmdInfo.m_strFileName.IsEmpty())
+    {
+        PrintLine(pErr, "Tivanex: ", "no document to export (usage: Tivanex /e document [output [page]])");
+        return ExportNoDocument;
+    }
+    const CString& strDocument = cmdInfo.m_strFileName;
+    CString strOutput;
+    CString strError;
+    if (!BuildExportOutputPath(strDocument, cmdInfo.m_strOutputName, strOutput, &strError))
+    {
+        PrintLine(pErr, "Tivanex: ", strError);
+        return ExportBadOutputPath;
+    }
+
+    COlvoDoc doc;
+    COlvoDoc::SetLoadErrorKind(COlvoDoc::LoadErrorNone);
+    const int nShownBefore = messages.GetShownCount();
+    if (!doc.OnOpenDocument(strDocument))
+    {
+        // The document's own message says why, when it gave one.
+        if (messages.GetShownCount() == nShownBefore)
+        {
+            const int nKind = COlvoDoc::GetLoadErrorKind();
+            CString strLine;
+            if (nKind != COlvoDoc::LoadErrorNone)
+                strLine = COlvoDoc::FormatLoadErrorMessage(nKind, strDocument);
+            else
+                strLine.Format("cannot open %s", strDocument.GetString());
+            PrintLine(pErr, "Tivanex: ", strLine);
+        }
+        return ExportOpenFailed;
+    }
+
+    int nPage = cmdInfo.m_nPageIndex;
+    if (nPage < 0 || nPage >= doc.GetPageCount())
+    {
+        const int nCurrent = doc.GetCurrentPageIndex();
+        CString strLine;
+        strLine.Format("warning: %s has no page %d (pages 0 to %d); exporting its current page %d",
+                       strDocument.GetString(), nPage, doc.GetPageCount() - 1, nCurrent);
+        PrintLine(pErr, "Tivanex: ", strLine);
+        nPage = nCurrent;
+    }
+    doc.SelectPage(nPage);
+    doc.SetViewMode(0);
+
+    if (!ExportPageToFile(doc, nPage, strOutput, draw, &strError))
+    {
+        CString strLine;
+        strLine.Format("cannot export page %d to %s: %s", nPage, strOutput.GetString(), strError.GetString());
+        PrintLine(pErr, "Tivanex: ", strLine);
+        return ExportFailed;
+    }
+    return ExportWritten;
+}

@@ -1,0 +1,24 @@
+// The start-up and exit of a process, as far as export mode passes through
+// them: the settings are read before the document opens and written back
+// at the end, as in every run; the element services and painters are
+// installed. Export mode skips the exit steps that clean up temporary and
+// recovery files, the recovery list and the enumeration helper, so a batch
+// export never touches a running instance's work.
+#pragma once
+
+#include "shell/PageExport.h"
+
+#include <cstdio>
+
+class COlvoCommandLineInfo;
+
+// What the program installs before any document is opened.
+void InstallProgramServices();
+
+// Runs export mode between the settings' read and write; answers the exit
+// status. No window is created.
+int RunExportProcess(const COlvoCommandLineInfo& cmdInfo, const PageDrawFunction& draw, std::FILE* pErr);
+
+// The page as exports draw it: the paper with its background and the
+// elements, in drawing mode 128, without the screen's desk, grid or marks.
+void DrawPageForExport(CDC& dc, COlvoDoc& doc, int nPage, int nZoom, const RECT& rcPage);

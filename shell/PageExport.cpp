@@ -1,0 +1,495 @@
+#include "shell/PageExport.h"
+
+#include "document/OlvoDoc.h"
+#include "document/OlvoPage.h"
+#include "foundation/files/FileTypes.h"
+#include "foundation/files/TempFiles.h"
+#include "foundation/image/BitmapDC.h"
+#include "foundation/image/ImageWriters.h"
+#include "foundation/image/PdfWriter.h"
+#include "foundation/office/PptxWriter.h"
+#include "framework/core/Archive.h"
+#include "framework/core/Color.h"
+#include "framework/core/Exceptions.h"
+#include "framework/core/MulDiv.h"
+#include "framework/gdi/MetaFileDC.h"
+#include "framework/os/SafeSaveFile.h"
+#include "model/element/OlvoObject.h"
+#include "model/settings/SettingsProfile.h"
+#include "views/PageDrawing.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Beyond these a page is not a page but a damaged form: the bitmap would
+// not fit in memory.
+constexpr int kMaxRasterSide = 32767;
+constexpr long long kMaxRasterPixels = 100LL * 1000 * 1000;
+// Deeper island trees are cut: a loaded chain has had its cycles repaired,
+// but a bound keeps a damaged one from exhausting the stack.
+constexpr int kMaxOutlineDepth = 256;
+
+void SetError(CString* pstrError, const CString& strText)
+{
+    if (pstrError != nullptr)
+        *pstrError = strText;
+}
+
+CString Describe(CException* e, const char* pszFallback)
+{
+    CString strText = e->GetErrorMessage();
+    return strText.IsEmpty() ? CString(pszFallback) : strText;
+}
+
+bool SaveBytes(const char* pszPath, const void* pData, size_t nSize, CString* pstrError)
+{
+    CSafeSaveFile file;
+    CFileException fe;
+    if (!file.Begin(pszPath, &fe))
+    {
+        SetError(pstrError, Describe(&fe, "the file cannot be written"));
+        return false;
+    }
+    try
+    {
+        file.Write(pData, static_cast<UINT>(nSize));
+        file.Commit();
+    }
+    catch (CException* e)
+    {
+        file.Abort();
+        SetError(pstrError, Describe(e, "the file cannot be written"));
+        e->Delete();
+        return false;
+    }
+    return true;
+}
+
+bool ReadWholeFile(const char* pszPath, std::vector<BYTE>& bytes)
+{
+    std::ifstream in(pszPath, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// The page as an enhanced metafile at the zoom, drawn for the screen; null
+// when nothing could be recorded.
+// With bPageFrame the picture frame is the page's paper (0.01 mm of the
+// form x 11.8), else what was drawn.
+HENHMETAFILE RecordPage(COlvoDoc& doc, int nPage, int nZoom, const PageDrawFunction& draw, bool bPageFrame = false)
+{
+    COlvoPage* pPage = doc.GetPage(nPage);
+    if (pPage == nullptr)
+        return nullptr;
+    const PagePixels px = CPageDrawing::MeasurePage(*pPage, nZoom);
+    // The description is the application's name, ending in two zeros.
+    CString strName = LoadProgramString(128);
+    std::string description(strName.GetString());
+    description.append(2, '\0');
+    RECT rcFrame{0, 0, 0, 0};
+    if (bPageFrame)
+    {
+        const FormData& form = pPage->GetForm()->Form;
+        rcFrame = RECT{0, 0, MulDiv(form.Width, 118, 10), MulDiv(form.Height, 118, 10)};
+    }
+    CMetaFileDC dc;
+    if (!dc.CreateEnhanced(nullptr, nullptr, bPageFrame ? &rcFrame : nullptr, description.c_str()))
+        return nullptr;
+    dc.SetWindowOrg(-px.nLeft, -px.nTop);
+    const RECT rcPage{0, 0, px.nPaperWidth, px.nPaperHeight};
+    draw(dc, doc, nPage, nZoom, rcPage);
+    return dc.CloseEnhanced();
+}
+
+bool ExportEnhMetafile(COlvoDoc& doc, int nPage, const char* pszPath, const PageDrawFunction& draw, CString* pstrError)
+{
+    HENHMETAFILE hemf = RecordPage(doc, nPage, 112, draw);
+    if (hemf == nullptr)
+    {
+        SetError(pstrError, "the page could not be recorded as a metafile");
+        return false;
+    }
+    const bool bOk = SaveBytes(pszPath, hemf->bytes.data(), hemf->bytes.size(), pstrError);
+    DeleteEnhMetaFile(hemf);
+    return bOk;
+}
+
+bool ExportPdf(COlvoDoc& doc, int nPage, const char* pszPath, const PageDrawFunction& draw, CString* pstrError)
+{
+    // The PDF kit takes metafile files and writes its own output file; both
+    // go to the private temporary folder, and the finished PDF is then saved
+    // like every other file.
+    const CString strMetafile = MakeTempFileName("tmp");
+    const CString strPdf = MakeTempFileName("tmp");
+    if (strMetafile.IsEmpty() || strPdf.IsEmpty())
+    {
+        if (!strMetafile.IsEmpty())
+            std::remove(strMetafile.GetString());
+        SetError(pstrError, "no temporary file can be made");
+        return false;
+    }
+    bool bOk = false;
+    if (HENHMETAFILE hemf = RecordPage(doc, nPage, 112, draw))
+    {
+        std::FILE* f = std::fopen(strMetafile.GetString(), "wb");
+        bOk = f != nullptr && std::fwrite(hemf->bytes.data(), 1, hemf->bytes.size(), f) == hemf->bytes.size();
+        if (f != nullptr && std::fclose(f) != 0)
+            bOk = false;
+        DeleteEnhMetaFile(hemf);
+    }
+    if (!bOk)
+        SetError(pstrError, "the page could not be recorded as a metafile");
+    else
+    {
+        CStringArray metafiles;
+        metafiles.Add(strMetafile);
+        std::vector<BYTE> bytes;
+        bOk = SaveAsPdf(metafiles, strPdf) && ReadWholeFile(strPdf.GetString(), bytes) && !bytes.empty();
+        if (!bOk)
+            SetError(pstrError, "the PDF could not be made");
+        else
+            bOk = SaveBytes(pszPath, bytes.data(), bytes.size(), pstrError);
+    }
+    std::remove(strMetafile.GetString());
+    std::remove(strPdf.GetString());
+    return bOk;
+}
+
+// Every page of the document, a slide each, the page's picture fitted and
+// centred on the slide.
+bool ExportPowerPoint(COlvoDoc& doc, const char* pszPath, const PageDrawFunction& draw, CString* pstrError)
+{
+    const int nZoom = GetEnhMetafileZoom();
+    CPptxWriter writer;
+    for (int i = 0; i < doc.GetPageCount(); ++i)
+    {
+        if (doc.GetPage(i) == nullptr || doc.GetPage(i)->GetForm() == nullptr)
+            continue;
+        HENHMETAFILE hemf = RecordPage(doc, i, nZoom, draw, true);
+        if (hemf == nullptr)
+        {
+            SetError(pstrError, "a page could not be recorded as a metafile");
+            return false;
+        }
+        CPptxPicture picture;
+        picture.emf = hemf->bytes;
+        DeleteEnhMetaFile(hemf);
+        if (!GetEmfPictureSize(picture.emf.data(), picture.emf.size(), picture.cx, picture.cy))
+            picture = CPptxPicture(); // a page without paper: a blank slide
+        if (!writer.AddSlide(std::move(picture)))
+        {
+            SetError(pstrError, "a page could not be placed on a slide");
+            return false;
+        }
+    }
+    CFileException fe;
+    if (!writer.Save(pszPath, &fe))
+    {
+        SetError(pstrError, Describe(&fe, "the presentation cannot be written"));
+        return false;
+    }
+    return true;
+}
+
+bool ExportTemplate(COlvoDoc& doc, int nPage, const char* pszPath, CString* pstrError)
+{
+    COlvoPage* pPage = doc.GetPage(nPage);
+    if (pPage == nullptr)
+    {
+        SetError(pstrError, "there is no such page");
+        return false;
+    }
+    CSafeSaveFile file;
+    CFileException fe;
+    if (!file.Begin(pszPath, &fe))
+    {
+        SetError(pstrError, Describe(&fe, "the file cannot be written"));
+        return false;
+    }
+    try
+    {
+        {
+            CArchive ar(&file, CArchive::store, 4096);
+            ar.Write("ODVM", 4);
+            ar << static_cast<DWORD>(2);
+            pPage->Serialize(ar, 2, TRUE);
+            ar.Close();
+        }
+        file.Commit();
+    }
+    catch (CException* e)
+    {
+        file.Abort();
+        SetError(pstrError, Describe(e, "the template could not be written"));
+        e->Delete();
+        return false;
+    }
+    return true;
+}
+
+bool ExportWmf(COlvoDoc& doc, int nPage, const char* pszPath, CString* pstrError)
+{
+    (void)pszPath;
+    COlvoPage* pPage = doc.GetPage(nPage);
+    const PageModeData* pForm = pPage != nullptr ? pPage->GetForm() : nullptr;
+    int nInch = 0;
+    SHORT nRight = 0;
+    SHORT nBottom = 0;
+    if (pForm == nullptr || !ComputeWmfBounds(pForm->Form.Width, pForm->Form.Height, nInch, nRight, nBottom))
+    {
+        SetError(pstrError, "the page's paper has no size, so it cannot be written as a Windows metafile");
+        return false;
+    }
+    // The drawing layer records enhanced metafiles only; the 16-bit record
+    // form needs a recorder of its own there first.
+    SetError(pstrError, "writing Windows metafiles (.wmf) is not available yet");
+    return false;
+}
+
+bool ExportRaster(COlvoDoc& doc, int nPage, const char* pszPath, int cx, int cy, const PageDrawFunction& draw,
+                  CString* pstrError)
+{
+    SIZE size;
+    POINT margin;
+    if (!GetPagePixelGeometry(doc, nPage, size, margin) || size.cx <= 0 || size.cy <= 0)
+    {
+        SetError(pstrError, "the page's paper has no size");
+        return false;
+    }
+    int nZoom = 100;
+    if (cx > 0 && cy > 0)
+        nZoom = std::min(MulDiv(cx, 100, size.cx), MulDiv(cy, 100, size.cy));
+    const PagePixels px = CPageDrawing::MeasurePage(*doc.GetPage(nPage), nZoom);
+    const int nWidth = px.nPaperWidth;
+    const int nHeight = px.nPaperHeight;
+    if (nWidth <= 0 || nHeight <= 0 || nWidth > kMaxRasterSide || nHeight > kMaxRasterSide ||
+        static_cast<long long>(nWidth) * nHeight > kMaxRasterPixels)
+    {
+        SetError(pstrError, "the page is too large for an image");
+        return false;
+    }
+    CBitmapDC dc;
+    if (!dc.CreateFilled(nullptr, nWidth, nHeight, RGB(255, 255, 255)))
+    {
+        SetError(pstrError, "not enough memory for the page's image");
+        return false;
+    }
+    dc.SetWindowOrg(-px.nLeft, -px.nTop);
+    const RECT rcPage{0, 0, nWidth, nHeight};
+    draw(dc, doc, nPage, nZoom, rcPage);
+    dc.SetWindowOrg(0, 0);
+
+    const bool bGif = HasFileExtension(pszPath, "gif");
+    const bool bBmp = HasFileExtension(pszPath, "bmp");
+    // The writers take the rows top first; a BMP file stores them bottom up.
+    const CPackedDib dib = dc.GetDIB(bGif ? 8 : 24, !bBmp);
+    if (dib.size() < 40)
+    {
+        SetError(pstrError, "not enough memory for the page's image");
+        return false;
+    }
+    std::vector<BYTE> bytes;
+    bool bEncoded = false;
+    if (bBmp)
+        bEncoded = EncodeBmp(dib.data(), dib.size(), bytes);
+    else
+    {
+        const int nBits = bGif ? 8 : 24;
+        BITMAP bm{};
+        bm.bmWidth = nWidth;
+        bm.bmHeight = nHeight;
+        bm.bmPlanes = 1;
+        bm.bmBitsPixel = static_cast<WORD>(nBits);
+        bm.bmWidthBytes = ((nWidth * nBits + 31) / 32) * 4;
+        const BYTE* pColorsAndBits = dib.data() + 40;
+        if (bGif)
+            bEncoded = EncodeGif(pColorsAndBits, bm, -1, bytes);
+        else if (HasFileExtension(pszPath, "png"))
+            bEncoded = EncodePng(pColorsAndBits, bm, bytes);
+        else
+            bEncoded = EncodeJpeg(pColorsAndBits, bm, DefaultJpegQuality, bytes);
+    }
+    if (!bEncoded || bytes.empty())
+    {
+        SetError(pstrError, "the image could not be encoded");
+        return false;
+    }
+    return SaveBytes(pszPath, bytes.data(), bytes.size(), pstrError);
+}
+
+// The text writer's rule: every line break becomes CR LF.
+void AppendLine(std::string& out, const char* pszText)
+{
+    for (const char* p = pszText != nullptr ? pszText : ""; *p != '\0'; ++p)
+    {
+        if (*p == '\r' || *p == '\n')
+        {
+            if (*p == '\r' && p[1] == '\n')
+                ++p;
+            out += "\r\n";
+        }
+        else
+            out += *p;
+    }
+    out += "\r\n";
+}
+
+void AppendTree(std::string& out, COlvoObject* pCard, int nDepth)
+{
+    out.append(static_cast<size_t>(nDepth), '\t');
+    AppendLine(out, pCard->GetText());
+    if (nDepth >= kMaxOutlineDepth)
+        return;
+    for (COlvoObject* pChild = pCard->GetChild(); pChild != nullptr; pChild = pChild->GetYounger())
+        AppendTree(out, pChild, nDepth + 1);
+}
+} // namespace
+
+bool GetPagePixelGeometry(COlvoDoc& doc, int nPage, SIZE& size, POINT& margin)
+{
+    COlvoPage* pPage = doc.GetPage(nPage);
+    if (pPage == nullptr || pPage->GetForm() == nullptr)
+        return false;
+    const PagePixels px = CPageDrawing::MeasurePage(*pPage, 100);
+    size.cx = px.nPaperWidth;
+    size.cy = px.nPaperHeight;
+    margin.x = px.nLeft;
+    margin.y = px.nTop;
+    return true;
+}
+
+bool ComputeWmfBounds(LONG nWidth, LONG nHeight, int& nUnitsPerInch, SHORT& nRight, SHORT& nBottom)
+{
+    if (nWidth <= 0 || nHeight <= 0)
+        return false;
+    for (int nInch = 576; nInch >= 1;)
+    {
+        const int nX = MulDiv(nWidth, nInch, 254);
+        const int nY = MulDiv(nHeight, nInch, 254);
+        if (nX > 0 && nX <= 0x7FFF && nY > 0 && nY <= 0x7FFF)
+        {
+            nUnitsPerInch = nInch;
+            nRight = static_cast<SHORT>(nX);
+            nBottom = static_cast<SHORT>(nY);
+            return true;
+        }
+        if (nInch == 1)
+            break;
+        // 90 % rounds back to 2 at 2; below that the steps go one by one so
+        // the search always ends.
+        const int nNext = MulDiv(nInch, 90, 100);
+        nInch = nNext < nInch ? nNext : nInch - 1;
+    }
+    return false;
+}
+
+std::vector<BYTE> BuildPlaceableHeader(SHORT nRight, SHORT nBottom, int nUnitsPerInch)
+{
+    const WORD words[10] = {0xCDD7,
+                            0x9AC6,
+                            0,
+                            0,
+                            0,
+                            static_cast<WORD>(nRight),
+                            static_cast<WORD>(nBottom),
+                            static_cast<WORD>(nUnitsPerInch),
+                            0,
+                            0};
+    std::vector<BYTE> header;
+    WORD checksum = 0;
+    for (WORD w : words)
+    {
+        checksum ^= w;
+        header.push_back(static_cast<BYTE>(w & 0xFF));
+        header.push_back(static_cast<BYTE>(w >> 8));
+    }
+    header.push_back(static_cast<BYTE>(checksum & 0xFF));
+    header.push_back(static_cast<BYTE>(checksum >> 8));
+    return header;
+}
+
+bool WritePageOutline(COlvoDoc& doc, int nPage, const char* pszPath, CString* pstrError)
+{
+    COlvoPage* pPage = doc.GetPage(nPage);
+    if (pPage == nullptr)
+    {
+        SetError(pstrError, "there is no such page");
+        return false;
+    }
+    std::string out;
+    CString strTheme;
+    CString strStep;
+    for (COlvoObject* p = pPage->GetFirstObject(); p != nullptr; p = p->GetNext())
+    {
+        if (p->IsVisible() && p->GetKind() == 1)
+        {
+            strTheme = p->GetText(true);
+            strStep = p->GetStepName();
+        }
+    }
+    AppendLine(out, strTheme);
+    AppendLine(out, strStep);
+    for (COlvoObject* p = pPage->GetFirstObject(); p != nullptr; p = p->GetNext())
+    {
+        if (p->IsVisible() && p->IsCard() && p->GetParent() == nullptr && p->GetChild() != nullptr)
+            AppendTree(out, p, 0);
+    }
+    for (COlvoObject* p = pPage->GetFirstObject(); p != nullptr; p = p->GetNext())
+    {
+        if (p->IsVisible() && p->IsCard() && p->GetParent() == nullptr && p->GetChild() == nullptr)
+            AppendLine(out, p->GetText());
+    }
+    return SaveBytes(pszPath, out.data(), out.size(), pstrError);
+}
+
+bool ExportPageToFile(COlvoDoc& doc, int nPage, const char* pszPath, const PageDrawFunction& draw, CString* pstrError)
+{
+    if (HasFileExtension(pszPath, "dvt"))
+        return WritePageOutline(doc, nPage, pszPath, pstrError);
+    return ExportPage(doc, nPage, pszPath, 0, 0, static_cast<COLORREF>(-1), draw, pstrError);
+}
+
+bool ExportPage(COlvoDoc& doc, int nPage, const char* pszPath, int cx, int cy, COLORREF transparent,
+                const PageDrawFunction& draw, CString* pstrError)
+{
+    (void)transparent;
+    if (pszPath == nullptr || doc.GetPage(nPage) == nullptr)
+    {
+        SetError(pstrError, "there is no such page");
+        return false;
+    }
+    if (IsTemplateFile(pszPath))
+        return ExportTemplate(doc, nPage, pszPath, pstrError);
+    if (HasFileExtension(pszPath, "pdf"))
+        return ExportPdf(doc, nPage, pszPath, draw, pstrError);
+    if (HasFileExtension(pszPath, "wmf"))
+        return ExportWmf(doc, nPage, pszPath, pstrError);
+    if (HasFileExtension(pszPath, "emf"))
+        return ExportEnhMetafile(doc, nPage, pszPath, draw, pstrError);
+    if (HasFileExtension(pszPath, "jpg") || HasFileExtension(pszPath, "jpeg") || HasFileExtension(pszPath, "gif") ||
+        HasFileExtension(pszPath, "bmp") || HasFileExtension(pszPath, "png"))
+        return ExportRaster(doc, nPage, pszPath, cx, cy, draw, pstrError);
+    if (HasFileExtension(pszPath, "pptx"))
+        return ExportPowerPoint(doc, pszPath, draw, pstrError);
+    if (HasFileExtension(pszPath, "ppt"))
+    {
+        // The presentation is Office Open XML, so its name says so.
+        const CString strPath = CString(pszPath) + "x";
+        if (strPath.GetLength() >= 260)
+        {
+            SetError(pstrError, "the output path is over the limit of 259 bytes");
+            return false;
+        }
+        return ExportPowerPoint(doc, strPath, draw, pstrError);
+    }
+    SetError(pstrError, LoadProgramString(40411));
+    return false;
+}

@@ -1,0 +1,164 @@
+#include "shell/ExportMode.h"
+#include "shell/OlvoCommandLineInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+COlvoCommandLineInfo Parse(const std::vector<const char*>& args)
+{
+    std::vector<const char*> argv{"Tivanex"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    COlvoCommandLineInfo info;
+    info.ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    return info;
+}
+} // namespace
+
+struct CommandLineCase
+{
+    const char* name;
+    std::vector<const char*> args;
+    bool bExport;
+    const char* pszFile;
+    const char* pszOutput;
+    int nPage;
+    int nShellCommand;
+    bool bSplash;
+};
+
+TEST(CommandLineTest, ParsesExportAndFrameworkArguments)
+{
+    using C = COlvoCommandLineInfo;
+    const CommandLineCase cases[] = {
+        {"upper-case switch, document only", {"/E", "plan.tvx"}, true, "plan.tvx", "", 0, C::FileOpen, false},
+        {"dash switch with output and page",
+         {"-e", "plan.tvx", "out.png", "2"},
+         true,
+         "plan.tvx",
+         "out.png",
+         2,
+         C::FileOpen,
+         false},
+        {"absolute output path is a name",
+         {"/e", "plan.tvx", "/tmp/p.pdf"},
+         true,
+         "plan.tvx",
+         "/tmp/p.pdf",
+         0,
+         C::FileOpen,
+         false},
+        {"windows output path",
+         {"/e", "plan.tvx", "C:\\tmp\\p.pdf"},
+         true,
+         "plan.tvx",
+         "C:\\tmp\\p.pdf",
+         0,
+         C::FileOpen,
+         false},
+        {"fourth parameter ignored",
+         {"/e", "plan.tvx", "out.png", "3", "9"},
+         true,
+         "plan.tvx",
+         "out.png",
+         3,
+         C::FileOpen,
+         false},
+        {"page reads leading digits", {"-E", "a.tvx", "b.gif", "12x"}, true, "a.tvx", "b.gif", 12, C::FileOpen, false},
+        {"page without digits is 0", {"-e", "a.tvx", "b.gif", "x1"}, true, "a.tvx", "b.gif", 0, C::FileOpen, false},
+        {"huge page number saturates",
+         {"-e", "a.tvx", "b.gif", "99999999999999999999"},
+         true,
+         "a.tvx",
+         "b.gif",
+         0x7FFFFFFF,
+         C::FileOpen,
+         false},
+        {"no switch opens the document", {"plan.tvx"}, false, "plan.tvx", "", 0, C::FileOpen, true},
+        {"absolute document without switch", {"/home/u/plan.tvx"}, false, "/home/u/plan.tvx", "", 0, C::FileOpen, true},
+        {"nothing at all", {}, false, "", "", 0, C::FileNew, true},
+        {"nologo only hides the splash", {"/nologo"}, false, "", "", 0, C::FileNew, false},
+        {"print switch", {"/p", "plan.tvx"}, false, "plan.tvx", "", 0, C::FilePrint, true},
+        // The first parameter after the switch is the framework's even when it
+        // is a switch, so the names move up one place.
+        {"switch in the document's place",
+         {"/e", "/nologo", "plan.tvx", "x.bmp"},
+         true,
+         "",
+         "plan.tvx",
+         0,
+         C::FileOpen,
+         false},
+    };
+    for (const CommandLineCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const COlvoCommandLineInfo info = Parse(c.args);
+        EXPECT_EQ(info.m_bExport, c.bExport);
+        EXPECT_STREQ(info.m_strFileName, c.pszFile);
+        EXPECT_STREQ(info.m_strOutputName, c.pszOutput);
+        EXPECT_EQ(info.m_nPageIndex, c.nPage);
+        EXPECT_EQ(info.m_nShellCommand, c.nShellCommand);
+        EXPECT_EQ(info.m_bShowSplash, c.bSplash);
+    }
+}
+
+TEST(CommandLineTest, SwitchesAreTold)
+{
+    EXPECT_TRUE(COlvoCommandLineInfo::IsSwitch("/e"));
+    EXPECT_TRUE(COlvoCommandLineInfo::IsSwitch("-E"));
+    EXPECT_TRUE(COlvoCommandLineInfo::IsSwitch("/Embedding"));
+    EXPECT_FALSE(COlvoCommandLineInfo::IsSwitch("/tmp/out.png"));
+    EXPECT_FALSE(COlvoCommandLineInfo::IsSwitch("/"));
+    EXPECT_FALSE(COlvoCommandLineInfo::IsSwitch("-"));
+    EXPECT_FALSE(COlvoCommandLineInfo::IsSwitch("plan.tvx"));
+}
+
+TEST(CommandLineTest, OutputPathFollowsTheDocument)
+{
+    struct Case
+    {
+        const char* name;
+        const char* pszDocument;
+        const char* pszOutput;
+        const char* pszExpected;
+    };
+    const Case cases[] = {
+        {"default name beside the document", "/d/plan.tvx", "", "/d/plan.jpg"},
+        {"default name in the current folder", "plan.tvx", "", "plan.jpg"},
+        {"dotted folder name left alone", "/d/v1.2/plan", "", "/d/v1.2/plan.jpg"},
+        {"dotted folder, dotted name", "/d/v1.2/plan.tvx", "", "/d/v1.2/plan.jpg"},
+        {"only the last extension goes", "/d/a.b.tvx", "", "/d/a.b.jpg"},
+        {"name without folder goes beside the document", "/d/plan.tvx", "out.png", "/d/out.png"},
+        {"relative document folder", "samples/plan.tvx", "out.png", "samples/out.png"},
+        {"document without folder", "plan.tvx", "out.png", "out.png"},
+        {"backslash folder of the document", "C:\\d\\plan.tvx", "out.png", "C:\\d\\out.png"},
+        {"output with folder unchanged", "/d/plan.tvx", "/tmp/p.pdf", "/tmp/p.pdf"},
+        {"relative output with folder unchanged", "/d/plan.tvx", "sub/p.pdf", "sub/p.pdf"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CString strPath;
+        ASSERT_TRUE(BuildExportOutputPath(c.pszDocument, c.pszOutput, strPath));
+        EXPECT_STREQ(strPath, c.pszExpected);
+    }
+}
+
+TEST(CommandLineTest, OutputPathOverTheLimitIsRefused)
+{
+    const std::string folder = "/" + std::string(250, 'f') + "/";
+    CString strPath;
+    CString strError;
+    // 259 bytes still fit; 260 do not.
+    EXPECT_TRUE(BuildExportOutputPath((folder + "p.tvx").c_str(), "", strPath, &strError));
+    EXPECT_EQ(strPath.GetLength(), 257);
+    EXPECT_TRUE(BuildExportOutputPath((folder + "p.tvx").c_str(), "abc.png", strPath, &strError));
+    EXPECT_EQ(strPath.GetLength(), 259);
+    EXPECT_FALSE(BuildExportOutputPath((folder + "p.tvx").c_str(), "abcd.png", strPath, &strError));
+    EXPECT_NE(std::string(strError).find("limit"), std::string::npos) << strError.GetString();
+    EXPECT_FALSE(BuildExportOutputPath("/d/p.tvx", (std::string(5000, 'x') + "/a.png").c_str(), strPath));
+}

@@ -1,0 +1,197 @@
+// Export mode end to end: the built Tivanex run as a child process for its
+// exit statuses and messages, and export mode run in this process to show
+// that no window is ever made.
+#include "shell/ExportMode.h"
+#include "document/OlvoDoc.h"
+#include "framework/core/MessageBoxCore.h"
+#include "shell/ExportStartup.h"
+#include "shell/OlvoCommandLineInfo.h"
+#include "tests/shell/ExportTestDocument.h"
+#include "tests/support/QtApp.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const std::string kTivanex = std::string(TIVANE_BINARY_DIR) + "/bin/Tivanex";
+
+struct RunResult
+{
+    int nStatus = -1;
+    std::string err;
+};
+
+std::string Quote(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Runs Tivanex with the arguments in the scratch folder's environment (the
+// scratch folder has set HOME and the XDG folders), standard error captured.
+RunResult RunTivanex(const std::vector<std::string>& args, const fs::path& errFile)
+{
+    std::string command = Quote(kTivanex);
+    for (const std::string& a : args)
+        command += " " + Quote(a);
+    command += " </dev/null >/dev/null 2>" + Quote(errFile.string());
+    RunResult result;
+    const int raw = std::system(command.c_str());
+    result.nStatus = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream in(errFile, std::ios::binary);
+    result.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return result;
+}
+
+int CountLines(const std::string& text)
+{
+    int n = 0;
+    for (char c : text)
+        n += c == '\n';
+    return n;
+}
+
+// Counts every widget that becomes a window or is shown while it lives.
+class CWindowWatch : public QObject
+{
+public:
+    CWindowWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~CWindowWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int m_nWindows = 0;
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        if ((pEvent->type() == QEvent::Show || pEvent->type() == QEvent::WinIdChange ||
+             pEvent->type() == QEvent::PlatformSurface) &&
+            pObject->isWidgetType() && static_cast<QWidget*>(pObject)->isWindow())
+            ++m_nWindows;
+        return false;
+    }
+};
+} // namespace
+
+class ExportModeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureQtApp();
+        InstallProgramServices();
+        fs::create_directory(scratch.Root() / "docs");
+        fs::create_directory(scratch.Root() / "out.d");
+        document = scratch.Root() / "docs" / "plan.tvx";
+        COlvoDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        FillExportDocument(doc);
+        ASSERT_TRUE(doc.OnSaveDocument(document.c_str()));
+        ASSERT_TRUE(fs::exists(kTivanex)) << kTivanex << " is not built";
+    }
+
+    fs::path Err() const { return scratch.Root() / "stderr.txt"; }
+
+    CScratchFolder scratch;
+    fs::path document;
+};
+
+TEST_F(ExportModeTest, WritesThePageAndExitsZero)
+{
+    // Output name without a folder: beside the document.
+    RunResult r = RunTivanex({"/e", document.string(), "out.png", "0"}, Err());
+    EXPECT_EQ(r.nStatus, 0) << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    const QImage image(QString::fromStdString((scratch.Root() / "docs" / "out.png").string()));
+    EXPECT_FALSE(image.isNull());
+
+    // No output name: a JPEG named after the document.
+    r = RunTivanex({"-E", document.string()}, Err());
+    EXPECT_EQ(r.nStatus, 0) << r.err;
+    EXPECT_TRUE(fs::exists(scratch.Root() / "docs" / "plan.jpg"));
+
+    // A full path, in a dotted folder.
+    const fs::path full = scratch.Root() / "out.d" / "page.dvt";
+    r = RunTivanex({"-e", document.string(), full.string()}, Err());
+    EXPECT_EQ(r.nStatus, 0) << r.err;
+    EXPECT_TRUE(fs::exists(full));
+
+    // The settings were read and written as in any run.
+    EXPECT_FALSE(fs::is_empty(scratch.Root() / "config"));
+}
+
+TEST_F(ExportModeTest, PageOutsideTheDocumentExportsTheCurrentPageWithAWarning)
+{
+    const fs::path out = scratch.Root() / "out.d" / "far.dvt";
+    const RunResult r = RunTivanex({"/e", document.string(), out.string(), "57"}, Err());
+    EXPECT_EQ(r.nStatus, 0) << r.err;
+    EXPECT_EQ(CountLines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("warning"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("57"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(out));
+}
+
+TEST_F(ExportModeTest, EachFailureHasItsStatusAndOneLine)
+{
+    fs::create_directory(scratch.Root() / "locked");
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+        int nStatus;
+    };
+    const std::string longName = "/" + std::string(300, 'x') + "/a.png";
+    const std::string junk = (scratch.Root() / "junk.tvx").string();
+    std::ofstream(junk) << "this is not a compound file";
+    const Case cases[] = {
+        {"no document", {"/e"}, ExportNoDocument},
+        {"missing document", {"/e", (scratch.Root() / "none.tvx").string(), "a.png"}, ExportOpenFailed},
+        {"damaged document", {"/e", junk, "a.png"}, ExportOpenFailed},
+        {"output path over the limit", {"/e", document.string(), longName}, ExportBadOutputPath},
+        {"unknown extension", {"/e", document.string(), "a.xyz"}, ExportFailed},
+        {"wmf not recorded yet", {"/e", document.string(), "a.wmf"}, ExportFailed},
+        {"missing output folder", {"/e", document.string(), (scratch.Root() / "no/a.png").string()}, ExportFailed},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const RunResult r = RunTivanex(c.args, Err());
+        EXPECT_EQ(r.nStatus, c.nStatus) << r.err;
+        EXPECT_EQ(CountLines(r.err), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("Tivanex: ", 0), 0u) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(scratch.Root() / "docs" / "a.xyz"));
+}
+
+TEST_F(ExportModeTest, CreatesNoWindow)
+{
+    COlvoCommandLineInfo info;
+    const std::string out = (scratch.Root() / "docs" / "inproc.png").string();
+    const char* argv[] = {"Tivanex", "/e", document.c_str(), out.c_str(), "0"};
+    info.ParseCommandLine(5, argv);
+    const int nBefore = static_cast<int>(QApplication::topLevelWidgets().size());
+    CWindowWatch watch;
+    std::FILE* pErr = std::tmpfile();
+    ASSERT_NE(pErr, nullptr);
+    EXPECT_EQ(RunExportProcess(info, DrawPageForExport, pErr), ExportWritten);
+    std::fclose(pErr);
+    PumpPending();
+    EXPECT_EQ(watch.m_nWindows, 0);
+    EXPECT_EQ(static_cast<int>(QApplication::topLevelWidgets().size()), nBefore);
+    EXPECT_TRUE(fs::exists(out));
+}
