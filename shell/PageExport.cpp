@@ -49,26 +49,11 @@ CString Describe(CException* e, const char* pszFallback)
 
 bool SaveBytes(const char* pszPath, const void* pData, size_t nSize, CString* pstrError)
 {
-    CSafeSaveFile file;
     CFileException fe;
-    if (!file.Begin(pszPath, &fe))
-    {
-        SetError(pstrError, Describe(&fe, "the file cannot be written"));
-        return false;
-    }
-    try
-    {
-        file.Write(pData, static_cast<UINT>(nSize));
-        file.Commit();
-    }
-    catch (CException* e)
-    {
-        file.Abort();
-        SetError(pstrError, Describe(e, "the file cannot be written"));
-        e->Delete();
-        return false;
-    }
-    return true;
+    if (SaveFileBytes(pszPath, pData, nSize, &fe))
+        return true;
+    SetError(pstrError, Describe(&fe, "the file cannot be written"));
+    return false;
 }
 
 bool ReadWholeFile(const char* pszPath, std::vector<BYTE>& bytes)

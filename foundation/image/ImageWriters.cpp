@@ -89,23 +89,7 @@ bool WriteImageFile(const CString& path, const std::vector<BYTE>& bytes)
 {
     // Through the save helper: a picture that fails half-way leaves the one it
     // was to replace as it was.
-    CSafeSaveFile file;
-    if (!file.Begin(path))
-        return false;
-    auto e = CatchException<CException>([&] {
-        size_t done = 0;
-        while (done < bytes.size())
-        {
-            UINT n = static_cast<UINT>(std::min<size_t>(bytes.size() - done, 0x40000000));
-            file.Write(bytes.data() + done, n);
-            done += n;
-        }
-        file.Commit();
-    });
-    if (!e)
-        return true;
-    file.Abort();
-    return false;
+    return SaveFileBytes(path, bytes.data(), bytes.size());
 }
 
 bool EncodePng(const void* colorsAndBits, const BITMAP& bm, std::vector<BYTE>& out)

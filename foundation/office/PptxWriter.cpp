@@ -561,27 +561,5 @@ bool CPptxWriter::Save(const CString& path, CFileException* pError) const
         }
         return false;
     }
-    CSafeSaveFile file;
-    if (!file.Begin(path, pError))
-        return false;
-    auto e = CatchException<CFileException>([&] {
-        size_t done = 0;
-        while (done < bytes.size())
-        {
-            UINT n = static_cast<UINT>(std::min<size_t>(bytes.size() - done, 0x40000000));
-            file.Write(bytes.data() + done, n);
-            done += n;
-        }
-        file.Commit();
-    });
-    if (!e)
-        return true;
-    file.Abort();
-    if (pError != nullptr)
-    {
-        pError->m_cause = e->m_cause;
-        pError->m_lOsError = e->m_lOsError;
-        pError->m_strFileName = path;
-    }
-    return false;
+    return SaveFileBytes(path, bytes.data(), bytes.size(), pError);
 }

@@ -3,6 +3,7 @@
 #include "framework/core/CodePage.h"
 #include "framework/os/Sleep.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -382,4 +383,37 @@ void CSafeSaveFile::Release()
     m_hFolder = -1;
     m_hLock = -1;
     m_bCloseOnDelete = false;
+}
+
+bool SaveFileBytes(const char* lpszFileName, const void* pData, size_t nSize, CFileException* pError)
+{
+    CSafeSaveFile file;
+    if (!file.Begin(lpszFileName, pError))
+        return false;
+    try
+    {
+        const BYTE* p = static_cast<const BYTE*>(pData);
+        // Write takes a UINT count: large files go in parts.
+        constexpr size_t kPart = 0x40000000;
+        for (size_t done = 0; done < nSize;)
+        {
+            const size_t n = std::min(nSize - done, kPart);
+            file.Write(p + done, static_cast<UINT>(n));
+            done += n;
+        }
+        file.Commit();
+    }
+    catch (CFileException* e)
+    {
+        file.Abort();
+        if (pError != nullptr)
+        {
+            pError->m_cause = e->m_cause;
+            pError->m_lOsError = e->m_lOsError;
+            pError->m_strFileName = lpszFileName;
+        }
+        e->Delete();
+        return false;
+    }
+    return true;
 }

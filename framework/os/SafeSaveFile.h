@@ -112,3 +112,7 @@ private:
     uid_t m_targetUid = 0;
     gid_t m_targetGid = 0;
 };
+
+// Writes the bytes as the whole new content of the file through the safe
+// save. False, with pError filled and the old file kept, when it could not.
+bool SaveFileBytes(const char* lpszFileName, const void* pData, size_t nSize, CFileException* pError = nullptr);

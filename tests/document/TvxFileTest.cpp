@@ -12,6 +12,7 @@
 #include "framework/storage/Storage.h"
 #include "model/element/OlvoObject.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/RunCommand.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -168,24 +169,6 @@ std::vector<BYTE> MakeContents(const Fixture& f)
 }
 
 // ---- outside tools
-
-bool RunCommand(const std::string& command, std::string& output)
-{
-    output.clear();
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return false;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    return pclose(pipe) == 0;
-}
-
-std::string Python()
-{
-    return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-}
 
 bool Have(const std::string& probe)
 {

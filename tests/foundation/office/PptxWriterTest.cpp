@@ -2,6 +2,7 @@
 
 #include "framework/gdi/EmfPlayer.h"
 #include "framework/gdi/MetaFileDC.h"
+#include "tests/support/RunCommand.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -131,24 +132,6 @@ TEST(PptxWriter, FitsAndCentresEveryShape)
         EXPECT_EQ(p.cx, s.place.cx);
         EXPECT_EQ(p.cy, s.place.cy);
     }
-}
-
-bool RunCommand(const std::string& command, std::string& output)
-{
-    output.clear();
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return false;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    return pclose(pipe) == 0;
-}
-
-std::string Python()
-{
-    return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
 }
 
 // Checks the package with python's zipfile and XML parser and prints, for

@@ -1,5 +1,6 @@
 #include "foundation/office/XmlWriter.h"
 
+#include "tests/support/RunCommand.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -99,24 +100,6 @@ TEST(XmlWriter, RefusesMisuse)
         EXPECT_THROW(xml.EndElement(), std::logic_error);
         EXPECT_THROW(xml.Finish(), std::logic_error);
     }
-}
-
-bool RunCommand(const std::string& command, std::string& output)
-{
-    output.clear();
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return false;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    return pclose(pipe) == 0;
-}
-
-std::string Python()
-{
-    return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
 }
 
 std::string Hex(const std::string& bytes)

@@ -4,6 +4,7 @@
 // damaged files.
 #include "framework/storage/Storage.h"
 #include "framework/core/Archive.h"
+#include "tests/support/RunCommand.h"
 #include "tests/support/SaveChecks.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -60,26 +61,6 @@ std::string Hex(const std::string& s)
         out.push_back(digits[c & 15]);
     }
     return out;
-}
-
-// Runs a command and gives what it printed, or nothing when it failed.
-bool RunCommand(const std::string& command, std::string& output)
-{
-    output.clear();
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return false;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    return pclose(pipe) == 0;
-}
-
-// Debian's python, where python3-olefile installs.
-std::string Python()
-{
-    return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
 }
 
 bool HaveOlefile()
