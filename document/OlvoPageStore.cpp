@@ -44,17 +44,12 @@ constexpr size_t kTextBlockSize = 256;
 // Older formats keep the background kind at 452 and lengths in millimetres.
 constexpr LONG kOldLengthFactor = 10;
 
-// What the archive can still deliver. A loading archive reads ahead; Flush
-// hands those bytes back so the file stands where the archive does.
+// What the archive can still deliver.
 ULONGLONG RemainingBytes(CArchive& ar)
 {
     try
     {
-        ar.Flush();
-        const CFile* pFile = ar.GetFile();
-        const ULONGLONG nLength = pFile->GetLength();
-        const ULONGLONG nPos = pFile->GetPosition();
-        return nLength > nPos ? nLength - nPos : 0;
+        return ar.GetRemainingLength();
     }
     catch (CException* e)
     {

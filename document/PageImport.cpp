@@ -191,15 +191,6 @@ void ScaleWrittenPaper(PageRecord& record, const PageRecord& before)
     }
 }
 
-ULONGLONG RemainingBytes(CArchive& ar)
-{
-    ar.Flush();
-    const CFile* pFile = ar.GetFile();
-    const ULONGLONG nLength = pFile->GetLength();
-    const ULONGLONG nPos = pFile->GetPosition();
-    return nLength > nPos ? nLength - nPos : 0;
-}
-
 } // namespace
 
 BOOL COlvoDoc::ImportPageFile(int nIndex, const char* pszPath)
@@ -275,7 +266,7 @@ BOOL COlvoDoc::ImportTextPage(int nIndex, CArchive& ar)
     COlvoPage* pPage = GetPage(nIndex);
     if (pPage == nullptr)
         return FALSE;
-    if (RemainingBytes(ar) > kMaxTextFile)
+    if (ar.GetRemainingLength() > kMaxTextFile)
         AfxThrowArchiveException(CArchiveException::generic);
 
     // Every line is read and checked before the page changes.

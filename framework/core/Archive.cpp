@@ -128,6 +128,14 @@ void CArchive::Write(const void* lpBuf, UINT nMax)
     }
 }
 
+ULONGLONG CArchive::GetRemainingLength() const
+{
+    const ULONGLONG nLength = m_pFile->GetLength();
+    const ULONGLONG nPos = m_pFile->GetPosition();
+    const ULONGLONG nAhead = IsLoading() && m_nCur < m_nMax ? static_cast<ULONGLONG>(m_nMax - m_nCur) : 0;
+    return (nLength > nPos ? nLength - nPos : 0) + nAhead;
+}
+
 void CArchive::Flush()
 {
     CheckOpen();

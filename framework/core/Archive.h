@@ -50,6 +50,10 @@ public:
     // Call Flush first when mixing direct file access with the archive.
     CFile* GetFile() const { return m_pFile; }
 
+    // Loading: the bytes still to be read from where the archive stands,
+    // read-ahead included. Throws as the file's GetLength does.
+    ULONGLONG GetRemainingLength() const;
+
     // Raw bytes. Read returns fewer than asked only at the end of the file.
     UINT Read(void* lpBuf, UINT nMax);
     void Write(const void* lpBuf, UINT nMax);

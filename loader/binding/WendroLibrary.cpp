@@ -1,40 +1,41 @@
 #include "loader/binding/WendroLibrary.h"
 
-#include <climits>
-#include <dlfcn.h>
-#include <unistd.h>
+#include "framework/core/CodePage.h"
+#include "framework/os/Library.h"
+#include "framework/os/SpecialFolders.h"
 
 namespace
 {
 
-template <class Proc> bool Resolve(void* hModule, const char* pszName, Proc& rProc)
+template <class Proc> bool Resolve(HMODULE hModule, const char* pszName, Proc& rProc)
 {
-    rProc = reinterpret_cast<Proc>(dlsym(hModule, pszName));
+    rProc = reinterpret_cast<Proc>(GetProcAddress(hModule, pszName));
     return rProc != nullptr;
+}
+
+// In the running program's own folder, code-page-932 bytes; empty when the
+// program's path cannot be read.
+CString LibraryPath()
+{
+    const CString strProgram = GetExecutablePath();
+    const int nSlash = strProgram.ReverseFind('/');
+    if (nSlash < 0)
+        return CString();
+    return strProgram.Left(nSlash + 1) + kWendroLibraryName;
 }
 
 } // namespace
 
 std::string CWendroLibrary::GetLibraryPath()
 {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0 || buf[0] != '/')
-        return std::string();
-    std::string path(buf, static_cast<size_t>(n));
-    path.resize(path.rfind('/') + 1);
-    return path + kWendroLibraryName;
+    return Cp932ToUtf8(LibraryPath().Str());
 }
 
 bool CWendroLibrary::Load()
 {
     if (IsLoaded())
         return true;
-    const std::string path = GetLibraryPath();
-    if (path.empty())
-        return false;
-    // A path with a slash is opened as it is, with no search.
-    m_hModule = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    m_hModule = AfxLoadLibrary(LibraryPath());
     if (m_hModule == nullptr)
         return false;
     if (Resolve(m_hModule, kWendroGetFileInfo, m_pfnGetFileInfo) &&
@@ -54,7 +55,6 @@ void CWendroLibrary::Free()
     m_pfnFreeFile = nullptr;
     m_pfnLoadParts = nullptr;
     m_pfnFreeParts = nullptr;
-    if (m_hModule != nullptr)
-        dlclose(m_hModule);
+    AfxFreeLibrary(m_hModule);
     m_hModule = nullptr;
 }

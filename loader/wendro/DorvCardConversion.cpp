@@ -1,7 +1,7 @@
 #include "loader/wendro/DorvCardConversion.h"
 
 #include "foundation/text/JapaneseText.h"
-#include "framework/core/CodePage.h"
+#include "loader/wendro/DorvDocumentConversion.h"
 #include "loader/wendro/DorvHeap.h"
 #include "loader/wendro/WendroStringTable.h"
 #include "model/element/ObjectData.h"
@@ -37,29 +37,6 @@ std::string FieldText(const char* p, size_t nWidth)
 template <size_t N> void CopyText(char (&target)[N], const std::string& text, int nLimit = static_cast<int>(N) - 1)
 {
     CopyStringTruncated(target, text.c_str(), std::min(nLimit, static_cast<int>(N) - 1));
-}
-
-// Full-width digits "０" to "９" (82 4F .. 82 58) as ASCII digits; other
-// double-byte characters whole.
-std::string HalfWidthDigits(const std::string& name)
-{
-    std::string out;
-    for (size_t i = 0; i < name.size(); ++i)
-    {
-        const BYTE b = static_cast<BYTE>(name[i]);
-        if (IsDBCSLeadByte(b) && i + 1 < name.size())
-        {
-            const BYTE trail = static_cast<BYTE>(name[i + 1]);
-            if (b == 0x82 && trail >= 0x4F && trail <= 0x58)
-                out += static_cast<char>('0' + (trail - 0x4F));
-            else
-                out.append(name, i, 2);
-            ++i;
-            continue;
-        }
-        out += name[i];
-    }
-    return out;
 }
 
 void TakeFont(const DorvFontRecord& font, FontRecord& target)
@@ -180,7 +157,7 @@ void ConvertCard(const DorvCardRecord& card, const DorvDocumentBlock& document, 
     if (nType == DorvCardRecord::TypeDocumentInfo)
         CopyText(element.DiagramStyle.Name, kNoteName);
     else
-        CopyText(element.DiagramStyle.Name, HalfWidthDigits(styleName));
+        CopyText(element.DiagramStyle.Name, HalfWidthDigits(styleName, false));
     StyleData& title = element.Property.Card.TitleStyle;
     const std::string firstStyle = FieldText(document.Styles[0].Name, sizeof document.Styles[0].Name);
     if (nType == DorvCardRecord::TypeCard)

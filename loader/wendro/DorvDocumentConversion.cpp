@@ -104,6 +104,15 @@ std::string StyleLookupName(const DorvStyleEntry& entry)
         return kCard;
     if (name == kFourItemNote)
         return kNote;
+    return HalfWidthDigits(name, true);
+}
+
+} // namespace
+
+std::string HalfWidthDigits(const std::string& name, bool bKeepZero)
+{
+    // "０" .. "９" are 82 4F .. 82 58.
+    const BYTE nFirst = bKeepZero ? 0x50 : 0x4F;
     std::string out;
     for (size_t i = 0; i < name.size(); ++i)
     {
@@ -111,9 +120,8 @@ std::string StyleLookupName(const DorvStyleEntry& entry)
         if (IsDBCSLeadByte(b) && i + 1 < name.size())
         {
             const BYTE trail = static_cast<BYTE>(name[i + 1]);
-            // "１" .. "９" are 82 50 .. 82 58; "０" (82 4F) stays.
-            if (b == 0x82 && trail >= 0x50 && trail <= 0x58)
-                out += static_cast<char>('1' + (trail - 0x50));
+            if (b == 0x82 && trail >= nFirst && trail <= 0x58)
+                out += static_cast<char>('0' + (trail - 0x4F));
             else
                 out.append(name, i, 2);
             ++i;
@@ -123,8 +131,6 @@ std::string StyleLookupName(const DorvStyleEntry& entry)
     }
     return out;
 }
-
-} // namespace
 
 COLORREF DorvPaletteColor(int nIndex)
 {

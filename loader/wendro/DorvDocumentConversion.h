@@ -7,9 +7,15 @@
 
 #include "loader/wendro/DorvRecords.h"
 
+#include <string>
+
 class CStyleTable;
 struct DocumentSettings;
 struct PageRecord;
+
+// A Shift-JIS name with its full-width digits as ASCII digits ("０" kept
+// full-width with bKeepZero), other double-byte characters whole.
+std::string HalfWidthDigits(const std::string& name, bool bKeepZero);
 
 // The sixteen-colour palette of grid colours; an index above 15 takes 15.
 COLORREF DorvPaletteColor(int nIndex);

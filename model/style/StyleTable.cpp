@@ -223,11 +223,7 @@ void CStyleTable::Load(CArchive& ar, int bPacked)
     ar >> strNumberedFormat;
 
     // Refuse a count the rest of the stream cannot hold before allocating.
-    ar.Flush();
-    const CFile* pFile = ar.GetFile();
-    const ULONGLONG nLength = pFile->GetLength();
-    const ULONGLONG nPosition = pFile->GetPosition();
-    const ULONGLONG nRemaining = nLength > nPosition ? nLength - nPosition : 0;
+    const ULONGLONG nRemaining = ar.GetRemainingLength();
     const ULONGLONG nMinEntrySize = bPacked != 0 ? kMinPackedEntrySize : kRawEntrySize;
     if (static_cast<ULONGLONG>(nCount) > nRemaining / nMinEntrySize)
         AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);

@@ -300,6 +300,24 @@ TEST(ArchiveFile, CloseLeavesALoadedFileAtTheArchivePosition)
     EXPECT_EQ(file.GetPosition(), 4u);
 }
 
+TEST(ArchiveFile, RemainingLengthCountsTheReadAhead)
+{
+    CMemFile file;
+    const Bytes data(1000, 0x55);
+    file.Write(data.data(), 1000);
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load, 256);
+    EXPECT_EQ(ar.GetRemainingLength(), 1000u);
+    DWORD dw;
+    ar >> dw;
+    // The archive has read a buffer ahead; what is left is counted from
+    // where it stands.
+    EXPECT_EQ(ar.GetRemainingLength(), 996u);
+    Bytes rest(996);
+    EXPECT_EQ(ar.Read(rest.data(), 996), 996u);
+    EXPECT_EQ(ar.GetRemainingLength(), 0u);
+}
+
 TEST(ArchiveFile, AbortWritesNothingAndFlushWritesTheBuffer)
 {
     CMemFile file;

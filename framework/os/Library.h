@@ -1,0 +1,15 @@
+// Loading a shared library at the moment of use. Only an absolute path is
+// opened, so neither the current folder nor a library search path can put
+// another file of that name in its place.
+#pragma once
+
+#include "framework/core/Types.h"
+
+using HMODULE = void*;
+
+// The library at the absolute path (code-page-932 bytes), or null when the
+// path is not absolute or the library cannot be loaded.
+HMODULE AfxLoadLibrary(const char* lpszAbsolutePath);
+// The exported symbol of that name, or null.
+void* GetProcAddress(HMODULE hModule, const char* lpszProcName);
+void AfxFreeLibrary(HMODULE hModule);
