@@ -7,6 +7,7 @@
 #include "framework/core/Archive.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
+#include "framework/core/FileBytes.h"
 #include "framework/os/InstanceFolder.h"
 #include "framework/os/Profile.h"
 #include "framework/win/CommandIds.h"
@@ -22,7 +23,6 @@
 #include "model/settings/StyleSettings.h"
 
 #include <cstring>
-#include <fstream>
 
 IMPLEMENT_DYNCREATE(COlvoDoc, CDocument)
 
@@ -38,7 +38,7 @@ int g_nNewDocumentCount = 0;
 
 // Background pictures of the default forms are files; a page keeps its own
 // copy of the bytes. Larger files are not taken as backgrounds.
-constexpr std::streamoff kMaxBackgroundBytes = 64 * 1024 * 1024;
+constexpr ULONGLONG kMaxBackgroundBytes = 64 * 1024 * 1024;
 
 bool HasTmpExtension(const char* pszPath)
 {
@@ -55,17 +55,7 @@ int PaperToPixels(LONG nTenths)
 std::vector<BYTE> ReadBackgroundFile(const CString& strPath)
 {
     std::vector<BYTE> bytes;
-    if (strPath.IsEmpty())
-        return bytes;
-    std::ifstream in(static_cast<const char*>(strPath), std::ios::binary | std::ios::ate);
-    if (!in)
-        return bytes;
-    const std::streamoff nSize = in.tellg();
-    if (nSize <= 0 || nSize > kMaxBackgroundBytes)
-        return bytes;
-    bytes.resize(static_cast<size_t>(nSize));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), nSize))
+    if (strPath.IsEmpty() || !ReadFileBytes(strPath, bytes, kMaxBackgroundBytes))
         bytes.clear();
     return bytes;
 }

@@ -11,6 +11,7 @@ PACKAGES=(
     zlib1g-dev libpng-dev libgd-dev libjpeg62-turbo-dev
     libfreetype-dev libfontconfig-dev fontconfig fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2
     poppler-utils
+    python3-pil libwmf-bin inkscape # independent readers of the images and metafiles an export writes
     libgsf-1-dev
     libzip-dev # the zip container of PowerPoint presentations
     python3-olefile libole-storage-lite-perl # independent compound-file reader and writer for the storage tests

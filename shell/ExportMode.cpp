@@ -3,6 +3,7 @@
 #include "document/OlvoDoc.h"
 #include "framework/core/MessageBoxCore.h"
 #include "framework/core/Types.h"
+#include "framework/os/ProcessArguments.h"
 #include "shell/OlvoCommandLineInfo.h"
 
 #include <cstring>
@@ -31,8 +32,7 @@ void PrintLine(std::FILE* pErr, const char* pszPrefix, const char* pszText)
         line += (*p == '\r' || *p == '\n') ? ' ' : *p;
     while (!line.empty() && line.back() == ' ')
         line.pop_back();
-    std::fprintf(pErr, "%s\n", line.c_str());
-    std::fflush(pErr);
+    WriteConsoleLine(pErr, line.c_str());
 }
 
 // Every message box of the run is answered here: its text goes to standard

@@ -19,6 +19,7 @@ enum ExportStatus
     ExportOpenFailed = 3,    // the document could not be opened
     ExportBadOutputPath = 4, // the output path is refused (too long)
     ExportFailed = 5,        // the format is unknown or writing failed
+    ExportBadArgument = 6,   // an argument holds a character Shift-JIS cannot represent
 };
 
 // The output path: with no output name the document's path with the

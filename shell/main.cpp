@@ -2,6 +2,8 @@
 // today is export mode ("Tivanex /e document [output [page]]"), which needs
 // no window. Any other command line reports the version.
 #include "TivaneVersion.h"
+#include "framework/os/ProcessArguments.h"
+#include "shell/ExportMode.h"
 #include "shell/ExportStartup.h"
 #include "shell/OlvoCommandLineInfo.h"
 
@@ -25,10 +27,20 @@ void ExportModeQtMessages(QtMsgType type, const QMessageLogContext&, const QStri
 
 int main(int argc, char** argv)
 {
+    // File names arrive in UTF-8; the program keeps them in code page 932.
+    const CProcessArguments args(argc, argv);
     COlvoCommandLineInfo cmdInfo;
-    cmdInfo.ParseCommandLine(argc, argv);
+    cmdInfo.ParseCommandLine(args.Count(), args.Argv());
     if (cmdInfo.m_bExport)
     {
+        if (args.FirstUnrepresentable() >= 0)
+        {
+            // A name with '?' in place of a character would open or write
+            // some other file.
+            std::fprintf(stderr, "Tivanex: argument %d (%s) holds a character Shift-JIS cannot represent\n",
+                         args.FirstUnrepresentable(), argv[args.FirstUnrepresentable()]);
+            return ExportBadArgument;
+        }
         // Export mode shows nothing, so it needs no display at all.
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(ExportModeQtMessages);

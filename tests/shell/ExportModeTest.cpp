@@ -178,6 +178,29 @@ TEST_F(ExportModeTest, EachFailureHasItsStatusAndOneLine)
     EXPECT_FALSE(fs::exists(scratch.Root() / "docs" / "a.xyz"));
 }
 
+TEST_F(ExportModeTest, JapaneseNamesAndMessagesCrossTheTerminal)
+{
+    // Names arrive in UTF-8; the document and the output open by them.
+    const fs::path japanese = scratch.Root() / "docs" / "計画書.tvx";
+    fs::copy_file(document, japanese);
+    RunResult r = RunTivanex({"/e", japanese.string(), "出力.png", "0"}, Err());
+    EXPECT_EQ(r.nStatus, 0) << r.err;
+    EXPECT_TRUE(fs::exists(scratch.Root() / "docs" / "出力.png"));
+
+    // The program's own message comes out readable.
+    r = RunTivanex({"/e", japanese.string(), "出力.xyz", "0"}, Err());
+    EXPECT_EQ(r.nStatus, ExportFailed);
+    EXPECT_NE(r.err.find("指定されたファイル形式にはエクスポートすることはできません。"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("出力.xyz"), std::string::npos) << r.err;
+
+    // A name Shift-JIS cannot hold would become another name: refused.
+    r = RunTivanex({"/e", japanese.string(), "한국.png", "0"}, Err());
+    EXPECT_EQ(r.nStatus, ExportBadArgument);
+    EXPECT_EQ(CountLines(r.err), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("Tivanex: ", 0), 0u) << r.err;
+    EXPECT_FALSE(fs::exists(scratch.Root() / "docs" / "한국.png"));
+}
+
 TEST_F(ExportModeTest, CreatesNoWindow)
 {
     COlvoCommandLineInfo info;
