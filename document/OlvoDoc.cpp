@@ -88,20 +88,6 @@ void ApplyDataInfoItems(COlvoObject* pNote)
     pNote->FitToContent();
 }
 
-void DeleteFileQuietly(const char* pszPath)
-{
-    if (pszPath == nullptr || *pszPath == '\0')
-        return;
-    try
-    {
-        CFile::Remove(pszPath);
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-    }
-}
-
 // A file in the folder of another running instance, which may have taken
 // this "Progress File" entry over; its copy is not ours to delete.
 bool IsOtherInstanceFile(const CString& strPath)
@@ -377,7 +363,7 @@ BOOL COlvoDoc::OnSaveDocument(LPCSTR lpszPathName)
     }
     if (!m_strRecoveryPath.IsEmpty() && !IsTempDocumentFileName(lpszPathName))
     {
-        DeleteFileQuietly(m_strRecoveryPath);
+        DeleteFile(m_strRecoveryPath);
         m_strRecoveryPath.Empty();
     }
     return TRUE;
@@ -427,12 +413,12 @@ void COlvoDoc::OnCloseDocument()
         const CString strTemp = GetProgressFileTemp(nRecoveryIndex);
         if (!IsOtherInstanceFile(strTemp))
         {
-            DeleteFileQuietly(strTemp);
+            DeleteFile(strTemp);
             RemoveProgressFileEntry(nRecoveryIndex);
         }
     }
     if (!strRecoveryPath.IsEmpty())
-        DeleteFileQuietly(strRecoveryPath);
+        DeleteFile(strRecoveryPath);
 }
 
 BOOL COlvoDoc::DoSave(LPCSTR lpszPathName, BOOL bReplace)

@@ -6,6 +6,7 @@
 #include "framework/core/Archive.h"
 #include "framework/core/CodePage.h"
 #include "framework/core/File.h"
+#include "framework/core/FileBytes.h"
 #include "framework/win/Messages.h"
 #include "framework/win/WinApp.h"
 #include "framework/win/Wnd.h"
@@ -185,12 +186,6 @@ CString MakeSnapshotFile()
     return CString();
 }
 
-void RemoveFile(const CString& strFile)
-{
-    if (!strFile.IsEmpty())
-        unlink(Cp932ToUtf8(strFile.Str()).c_str());
-}
-
 void WriteFixed(CArchive& ar, const char* pszText, size_t nSize)
 {
     std::vector<char> block(nSize, 0);
@@ -360,11 +355,11 @@ void CUndoStore::DeleteFiles(bool bWithSteps)
     if (bWithSteps)
     {
         for (const Step& step : m_steps)
-            RemoveFile(step.strFile);
+            DeleteFile(step.strFile);
         m_steps.clear();
         m_nPosition = 0;
     }
-    RemoveFile(m_strCurrent);
+    DeleteFile(m_strCurrent);
     m_strCurrent.Empty();
     m_bCurrentLost = false;
 }
@@ -396,7 +391,7 @@ void CUndoStore::DeleteStep(int i)
 {
     if (i < 0 || i >= GetStepCount())
         return;
-    RemoveFile(m_steps[static_cast<size_t>(i)].strFile);
+    DeleteFile(m_steps[static_cast<size_t>(i)].strFile);
     m_steps.erase(m_steps.begin() + i);
     if (i < m_nPosition)
         --m_nPosition;
@@ -503,7 +498,7 @@ int CUndoStore::Redo()
     const int nResult = RestoreStep(nTarget, strFile);
     if (nResult == ResultDone && nTarget == n)
     {
-        RemoveFile(m_strCurrent);
+        DeleteFile(m_strCurrent);
         m_strCurrent.Empty();
     }
     return nResult;
@@ -526,7 +521,7 @@ void CUndoStore::DropFailedWrite(const CString& strFile)
 {
     if (strFile == m_strCurrent)
     {
-        RemoveFile(m_strCurrent);
+        DeleteFile(m_strCurrent);
         m_strCurrent.Empty();
         m_bCurrentLost = true;
         return;
@@ -580,7 +575,7 @@ CString CUndoStore::TakeSnapshot()
         // A page that cannot be written now cannot be written later either.
         e->Delete();
         std::free(mem.Detach());
-        RemoveFile(strFile);
+        DeleteFile(strFile);
         return CString();
     }
     catch (const std::bad_alloc&)
@@ -619,7 +614,7 @@ CString CUndoStore::TakeSnapshot()
             if (fd >= 0 && close(fd) != 0)
                 bOk = false;
             if (!bOk)
-                RemoveFile(strFile);
+                DeleteFile(strFile);
             return bOk ? strFile : CString();
         }
     }
@@ -642,7 +637,7 @@ CString CUndoStore::TakeSnapshot()
     catch (const std::bad_alloc&)
     {
     }
-    RemoveFile(strFile);
+    DeleteFile(strFile);
     return CString();
 }
 
@@ -805,7 +800,7 @@ bool CUndoStore::ProcessFinishedJobs(int nMax)
     {
         if (!pJob->bWritten)
         {
-            RemoveFile(pJob->strFile);
+            DeleteFile(pJob->strFile);
             if (pJob->pTracker && pJob->pTracker->pStore)
                 pJob->pTracker->pStore->DropFailedWrite(pJob->strFile);
         }

@@ -5,6 +5,7 @@
 #include "framework/core/CodePage.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
+#include "framework/core/FileBytes.h"
 #include "framework/win/ControlDefs.h"
 #include "framework/win/InputMethod.h"
 #include "framework/win/Keys.h"
@@ -647,7 +648,7 @@ void CRichTextBox::DeleteUndoFile(int& nFile)
     if (nFile == 0)
         return;
     const CString strName = UndoFileName(nFile);
-    std::remove(Cp932ToUtf8(strName.Str()).c_str());
+    DeleteFile(strName);
     nFile = 0;
 }
 
