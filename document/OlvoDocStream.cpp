@@ -194,6 +194,8 @@ void COlvoDoc::RepairLoadedObject(COlvoPage* pPage, COlvoObject* pObject, bool& 
         }
         if (pOwner != nullptr)
             pObject->SetOwner(pOwner);
+        else
+            pObject->m_ObjectData.OwnerID = 0; // names no element of the document
     }
     if (pObject->IsGanttChart())
         pObject->RecalcGanttSchedule();

@@ -513,7 +513,12 @@ void COlvoPage::LinkObjects()
                     pParent->m_ObjectData.Rect = rcParent;
             }
         }
-        link(e->m_pOwner, d.OwnerID);
+        // A nine-cell frame's owner may lie on another page: the document
+        // binds it once every page has loaded, so its number stays.
+        if (e->IsGrid(true))
+            e->m_pOwner = find(d.OwnerID);
+        else
+            link(e->m_pOwner, d.OwnerID);
         if (d.BorrowedObjectID != 0)
             link(e->m_pBorrowed, d.BorrowedObjectID);
     }
