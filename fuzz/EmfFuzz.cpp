@@ -1,9 +1,12 @@
 // Enhanced metafiles: reading the bytes and playing every record onto a
-// small raster context, plainly and with a quarter turn.
+// small raster context, plainly and with a quarter turn; then turning them
+// into a Windows metafile and playing that too.
 #include "framework/gdi/EmfPlayer.h"
+#include "framework/gdi/WmfConverter.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
@@ -21,6 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     PlayEnhMetaFile(&dc, h, &rc);
     XFORM turn{0, 1, -1, 0, 64, 0};
     PlayEnhMetaFileTransformed(&dc, h, &rc, &turn);
+    const std::vector<BYTE> wmf = EnhMetaFileToWmfBits(h->bytes.data(), h->bytes.size(), nullptr);
+    if (HENHMETAFILE back = SetWinMetaFileBits(static_cast<UINT>(wmf.size()), wmf.data(), nullptr, nullptr))
+    {
+        PlayEnhMetaFile(&dc, back, &rc);
+        DeleteEnhMetaFile(back);
+    }
     dc.SelectObject(old);
     DeleteEnhMetaFile(h);
     // As the program does when idle: otherwise each run keeps the wrapper of

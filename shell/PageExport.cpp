@@ -11,17 +11,17 @@
 #include "framework/core/Archive.h"
 #include "framework/core/Color.h"
 #include "framework/core/Exceptions.h"
+#include "framework/core/FileBytes.h"
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/MetaFileDC.h"
+#include "framework/gdi/WmfConverter.h"
 #include "framework/os/SafeSaveFile.h"
 #include "model/element/OlvoObject.h"
 #include "model/settings/SettingsProfile.h"
+#include "views/FrameOutline.h"
 #include "views/PageDrawing.h"
 
-#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,6 +34,8 @@ constexpr long long kMaxRasterPixels = 100LL * 1000 * 1000;
 // Deeper island trees are cut: a loaded chain has had its cycles repaired,
 // but a bound keeps a damaged one from exhausting the stack.
 constexpr int kMaxOutlineDepth = 256;
+// A one-page PDF larger than this is not ours.
+constexpr ULONGLONG kMaxPdfBytes = 1ULL << 30;
 
 void SetError(CString* pstrError, const CString& strText)
 {
@@ -54,15 +56,6 @@ bool SaveBytes(const char* pszPath, const void* pData, size_t nSize, CString* ps
         return true;
     SetError(pstrError, Describe(&fe, "the file cannot be written"));
     return false;
-}
-
-bool ReadWholeFile(const char* pszPath, std::vector<BYTE>& bytes)
-{
-    std::ifstream in(pszPath, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 // The page as an enhanced metafile at the zoom, drawn for the screen; null
@@ -117,17 +110,16 @@ bool ExportPdf(COlvoDoc& doc, int nPage, const char* pszPath, const PageDrawFunc
     if (strMetafile.IsEmpty() || strPdf.IsEmpty())
     {
         if (!strMetafile.IsEmpty())
-            std::remove(strMetafile.GetString());
+            DeleteFile(strMetafile);
         SetError(pstrError, "no temporary file can be made");
         return false;
     }
     bool bOk = false;
     if (HENHMETAFILE hemf = RecordPage(doc, nPage, 112, draw))
     {
-        std::FILE* f = std::fopen(strMetafile.GetString(), "wb");
-        bOk = f != nullptr && std::fwrite(hemf->bytes.data(), 1, hemf->bytes.size(), f) == hemf->bytes.size();
-        if (f != nullptr && std::fclose(f) != 0)
-            bOk = false;
+        HENHMETAFILE hCopy = CopyEnhMetaFile(hemf, strMetafile);
+        bOk = hCopy != nullptr;
+        DeleteEnhMetaFile(hCopy);
         DeleteEnhMetaFile(hemf);
     }
     if (!bOk)
@@ -137,14 +129,14 @@ bool ExportPdf(COlvoDoc& doc, int nPage, const char* pszPath, const PageDrawFunc
         CStringArray metafiles;
         metafiles.Add(strMetafile);
         std::vector<BYTE> bytes;
-        bOk = SaveAsPdf(metafiles, strPdf) && ReadWholeFile(strPdf.GetString(), bytes) && !bytes.empty();
+        bOk = SaveAsPdf(metafiles, strPdf) && ReadFileBytes(strPdf, bytes, kMaxPdfBytes) && !bytes.empty();
         if (!bOk)
             SetError(pstrError, "the PDF could not be made");
         else
             bOk = SaveBytes(pszPath, bytes.data(), bytes.size(), pstrError);
     }
-    std::remove(strMetafile.GetString());
-    std::remove(strPdf.GetString());
+    DeleteFile(strMetafile);
+    DeleteFile(strPdf);
     return bOk;
 }
 
@@ -220,9 +212,8 @@ bool ExportTemplate(COlvoDoc& doc, int nPage, const char* pszPath, CString* pstr
     return true;
 }
 
-bool ExportWmf(COlvoDoc& doc, int nPage, const char* pszPath, CString* pstrError)
+bool ExportWmf(COlvoDoc& doc, int nPage, const char* pszPath, const PageDrawFunction& draw, CString* pstrError)
 {
-    (void)pszPath;
     COlvoPage* pPage = doc.GetPage(nPage);
     const PageModeData* pForm = pPage != nullptr ? pPage->GetForm() : nullptr;
     int nInch = 0;
@@ -233,10 +224,32 @@ bool ExportWmf(COlvoDoc& doc, int nPage, const char* pszPath, CString* pstrError
         SetError(pstrError, "the page's paper has no size, so it cannot be written as a Windows metafile");
         return false;
     }
-    // The drawing layer records enhanced metafiles only; the 16-bit record
-    // form needs a recorder of its own there first.
-    SetError(pstrError, "writing Windows metafiles (.wmf) is not available yet");
-    return false;
+    // At this zoom a pixel of the recording is one unit of the header's
+    // box, which is the window the picture maps onto.
+    const int nZoom = MulDiv(nInch, 100, 86);
+    const PagePixels px = CPageDrawing::MeasurePage(*pPage, nZoom);
+    CMetaFileDC dc;
+    if (!dc.CreateEnhanced(nullptr, nullptr, nullptr, nullptr))
+    {
+        SetError(pstrError, "the page could not be recorded as a metafile");
+        return false;
+    }
+    dc.SetWindowOrg(-px.nLeft, -px.nTop);
+    draw(dc, doc, nPage, nZoom, RECT{0, 0, px.nPaperWidth, px.nPaperHeight});
+    HENHMETAFILE hemf = dc.CloseEnhanced();
+    const RECT rcWindow{0, 0, nRight, nBottom};
+    std::vector<BYTE> bits =
+        hemf != nullptr ? EnhMetaFileToWmfBits(hemf->bytes.data(), hemf->bytes.size(), &rcWindow) : std::vector<BYTE>();
+    if (hemf != nullptr)
+        DeleteEnhMetaFile(hemf);
+    if (bits.empty())
+    {
+        SetError(pstrError, "the page could not be recorded as a metafile");
+        return false;
+    }
+    std::vector<BYTE> file = BuildPlaceableHeader(nRight, nBottom, nInch);
+    file.insert(file.end(), bits.begin(), bits.end());
+    return SaveBytes(pszPath, file.data(), file.size(), pstrError);
 }
 
 bool ExportRaster(COlvoDoc& doc, int nPage, const char* pszPath, int cx, int cy, const PageDrawFunction& draw,
@@ -311,26 +324,10 @@ bool ExportRaster(COlvoDoc& doc, int nPage, const char* pszPath, int cx, int cy,
 }
 
 // The text writer's rule: every line break becomes CR LF.
-void AppendLine(std::string& out, const char* pszText)
-{
-    for (const char* p = pszText != nullptr ? pszText : ""; *p != '\0'; ++p)
-    {
-        if (*p == '\r' || *p == '\n')
-        {
-            if (*p == '\r' && p[1] == '\n')
-                ++p;
-            out += "\r\n";
-        }
-        else
-            out += *p;
-    }
-    out += "\r\n";
-}
-
 void AppendTree(std::string& out, COlvoObject* pCard, int nDepth)
 {
     out.append(static_cast<size_t>(nDepth), '\t');
-    AppendLine(out, pCard->GetText());
+    AppendOutlineLine(out, pCard->GetText());
     if (nDepth >= kMaxOutlineDepth)
         return;
     for (COlvoObject* pChild = pCard->GetChild(); pChild != nullptr; pChild = pChild->GetYounger())
@@ -401,7 +398,10 @@ std::vector<BYTE> BuildPlaceableHeader(SHORT nRight, SHORT nBottom, int nUnitsPe
     return header;
 }
 
-bool WritePageOutline(COlvoDoc& doc, int nPage, const char* pszPath, CString* pstrError)
+namespace
+{
+// The page's outline text as WritePageOutline writes it.
+bool BuildPageOutline(COlvoDoc& doc, int nPage, std::string& out, CString* pstrError)
 {
     COlvoPage* pPage = doc.GetPage(nPage);
     if (pPage == nullptr)
@@ -409,7 +409,6 @@ bool WritePageOutline(COlvoDoc& doc, int nPage, const char* pszPath, CString* ps
         SetError(pstrError, "there is no such page");
         return false;
     }
-    std::string out;
     CString strTheme;
     CString strStep;
     for (COlvoObject* p = pPage->GetFirstObject(); p != nullptr; p = p->GetNext())
@@ -420,8 +419,8 @@ bool WritePageOutline(COlvoDoc& doc, int nPage, const char* pszPath, CString* ps
             strStep = p->GetStepName();
         }
     }
-    AppendLine(out, strTheme);
-    AppendLine(out, strStep);
+    AppendOutlineLine(out, strTheme);
+    AppendOutlineLine(out, strStep);
     for (COlvoObject* p = pPage->GetFirstObject(); p != nullptr; p = p->GetNext())
     {
         if (p->IsVisible() && p->IsCard() && p->GetParent() == nullptr && p->GetChild() != nullptr)
@@ -430,15 +429,30 @@ bool WritePageOutline(COlvoDoc& doc, int nPage, const char* pszPath, CString* ps
     for (COlvoObject* p = pPage->GetFirstObject(); p != nullptr; p = p->GetNext())
     {
         if (p->IsVisible() && p->IsCard() && p->GetParent() == nullptr && p->GetChild() == nullptr)
-            AppendLine(out, p->GetText());
+            AppendOutlineLine(out, p->GetText());
     }
-    return SaveBytes(pszPath, out.data(), out.size(), pstrError);
+    return true;
+}
+} // namespace
+
+bool WritePageOutline(COlvoDoc& doc, int nPage, const char* pszPath, CString* pstrError)
+{
+    std::string out;
+    return BuildPageOutline(doc, nPage, out, pstrError) && SaveBytes(pszPath, out.data(), out.size(), pstrError);
 }
 
 bool ExportPageToFile(COlvoDoc& doc, int nPage, const char* pszPath, const PageDrawFunction& draw, CString* pstrError)
 {
     if (HasFileExtension(pszPath, "dvt"))
-        return WritePageOutline(doc, nPage, pszPath, pstrError);
+    {
+        // The nine-cell frames' outline follows the page's; the file is
+        // written once, whole.
+        std::string out;
+        if (!BuildPageOutline(doc, nPage, out, pstrError))
+            return false;
+        AppendFrameOutline(doc, out);
+        return SaveBytes(pszPath, out.data(), out.size(), pstrError);
+    }
     return ExportPage(doc, nPage, pszPath, 0, 0, static_cast<COLORREF>(-1), draw, pstrError);
 }
 
@@ -456,7 +470,7 @@ bool ExportPage(COlvoDoc& doc, int nPage, const char* pszPath, int cx, int cy, C
     if (HasFileExtension(pszPath, "pdf"))
         return ExportPdf(doc, nPage, pszPath, draw, pstrError);
     if (HasFileExtension(pszPath, "wmf"))
-        return ExportWmf(doc, nPage, pszPath, pstrError);
+        return ExportWmf(doc, nPage, pszPath, draw, pstrError);
     if (HasFileExtension(pszPath, "emf"))
         return ExportEnhMetafile(doc, nPage, pszPath, draw, pstrError);
     if (HasFileExtension(pszPath, "jpg") || HasFileExtension(pszPath, "jpeg") || HasFileExtension(pszPath, "gif") ||

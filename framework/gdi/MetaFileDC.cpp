@@ -2,9 +2,12 @@
 
 #include "framework/core/CodePage.h"
 #include "framework/gdi/EmfRecorder.h"
+#include "framework/gdi/WmfConverter.h"
 
+#include <QFile>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 IMPLEMENT_DYNAMIC(CMetaFileDC, CDC)
 
@@ -13,6 +16,7 @@ BOOL CMetaFileDC::CreateEnhanced(CDC*, LPCSTR lpszFileName, LPCRECT lpBounds, LP
     if (GetDevice() != nullptr)
         return FALSE;
     m_fileName = lpszFileName != nullptr ? CString(lpszFileName) : CString();
+    m_bWindows = false;
     m_hasFrame = lpBounds != nullptr;
     if (m_hasFrame)
         m_frame = *lpBounds;
@@ -37,7 +41,7 @@ CEmfRecorder* CMetaFileDC::Recorder() const
 HENHMETAFILE CMetaFileDC::CloseEnhanced()
 {
     CEmfRecorder* rec = Recorder();
-    if (rec == nullptr)
+    if (rec == nullptr || m_bWindows)
         return nullptr;
     std::vector<BYTE> bytes = rec->Finish(m_hasFrame ? &m_frame : nullptr, m_description);
     DeleteDC();
@@ -53,6 +57,44 @@ HENHMETAFILE CMetaFileDC::CloseEnhanced()
         DeleteEnhMetaFile(copy);
     }
     return h;
+}
+
+BOOL CMetaFileDC::Create(LPCSTR lpszFileName)
+{
+    if (!CreateEnhanced(nullptr, lpszFileName, nullptr, nullptr))
+        return FALSE;
+    m_bWindows = true;
+    return TRUE;
+}
+
+HMETAFILE CMetaFileDC::Close()
+{
+    CEmfRecorder* rec = Recorder();
+    if (rec == nullptr || !m_bWindows)
+        return nullptr;
+    std::vector<BYTE> emf = rec->Finish(nullptr, m_description);
+    DeleteDC();
+    m_bWindows = false;
+    ENHMETAHEADER h{};
+    std::memcpy(&h, emf.data(), std::min(emf.size(), sizeof(h)));
+    const RECT window{h.rclBounds.left, h.rclBounds.top, h.rclBounds.right + 1, h.rclBounds.bottom + 1};
+    std::vector<BYTE> bits = EnhMetaFileToWmfBits(emf.data(), emf.size(), &window);
+    HMETAFILE hmf = SetMetaFileBitsEx(static_cast<UINT>(bits.size()), bits.data());
+    if (hmf != nullptr && !m_fileName.IsEmpty())
+    {
+        QFile f(Cp932ToQString(m_fileName.GetString()));
+        const auto len = static_cast<qint64>(bits.size());
+        bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                  f.write(reinterpret_cast<const char*>(bits.data()), len) == len && f.flush();
+        f.close();
+        if (!ok)
+        {
+            f.remove();
+            DeleteMetaFile(hmf);
+            return nullptr;
+        }
+    }
+    return hmf;
 }
 
 BOOL CMetaFileDC::TextOut(int x, int y, LPCSTR lpszString, int nCount)

@@ -1,4 +1,5 @@
-// CMetaFileDC: a device context that records an enhanced metafile. Every
+// CMetaFileDC: a device context that records an enhanced metafile, or a
+// Windows metafile (the 16-bit form, WmfConverter.h) made from one. Every
 // primitive goes to the recording device (EmfRecorder.h) in device pixels;
 // text goes out as ExtTextOutA records with the selected font, so that it
 // stays text when the metafile is played or turned into PDF.
@@ -8,11 +9,12 @@
 // the bounds of what was drawn) and a description; CloseEnhanced hands over
 // the metafile and writes the file. Where this differs: the mapping of the
 // context is applied while recording, so the metafile holds no mapping
-// records.
+// records; a Windows metafile's window is the box of what was drawn.
 #pragma once
 
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/EmfPlayer.h"
+#include "framework/gdi/WmfPlayer.h"
 
 class CEmfRecorder;
 
@@ -27,6 +29,12 @@ public:
     // The metafile (the caller deletes it), or null when nothing was
     // created or the file could not be written.
     HENHMETAFILE CloseEnhanced();
+
+    // A Windows metafile, written to the file too when a name is given.
+    BOOL Create(LPCSTR lpszFileName = nullptr);
+    // The metafile (the caller deletes it), or null when the context was
+    // not made by Create or the file could not be written.
+    HMETAFILE Close();
 
     using CDC::TextOut;
     BOOL TextOut(int x, int y, LPCSTR lpszString, int nCount) override;
@@ -43,6 +51,7 @@ private:
     CEmfRecorder* Recorder() const;
 
     CString m_fileName;
+    bool m_bWindows = false;
     bool m_hasFrame = false;
     RECT m_frame{0, 0, 0, 0};
     std::u16string m_description;

@@ -115,6 +115,115 @@ QPainterPath OutlinesOf(const CDeviceText& text)
     return path;
 }
 
+QImage FillMask(const QPainterPath& path, const QRect& box, bool antialias)
+{
+    QImage mask(box.size(), QImage::Format_Alpha8);
+    mask.fill(0);
+    QPainter p(&mask);
+    p.setRenderHint(QPainter::Antialiasing, antialias);
+    p.translate(-box.left(), -box.top());
+    p.fillPath(path, QColor(0, 0, 0, 255));
+    return mask;
+}
+
+// Where the scan lines through the pixel centres of one axis cross the
+// outlines: per line, each crossing's position along it and direction.
+struct Crossing
+{
+    double at;
+    int dir;
+};
+
+// The whole pixels of outlines: those whose centre lies inside, with dropout
+// control. A stroke thinner than a pixel that passes between pixel centres
+// would vanish, and small glyphs would lose it (a thin bar of a kanji, an
+// "l"); as a scan converter does, every span that a scan line through pixel
+// centres has inside the outlines but that holds no centre inks the pixel at
+// its middle, along rows and columns both, so strokes of either direction
+// stay.
+QImage WholePixels(const QPainterPath& path, const QRect& box)
+{
+    QImage whole(box.size(), QImage::Format_Alpha8);
+    whole.fill(0);
+    const QList<QPolygonF> polygons = path.toSubpathPolygons();
+    const bool bWinding = path.fillRule() == Qt::WindingFill;
+    // bRows: lines y = centre, positions x; else the other way round.
+    auto scan = [&](bool bRows) {
+        const int nLines = bRows ? box.height() : box.width();
+        const int nAlong = bRows ? box.width() : box.height();
+        const double lineOrigin = bRows ? box.top() : box.left();
+        const double alongOrigin = bRows ? box.left() : box.top();
+        std::vector<std::vector<Crossing>> lines(static_cast<size_t>(nLines));
+        for (const QPolygonF& poly : polygons)
+        {
+            const int n = static_cast<int>(poly.size());
+            for (int i = 0; i < n; ++i)
+            {
+                const QPointF& p0 = poly[i];
+                const QPointF& p1 = poly[(i + 1) % n];
+                const double a0 = (bRows ? p0.y() : p0.x()) - lineOrigin;
+                const double a1 = (bRows ? p1.y() : p1.x()) - lineOrigin;
+                const double b0 = (bRows ? p0.x() : p0.y()) - alongOrigin;
+                const double b1 = (bRows ? p1.x() : p1.y()) - alongOrigin;
+                if (a0 == a1 || !std::isfinite(a0) || !std::isfinite(a1))
+                    continue;
+                const double lo = std::min(a0, a1);
+                const double hi = std::max(a0, a1);
+                // Lines whose centre c satisfies lo <= c < hi.
+                const int first = std::max(0, static_cast<int>(std::ceil(lo - 0.5)));
+                const int last = std::min(nLines - 1, static_cast<int>(std::ceil(hi - 0.5)) - 1);
+                for (int line = first; line <= last; ++line)
+                {
+                    const double c = line + 0.5;
+                    lines[static_cast<size_t>(line)].push_back(
+                        Crossing{b0 + (c - a0) * (b1 - b0) / (a1 - a0), a1 > a0 ? 1 : -1});
+                }
+            }
+        }
+        for (int line = 0; line < nLines; ++line)
+        {
+            std::vector<Crossing>& xs = lines[static_cast<size_t>(line)];
+            std::sort(xs.begin(), xs.end(), [](const Crossing& l, const Crossing& r) { return l.at < r.at; });
+            int count = 0;
+            double start = 0;
+            for (const Crossing& x : xs)
+            {
+                const bool wasInside = bWinding ? count != 0 : (count & 1) != 0;
+                count += bWinding ? x.dir : 1;
+                const bool inside = bWinding ? count != 0 : (count & 1) != 0;
+                if (!wasInside && inside)
+                    start = x.at;
+                else if (wasInside && !inside)
+                {
+                    // The centres k + 0.5 within [start, end).
+                    const double end = x.at;
+                    const double from = std::max(std::ceil(start - 0.5), 0.0);
+                    const double to = std::min(std::ceil(end - 0.5), static_cast<double>(nAlong));
+                    if (from < to)
+                    {
+                        if (bRows)
+                            std::fill_n(whole.scanLine(line) + static_cast<int>(from), static_cast<int>(to - from),
+                                        uchar(255));
+                        continue;
+                    }
+                    if (std::ceil(start - 0.5) < std::ceil(end - 0.5))
+                        continue; // the centres lie outside the box
+                    const int k = static_cast<int>(std::floor((start + end) / 2));
+                    if (k < 0 || k >= nAlong)
+                        continue;
+                    if (bRows)
+                        whole.scanLine(line)[k] = 255;
+                    else
+                        whole.scanLine(k)[line] = 255;
+                }
+            }
+        }
+    };
+    scan(true);
+    scan(false);
+    return whole;
+}
+
 // Whole-pixel and antialiased filling of outlines, the bars included.
 void FillOutlines(QImage& img, const QPainterPath& path, const CRegionData& vis, bool antialias, bool mono,
                   std::uint32_t ink)
@@ -140,14 +249,8 @@ void FillOutlines(QImage& img, const QPainterPath& path, const CRegionData& vis,
         if (RenderCoverage(path, box, BlendCoverageRow, &target))
             return;
     }
-    QImage mask(box.size(), QImage::Format_Alpha8);
-    mask.fill(0);
-    {
-        QPainter p(&mask);
-        p.setRenderHint(QPainter::Antialiasing, antialias);
-        p.translate(-box.left(), -box.top());
-        p.fillPath(path, QColor(0, 0, 0, 255));
-    }
+    const bool bWhole = mono || !antialias;
+    const QImage mask = bWhole ? WholePixels(path, box) : FillMask(path, box, true);
     for (const CRegionData::Band& band : area.Bands())
         for (int y = band.top; y < band.bottom; ++y)
         {
@@ -156,16 +259,9 @@ void FillOutlines(QImage& img, const QPainterPath& path, const CRegionData& vis,
             for (size_t i = 0; i + 1 < band.xs.size(); i += 2)
                 for (int x = band.xs[i]; x < band.xs[i + 1]; ++x)
                 {
-                    std::uint32_t a = cov[x - box.left()];
-                    if (a == 0)
-                        continue;
-                    if (mono || !antialias || a == 255)
-                    {
-                        if (!mono || a >= 128)
-                            row[x] = ink;
-                        continue;
-                    }
-                    row[x] = BlendCoverage(ink, row[x], a);
+                    const std::uint32_t a = cov[x - box.left()];
+                    if (a != 0)
+                        row[x] = bWhole || a == 255 ? ink : BlendCoverage(ink, row[x], a);
                 }
         }
 }

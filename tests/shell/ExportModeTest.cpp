@@ -164,7 +164,6 @@ TEST_F(ExportModeTest, EachFailureHasItsStatusAndOneLine)
         {"damaged document", {"/e", junk, "a.png"}, ExportOpenFailed},
         {"output path over the limit", {"/e", document.string(), longName}, ExportBadOutputPath},
         {"unknown extension", {"/e", document.string(), "a.xyz"}, ExportFailed},
-        {"wmf not recorded yet", {"/e", document.string(), "a.wmf"}, ExportFailed},
         {"missing output folder", {"/e", document.string(), (scratch.Root() / "no/a.png").string()}, ExportFailed},
     };
     for (const Case& c : cases)

@@ -1,6 +1,7 @@
 #include "shell/PageExport.h"
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
+#include "foundation/files/TempFiles.h"
 #include "foundation/image/BitmapDC.h"
 #include "framework/core/Color.h"
 #include "framework/core/MessageBoxCore.h"
@@ -11,6 +12,7 @@
 #include "shell/ExportStartup.h"
 #include "tests/shell/ExportTestDocument.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/RunCommand.h"
 #include "tests/support/ScratchFolder.h"
 #include "views/PageDrawing.h"
 
@@ -19,14 +21,17 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -47,18 +52,74 @@ std::string ReadFile(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string RunCommand(const std::string& command)
+// What the command printed, whether or not it succeeded.
+std::string CommandOutput(const std::string& command)
 {
     std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe)
-        return out;
-    std::array<char, 4096> buffer{};
-    size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0)
-        out.append(buffer.data(), n);
+    RunCommand(command, out);
     return out;
 }
+
+// The page as export mode draws it with the marker over it: the paper is
+// white, so a metafile's bounds are the paper's.
+void DrawPageAndMarker(CDC& dc, COlvoDoc& doc, int nPage, int nZoom, const RECT& rcPage)
+{
+    DrawPageForExport(dc, doc, nPage, nZoom, rcPage);
+    DrawMarker(dc, doc, nPage, nZoom, rcPage);
+}
+
+std::string Quoted(const fs::path& path)
+{
+    return "'" + path.string() + "'";
+}
+
+bool HasTool(const char* pszPath)
+{
+    return access(pszPath, X_OK) == 0;
+}
+
+// Qt's reading of an image file as 32-bit RGB (null when unreadable).
+QImage ReadRgb(const fs::path& path)
+{
+    QImageReader reader(QString::fromStdString(path.string()));
+    return reader.read().convertToFormat(QImage::Format_RGB32);
+}
+
+// Ink: a pixel with a channel under 200, the same test as the Pillow probe's.
+bool IsInk(QRgb rgb)
+{
+    return std::min({qRed(rgb), qGreen(rgb), qBlue(rgb)}) < 200;
+}
+
+// The smallest box around every ink pixel, right and bottom exclusive.
+QRect InkBox(const QImage& image)
+{
+    int left = image.width(), top = image.height(), right = 0, bottom = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (IsInk(image.pixel(x, y)))
+            {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+            }
+    return left < right ? QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) : QRect();
+}
+
+// Pillow's reading of an image: its format, mode, width and height, the box
+// of its ink (left top right bottom, right and bottom exclusive), then the
+// RGB of each point given as x y pairs after the file.
+constexpr const char* kPillowProbe = R"(import sys
+from PIL import Image, ImageChops
+im = Image.open(sys.argv[1])
+rgb = im.convert('RGB')
+r, g, b = rgb.split()
+ink = ImageChops.darker(ImageChops.darker(r, g), b).point(lambda v: 255 if v < 200 else 0)
+print(im.format, im.mode, im.width, im.height, *(ink.getbbox() or (0, 0, 0, 0)))
+for i in range(2, len(sys.argv), 2):
+    print(*rgb.getpixel((int(sys.argv[i]), int(sys.argv[i + 1]))))
+)";
 
 bool IsDark(QRgb rgb)
 {
@@ -69,6 +130,24 @@ bool IsWhite(QRgb rgb)
     return qRed(rgb) > 224 && qGreen(rgb) > 224 && qBlue(rgb) > 224;
 }
 } // namespace
+
+// The process forms its private temporary folder once (the PDF writer's
+// metafiles go there), so it lives in a scratch folder of its own for the
+// whole run rather than in the first test's.
+class TempFolderEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        m_pScratch = std::make_unique<CScratchFolder>();
+        GetTempFolder();
+    }
+    void TearDown() override { m_pScratch.reset(); }
+
+private:
+    std::unique_ptr<CScratchFolder> m_pScratch;
+};
+const auto* g_tempFolder = ::testing::AddGlobalTestEnvironment(new TempFolderEnvironment);
 
 class PageExportTest : public ::testing::Test
 {
@@ -88,6 +167,34 @@ protected:
     void TearDown() override { SetMessageBoxHook(previousHook); }
 
     fs::path Out(const std::string& name) const { return scratch.Root() / name; }
+
+    // Another program's picture of the page (at any scale) has paper and
+    // figures where the raster export of the page has them; with bAllInk
+    // also its text and the marker's square (a fill recorded as an opaque
+    // text rectangle), so its whole ink lies where the raster's does.
+    void ExpectInkAsInRaster(const QImage& image, const QImage& page, bool bAllInk) const
+    {
+        ASSERT_FALSE(page.isNull());
+        ASSERT_FALSE(image.isNull());
+        const double sx = static_cast<double>(image.width()) / page.width();
+        const double sy = static_cast<double>(image.height()) / page.height();
+        auto at = [&](int x, int y) { return image.pixel(static_cast<int>(x * sx), static_cast<int>(y * sy)); };
+        EXPECT_TRUE(IsInk(at(margin.x + 450, margin.y + 140))) << "inside the filled box";
+        EXPECT_TRUE(IsWhite(at(margin.x + 450, margin.y + 200))) << "below the filled box";
+        EXPECT_TRUE(IsWhite(at(margin.x / 2, margin.y / 2))) << "the top margin";
+        EXPECT_TRUE(IsWhite(at(size.cx - 10, size.cy - 10))) << "the paper's far corner";
+        if (!bAllInk)
+            return;
+        EXPECT_TRUE(IsDark(at(margin.x + 10, margin.y + 10))) << "the marker's square";
+        const QRect expected = InkBox(page);
+        const QRect actual = InkBox(image);
+        ASSERT_FALSE(actual.isNull()) << "no ink in the picture";
+        const double slack = 0.02 * std::max(image.width(), image.height());
+        EXPECT_NEAR(actual.left(), expected.left() * sx, slack);
+        EXPECT_NEAR(actual.top(), expected.top() * sy, slack);
+        EXPECT_NEAR(actual.right(), expected.right() * sx, slack);
+        EXPECT_NEAR(actual.bottom(), expected.bottom() * sy, slack);
+    }
 
     CScratchFolder scratch;
     MessageBoxHook previousHook;
@@ -168,11 +275,154 @@ TEST_F(PageExportTest, PdfKeepsTextAsText)
     CString strError;
     ASSERT_TRUE(ExportPageToFile(doc, 0, path.c_str(), DrawMarker, &strError)) << strError.GetString();
     EXPECT_EQ(ReadFile(path).substr(0, 5), "%PDF-");
-    const std::string text = RunCommand("/usr/bin/pdftotext '" + path.string() + "' - 2>/dev/null");
+    const std::string text = CommandOutput("/usr/bin/pdftotext '" + path.string() + "' - 2>/dev/null");
     EXPECT_NE(text.find("MARKER 42"), std::string::npos) << text;
     // Nothing is left behind in the temporary folder.
-    for (const auto& entry : fs::recursive_directory_iterator(scratch.Root() / "cache"))
+    const CString strTemp = GetTempFolder();
+    ASSERT_FALSE(strTemp.IsEmpty());
+    for (const auto& entry : fs::recursive_directory_iterator(strTemp.GetString()))
         EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+}
+
+// Another reader of the raster files: Pillow names each file's format by
+// its bytes (an upper-case ".JPEG" included) and reads the same size, ink
+// and pixels as Qt. JPEG decoders may round differently, so its pixels and
+// ink get a small margin.
+TEST_F(PageExportTest, RasterExportsReadAlikeByPillowAndQt)
+{
+    std::string ignored;
+    if (!HasTool("/usr/bin/python3") || !RunCommand("/usr/bin/python3 -c 'import PIL' 2>/dev/null", ignored))
+        GTEST_SKIP() << "Python's Pillow is not installed";
+    const fs::path probe = Out("probe.py");
+    std::ofstream(probe) << kPillowProbe;
+    struct Case
+    {
+        const char* file;
+        const char* format;
+        const char* mode;
+        int nTolerance;
+    };
+    const Case cases[] = {{"r.png", "PNG", "RGB", 0},
+                          {"r.bmp", "BMP", "RGB", 0},
+                          {"r.gif", "GIF", "P", 0},
+                          {"r.jpg", "JPEG", "RGB", 8},
+                          {"R.JPEG", "JPEG", "RGB", 8}};
+    // The marker's square, the top margin, the paper's far corner, the
+    // filled box and a card.
+    const std::vector<QPoint> points = {{margin.x + 10, margin.y + 10},
+                                        {margin.x / 2, margin.y / 2},
+                                        {size.cx - 3, size.cy - 3},
+                                        {margin.x + 450, margin.y + 140},
+                                        {margin.x + 260, margin.y + 220}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const fs::path path = Out(c.file);
+        CString strError;
+        ASSERT_TRUE(ExportPageToFile(doc, 0, path.c_str(), DrawPageAndMarker, &strError)) << strError.GetString();
+        const QImage qt = ReadRgb(path);
+        ASSERT_FALSE(qt.isNull());
+        std::string command = "/usr/bin/python3 " + Quoted(probe) + " " + Quoted(path);
+        for (const QPoint& p : points)
+            command += " " + std::to_string(p.x()) + " " + std::to_string(p.y());
+        std::string output;
+        ASSERT_TRUE(RunCommand(command + " 2>&1", output)) << output;
+        std::istringstream in(output);
+        std::string format, mode;
+        int width = 0, height = 0, left = 0, top = 0, right = 0, bottom = 0;
+        in >> format >> mode >> width >> height >> left >> top >> right >> bottom;
+        EXPECT_EQ(format, c.format) << output;
+        EXPECT_EQ(mode, c.mode);
+        EXPECT_EQ(width, size.cx);
+        EXPECT_EQ(height, size.cy);
+        EXPECT_EQ(qt.size(), QSize(width, height));
+        const QRect qtInk = InkBox(qt);
+        ASSERT_FALSE(qtInk.isNull());
+        const int nBoxSlack = c.nTolerance == 0 ? 0 : 2;
+        EXPECT_NEAR(left, qtInk.left(), nBoxSlack);
+        EXPECT_NEAR(top, qtInk.top(), nBoxSlack);
+        EXPECT_NEAR(right, qtInk.right() + 1, nBoxSlack);
+        EXPECT_NEAR(bottom, qtInk.bottom() + 1, nBoxSlack);
+        for (const QPoint& p : points)
+        {
+            SCOPED_TRACE("at " + std::to_string(p.x()) + ", " + std::to_string(p.y()));
+            int r = -1, g = -1, b = -1;
+            in >> r >> g >> b;
+            const QRgb q = qt.pixel(p);
+            EXPECT_NEAR(r, qRed(q), c.nTolerance);
+            EXPECT_NEAR(g, qGreen(q), c.nTolerance);
+            EXPECT_NEAR(b, qBlue(q), c.nTolerance);
+        }
+        // Ink and paper where the page has them.
+        EXPECT_TRUE(IsDark(qt.pixel(points[0])));
+        EXPECT_TRUE(IsWhite(qt.pixel(points[1])));
+        EXPECT_TRUE(IsWhite(qt.pixel(points[2])));
+        EXPECT_TRUE(IsInk(qt.pixel(points[3])));
+    }
+}
+
+// Another player of the enhanced metafile: Inkscape draws the picture of the
+// header's frame, the page's paper, with the figures where the raster export
+// has them. Its import places text and the opaque rectangles of text records
+// (the marker's square) apart from where GDI and our player put them, so
+// those are left to our own player's tests.
+TEST_F(PageExportTest, EnhancedMetafileRenderedByInkscape)
+{
+    if (!HasTool("/usr/bin/inkscape"))
+        GTEST_SKIP() << "inkscape is not installed";
+    const fs::path emf = Out("i.emf");
+    const fs::path png = Out("i.png");
+    const fs::path raster = Out("i-raster.png");
+    CString strError;
+    ASSERT_TRUE(ExportPageToFile(doc, 0, emf.c_str(), DrawPageAndMarker, &strError)) << strError.GetString();
+    ASSERT_TRUE(ExportPageToFile(doc, 0, raster.c_str(), DrawPageAndMarker, &strError)) << strError.GetString();
+    HENHMETAFILE hemf = GetEnhMetaFile(emf.c_str());
+    ASSERT_NE(hemf, nullptr);
+    ENHMETAHEADER header{};
+    ASSERT_GT(GetEnhMetaFileHeader(hemf, sizeof(header), &header), 0u);
+    DeleteEnhMetaFile(hemf);
+    const double frameRatio = static_cast<double>(header.rclFrame.right - header.rclFrame.left + 1) /
+                              (header.rclFrame.bottom - header.rclFrame.top + 1);
+    // The bounds are the paper at 112 %.
+    EXPECT_NEAR(header.rclBounds.right - header.rclBounds.left + 1, MulDiv(size.cx, 112, 100), 2);
+    EXPECT_NEAR(header.rclBounds.bottom - header.rclBounds.top + 1, MulDiv(size.cy, 112, 100), 2);
+
+    // Inkscape keeps its preferences under HOME.
+    const fs::path home = Out("inkscape-home");
+    fs::create_directory(home);
+    std::string output;
+    RunCommand("HOME=" + Quoted(home) + " /usr/bin/inkscape " + Quoted(emf) +
+                   " --export-type=png --export-background=white --export-background-opacity=1 --export-filename=" +
+                   Quoted(png) + " 2>&1",
+               output);
+    const QImage image = ReadRgb(png);
+    ASSERT_FALSE(image.isNull()) << output;
+    EXPECT_NEAR(static_cast<double>(image.width()) / image.height(), frameRatio, frameRatio * 0.01);
+
+    ExpectInkAsInRaster(image, ReadRgb(raster), false);
+}
+
+// Poppler draws the PDF page: the paper's shape with the ink where the
+// raster export has it.
+TEST_F(PageExportTest, PdfRenderedByPoppler)
+{
+    if (!HasTool("/usr/bin/pdftoppm"))
+        GTEST_SKIP() << "poppler's pdftoppm is not installed";
+    const fs::path pdf = Out("r.pdf");
+    const fs::path raster = Out("r-raster.png");
+    CString strError;
+    ASSERT_TRUE(ExportPageToFile(doc, 0, pdf.c_str(), DrawPageAndMarker, &strError)) << strError.GetString();
+    ASSERT_TRUE(ExportPageToFile(doc, 0, raster.c_str(), DrawPageAndMarker, &strError)) << strError.GetString();
+    std::string output;
+    ASSERT_TRUE(RunCommand(
+        "/usr/bin/pdftoppm -r 96 -png -singlefile " + Quoted(pdf) + " " + Quoted(Out("r-poppler")) + " 2>&1", output))
+        << output;
+    const QImage image = ReadRgb(Out("r-poppler.png"));
+    ASSERT_FALSE(image.isNull()) << output;
+    const double ratio = static_cast<double>(size.cx) / size.cy;
+    EXPECT_NEAR(static_cast<double>(image.width()) / image.height(), ratio, ratio * 0.01);
+
+    ExpectInkAsInRaster(image, ReadRgb(raster), true);
 }
 
 TEST_F(PageExportTest, TemplateImportsAsTheSamePage)
@@ -219,7 +469,6 @@ TEST_F(PageExportTest, FailuresExplainAndWriteNothing)
         {"no extension", "page", 2970, strUnknown.GetString()},
         {"zero-width page as wmf", "p.wmf", 0, "no size"},
         {"negative-width page as wmf", "p.wmf", -100, "no size"},
-        {"wmf recording missing", "p.wmf", 2970, "not available"},
         {"missing folder", "missing/p.png", 2970, ""},
     };
     PageModeData* pForm = doc.GetPageFormAt(0);
@@ -262,11 +511,11 @@ TEST_F(PageExportTest, PowerPointHoldsEveryPageAsAPicture)
         SCOPED_TRACE(pszName);
         // Python's zip reader lists the package: slides and their pictures.
         const std::string listing =
-            RunCommand("/usr/bin/python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
-                       "assert z.testzip() is None; n = z.namelist(); "
-                       "print(sum(1 for x in n if x.startswith('ppt/slides/slide') and x.endswith('.xml')), "
-                       "sum(1 for x in n if x.startswith('ppt/media/') and z.read(x)[40:44] == b' EMF'))\" '" +
-                       Out(pszName).string() + "'");
+            CommandOutput("/usr/bin/python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+                          "assert z.testzip() is None; n = z.namelist(); "
+                          "print(sum(1 for x in n if x.startswith('ppt/slides/slide') and x.endswith('.xml')), "
+                          "sum(1 for x in n if x.startswith('ppt/media/') and z.read(x)[40:44] == b' EMF'))\" '" +
+                          Out(pszName).string() + "'");
         const std::string expected =
             std::to_string(doc.GetPageCount()) + " " + std::to_string(doc.GetPageCount()) + "\n";
         EXPECT_EQ(listing, expected);
