@@ -170,8 +170,9 @@ QImage WholePixels(const QPainterPath& path, const QRect& box)
                 const double lo = std::min(a0, a1);
                 const double hi = std::max(a0, a1);
                 // Lines whose centre c satisfies lo <= c < hi.
-                const int first = std::max(0, static_cast<int>(std::ceil(lo - 0.5)));
-                const int last = std::min(nLines - 1, static_cast<int>(std::ceil(hi - 0.5)) - 1);
+                // Clamped before they become integers: outlines may lie far off.
+                const int first = static_cast<int>(std::ceil(std::clamp(lo - 0.5, 0.0, double(nLines))));
+                const int last = static_cast<int>(std::ceil(std::clamp(hi - 0.5, 0.0, double(nLines)))) - 1;
                 for (int line = first; line <= last; ++line)
                 {
                     const double c = line + 0.5;
@@ -208,9 +209,10 @@ QImage WholePixels(const QPainterPath& path, const QRect& box)
                     }
                     if (std::ceil(start - 0.5) < std::ceil(end - 0.5))
                         continue; // the centres lie outside the box
-                    const int k = static_cast<int>(std::floor((start + end) / 2));
-                    if (k < 0 || k >= nAlong)
+                    const double middle = std::floor((start + end) / 2);
+                    if (!(middle >= 0 && middle < nAlong))
                         continue;
+                    const int k = static_cast<int>(middle);
                     if (bRows)
                         whole.scanLine(line)[k] = 255;
                     else
