@@ -519,23 +519,8 @@ void CEmfRecorder::Text(const CDCState& st, POINT ref, UINT options, const RECT*
     {
         FontData* f = FontOf(st.font.Get());
         LOGFONT lf = f != nullptr ? f->m_lf : LOGFONT{};
-        LOGFONTW w{};
+        LOGFONTW w = WideLogFont(lf);
         w.lfHeight = fontHeight;
-        w.lfWidth = lf.lfWidth;
-        w.lfEscapement = lf.lfEscapement;
-        w.lfOrientation = lf.lfOrientation;
-        w.lfWeight = lf.lfWeight;
-        w.lfItalic = lf.lfItalic;
-        w.lfUnderline = lf.lfUnderline;
-        w.lfStrikeOut = lf.lfStrikeOut;
-        w.lfCharSet = lf.lfCharSet;
-        w.lfOutPrecision = lf.lfOutPrecision;
-        w.lfClipPrecision = lf.lfClipPrecision;
-        w.lfQuality = lf.lfQuality;
-        w.lfPitchAndFamily = lf.lfPitchAndFamily;
-        QString face = Cp932ToQString(lf.lfFaceName, static_cast<int>(strnlen(lf.lfFaceName, LF_FACESIZE)));
-        std::memcpy(w.lfFaceName, face.utf16(),
-                    static_cast<size_t>(std::min<qsizetype>(face.size(), LF_FACESIZE - 1)) * 2);
         DWORD ih = m_w.NewHandle();
         CEmfRecord r(Emr::EXTCREATEFONTINDIRECTW);
         r.Put(ih).Put(w);
@@ -580,4 +565,25 @@ std::vector<BYTE> CEmfRecorder::Finish(const RECT* pFrame, const std::u16string&
     SIZE um{static_cast<LONG>(std::lround(m_res.cx * 25400.0 / m_dpi)),
             static_cast<LONG>(std::lround(m_res.cy * 25400.0 / m_dpi))};
     return m_w.Finish(frame, m_res, m_mm, um, description);
+}
+
+LOGFONTW WideLogFont(const LOGFONT& lf)
+{
+    LOGFONTW w{};
+    w.lfHeight = lf.lfHeight;
+    w.lfWidth = lf.lfWidth;
+    w.lfEscapement = lf.lfEscapement;
+    w.lfOrientation = lf.lfOrientation;
+    w.lfWeight = lf.lfWeight;
+    w.lfItalic = lf.lfItalic;
+    w.lfUnderline = lf.lfUnderline;
+    w.lfStrikeOut = lf.lfStrikeOut;
+    w.lfCharSet = lf.lfCharSet;
+    w.lfOutPrecision = lf.lfOutPrecision;
+    w.lfClipPrecision = lf.lfClipPrecision;
+    w.lfQuality = lf.lfQuality;
+    w.lfPitchAndFamily = lf.lfPitchAndFamily;
+    const QString face = Cp932ToQString(lf.lfFaceName, static_cast<int>(strnlen(lf.lfFaceName, LF_FACESIZE)));
+    std::memcpy(w.lfFaceName, face.utf16(), static_cast<size_t>(std::min<qsizetype>(face.size(), LF_FACESIZE - 1)) * 2);
+    return w;
 }

@@ -15,6 +15,10 @@
 
 class CDC;
 
+// A font's description as the enhanced metafile stores it: the face name in
+// UTF-16.
+LOGFONTW WideLogFont(const LOGFONT& lf);
+
 class CEmfRecorder : public CDrawDevice
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "framework/core/CodePage.h"
 #include "framework/gdi/Dib.h"
+#include "framework/gdi/EmfRecorder.h"
 #include "framework/gdi/GdiObject.h"
 #include "framework/gdi/GdiObjectData.h"
 #include "framework/gdi/Rasterizer.h"
@@ -378,19 +379,7 @@ int CEmfToWmf::StockSlot(DWORD index, int& kind)
     else if (FontData* f = FontOf(h))
     {
         kind = kFont;
-        LOGFONTW lf{};
-        const LOGFONT& a = f->m_lf;
-        lf.lfHeight = a.lfHeight;
-        lf.lfWidth = a.lfWidth;
-        lf.lfWeight = a.lfWeight;
-        lf.lfItalic = a.lfItalic;
-        lf.lfUnderline = a.lfUnderline;
-        lf.lfStrikeOut = a.lfStrikeOut;
-        lf.lfCharSet = a.lfCharSet;
-        lf.lfPitchAndFamily = a.lfPitchAndFamily;
-        QString face = Cp932ToQString(a.lfFaceName, static_cast<int>(strnlen(a.lfFaceName, LF_FACESIZE)));
-        std::memcpy(lf.lfFaceName, face.utf16(),
-                    static_cast<size_t>(std::min<qsizetype>(face.size(), LF_FACESIZE - 1)) * 2);
+        const LOGFONTW lf = WideLogFont(f->m_lf);
         slot = MakeFont(lf);
     }
     if (slot >= 0)

@@ -10,6 +10,7 @@
 #include "framework/gdi/WmfPlayer.h"
 #include "model/settings/SettingsProfile.h"
 #include "shell/ExportStartup.h"
+#include "tests/shell/ExportImageProbe.h"
 #include "tests/shell/ExportTestDocument.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/RunCommand.h"
@@ -68,43 +69,9 @@ void DrawPageAndMarker(CDC& dc, COlvoDoc& doc, int nPage, int nZoom, const RECT&
     DrawMarker(dc, doc, nPage, nZoom, rcPage);
 }
 
-std::string Quoted(const fs::path& path)
-{
-    return "'" + path.string() + "'";
-}
-
 bool HasTool(const char* pszPath)
 {
     return access(pszPath, X_OK) == 0;
-}
-
-// Qt's reading of an image file as 32-bit RGB (null when unreadable).
-QImage ReadRgb(const fs::path& path)
-{
-    QImageReader reader(QString::fromStdString(path.string()));
-    return reader.read().convertToFormat(QImage::Format_RGB32);
-}
-
-// Ink: a pixel with a channel under 200, the same test as the Pillow probe's.
-bool IsInk(QRgb rgb)
-{
-    return std::min({qRed(rgb), qGreen(rgb), qBlue(rgb)}) < 200;
-}
-
-// The smallest box around every ink pixel, right and bottom exclusive.
-QRect InkBox(const QImage& image)
-{
-    int left = image.width(), top = image.height(), right = 0, bottom = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (IsInk(image.pixel(x, y)))
-            {
-                left = std::min(left, x);
-                top = std::min(top, y);
-                right = std::max(right, x + 1);
-                bottom = std::max(bottom, y + 1);
-            }
-    return left < right ? QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) : QRect();
 }
 
 // Pillow's reading of an image: its format, mode, width and height, the box

@@ -11,6 +11,7 @@
 #include "framework/gdi/WmfPlayer.h"
 #include "model/settings/SettingsProfile.h"
 #include "shell/ExportStartup.h"
+#include "tests/shell/ExportImageProbe.h"
 #include "tests/shell/ExportTestDocument.h"
 #include "tests/support/GdiTestSupport.h"
 #include "tests/support/QtApp.h"
@@ -49,38 +50,6 @@ std::vector<BYTE> ReadBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string Quoted(const fs::path& path)
-{
-    return "'" + path.string() + "'";
-}
-
-QImage ReadRgb(const fs::path& path)
-{
-    QImageReader reader(QString::fromStdString(path.string()));
-    return reader.read().convertToFormat(QImage::Format_RGB32);
-}
-
-bool IsInk(QRgb rgb)
-{
-    return std::min({qRed(rgb), qGreen(rgb), qBlue(rgb)}) < 200;
-}
-
-// The box around every ink pixel, right and bottom exclusive (empty: none).
-QRect InkBox(const QImage& image)
-{
-    int left = image.width(), top = image.height(), right = 0, bottom = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (IsInk(image.pixel(x, y)))
-            {
-                left = std::min(left, x);
-                top = std::min(top, y);
-                right = std::max(right, x + 1);
-                bottom = std::max(bottom, y + 1);
-            }
-    return left < right ? QRect(left, top, right - left, bottom - top) : QRect();
 }
 
 // The placeable file played by our player onto a w x h white bitmap.
