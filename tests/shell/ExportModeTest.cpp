@@ -131,6 +131,14 @@ TEST_F(ExportModeTest, WritesThePageAndExitsZero)
     EXPECT_EQ(r.nStatus, 0) << r.err;
     EXPECT_TRUE(fs::exists(full));
 
+    // A placeable Windows metafile, the upper-case extension taken as well.
+    r = RunTivanex({"/e", document.string(), "page.WMF", "0"}, Err());
+    EXPECT_EQ(r.nStatus, 0) << r.err;
+    std::ifstream wmf(scratch.Root() / "docs" / "page.WMF", std::ios::binary);
+    char key[4] = {};
+    wmf.read(key, 4);
+    EXPECT_EQ(std::string(key, 4), std::string("\xD7\xCD\xC6\x9A", 4));
+
     // The settings were read and written as in any run.
     EXPECT_FALSE(fs::is_empty(scratch.Root() / "config"));
 }
