@@ -2,6 +2,7 @@
 
 #include "framework/core/CodePage.h"
 #include "framework/gdi/Dib.h"
+#include "framework/gdi/EmfRecorder.h"
 #include "framework/gdi/RasterOps.h"
 #include "framework/gdi/Rasterizer.h"
 
@@ -1838,22 +1839,10 @@ bool CEmfPlayback::PlayText(const BYTE* rec, size_t size, bool bWide)
     }
     else
     {
-        std::vector<char16_t> w(t.nChars);
+        std::u16string w(t.nChars, u'\0');
         if (t.nChars > 0)
             std::memcpy(w.data(), rec + t.offString, t.nChars * 2);
-        for (DWORD i = 0; i < t.nChars; ++i)
-        {
-            int units = QChar::isHighSurrogate(w[i]) && i + 1 < t.nChars && QChar::isLowSurrogate(w[i + 1]) ? 2 : 1;
-            CString c = FromQString(QString::fromUtf16(&w[i], units));
-            bytes.append(c.GetString(), static_cast<size_t>(c.GetLength()));
-            if (hasDx)
-            {
-                int adv = srcDx[i] + (units == 2 ? srcDx[i + 1] : 0);
-                for (int k = 0; k < c.GetLength(); ++k)
-                    dx.push_back(k == 0 ? adv : 0);
-            }
-            i += static_cast<DWORD>(units - 1);
-        }
+        bytes = NarrowText(w.data(), w.size(), hasDx ? srcDx.data() : nullptr, &dx);
     }
     UINT options = t.fOptions & (ETO_OPAQUE | ETO_CLIPPED);
     if (bytes.empty() && !(options & ETO_OPAQUE))

@@ -5,6 +5,7 @@
 #include "framework/gdi/RasterOps.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -535,18 +536,21 @@ void CEmfRecorder::Text(const CDCState& st, POINT ref, UINT options, const RECT*
     t.rclBounds = bounds;
     t.iGraphicsMode = GM_COMPATIBLE;
     t.ptlReference = ref;
-    t.nChars = static_cast<DWORD>(n);
     t.offString = sizeof(t);
     t.fOptions = options;
     if (pRect != nullptr)
         t.rcl = *pRect;
-    t.offDx = dx != nullptr ? static_cast<DWORD>(sizeof(t) + (static_cast<size_t>(n) + 3) / 4 * 4) : 0;
-    CEmfRecord r(Emr::EXTTEXTOUTA);
+    std::vector<int> wideDx;
+    const std::u16string w = WideText(s, n, dx, dx != nullptr ? &wideDx : nullptr);
+    t.nChars = static_cast<DWORD>(w.size());
+    t.offDx = dx != nullptr ? static_cast<DWORD>(sizeof(t) + (w.size() * 2 + 3) / 4 * 4) : 0;
+    CEmfRecord r(Emr::EXTTEXTOUTW);
     r.PutBytes(reinterpret_cast<const BYTE*>(&t) + sizeof(EMR), sizeof(t) - sizeof(EMR));
-    r.PutBytes(s, static_cast<size_t>(n)).Pad();
-    if (dx != nullptr)
-        for (int i = 0; i < n; ++i)
-            r.Put(static_cast<LONG>(dx[i]));
+    r.PutBytes(w.data(), w.size() * 2).Pad();
+    if (w.empty())
+        r.Put(DWORD{0}); // readers that take no count as "up to a zero" find one at once
+    for (int v : wideDx)
+        r.Put(static_cast<LONG>(v));
     m_w.Add(r);
     m_w.AddBounds(bounds);
 }
@@ -586,4 +590,62 @@ LOGFONTW WideLogFont(const LOGFONT& lf)
     const QString face = Cp932ToQString(lf.lfFaceName, static_cast<int>(strnlen(lf.lfFaceName, LF_FACESIZE)));
     std::memcpy(w.lfFaceName, face.utf16(), static_cast<size_t>(std::min<qsizetype>(face.size(), LF_FACESIZE - 1)) * 2);
     return w;
+}
+
+std::u16string WideText(const char* s, int n, const int* dx, std::vector<int>* pWideDx)
+{
+    std::u16string w;
+    if (pWideDx != nullptr)
+        pWideDx->clear();
+    const auto* b = reinterpret_cast<const unsigned char*>(s);
+    for (int i = 0; i < n;)
+    {
+        const int bytes = IsDBCSLeadByte(b[i]) && i + 1 < n && b[i + 1] != 0 ? 2 : 1;
+        // Code page 932 keeps ASCII as it is. Of a pair that iconv reads as
+        // two (a lead byte with a byte that cannot follow it) the context
+        // draws the first.
+        char16_t c = b[i];
+        if (b[i] >= 0x80 || bytes == 2)
+        {
+            const QString u = Cp932ToQString(s + i, bytes);
+            c = u.isEmpty() || u[0].isSurrogate() ? char16_t{0xFFFD} : u[0].unicode();
+        }
+        w.push_back(c);
+        if (pWideDx != nullptr && dx != nullptr)
+        {
+            const long long adv = static_cast<long long>(dx[i]) + (bytes == 2 ? dx[i + 1] : 0);
+            pWideDx->push_back(static_cast<int>(std::clamp<long long>(adv, INT_MIN, INT_MAX)));
+        }
+        i += bytes;
+    }
+    return w;
+}
+
+std::string NarrowText(const char16_t* w, size_t n, const int* dx, std::vector<int>* pByteDx)
+{
+    std::string bytes;
+    if (pByteDx != nullptr)
+        pByteDx->clear();
+    for (size_t i = 0; i < n;)
+    {
+        const size_t units = QChar::isHighSurrogate(w[i]) && i + 1 < n && QChar::isLowSurrogate(w[i + 1]) ? 2 : 1;
+        const size_t at = bytes.size();
+        if (w[i] < 0x80) // code page 932 keeps ASCII as it is
+            bytes.push_back(static_cast<char>(w[i]));
+        else if (w[i] == 0xFFFD)
+            bytes.push_back('\xFF'); // no character in code page 932: drawn as U+FFFD
+        else
+        {
+            const CString c = FromQString(QString::fromUtf16(w + i, static_cast<qsizetype>(units)));
+            bytes.append(c.GetString(), static_cast<size_t>(c.GetLength()));
+        }
+        if (pByteDx != nullptr && dx != nullptr)
+        {
+            const long long adv = static_cast<long long>(dx[i]) + (units == 2 ? dx[i + 1] : 0);
+            for (size_t k = at; k < bytes.size(); ++k)
+                pByteDx->push_back(k == at ? static_cast<int>(std::clamp<long long>(adv, INT_MIN, INT_MAX)) : 0);
+        }
+        i += units;
+    }
+    return bytes;
 }

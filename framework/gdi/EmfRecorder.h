@@ -12,12 +12,25 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDC;
 
 // A font's description as the enhanced metafile stores it: the face name in
 // UTF-16.
 LOGFONTW WideLogFont(const LOGFONT& lf);
+
+// The string of a text record. Text is recorded in UTF-16, which every
+// reader of the metafile understands whatever the font's character set: one
+// unit for each character as a context splits the code page 932 bytes (a
+// lead byte and the byte after it, unless that is a zero), a byte string
+// that is no character becoming U+FFFD as the context draws it. A unit's
+// advance is the sum of its bytes' advances (dx and *pWideDx may be null).
+std::u16string WideText(const char* s, int n, const int* dx, std::vector<int>* pWideDx);
+// And back to the bytes a context draws: a character's advance on its first
+// byte and 0 on the second; a surrogate pair is one character. U+FFFD comes
+// back as a byte that draws it, so playback draws what the bytes drew.
+std::string NarrowText(const char16_t* w, size_t n, const int* dx, std::vector<int>* pByteDx);
 
 class CEmfRecorder : public CDrawDevice
 {
@@ -37,8 +50,9 @@ public:
     // Text that reaches the device as outlines: recorded as filled polygons.
     void DrawText(const CDeviceText& text, const CDCState& st) override;
 
-    // Text as an ExtTextOutA record: reference point, rectangle and advances
-    // in device pixels, the font's height already scaled to them.
+    // Text as an ExtTextOutW record, from code page 932 bytes and one
+    // advance a byte: reference point, rectangle and advances in device
+    // pixels, the font's height already scaled to them.
     void Text(const CDCState& st, POINT ref, UINT options, const RECT* pRect, const char* s, int n, const int* dx,
               LONG fontHeight, const RECT& bounds);
 

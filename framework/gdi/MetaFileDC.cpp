@@ -126,7 +126,7 @@ BOOL CMetaFileDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR
         std::vector<int> logical(static_cast<size_t>(n), 0);
         for (int i = 0; i < n;)
         {
-            bool dbcs = IsDBCSLeadByte(static_cast<BYTE>(lpszString[i])) && i + 1 < n;
+            bool dbcs = IsDBCSLeadByte(static_cast<BYTE>(lpszString[i])) && i + 1 < n && lpszString[i + 1] != 0;
             int bytes = dbcs ? 2 : 1;
             if (lpDxWidths != nullptr)
             {

@@ -1,8 +1,10 @@
 // CMetaFileDC: a device context that records an enhanced metafile, or a
 // Windows metafile (the 16-bit form, WmfConverter.h) made from one. Every
 // primitive goes to the recording device (EmfRecorder.h) in device pixels;
-// text goes out as ExtTextOutA records with the selected font, so that it
-// stays text when the metafile is played or turned into PDF.
+// text goes out as ExtTextOutW records (UTF-16, as the platform's own
+// recording writes even for byte strings, since readers other than its GDI
+// ignore the font's character set) with the selected font, so that it stays
+// text when the metafile is played or turned into PDF.
 //
 // Kept from the platform: CreateEnhanced takes a reference context, an
 // optional file name, the picture frame in hundredths of a millimetre (null:
@@ -43,7 +45,7 @@ public:
 
 protected:
     // Every line of text the context draws (DrawText, TabbedTextOut too)
-    // becomes an ExtTextOutA record.
+    // becomes an ExtTextOutW record.
     int OutputText(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszString, int nCount, const int* lpDx,
                    bool bDraw) override;
 

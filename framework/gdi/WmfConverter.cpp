@@ -241,7 +241,7 @@ private:
     void Fill(const std::vector<RECT>& rects, DWORD rop);
     void Clip(const Rec& r);
     void Blt(DWORD type, const Rec& r);
-    void Text(const Rec& r);
+    void Text(const Rec& r, bool bWide);
     void RestoreState();
 
     std::vector<BYTE> m_out;
@@ -864,14 +864,14 @@ void CEmfToWmf::Blt(DWORD type, const Rec& r)
          dib.data(), dib.size());
 }
 
-void CEmfToWmf::Text(const Rec& r)
+void CEmfToWmf::Text(const Rec& r, bool bWide)
 {
     EMREXTTEXTOUT t{};
     if (!r.Read(0, t))
         return;
     const UINT options = t.fOptions & (ETO_OPAQUE | ETO_CLIPPED);
     size_t count = t.nChars;
-    if (!r.Has(t.offString, count))
+    if (!r.Has(t.offString, count * (bWide ? 2 : 1)))
         return;
     if (count == 0)
     {
@@ -897,24 +897,59 @@ void CEmfToWmf::Text(const Rec& r)
         m_slots[static_cast<size_t>(slot)] = 0;
         return;
     }
-    count = std::min(count, kMaxCount);
-    std::vector<WORD> w{Clamp16(t.ptlReference.y), Clamp16(t.ptlReference.x), static_cast<WORD>(count),
+    // Every character gives at least one byte: one more than a word counts
+    // shows whether the cut falls inside a double-byte character.
+    count = std::min(count, kMaxCount + 1);
+    std::vector<int> srcDx;
+    if (t.offDx != 0 && r.Has(t.offDx, count * 4))
+    {
+        srcDx.resize(count);
+        for (size_t i = 0; i < count; ++i)
+            r.Read(t.offDx + 4 * i, srcDx[i]);
+    }
+    // The 16-bit form holds code page 932 bytes with an advance for each
+    // byte: a double-byte character's on its first byte, 0 on its second.
+    std::string bytes;
+    std::vector<int> dx;
+    if (bWide)
+    {
+        std::u16string units(count, u'\0');
+        std::memcpy(units.data(), r.p + t.offString, count * 2);
+        bytes = NarrowText(units.data(), count, srcDx.empty() ? nullptr : srcDx.data(), &dx);
+    }
+    else
+    {
+        bytes.assign(reinterpret_cast<const char*>(r.p + t.offString), count);
+        dx = srcDx;
+    }
+    // Cut to the count a word holds, never inside a double-byte character.
+    size_t n = 0;
+    while (n < bytes.size())
+    {
+        const size_t step = IsDBCSLeadByte(static_cast<BYTE>(bytes[n])) && n + 1 < bytes.size() ? 2 : 1;
+        if (n + step > kMaxCount)
+            break;
+        n += step;
+    }
+    bytes.resize(n);
+    if (!dx.empty())
+        dx.resize(n);
+    if (n == 0)
+        return;
+    std::vector<WORD> w{Clamp16(t.ptlReference.y), Clamp16(t.ptlReference.x), static_cast<WORD>(n),
                         static_cast<WORD>(options)};
     if (options != 0)
         for (LONG v : {t.rcl.left, t.rcl.top, t.rcl.right, t.rcl.bottom})
             w.push_back(Clamp16(v));
-    std::vector<BYTE> tail(r.p + t.offString, r.p + t.offString + count);
+    std::vector<BYTE> tail(bytes.begin(), bytes.end());
     if (tail.size() % 2 != 0)
         tail.push_back(0);
-    if (t.offDx != 0 && r.Has(t.offDx, count * 4))
-        for (size_t i = 0; i < count; ++i)
-        {
-            LONG dx = 0;
-            r.Read(t.offDx + 4 * i, dx);
-            WORD v = Clamp16(dx);
-            tail.push_back(static_cast<BYTE>(v & 0xFF));
-            tail.push_back(static_cast<BYTE>(v >> 8));
-        }
+    for (int v : dx)
+    {
+        const WORD c = Clamp16(v);
+        tail.push_back(static_cast<BYTE>(c & 0xFF));
+        tail.push_back(static_cast<BYTE>(c >> 8));
+    }
     Emit(META_EXTTEXTOUT, w, tail.data(), tail.size());
 }
 
@@ -1030,7 +1065,8 @@ void CEmfToWmf::Record(DWORD type, const Rec& r)
         Blt(type, r);
         break;
     case Emr::EXTTEXTOUTA:
-        Text(r);
+    case Emr::EXTTEXTOUTW:
+        Text(r, type == Emr::EXTTEXTOUTW);
         break;
     default:
         // The brush origin and whatever the recorder does not write.

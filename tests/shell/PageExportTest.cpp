@@ -7,11 +7,13 @@
 #include "framework/core/MessageBoxCore.h"
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/EmfPlayer.h"
+#include "framework/gdi/EmfRecords.h"
 #include "framework/gdi/WmfPlayer.h"
 #include "model/settings/SettingsProfile.h"
 #include "shell/ExportStartup.h"
 #include "tests/shell/ExportImageProbe.h"
 #include "tests/shell/ExportTestDocument.h"
+#include "tests/support/Japanese.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/RunCommand.h"
 #include "tests/support/ScratchFolder.h"
@@ -19,6 +21,7 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -61,12 +64,84 @@ std::string CommandOutput(const std::string& command)
     return out;
 }
 
+// The marker with a line of Japanese under it.
+const char* const kJapaneseLine = "日本語の図形";
+void DrawMarkerAndJapanese(CDC& dc, COlvoDoc& doc, int nPage, int nZoom, const RECT& rcPage)
+{
+    DrawMarker(dc, doc, nPage, nZoom, rcPage);
+    LOGFONT lf{};
+    lf.lfHeight = -16 * nZoom / 100;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    std::strcpy(lf.lfFaceName, J("ＭＳ ゴシック").GetString());
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    CFont* pOld = dc.SelectObject(&font);
+    const int nOldMode = dc.SetBkMode(TRANSPARENT);
+    dc.TextOut(300 * nZoom / 100, 400 * nZoom / 100, J(kJapaneseLine));
+    dc.SetBkMode(nOldMode);
+    dc.SelectObject(pOld);
+}
+
 // The page as export mode draws it with the marker over it: the paper is
 // white, so a metafile's bounds are the paper's.
 void DrawPageAndMarker(CDC& dc, COlvoDoc& doc, int nPage, int nZoom, const RECT& rcPage)
 {
     DrawPageForExport(dc, doc, nPage, nZoom, rcPage);
     DrawMarker(dc, doc, nPage, nZoom, rcPage);
+}
+void DrawPageMarkerAndJapanese(CDC& dc, COlvoDoc& doc, int nPage, int nZoom, const RECT& rcPage)
+{
+    DrawPageForExport(dc, doc, nPage, nZoom, rcPage);
+    DrawMarkerAndJapanese(dc, doc, nPage, nZoom, rcPage);
+}
+
+// The strings of an enhanced metafile's text records, in UTF-8 and in order.
+std::string RecordedText(HENHMETAFILE hemf)
+{
+    std::vector<BYTE> bits(GetEnhMetaFileBits(hemf, 0, nullptr));
+    GetEnhMetaFileBits(hemf, static_cast<UINT>(bits.size()), bits.data());
+    std::string text;
+    for (size_t at = 0; at + sizeof(EMR) <= bits.size();)
+    {
+        EMR e;
+        std::memcpy(&e, bits.data() + at, sizeof(e));
+        if (e.nSize < sizeof(EMR) || e.nSize > bits.size() - at)
+            break;
+        EMREXTTEXTOUT t;
+        if (e.iType == Emr::EXTTEXTOUTW && e.nSize >= sizeof(t))
+        {
+            std::memcpy(&t, bits.data() + at, sizeof(t));
+            std::u16string w(t.nChars, u'\0');
+            std::memcpy(w.data(), bits.data() + at + t.offString, 2 * w.size());
+            text += QString::fromStdU16String(w).toStdString();
+        }
+        at += e.nSize;
+    }
+    return text;
+}
+
+// The text of an SVG file's text elements, in order, markup left out.
+std::string SvgText(const std::string& svg)
+{
+    std::string text;
+    for (size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at))
+    {
+        const size_t end = svg.find("</text>", at);
+        if (end == std::string::npos)
+            break;
+        bool inTag = false;
+        for (size_t i = svg.find('>', at) + 1; i < end; ++i)
+        {
+            if (svg[i] == '<')
+                inTag = true;
+            else if (svg[i] == '>')
+                inTag = false;
+            else if (!inTag && svg[i] != '\n')
+                text += svg[i];
+        }
+        at = end;
+    }
+    return text;
 }
 
 bool HasTool(const char* pszPath)
@@ -240,10 +315,11 @@ TEST_F(PageExportTest, PdfKeepsTextAsText)
         GTEST_SKIP() << "poppler's pdftotext is not installed";
     const fs::path path = Out("p.pdf");
     CString strError;
-    ASSERT_TRUE(ExportPageToFile(doc, 0, path.c_str(), DrawMarker, &strError)) << strError.GetString();
+    ASSERT_TRUE(ExportPageToFile(doc, 0, path.c_str(), DrawMarkerAndJapanese, &strError)) << strError.GetString();
     EXPECT_EQ(ReadFile(path).substr(0, 5), "%PDF-");
     const std::string text = CommandOutput("/usr/bin/pdftotext '" + path.string() + "' - 2>/dev/null");
     EXPECT_NE(text.find("MARKER 42"), std::string::npos) << text;
+    EXPECT_NE(text.find(kJapaneseLine), std::string::npos) << text;
     // Nothing is left behind in the temporary folder.
     const CString strTemp = GetTempFolder();
     ASSERT_FALSE(strTemp.IsEmpty());
@@ -330,9 +406,13 @@ TEST_F(PageExportTest, RasterExportsReadAlikeByPillowAndQt)
 
 // Another player of the enhanced metafile: Inkscape draws the picture of the
 // header's frame, the page's paper, with the figures where the raster export
-// has them. Its import places text and the opaque rectangles of text records
-// (the marker's square) apart from where GDI and our player put them, so
-// those are left to our own player's tests.
+// has them, and reads the text as recorded, Japanese included (and no stray
+// characters from records without any). A line of text standing apart lies
+// where ours does; the rest of its text drawing differs from GDI's and our
+// player's, so the page's text ink is left to our own player's tests: it
+// joins consecutive lines into one block laid out by its own line height, and
+// draws no opaque rectangle of a record without characters (the paper, the
+// marker's square).
 TEST_F(PageExportTest, EnhancedMetafileRenderedByInkscape)
 {
     if (!HasTool("/usr/bin/inkscape"))
@@ -341,13 +421,15 @@ TEST_F(PageExportTest, EnhancedMetafileRenderedByInkscape)
     const fs::path png = Out("i.png");
     const fs::path raster = Out("i-raster.png");
     CString strError;
-    ASSERT_TRUE(ExportPageToFile(doc, 0, emf.c_str(), DrawPageAndMarker, &strError)) << strError.GetString();
-    ASSERT_TRUE(ExportPageToFile(doc, 0, raster.c_str(), DrawPageAndMarker, &strError)) << strError.GetString();
+    ASSERT_TRUE(ExportPageToFile(doc, 0, emf.c_str(), DrawPageMarkerAndJapanese, &strError)) << strError.GetString();
+    ASSERT_TRUE(ExportPageToFile(doc, 0, raster.c_str(), DrawPageMarkerAndJapanese, &strError)) << strError.GetString();
     HENHMETAFILE hemf = GetEnhMetaFile(emf.c_str());
     ASSERT_NE(hemf, nullptr);
     ENHMETAHEADER header{};
     ASSERT_GT(GetEnhMetaFileHeader(hemf, sizeof(header), &header), 0u);
+    const std::string recorded = RecordedText(hemf);
     DeleteEnhMetaFile(hemf);
+    ASSERT_NE(recorded.find(kJapaneseLine), std::string::npos) << recorded;
     const double frameRatio = static_cast<double>(header.rclFrame.right - header.rclFrame.left + 1) /
                               (header.rclFrame.bottom - header.rclFrame.top + 1);
     // The bounds are the paper at 112 %.
@@ -366,7 +448,31 @@ TEST_F(PageExportTest, EnhancedMetafileRenderedByInkscape)
     ASSERT_FALSE(image.isNull()) << output;
     EXPECT_NEAR(static_cast<double>(image.width()) / image.height(), frameRatio, frameRatio * 0.01);
 
-    ExpectInkAsInRaster(image, ReadRgb(raster), false);
+    const QImage page = ReadRgb(raster);
+    ExpectInkAsInRaster(image, page, false);
+
+    // A line standing apart from other text lies where the raster has it.
+    const double sx = static_cast<double>(image.width()) / page.width();
+    const double sy = static_cast<double>(image.height()) / page.height();
+    const QRect lineArea(margin.x + 250, margin.y + 340, 300, 100);
+    const QRect expected = InkBox(page.copy(lineArea));
+    ASSERT_FALSE(expected.isNull());
+    const QRect actual = InkBox(
+        image.copy(QRect(QPoint(static_cast<int>(lineArea.left() * sx), static_cast<int>(lineArea.top() * sy)),
+                         QPoint(static_cast<int>(lineArea.right() * sx), static_cast<int>(lineArea.bottom() * sy)))));
+    ASSERT_FALSE(actual.isNull()) << "no Japanese line";
+    const double slack = 0.01 * std::max(image.width(), image.height());
+    EXPECT_NEAR(actual.left(), expected.left() * sx, slack);
+    EXPECT_NEAR(actual.top(), expected.top() * sy, slack);
+    EXPECT_NEAR(actual.right(), expected.right() * sx, slack);
+    EXPECT_NEAR(actual.bottom(), expected.bottom() * sy, slack);
+
+    const fs::path svg = Out("i.svg");
+    RunCommand("HOME=" + Quoted(home) + " /usr/bin/inkscape " + Quoted(emf) +
+                   " --export-type=svg --export-plain-svg --export-filename=" + Quoted(svg) + " 2>&1",
+               output);
+    const std::string text = SvgText(ReadFile(svg));
+    EXPECT_EQ(text, recorded) << output;
 }
 
 // Poppler draws the PDF page: the paper's shape with the ink where the

@@ -2,10 +2,12 @@
 // pixels of drawing it directly; the metafile's header and handles must
 // hold up on their own.
 #include "tests/support/GdiTestSupport.h"
+#include "tests/support/Japanese.h"
 #include "tests/support/Metafiles.h"
 
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/EmfPlayer.h"
+#include "framework/gdi/EmfRecords.h"
 #include "framework/gdi/MetaFileDC.h"
 
 #include <QTemporaryDir>
@@ -13,6 +15,8 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -246,7 +250,8 @@ void DrawTextPage(CDC& dc)
 int CountTextRecords(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM data)
 {
     auto* counts = reinterpret_cast<int*>(data);
-    counts[0] += rec->iType == Emr::EXTTEXTOUTA ? 1 : 0;
+    counts[0] += rec->iType == Emr::EXTTEXTOUTW ? 1 : 0;
+    counts[2] += rec->iType == Emr::EXTTEXTOUTA ? 1 : 0;
     counts[1] += rec->iType == Emr::POLYPOLYGON16 || rec->iType == Emr::POLYPOLYGON ? 1 : 0;
     return 1;
 }
@@ -258,14 +263,130 @@ TEST(EmfRecordPlay, TextIsRecordedAsTextAndPlaysTheSame)
     DrawTextPage(direct.dc);
     HENHMETAFILE h = Record(DrawTextPage, true);
     ASSERT_NE(h, nullptr);
-    int counts[2] = {0, 0};
+    int counts[3] = {0, 0, 0};
     RasterFixture scratch(W, H);
     RECT rc{0, 0, W, H};
     EnumEnhMetaFile(&scratch.dc, h, CountTextRecords, reinterpret_cast<LPARAM>(counts), &rc);
     EXPECT_GE(counts[0], 3); // the fill, TextOut and the DrawText lines
     EXPECT_EQ(counts[1], 0); // no outlines
+    EXPECT_EQ(counts[2], 0); // UTF-16 only
     RasterFixture played(W, H);
     PlayEnhMetaFile(&played.dc, h, &rc);
     EXPECT_EQ(DifferingPixels(direct, played), 0);
     DeleteEnhMetaFile(h);
+}
+
+namespace
+{
+// The string and advances of a metafile's text records of one type.
+struct TextRecord
+{
+    std::u16string text;
+    std::vector<int> dx;
+    bool zeroAfter = false; // a zero unit follows the string inside the record
+};
+
+std::vector<TextRecord> TextRecordsOf(HENHMETAFILE h, DWORD type)
+{
+    std::vector<TextRecord> out;
+    const std::vector<BYTE> bits = EmfBits(h);
+    ENHMETAHEADER hdr{};
+    std::memcpy(&hdr, bits.data(), sizeof(hdr));
+    for (size_t at = hdr.nSize; at + sizeof(EMR) <= bits.size();)
+    {
+        EMR e;
+        std::memcpy(&e, bits.data() + at, sizeof(e));
+        if (e.nSize < sizeof(EMR) || at + e.nSize > bits.size())
+            break;
+        if (e.iType == type && e.nSize >= sizeof(EMREXTTEXTOUT))
+        {
+            EMREXTTEXTOUT t;
+            std::memcpy(&t, bits.data() + at, sizeof(t));
+            TextRecord r;
+            r.text.resize(t.nChars);
+            std::memcpy(r.text.data(), bits.data() + at + t.offString, t.nChars * 2);
+            const size_t end = t.offString + 2 * static_cast<size_t>(t.nChars);
+            r.zeroAfter = end + 2 <= e.nSize && bits[at + end] == 0 && bits[at + end + 1] == 0;
+            if (t.offDx != 0)
+            {
+                r.dx.resize(t.nChars);
+                std::memcpy(r.dx.data(), bits.data() + at + t.offDx, t.nChars * 4);
+            }
+            out.push_back(r);
+        }
+        at += e.nSize;
+    }
+    return out;
+}
+} // namespace
+
+// Code page 932 bytes with the advances a caller gives (a double-byte
+// character's advance is the sum of its two bytes' entries): the record
+// holds the line in UTF-16 with one advance a character, and plays back as
+// the bytes draw directly, byte strings that are no characters included.
+TEST(EmfRecordPlay, JapaneseTextIsRecordedInUtf16AndPlaysTheSame)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        std::vector<int> dx; // one a byte; empty for none
+        std::u16string text;
+        std::vector<int> wideDx;
+    };
+    const std::string kanji = J("日本語 ｶﾅ abc").Str();
+    const std::string broken("A\x81\x20"
+                             "B\xFF\x85\x40"
+                             "C\x82\0"
+                             "D\x82",
+                             12);
+    const Case cases[] = {
+        {"kanji, half-width kana and ASCII with advances",
+         kanji,
+         {9, 7, 10, 6, 8, 8, 5, 8, 8, 5, 9, 9, 9},
+         u"日本語 ｶﾅ abc",
+         {16, 16, 16, 5, 8, 8, 5, 9, 9, 9}},
+        {"kana and kanji without advances", J("図形とテキスト").Str(), {}, u"図形とテキスト", {}},
+        {"bytes that are no characters",
+         broken,
+         std::vector<int>(12, 10),
+         u"A\uFFFDB\uFFFD\uFFFDC\uFFFD" + std::u16string(1, u'\0') + u"D\uFFFD",
+         {10, 20, 10, 10, 20, 10, 10, 10, 10, 10}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.dx.empty() || c.dx.size() == c.bytes.size());
+        auto draw = [&c](CDC& dc) {
+            dc.FillSolidRect(0, 0, W, H, RGB(255, 255, 255));
+            LOGFONT lf{};
+            lf.lfHeight = -16;
+            lf.lfCharSet = SHIFTJIS_CHARSET;
+            std::strcpy(lf.lfFaceName, J("ＭＳ ゴシック").GetString());
+            CFont font;
+            font.CreateFontIndirect(&lf);
+            CFont* old = dc.SelectObject(&font);
+            std::vector<int> dx = c.dx;
+            dc.ExtTextOut(4, 30, 0, nullptr, c.bytes.data(), static_cast<UINT>(c.bytes.size()),
+                          dx.empty() ? nullptr : dx.data());
+            dc.SelectObject(old);
+        };
+        RasterFixture direct(W, H);
+        draw(direct.dc);
+        HENHMETAFILE h = Record(draw, true);
+        ASSERT_NE(h, nullptr);
+        EXPECT_TRUE(TextRecordsOf(h, Emr::EXTTEXTOUTA).empty());
+        const std::vector<TextRecord> texts = TextRecordsOf(h, Emr::EXTTEXTOUTW);
+        ASSERT_EQ(texts.size(), 2u); // the fill and the line
+        EXPECT_TRUE(texts[0].text.empty());
+        EXPECT_TRUE(texts[0].zeroAfter) << "readers that read an empty string up to a zero";
+        EXPECT_TRUE(texts[1].text == c.text) << texts[1].text.size() << " units";
+        EXPECT_EQ(texts[1].dx, c.wideDx);
+        RasterFixture played(W, H);
+        const RECT rc{0, 0, W, H};
+        ASSERT_TRUE(PlayEnhMetaFile(&played.dc, h, &rc));
+        EXPECT_GT(DifferingPixels(played.Pixels(), RasterFixture(W, H).Pixels()), 20) << "nothing drawn";
+        EXPECT_EQ(DifferingPixels(direct, played), 0);
+        DeleteEnhMetaFile(h);
+    }
 }

@@ -8,6 +8,8 @@
 #include "tests/support/Metafiles.h"
 
 #include "framework/gdi/EmfPlayer.h"
+#include "framework/gdi/EmfRecorder.h"
+#include "framework/gdi/EmfRecords.h"
 #include "framework/gdi/MetaFileDC.h"
 #include "framework/gdi/WmfConverter.h"
 #include "framework/gdi/WmfPlayer.h"
@@ -21,6 +23,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -347,6 +350,55 @@ void DrawExtPens(CDC& dc)
     POINT zig[] = {{20, 100}, {60, 50}, {100, 100}, {140, 50}};
     dc.Polyline(zig, 4);
     dc.SelectObject(old);
+}
+
+// The same metafile with each UTF-16 text record written as a code page
+// 932 one, as older recordings hold them: a character's advance on its
+// first byte.
+std::vector<BYTE> WithAnsiText(const std::vector<BYTE>& emf)
+{
+    ENHMETAHEADER hdr{};
+    std::memcpy(&hdr, emf.data(), sizeof(hdr));
+    std::vector<BYTE> out(emf.begin(), emf.begin() + hdr.nSize);
+    for (size_t at = hdr.nSize; at + sizeof(EMR) <= emf.size();)
+    {
+        EMR e;
+        std::memcpy(&e, emf.data() + at, sizeof(e));
+        EXPECT_GE(e.nSize, sizeof(EMR));
+        if (e.nSize < sizeof(EMR))
+            break;
+        if (e.iType != Emr::EXTTEXTOUTW)
+        {
+            out.insert(out.end(), emf.begin() + static_cast<std::ptrdiff_t>(at),
+                       emf.begin() + static_cast<std::ptrdiff_t>(at + e.nSize));
+            at += e.nSize;
+            continue;
+        }
+        EMREXTTEXTOUT t;
+        std::memcpy(&t, emf.data() + at, sizeof(t));
+        std::u16string w(t.nChars, u'\0');
+        std::memcpy(w.data(), emf.data() + at + t.offString, t.nChars * 2);
+        std::vector<int> dx(t.offDx != 0 ? t.nChars : 0);
+        if (!dx.empty())
+            std::memcpy(dx.data(), emf.data() + at + t.offDx, dx.size() * 4);
+        std::vector<int> byteDx;
+        const std::string bytes = NarrowText(w.data(), w.size(), dx.empty() ? nullptr : dx.data(), &byteDx);
+        t.emr.iType = Emr::EXTTEXTOUTA;
+        t.nChars = static_cast<DWORD>(bytes.size());
+        t.offDx = dx.empty() ? 0 : static_cast<DWORD>(sizeof(t) + (bytes.size() + 3) / 4 * 4);
+        std::vector<BYTE> r(sizeof(t));
+        r.insert(r.end(), bytes.begin(), bytes.end());
+        r.resize((r.size() + 3) / 4 * 4, 0);
+        for (int v : byteDx)
+            r.insert(r.end(), reinterpret_cast<const BYTE*>(&v), reinterpret_cast<const BYTE*>(&v) + 4);
+        t.emr.nSize = static_cast<DWORD>(r.size());
+        std::memcpy(r.data(), &t, sizeof(t));
+        out.insert(out.end(), r.begin(), r.end());
+        at += e.nSize;
+    }
+    const auto bytes = static_cast<DWORD>(out.size());
+    std::memcpy(out.data() + offsetof(ENHMETAHEADER, nBytes), &bytes, 4);
+    return out;
 }
 
 } // namespace
@@ -702,6 +754,88 @@ TEST(WmfConverter, TextKeepsItsAdvancesAndRectangle)
     EXPECT_EQ(texts, 3);
 }
 
+// The recording's UTF-16 text goes back to the code page 932 bytes the
+// 16-bit form holds, a double-byte character's advance on its first byte;
+// it plays the same pixels, and a recording holding the same text as code
+// page 932 records converts to the same bytes.
+TEST(WmfConverter, WideTextBecomesCodePage932Bytes)
+{
+    const CString line = J("日本語 ｶﾅ abc");
+    const int dx[] = {9, 7, 10, 6, 8, 8, 5, 8, 8, 5, 9, 9, 9};
+    ASSERT_EQ(line.GetLength(), 13);
+    auto draw = [&](CDC& dc) {
+        LOGFONT lf{};
+        lf.lfHeight = -16;
+        lf.lfCharSet = SHIFTJIS_CHARSET;
+        std::strcpy(lf.lfFaceName, J("ＭＳ ゴシック").GetString());
+        CFont font;
+        font.CreateFontIndirect(&lf);
+        CFont* old = dc.SelectObject(&font);
+        dc.TextOut(4, 4, J("図形とテキスト"));
+        std::vector<int> advances(std::begin(dx), std::end(dx));
+        dc.ExtTextOut(4, 40, 0, nullptr, line.GetString(), 13, advances.data());
+        dc.SelectObject(old);
+    };
+    Played p = PlayBoth(draw);
+    std::vector<WmfRecord> texts;
+    for (const WmfRecord& r : Records(p.bits))
+        if (r.fn == kExtTextOut)
+            texts.push_back(r);
+    ASSERT_EQ(texts.size(), 2u);
+    const std::string plain = J("図形とテキスト").Str();
+    ASSERT_EQ(static_cast<size_t>(texts[0].S(2)), plain.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(texts[0].params.data() + 8), plain.size()), plain);
+    EXPECT_EQ(texts[0].params.size(), 8 + plain.size()) << "no advances were given";
+    ASSERT_EQ(texts[1].S(2), 13);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(texts[1].params.data() + 8), 13), line.Str());
+    const std::vector<SHORT> expected = {16, 0, 16, 0, 16, 0, 5, 8, 8, 5, 9, 9, 9};
+    std::vector<SHORT> advances;
+    for (size_t i = 0; i < 13; ++i)
+        advances.push_back(texts[1].S((8 + 14) / 2 + i));
+    EXPECT_EQ(advances, expected);
+    EXPECT_EQ(DifferingPixels(p.emf, p.wmf), 0);
+
+    const RECT frame = ScreenPageFrame(W, H);
+    HENHMETAFILE h = RecordMetafile(draw, &frame);
+    ASSERT_NE(h, nullptr);
+    const std::vector<BYTE> wide = EmfBits(h);
+    DeleteEnhMetaFile(h);
+    const std::vector<BYTE> ansi = WithAnsiText(wide);
+    ASSERT_NE(ansi, wide);
+    const RECT window{0, 0, W, H};
+    EXPECT_EQ(EnhMetaFileToWmfBits(ansi.data(), ansi.size(), &window), p.bits);
+}
+
+// A line longer than a word can count is cut between two characters.
+TEST(WmfConverter, LongTextIsCutBetweenCharacters)
+{
+    CString line;
+    for (int i = 0; i < 20000; ++i)
+        line += J("字");
+    auto draw = [&](CDC& dc) { dc.TextOut(0, 0, line); };
+    const RECT frame = ScreenPageFrame(W, H);
+    HENHMETAFILE h = RecordMetafile(draw, &frame);
+    ASSERT_NE(h, nullptr);
+    const std::vector<BYTE> emf = EmfBits(h);
+    DeleteEnhMetaFile(h);
+    const std::vector<BYTE> ansi = WithAnsiText(emf);
+    const RECT window{0, 0, W, H};
+    const std::pair<const char*, const std::vector<BYTE>*> cases[] = {{"UTF-16 record", &emf},
+                                                                      {"code page 932 record", &ansi}};
+    for (const auto& [name, bits] : cases)
+    {
+        SCOPED_TRACE(name);
+        std::vector<WmfRecord> texts;
+        for (const WmfRecord& r : Records(EnhMetaFileToWmfBits(bits->data(), bits->size(), &window)))
+            if (r.fn == kExtTextOut)
+                texts.push_back(r);
+        ASSERT_EQ(texts.size(), 1u);
+        ASSERT_EQ(texts[0].S(2), 0x7FFE);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(texts[0].params.data() + 8), 0x7FFE),
+                  line.Str().substr(0, 0x7FFE));
+    }
+}
+
 TEST(WmfConverter, CloseMakesAPlainMetafileAndItsFile)
 {
     QTemporaryDir dir;
@@ -768,6 +902,7 @@ TEST(WmfConverter, HostileRecordsAreNotReadPastTheirEnd)
     ASSERT_NE(h, nullptr);
     const std::vector<BYTE> good = EmfBits(h);
     DeleteEnhMetaFile(h);
+    const std::vector<BYTE> ansi = WithAnsiText(good);
 
     struct Case
     {
@@ -780,6 +915,10 @@ TEST(WmfConverter, HostileRecordsAreNotReadPastTheirEnd)
         {"text count", Emr::EXTTEXTOUTA, offsetof(EMREXTTEXTOUT, nChars), 0x7FFFFFFF},
         {"text string offset", Emr::EXTTEXTOUTA, offsetof(EMREXTTEXTOUT, offString), 0xFFFFFFF0},
         {"text advances offset", Emr::EXTTEXTOUTA, offsetof(EMREXTTEXTOUT, offDx), 0xFFFFFFFF},
+        {"wide text count", Emr::EXTTEXTOUTW, offsetof(EMREXTTEXTOUT, nChars), 0x7FFFFFFF},
+        {"wide text count whose bytes wrap 32 bits", Emr::EXTTEXTOUTW, offsetof(EMREXTTEXTOUT, nChars), 0x80000000},
+        {"wide text string offset", Emr::EXTTEXTOUTW, offsetof(EMREXTTEXTOUT, offString), 0xFFFFFFF0},
+        {"wide text advances offset", Emr::EXTTEXTOUTW, offsetof(EMREXTTEXTOUT, offDx), 0xFFFFFFFF},
         {"font record cut", Emr::EXTCREATEFONTINDIRECTW, 4, 16},
         {"clip rectangle count", Emr::EXTSELECTCLIPRGN, 16 + 8, 0x10000000},
         {"clip data size", Emr::EXTSELECTCLIPRGN, 8, 0xFFFFFFF0},
@@ -788,7 +927,7 @@ TEST(WmfConverter, HostileRecordsAreNotReadPastTheirEnd)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::vector<BYTE> bad = good;
+        std::vector<BYTE> bad = c.type == Emr::EXTTEXTOUTA ? ansi : good;
         bool spoiled = false;
         ENHMETAHEADER eh{};
         std::memcpy(&eh, bad.data(), sizeof(eh));

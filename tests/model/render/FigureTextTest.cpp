@@ -321,7 +321,7 @@ std::vector<DWORD> RecordTypes(HENHMETAFILE h)
 // text, or one without the flag, is drawn once.
 TEST_F(FigureText, ColourlessTextIsDrawnAgainInsideTheOutline)
 {
-    constexpr DWORD kTextRecord = 83; // ExtTextOutA
+    constexpr DWORD kTextRecord = 84; // ExtTextOutW
     constexpr DWORD kClipRecord = 75; // ExtSelectClipRgn
     struct Case
     {
