@@ -11,9 +11,15 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 namespace
 {
+// A value of the current page, or none when the document has no page.
+template <typename Get, typename R> R OfPage(const COlvoPage* pPage, Get get, R none)
+{
+    return pPage != nullptr ? static_cast<R>(std::invoke(get, pPage)) : none;
+}
 
 IDocumentViewSwitch* SwitchOf(CView* pView)
 {
@@ -340,8 +346,7 @@ PageModeData* COlvoDoc::GetPageFormAt(int nIndex) const
 
 int COlvoDoc::GetDisplayBasis() const
 {
-    const COlvoPage* pPage = GetCurrentPage();
-    return pPage != nullptr ? pPage->GetDisplayBasis() : 0;
+    return OfPage(GetCurrentPage(), &COlvoPage::GetDisplayBasis, 0);
 }
 
 int COlvoDoc::SetDisplayBasis(int nBasis)
@@ -356,8 +361,7 @@ int COlvoDoc::SetDisplayBasis(int nBasis)
 
 int COlvoDoc::GetPercentage() const
 {
-    const COlvoPage* pPage = GetCurrentPage();
-    return pPage != nullptr ? pPage->GetPercentage() : 0;
+    return OfPage(GetCurrentPage(), &COlvoPage::GetPercentage, 0);
 }
 
 int COlvoDoc::SetPercentage(int nPercentage)
@@ -372,8 +376,7 @@ int COlvoDoc::SetPercentage(int nPercentage)
 
 CPoint COlvoDoc::GetScrollPos() const
 {
-    const COlvoPage* pPage = GetCurrentPage();
-    return pPage != nullptr ? pPage->GetScrollPos() : CPoint(0, 0);
+    return OfPage(GetCurrentPage(), &COlvoPage::GetScrollPos, CPoint(0, 0));
 }
 
 void COlvoDoc::SetScrollPos(POINT pt)
@@ -422,14 +425,12 @@ void COlvoDoc::ShowGrid(bool bShow)
 
 int COlvoDoc::GetHorzPartition() const
 {
-    const COlvoPage* pPage = GetCurrentPage();
-    return pPage != nullptr ? pPage->GetHorzPartition() : 0;
+    return OfPage(GetCurrentPage(), &COlvoPage::GetHorzPartition, 0);
 }
 
 int COlvoDoc::GetHorzPartitionWidth() const
 {
-    const COlvoPage* pPage = GetCurrentPage();
-    return pPage != nullptr ? pPage->GetHorzPartitionWidth() : 0;
+    return OfPage(GetCurrentPage(), &COlvoPage::GetHorzPartitionWidth, 0);
 }
 
 void COlvoDoc::SetHorzPartition(int nCount, int nWidth)
@@ -440,14 +441,12 @@ void COlvoDoc::SetHorzPartition(int nCount, int nWidth)
 
 int COlvoDoc::GetVertPartition() const
 {
-    const COlvoPage* pPage = GetCurrentPage();
-    return pPage != nullptr ? pPage->GetVertPartition() : 0;
+    return OfPage(GetCurrentPage(), &COlvoPage::GetVertPartition, 0);
 }
 
 int COlvoDoc::GetVertPartitionWidth() const
 {
-    const COlvoPage* pPage = GetCurrentPage();
-    return pPage != nullptr ? pPage->GetVertPartitionWidth() : 0;
+    return OfPage(GetCurrentPage(), &COlvoPage::GetVertPartitionWidth, 0);
 }
 
 void COlvoDoc::SetVertPartition(int nCount, int nWidth)
@@ -458,8 +457,7 @@ void COlvoDoc::SetVertPartition(int nCount, int nWidth)
 
 bool COlvoDoc::IsPartitioned() const
 {
-    const COlvoPage* pPage = GetCurrentPage();
-    return pPage != nullptr && pPage->IsPartitioned();
+    return OfPage(GetCurrentPage(), &COlvoPage::IsPartitioned, false);
 }
 
 void COlvoDoc::SetPartitioned(bool bPartitioned)
@@ -470,14 +468,12 @@ void COlvoDoc::SetPartitioned(bool bPartitioned)
 
 const char* COlvoDoc::GetPageStepName() const
 {
-    const COlvoPage* pPage = GetCurrentPage();
-    return pPage != nullptr ? pPage->GetStepName() : "";
+    return OfPage(GetCurrentPage(), &COlvoPage::GetStepName, static_cast<const char*>(""));
 }
 
 const char* COlvoDoc::GetPageAuthor() const
 {
-    const COlvoPage* pPage = GetCurrentPage();
-    return pPage != nullptr ? pPage->GetAuthor() : "";
+    return OfPage(GetCurrentPage(), &COlvoPage::GetAuthor, static_cast<const char*>(""));
 }
 
 void COlvoDoc::SetPageTheme(const char* pszTheme)

@@ -17,6 +17,7 @@
 #include "model/settings/ProgramSettings.h"
 #include "model/settings/SettingsProfile.h"
 #include "tests/support/ArchiveBytes.h"
+#include "tests/support/MessageCapture.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -74,24 +75,14 @@ protected:
     {
         EnsureQtApp();
         SetElementServices(&services);
-        previousHook = SetMessageBoxHook([this](const CString& text, const CString&, UINT) {
-            messages.push_back(text.GetString());
-            return answer;
-        });
     }
-    void TearDown() override
-    {
-        SetMessageBoxHook(previousHook);
-        SetElementServices(nullptr);
-    }
+    void TearDown() override { SetElementServices(nullptr); }
 
     fs::path Root() const { return scratch.Root(); }
 
     CScratchFolder scratch;
     CProgramElementServices services;
-    MessageBoxHook previousHook;
-    std::vector<std::string> messages;
-    int answer = IDOK;
+    CMessageCapture messages;
 };
 
 TEST_F(DocumentTest, ConstructionAndNewDocument)
@@ -546,7 +537,7 @@ TEST_F(DocumentTest, SavingAnOlderVersionAsksFirst)
         ASSERT_TRUE(doc.OnNewDocument());
         doc.GetHeader().Version = 1;
         messages.clear();
-        answer = c.nAnswer;
+        messages.answer = c.nAnswer;
         const fs::path path = Root() / c.name;
         EXPECT_EQ(doc.DoSave(path.c_str(), TRUE), c.bSaved);
         EXPECT_EQ(!messages.empty() && messages.front() == question.GetString(), c.bAsked);
@@ -565,7 +556,7 @@ TEST_F(DocumentTest, ReadOnlyDocumentAsksBeforeSaveAs)
     doc.SetReadOnly(true);
     doc.SetModified(TRUE);
     messages.clear();
-    answer = IDCANCEL;
+    messages.answer = IDCANCEL;
     EXPECT_FALSE(doc.DoFileSave());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages.front(), LoadProgramString(40409).GetString());

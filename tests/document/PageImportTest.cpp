@@ -19,6 +19,7 @@
 #include "tests/loader/DorvFixtures.h"
 #include "tests/support/ArchiveBytes.h"
 #include "tests/support/Japanese.h"
+#include "tests/support/MessageCapture.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -264,16 +265,8 @@ protected:
     {
         EnsureQtApp();
         SetElementServices(&services);
-        previousHook = SetMessageBoxHook([this](const CString& text, const CString&, UINT) {
-            messages.push_back(text.GetString());
-            return IDOK;
-        });
     }
-    void TearDown() override
-    {
-        SetMessageBoxHook(previousHook);
-        SetElementServices(nullptr);
-    }
+    void TearDown() override { SetElementServices(nullptr); }
 
     // Page 0 holds two cards and page 1 one, the highest number being h.
     void Populate(COlvoDoc& doc, DWORD h)
@@ -298,8 +291,7 @@ protected:
 
     CScratchFolder scratch;
     CProgramElementServices services;
-    MessageBoxHook previousHook;
-    std::vector<std::string> messages;
+    CMessageCapture messages;
 };
 
 TEST_F(PageImportTest, FixturesAreTheGeneratorsOutput)

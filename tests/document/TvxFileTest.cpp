@@ -11,6 +11,7 @@
 #include "framework/core/MessageBoxCore.h"
 #include "framework/storage/Storage.h"
 #include "model/element/OlvoObject.h"
+#include "tests/support/MessageCapture.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/RunCommand.h"
 #include "tests/support/ScratchFolder.h"
@@ -217,16 +218,8 @@ protected:
     {
         EnsureQtApp();
         SetElementServices(&services);
-        previousHook = SetMessageBoxHook([this](const CString& text, const CString&, UINT) {
-            messages.push_back(text.GetString());
-            return IDOK;
-        });
     }
-    void TearDown() override
-    {
-        SetMessageBoxHook(previousHook);
-        SetElementServices(nullptr);
-    }
+    void TearDown() override { SetElementServices(nullptr); }
 
     fs::path Root() const { return scratch.Root(); }
 
@@ -243,8 +236,7 @@ protected:
 
     CScratchFolder scratch;
     CProgramElementServices services;
-    MessageBoxHook previousHook;
-    std::vector<std::string> messages;
+    CMessageCapture messages;
 };
 
 TEST_F(TvxFileTest, HandBuiltDocumentOpensWithItsElementsAndLinks)

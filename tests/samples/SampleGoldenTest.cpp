@@ -11,6 +11,7 @@
 #include "shell/ExportStartup.h"
 #include "shell/PageExport.h"
 #include "tests/model/render/GoldenImages.h"
+#include "tests/support/MessageCapture.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -38,20 +39,11 @@ protected:
         OpenProgramProfile();
         ReadProgramSettings();
         InstallProgramServices();
-        previousHook = SetMessageBoxHook([this](const CString& text, const CString&, UINT) {
-            messages.push_back(text.GetString());
-            return IDOK;
-        });
     }
-    void TearDown() override
-    {
-        SetMessageBoxHook(previousHook);
-        CloseProfile();
-    }
+    void TearDown() override { CloseProfile(); }
 
     CScratchFolder scratch;
-    MessageBoxHook previousHook;
-    std::vector<std::string> messages;
+    CMessageCapture messages;
 };
 
 TEST_F(SampleGoldens, EveryPageWithElementsMatchesItsGolden)

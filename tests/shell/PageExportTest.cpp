@@ -14,6 +14,7 @@
 #include "tests/shell/ExportImageProbe.h"
 #include "tests/shell/ExportTestDocument.h"
 #include "tests/support/Japanese.h"
+#include "tests/support/MessageCapture.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/RunCommand.h"
 #include "tests/support/ScratchFolder.h"
@@ -198,15 +199,10 @@ protected:
     {
         EnsureQtApp();
         InstallProgramServices();
-        previousHook = SetMessageBoxHook([this](const CString& text, const CString&, UINT) {
-            messages.push_back(text.GetString());
-            return IDOK;
-        });
         ASSERT_TRUE(doc.OnNewDocument());
         FillExportDocument(doc);
         ASSERT_TRUE(GetPagePixelGeometry(doc, 0, size, margin));
     }
-    void TearDown() override { SetMessageBoxHook(previousHook); }
 
     fs::path Out(const std::string& name) const { return scratch.Root() / name; }
 
@@ -239,8 +235,7 @@ protected:
     }
 
     CScratchFolder scratch;
-    MessageBoxHook previousHook;
-    std::vector<std::string> messages;
+    CMessageCapture messages;
     COlvoDoc doc;
     SIZE size{};
     POINT margin{};
