@@ -1,6 +1,7 @@
 #include "shell/ExportMode.h"
 
 #include "document/OlvoDoc.h"
+#include "foundation/files/Paths.h"
 #include "framework/core/MessageBoxCore.h"
 #include "framework/core/Types.h"
 #include "framework/os/ProcessArguments.h"
@@ -12,17 +13,6 @@
 namespace
 {
 constexpr size_t kMaxPath = 260;
-
-const char* FindLastSeparator(const char* pszPath)
-{
-    const char* pLast = nullptr;
-    for (const char* p = pszPath; *p != '\0'; ++p)
-    {
-        if (*p == '/' || *p == '\\')
-            pLast = p;
-    }
-    return pLast;
-}
 
 // One line: breaks inside a message become blanks.
 void PrintLine(std::FILE* pErr, const char* pszPrefix, const char* pszText)

@@ -1,15 +1,27 @@
 #include "shell/OlvoCommandLineInfo.h"
 
-#include <cstring>
 #include <strings.h>
+
+namespace
+{
+// The switches ParseParam acts on; "/" followed by anything else is a path.
+constexpr const char* kKnownSwitches[] = {"e", "p", "pt", "dde", "Embedding", "Automation", "Unregister", "nologo"};
+} // namespace
 
 bool COlvoCommandLineInfo::IsSwitch(const char* pszArg)
 {
-    if (pszArg == nullptr || pszArg[1] == '\0')
+    if (pszArg == nullptr || pszArg[0] == '\0' || pszArg[1] == '\0')
         return false;
     if (pszArg[0] == '-')
         return true;
-    return pszArg[0] == '/' && std::strpbrk(pszArg + 1, "/\\") == nullptr;
+    if (pszArg[0] != '/')
+        return false;
+    for (const char* pszSwitch : kKnownSwitches)
+    {
+        if (strcasecmp(pszArg + 1, pszSwitch) == 0)
+            return true;
+    }
+    return false;
 }
 
 void COlvoCommandLineInfo::ParseCommandLine(int argc, const char* const* argv)
@@ -86,6 +98,8 @@ void COlvoCommandLineInfo::ParseFrameworkParam(const char* pszParam, bool bFlag)
             m_bRunAutomated = true;
             m_bShowSplash = false;
         }
+        else if (strcasecmp(pszParam, "Unregister") == 0)
+            m_nShellCommand = AppUnregister;
         else if (strcasecmp(pszParam, "nologo") == 0)
             m_bShowSplash = false;
         return;

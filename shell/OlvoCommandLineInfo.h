@@ -8,8 +8,10 @@
 // The framework layer has no command-line object yet, so the few parts of
 // the framework's parsing the program relies on live here.
 // Where this differs from the platform: an argument starting with "/" is a
-// switch only when no further "/" or "\" follows, so an absolute POSIX path
-// (/tmp/out.png) is a name and not a switch.
+// switch only when a switch this program knows follows (e, p, pt, dde,
+// embedding, automation, unregister, nologo, in any case); anything else
+// starting with "/" is an absolute path (/plan.tvx, /out.png). Every
+// argument starting with "-" is a switch.
 #pragma once
 
 #include "framework/core/String.h"
@@ -26,6 +28,7 @@ public:
         FileDDE = 4,
         AppAutomation = 5,
         AppEmbedding = 6,
+        AppUnregister = 7,
     };
 
     COlvoCommandLineInfo() = default;

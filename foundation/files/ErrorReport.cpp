@@ -1,5 +1,6 @@
 #include "foundation/files/ErrorReport.h"
 
+#include "foundation/files/Paths.h"
 #include "framework/core/CodePage.h"
 #include "framework/core/MessageBoxCore.h"
 #include "framework/core/String.h"
@@ -30,11 +31,8 @@ const char* FileNameOf(const char* pszPath)
 {
     if (pszPath == nullptr)
         return "";
-    const char* name = pszPath;
-    for (const char* p = pszPath; *p != '\0'; ++p)
-        if (*p == '/' || *p == '\\')
-            name = p + 1;
-    return name;
+    const char* pSep = FindLastSeparator(pszPath);
+    return pSep != nullptr ? pSep + 1 : pszPath;
 }
 } // namespace
 

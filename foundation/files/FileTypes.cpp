@@ -5,6 +5,7 @@
 #include "framework/core/MessageBoxCore.h"
 #include "framework/os/PrivateProfile.h"
 #include "framework/os/SpecialFolders.h"
+#include "resources/ProgramStrings/ProgramStrings.h"
 
 #include <cstring>
 
@@ -58,35 +59,14 @@ bool EndsWithNoCase(const char* psz, const char* pszSuffix)
     return n >= m && EqualNoCase(psz + n - m, pszSuffix, m);
 }
 
-// The file name: the part after the last separator, double-byte characters
-// walked whole (0x5C is also a trail byte); null when there is no separator.
-const char* NameAfterSeparator(const char* pszPath)
-{
-    const int n = static_cast<int>(std::strlen(pszPath));
-    const char* name = nullptr;
-    for (int i = 0; i < n; i = NextCharIndex(pszPath, n, i))
-    {
-        if (pszPath[i] == '/' || pszPath[i] == '\\')
-            name = pszPath + i + 1;
-    }
-    return name;
-}
-
 // A ".tmp" file whose name begins with the prefix (that case).
 bool IsTmpWithPrefix(const char* pszPath, const char* pszPrefix)
 {
     if (pszPath == nullptr || !EndsWithNoCase(pszPath, ".tmp"))
         return false;
-    const char* name = NameAfterSeparator(pszPath);
+    const char* pSep = FindLastSeparator(pszPath);
     const size_t n = std::strlen(pszPrefix);
-    return name != nullptr && n > 0 && std::strncmp(name, pszPrefix, n) == 0;
-}
-
-CString LoadProgramString(UINT nID)
-{
-    CString s;
-    s.LoadString(nID);
-    return s;
+    return pSep != nullptr && n > 0 && std::strncmp(pSep + 1, pszPrefix, n) == 0;
 }
 
 } // namespace

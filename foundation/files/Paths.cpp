@@ -2,6 +2,7 @@
 
 #include "framework/core/CodePage.h"
 #include "framework/os/SpecialFolders.h"
+#include "resources/ProgramStrings/ProgramStrings.h"
 #include "resources/Tamble/Tamble.h"
 
 #include <algorithm>
@@ -37,18 +38,11 @@ bool IsSeparator(char c)
     return c == '/' || c == '\\';
 }
 
-// Index of the last single-byte separator, walking double-byte characters
-// whole (0x5C is also a trail byte); -1 when there is none.
+// Index of the last separator; -1 when there is none.
 int LastSeparator(const char* psz)
 {
-    const int n = static_cast<int>(std::strlen(psz));
-    int last = -1;
-    for (int i = 0; i < n; i = NextCharIndex(psz, n, i))
-    {
-        if (IsSeparator(psz[i]))
-            last = i;
-    }
-    return last;
+    const char* pSep = FindLastSeparator(psz);
+    return pSep != nullptr ? static_cast<int>(pSep - psz) : -1;
 }
 
 // Index of the last character of the text, -1 when it is empty.
@@ -106,13 +100,6 @@ bool CreateFolderChain(const char* pszPath, mode_t mode)
             return false;
     }
     return MakeFolder(native, mode);
-}
-
-CString LoadProgramString(UINT nID)
-{
-    CString s;
-    s.LoadString(nID);
-    return s;
 }
 
 // The library file that stands for a module name of the platform:
@@ -200,12 +187,32 @@ bool CreateFolders(const char* pszPath)
     return CreateFolderChain(pszPath, 0777);
 }
 
+const char* FindLastSeparator(const char* pszPath)
+{
+    if (pszPath == nullptr)
+        return nullptr;
+    const int n = static_cast<int>(std::strlen(pszPath));
+    const char* pLast = nullptr;
+    for (int i = 0; i < n; i = NextCharIndex(pszPath, n, i))
+    {
+        if (IsSeparator(pszPath[i]))
+            pLast = pszPath + i;
+    }
+    return pLast;
+}
+
+bool EndsWithSeparator(const char* pszPath)
+{
+    if (pszPath == nullptr || pszPath[0] == '\0')
+        return false;
+    return IsSeparator(pszPath[LastCharIndex(pszPath)]);
+}
+
 CString JoinPath(const char* pszFolder, const char* pszName)
 {
     if (pszFolder == nullptr || pszFolder[0] == '\0')
         return CString(pszName);
-    const int last = LastCharIndex(pszFolder);
-    if (IsSeparator(pszFolder[last]))
+    if (EndsWithSeparator(pszFolder))
         return CString(pszFolder) + pszName;
     return CString(pszFolder) + "/" + pszName;
 }

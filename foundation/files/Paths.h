@@ -49,6 +49,13 @@ CString JoinPath(const char* pszFolder, const char* pszName);
 // (the resource chain: the program's own table first).
 CString JoinPathResString(const char* pszFolder, UINT nID, const char* pszPrefix = nullptr);
 
+// The last "/" or "\" of the path, walking double-byte characters whole:
+// 0x5C is also the trail byte of many of them (表, 予, ソ), so a byte search
+// splits such names. Null when there is none or the path is null.
+const char* FindLastSeparator(const char* pszPath);
+// Whether the path's last character is a separator; false when it is empty.
+bool EndsWithSeparator(const char* pszPath);
+
 // The part after the last separator; with none, the part after the first
 // colon (a drive's); with neither, the whole path.
 CString ExtractFileName(const char* pszPath);

@@ -1,5 +1,6 @@
 #include "foundation/files/ShellLink.h"
 
+#include "foundation/files/Paths.h"
 #include "framework/core/CodePage.h"
 
 #include <QString>
@@ -121,8 +122,9 @@ CString JoinTarget(const CString& strBase, const CString& strSuffix)
 {
     if (strSuffix.IsEmpty())
         return strBase;
-    const char last = strBase.IsEmpty() ? '\0' : strBase[strBase.GetLength() - 1];
-    if (strBase.IsEmpty() || last == '\\' || last == '/' || strSuffix[0] == '\\' || strSuffix[0] == '/')
+    // The suffix's first byte is a character's; the base's last byte may be
+    // the trail byte 0x5C of a double-byte character.
+    if (strBase.IsEmpty() || EndsWithSeparator(strBase) || strSuffix[0] == '\\' || strSuffix[0] == '/')
         return strBase + strSuffix;
     return strBase + "\\" + strSuffix;
 }

@@ -1,5 +1,6 @@
 #include "foundation/files/TempFiles.h"
 
+#include "foundation/files/Paths.h"
 #include "framework/core/CodePage.h"
 #include "framework/os/InstanceFolder.h"
 #include "framework/os/TickCount.h"
@@ -185,13 +186,8 @@ void DeleteMatchingFiles(const char* pszPattern)
     if (pszPattern == nullptr || pszPattern[0] == '\0')
         return;
     const CString strPattern(pszPattern);
-    const int n = strPattern.GetLength();
-    int sep = -1;
-    for (int i = 0; i < n; i = NextCharIndex(strPattern, n, i))
-    {
-        if (IsSeparator(strPattern[i]))
-            sep = i;
-    }
+    const char* pSep = FindLastSeparator(strPattern);
+    const int sep = pSep != nullptr ? static_cast<int>(pSep - strPattern.GetString()) : -1;
     // Only absolute patterns: a pattern built on an empty temporary folder
     // must not empty the current folder.
     if (strPattern[0] != '/' || sep < 0)

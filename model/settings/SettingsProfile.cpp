@@ -1,7 +1,6 @@
 #include "model/settings/SettingsProfile.h"
 
 #include "framework/os/Profile.h"
-#include "resources/Program/ProgramResources.h"
 #include "resources/Tamble/Tamble.h"
 
 #include <algorithm>
@@ -31,14 +30,6 @@ CString KeyAt(const std::vector<CString>& keys, size_t i)
 void OpenProgramProfile()
 {
     SetProfileName(GetRegistryKeyName(), LoadProgramString(IDS_APP_NAME));
-}
-
-CString LoadProgramString(UINT nID)
-{
-    RegisterProgramStringTables();
-    CString text;
-    text.LoadString(nID);
-    return text;
 }
 
 std::vector<CString> LoadStringList(UINT nID)

@@ -6,6 +6,7 @@
 #include "framework/core/Geometry.h"
 #include "framework/core/String.h"
 #include "framework/core/Types.h"
+#include "resources/ProgramStrings/ProgramStrings.h"
 
 #include <vector>
 
@@ -13,9 +14,6 @@
 // program's name (string 128) as the application.
 void OpenProgramProfile();
 
-// The text of a program string (its section or key name); the string tables
-// are registered first.
-CString LoadProgramString(UINT nID);
 // A program string split at "\n": a key list, a list of defaults. An empty
 // text gives one empty item, as a list of one empty key.
 std::vector<CString> LoadStringList(UINT nID);

@@ -2,10 +2,6 @@
 
 #include "resources/Program/ProgramMenus.h"
 #include "resources/Program/ProgramPictures.h"
-#include "resources/Tamble/Tamble.h"
-
-// ProgramStringTable() is generated from ProgramStrings.txt and
-// CommandStrings.txt.
 
 namespace
 {
@@ -21,12 +17,6 @@ const CResourceModule& ProgramResources()
 {
     static const CProgramModule module;
     return module;
-}
-
-void RegisterProgramStringTables()
-{
-    AfxAddResourceTable(&ProgramStringTable());
-    AfxAddResourceTable(TambleResources().GetStringTable());
 }
 
 void RegisterProgramResources()

@@ -4,15 +4,11 @@
 // loaders instead, as the same id can name another text here.
 #pragma once
 
+#include "resources/ProgramStrings/ProgramStrings.h"
 #include "resources/ResourceModule.h"
 
-const CStringTable& ProgramStringTable();
 const CResourceModule& ProgramResources();
 
-// Puts the program's table and then Tamble's into the resource chain (once;
-// later calls change nothing).
-void RegisterProgramStringTables();
-
-// What start-up registers: the string tables as above, then the program's
-// menus and key tables.
+// What start-up registers: the string tables (RegisterProgramStringTables),
+// then the program's menus and key tables.
 void RegisterProgramResources();

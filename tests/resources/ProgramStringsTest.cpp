@@ -214,6 +214,34 @@ TEST(ProgramStrings, SharedIdsAreReadFromTheirOwnTable)
     EXPECT_EQ(U(OlvoLoadString(40014)), "第%d段階");
 }
 
+// The one reader of program texts works before anyone has set up the
+// chain: the program's text wins over Tamble's for a shared number, a number
+// only Tamble has comes from Tamble, and a number neither has is empty.
+TEST(ProgramStrings, LoadProgramStringSetsUpTheChainItself)
+{
+    const ProgramChain cleanup; // takes the tables away again at the end
+    AfxRemoveResourceTable(&ProgramStringTable());
+    AfxRemoveResourceTable(TambleResources().GetStringTable());
+    CString tambleOnly;
+    ASSERT_FALSE(ProgramStringTable().Lookup(40132, tambleOnly));
+    ASSERT_FALSE(OlvoLoadString(40132).IsEmpty());
+    const struct
+    {
+        UINT id;
+        std::string expected;
+    } cases[] = {
+        {128, "Tivane"},
+        {40112, "Olvo"}, // Tamble names another text with this number
+        {40132, U(OlvoLoadString(40132))},
+        {65535, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(U(LoadProgramString(c.id)), c.expected);
+    }
+}
+
 // The generator run on small data files in a scratch folder.
 class ProgramStringsGenerator : public ::testing::Test
 {

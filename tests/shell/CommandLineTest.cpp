@@ -8,6 +8,11 @@
 
 namespace
 {
+// 予, 定 and 表 in code page 932: 予 and 表 end in the byte "\".
+#define YO "\x97\x5C"
+#define TEI "\x92\xE8"
+#define HYO "\x95\x5C"
+
 COlvoCommandLineInfo Parse(const std::vector<const char*>& args)
 {
     std::vector<const char*> argv{"Tivanex"};
@@ -79,6 +84,30 @@ TEST(CommandLineTest, ParsesExportAndFrameworkArguments)
          false},
         {"no switch opens the document", {"plan.tvx"}, false, "plan.tvx", "", 0, C::FileOpen, true},
         {"absolute document without switch", {"/home/u/plan.tvx"}, false, "/home/u/plan.tvx", "", 0, C::FileOpen, true},
+        // "/" starts a switch only when a switch the program knows follows.
+        {"document in the root folder", {"/plan.tvx"}, false, "/plan.tvx", "", 0, C::FileOpen, true},
+        {"output in the root folder",
+         {"/e", "plan.tvx", "/out.png"},
+         true,
+         "plan.tvx",
+         "/out.png",
+         0,
+         C::FileOpen,
+         false},
+        {"export of a document in the root folder",
+         {"/e", "/plan.tvx", "/out.png", "1"},
+         true,
+         "/plan.tvx",
+         "/out.png",
+         1,
+         C::FileOpen,
+         false},
+        {"a name like a switch", {"/epic"}, false, "/epic", "", 0, C::FileOpen, true},
+        {"dde switch in any case", {"/DDE"}, false, "", "", 0, C::FileDDE, true},
+        {"print-to switch in any case", {"/PT", "plan.tvx", "printer"}, false, "plan.tvx", "", 0, C::FilePrintTo, true},
+        {"unregister switch", {"/UnRegister"}, false, "", "", 0, C::AppUnregister, true},
+        {"embedding switch hides the splash", {"/EMBEDDING"}, false, "", "", 0, C::FileNew, false},
+        {"a dash always starts a switch", {"-plan.tvx"}, false, "", "", 0, C::FileNew, true},
         {"nothing at all", {}, false, "", "", 0, C::FileNew, true},
         {"nologo only hides the splash", {"/nologo"}, false, "", "", 0, C::FileNew, false},
         {"print switch", {"/p", "plan.tvx"}, false, "plan.tvx", "", 0, C::FilePrint, true},
@@ -108,13 +137,19 @@ TEST(CommandLineTest, ParsesExportAndFrameworkArguments)
 
 TEST(CommandLineTest, SwitchesAreTold)
 {
-    EXPECT_TRUE(COlvoCommandLineInfo::IsSwitch("/e"));
-    EXPECT_TRUE(COlvoCommandLineInfo::IsSwitch("-E"));
-    EXPECT_TRUE(COlvoCommandLineInfo::IsSwitch("/Embedding"));
-    EXPECT_FALSE(COlvoCommandLineInfo::IsSwitch("/tmp/out.png"));
-    EXPECT_FALSE(COlvoCommandLineInfo::IsSwitch("/"));
-    EXPECT_FALSE(COlvoCommandLineInfo::IsSwitch("-"));
-    EXPECT_FALSE(COlvoCommandLineInfo::IsSwitch("plan.tvx"));
+    const struct
+    {
+        const char* arg;
+        bool bSwitch;
+    } cases[] = {
+        {"/e", true},         {"-E", true},        {"/Embedding", true},    {"/automation", true},
+        {"/p", true},         {"/Pt", true},       {"/dde", true},          {"/UNREGISTER", true},
+        {"/nologo", true},    {"-anything", true}, {"/tmp/out.png", false}, {"/out.png", false},
+        {"/plan.tvx", false}, {"/e.png", false},   {"/ept", false},         {"/", false},
+        {"-", false},         {"", false},         {"plan.tvx", false},     {nullptr, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(COlvoCommandLineInfo::IsSwitch(c.arg), c.bSwitch) << (c.arg != nullptr ? c.arg : "(null)");
 }
 
 TEST(CommandLineTest, OutputPathFollowsTheDocument)
@@ -137,6 +172,13 @@ TEST(CommandLineTest, OutputPathFollowsTheDocument)
         {"document without folder", "plan.tvx", "out.png", "out.png"},
         {"backslash folder of the document", "C:\\d\\plan.tvx", "out.png", "C:\\d\\out.png"},
         {"output with folder unchanged", "/d/plan.tvx", "/tmp/p.pdf", "/tmp/p.pdf"},
+        {"output in the root folder unchanged", "/d/plan.tvx", "/p.pdf", "/p.pdf"},
+        // The trail bytes of 予 and 表 are "\" bytes, never separators.
+        {"document name with trail bytes", "docs/" YO TEI HYO ".tvx", "out.png", "docs/out.png"},
+        {"output name with a trail byte", "docs/plan.tvx", YO TEI ".png", "docs/" YO TEI ".png"},
+        {"default name of a document with trail bytes", "docs/" YO TEI HYO ".tvx", "", "docs/" YO TEI HYO ".jpg"},
+        {"folder ending in a trail byte", "/d/" HYO "/plan.tvx", "out.png", "/d/" HYO "/out.png"},
+        {"output in a folder named with a trail byte", "/d/plan.tvx", HYO "/p.png", HYO "/p.png"},
         {"relative output with folder unchanged", "/d/plan.tvx", "sub/p.pdf", "sub/p.pdf"},
     };
     for (const Case& c : cases)

@@ -22,6 +22,7 @@
 #include <iterator>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -206,6 +207,59 @@ TEST_F(ExportModeTest, JapaneseNamesAndMessagesCrossTheTerminal)
     EXPECT_EQ(CountLines(r.err), 1) << r.err;
     EXPECT_EQ(r.err.rfind("Tivanex: ", 0), 0u) << r.err;
     EXPECT_FALSE(fs::exists(scratch.Root() / "docs" / "한국.png"));
+}
+
+TEST_F(ExportModeTest, JapaneseNamesSplitOnlyAtTheirSeparators)
+{
+    // In Shift-JIS 予 and 表 end in the byte of "\"; neither is a separator.
+    fs::copy_file(document, scratch.Root() / "docs" / "予定表.tvx");
+    struct CWorkingFolder
+    {
+        explicit CWorkingFolder(const fs::path& folder) { fs::current_path(folder); }
+        ~CWorkingFolder() { fs::current_path(m_old); }
+        fs::path m_old = fs::current_path();
+    } working(scratch.Root());
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> args;
+        const char* written;
+    } cases[] = {
+        {"document name ending in 表", {"/e", "docs/予定表.tvx", "out.png"}, "docs/out.png"},
+        {"output name holding 予", {"/e", "docs/plan.tvx", "予定.png"}, "docs/予定.png"},
+        {"default output of such a document", {"/e", "docs/予定表.tvx"}, "docs/予定表.jpg"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const RunResult r = RunTivanex(c.args, Err());
+        EXPECT_EQ(r.nStatus, 0) << r.err;
+        EXPECT_TRUE(fs::exists(scratch.Root() / c.written));
+    }
+    EXPECT_FALSE(fs::exists(scratch.Root() / "docs" / "予定表out.png"));
+    EXPECT_FALSE(fs::exists(scratch.Root() / "予定.png"));
+}
+
+TEST_F(ExportModeTest, NamesInTheRootFolderAreNoSwitches)
+{
+    // Names that nobody has in the root folder: nothing is read or written
+    // there.
+    const std::string stem = "tivane-absent-" + std::to_string(getpid());
+    const std::string rootDocument = "/" + stem + ".tvx";
+    const std::string rootOutput = "/" + stem + ".xyz";
+    ASSERT_FALSE(fs::exists(rootDocument));
+    ASSERT_FALSE(fs::exists(rootOutput));
+
+    RunResult r = RunTivanex({"/e", rootDocument, "a.png"}, Err());
+    EXPECT_EQ(r.nStatus, ExportOpenFailed) << r.err;
+
+    // The output keeps its folder; its unknown extension stops the export
+    // before anything is written.
+    r = RunTivanex({"/e", document.string(), rootOutput}, Err());
+    EXPECT_EQ(r.nStatus, ExportFailed) << r.err;
+    EXPECT_NE(r.err.find(rootOutput), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find((scratch.Root() / "docs" / (stem + ".xyz")).string()), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(rootOutput));
 }
 
 TEST_F(ExportModeTest, CreatesNoWindow)

@@ -70,6 +70,9 @@ TEST_F(ErrorReportTest, ShowsFileLineErrorAndTextWithAnyExtra)
         {"backslash path", "C:\\src\\Tool.cpp", 7, nullptr,
          "Tool.cpp(7): " + std::to_string(ENOENT) + " - " + SystemText(ENOENT)},
         {"bare name", "Tool.cpp", 1, nullptr, "Tool.cpp(1): " + std::to_string(ENOENT) + " - " + SystemText(ENOENT)},
+        // 予定\表.cpp: the trail bytes of 予 and 表 are "\" bytes, not separators.
+        {"japanese folder and name", "C:\\\x97\x5C\x92\xE8\\\x95\x5C.cpp", 3, nullptr,
+         "\x95\x5C.cpp(3): " + std::to_string(ENOENT) + " - " + SystemText(ENOENT)},
         {"no path", nullptr, 1, nullptr, "(1): " + std::to_string(ENOENT) + " - " + SystemText(ENOENT)},
         {"extra text", "/src/Tool.cpp", 5, "while saving",
          "Tool.cpp(5): " + std::to_string(ENOENT) + " - " + SystemText(ENOENT) + "\n\nwhile saving"},

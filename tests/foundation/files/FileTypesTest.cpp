@@ -75,6 +75,20 @@ TEST(FileTypes, DocumentTypesFollowTheStringTable)
     }
 }
 
+// The document types and name prefixes are the program's own texts, found
+// even when nothing has put its string table into the chain yet (a process
+// that checks a file before it reads any setting).
+TEST(FileTypes, ProgramTextsNeedNoSetUp)
+{
+    const ProgramStrings cleanup; // takes the tables away again at the end
+    AfxRemoveResourceTable(&ProgramStringTable());
+    AfxRemoveResourceTable(TambleResources().GetStringTable());
+    EXPECT_TRUE(IsTvxFile("/d/plan.tvx"));
+    EXPECT_TRUE(IsDvpFile("/d/plan.DVP"));
+    EXPECT_TRUE(IsTempDocumentFileName("/d/Olvo12AB.tmp"));
+    EXPECT_TRUE(IsImportableFile("/d/plan.olv"));
+}
+
 TEST(FileTypes, ImageFileNames)
 {
     for (const char* path : {"a.bmp", "a.EMF", "a.wmf", "a.gif", "a.png", "a.jpg", "a.jpe", "a.JPEG"})

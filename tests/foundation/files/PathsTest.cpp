@@ -57,6 +57,40 @@ TEST(Paths, JoinPath)
     EXPECT_EQ(JoinPathResString("/d", 40057), "/d/tvx");
 }
 
+// The one scanner every path split goes through: 0x5C inside 表, 予, ソ is a
+// trail byte, never a separator.
+TEST(Paths, SeparatorsAreFoundByCharacter)
+{
+    const struct
+    {
+        const char* path;
+        int last; // index of the last separator, -1 for none
+        bool endsWithOne;
+    } cases[] = {
+        {"", -1, false},
+        {"plan.tvx", -1, false},
+        {"/", 0, true},
+        {"docs/plan.tvx", 4, false},
+        {"C:\\d\\", 4, true},
+        {"C:\\d/x", 4, false},
+        {HYO, -1, false},
+        {"docs/" HYO, 4, false},
+        {"docs/" HYO "out.png", 4, false},
+        {HYO "\\", 2, true},
+        {"\x97\x5C\x92\xE8" HYO ".tvx", -1, false}, // 予定表.tvx
+        {"/d/" HYO PO "/", 7, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const char* pSep = FindLastSeparator(c.path);
+        EXPECT_EQ(pSep != nullptr ? static_cast<int>(pSep - c.path) : -1, c.last);
+        EXPECT_EQ(EndsWithSeparator(c.path), c.endsWithOne);
+    }
+    EXPECT_EQ(FindLastSeparator(nullptr), nullptr);
+    EXPECT_FALSE(EndsWithSeparator(nullptr));
+}
+
 TEST(Paths, FileNameAndTitle)
 {
     const struct
@@ -252,7 +286,10 @@ TEST_F(PathsOnDisk, UniqueNamesEndWhenNoNameCanBeFree)
     Touch(dir + "/a.tvx");
     Touch(dir + "/a.tvx" + J("へのショートカット") + ".lnk");
     {
-        SCOPED_TRACE("no texts");
+        SCOPED_TRACE("empty texts");
+        const CStringTableEntry entries[] = {{40066, ""}, {40067, ""}, {40068, ""}, {40400, ""}};
+        const CStringTable table(entries);
+        const CLeadingStringTable leading(table);
         EXPECT_TRUE(MakeUniqueFileName(dir, "a", "tvx", true).IsEmpty());
         EXPECT_TRUE(MakeUniqueShortcutName(dir, "a.tvx", true).IsEmpty());
         EXPECT_TRUE(MakeUniqueShortcutName(dir, "a.tvx", false).IsEmpty());
@@ -263,12 +300,11 @@ TEST_F(PathsOnDisk, UniqueNamesEndWhenNoNameCanBeFree)
         const CStringTableEntry entries[] = {
             {40066, "copy of "}, {40067, "copy of "}, {40068, " link"}, {40400, " link"}};
         const CStringTable table(entries);
-        AfxAddResourceTable(&table);
+        const CLeadingStringTable leading(table);
         Touch(dir + "/copy of a.tvx");
         Touch(dir + "/a.tvx link.lnk");
         EXPECT_TRUE(MakeUniqueFileName(dir, "a", "tvx", true).IsEmpty());
         EXPECT_TRUE(MakeUniqueShortcutName(dir, "a.tvx", true).IsEmpty());
-        AfxRemoveResourceTable(&table);
     }
     {
         SCOPED_TRACE("the last number tried");

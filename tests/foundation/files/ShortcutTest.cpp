@@ -158,6 +158,54 @@ TEST(ShellLink, ReadsTheHandMadeFixtures)
     }
 }
 
+// An older link: no texts, link info with a code-page-932 base path and
+// common path suffix, as make_shortcuts.py lays out ansi.lnk.
+std::vector<BYTE> AnsiLinkWithSuffix(const CString& strBase, const CString& strSuffix)
+{
+    std::vector<BYTE> bytes = BuildShellLink(CShellLink{});
+    bytes.resize(CShellLink::kHeaderSize);
+    const DWORD flags = CShellLink::HasLinkInfo;
+    std::memcpy(bytes.data() + 20, &flags, 4);
+    const DWORD headerSize = 0x1C;
+    const DWORD volumeSize = 0x11; // no label
+    const DWORD base = headerSize + volumeSize;
+    const DWORD suffix = base + static_cast<DWORD>(strBase.GetLength()) + 1;
+    const DWORD size = suffix + static_cast<DWORD>(strSuffix.GetLength()) + 1;
+    for (const DWORD d : {size, headerSize, DWORD{1}, headerSize, base, DWORD{0}, suffix, volumeSize, DWORD{3},
+                          DWORD{0x12345678}, DWORD{0x10}})
+        bytes.insert(bytes.end(), reinterpret_cast<const BYTE*>(&d), reinterpret_cast<const BYTE*>(&d) + 4);
+    bytes.push_back(0); // the empty label
+    bytes.insert(bytes.end(), strBase.GetString(), strBase.GetString() + strBase.GetLength() + 1);
+    bytes.insert(bytes.end(), strSuffix.GetString(), strSuffix.GetString() + strSuffix.GetLength() + 1);
+    return bytes;
+}
+
+// The target is the base path and the suffix with one separator between
+// them; a base ending in 表 or 予 ends in the byte 0x5C, which is no
+// separator.
+TEST(ShellLink, TargetJoinsBaseAndSuffixByCharacter)
+{
+    const struct
+    {
+        const char* base;
+        const char* suffix;
+        const char* target;
+    } cases[] = {
+        {"C:\\資料", "会議.dvt", "C:\\資料\\会議.dvt"},     {"C:\\資料\\", "会議.dvt", "C:\\資料\\会議.dvt"},
+        {"C:\\予定表", "会議.dvt", "C:\\予定表\\会議.dvt"}, {"C:\\予定表\\", "会議.dvt", "C:\\予定表\\会議.dvt"},
+        {"C:\\予", "\\ソフト.dvt", "C:\\予\\ソフト.dvt"},   {"C:\\予定表", "", "C:\\予定表"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.base) + " + " + c.suffix);
+        const std::vector<BYTE> bytes = AnsiLinkWithSuffix(J(c.base), J(c.suffix));
+        CShellLink link;
+        ASSERT_TRUE(ParseShellLink(bytes.data(), bytes.size(), link));
+        ASSERT_TRUE(link.target.has_value());
+        EXPECT_EQ(U(*link.target), c.target);
+    }
+}
+
 // Offsets into the ANSI link built by DamagedLinkBase.
 constexpr size_t kLinkInfo = CShellLink::kHeaderSize;
 
