@@ -64,8 +64,8 @@ void BM_ScheduleGraph(benchmark::State& state)
     for (const auto& [a, b] : MakeLinks())
     {
         net.tasks[static_cast<size_t>(a)].next.push_back(b);
-        net.tasks[static_cast<size_t>(b)].HasPrev = true;
-        net.tasks[static_cast<size_t>(b)].NoPrevListed = false;
+        net.tasks[static_cast<size_t>(b)].prev.push_back(a);
+        ++net.tasks[static_cast<size_t>(b)].PrevListed;
     }
     for (auto _ : state)
     {

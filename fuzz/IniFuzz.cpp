@@ -7,77 +7,24 @@
 // repeated: a name the writer accepts is one the reader finds.
 #include "framework/os/PrivateProfile.h"
 
+#include "FuzzFiles.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
 
-// One private folder for the process, removed at exit; memory-backed when
-// the system has it, since every write flushes the file.
 const std::string& FilePath()
 {
-    static std::string s_folder;
-    static std::string s_file;
-    if (s_file.empty())
-    {
-        for (const char* base : {"/dev/shm", "/tmp"})
-        {
-            std::string pattern = std::string(base) + "/ini-fuzz-XXXXXX";
-            if (mkdtemp(pattern.data()) != nullptr)
-            {
-                s_folder = pattern;
-                break;
-            }
-        }
-        if (s_folder.empty())
-            std::abort();
-        s_file = s_folder + "/f.ini";
-        std::atexit([] {
-            unlink(s_file.c_str());
-            rmdir(s_folder.c_str());
-        });
-    }
+    static const std::string s_file = FuzzFolder() + "/f.ini";
     return s_file;
-}
-
-void WriteAll(const std::string& path, std::string_view bytes)
-{
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        std::abort();
-    size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            std::abort();
-        done += static_cast<size_t>(n);
-    }
-    close(fd);
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::string out;
-    if (FILE* f = std::fopen(path.c_str(), "rb"))
-    {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-            out.append(buf, n);
-        std::fclose(f);
-    }
-    return out;
 }
 
 // Reads a key with a buffer of the given size; the count must be the length
@@ -135,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     const size_t split = input.find(std::string_view("\0\0", 2));
     const std::string_view fileBytes = input.substr(0, split);
     const std::string& path = FilePath();
-    WriteAll(path, fileBytes);
+    WriteFuzzFile(path, fileBytes);
 
     // Every name against every section seen, with buffers of several sizes.
     const std::vector<std::string> names = NamesIn(fileBytes);
@@ -177,8 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     if (Get(section, key, static_cast<DWORD>(std::strlen(value) + 1)) != expected)
         std::abort();
 
-    const std::string once = ReadAll(path);
-    if (!WritePrivateProfileString(section, key, value, path.c_str()) || ReadAll(path) != once)
+    const std::string once = ReadFuzzFile(path);
+    if (!WritePrivateProfileString(section, key, value, path.c_str()) || ReadFuzzFile(path) != once)
         std::abort();
     return 0;
 }

@@ -312,6 +312,10 @@ void CHolidayCalendar::Load()
         return;
 
     const auto addLine = [this](std::string& line) {
+        // The CR of a CR LF end is no part of the line, even after a stray
+        // lead byte, which would otherwise take it as its second byte.
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         CString text = CutToCharacters(line.c_str(), kMaxLineLength);
         line.clear();
         text.Trim();

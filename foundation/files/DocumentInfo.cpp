@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace
 {
@@ -29,36 +31,37 @@ CString FieldText(const char* pField, size_t nSize)
     return CString(pField, static_cast<int>(zero != nullptr ? static_cast<const char*>(zero) - pField : nSize));
 }
 
-CString WithoutControlBytes(const CString& s)
+// The title as a list shows it: bytes below 0x20 dropped (trail bytes start
+// at 0x40, so no whole double-byte character loses a byte), and no half
+// character at its end, whether the file cut one there or a dropped byte
+// followed its lead byte.
+CString TitleText(const CString& s)
 {
-    // Trail bytes start at 0x40, so no double-byte character loses a byte.
-    CString out;
-    for (int i = 0; i < s.GetLength(); ++i)
+    std::string out;
+    for (const char ch : s.Str())
     {
-        if (static_cast<BYTE>(s[i]) >= 0x20)
-            out += s[i];
+        if (static_cast<BYTE>(ch) >= 0x20)
+            out += ch;
     }
-    return out;
+    const int n = static_cast<int>(out.size());
+    int last = -1;
+    for (int i = 0; i < n; i = NextCharIndex(out.data(), n, i))
+        last = i;
+    if (last >= 0 && last == n - 1 && IsLeadByte932(static_cast<BYTE>(out.back())))
+        out.pop_back();
+    return CString(std::string_view(out));
 }
 
-// The first line of a text file, at most kDvtTitleMax bytes and never ending
-// inside a double-byte character. Throws CFileException.
+// The first line of a text file, at most kDvtTitleMax bytes. Throws
+// CFileException.
 CString ReadFirstLine(const char* pszPath)
 {
     CFile file(pszPath, CFile::modeRead | CFile::shareDenyWrite | CFile::typeText);
     char buffer[kDvtTitleMax];
     const UINT nRead = file.Read(buffer, sizeof buffer);
     const void* newline = std::memchr(buffer, '\n', nRead);
-    int n = newline != nullptr ? static_cast<int>(static_cast<const char*>(newline) - buffer) : static_cast<int>(nRead);
-    // A line cut by the limit must not end in half a character.
-    if (newline == nullptr && n > 0)
-    {
-        int last = 0;
-        for (int i = 0; i < n; i = NextCharIndex(buffer, n, i))
-            last = i;
-        if (last == n - 1 && IsLeadByte932(static_cast<BYTE>(buffer[last])))
-            --n;
-    }
+    const int n =
+        newline != nullptr ? static_cast<int>(static_cast<const char*>(newline) - buffer) : static_cast<int>(nRead);
     return CString(buffer, n);
 }
 
@@ -142,7 +145,7 @@ bool GetDocumentFileInfo(const char* pszPath, DocumentFileInfo& info, bool bDeta
             {
                 strTitle = ReadFirstLine(pszPath);
             }
-            info.m_strTitle = WithoutControlBytes(strTitle);
+            info.m_strTitle = TitleText(strTitle);
             info.m_strDisplayName = info.m_strTitle + " - " + strFileTitle;
             return true;
         }

@@ -29,8 +29,9 @@ struct DocumentFileInfo
 //   SetDvpFileInfoReader); without, the title is the first 256 bytes (up to
 //   a zero) and bytes 256-257 must be "CF".
 // - dvt: the title is the first line, at most 255 bytes.
-// - For both, bytes below 0x20 are dropped from the title and the display
-//   name becomes title + " - " + file title.
+// - For both, bytes below 0x20 are dropped from the title, then a lead byte
+//   left alone at its end, and the display name becomes title + " - " +
+//   file title.
 // - Any other file keeps its file title as its title; with details, a
 //   compound file's summary properties are read into the eight fields (an
 //   absent property gives an empty text; a file that is no compound file, or

@@ -142,9 +142,9 @@ CString ExpandGanttDateCodes(const char* pszFormat, const COleDateTime& date, co
 
     if (s.Find("%s") < 0 && s.Find("%e") < 0)
         return s;
-    // Counters count from the start's year on, so a year end does not turn
-    // them back.
-    const long base = DayNumber(st.GetYear(), 1, 1);
+    // Days of the year count from 1, as for "%W", and on from the start's
+    // year, so a year end does not turn the counters back.
+    const long base = DayNumber(st.GetYear(), 1, 1) - 1;
     const long o = DayNumber(date) - base;
     const long os = DayNumber(st) - base;
     const long oe = DayNumber(en) - base;

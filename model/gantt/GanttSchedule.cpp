@@ -127,10 +127,10 @@ ChartGraph ReadGraph(const COlvoObject& chart)
         t.Pos = bar.Pos;
         t.Filler = bar.Filler != 0;
         t.HasBar = HasBar(bar);
-        t.NoPrevListed = bar.PrevCount == 0;
+        t.PrevListed = bar.PrevCount;
         for (int i = 0; i < ListCount(bar.PrevCount); ++i)
-            if (find(bar.Prev[i]) >= 0)
-                t.HasPrev = true;
+            if (const int p = find(bar.Prev[i]); p >= 0)
+                t.prev.push_back(p);
         for (int i = 0; i < ListCount(bar.NextCount); ++i)
             if (const int c = find(bar.Next[i]); c >= 0)
                 t.next.push_back(c);

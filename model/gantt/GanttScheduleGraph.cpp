@@ -7,6 +7,9 @@
 // depends on the order, a critical task's delay cut to the slack it had
 // before its first critical path, replays the walk only towards such tasks,
 // entering a task again only when a path brings it less slack than before.
+// A typed start is the exception: the walk sets it from whichever path came
+// last, which can start it before another predecessor ends; here it follows
+// the latest end.
 #include "model/gantt/GanttScheduleGraph.h"
 
 #include <algorithm>
@@ -26,6 +29,17 @@ struct Frame
     int node;
     size_t child;
 };
+
+// The other half of a dropped link: its entry in the Prev list.
+void DropPredecessor(Task& t, int from)
+{
+    const auto it = std::find(t.prev.begin(), t.prev.end(), from);
+    if (it == t.prev.end())
+        return;
+    t.prev.erase(it);
+    if (t.PrevListed > 0)
+        --t.PrevListed;
+}
 
 } // namespace
 
@@ -55,6 +69,8 @@ int BreakCycles(Network& net)
             int& c = next[f.child++];
             if (c < 0 || static_cast<size_t>(c) >= n || state[static_cast<size_t>(c)] == 1)
             {
+                if (c >= 0 && static_cast<size_t>(c) < n)
+                    DropPredecessor(net.tasks[static_cast<size_t>(c)], f.node);
                 c = -1;
                 ++nDropped;
             }
@@ -114,7 +130,7 @@ long long Schedule(Network& net)
 
     long long a = 0;
     for (size_t v = 0; v < n; ++v)
-        if (!tasks[v].HasPrev)
+        if (!tasks[v].HasPrev())
             a = std::max(a, lp[v]);
 
     for (size_t v = 0; v < n; ++v)
@@ -124,7 +140,7 @@ long long Schedule(Network& net)
             continue;
         if (!t.Filler)
             t.Top = 0;
-        if (t.HasPrev || !t.next.empty())
+        if (t.HasPrev() || !t.next.empty())
             t.Margin = lp[v] != 0 ? NoMargin : 0;
         else
             t.Margin = a - t.Term;
@@ -133,7 +149,7 @@ long long Schedule(Network& net)
 
     std::vector<int> roots;
     for (size_t v = 0; v < n; ++v)
-        if (!tasks[v].HasPrev && lp[v] != 0)
+        if (!tasks[v].HasPrev() && lp[v] != 0)
             roots.push_back(static_cast<int>(v));
 
     // Slack: the project length less the longest path through the task,
@@ -337,7 +353,7 @@ void PushLinks(Network& net)
     const std::vector<int> order = TopologicalOrder(net);
     std::vector<long long> acc(net.tasks.size(), None);
     for (size_t v = 0; v < net.tasks.size(); ++v)
-        if (net.tasks[v].NoPrevListed && net.tasks[v].Term != 0)
+        if (net.tasks[v].PrevListed == 0 && net.tasks[v].Term != 0)
             acc[v] = 0;
     for (int v : order)
     {

@@ -21,13 +21,15 @@ struct Task
     bool Filler = false;
     // Type 1 or a duration: rows without one are only passed through.
     bool HasBar = false;
-    // Its Prev list names a task that exists.
-    bool HasPrev = false;
-    // Its Prev list is empty (the count as stored, existing or not).
-    bool NoPrevListed = true;
+    // Its Prev list: the tasks in it that exist, as node indices, and how
+    // many IDs it holds, existing or not.
+    std::vector<int> prev;
+    int PrevListed = 0;
     // Successors in list order, as node indices; a task listed twice is
     // walked twice, as the stored list says.
     std::vector<int> next;
+
+    bool HasPrev() const { return !prev.empty(); }
 };
 
 struct Network
@@ -40,9 +42,10 @@ struct Network
 inline constexpr long long NoMargin = 0x7FFFFFFF;
 
 // Takes out the links that close a cycle, found by a depth-first walk over
-// the tasks in row order and each Next list in order; those links are
-// invalid predecessors and the passes never follow them. Returns how many
-// links were taken out.
+// the tasks in row order and each Next list in order: of A -> B -> C -> A,
+// the walk from A drops C -> A. A dropped link leaves both lists, so the
+// task it led to is a first task again when nothing else precedes it.
+// Returns how many links were taken out.
 int BreakCycles(Network& net);
 
 // The order in which every task comes after all its predecessors (the
@@ -55,10 +58,12 @@ std::vector<long long> LongestPaths(const Network& net, const std::vector<int>& 
 // The whole schedule: the project length, each task's slack, earliest start
 // and delay, and the horizon of the last path through it. Returns the
 // project length. The result is that of walking every path from the first
-// tasks in row and list order; the cost is that of a few passes over the
-// tasks and links, plus, when a critical task carries a delay, a replay of
-// the walk towards it that enters a task again only when a path brings it
-// less slack than every path before.
+// tasks in row and list order, with one exception: a typed start follows the
+// latest end among its predecessors, where the walk would leave it after
+// whichever path came last, possibly before another predecessor ends. The
+// cost is that of a few passes over the tasks and links, plus, when a
+// critical task carries a delay, a replay of the walk towards it that enters
+// a task again only when a path brings it less slack than every path before.
 long long Schedule(Network& net);
 
 // Pushes earliest starts forward along the links from the tasks that list no

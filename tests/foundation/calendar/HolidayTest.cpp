@@ -493,12 +493,13 @@ TEST_F(HolidayTest, SaveThenLoadKeepsTheRulesInOrder)
     calendar.Add(new CHoliday(kShubun, 0, 0, -1));
     calendar.Add(new CHoliday(kSeijin, 1, 2, 1));
     calendar.Add(new CHoliday(kShunbun, 0, 0, -1));
-    calendar.Add(new CHoliday("A\tB\nC", 1, 1, -1)); // would split its line
+    calendar.Add(new CHoliday("A\tB\nC", 1, 1, -1));  // would split its line
+    calendar.Add(new CHoliday("Half\x82", 2, 3, -1)); // a stray lead byte before the line end
     calendar.Save();
 
     EXPECT_EQ(ReadFile(path), std::string("12\t24\tZ\r\n") + "9\t" + kJido + "\t" + kShubun + "\r\n" + "1\t2" +
                                   kMonday + "\t" + kSeijin + "\r\n" + "3\t" + kJido + "\t" + kShunbun + "\r\n" +
-                                  "1\t1\tA B C\r\n");
+                                  "1\t1\tA B C\r\n" + "2\t3\tHalf\x82\r\n");
 
     CHolidayCalendar read(path.c_str());
     read.Load();
@@ -515,6 +516,7 @@ TEST_F(HolidayTest, SaveThenLoadKeepsTheRulesInOrder)
     }
     EXPECT_EQ(read.GetAt(0)->m_Name, CString("Z"));
     EXPECT_EQ(read.GetAt(3)->m_Name, CString(kShunbun));
+    EXPECT_EQ(read.GetAt(5)->m_Name.Str(), "Half\x82");
 }
 
 TEST_F(HolidayTest, SaveToAnUnwritablePlaceThrows)

@@ -140,6 +140,7 @@ TEST(DocumentInfo, DvpHeaderWithoutDetails)
         {"257 bytes", DvpBytes("t").substr(0, 257), false, ""},
         {"no CF", DvpBytes("t", "CG"), false, ""},
         {"258 bytes", DvpBytes("t").substr(0, 258), true, "t"},
+        {"a lead byte before the zero", DvpBytes(J("会").Str() + "\x82"), true, "会"},
     };
     for (const auto& c : cases)
     {
@@ -226,6 +227,9 @@ TEST(DocumentInfo, DvtTitleIsTheFirstLine)
         {"long line cut at 255 bytes", std::string(300, 'x') + "\n", std::string(255, 'x')},
         // 表 across the limit: byte 255 would be its lead byte alone.
         {"cut never halves a character", std::string(254, 'x') + J("表").Str() + "\n", std::string(254, 'x')},
+        {"a line end after a lead byte", "abc\x82\r\nnext\n", "abc"},
+        {"a dropped byte after a lead byte", "abc\xE8\x01", "abc"},
+        {"a zero after a lead byte", "abc\xE8" + std::string(10, '\0'), "abc"},
     };
     for (const auto& c : cases)
     {

@@ -423,6 +423,34 @@ TEST(GanttDateCodesTest, CountersAcrossYearEnds)
     }
 }
 
+// Week numbers and the week counters take the day of the year from 1 alike:
+// the week changes on day 7, 14, ... of the year, and the counters go on
+// counting days from the start's year. Start Saturday 2023-12-30 (day 364),
+// end Saturday 2025-01-04 (day 735 counted from 2023).
+TEST(GanttDateCodesTest, WeekNumbersAcrossYearEnds)
+{
+    const COleDateTime start(2023, 12, 30, 0, 0, 0);
+    const COleDateTime end(2025, 1, 4, 0, 0, 0);
+    const struct
+    {
+        COleDateTime date;
+        const char* expected; // W sw ew
+    } cases[] = {
+        {start, "53 1 54"},
+        {COleDateTime(2023, 12, 31, 0, 0, 0), "53 1 54"},
+        {COleDateTime(2024, 1, 1, 0, 0, 0), "1 1 54"},
+        {COleDateTime(2024, 1, 6, 0, 0, 0), "1 2 53"},
+        {COleDateTime(2024, 1, 7, 0, 0, 0), "2 2 53"},
+        {COleDateTime(2024, 12, 31, 0, 0, 0), "53 53 2"},
+        {end, "1 54 1"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.date.Format("%Y-%m-%d").Str());
+        EXPECT_EQ(Utf8(ExpandGanttDateCodes("%%W %%sw %%ew", c.date, start, end)), c.expected);
+    }
+}
+
 // The hour counters count within the day, from the start's hour and to the
 // end's.
 TEST(GanttDateCodesTest, HourCounters)
@@ -595,16 +623,17 @@ TEST_F(GanttScaleChartTest, HourCells)
 }
 
 // The countdown counts to the chart's last day in its own unit: six weeks from
-// Monday 2024-12-02 end on Sunday 2025-01-12.
+// Monday 2019-12-02 end on Sunday 2020-01-12 (2019's week numbers change on
+// Mondays).
 TEST_F(GanttScaleChartTest, CountersCountToTheRealEnd)
 {
-    Plan(1, 1, 0, COleDateTime(2024, 12, 2, 0, 0, 0), 6);
+    Plan(1, 1, 0, COleDateTime(2019, 12, 2, 0, 0, 0), 6);
     chart->SetGanttSmallFormat(29); // "%%ew"
     EXPECT_EQ(Labels(Layout()), "6 5 4 3 2 1");
     chart->SetGanttSmallFormat(26); // "%%sw"
     chart->m_pGanttScaleCache.reset();
     EXPECT_EQ(Labels(Layout()), "1 2 3 4 5 6");
-    EXPECT_EQ(Utf8(chart->ExpandGanttDateFormat("%%ed", COleDateTime(2025, 1, 10, 0, 0, 0))), "2");
+    EXPECT_EQ(Utf8(chart->ExpandGanttDateFormat("%%ed", COleDateTime(2020, 1, 10, 0, 0, 0))), "2");
 
     // Five months from 2024-11-15 end on 2025-04-14.
     Plan(3, 3, 0, COleDateTime(2024, 11, 15, 0, 0, 0), 5);

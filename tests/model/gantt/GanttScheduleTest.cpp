@@ -84,7 +84,7 @@ public:
     {
         long long a = 0;
         for (size_t v = 0; v < n.size(); ++v)
-            if (!n[v].HasPrev)
+            if (!n[v].HasPrev())
                 a = std::max(a, Longest(static_cast<int>(v)));
         for (size_t v = 0; v < n.size(); ++v)
         {
@@ -93,17 +93,17 @@ public:
                 continue;
             if (!t.Filler)
                 t.Top = 0;
-            if (t.HasPrev || !t.next.empty())
+            if (t.HasPrev() || !t.next.empty())
                 t.Margin = Longest(static_cast<int>(v)) != 0 ? GanttScheduleGraph::NoMargin : 0;
             else
                 t.Margin = a - t.Term;
             t.Total = a;
         }
         for (size_t v = 0; v < n.size(); ++v)
-            if (const long long c = Longest(static_cast<int>(v)); !n[v].HasPrev && c != 0)
+            if (const long long c = Longest(static_cast<int>(v)); !n[v].HasPrev() && c != 0)
                 Forward(static_cast<int>(v), a, a - c, 0);
         for (size_t v = 0; v < n.size(); ++v)
-            if (const long long c = Longest(static_cast<int>(v)); !n[v].HasPrev && c != 0)
+            if (const long long c = Longest(static_cast<int>(v)); !n[v].HasPrev() && c != 0)
                 Delay(static_cast<int>(v), a, a - c, 0, 0);
         return a;
     }
@@ -111,6 +111,21 @@ public:
 private:
     std::vector<Task>& n;
 };
+
+// The tasks with their Prev lists written from their Next lists, as the
+// chart stores both.
+Network Linked(std::vector<Task> tasks)
+{
+    Network net;
+    net.tasks = std::move(tasks);
+    for (size_t v = 0; v < net.tasks.size(); ++v)
+        for (int c : net.tasks[v].next)
+        {
+            net.tasks[static_cast<size_t>(c)].prev.push_back(static_cast<int>(v));
+            ++net.tasks[static_cast<size_t>(c)].PrevListed;
+        }
+    return net;
+}
 
 // A random network of up to 12 tasks: links run forward in a shuffled rank,
 // so row order and link order differ; lists are shuffled and sometimes name
@@ -138,24 +153,22 @@ Network RandomNetwork(std::mt19937& rng, bool bForest)
         t.Total = pick(0, 100);
         t.Filler = bForest && pick(0, 2) == 0;
     }
+    std::vector<char> hasPrev(static_cast<size_t>(n), 0);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
         {
             if (rank[static_cast<size_t>(i)] >= rank[static_cast<size_t>(j)] || pick(0, 99) >= density)
                 continue;
-            if (bForest && net.tasks[static_cast<size_t>(j)].HasPrev)
+            if (bForest && hasPrev[static_cast<size_t>(j)])
                 continue;
+            hasPrev[static_cast<size_t>(j)] = 1;
             net.tasks[static_cast<size_t>(i)].next.push_back(j);
-            net.tasks[static_cast<size_t>(j)].HasPrev = true;
             if (!bForest && pick(0, 19) == 0)
                 net.tasks[static_cast<size_t>(i)].next.push_back(j);
         }
     for (Task& t : net.tasks)
-    {
         std::shuffle(t.next.begin(), t.next.end(), rng);
-        t.NoPrevListed = !t.HasPrev;
-    }
-    return net;
+    return Linked(std::move(net.tasks));
 }
 
 std::string Describe(const Network& net)
@@ -202,13 +215,11 @@ void CompareWithPathWalk(bool bForest, unsigned seed0)
     }
 }
 
-Task MakeTask(long long term, std::vector<int> next, bool bHasPrev)
+Task MakeTask(long long term, std::vector<int> next)
 {
     Task t;
     t.Term = term;
     t.HasBar = true;
-    t.HasPrev = bHasPrev;
-    t.NoPrevListed = !bHasPrev;
     t.next = std::move(next);
     return t;
 }
@@ -220,21 +231,23 @@ TEST(GanttScheduleGraph, EqualsTheWalkOverEveryPath)
     CompareWithPathWalk(false, 1);
 }
 
+// Typed starts only where each task has one predecessor: there the walk and
+// the schedule agree (see TypedStartFollowsTheLatestPredecessor).
 TEST(GanttScheduleGraph, EqualsTheWalkOverEveryPathWithTypedStartsInForests)
 {
     CompareWithPathWalk(true, 5001);
 }
 
 // The walk lets the last path decide a typed start, so a task could start
-// before one of its predecessors ends: here it follows the latest end.
+// before one of its predecessors ends: here it follows the latest end, which
+// the walk over every path does not give.
 TEST(GanttScheduleGraph, TypedStartFollowsTheLatestPredecessor)
 {
     for (bool bLongFirst : {true, false})
     {
         SCOPED_TRACE(bLongFirst ? "long path listed first" : "short path listed first");
-        Network net;
         // 0 (50) and 1 (20) both precede 2; 2 was typed 10 after its start.
-        net.tasks = {MakeTask(50, {2}, false), MakeTask(20, {2}, false), MakeTask(10, {}, true)};
+        Network net = Linked({MakeTask(50, {2}), MakeTask(20, {2}), MakeTask(10, {})});
         net.tasks[2].Filler = true;
         net.tasks[2].Pos = 10;
         if (!bLongFirst)
@@ -248,13 +261,15 @@ TEST(GanttScheduleGraph, TypedStartFollowsTheLatestPredecessor)
 
 TEST(GanttScheduleGraph, CycleLinksAreDroppedNotFollowed)
 {
-    // 3 -> 0 -> 1 -> 2 -> 0: the link back from 2 closes a cycle.
-    Network net;
-    net.tasks = {MakeTask(10, {1}, true), MakeTask(20, {2}, true), MakeTask(30, {0}, true), MakeTask(5, {0}, false)};
+    // 3 -> 0 -> 1 -> 2 -> 0: the walk from row 0 drops the link back from 2;
+    // 0 still follows 3.
+    Network net = Linked({MakeTask(10, {1}), MakeTask(20, {2}), MakeTask(30, {0}), MakeTask(5, {0})});
     Network copy = net;
     EXPECT_EQ(GanttScheduleGraph::BreakCycles(copy), 1);
     EXPECT_TRUE(copy.tasks[2].next.empty());
     EXPECT_EQ(copy.tasks[1].next, std::vector<int>{2});
+    EXPECT_EQ(copy.tasks[0].prev, std::vector<int>{3});
+    EXPECT_EQ(copy.tasks[0].PrevListed, 1);
     EXPECT_EQ(GanttScheduleGraph::BreakCycles(copy), 0);
 
     Network oracle = copy;
@@ -263,18 +278,54 @@ TEST(GanttScheduleGraph, CycleLinksAreDroppedNotFollowed)
     ExpectSameSchedule(net, oracle);
     EXPECT_EQ(net.tasks[2].Top, 35);
 
-    // A task that names itself.
-    Network self;
-    self.tasks = {MakeTask(10, {0, 0}, true)};
+    // A task that names itself twice loses both links and stands alone.
+    Network self = Linked({MakeTask(10, {0, 0})});
     EXPECT_EQ(GanttScheduleGraph::BreakCycles(self), 2);
-    EXPECT_EQ(GanttScheduleGraph::Schedule(self), 0);
+    EXPECT_FALSE(self.tasks[0].HasPrev());
+    EXPECT_EQ(self.tasks[0].PrevListed, 0);
+    self = Linked({MakeTask(10, {0, 0})});
+    EXPECT_EQ(GanttScheduleGraph::Schedule(self), 10);
+    EXPECT_EQ(self.tasks[0].Margin, 0);
+}
+
+// A cycle with no way in: A (30) -> B (20) -> C (10) -> A, and D (15) alone.
+// The walk from A drops C -> A, so A starts the chain; worked by hand.
+TEST(GanttScheduleGraph, ClosedCycleStartsAtItsFirstRow)
+{
+    Network net = Linked({MakeTask(30, {1}), MakeTask(20, {2}), MakeTask(10, {0}), MakeTask(15, {})});
+    EXPECT_EQ(GanttScheduleGraph::Schedule(net), 60);
+    const struct
+    {
+        const char* name;
+        long long top, end, margin, total;
+    } want[] = {
+        {"A", 0, 30, 0, 60},
+        {"B", 30, 50, 0, 30},
+        {"C", 50, 60, 0, 10},
+        {"D", 0, 15, 45, 60},
+    };
+    for (size_t v = 0; v < std::size(want); ++v)
+    {
+        SCOPED_TRACE(want[v].name);
+        const Task& t = net.tasks[v];
+        EXPECT_EQ(t.Top, want[v].top);
+        EXPECT_EQ(t.Top + t.Term, want[v].end);
+        EXPECT_EQ(t.Margin, want[v].margin);
+        EXPECT_EQ(t.Total, want[v].total);
+        EXPECT_EQ(t.Pos, 0);
+    }
+
+    // The links alone push the same earliest starts.
+    Network pushed = Linked({MakeTask(30, {1}), MakeTask(20, {2}), MakeTask(10, {0}), MakeTask(15, {})});
+    GanttScheduleGraph::PushLinks(pushed);
+    for (size_t v = 0; v < std::size(want); ++v)
+        EXPECT_EQ(pushed.tasks[v].Top, want[v].top) << want[v].name;
 }
 
 TEST(GanttScheduleGraph, PushLinksMovesEarliestStartsOnly)
 {
     // 0 (10) -> 1 (20) -> 2; 3 (40) -> 2. Task 2 starts after the longer.
-    Network net;
-    net.tasks = {MakeTask(10, {1}, false), MakeTask(20, {2}, true), MakeTask(5, {}, true), MakeTask(40, {2}, false)};
+    Network net = Linked({MakeTask(10, {1}), MakeTask(20, {2}), MakeTask(5, {}), MakeTask(40, {2})});
     net.tasks[1].Top = 25; // already later than its push
     net.tasks[2].Pos = 7;
     net.tasks[2].Margin = 3;
@@ -440,6 +491,46 @@ TEST_F(GanttScheduleTest, TwoPathsIntoOneTask)
     EXPECT_EQ(Bar(chart, Row(3)).Total, 40);
 }
 
+// A damaged chart whose links close a cycle, A (3) -> B (2) -> C (1) -> A,
+// with D (2) alone: the link back to the first row of the cycle is dropped,
+// so A starts the chain. Worked by hand from Monday 2026-01-05, weekends off.
+TEST_F(GanttScheduleTest, CycleOfLinksIsScheduledFromItsFirstRow)
+{
+    COlvoObject& chart = MakeChart({3, 2, 1, 2});
+    Link(chart, 1, 2);
+    Link(chart, 2, 3);
+    Link(chart, 3, 1);
+    chart.UpdateGanttTotal();
+    EXPECT_EQ(chart.GetGanttTotalTerm(), 60);
+    EXPECT_STREQ(chart.GetCell(TermCol, 2)->GetText(false), "6");
+    const struct
+    {
+        const char* start;
+        const char* end;
+        int margin;
+    } want[] = {
+        {"2026-01-05 Mon 00:00", "2026-01-07 Wed 00:00", 0},
+        {"2026-01-08 Thu 00:00", "2026-01-09 Fri 00:00", 0},
+        {"2026-01-12 Mon 00:00", "2026-01-12 Mon 00:00", 0},
+        {"2026-01-05 Mon 00:00", "2026-01-06 Tue 00:00", 40},
+    };
+    for (int n = 1; n <= 4; ++n)
+    {
+        SCOPED_TRACE("task " + std::to_string(n));
+        EXPECT_EQ(Start(chart, n), want[n - 1].start);
+        EXPECT_EQ(End(chart, n), want[n - 1].end);
+        EXPECT_EQ(Bar(chart, Row(n)).Margin, want[n - 1].margin);
+    }
+    EXPECT_EQ(chart.GanttLongestPath(Row(1)), 60);
+
+    // Pushing along the links alone reaches the same starts.
+    for (int n = 1; n <= 4; ++n)
+        Bar(chart, Row(n)).Top = 0;
+    chart.UpdateGanttLinks();
+    EXPECT_EQ(Bar(chart, Row(2)).Top, 30);
+    EXPECT_EQ(Bar(chart, Row(3)).Top, 50);
+}
+
 TEST_F(GanttScheduleTest, DelayPassesOnWithinSlack)
 {
     {
@@ -558,13 +649,13 @@ TEST_F(GanttScheduleTest, PredecessorChecks)
     EXPECT_TRUE(chart.IsGanttSuccessorOf(id3, id1));
 
     // A damaged chart whose lists loop: the searches end, and a task on the
-    // loop is refused even though it also precedes. Only the lone task 4
-    // starts the schedule then.
+    // loop is refused even though it also precedes. The schedule drops the
+    // link back to task 1, which starts the chain of three.
     Link(chart, 3, 1);
     EXPECT_TRUE(chart.IsGanttSuccessorOf(id1, id1));
     EXPECT_FALSE(pPrev3->IsValidGanttPredecessor(1));
     chart.UpdateGanttTotal();
-    EXPECT_EQ(chart.GetGanttTotalTerm(), 10);
+    EXPECT_EQ(chart.GetGanttTotalTerm(), 30);
 }
 
 TEST_F(GanttScheduleTest, RenumberingFollowsTheTaskRows)
