@@ -258,6 +258,41 @@ TEST_F(Islands, FrameRegionFollowsOutline)
     EXPECT_FALSE(narrower->PtInRegion(-4, 20));
 }
 
+// With the island-text flag the region holds the heading's ink (each
+// pixel grown to 2 x 2), not the empty part of its band; the heading's
+// own colour does not matter and is put back.
+TEST_F(Islands, RegionHoldsTheHeadingsInkNotItsBand)
+{
+    for (int zoom : {100, 200})
+    {
+        SCOPED_TRACE(zoom);
+        FlatIsland island({{20, 60, 120, 100}});
+        island.card->SetText("Fl");
+        std::unique_ptr<CRgn> rgn(island.card->CreateOutlineRegion(zoom, 0, true));
+        ASSERT_NE(rgn, nullptr);
+        EXPECT_EQ(island.card->GetStyle()->TextColor, kText);
+
+        const CRect title = island.card->GetIslandTitleRect(zoom, false);
+        RasterFixture fx(title.right + 10, title.bottom + 10, RGB(255, 255, 255));
+        island.card->DrawIslandTitle(&fx.dc, zoom, DrawModeColor, true, nullptr);
+        const QImage img = fx.Pixels();
+        int ink = 0;
+        for (int y = title.top; y < title.bottom; ++y)
+            for (int x = title.left; x < title.right; ++x)
+                if (At(img, x, y) != Rgb(RGB(255, 255, 255)))
+                {
+                    ++ink;
+                    ASSERT_TRUE(rgn->PtInRegion(x, y)) << x << ", " << y;
+                    ASSERT_TRUE(rgn->PtInRegion(x + 1, y + 1)) << x << ", " << y;
+                }
+        EXPECT_GT(ink, 0);
+        // Right of the two letters (20 units at 100 %) and above the frame.
+        const int y = title.top + 2;
+        for (int x = title.left + 35 * zoom / 100; x < title.left + 90 * zoom / 100; ++x)
+            ASSERT_FALSE(rgn->PtInRegion(x, y)) << x << ", " << y;
+    }
+}
+
 // The frame's pen: width code 0 is one pixel at 100 and 200 %, code 2 at
 // 150 % three; a card framed by its level takes 3 pixels (scaled) in the
 // level's colour.
