@@ -258,9 +258,9 @@ TEST_F(Islands, FrameRegionFollowsOutline)
     EXPECT_FALSE(narrower->PtInRegion(-4, 20));
 }
 
-// With the island-text flag the region holds the heading's ink (each
-// pixel grown to 2 x 2), not the empty part of its band; the heading's
-// own colour does not matter and is put back.
+// With the island-text flag the region holds the heading's ink, each inked
+// pixel grown to 2 x 2, and nothing else of the heading's band; the
+// heading's own colour does not matter and is put back.
 TEST_F(Islands, RegionHoldsTheHeadingsInkNotItsBand)
 {
     for (int zoom : {100, 200})
@@ -276,20 +276,19 @@ TEST_F(Islands, RegionHoldsTheHeadingsInkNotItsBand)
         RasterFixture fx(title.right + 10, title.bottom + 10, RGB(255, 255, 255));
         island.card->DrawIslandTitle(&fx.dc, zoom, DrawModeColor, true, nullptr);
         const QImage img = fx.Pixels();
-        int ink = 0;
-        for (int y = title.top; y < title.bottom; ++y)
+        auto ink = [&](int x, int y) {
+            return x >= title.left && y >= title.top && At(img, x, y) != Rgb(RGB(255, 255, 255));
+        };
+        int nInk = 0;
+        // The band's rows above the frame line.
+        for (int y = title.top; y < title.bottom - 3 * zoom / 100; ++y)
             for (int x = title.left; x < title.right; ++x)
-                if (At(img, x, y) != Rgb(RGB(255, 255, 255)))
-                {
-                    ++ink;
-                    ASSERT_TRUE(rgn->PtInRegion(x, y)) << x << ", " << y;
-                    ASSERT_TRUE(rgn->PtInRegion(x + 1, y + 1)) << x << ", " << y;
-                }
-        EXPECT_GT(ink, 0);
-        // Right of the two letters (20 units at 100 %) and above the frame.
-        const int y = title.top + 2;
-        for (int x = title.left + 35 * zoom / 100; x < title.left + 90 * zoom / 100; ++x)
-            ASSERT_FALSE(rgn->PtInRegion(x, y)) << x << ", " << y;
+            {
+                nInk += ink(x, y) ? 1 : 0;
+                const bool bCovered = ink(x, y) || ink(x - 1, y) || ink(x, y - 1) || ink(x - 1, y - 1);
+                ASSERT_EQ(rgn->PtInRegion(x, y) != FALSE, bCovered) << x << ", " << y;
+            }
+        EXPECT_GT(nInk, 0);
     }
 }
 
