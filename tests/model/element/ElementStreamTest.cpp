@@ -315,6 +315,7 @@ TEST_F(ElementStreamTest, FigureTextStoredWithoutItsSizeIsMeasured)
         {"line, negative width", ElementKind::Line, "ab", -3, 20, 20, 20},
         {"rectangle, stored size kept", ElementKind::Rectangle, "abc", 77, 33, 77, 33},
         {"rectangle without text", ElementKind::Rectangle, "", 0, 0, 0, 0},
+        {"QR code, whose text is its data", ElementKind::QRCode, "abc", 0, 0, 0, 0},
     };
     for (const Case& c : cases)
     {
