@@ -157,14 +157,14 @@ void CProgramElementServices::DuplicateRichTextBox(COlvoObject& copy, const COlv
     ::DuplicateRichTextBox(copy, source);
 }
 
-bool CProgramElementServices::SaveRichTextToMemory(COlvoObject& frame, std::vector<BYTE>& rtf)
+bool CProgramElementServices::SaveRichTextToMemory(COlvoObject& frame, std::vector<BYTE>& image)
 {
-    return ::SaveRichTextToMemory(frame, rtf);
+    return ::SaveRichTextToMemory(frame, image);
 }
 
-bool CProgramElementServices::LoadRichTextFromMemory(COlvoObject& frame, const BYTE* pRtf, size_t nSize, CWnd* pView)
+bool CProgramElementServices::LoadRichTextFromMemory(COlvoObject& frame, const BYTE* pImage, size_t nSize, CWnd* pView)
 {
-    return ::LoadRichTextFromMemory(frame, pRtf, nSize, pView);
+    return ::LoadRichTextFromMemory(frame, pImage, nSize, pView);
 }
 
 bool CProgramElementServices::StoreOleItemFile(COlvoObject&, const CString&)

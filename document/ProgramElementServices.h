@@ -49,8 +49,8 @@ public:
     bool EditPreviousField(COlvoObject& frame) override;
     void DuplicateRichTextBox(COlvoObject& copy, const COlvoObject& source) override;
 
-    bool SaveRichTextToMemory(COlvoObject& frame, std::vector<BYTE>& rtf) override;
-    bool LoadRichTextFromMemory(COlvoObject& frame, const BYTE* pRtf, size_t nSize, CWnd* pView) override;
+    bool SaveRichTextToMemory(COlvoObject& frame, std::vector<BYTE>& image) override;
+    bool LoadRichTextFromMemory(COlvoObject& frame, const BYTE* pImage, size_t nSize, CWnd* pView) override;
     bool StoreOleItemFile(COlvoObject& icon, const CString& strPath) override;
     bool LoadOleItemFile(COlvoObject& icon, const CString& strPath, CWnd* pView) override;
 };

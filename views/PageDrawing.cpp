@@ -456,15 +456,7 @@ void CPageDrawing::DrawElementInPage(CDC* pDC, COlvoObject& element, int nZoom, 
     PageBackdrop backdrop;
     backdrop.pForm = pBackground;
     const PageBackdrop* pBackdrop = pBackground != nullptr ? &backdrop : nullptr;
-    if (COlvoObject* pIsland = element.FindFilledIsland(nullptr))
-    {
-        // A filled island covers its members: it draws them itself, above
-        // its fill.
-        if (pIsland == &element)
-            element.DrawWithChildren(pDC, nZoom, dwFlags, bContents, pBackdrop, pBackDC);
-        return;
-    }
-    element.DrawCombined(pDC, nZoom, dwFlags, bContents, pBackdrop, pBackDC, false);
+    element.DrawAsPageMember(pDC, nZoom, dwFlags, bContents, pBackdrop, pBackDC);
 }
 
 COlvoPage* CPageDrawing::FindViewedPage(const COlvoObject& view) const

@@ -148,21 +148,22 @@ double SegmentAngle(POINT a, POINT b)
     return GetAngle(b.x - a.x, b.y - a.y);
 }
 
-// The walk of a rounded polygon; line(p) draws from the current position,
-// arc(box, start, end) draws a counter-clockwise arc.
+// The walk of a rounded polygon; move(p) sets the current position,
+// line(p) draws from it, arc(box, start, end) draws a counter-clockwise arc.
 struct Tracer
 {
+    std::function<void(POINT)> move;
     std::function<void(POINT)> line;
     std::function<void(const RECT&, POINT, POINT)> arc;
 };
 
-void WalkRoundPolygon(CDC* pDC, const POINT* pts, int n, int radius, const Tracer& tr)
+void WalkRoundPolygon(const POINT* pts, int n, int radius, const Tracer& tr)
 {
     // Closing segment: point n - 1 to point n (= point 0).
     double thetaPrev = SegmentAngle(pts[n - 1], pts[n]);
     int rPrev = PolygonSegmentRadius(radius, pts[n].x - pts[n - 1].x, pts[n].y - pts[n - 1].y) - 1;
     POINT b = Along(pts[0], rPrev, thetaPrev, -1);
-    pDC->MoveTo(b);
+    tr.move(b);
     POINT last{};
     for (int i = 1; i <= n; ++i)
     {
@@ -184,7 +185,7 @@ void WalkRoundPolygon(CDC* pDC, const POINT* pts, int n, int radius, const Trace
                 tr.arc(RECT{box.left, box.top, box.right + 1, box.bottom + 1}, a, nb);
             else
                 tr.arc(RECT{box.left - 1, box.top - 1, box.right, box.bottom}, nb, a);
-            pDC->MoveTo(a);
+            tr.move(a);
         }
         last = Along(q, r, theta, -1);
         tr.line(last);
@@ -204,9 +205,9 @@ int PolylineSegmentRadius(int radius, POINT p, POINT q)
 // The walk of a rounded polyline. In piece mode (no platform pen) every
 // corner first gets its straight lead-in, and the corner after a short
 // axis-parallel segment keeps that segment's radius.
-void WalkRoundPolyline(CDC* pDC, const POINT* pts, int n, int radius, bool bPieces, const Tracer& tr)
+void WalkRoundPolyline(const POINT* pts, int n, int radius, bool bPieces, const Tracer& tr)
 {
-    pDC->MoveTo(pts[0]);
+    tr.move(pts[0]);
     double thetaPrev = SegmentAngle(pts[0], pts[1]);
     int rPrev = PolylineSegmentRadius(radius, pts[0], pts[1]);
     int rBefore = rPrev; // radius of the segment before the incoming one
@@ -262,7 +263,7 @@ void WalkRoundPolyline(CDC* pDC, const POINT* pts, int n, int radius, bool bPiec
                 tr.line(b);
                 tr.arc(box, b, POINT{a.x - nudge.x, a.y - nudge.y});
             }
-            pDC->MoveTo(a);
+            tr.move(a);
         }
         rBefore = rPrev;
         rPrev = r;
@@ -273,7 +274,7 @@ void WalkRoundPolyline(CDC* pDC, const POINT* pts, int n, int radius, bool bPiec
 
 Tracer PlainTracer(CDC* pDC)
 {
-    return Tracer{[pDC](POINT p) { pDC->LineTo(p); },
+    return Tracer{[pDC](POINT p) { pDC->MoveTo(p); }, [pDC](POINT p) { pDC->LineTo(p); },
                   [pDC](const RECT& box, POINT s, POINT e) { pDC->Arc(&box, s, e); }};
 }
 
@@ -300,7 +301,39 @@ Tracer PieceTracer(CDC* pDC, bool bStyled, LOGPEN* pStyle, bool bFlushEach)
         if (bFlushEach)
             FlushPendingPolygons(pDC);
     };
-    return Tracer{line, arc};
+    return Tracer{[pDC](POINT p) { pDC->MoveTo(p); }, line, arc};
+}
+
+// The walk's points: straight pieces as they are, each arc flattened into
+// short chords in the walk's direction.
+Tracer PointTracer(std::vector<POINT>& out)
+{
+    auto add = [&out](POINT p) {
+        if (out.empty() || out.back().x != p.x || out.back().y != p.y)
+            out.push_back(p);
+    };
+    auto arc = [&out, add](const RECT& box, POINT s, POINT e) {
+        const int steps = std::max(32, 4 * std::max(box.right - box.left, box.bottom - box.top));
+        std::vector<POINT> piece(static_cast<size_t>(steps + 2));
+        const int n = MakeArcOutlinePoints(piece.data(), static_cast<int>(piece.size()), box.left, box.top, box.right,
+                                           box.bottom, s.x, s.y, e.x, e.y, false, steps);
+        piece.resize(static_cast<size_t>(std::clamp(n, 0, static_cast<int>(piece.size()))));
+        if (piece.empty())
+            return;
+        // The walk may run an arc from its end to its start.
+        if (!out.empty())
+        {
+            auto dist = [&](POINT q) {
+                const double dx = q.x - out.back().x, dy = q.y - out.back().y;
+                return dx * dx + dy * dy;
+            };
+            if (dist(piece.back()) < dist(piece.front()))
+                std::reverse(piece.begin(), piece.end());
+        }
+        for (POINT p : piece)
+            add(p);
+    };
+    return Tracer{add, add, arc};
 }
 
 void StraightOutline(CDC* pDC, const POINT* pts, int count, bool bStyled, LOGPEN* pStyle, bool bClose)
@@ -474,7 +507,7 @@ void DrawStyledRoundPolygon(CDC* pDC, const POINT* pts, int count, int radius, b
             return;
         }
     ResetDashPhase(pDC);
-    WalkRoundPolygon(pDC, closed.data(), nLast + 1, radius, PieceTracer(pDC, bStyled, pStyle, false));
+    WalkRoundPolygon(closed.data(), nLast + 1, radius, PieceTracer(pDC, bStyled, pStyle, false));
     FlushPendingPolygons(pDC);
 }
 
@@ -501,19 +534,33 @@ void DrawStyledRoundPolyline(CDC* pDC, const POINT* pts, int count, int radius, 
             DrawWithPen(pDC, pPen, pStyle, [&] { StrokeRoundPolyline(pDC, pts, count, radius); });
             return;
         }
-    WalkRoundPolyline(pDC, pts, count, radius, true, PieceTracer(pDC, bStyled, pStyle, true));
+    WalkRoundPolyline(pts, count, radius, true, PieceTracer(pDC, bStyled, pStyle, true));
 }
 
 void StrokeRoundPolygon(CDC* pDC, const POINT* pts, int nLast, int radius)
 {
-    WalkRoundPolygon(pDC, pts, nLast + 1, radius, PlainTracer(pDC));
+    WalkRoundPolygon(pts, nLast + 1, radius, PlainTracer(pDC));
+}
+
+std::vector<POINT> MakeRoundPolygonOutline(const POINT* pts, int count, int radius)
+{
+    if (count <= 0)
+        return {};
+    if (radius < 4 || count < 3)
+        return std::vector<POINT>(pts, pts + count);
+    std::vector<POINT> closed(pts, pts + count);
+    if (pts[count - 1].x != pts[0].x || pts[count - 1].y != pts[0].y)
+        closed.push_back(pts[0]);
+    std::vector<POINT> out;
+    WalkRoundPolygon(closed.data(), static_cast<int>(closed.size()) - 1, radius, PointTracer(out));
+    return out;
 }
 
 void StrokeRoundPolyline(CDC* pDC, const POINT* pts, int count, int radius)
 {
     if (count < 2)
         return;
-    WalkRoundPolyline(pDC, pts, count, radius, false, PlainTracer(pDC));
+    WalkRoundPolyline(pts, count, radius, false, PlainTracer(pDC));
 }
 
 void DrawSmoothCurve(CDC* pDC, const POINT* pts, int count, CPen* pSecond)

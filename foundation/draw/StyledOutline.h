@@ -15,6 +15,8 @@
 #include "framework/core/Geometry.h"
 #include "framework/gdi/GdiDefs.h"
 
+#include <vector>
+
 class CDC;
 class CPen;
 
@@ -41,6 +43,10 @@ void DrawStyledRoundPolyline(CDC* pDC, const POINT* pts, int count, int radius, 
 // The rounded outline with the current pen: pts is closed (point nLast + 1
 // equals point 0).
 void StrokeRoundPolygon(CDC* pDC, const POINT* pts, int nLast, int radius);
+// The area DrawStyledRoundPolygon outlines, as one polygon: its walk with
+// every corner arc flattened into short chords. The points as they are
+// when R < 4 or with fewer than 3 points.
+std::vector<POINT> MakeRoundPolygonOutline(const POINT* pts, int count, int radius);
 void StrokeRoundPolyline(CDC* pDC, const POINT* pts, int count, int radius);
 
 // A smooth curve through the points (cubic pieces whose junctions are the

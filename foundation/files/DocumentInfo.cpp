@@ -178,9 +178,11 @@ bool WriteDocumentProperties(const char* pszPath, const DocumentFileInfo& info)
     CRootStorage root;
     if (!root.Open(pszPath, CRootStorage::modeReadWrite))
         return false;
+    // A set that is missing or damaged is written anew; either set that
+    // could be written is kept, and the answer is the second set's.
+    bool bSummary = false;
     try
     {
-        // A set that is missing or damaged is written anew.
         CPropertySet summary(FMTID_SummaryInformation);
         summary.Load(root);
         summary.SetString(CPropertySet::PIDSI_TITLE, info.m_strTitle);
@@ -189,12 +191,13 @@ bool WriteDocumentProperties(const char* pszPath, const DocumentFileInfo& info)
         summary.SetString(CPropertySet::PIDSI_KEYWORDS, info.m_strKeywords);
         summary.SetString(CPropertySet::PIDSI_COMMENTS, info.m_strComments);
         summary.Save(root);
+        bSummary = true;
     }
     catch (CException* e)
     {
-        // The second set is still written.
         e->Delete();
     }
+    bool bDocument = false;
     try
     {
         CPropertySet document(FMTID_DocSummaryInformation);
@@ -203,6 +206,16 @@ bool WriteDocumentProperties(const char* pszPath, const DocumentFileInfo& info)
         document.SetString(CPropertySet::PIDDSI_COMPANY, info.m_strCompany);
         document.SetString(CPropertySet::PIDDSI_CATEGORY, info.m_strCategory);
         document.Save(root);
+        bDocument = true;
+    }
+    catch (CException* e)
+    {
+        e->Delete();
+    }
+    if (!bSummary && !bDocument)
+        return false;
+    try
+    {
         root.Commit();
     }
     catch (CException* e)
@@ -210,7 +223,7 @@ bool WriteDocumentProperties(const char* pszPath, const DocumentFileInfo& info)
         e->Delete();
         return false;
     }
-    return true;
+    return bDocument;
 }
 
 void SetDvpFileInfoReader(DvpFileInfoReader pReader)

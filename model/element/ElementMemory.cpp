@@ -37,11 +37,11 @@ CHolidayCalendar* ChartCalendar(const COlvoObject& e)
 
 std::vector<BYTE> RichTextImage(COlvoObject& e)
 {
-    std::vector<BYTE> rtf;
+    std::vector<BYTE> image;
     IElementServices* pServices = GetElementServices();
-    if (!pServices || !pServices->SaveRichTextToMemory(e, rtf) || rtf.size() > 0x7FFFFFFFu)
+    if (!pServices || !pServices->SaveRichTextToMemory(e, image) || image.size() > 0x7FFFFFFFu)
         AfxThrowArchiveException(CArchiveException::generic);
-    return rtf;
+    return image;
 }
 
 // The three numbers of a holiday as its constructor takes them back: a
@@ -196,10 +196,10 @@ size_t COlvoObject::SaveToMemory(BYTE* pDest)
 
     if (IsRichTextBox(true))
     {
-        const std::vector<BYTE> rtf = RichTextImage(*this);
-        const LONG n = static_cast<LONG>(rtf.size());
+        const std::vector<BYTE> image = RichTextImage(*this);
+        const LONG n = static_cast<LONG>(image.size());
         out.Put(&n, sizeof n);
-        out.Put(rtf.data(), rtf.size());
+        out.Put(image.data(), image.size());
         return out.Position();
     }
     if (IsFileIcon(true))
@@ -362,8 +362,8 @@ size_t COlvoObject::LoadFromMemory(const BYTE* pSource, size_t nAvailable, CWnd*
         const LONG n = in.GetLong();
         if (n < 0)
             ThrowDamaged();
-        const BYTE* pRtf = in.Take(static_cast<size_t>(n));
-        if (!pServices || !pServices->LoadRichTextFromMemory(*this, pRtf, static_cast<size_t>(n), pView))
+        const BYTE* pImage = in.Take(static_cast<size_t>(n));
+        if (!pServices || !pServices->LoadRichTextFromMemory(*this, pImage, static_cast<size_t>(n), pView))
             ThrowDamaged();
     }
     else if (IsFileIcon(true))

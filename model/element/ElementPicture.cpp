@@ -176,6 +176,13 @@ CTransparencyMask* COlvoObject::GetTransparencyMask() const
     return dynamic_cast<CTransparencyMask*>(static_cast<CPictureKindData*>(m_pKindData));
 }
 
+void COlvoObject::SetStyleBackground(COLORREF color, bool bDiagram)
+{
+    GetStyle(bDiagram)->Background = color;
+    if (CGifAnimation* p = GetGifAnimation())
+        p->SetBackground(color);
+}
+
 bool COlvoObject::IsAnimatedGif(bool bIgnoreDisable) const
 {
     const CGifAnimation* p = GetGifAnimation();

@@ -117,12 +117,13 @@ public:
     virtual void DuplicateRichTextBox(COlvoObject& copy, const COlvoObject& source) = 0;
 
     // --- memory image (clipboard copies) ---
-    // A rich-text frame's text as RTF with its formats at 100 %; false when
-    // it cannot be had.
-    virtual bool SaveRichTextToMemory(COlvoObject& frame, std::vector<BYTE>& rtf) = 0;
-    // Makes the frame's box under pView and reads the RTF into it; false
-    // when the RTF is damaged (the box keeps what was read).
-    virtual bool LoadRichTextFromMemory(COlvoObject& frame, const BYTE* pRtf, size_t nSize, CWnd* pView) = 0;
+    // A rich-text frame's box as its memory image (its zoom, then its RTF
+    // in chunks); false when it cannot be had.
+    virtual bool SaveRichTextToMemory(COlvoObject& frame, std::vector<BYTE>& image) = 0;
+    // Makes the frame's box under pView and reads the image into it (also
+    // the older form, plain RTF at 100 %); false when the image is damaged
+    // (the box keeps what was read).
+    virtual bool LoadRichTextFromMemory(COlvoObject& frame, const BYTE* pImage, size_t nSize, CWnd* pView) = 0;
     // Stores a file icon's embedded object into the file at strPath
     // (created or replaced), or loads it from there and attaches it; false
     // on failure.

@@ -350,6 +350,12 @@ void Load(COlvoObject& e, CArchive& ar, BOOL bPack)
 
     if (d.MemoBuffSize)
         e.m_hMemo = ReadBlock(ar, d.MemoBuffSize, !bPack);
+
+    // Other programs may leave a figure's text unmeasured; an empty text box
+    // would draw it reversed over itself. (A QR code's text is its data.)
+    const FigureProperty& fig = d.Property.Figure;
+    if (!e.IsFrameKind(true) && !e.IsQRCode(true) && (fig.TextWidth <= 0 || fig.TextHeight <= 0) && e.HasText())
+        e.AutoSizeToText();
 }
 
 } // namespace

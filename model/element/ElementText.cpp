@@ -7,7 +7,9 @@
 #include "framework/core/CodePage.h"
 #include "model/element/OlvoObject.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -181,6 +183,34 @@ void COlvoObject::SetText(const char* pszText)
         WriteOwnText(*pOwner, pszText);
     if (pOwner != this)
         FitToContent();
+}
+
+const char* COlvoObject::GetIdLabel()
+{
+    thread_local std::string label;
+    char number[16];
+    std::snprintf(number, sizeof number, "%04d: ", static_cast<int>(GetID()));
+    label = number;
+    label += GetText(false);
+    return label.c_str();
+}
+
+const char* COlvoObject::FormatIdLabel(int nWidth, char chFill)
+{
+    thread_local char label[IdLabelSize];
+    char number[16];
+    const int nDigits = std::snprintf(number, sizeof number, "%u", static_cast<unsigned>(GetID()));
+    std::string head;
+    // The colon and the blank always fit.
+    const int nField = std::min(nWidth, IdLabelSize - 3);
+    if (nField > nDigits)
+        head.assign(static_cast<size_t>(nField - nDigits), chFill);
+    head += number;
+    head += ": ";
+    const int nHead = static_cast<int>(head.size());
+    std::memcpy(label, head.data(), head.size());
+    CopyStringTruncated(label + nHead, GetText(false), IdLabelSize - 1 - nHead);
+    return label;
 }
 
 const char* COlvoObject::GetStepName()

@@ -138,6 +138,15 @@ void CGifAnimation::KillTimer()
     m_bTimerArmed = false;
 }
 
+void CGifAnimation::SetBackground(COLORREF color)
+{
+    if (color == m_crBackground)
+        return;
+    m_crBackground = color;
+    // The composed frames lie over the old background.
+    m_bCompositionValid = false;
+}
+
 void CGifAnimation::Stop()
 {
     m_nCurrentFrame = 0;

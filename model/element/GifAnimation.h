@@ -70,6 +70,8 @@ public:
     // Binds the running animation to the DC's window and the rectangle and
     // captures the background behind a transparent picture.
     void AttachToDC(CDC* pDC, const RECT& rc);
+    // The colour behind the frames (CLR_NONE: what lies beneath shows).
+    void SetBackground(COLORREF color);
     // Current frame 0, stopped, timer killed.
     void Stop();
     void KillTimer();

@@ -169,7 +169,8 @@ public:
     COLORREF GetStyleBackground(bool bDiagram = false) const { return GetStyle(bDiagram)->Background; }
     // The picture's frame animation keeps its own copy of the colour; it is
     // brought along by the picture code.
-    void SetStyleBackground(COLORREF color, bool bDiagram = false) { GetStyle(bDiagram)->Background = color; }
+    // A GIF picture's running animation takes the colour as its background.
+    void SetStyleBackground(COLORREF color, bool bDiagram = false);
     int GetTransparentRate() const { return GetStyle()->TransparentRate; }
     void SetTransparentRate(int nRate) { GetStyle()->TransparentRate = nRate; }
     bool IsBackgroundNone() const { return GetStyle()->Background == CLR_NONE; }
@@ -475,6 +476,13 @@ public:
     void SetText(const char* pszText);
     // With bPrintable, a copy without single-byte control characters.
     const char* GetText(bool bPrintable = false);
+    // "%04d: " and the text, for the status bar.
+    const char* GetIdLabel();
+    // The ID right-aligned in nWidth places filled with chFill (no filling
+    // when nWidth is not larger than the digits), ": " and the text, cut
+    // whole characters at a time to IdLabelSize - 1 bytes in all.
+    static constexpr int IdLabelSize = 256;
+    const char* FormatIdLabel(int nWidth, char chFill);
     const char* GetStepName();
     void SetStepName(const char* pszName);
     const char* GetStepNameAndText(bool bPrintable = false);
@@ -1189,6 +1197,11 @@ public:
     // The element with its combination, then its visible children's subtrees
     // above it.
     void DrawWithChildren(class CDC* pDC, int nZoom, DWORD dwFlags, bool bContents,
+                          const struct PageBackdrop* pBackdrop, class CDC* pBackDC);
+    // The element as the page's list draws it: a member of a filled island
+    // only through that island, which draws itself with its children when
+    // its own turn comes; any other with its combination.
+    void DrawAsPageMember(class CDC* pDC, int nZoom, DWORD dwFlags, bool bContents,
                           const struct PageBackdrop* pBackdrop, class CDC* pBackDC);
     void DrawSubtree(class CDC* pDC, int nZoom, DWORD dwFlags, bool bContents, const struct PageBackdrop* pBackdrop,
                      class CDC* pBackDC);

@@ -484,6 +484,20 @@ void COlvoObject::DrawWithChildren(CDC* pDC, int nZoom, DWORD dwFlags, bool bCon
     DrawSubtree(pDC, nZoom, dwFlags, bContents, pBackdrop, pBackDC);
 }
 
+void COlvoObject::DrawAsPageMember(CDC* pDC, int nZoom, DWORD dwFlags, bool bContents, const PageBackdrop* pBackdrop,
+                                   CDC* pBackDC)
+{
+    if (COlvoObject* pIsland = FindFilledIsland(nullptr))
+    {
+        // A filled island covers its members: it draws them itself, above
+        // its fill.
+        if (pIsland == this)
+            DrawWithChildren(pDC, nZoom, dwFlags, bContents, pBackdrop, pBackDC);
+        return;
+    }
+    DrawCombined(pDC, nZoom, dwFlags, bContents, pBackdrop, pBackDC, false);
+}
+
 void COlvoObject::DrawSubtree(CDC* pDC, int nZoom, DWORD dwFlags, bool bContents, const PageBackdrop* pBackdrop,
                               CDC* pBackDC)
 {

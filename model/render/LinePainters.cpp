@@ -211,8 +211,7 @@ void PaintPolygonFigure(const ElementPaint& p)
         const int n = static_cast<int>(pts.size());
         if (e.IsCurveLine() != 0)
         {
-            LOGPEN lp = LineRecord(sp);
-            DrawStyledRoundPolygon(pDC, pts.data(), n, p.nZoom * 8 / 100, true, &lp);
+            sp.DrawRoundPolygon(pts.data(), n, p.nZoom * 8 / 100, LineRecord(sp));
             return;
         }
         const int mode = GetDrawMode(p.dwFlags);

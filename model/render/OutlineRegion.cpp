@@ -6,11 +6,14 @@
 #include "foundation/draw/ShapePoints.h"
 #include "foundation/draw/StyleShape.h"
 #include "foundation/draw/ToolGeometry.h"
+#include "foundation/image/BitmapDC.h"
+#include "foundation/image/PackedDib.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/GdiObject.h"
 #include "framework/gdi/RegionData.h"
 #include "model/element/OlvoObject.h"
+#include "model/render/DrawFlags.h"
 #include "model/render/RelationSymbols.h"
 #include "model/render/ShapePainter.h"
 
@@ -31,6 +34,8 @@ namespace
 constexpr int kMaxOutlinePoints = 1 << 16;
 // The island frame keeps this far from the cards in it.
 constexpr int kIslandMargin = 6;
+// A heading is a line or a few of text; a damaged record's is not drawn.
+constexpr long long kMaxHeadingPixels = 1ll << 24;
 
 using RgnPtr = std::unique_ptr<CRgn>;
 
@@ -303,8 +308,59 @@ int IslandPenWidth(COlvoObject& island)
     return std::max(code, 1);
 }
 
+// The heading's ink at the zoom in page coordinates: the heading text drawn
+// in black on white, each pixel with no blue in it a 2 x 2 square. Null
+// when there is no heading to draw or the picture cannot be made.
+RgnPtr HeadingInkRegion(COlvoObject& island, int nZoom)
+{
+    const CRect title = island.GetIslandTitleRect(nZoom, false);
+    const long long w = title.Width(), h = title.Height();
+    if (w <= 0 || h <= 0 || w * h > kMaxHeadingPixels)
+        return nullptr;
+    CPackedDib dib;
+    {
+        CBitmapDC mem;
+        if (!mem.CreateForRect(nullptr, title, 0xFFFFFF) || mem.GetBitmap() == nullptr)
+            return nullptr;
+        StyleData& style = *island.GetStyle();
+        const COLORREF text = style.TextColor;
+        style.TextColor = 0;
+        island.DrawIslandTitle(&mem, nZoom, DrawModeColor, true, nullptr);
+        style.TextColor = text;
+        dib = mem.GetDIB(24, true);
+    }
+    const size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
+    constexpr size_t kHeader = sizeof(BITMAPINFOHEADER);
+    if (dib.size() < kHeader + stride * static_cast<size_t>(h))
+        return nullptr;
+    std::vector<RECT> squares;
+    for (int y = 0; y < h; ++y)
+    {
+        const BYTE* row = dib.data() + kHeader + stride * static_cast<size_t>(y);
+        for (int x = 0; x < w;)
+        {
+            if (row[static_cast<size_t>(x) * 3] != 0)
+            {
+                ++x;
+                continue;
+            }
+            const int x0 = x;
+            while (x < w && row[static_cast<size_t>(x) * 3] == 0)
+                ++x;
+            // A run of inked pixels, each reaching one further right and down.
+            squares.push_back(RECT{title.left + x0, title.top + y, title.left + x + 1, title.top + y + 2});
+        }
+    }
+    if (squares.empty())
+        return nullptr;
+    auto rgn = std::make_unique<CRgn>();
+    if (!rgn->CreateFromData(CRegionData::FromRects(squares)))
+        return nullptr;
+    return rgn;
+}
+
 // An open island with its heading text: the frame band (the whole frame
-// when the island is filled) and the heading's rectangle.
+// when the island is filled) and the heading's ink.
 RgnPtr IslandRegion(COlvoObject& island, int nZoom)
 {
     const int w = IslandPenWidth(island);
@@ -319,14 +375,8 @@ RgnPtr IslandRegion(COlvoObject& island, int nZoom)
             rgn->CombineRgn(rgn.get(), inner.get(), RGN_DIFF);
     }
     if (island.GetText(false) != nullptr && *island.GetText(false) != '\0')
-    {
-        const CRect title = island.GetIslandTitleRect(nZoom, true);
-        if (!title.IsRectEmpty())
-        {
-            RgnPtr heading = RectRegion(title);
-            rgn->CombineRgn(rgn.get(), heading.get(), RGN_OR);
-        }
-    }
+        if (RgnPtr ink = HeadingInkRegion(island, nZoom))
+            rgn->CombineRgn(rgn.get(), ink.get(), RGN_OR);
     return rgn;
 }
 

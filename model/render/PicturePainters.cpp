@@ -134,7 +134,7 @@ void DrawComposedGif(const ElementPaint& p, const CGifAnimation& gif)
                 CRect rc = q->GetRect(z, true, false, true, true);
                 if (!rc.IntersectRect(&rc, &body))
                     continue;
-                q->DrawCombined(&mem, z, p.dwFlags | DrawFlag::InnerPicturePass, true, p.pBackdrop, nullptr, false);
+                q->DrawAsPageMember(&mem, z, p.dwFlags | DrawFlag::InnerPicturePass, true, p.pBackdrop, nullptr);
             }
         }
     }
@@ -143,7 +143,12 @@ void DrawComposedGif(const ElementPaint& p, const CGifAnimation& gif)
         const COLORREF fill = mode == DrawModeGray ? ColorToGray(background, false) : background;
         mem.FillSolidRect(&body, fill);
     }
-    DrawGifFirstFrame(&mem, gif, body, dwFlags, z);
+    // In a filled island the picture is seen as the island shows it: over
+    // the island's fill, under the members above it.
+    if (COlvoObject* pIsland = e.FindFilledIsland(nullptr))
+        pIsland->DrawWithChildren(&mem, z, p.dwFlags | DrawFlag::InnerPicturePass, true, p.pBackdrop, nullptr);
+    else
+        DrawGifFirstFrame(&mem, gif, body, dwFlags, z);
     const CPackedDib dib = mem.GetDIB(24);
     if (!dib.empty())
         DrawDIB(pDC, e.GetBodyRect(p.nZoom, true), nullptr, dib.data(), dib.size(), p.dwFlags & ~0x37000u, p.nZoom,

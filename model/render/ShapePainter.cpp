@@ -292,6 +292,21 @@ void CShapePainter::DrawPolygon(const POINT* pts, int nCount, const RECT* pRef, 
     DrawShape(a);
 }
 
+void CShapePainter::DrawRoundPolygon(const POINT* pts, int nCount, int nRadius, const LOGPEN& line)
+{
+    if (m_pDC == nullptr || pts == nullptr || nCount < 2)
+        return;
+    const std::vector<POINT> outline = MakeRoundPolygonOutline(pts, nCount, nRadius);
+    ShapeArgs a{Shape::Polygon};
+    a.pts = outline.data();
+    a.nCount = static_cast<int>(outline.size());
+    a.pCorners = pts;
+    a.nCorners = nCount;
+    a.nRadius = nRadius;
+    a.pLine = &line;
+    DrawShape(a);
+}
+
 void CShapePainter::DrawRoundRect()
 {
     if (m_pDC == nullptr)
@@ -485,7 +500,19 @@ void CShapePainter::StrokeShape(const ShapeArgs& a, LOGPEN* pStyle)
     switch (a.shape)
     {
     case Shape::Polygon:
-        DrawStyledPolygon(m_pDC, a.pts, a.nCount, m_bSelects, pStyle);
+        if (a.pCorners != nullptr)
+        {
+            // The arcs do not fill: the outline's area is filled first.
+            {
+                CDCSelection sel(m_pDC);
+                sel.SelectStock(NULL_PEN);
+                m_pDC->Polygon(a.pts, a.nCount);
+            }
+            LOGPEN line = *a.pLine;
+            DrawStyledRoundPolygon(m_pDC, a.pCorners, a.nCorners, a.nRadius, m_bSelects, &line);
+        }
+        else
+            DrawStyledPolygon(m_pDC, a.pts, a.nCount, m_bSelects, pStyle);
         break;
     case Shape::RoundRect:
         DrawStyledRoundRect(m_pDC, m_x[0], m_y[0], m_x[1], m_y[1], a.cx, a.cy, pStyle);

@@ -46,6 +46,10 @@ public:
     // it choose, GradientOriginNone asks for none. Fewer than 2 points draw
     // nothing.
     void DrawPolygon(const POINT* pts, int nCount, const RECT* pRef, int nGradientWidth, const POINT* pOrigin);
+    // A polygon with its corners rounded by arcs of nRadius, outlined in
+    // the given line: filled inside the rounded outline as DrawPolygon
+    // fills, then outlined with the arcs.
+    void DrawRoundPolygon(const POINT* pts, int nCount, int nRadius, const LOGPEN& line);
     void DrawRoundRect();
     void DrawPie();
     void DrawChord();
@@ -167,6 +171,12 @@ private:
         const POINT* pOrigin = nullptr;
         int cx = 0; // corner ellipse of a rounded rectangle
         int cy = 0;
+        // A rounded polygon: pts is its flattened outline, these its
+        // corners, radius and line.
+        const POINT* pCorners = nullptr;
+        int nCorners = 0;
+        int nRadius = 0;
+        const LOGPEN* pLine = nullptr;
     };
     void DrawShape(const ShapeArgs& a);
     bool FillGradient(const ShapeArgs& a);

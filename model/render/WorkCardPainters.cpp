@@ -3,6 +3,7 @@
 // text area down. The entry draws their frames.
 #include "foundation/device/ColorUtil.h"
 #include "foundation/draw/OutlineRects.h"
+#include "foundation/text/ToolText.h"
 #include "foundation/textlayout/FontContext.h"
 #include "foundation/textlayout/TextBlock.h"
 #include "framework/core/Exceptions.h"
@@ -39,6 +40,15 @@ std::string Format(const char* pszFormat, int a, int b = 0, int c = 0, int d = 0
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, pszFormat, a, b, c, d);
     return buffer;
+}
+
+// Tenths with one decimal always, the sign written once: -5 is "-0.5".
+std::string TenthsWithDecimal(int nTenths)
+{
+    std::string text = FormatTenths(nTenths);
+    if (nTenths % 10 == 0)
+        text += ".0";
+    return text;
 }
 
 void PaintWorkCard(const ElementPaint& p)
@@ -88,14 +98,14 @@ void COlvoObject::DrawWorkCard(CDC* pDC, int nZoom, DWORD dwFlags)
     DrawStringInBox(pDC, title.c_str(), nZoom, dwFlags, 0, 32767);
 
     const int v = op.StepVolume;
-    const int w = v / 10;
-    const int d = v % 10;
     const int m = op.StepMargin;
     std::string hours;
-    if (op.Complete & 1)
-        hours = (op.Complete & 2) ? Format("%d.%d ( %d.%d )", w, d, m / 10, m % 10) : Format("%d ( %d )", w, m / 10);
+    if ((op.Complete & 3) == 3)
+        hours = TenthsWithDecimal(v) + " ( " + TenthsWithDecimal(m) + " )";
+    else if (op.Complete & 1)
+        hours = Format("%d ( %d )", v / 10, m / 10);
     else
-        hours = d != 0 ? Format("%d.%d", w, d) : Format("%d", w);
+        hours = FormatTenths(v);
     if ((dwFlags & DrawFlag::WorkCardPerson) && op.Name[0] != '\0')
     {
         hours += "\r\n";

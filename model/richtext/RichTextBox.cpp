@@ -28,7 +28,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -411,26 +414,40 @@ void CRichTextBox::Serialize(CArchive& ar)
         ReadRecord(ar);
 }
 
+std::vector<QByteArray> CRichTextBox::StoredChunks() const
+{
+    if (m_nChangesAtRead == m_nChanges && !m_storedChunks.empty())
+        return m_storedChunks;
+    const QByteArray rtf = CRtfWriter::Write(m_doc);
+    std::vector<QByteArray> chunks;
+    for (qsizetype pos = 0; pos < rtf.size(); pos += ChunkSize)
+        chunks.push_back(rtf.mid(pos, ChunkSize));
+    return chunks;
+}
+
+bool CRichTextBox::TakeStoredRtf(const QByteArray& rtf, int nZoom, std::vector<QByteArray> chunks)
+{
+    const bool bRestoring = m_bRestoring;
+    m_bRestoring = true;
+    const qsizetype end = RtfEnd(rtf);
+    const bool bRead = CRtfReader::Read(end >= 0 ? rtf.left(end) : rtf, m_doc);
+    m_nZoom = nZoom;
+    SetDefaultTabs(m_doc, m_nZoom);
+    m_bRestoring = bRestoring;
+    m_storedChunks = std::move(chunks);
+    m_nChangesAtRead = m_nChanges;
+    return bRead;
+}
+
 void CRichTextBox::WriteRecord(CArchive& ar)
 {
     int nStart = 0, nEnd = 0;
     GetSel(nStart, nEnd);
     ar << static_cast<std::int32_t>(m_nZoom) << static_cast<std::int32_t>(nStart) << static_cast<std::int32_t>(nEnd);
-    if (m_nChangesAtRead == m_nChanges && !m_storedChunks.empty())
+    for (const QByteArray& chunk : StoredChunks())
     {
-        for (const QByteArray& chunk : m_storedChunks)
-        {
-            ar << static_cast<std::int32_t>(chunk.size());
-            ar.Write(chunk.constData(), static_cast<UINT>(chunk.size()));
-        }
-        return;
-    }
-    const QByteArray rtf = CRtfWriter::Write(m_doc);
-    for (qsizetype pos = 0; pos < rtf.size(); pos += ChunkSize)
-    {
-        const auto n = static_cast<std::int32_t>(std::min<qsizetype>(ChunkSize, rtf.size() - pos));
-        ar << n;
-        ar.Write(rtf.constData() + pos, static_cast<UINT>(n));
+        ar << static_cast<std::int32_t>(chunk.size());
+        ar.Write(chunk.constData(), static_cast<UINT>(chunk.size()));
     }
 }
 
@@ -463,15 +480,82 @@ void CRichTextBox::ReadRecord(CArchive& ar)
         rtf += chunk;
         chunks.push_back(std::move(chunk));
     }
-    const bool bRestoring = m_bRestoring;
-    m_bRestoring = true;
-    CRtfReader::Read(rtf.left(RtfEnd(rtf)), m_doc);
-    m_nZoom = nZoom;
-    SetDefaultTabs(m_doc, m_nZoom);
-    m_bRestoring = bRestoring;
-    m_storedChunks = std::move(chunks);
-    m_nChangesAtRead = m_nChanges;
+    TakeStoredRtf(rtf, nZoom, std::move(chunks));
     SetSel(nStart, nEnd);
+}
+
+// ---- memory image
+
+int CRichTextBox::GetMemoryImageSize() const
+{
+    std::int64_t n = sizeof(std::int32_t);
+    for (const QByteArray& chunk : StoredChunks())
+        n += static_cast<std::int64_t>(sizeof(std::int32_t)) + chunk.size();
+    return static_cast<int>(std::min<std::int64_t>(n, INT_MAX));
+}
+
+int CRichTextBox::SaveToMemoryImage(BYTE* pDest) const
+{
+    size_t pos = 0;
+    auto put32 = [&](std::int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            pDest[pos++] = static_cast<BYTE>(static_cast<std::uint32_t>(v) >> (8 * i));
+    };
+    put32(m_nZoom);
+    for (const QByteArray& chunk : StoredChunks())
+    {
+        put32(static_cast<std::int32_t>(chunk.size()));
+        std::memcpy(pDest + pos, chunk.constData(), static_cast<size_t>(chunk.size()));
+        pos += static_cast<size_t>(chunk.size());
+    }
+    return static_cast<int>(pos);
+}
+
+bool CRichTextBox::LoadFromMemoryImage(const BYTE* pSrc, size_t nSize)
+{
+    if (pSrc == nullptr && nSize != 0)
+        return false;
+    // Images made before the zoom led them were the RTF alone, at 100 %; a
+    // zoom never starts with these bytes (it would be far out of range).
+    static constexpr char kRtfStart[] = "{\\rtf";
+    constexpr size_t nStart = sizeof kRtfStart - 1;
+    if (nSize >= nStart && std::memcmp(pSrc, kRtfStart, nStart) == 0)
+    {
+        if (nSize > static_cast<size_t>(MaxRtfBytes))
+            return false;
+        const QByteArray rtf(reinterpret_cast<const char*>(pSrc), static_cast<qsizetype>(nSize));
+        return TakeStoredRtf(rtf, 100, {});
+    }
+    auto get32 = [&](size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= static_cast<std::uint32_t>(pSrc[at + static_cast<size_t>(i)]) << (8 * i);
+        return static_cast<std::int32_t>(v);
+    };
+    if (nSize < sizeof(std::int32_t))
+        return false;
+    const std::int32_t nZoom = get32(0);
+    if (nZoom <= 0 || nZoom > 10000)
+        return false;
+    std::vector<QByteArray> chunks;
+    QByteArray rtf;
+    size_t pos = sizeof(std::int32_t);
+    bool bEnded = false;
+    while (!bEnded && nSize - pos >= sizeof(std::int32_t))
+    {
+        const std::int32_t n = get32(pos);
+        pos += sizeof(std::int32_t);
+        if (n < 0 || static_cast<size_t>(n) > nSize - pos || n > MaxRtfBytes - rtf.size() ||
+            static_cast<int>(chunks.size()) >= MaxChunks)
+            return false;
+        QByteArray chunk(reinterpret_cast<const char*>(pSrc + pos), n);
+        pos += static_cast<size_t>(n);
+        rtf += chunk;
+        chunks.push_back(std::move(chunk));
+        bEnded = RtfEnd(rtf) >= 0;
+    }
+    const bool bRead = TakeStoredRtf(rtf, nZoom, bEnded ? std::move(chunks) : std::vector<QByteArray>());
+    return bEnded && bRead;
 }
 
 // ---- clone

@@ -97,6 +97,17 @@ public:
     // Reading throws CArchiveException on a damaged or oversized record.
     void Serialize(CArchive& ar) override;
 
+    // The memory image: the zoom (int32), then the RTF in chunks as the
+    // archive record has them, each a length (int32) and its bytes.
+    // GetMemoryImageSize gives its size; SaveToMemoryImage writes it into a
+    // buffer of that size and answers the bytes written.
+    int GetMemoryImageSize() const;
+    int SaveToMemoryImage(BYTE* pDest) const;
+    // Reads an image of nSize bytes, or the older form that was the RTF
+    // alone at 100 %; false when the image is damaged or its RTF does not
+    // end (what could be read stays in the box).
+    bool LoadFromMemoryImage(const BYTE* pSrc, size_t nSize);
+
     // A new box with the same text, formats and selection for owner; with a
     // parent and a window of its own, the copy gets a window there too.
     // Null when the window cannot be made.
@@ -154,6 +165,12 @@ private:
     const QTextCursor& Cursor() const;
     void WriteRecord(CArchive& ar);
     void ReadRecord(CArchive& ar);
+    // The RTF as it is stored: the chunks last read while nothing changed,
+    // else the text written anew in ChunkSize pieces.
+    std::vector<QByteArray> StoredChunks() const;
+    // Takes the text of a stored record or image at its zoom; false when
+    // the RTF is damaged.
+    bool TakeStoredRtf(const QByteArray& rtf, int nZoom, std::vector<QByteArray> chunks);
     bool SwallowsTab() const;
 
     QTextDocument m_doc;

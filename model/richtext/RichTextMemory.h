@@ -10,9 +10,9 @@
 class COlvoObject;
 class CWnd;
 
-// The frame's text as RTF with its formats at 100 %.
-bool SaveRichTextToMemory(COlvoObject& frame, std::vector<BYTE>& rtf);
-// Makes the frame's box (the default font, zoom 100, a hidden window under
-// pView when given) and reads the RTF into it; false when the RTF is
-// damaged, the box keeping what was read.
-bool LoadRichTextFromMemory(COlvoObject& frame, const BYTE* pRtf, size_t nSize, CWnd* pView);
+// The frame's box as its memory image (CRichTextBox::SaveToMemoryImage).
+bool SaveRichTextToMemory(COlvoObject& frame, std::vector<BYTE>& image);
+// Makes the frame's box (the default font, a hidden window under pView when
+// given) and reads the memory image into it, the older form of plain RTF
+// included; false when the image is damaged, the box keeping what was read.
+bool LoadRichTextFromMemory(COlvoObject& frame, const BYTE* pImage, size_t nSize, CWnd* pView);

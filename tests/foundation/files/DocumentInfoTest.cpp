@@ -317,6 +317,44 @@ TEST(DocumentInfo, WriteDocumentPropertiesRoundTrip)
     EXPECT_EQ(std::string(contents.begin(), contents.end()), std::string("document body", 14));
 }
 
+// A file whose entry of one set is a storage (another program's damage)
+// cannot take that set; the other set is still written and kept, and the
+// answer is the second set's.
+TEST(DocumentInfo, WriteDocumentPropertiesKeepsTheSetThatCouldBeWritten)
+{
+    ProgramStrings strings;
+    struct Case
+    {
+        const char* name;
+        const char* blockedEntry;
+        bool result, summaryKept, documentKept;
+    } cases[] = {
+        {"second set blocked", "\005DocumentSummaryInformation", false, true, false},
+        {"first set blocked", "\005SummaryInformation", true, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CScratchFolder scratch;
+        {
+            CRootStorage root;
+            ASSERT_TRUE(root.Create(scratch.Path("plan.tvx")));
+            root.WriteStream("Contents", "body", 4);
+            ASSERT_NE(root.CreateStorage(c.blockedEntry), nullptr);
+            root.Commit();
+        }
+        DocumentFileInfo written;
+        written.m_strTitle = J("題名");
+        written.m_strManager = "M";
+        EXPECT_EQ(WriteDocumentProperties(scratch.Path("plan.tvx"), written), c.result);
+
+        DocumentFileInfo read;
+        ASSERT_TRUE(GetDocumentFileInfo(scratch.Path("plan.tvx"), read, true));
+        EXPECT_EQ(read.m_strTitle == written.m_strTitle, c.summaryKept) << read.m_strTitle.GetString();
+        EXPECT_EQ(read.m_strManager == "M", c.documentKept);
+    }
+}
+
 TEST(DocumentInfo, WriteDocumentPropertiesRefusals)
 {
     ProgramStrings strings;

@@ -8,6 +8,8 @@
 #include "foundation/records/ZeroRunBlock.h"
 #include "model/element/GifAnimation.h"
 #include "tests/support/ArchiveBytes.h"
+#include "tests/support/GuiApp.h"
+#include "tests/support/TextFixture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -292,6 +294,46 @@ TEST_F(ElementStreamTest, RichTextFrameWithoutRichTextCodeFailsInsteadOfLosingIt
     // The record alone, as a stream written elsewhere would start.
     const std::vector<BYTE> bytes = StoreToBytes([&](CArchive& ar) { ar.Write(&f.m_ObjectData, sizeof(ObjectData)); });
     EXPECT_EQ("archive", LoadFails(bytes, FALSE));
+}
+
+// Another program may store a figure's text without its size; the reader
+// measures it (10 x 20 per character in the test face), and keeps a stored
+// size as it is.
+TEST_F(ElementStreamTest, FigureTextStoredWithoutItsSizeIsMeasured)
+{
+    EnsureGuiApp();
+    struct Case
+    {
+        const char* name;
+        int kind;
+        const char* text;
+        LONG width, height;
+        LONG readWidth, readHeight;
+    } cases[] = {
+        {"rectangle, no size", ElementKind::Rectangle, "abc", 0, 0, 30, 20},
+        {"ellipse, no height", ElementKind::Ellipse, "abcd", 40, 0, 40, 20},
+        {"line, negative width", ElementKind::Line, "ab", -3, 20, 20, 20},
+        {"rectangle, stored size kept", ElementKind::Rectangle, "abc", 77, 33, 77, 33},
+        {"rectangle without text", ElementKind::Rectangle, "", 0, 0, 0, 0},
+        {"QR code, whose text is its data", ElementKind::QRCode, "abc", 0, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        COlvoObject e(c.kind, &styles);
+        e.m_ObjectData.DiagramStyle = TestStyle();
+        e.m_ObjectData.DocumentStyle = TestStyle();
+        e.m_ObjectData.Rect = RECT{0, 0, 100, 60};
+        std::strcpy(e.m_ObjectData.Text, c.text);
+        e.m_ObjectData.Property.Figure.TextWidth = c.width;
+        e.m_ObjectData.Property.Figure.TextHeight = c.height;
+        auto read = Load(Store(e, FALSE), FALSE);
+        EXPECT_EQ(Copy(read->m_ObjectData.Property.Figure.TextWidth), c.readWidth);
+        EXPECT_EQ(Copy(read->m_ObjectData.Property.Figure.TextHeight), c.readHeight);
+        const CRect text = read->GetTextRect(100);
+        EXPECT_GE(text.Width(), 0);
+        EXPECT_GE(text.Height(), 0);
+    }
 }
 
 TEST_F(ElementStreamTest, MemoIsReadOnlyWhenItHasASize)

@@ -175,6 +175,53 @@ TEST_F(ElementTextTest, StepNames)
     EXPECT_EQ(std::string(card.GetStepName()), std::string(32, 'n'));
 }
 
+TEST_F(ElementTextTest, IdLabels)
+{
+    COlvoObject card(ElementKind::Card, &styles);
+    card.SetID(7);
+    card.SetText("abc");
+    EXPECT_STREQ(card.GetIdLabel(), "0007: abc");
+    card.SetID(123456);
+    EXPECT_STREQ(card.GetIdLabel(), "123456: abc");
+
+    // A text frame's long text is written whole in the status-bar label.
+    COlvoObject frame(ElementKind::TextBox, &styles);
+    frame.SetID(3);
+    const std::string t400(400, 'q');
+    frame.SetText(t400.c_str());
+    EXPECT_EQ(std::string(frame.GetIdLabel()), "0003: " + t400);
+
+    struct Row
+    {
+        const char* name;
+        DWORD id;
+        int width;
+        char fill;
+        std::string text;
+        std::string expected;
+    } rows[] = {
+        {"zero-filled to six", 42, 6, '0', "abc", "000042: abc"},
+        {"no width", 42, 0, ' ', "abc", "42: abc"},
+        {"width below the digits", 12345, 3, '0', "abc", "12345: abc"},
+        {"blank-filled", 5, 4, ' ', "", "   5: "},
+        {"cut at 255 bytes", 1, 0, ' ', std::string(400, 'x'), "1: " + std::string(252, 'x')},
+        {"lead byte at the cut", 1, 0, ' ', std::string(251, 'x') + "\x82\xa0", "1: " + std::string(251, 'x')},
+        {"pair ending at the cut", 1, 0, ' ', std::string(250, 'x') + "\x82\xa0",
+         "1: " + std::string(250, 'x') + "\x82\xa0"},
+        {"width beyond the buffer", 9, 1000, '0', "abc", std::string(252, '0') + "9: "},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        COlvoObject e(ElementKind::TextBox, &styles);
+        e.SetID(r.id);
+        e.SetText(r.text.c_str());
+        const std::string label = e.FormatIdLabel(r.width, r.fill);
+        EXPECT_EQ(label, r.expected.substr(0, COlvoObject::IdLabelSize - 1));
+        EXPECT_LE(label.size(), static_cast<size_t>(COlvoObject::IdLabelSize - 1));
+    }
+}
+
 class TableTextTest : public ElementTextTest
 {
 protected:

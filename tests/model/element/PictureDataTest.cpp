@@ -202,6 +202,22 @@ TEST(PictureDataTest, AnimationStateFollowsSelectionAndDisabling)
     EXPECT_FALSE(e->GetGifAnimation()->m_bStopped);
 }
 
+TEST(PictureDataTest, BackgroundColourReachesTheGifAnimation)
+{
+    auto e = MakePicture({0, 0, 40, 40}, ThreeFrameGif());
+    ASSERT_NE(e->GetGifAnimation(), nullptr);
+    e->SetStyleBackground(RGB(200, 10, 10));
+    EXPECT_EQ(e->GetStyle()->Background, RGB(200, 10, 10));
+    EXPECT_EQ(e->GetGifAnimation()->m_crBackground, RGB(200, 10, 10));
+    e->SetStyleBackground(CLR_NONE);
+    EXPECT_EQ(e->GetGifAnimation()->m_crBackground, CLR_NONE);
+
+    // Other pictures and other kinds only take the style's colour.
+    auto bmp = MakePicture({0, 0, 40, 40}, EncodeBmpFile(MakeDibOf(2, 2, [](int, int) { return RGB(1, 2, 3); })));
+    bmp->SetStyleBackground(RGB(0, 200, 0));
+    EXPECT_EQ(bmp->GetStyle()->Background, RGB(0, 200, 0));
+}
+
 TEST(PictureDataTest, SetPictureDataReplacesTheDecodedStateAndFreesTheOld)
 {
     const CPackedDib dib = Checker();

@@ -225,6 +225,16 @@ const std::vector<DrawnCase>& DrawnCases()
          {1, 0},
          true,
          true},
+        {"rounded polygon",
+         [] {
+             auto e = PointFigure(Polygon, {{20, 30}, {100, 30}, {100, 90}, {20, 90}}, kFill);
+             e->m_ObjectData.DiagramStyle.Shape = 1;
+             return e;
+         },
+         {2, 60},
+         {1, 0},
+         true,
+         true},
         {"polyline",
          [] {
              return PointFigure(Polyline, {{20, 30}, {100, 30}, {100, 90}}, CLR_NONE);

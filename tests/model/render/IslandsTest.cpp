@@ -258,6 +258,40 @@ TEST_F(Islands, FrameRegionFollowsOutline)
     EXPECT_FALSE(narrower->PtInRegion(-4, 20));
 }
 
+// With the island-text flag the region holds the heading's ink, each inked
+// pixel grown to 2 x 2, and nothing else of the heading's band; the
+// heading's own colour does not matter and is put back.
+TEST_F(Islands, RegionHoldsTheHeadingsInkNotItsBand)
+{
+    for (int zoom : {100, 200})
+    {
+        SCOPED_TRACE(zoom);
+        FlatIsland island({{20, 60, 120, 100}});
+        island.card->SetText("Fl");
+        std::unique_ptr<CRgn> rgn(island.card->CreateOutlineRegion(zoom, 0, true));
+        ASSERT_NE(rgn, nullptr);
+        EXPECT_EQ(island.card->GetStyle()->TextColor, kText);
+
+        const CRect title = island.card->GetIslandTitleRect(zoom, false);
+        RasterFixture fx(title.right + 10, title.bottom + 10, RGB(255, 255, 255));
+        island.card->DrawIslandTitle(&fx.dc, zoom, DrawModeColor, true, nullptr);
+        const QImage img = fx.Pixels();
+        auto ink = [&](int x, int y) {
+            return x >= title.left && y >= title.top && At(img, x, y) != Rgb(RGB(255, 255, 255));
+        };
+        int nInk = 0;
+        // The band's rows above the frame line.
+        for (int y = title.top; y < title.bottom - 3 * zoom / 100; ++y)
+            for (int x = title.left; x < title.right; ++x)
+            {
+                nInk += ink(x, y) ? 1 : 0;
+                const bool bCovered = ink(x, y) || ink(x - 1, y) || ink(x, y - 1) || ink(x - 1, y - 1);
+                ASSERT_EQ(rgn->PtInRegion(x, y) != FALSE, bCovered) << x << ", " << y;
+            }
+        EXPECT_GT(nInk, 0);
+    }
+}
+
 // The frame's pen: width code 0 is one pixel at 100 and 200 %, code 2 at
 // 150 % three; a card framed by its level takes 3 pixels (scaled) in the
 // level's colour.

@@ -300,7 +300,7 @@ TEST_F(LinePainting, PolygonIsFilledAndOutlined)
     EXPECT_EQ(At(img, 60, 75), kWhite);
 }
 
-TEST_F(LinePainting, CurvedPolygonRoundsItsCorners)
+TEST_F(LinePainting, CurvedPolygonRoundsItsCornersAndKeepsItsFill)
 {
     auto e = MakePointFigure(ElementKind::Polygon, {{10, 10}, {110, 10}, {110, 70}, {10, 70}}, kInk, RGB(0, 200, 0));
     e->m_ObjectData.DiagramStyle.Shape = 1;
@@ -309,6 +309,11 @@ TEST_F(LinePainting, CurvedPolygonRoundsItsCorners)
     EXPECT_EQ(At(img, 11, 11), kWhite);
     EXPECT_EQ(At(img, 60, 10), kInk);
     EXPECT_EQ(At(img, 10, 40), kInk);
+    // Filled inside the arcs and along the edges, nothing outside them.
+    for (POINT p : {POINT{60, 40}, POINT{16, 16}, POINT{104, 64}, POINT{60, 12}, POINT{12, 40}})
+        EXPECT_EQ(At(img, p.x, p.y), RGB(0, 200, 0)) << p.x << ", " << p.y;
+    for (POINT p : {POINT{11, 11}, POINT{109, 69}, POINT{60, 71}})
+        EXPECT_EQ(At(img, p.x, p.y), kWhite) << p.x << ", " << p.y;
 }
 
 TEST_F(LinePainting, ConcavePolygonKeepsItsShadingVectors)
@@ -408,6 +413,12 @@ TEST_F(LinePainting, GoldenPolylinesAndPolygons)
     ExpectGoldenShape("polygon", "curved-double", page, [&] {
         auto e = MakePointFigure(ElementKind::Polygon, {{10, 10}, {90, 10}, {90, 60}, {50, 35}, {10, 60}}, kInk,
                                  RGB(0, 200, 200), static_cast<SHORT>(0x8000));
+        e->m_ObjectData.DiagramStyle.Shape = 1;
+        return e;
+    });
+    ExpectGoldenShape("polygon", "curved-filled", page, [&] {
+        auto e = MakePointFigure(ElementKind::Polygon, {{10, 60}, {10, 20}, {40, 8}, {90, 20}, {90, 60}, {50, 42}}, red,
+                                 RGB(250, 220, 80), 2);
         e->m_ObjectData.DiagramStyle.Shape = 1;
         return e;
     });

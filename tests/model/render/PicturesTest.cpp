@@ -7,6 +7,7 @@
 #include "model/render/ElementPaint.h"
 #include "tests/model/element/PictureTestSupport.h"
 #include "tests/model/render/GoldenImages.h"
+#include "tests/model/render/IslandsTestSupport.h"
 #include "tests/model/render/RenderTestSupport.h"
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/Metafiles.h"
@@ -263,20 +264,11 @@ TEST_F(Pictures, FirstFrameOfATransparentGifOutsideTheScreenShowsTheBackground)
     }
 }
 
-// On a printer the holes of a transparent GIF show the element beneath it,
-// composed off-screen: the page is read back through poppler's pdftoppm.
-TEST_F(Pictures, TransparentGifOnAPrinterIsComposedOverWhatLiesBeneath)
+// The elements drawn on a printer (a PDF at 96 dpi), read back through
+// poppler's pdftoppm as a 120 x 120 picture of the page; null when it
+// cannot be read.
+QImage PrintAndRead(const QString& pdftoppm, const std::vector<COlvoObject*>& elements)
 {
-    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
-    if (pdftoppm.isEmpty())
-        GTEST_SKIP() << "pdftoppm is not installed";
-    EnsureQtApp();
-    RegisterFigurePainters();
-    auto below = MakeFigure(ElementKind::Rectangle, RECT{0, 0, 100, 100}, CLR_NONE, RGB(0, 0, 220));
-    const std::vector<BYTE> gif = MakeGif(8, 8, kGifPalette, {SolidGifFrame(0, 0, 8, 8, 1, 5, 1, 0, RECT{2, 2, 6, 6})});
-    auto e = MakePicture(RECT{10, 10, 91, 91}, gif);
-    below->SetNext(e.get());
-    const CRect body = e->GetBodyRect(100, true);
     QTemporaryDir dir;
     const QString pdf = dir.filePath("page.pdf");
     int offsetX = 0, offsetY = 0;
@@ -284,26 +276,77 @@ TEST_F(Pictures, TransparentGifOnAPrinterIsComposedOverWhatLiesBeneath)
         QPdfWriter writer(pdf);
         writer.setResolution(96);
         CDC dc;
-        ASSERT_TRUE(dc.CreateForPrinter(&writer));
+        if (!dc.CreateForPrinter(&writer))
+            return QImage();
         offsetX = dc.GetDeviceCaps(PHYSICALOFFSETX);
         offsetY = dc.GetDeviceCaps(PHYSICALOFFSETY);
-        below->Draw(&dc, 100, DrawModeColor, true, nullptr, nullptr);
-        e->Draw(&dc, 100, DrawModeColor, true, nullptr, nullptr);
+        for (COlvoObject* e : elements)
+            e->Draw(&dc, 100, DrawModeColor, true, nullptr, nullptr);
         dc.DeleteDC();
     }
-    below->SetNext(nullptr);
-    e->SetPrev(nullptr);
     QProcess p;
     p.start(pdftoppm, {"-r", "96", "-x", QString::number(offsetX), "-y", QString::number(offsetY), "-W", "120", "-H",
                        "120", "-aa", "no", "-aaVector", "no", "-png", "-singlefile", pdf, dir.filePath("page")});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    const QImage page(dir.filePath("page.png"));
-    ASSERT_FALSE(page.isNull());
-    auto at = [&](int x, int y) { return PixelAt(page, x, y); };
-    const int cx = body.left + body.Width() / 2, cy = body.top + body.Height() / 2;
-    EXPECT_TRUE(ColourNear(at(cx, cy), RGB(0, 0, 220), 8)) << std::hex << at(cx, cy);
-    EXPECT_TRUE(ColourNear(at(body.left + 4, body.top + 4), RGB(220, 0, 0), 8))
-        << std::hex << at(body.left + 4, body.top + 4);
+    if (!p.waitForFinished(60000))
+        return QImage();
+    return QImage(dir.filePath("page.png"));
+}
+
+// On a printer the holes of a transparent GIF, composed off-screen, show
+// what the page shows beneath it: an element before it in the page's list,
+// or the fill of the island it lies in, even when the island comes after it
+// in the list. The frame around the hole stays red.
+TEST_F(Pictures, TransparentGifOnAPrinterIsComposedOverWhatLiesBeneath)
+{
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    if (pdftoppm.isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    EnsureQtApp();
+    RegisterKindPainters();
+    const std::vector<BYTE> gif = MakeGif(8, 8, kGifPalette, {SolidGifFrame(0, 0, 8, 8, 1, 5, 1, 0, RECT{2, 2, 6, 6})});
+    struct Case
+    {
+        const char* name;
+        bool bInIsland;
+        COLORREF beneath;
+    } cases[] = {
+        {"over a rectangle before it", false, RGB(0, 0, 220)},
+        {"in a filled island after it", true, RGB(0, 170, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto e = MakePicture(RECT{20, 30, 101, 111}, gif);
+        auto below = MakeFigure(ElementKind::Rectangle, RECT{0, 0, 120, 120}, CLR_NONE, c.beneath);
+        auto island = IslandsTestSupport::MakeHeading("Isle", 0, StyleData::ShapeRectangle, 1);
+        island->m_ObjectData.Property.Card.TitleStyle.Background = c.beneath;
+        std::vector<COlvoObject*> printed;
+        if (c.bInIsland)
+        {
+            IslandsTestSupport::Adopt(*island, *e);
+            e->SetNext(island.get());
+            printed = {e.get()};
+        }
+        else
+        {
+            below->SetNext(e.get());
+            printed = {below.get(), e.get()};
+        }
+        const CRect body = e->GetBodyRect(100, true);
+        const QImage page = PrintAndRead(pdftoppm, printed);
+        e->SetNext(nullptr);
+        e->SetPrev(nullptr);
+        below->SetNext(nullptr);
+        island->SetPrev(nullptr);
+        e->m_pParent = nullptr;
+        island->m_pChild = nullptr;
+        ASSERT_FALSE(page.isNull());
+        auto at = [&](int x, int y) { return PixelAt(page, x, y); };
+        const int cx = body.left + body.Width() / 2, cy = body.top + body.Height() / 2;
+        EXPECT_TRUE(ColourNear(at(cx, cy), c.beneath, 8)) << std::hex << at(cx, cy);
+        EXPECT_TRUE(ColourNear(at(body.left + 4, body.top + 4), RGB(220, 0, 0), 8))
+            << std::hex << at(body.left + 4, body.top + 4);
+    }
 }
 
 // A window for the animation.

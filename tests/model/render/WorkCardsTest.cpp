@@ -55,6 +55,10 @@ TEST_F(WorkCards, ManHoursTextByCompletionBits)
         {"whole number", 120, 0, 0, "12"},
         {"margin", 125, 30, 1, "12 ( 3 )"},
         {"margin with tenths", 125, 30, 3, "12.5 ( 3.0 )"},
+        {"negative tenths", -5, 0, 0, "-0.5"},
+        {"negative with tenths", -125, 0, 0, "-12.5"},
+        {"negative margin with tenths", -5, -15, 3, "-0.5 ( -1.5 )"},
+        {"negative whole margin with tenths", -120, -30, 3, "-12.0 ( -3.0 )"},
     };
     for (const Case& c : cases)
     {

@@ -29,9 +29,12 @@
 #include <QTextFragment>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -489,7 +492,37 @@ TEST_F(RichTextBoxTest, FrameRoundTripsThroughTheElementStreamByteForByte)
     SetElementServices(nullptr);
 }
 
-TEST_F(RichTextBoxTest, FrameTravelsThroughTheMemoryImageAtItsSizesAt100)
+std::vector<BYTE> Le32(std::int32_t v)
+{
+    const auto u = static_cast<std::uint32_t>(v);
+    return {static_cast<BYTE>(u), static_cast<BYTE>(u >> 8), static_cast<BYTE>(u >> 16), static_cast<BYTE>(u >> 24)};
+}
+
+// A memory image: the zoom, then each piece with its length in front.
+std::vector<BYTE> MemoryImage(std::int32_t nZoom, const std::vector<QByteArray>& pieces)
+{
+    std::vector<BYTE> image = Le32(nZoom);
+    for (const QByteArray& piece : pieces)
+    {
+        const std::vector<BYTE> n = Le32(static_cast<std::int32_t>(piece.size()));
+        image.insert(image.end(), n.begin(), n.end());
+        image.insert(image.end(), piece.begin(), piece.end());
+    }
+    return image;
+}
+
+std::vector<BYTE> ReadFixtureFile(const char* pszName)
+{
+    const auto path = std::filesystem::path(TIVANE_FIXTURES) / "richtext" / pszName;
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << path;
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The image leads with the box's zoom and cuts its RTF into chunks with
+// their lengths in front, as the archive record does; a paste comes back at
+// that zoom with the same formats.
+TEST_F(RichTextBoxTest, MemoryImageIsTheZoomThenTheRtfInChunks)
 {
     CStyleTable styles;
     FillStyleTable(styles);
@@ -499,23 +532,103 @@ TEST_F(RichTextBoxTest, FrameTravelsThroughTheMemoryImageAtItsSizesAt100)
     SetElementServices(&services);
     COlvoObject frame(ElementKind::RichTextBox, &styles);
     CRichTextBox* pBox = CreateRichTextBoxFor(frame, nullptr);
-    Load(*pBox, Record(kFixture, 100, 0, 0));
-    const std::vector<TextRun> runs = RunsOf(pBox->GetDocument());
-    // Shown at 200 %, the image still carries the sizes at 100 %: the pasted
-    // box is made at 100 % and given its view's zoom afterwards.
+    Load(*pBox, Record(kFixture, 100, 0, 0, 100));
     pBox->SetZoom(200);
+    const std::vector<TextRun> runs = RunsOf(pBox->GetDocument());
+    const std::vector<Para> paras = ParasOf(pBox->GetDocument());
+
+    std::vector<BYTE> box(static_cast<size_t>(pBox->GetMemoryImageSize()));
+    ASSERT_EQ(static_cast<size_t>(pBox->SaveToMemoryImage(box.data())), box.size());
+    ASSERT_GE(box.size(), 8u);
+    EXPECT_EQ(std::vector<BYTE>(box.begin(), box.begin() + 4), Le32(200));
+    QByteArray rtf;
+    for (size_t pos = 4; pos < box.size();)
+    {
+        ASSERT_LE(pos + 4, box.size());
+        const std::uint32_t n = box[pos] | box[pos + 1] << 8 | box[pos + 2] << 16 | std::uint32_t(box[pos + 3]) << 24;
+        pos += 4;
+        ASSERT_LE(pos + n, box.size());
+        EXPECT_LE(n, static_cast<std::uint32_t>(CRichTextBox::ChunkSize));
+        rtf.append(reinterpret_cast<const char*>(box.data() + pos), static_cast<qsizetype>(n));
+        pos += n;
+    }
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
+    QTextDocument written;
+    ASSERT_TRUE(CRtfReader::Read(rtf, written));
+    EXPECT_EQ(RunsOf(written), runs);
+
     std::vector<BYTE> image(frame.GetSaveToMemorySize());
     ASSERT_EQ(image.size(), frame.SaveToMemory(image.data()));
     COlvoObject pasted;
     EXPECT_EQ(image.size(), pasted.LoadFromMemory(image.data(), image.size(), nullptr));
     CRichTextBox* pPasted = GetRichTextBox(pasted);
     ASSERT_NE(pPasted, nullptr);
-    EXPECT_EQ(pPasted->GetZoom(), 100);
+    EXPECT_EQ(pPasted->GetZoom(), 200);
     EXPECT_EQ(RunsOf(pPasted->GetDocument()), runs);
+    EXPECT_EQ(ParasOf(pPasted->GetDocument()), paras);
     // A frame whose box never came gives an empty text, not a failure.
     COlvoObject bare(ElementKind::RichTextBox, &styles);
-    EXPECT_GT(bare.GetSaveToMemorySize(), sizeof(ObjectData) + 4);
+    EXPECT_GT(bare.GetSaveToMemorySize(), sizeof(ObjectData) + 8);
     SetElementServices(nullptr);
+}
+
+// Images made before the zoom led them were the RTF alone, at 100 %.
+TEST_F(RichTextBoxTest, OlderMemoryImageOfPlainRtfIsReadAt100)
+{
+    const std::vector<BYTE> old = ReadFixtureFile("old-memory-image.rtf");
+    ASSERT_FALSE(old.empty());
+    CRichTextBox expected(nullptr, nullptr, 100);
+    Load(expected, Record(kFixture, 100, 0, 0));
+
+    CStyleTable styles;
+    FillStyleTable(styles);
+    COlvoObject frame(ElementKind::RichTextBox, &styles);
+    ASSERT_TRUE(LoadRichTextFromMemory(frame, old.data(), old.size(), nullptr));
+    CRichTextBox* pBox = GetRichTextBox(frame);
+    ASSERT_NE(pBox, nullptr);
+    EXPECT_EQ(pBox->GetZoom(), 100);
+    EXPECT_EQ(RunsOf(pBox->GetDocument()), RunsOf(expected.GetDocument()));
+    EXPECT_EQ(ParasOf(pBox->GetDocument()), ParasOf(expected.GetDocument()));
+}
+
+// Images from the clipboard may come from anywhere: every length is held
+// against the bytes there are.
+TEST_F(RichTextBoxTest, DamagedMemoryImagesFail)
+{
+    const QByteArray rtf(kFixture);
+    const std::vector<BYTE> good = MemoryImage(150, {rtf.left(100), rtf.mid(100)});
+    {
+        CRichTextBox box(nullptr, nullptr, 100);
+        ASSERT_TRUE(box.LoadFromMemoryImage(good.data(), good.size()));
+        EXPECT_EQ(box.GetZoom(), 150);
+    }
+    struct Case
+    {
+        const char* name;
+        std::vector<BYTE> image;
+    };
+    std::vector<Case> cases = {
+        {"empty", {}},
+        {"zoom cut short", {100, 0}},
+        {"zero zoom", MemoryImage(0, {rtf})},
+        {"huge zoom", MemoryImage(100000, {rtf})},
+        {"RTF that does not end", MemoryImage(100, {rtf.left(100)})},
+        {"length past the end", std::vector<BYTE>(good.begin(), good.end() - 1)},
+        {"negative length", MemoryImage(100, {})},
+    };
+    const std::vector<BYTE> minus = Le32(-1);
+    cases.back().image.insert(cases.back().image.end(), minus.begin(), minus.end());
+    std::vector<BYTE> huge = MemoryImage(100, {});
+    const std::vector<BYTE> big = Le32(0x7FFFFFFF);
+    huge.insert(huge.end(), big.begin(), big.end());
+    huge.insert(huge.end(), rtf.begin(), rtf.end());
+    cases.push_back({"huge length", huge});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CRichTextBox box(nullptr, nullptr, 100);
+        EXPECT_FALSE(box.LoadFromMemoryImage(c.image.data(), c.image.size()));
+    }
 }
 
 TEST_F(RichTextBoxTest, CopiesAndDeepBackupsHoldTheirOwnBox)
