@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,12 +26,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-
-void WriteBytes(const fs::path& path, const std::vector<BYTE>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::string PathMessage(UINT nID, const fs::path& path)
 {
@@ -58,13 +51,6 @@ protected:
         SetElementServices(nullptr);
     }
 
-    fs::path Write(const char* name, const std::vector<BYTE>& bytes)
-    {
-        const fs::path path = scratch.Root() / name;
-        WriteBytes(path, bytes);
-        return path;
-    }
-
     CProgramElementServices services;
     ProgramSettings saved;
     CScratchFolder scratch;
@@ -77,10 +63,10 @@ TEST_F(OpenDocumentTest, OlderDocumentBecomesANewUnmodifiedDocument)
 {
     DorvDocumentBlock block = DorvSampleDocumentBlock(DorvDocumentBlock::LayoutDiagram);
     DorvSetText(block.Caption, "Plan\tof\r\nthe year");
-    const fs::path path =
-        Write("old.dvp", DorvDocumentBytes({DorvRecordBytes(block),
-                                            DorvCardBlockBytes({DorvSampleCard(1, DorvCardRecord::TypeTheme, "")}),
-                                            DorvObjectBlockBytes({})}));
+    const fs::path path = scratch.WriteFile(
+        "old.dvp", DorvDocumentBytes({DorvRecordBytes(block),
+                                      DorvCardBlockBytes({DorvSampleCard(1, DorvCardRecord::TypeTheme, "")}),
+                                      DorvObjectBlockBytes({})}));
     COlvoDoc doc;
     ASSERT_TRUE(OpenDocumentEx(doc, path.c_str()));
     EXPECT_TRUE(messages.empty());
@@ -105,7 +91,7 @@ TEST_F(OpenDocumentTest, OlderDocumentBecomesANewUnmodifiedDocument)
 TEST_F(OpenDocumentTest, ImportSkipsThePagesANewDocumentFilled)
 {
     GetProgramSettings().SystemInformation.AutoCreate = {ElementKind::Theme};
-    const fs::path path = Write("outline.dvp", DorvOutlineSample::Bytes());
+    const fs::path path = scratch.WriteFile("outline.dvp", DorvOutlineSample::Bytes());
     COlvoDoc doc;
     ASSERT_TRUE(OpenDocumentEx(doc, path.c_str()));
     EXPECT_EQ(doc.GetPage(0)->GetObjectCount(), 1);
@@ -122,16 +108,17 @@ TEST_F(OpenDocumentTest, FilesByKind)
         ASSERT_TRUE(source.OnNewDocument());
         ASSERT_TRUE(source.OnSaveDocument(tvx.c_str()));
     }
-    const fs::path dvt = Write("tree.dvt", {'T', 'h', 'e', 'm', 'e', '\n', 'S', '\n', 'A', '\n', '\t', 'B', '\n'});
-    const fs::path dvp = Write("outline.dvp", DorvOutlineSample::Bytes());
+    const fs::path dvt = scratch.WriteFile(
+        "tree.dvt", std::vector<BYTE>{'T', 'h', 'e', 'm', 'e', '\n', 'S', '\n', 'A', '\n', '\t', 'B', '\n'});
+    const fs::path dvp = scratch.WriteFile("outline.dvp", DorvOutlineSample::Bytes());
     ShortcutInfo link;
     link.m_strTargetPath = dvp.c_str();
     const fs::path lnk = scratch.Root() / "outline.lnk";
     ASSERT_TRUE(CreateShortcut(lnk.c_str(), link));
     DorvBytes badSignature = DorvOutlineSample::Bytes();
     badSignature[256] ^= 0xFF;
-    const fs::path damaged = Write("damaged.dvp", badSignature);
-    const fs::path other = Write("notes.xyz", {'x'});
+    const fs::path damaged = scratch.WriteFile("damaged.dvp", badSignature);
+    const fs::path other = scratch.WriteFile("notes.xyz", std::vector<BYTE>{'x'});
     const fs::path missing = scratch.Root() / "missing.dvp";
 
     struct KindCase

@@ -282,12 +282,7 @@ protected:
         ASSERT_EQ(doc.GetMaxObjectId(), h);
     }
 
-    fs::path Write(const char* name, const std::vector<BYTE>& bytes)
-    {
-        const fs::path path = scratch.Root() / name;
-        WriteBytes(path, bytes);
-        return path;
-    }
+    fs::path Write(const char* name, const std::vector<BYTE>& bytes) { return scratch.WriteFile(name, bytes); }
 
     CScratchFolder scratch;
     CProgramElementServices services;

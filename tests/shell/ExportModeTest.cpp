@@ -151,10 +151,7 @@ TEST_F(ExportModeTest, WritesThePageAndExitsZero)
 // theme frame drawn.
 TEST_F(ExportModeTest, OlderProductsDocumentExportsItsFirstPage)
 {
-    const fs::path dvp = scratch.Root() / "docs" / "old.dvp";
-    const DorvBytes bytes = DorvOutlineSample::Bytes();
-    std::ofstream(dvp, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const fs::path dvp = scratch.WriteFile("docs/old.dvp", DorvOutlineSample::Bytes());
     const RunResult r = RunTivanex({"/e", dvp.string(), "old.png", "0"}, Err());
     EXPECT_EQ(r.nStatus, 0) << r.err;
     EXPECT_TRUE(r.err.empty()) << r.err;
