@@ -11,6 +11,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
 #include "framework/core/MessageBoxCore.h"
+#include "loader/binding/WendroLibrary.h"
 #include "model/element/OlvoObject.h"
 
 #include <QApplication>
@@ -48,6 +49,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     new QApplication(*argc, *argv); // card metrics and fonts need it; lives as long as the run
     SetElementServices(&g_services);
+    // Each import binds and frees the loader library; one binding held for
+    // the whole run keeps its coverage counters mapped between inputs.
+    static CWendroLibrary s_pinned;
+    if (!s_pinned.Load())
+        std::abort();
     // A sibling cycle in a template is mended with a message; a ".dvp" the
     // loader refuses is told with one.
     SetMessageBoxHook([](const CString&, const CString&, UINT) { return IDOK; });
