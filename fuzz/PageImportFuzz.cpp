@@ -1,14 +1,17 @@
-// Imports into a page from bytes: every input goes through both readers, as
-// a template page (".dvm", with or without its header) into page 0 and as a
-// text tree (".dvt") into page 1 of a document whose pages already hold
-// elements. The document is written afterwards, so an import that left it
-// inconsistent shows up as well.
+// Imports into a page from bytes: every input goes through the three
+// readers, as a template page (".dvm", with or without its header) into page
+// 0, as a text tree (".dvt") into page 1 and as a document of the older
+// products (".dvp", through the loader library: elements built, fitted to
+// their content and linked) into page 2 of a document whose pages already
+// hold elements. The document is written afterwards, so an import that left
+// it inconsistent shows up as well.
 #include "document/OlvoDoc.h"
 #include "document/ProgramElementServices.h"
 #include "framework/core/Archive.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
 #include "framework/core/MessageBoxCore.h"
+#include "loader/binding/WendroLibrary.h"
 #include "model/element/OlvoObject.h"
 
 #include <QApplication>
@@ -46,7 +49,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     new QApplication(*argc, *argv); // card metrics and fonts need it; lives as long as the run
     SetElementServices(&g_services);
-    // A sibling cycle in a template is mended with a message.
+    // Each import binds and frees the loader library; one binding held for
+    // the whole run keeps its coverage counters mapped between inputs.
+    static CWendroLibrary s_pinned;
+    if (!s_pinned.Load())
+        std::abort();
+    // A sibling cycle in a template is mended with a message; a ".dvp" the
+    // loader refuses is told with one.
     SetMessageBoxHook([](const CString&, const CString&, UINT) { return IDOK; });
     return 0;
 }
@@ -54,7 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     COlvoDoc doc;
-    for (int nPage : {0, 1})
+    for (int nPage : {0, 1, 2})
     {
         auto* p = new COlvoObject(ElementKind::Card, &doc.GetStyleTable());
         p->SetText("kept");
@@ -64,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     std::vector<BYTE> bytes(data, data + size);
     Import(bytes, [&](CArchive& ar) { doc.ImportTemplatePage(0, ar); });
     Import(bytes, [&](CArchive& ar) { doc.ImportTextPage(1, ar); });
+    Import(bytes, [&](CArchive& ar) { doc.ImportDorvPage(2, ar); });
 
     CMemFile out;
     CArchive store(&out, CArchive::store);

@@ -1,6 +1,7 @@
 #include "shell/ExportMode.h"
 
 #include "document/OlvoDoc.h"
+#include "document/OpenDocument.h"
 #include "foundation/files/Paths.h"
 #include "framework/core/MessageBoxCore.h"
 #include "framework/core/Types.h"
@@ -114,7 +115,7 @@ int RunExportMode(const COlvoCommandLineInfo& cmdInfo, const PageDrawFunction& d
     COlvoDoc doc;
     COlvoDoc::SetLoadErrorKind(COlvoDoc::LoadErrorNone);
     const int nShownBefore = messages.GetShownCount();
-    if (!doc.OnOpenDocument(strDocument))
+    if (!OpenDocumentEx(doc, strDocument))
     {
         // The document's own message says why, when it gave one.
         if (messages.GetShownCount() == nShownBefore)

@@ -25,7 +25,7 @@ constexpr int kLabelStride = 32;
 constexpr int kLabelLimit = 31;
 // The label record's texts at 0, 12, 24 and 36 of its block.
 constexpr size_t kLabelOffsets[kLabelCount] = {0, 12, 24, 36};
-constexpr size_t kNoteSwitchOffset = 92;                 // the note's item switches in Property
+constexpr size_t kNoteShownOffset = 92;                  // the note's shown-items mask in Property
 constexpr char kNoteName[] = "\x92\x8D\x8B\x4C";         // 注記
 constexpr char kCardName[] = "\x83\x4A\x81\x5B\x83\x68"; // カード
 
@@ -133,13 +133,15 @@ void SetNoteValues(ObjectData& element, const DorvCardRecord& card, void*& pBloc
     }
     pBlock = p;
     element.InherentDataSize = static_cast<DWORD>(nSize);
-    DWORD switches = 0;
+    // The file marks the items switched on; the note shows the items whose
+    // bits are set.
+    DWORD shown = 0;
     for (int i = 0; i < DorvCardRecord::ItemCount; ++i)
     {
-        if (card.ItemOn[i] == 0)
-            switches |= 1u << i;
+        if (card.ItemOn[i] != 0)
+            shown |= 1u << i;
     }
-    std::memcpy(element.Property.Bytes + kNoteSwitchOffset, &switches, sizeof switches);
+    std::memcpy(element.Property.Bytes + kNoteShownOffset, &shown, sizeof shown);
 }
 
 void ConvertCard(const DorvCardRecord& card, const DorvDocumentBlock& document, const char* pLabelBlock,
@@ -223,11 +225,10 @@ void ConvertCard(const DorvCardRecord& card, const DorvDocumentBlock& document, 
     CopyText(element.HyperLink, FieldText(card.Hyperlink, sizeof card.Hyperlink), 255);
 }
 
+// Every type but 0 (an empty record) becomes an element of that kind.
 bool IsConverted(const DorvCardRecord& card)
 {
-    const bool bKnownType = card.Type == DorvCardRecord::TypeTheme || card.Type == DorvCardRecord::TypeCard ||
-                            card.Type == DorvCardRecord::TypeDocumentInfo;
-    return bKnownType && card.Skip == 0 && card.Skip2 == 0 && card.TakenByObject == 0;
+    return card.Type != 0 && card.Skip == 0 && card.Skip2 == 0 && card.TakenByObject == 0;
 }
 
 bool IsLinkedKind(LONG nKind)

@@ -113,6 +113,18 @@ template <size_t N> void CopyText(char (&target)[N], const char* pSource, size_t
     CopyStringTruncated(target, text.c_str(), static_cast<int>(N) - 1);
 }
 
+// A record without a usable font takes the default one, and loses its
+// point count (unless it is a relation symbol).
+bool HasFontCheck(SHORT nOld)
+{
+    return nOld != kOldFileIcon && nOld != kOldMacroButton;
+}
+
+bool IsFontMissing(const DorvObjectRecord& r)
+{
+    return r.Font.FaceName[0] == 0 || r.Font.FaceName[31] != 0 || r.FontSize == 0;
+}
+
 void Normalise(DorvObjectRecord& r, int nVersion)
 {
     const SHORT nOld = r.Kind;
@@ -131,10 +143,9 @@ void Normalise(DorvObjectRecord& r, int nVersion)
     if (nOld == kOldPolygon || nOld == kOldPolyline)
         WriteWord(r.Shape, 0);
     r.Selected = 0;
-    if (nOld != kOldFileIcon && nOld != kOldMacroButton)
+    if (HasFontCheck(nOld))
     {
-        const bool bMissing = r.Font.FaceName[0] == 0 || r.Font.FaceName[31] != 0 || r.FontSize == 0;
-        if (bMissing)
+        if (IsFontMissing(r))
         {
             r.LineColor = r.FillColor;
             if (nOld != kOldTextBox && nOld != kOldPicture)
@@ -609,11 +620,11 @@ bool ValidateDorvObjectRecords(const DorvObjectRecord* pRecords, size_t nCount)
         if (r.Kind < 0)
             continue;
         const SHORT nOld = r.Kind;
-        if ((IsPlainLine(nOld) || nOld == kOldPolygon || nOld == kOldPolyline) &&
+        const bool bCountKept = !(HasFontCheck(nOld) && IsFontMissing(r));
+        if ((IsPlainLine(nOld) || nOld == kOldPolygon || nOld == kOldPolyline) && bCountKept &&
             (r.X[2] < 0 || r.X[2] > kDorvMaxPoints))
             return false;
-        if (nOld == kOldPicture &&
-            static_cast<size_t>(r.FillColor) > kDorvPictureChunk * ContinuationsAfter(pRecords, nCount, i))
+        if (nOld == kOldPicture && static_cast<size_t>(r.FillColor) > kDorvMaxPictureLength)
             return false;
     }
     return true;

@@ -12,10 +12,15 @@ struct ObjectData;
 inline constexpr LONG kDorvMaxPoints = DorvObjectRecord::DataSize / 4;
 // Picture bytes each continuation record carries.
 inline constexpr size_t kDorvPictureChunk = 1382;
+// The longest picture one record may claim; the bytes its continuation
+// records do not carry read as zero, so the length alone would decide the
+// allocation.
+inline constexpr size_t kDorvMaxPictureLength = 16u << 20;
 
-// False when a record's counts or lengths reach past what the records hold:
-// a point count outside the point area, or a picture longer than the
-// continuation records after it carry. Such a file is damaged.
+// False when a record's counts or lengths cannot be honoured: a point count
+// outside the point area on a record whose font is present (without a font
+// the count is zeroed before use), or a picture longer than
+// kDorvMaxPictureLength. Such a file is damaged.
 bool ValidateDorvObjectRecords(const DorvObjectRecord* pRecords, size_t nCount);
 
 struct DorvObjectConversion

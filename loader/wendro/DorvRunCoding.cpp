@@ -25,11 +25,12 @@ template <class Sink> void DecodeRuns(CArchive& ar, LONG nEncoded, size_t nRunBi
     while (nLeft > 0)
     {
         const UINT nWant = static_cast<UINT>(std::min<ULONGLONG>(nLeft, sizeof chunk));
-        if (ar.Read(chunk, nWant) != nWant)
-            AfxThrowArchiveException(CArchiveException::endOfFile);
-        nLeft -= nWant;
+        // What a short read did give is decoded before the end of file is
+        // reported, so a cut embedded file keeps the bytes before the cut.
+        const UINT nGot = ar.Read(chunk, nWant);
+        nLeft = nGot == nWant ? nLeft - nWant : 0;
         UINT i = 0;
-        while (i < nWant)
+        while (i < nGot)
         {
             if (pending != None)
             {
@@ -39,17 +40,19 @@ template <class Sink> void DecodeRuns(CArchive& ar, LONG nEncoded, size_t nRunBi
                 continue;
             }
             UINT j = i;
-            while (j < nWant && chunk[j] != 0x00 && chunk[j] != 0xFF)
+            while (j < nGot && chunk[j] != 0x00 && chunk[j] != 0xFF)
                 ++j;
             if (j > i)
                 sink.Bytes(chunk + i, j - i);
-            if (j < nWant)
+            if (j < nGot)
             {
                 pending = chunk[j] == 0x00 ? ZeroRun : OneRun;
                 ++j;
             }
             i = j;
         }
+        if (nGot != nWant)
+            AfxThrowArchiveException(CArchiveException::endOfFile);
     }
     // A trailing marker has no count and writes nothing.
 }
@@ -126,7 +129,7 @@ public:
     {
         while (n > 0)
         {
-            const size_t nTake = std::min(n, sizeof m_buffer - m_nBuffered);
+            const size_t nTake = Room(n);
             std::memcpy(m_buffer + m_nBuffered, p, nTake);
             Advance(nTake);
             p += nTake;
@@ -138,7 +141,7 @@ public:
     {
         while (n > 0)
         {
-            const size_t nTake = std::min(n, sizeof m_buffer - m_nBuffered);
+            const size_t nTake = Room(n);
             std::memset(m_buffer + m_nBuffered, value, nTake);
             Advance(nTake);
             n -= nTake;
@@ -155,12 +158,19 @@ public:
     ULONGLONG GetWritten() const { return m_nWritten; }
 
 private:
+    // How much of n bytes may be buffered now; the file never grows past
+    // its cap, so what is flushed after a failure stays within it.
+    size_t Room(size_t n) const
+    {
+        if (m_nWritten >= m_nMax)
+            AfxThrowFileException(CFileException::diskFull);
+        return static_cast<size_t>(std::min<ULONGLONG>({n, sizeof m_buffer - m_nBuffered, m_nMax - m_nWritten}));
+    }
+
     void Advance(size_t n)
     {
         m_nBuffered += n;
         m_nWritten += n;
-        if (m_nWritten > m_nMax)
-            AfxThrowFileException(CFileException::diskFull);
         if (m_nBuffered == sizeof m_buffer)
             Flush();
     }
@@ -185,7 +195,23 @@ size_t DecodeDorvBlock(CArchive& ar, LONG nEncoded, const DorvBlockLimit& limit,
 ULONGLONG DecodeDorvEmbeddedFile(CArchive& ar, LONG nEncoded, CFile& file, ULONGLONG nMaxBytes)
 {
     CFileSink sink(file, nMaxBytes);
-    DecodeRuns(ar, nEncoded, 0, sink);
+    try
+    {
+        DecodeRuns(ar, nEncoded, 0, sink);
+    }
+    catch (CException*)
+    {
+        // The bytes decoded before the failure are written out all the same.
+        try
+        {
+            sink.Flush();
+        }
+        catch (CException* e)
+        {
+            e->Delete();
+        }
+        throw;
+    }
     sink.Flush();
     return sink.GetWritten();
 }

@@ -64,7 +64,9 @@ bool COlvoObject::IsVisible() const
     {
         if (++nDepth > 0x10000)
             return false;
-        if (!p->IsCard(true) || p->TestStatusBits(ObjectData::StatusIslandClosed))
+        // Only a closed island hides what it heads: cards under an
+        // imported outline's theme frame stay shown.
+        if (p->IsCard(true) && p->TestStatusBits(ObjectData::StatusIslandClosed))
             return false;
     }
     return true;

@@ -282,12 +282,7 @@ protected:
         ASSERT_EQ(doc.GetMaxObjectId(), h);
     }
 
-    fs::path Write(const char* name, const std::vector<BYTE>& bytes)
-    {
-        const fs::path path = scratch.Root() / name;
-        WriteBytes(path, bytes);
-        return path;
-    }
+    fs::path Write(const char* name, const std::vector<BYTE>& bytes) { return scratch.WriteFile(name, bytes); }
 
     CScratchFolder scratch;
     CProgramElementServices services;
@@ -641,6 +636,36 @@ void ExpectDvpLinks(const COlvoPage& page, DWORD d)
     EXPECT_EQ(pMember->m_ObjectData.CombineNextID, pHead->GetID());
     for (COlvoObject* p : {pHead, pMember})
         EXPECT_EQ(p->m_ObjectData.CombineNextID, COlvoObject::GetIDOf(p->m_pCombineNext)) << p->GetID();
+}
+
+// An outline of the older products: the cards under the theme frame are
+// shown, and the note shows the items the file switched on.
+TEST_F(PageImportTest, DvpOutlineShowsEveryCardAndTheItemsThatAreOn)
+{
+    const fs::path path = Write("outline.dvp", DorvOutlineSample::Bytes());
+    COlvoDoc doc;
+    ASSERT_TRUE(doc.ImportPageFile(0, path.c_str()));
+    const COlvoPage& page = *doc.GetPage(0);
+    ASSERT_EQ(page.GetObjectCount(), 5);
+    COlvoObject* pTheme = OfKind(page, Theme);
+    ASSERT_NE(pTheme, nullptr);
+    for (const char* text : {"alpha", "beta", "gamma"})
+    {
+        SCOPED_TRACE(text);
+        COlvoObject* pCard = ByText(page, text);
+        ASSERT_NE(pCard, nullptr);
+        EXPECT_EQ(pCard->GetParent(), pTheme);
+        EXPECT_TRUE(pCard->IsVisible());
+    }
+    COlvoObject* pNote = OfKind(page, Note);
+    ASSERT_NE(pNote, nullptr);
+    EXPECT_TRUE(pNote->IsVisible());
+    char shown[8] = {};
+    CString names[8];
+    CString texts[8];
+    pNote->GetDataInfoItems(shown, names, texts, nullptr);
+    for (int i = 0; i < DorvCardRecord::ItemCount; ++i)
+        EXPECT_EQ(shown[i] != 0, DorvOutlineSample::kItemOn[i] != 0) << i;
 }
 
 // The document's style table, byte for byte.

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 namespace
 {
 
@@ -240,9 +243,10 @@ TEST(DorvCardConversionTest, ThemeAndNote)
         const std::string values = std::string("2024") + '\0' + "here" + '\0' + '\0' + std::string(61, 'w') + '\0';
         ASSERT_EQ(e.InherentDataSize, values.size() - 4 + 9);
         EXPECT_EQ(std::string(doc.Block(1), values.size()), values);
-        DWORD switches = 0;
-        std::memcpy(&switches, e.Property.Bytes + 92, sizeof switches);
-        EXPECT_EQ(switches, 0x2u);
+        // The note shows the items whose bits are set: those switched on.
+        DWORD shown = 0;
+        std::memcpy(&shown, e.Property.Bytes + 92, sizeof shown);
+        EXPECT_EQ(shown, 0xDu);
     }
 }
 
@@ -255,12 +259,32 @@ TEST(DorvCardConversionTest, RecordsThatAreNotConverted)
     DorvCardRecord taken = Card(4, DorvCardRecord::TypeCard, "taken");
     auto figure = Figure(5, 9);
     figure.OutlineCardId = 4;
-    LoadedDocument doc({Card(1, 0, "empty"), skipped, skipped2, taken, Card(5, 7, "unknown type"),
-                        Card(6, DorvCardRecord::TypeCard, "kept")},
+    LoadedDocument doc({Card(1, 0, "empty"), skipped, skipped2, taken, Card(6, DorvCardRecord::TypeCard, "kept")},
                        {figure});
     ASSERT_EQ(doc.Count(), 2);
     EXPECT_EQ(doc[0].ID, 0x4009u);
     EXPECT_STREQ(doc[1].Text, "kept");
+}
+
+// Types other than theme, card and note become elements of their own kind,
+// in the outline like any card.
+TEST(DorvCardConversionTest, EveryNonZeroTypeIsConverted)
+{
+    const SHORT types[] = {3, 7, 39, 200, -5};
+    std::vector<DorvCardRecord> cards{Card(1, DorvCardRecord::TypeCard, "parent", {10, 11, 12, 13, 14})};
+    for (size_t i = 0; i < std::size(types); ++i)
+        cards.push_back(Card(static_cast<SHORT>(10 + i), types[i], "type " + std::to_string(types[i])));
+    LoadedDocument doc(cards, {});
+    ASSERT_EQ(doc.Count(), 1 + static_cast<int>(std::size(types)));
+    for (size_t i = 0; i < std::size(types); ++i)
+    {
+        const ObjectData& e = doc[static_cast<int>(i) + 1];
+        SCOPED_TRACE(e.Text);
+        EXPECT_EQ(e.Type, types[i]);
+        EXPECT_EQ(e.ID, 10u + i);
+        EXPECT_EQ(e.ParentID, 1u);
+        EXPECT_EQ(("type " + std::to_string(types[i])), e.Text);
+    }
 }
 
 // A theme over two cards over one card: three levels; status bits move up.

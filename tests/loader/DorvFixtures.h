@@ -236,3 +236,51 @@ inline DorvBytes DorvPartsBytes(const std::vector<DorvObjectRecord>& records, SH
         DorvAppend(out, DorvRecordBytes(record));
     return out;
 }
+
+// A page as the older products wrote an outline: a theme frame heading three
+// cards side by side, and a document-information note with its first and
+// third items switched on.
+struct DorvOutlineSample
+{
+    static constexpr WORD kItemOn[DorvCardRecord::ItemCount] = {1, 0, 1, 0};
+
+    static DorvBytes Bytes()
+    {
+        DorvCardRecord theme = DorvSampleCard(1, DorvCardRecord::TypeTheme, "");
+        theme.Left = 60;
+        theme.Top = 40;
+        theme.Width = 300;
+        theme.Height = 40;
+        std::vector<DorvCardRecord> cards{theme};
+        const char* texts[3] = {"alpha", "beta", "gamma"};
+        const SHORT lefts[3] = {40, 220, 400};
+        for (int i = 0; i < 3; ++i)
+        {
+            const SHORT nId = static_cast<SHORT>(10 + i);
+            theme.Children[i] = nId;
+            DorvCardRecord card = DorvSampleCard(nId, DorvCardRecord::TypeCard, texts[i]);
+            card.Left = lefts[i];
+            card.Top = 300;
+            card.Width = 120;
+            card.Height = 40;
+            card.CardWidth = 10;
+            card.CardHeight = 2;
+            cards.push_back(card);
+        }
+        cards[0] = theme;
+        DorvCardRecord note = DorvSampleCard(20, DorvCardRecord::TypeDocumentInfo, "");
+        note.Left = 500;
+        note.Top = 40;
+        note.Width = 200;
+        note.Height = 80;
+        const char* values[DorvCardRecord::ItemCount] = {"2024", "here", "book", "me"};
+        for (int i = 0; i < DorvCardRecord::ItemCount; ++i)
+        {
+            DorvSetText(note.Items[i], values[i]);
+            note.ItemOn[i] = kItemOn[i];
+        }
+        cards.push_back(note);
+        return DorvDocumentBytes({DorvRecordBytes(DorvSampleDocumentBlock(DorvDocumentBlock::LayoutDiagram)),
+                                  DorvCardBlockBytes(cards), DorvObjectBlockBytes({})});
+    }
+};

@@ -215,54 +215,89 @@ TEST(DorvObjectConversionTest, PictureTakesItsBytesFromContinuationRecords)
     EXPECT_EQ(p[2999], 0x33);
 }
 
-// A picture longer than the records after it carry is damage, in documents
-// and parts files alike; so is a point count outside the point area.
-TEST(DorvObjectConversionTest, LengthsBeyondTheRecordsAreDamage)
+// A document or parts file with these records is refused (null, a count of
+// 0) or read.
+void ExpectLoaded(const std::vector<DorvObjectRecord>& records, bool bLoaded)
+{
+    EXPECT_EQ(ValidateDorvObjectRecords(records.data(), records.size()), bLoaded);
+    DocumentSettings settings;
+    PageRecord page{};
+    const DorvBytes document = DorvDocumentBytes(
+        {DorvRecordBytes(DorvSampleDocumentBlock(3)), DorvCardBlockBytes({}), DorvObjectBlockBytes(records)});
+    LoadFromBytes(document, [&](CArchive& ar) {
+        DorvLoadedFile* pFile = Wendro::LoadFile(&ar, &settings, nullptr, &page, nullptr);
+        EXPECT_EQ(pFile != nullptr, bLoaded);
+        Wendro::FreeFile(pFile);
+    });
+    CMemFile parts;
+    const DorvBytes bytes = DorvPartsBytes(records, static_cast<SHORT>(records.size()));
+    parts.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    parts.SeekToBegin();
+    ObjectData** ppObjects = nullptr;
+    void** ppBlocks = nullptr;
+    const int nCount = Wendro::LoadParts(&parts, &ppObjects, &ppBlocks);
+    EXPECT_EQ(nCount > 0, bLoaded);
+    Wendro::FreeParts(nCount, ppObjects, ppBlocks);
+}
+
+// A picture longer than its continuation records reads as zero past them, up
+// to a bound; a point count outside the point area is damage only where it
+// is used, on a record whose font is present (without one it is zeroed).
+TEST(DorvObjectConversionTest, LengthsBeyondTheRecords)
 {
     auto picture = Object(11);
-    picture.FillColor = 1383;
+    picture.FillColor = 3000;
+    auto huge = Object(11);
+    huge.FillColor = (16u << 20) + 1;
+    auto bound = Object(11);
+    bound.FillColor = 16u << 20;
     auto polygon = Object(8);
     polygon.X[2] = 257;
     auto negative = Object(9);
     negative.X[2] = -1;
     auto line = Object(19);
     line.X[2] = 100000;
-    struct DamageCase
+    auto fontless = [](DorvObjectRecord r) {
+        std::memset(&r.Font, 0, sizeof r.Font);
+        return r;
+    };
+    struct LengthCase
     {
         const char* name;
         std::vector<DorvObjectRecord> records;
+        bool bLoaded;
     };
-    const DamageCase cases[] = {
-        {"picture over one continuation", {picture, Continuation({})}},
-        {"picture with none", {picture}},
-        {"257 points", {polygon}},
-        {"negative point count", {negative}},
-        {"connecting line of 100000 points", {line}},
+    const LengthCase cases[] = {
+        {"picture over one continuation", {picture, Continuation(DorvBytes(1420, 0x22))}, true},
+        {"picture with none", {picture}, true},
+        {"picture at the bound", {bound}, true},
+        {"picture over the bound", {huge, Continuation({})}, false},
+        {"257 points", {polygon}, false},
+        {"negative point count", {negative}, false},
+        {"connecting line of 100000 points", {line}, false},
+        {"257 points without a font", {fontless(polygon)}, true},
+        {"negative point count without a font", {fontless(negative)}, true},
+        {"connecting line of 100000 points without a font", {fontless(line)}, true},
     };
-    for (const DamageCase& c : cases)
+    for (const LengthCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(ValidateDorvObjectRecords(c.records.data(), c.records.size()));
-        DocumentSettings settings;
-        PageRecord page{};
-        const DorvBytes document = DorvDocumentBytes(
-            {DorvRecordBytes(DorvSampleDocumentBlock(3)), DorvCardBlockBytes({}), DorvObjectBlockBytes(c.records)});
-        LoadFromBytes(document, [&](CArchive& ar) {
-            EXPECT_EQ(Wendro::LoadFile(&ar, &settings, nullptr, &page, nullptr), nullptr);
-        });
-        CMemFile parts;
-        const DorvBytes bytes = DorvPartsBytes(c.records, static_cast<SHORT>(c.records.size()));
-        parts.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-        parts.SeekToBegin();
-        ObjectData** ppObjects = nullptr;
-        void** ppBlocks = nullptr;
-        EXPECT_EQ(Wendro::LoadParts(&parts, &ppObjects, &ppBlocks), 0);
-        EXPECT_EQ(ppObjects, nullptr);
+        ExpectLoaded(c.records, c.bLoaded);
     }
-    auto full = Object(11);
-    full.FillColor = 1382;
-    const std::vector<DorvObjectRecord> exact{full, Continuation({})};
-    EXPECT_TRUE(ValidateDorvObjectRecords(exact.data(), exact.size()));
+
+    Converted short1({picture, Continuation(DorvBytes(1420, 0x22))});
+    ASSERT_EQ(short1.Count(), 1);
+    ASSERT_EQ(short1[0].InherentDataSize, 3000u);
+    EXPECT_EQ(short1.Block(0)[1381], 0x22);
+    EXPECT_EQ(short1.Block(0)[1382], 0x00);
+    EXPECT_EQ(short1.Block(0)[2999], 0x00);
+    Converted points({fontless(polygon), fontless(line)});
+    ASSERT_EQ(points.Count(), 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(points[i].InherentDataSize, 0u) << i;
+        EXPECT_EQ(points.Block(i), nullptr) << i;
+    }
 }
 
 TEST(DorvObjectConversionTest, WorkCardSplitsItsText)

@@ -97,13 +97,17 @@ TEST(DorvRunCodingTest, FileEndingInsideTheEncodedBytesThrowsEndOfFile)
                   });
               }),
               CArchiveException::endOfFile);
+    // The embedded file keeps what was decoded before the end.
+    CMemFile target;
     EXPECT_EQ(ArchiveCause([&] {
-                  LoadFromBytes(encoded, [&](CArchive& ar) {
-                      CMemFile target;
-                      DecodeDorvEmbeddedFile(ar, 100000, target, 1 << 20);
-                  });
+                  LoadFromBytes(encoded, [&](CArchive& ar) { DecodeDorvEmbeddedFile(ar, 100000, target, 1 << 20); });
               }),
               CArchiveException::endOfFile);
+    DorvBytes written(static_cast<size_t>(target.GetLength()));
+    target.SeekToBegin();
+    if (!written.empty())
+        target.Read(written.data(), static_cast<UINT>(written.size()));
+    EXPECT_EQ(written, encoded);
 }
 
 // Output past what a block can hold is dropped, but its encoded bytes are

@@ -277,9 +277,30 @@ TEST(WendroLoaderTest, EmbeddedFileIsExtractedWithTheSecondCoding)
     const std::filesystem::path bad = scratch.Root() / "missing-folder" / "x.bin";
     EXPECT_NE(Load(bytes, again, bad.c_str()), nullptr);
     EXPECT_FALSE(std::filesystem::exists(bad));
-    // An embedded file cut short is swallowed too.
-    const DorvBytes cut(bytes.begin(), bytes.end() - 2);
-    EXPECT_NE(Load(cut, again, target.c_str()), nullptr);
+    // An embedded file cut short does not fail the load and keeps the bytes
+    // decoded before the cut: the last run (00 5A, 90 zeros), or the last
+    // literal byte.
+    DorvBytes literal = content;
+    literal.push_back('Z');
+    const DorvBytes withLiteral = DorvDocumentBytes({DocumentBlockBytes()}, &literal);
+    struct CutCase
+    {
+        const char* name;
+        DorvBytes bytes;
+        DorvBytes kept;
+    };
+    const CutCase cuts[] = {
+        {"inside a run", DorvBytes(bytes.begin(), bytes.end() - 2), DorvBytes(content.begin(), content.end() - 90)},
+        {"after a literal", DorvBytes(withLiteral.begin(), withLiteral.end() - 1), content},
+    };
+    for (const CutCase& c : cuts)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(Load(c.bytes, again, target.c_str()), nullptr);
+        std::ifstream cutIn(target, std::ios::binary);
+        const DorvBytes kept((std::istreambuf_iterator<char>(cutIn)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(kept, c.kept);
+    }
 }
 
 class PartsFile

@@ -6,6 +6,8 @@
 #include "framework/core/MessageBoxCore.h"
 #include "shell/ExportStartup.h"
 #include "shell/OlvoCommandLineInfo.h"
+#include "tests/loader/DorvFixtures.h"
+#include "tests/shell/ExportImageProbe.h"
 #include "tests/shell/ExportTestDocument.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/ScratchFolder.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -142,6 +145,46 @@ TEST_F(ExportModeTest, WritesThePageAndExitsZero)
 
     // The settings were read and written as in any run.
     EXPECT_FALSE(fs::is_empty(scratch.Root() / "config"));
+}
+
+// A document of the older products opens as the program opens it: into a
+// new document whose first page holds the file's page, every card under its
+// theme frame drawn.
+TEST_F(ExportModeTest, OlderProductsDocumentExportsItsFirstPage)
+{
+    const fs::path dvp = scratch.WriteFile("docs/old.dvp", DorvOutlineSample::Bytes());
+    const RunResult r = RunTivanex({"/e", dvp.string(), "old.png", "0"}, Err());
+    EXPECT_EQ(r.nStatus, 0) << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    const QImage image = ReadRgb(scratch.Root() / "docs" / "old.png");
+    ASSERT_FALSE(image.isNull());
+
+    // Where the page lies in the picture: the same file read here.
+    COlvoDoc doc;
+    ASSERT_TRUE(doc.ImportPageFile(0, dvp.c_str()));
+    SIZE size{};
+    POINT margin{};
+    ASSERT_TRUE(GetPagePixelGeometry(doc, 0, size, margin));
+    EXPECT_EQ(image.width(), size.cx);
+    EXPECT_EQ(image.height(), size.cy);
+    int nCards = 0;
+    for (COlvoObject* p = doc.GetPage(0)->GetFirstObject(); p != nullptr; p = p->GetNext())
+    {
+        if (!p->IsCard())
+            continue;
+        ++nCards;
+        SCOPED_TRACE(p->GetText());
+        const CRect rc = p->GetRect(100, true, false, true, true);
+        const QRect card(margin.x + rc.left, margin.y + rc.top, rc.Width(), rc.Height());
+        ASSERT_TRUE(image.rect().contains(card.adjusted(-2, -2, 2, 2)));
+        // The frame, within a pixel of where the card lies.
+        const QRect ink = InkBox(image.copy(card.adjusted(-2, -2, 2, 2))).translated(card.topLeft() - QPoint(2, 2));
+        for (int d : {ink.left() - card.left(), ink.top() - card.top(), ink.right() - card.right(),
+                      ink.bottom() - card.bottom()})
+            EXPECT_LE(std::abs(d), 1) << "ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x"
+                                      << ink.height();
+    }
+    EXPECT_EQ(nCards, 3);
 }
 
 TEST_F(ExportModeTest, PageOutsideTheDocumentExportsTheCurrentPageWithAWarning)

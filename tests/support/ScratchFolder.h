@@ -65,6 +65,16 @@ public:
         return CString(relative.empty() ? m_root.string() : (m_root / relative).string());
     }
 
+    // Writes the bytes (any contiguous container of bytes) to the file of
+    // that name in the folder, made or overwritten; answers its path.
+    template <class Bytes> std::filesystem::path WriteFile(const std::string& name, const Bytes& bytes) const
+    {
+        const std::filesystem::path path = m_root / name;
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
 private:
     static constexpr int kVars = 5;
     static constexpr const char* kVarNames[kVars] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",

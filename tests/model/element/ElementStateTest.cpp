@@ -119,11 +119,38 @@ TEST(ElementStateTest, VisibilityFollowsTheIslandsAbove)
     EXPECT_TRUE(card.IsVisible()); // only the element's own removal counts
     card.SetStatusBits(ObjectData::StatusRemoved, true);
     EXPECT_FALSE(card.IsVisible());
-    // Only islands show their members: a table's cell is drawn by its table.
-    COlvoObject table, cell;
-    table.m_ObjectData.Type = ElementKind::Table;
-    cell.m_pParent = &table;
-    EXPECT_FALSE(cell.IsVisible());
+}
+
+// Only a closed island hides what lies under it; a theme frame heading an
+// imported outline, or any other element above, never does.
+TEST(ElementStateTest, AnAncestorThatIsNoIslandHidesNothing)
+{
+    struct AncestorCase
+    {
+        LONG nKind;
+        bool bClosedBit;
+        bool bVisible;
+    };
+    const AncestorCase cases[] = {
+        {ElementKind::Card, false, true},     {ElementKind::Card, true, false}, {ElementKind::Theme, false, true},
+        {ElementKind::Theme, true, true},     {ElementKind::Note, false, true}, {ElementKind::Table, false, true},
+        {ElementKind::Rectangle, true, true},
+    };
+    for (const AncestorCase& c : cases)
+    {
+        SCOPED_TRACE(c.nKind);
+        SCOPED_TRACE(c.bClosedBit);
+        COlvoObject top, middle, card;
+        top.m_ObjectData.Type = c.nKind;
+        middle.m_ObjectData.Type = card.m_ObjectData.Type = ElementKind::Card;
+        top.m_pChild = &middle;
+        middle.m_pParent = &top;
+        middle.m_pChild = &card;
+        card.m_pParent = &middle;
+        top.SetStatusBits(ObjectData::StatusIslandClosed, c.bClosedBit);
+        EXPECT_EQ(card.IsVisible(), c.bVisible);
+        EXPECT_EQ(middle.IsVisible(), c.bVisible);
+    }
 }
 
 TEST(ElementStateTest, StyleFlagsMarkTheGridGroupChanged)
