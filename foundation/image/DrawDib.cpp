@@ -23,11 +23,6 @@ bool IsGreyMode(DWORD mode)
     return mode == 1 || mode == 2 || mode == 9;
 }
 
-struct Crop
-{
-    int left = 0, top = 0, right = 0, bottom = 0;
-};
-
 // Limits two opposite positive margins to the picture's extent.
 void LimitMargins(int& a, int& b, int extent)
 {
@@ -47,6 +42,44 @@ void LimitMargins(int& a, int& b, int extent)
 }
 
 } // namespace
+
+DibPlacement PlaceDib(const RECT& rcDest, const RECT* pCrop, int width, int height)
+{
+    DibPlacement place;
+    place.dst = rcDest;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (pCrop != nullptr)
+    {
+        left = pCrop->left, top = pCrop->top, right = pCrop->right, bottom = pCrop->bottom;
+        if (left < 0)
+        {
+            place.dst.left -= left;
+            left = 0;
+        }
+        if (top < 0)
+        {
+            place.dst.top -= top;
+            top = 0;
+        }
+        if (right < 0)
+        {
+            place.dst.right += right;
+            right = 0;
+        }
+        if (bottom < 0)
+        {
+            place.dst.bottom += bottom;
+            bottom = 0;
+        }
+        LimitMargins(left, right, width);
+        LimitMargins(top, bottom, height);
+    }
+    place.srcX = left;
+    place.srcY = top;
+    place.srcW = width - left - right;
+    place.srcH = height - top - bottom;
+    return place;
+}
 
 CSize DrawDIB(CDC* pDC, const RECT& rcDest, const RECT* pCrop, const void* data, size_t size, DWORD flags, int zoom,
               DWORD rop)
@@ -112,39 +145,11 @@ CSize DrawDIB(CDC* pDC, const RECT& rcDest, const RECT* pCrop, const void* data,
         pDC->RealizePalette();
     }
 
-    CRect dst(rcDest);
-    Crop crop;
-    if (pCrop != nullptr)
-    {
-        crop = Crop{pCrop->left, pCrop->top, pCrop->right, pCrop->bottom};
-        if (crop.left < 0)
-        {
-            dst.left -= crop.left;
-            crop.left = 0;
-        }
-        if (crop.top < 0)
-        {
-            dst.top -= crop.top;
-            crop.top = 0;
-        }
-        if (crop.right < 0)
-        {
-            dst.right += crop.right;
-            crop.right = 0;
-        }
-        if (crop.bottom < 0)
-        {
-            dst.bottom += crop.bottom;
-            crop.bottom = 0;
-        }
-        LimitMargins(crop.left, crop.right, width);
-        LimitMargins(crop.top, crop.bottom, height);
-        // Rows of a bottom-up DIB are counted from its bottom.
-        if (!layout.topDown)
-            std::swap(crop.top, crop.bottom);
-    }
-    const int srcX = crop.left, srcY = crop.top;
-    const int srcW = width - crop.left - crop.right, srcH = height - crop.top - crop.bottom;
+    const DibPlacement place = PlaceDib(rcDest, pCrop, width, height);
+    const CRect dst = place.dst;
+    // Rows of a bottom-up DIB are counted from its bottom.
+    const int srcX = place.srcX, srcY = layout.topDown ? place.srcY : height - place.srcY - place.srcH;
+    const int srcW = place.srcW, srcH = place.srcH;
 
     pDC->SetStretchBltMode(COLORONCOLOR);
     const bool mirror = (flags & DrawDibMirror) != 0, upsideDown = (flags & DrawDibUpsideDown) != 0;

@@ -14,6 +14,16 @@ constexpr DWORD DrawDibTile = 0x1000;
 constexpr DWORD DrawDibMirror = 0x2000; // left to right
 constexpr DWORD DrawDibUpsideDown = 0x4000;
 
+// Where a picture of width x height goes when drawn into rcDest with the crop
+// margins of DrawDIB: the destination (narrowed by negative margins) and the
+// part of the picture drawn, counted from its top row.
+struct DibPlacement
+{
+    CRect dst;
+    int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
+};
+DibPlacement PlaceDib(const RECT& rcDest, const RECT* pCrop, int width, int height);
+
 // Draws the picture into rcDest with the raster operation. pCrop holds the
 // picture pixels to cut off at the left, top, right and bottom (null: none;
 // a negative margin shrinks the destination instead). Tiles are the natural

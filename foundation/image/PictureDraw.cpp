@@ -7,13 +7,20 @@
 #include "foundation/image/GifReader.h"
 #include "foundation/image/ImageFormat.h"
 #include "foundation/image/JpegImage.h"
+#include "foundation/image/PictureCache.h"
 #include "foundation/image/PngReader.h"
 
+#include "framework/core/MessageBoxCore.h"
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/Dib.h"
 #include "framework/gdi/WmfPlayer.h"
+#include "framework/jpeg/Jpeg.h"
+#include "resources/Tamble/Tamble.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -319,12 +326,51 @@ CSize DrawGifImage(CDC* pDC, const RECT& rcDest, const RECT* pCrop, const void* 
 namespace
 {
 
-// A decoded picture drawn opaque; (0, 0) when the bytes did not decode.
-CSize DrawDecoded(CDC* pDC, const RECT& rcDest, const RECT* pCrop, const CPackedDib& dib, DWORD flags, int zoom)
+constexpr UINT IDS_OUT_OF_MEMORY = 40150;
+
+// A JPEG or PNG of the natural size drawn opaque from its decoded form: the
+// part shown at most at the size it covers on the device (tiles repeat the
+// whole picture at its own size). The natural size, or (0, 0) when the bytes
+// do not decode. A picture past the budget is not drawn; the user is told
+// once.
+CSize DrawDecoded(CDC* pDC, const RECT& rcDest, const RECT* pCrop, const void* data, size_t size, DWORD flags, int zoom,
+                  CSize natural, PictureDecoder decode)
 {
-    if (dib.empty())
+    if (natural.cx <= 0 || natural.cy <= 0)
         return CSize(0, 0);
-    return DrawDIB(pDC, rcDest, pCrop, dib.data(), dib.size(), flags, zoom, SRCCOPY);
+    DibSampling sampling = WholePicture(natural.cx, natural.cy);
+    CRect rcDraw(rcDest);
+    const RECT* pDrawCrop = pCrop;
+    if (!(flags & DrawDibTile))
+    {
+        const DibPlacement place = PlaceDib(rcDest, pCrop, natural.cx, natural.cy);
+        POINT corners[2] = {{place.dst.left, place.dst.top}, {place.dst.right, place.dst.bottom}};
+        pDC->LPtoDP(corners, 2);
+        const int deviceW = std::abs(corners[1].x - corners[0].x), deviceH = std::abs(corners[1].y - corners[0].y);
+        if (place.srcW <= 0 || place.srcH <= 0 || deviceW == 0 || deviceH == 0)
+            return natural;
+        sampling = DibSampling{place.srcX,
+                               place.srcY,
+                               place.srcW,
+                               place.srcH,
+                               std::min(place.srcW, deviceW),
+                               std::min(place.srcH, deviceH)};
+        rcDraw = place.dst;
+        pDrawCrop = nullptr;
+    }
+    CPictureCache& cache = CPictureCache::Instance();
+    PictureFetch result = PictureFetch::Undecodable;
+    const std::shared_ptr<const CPackedDib> form = cache.Get(data, size, sampling, decode, &result);
+    if (result == PictureFetch::OverBudget)
+    {
+        if (cache.FirstRefusal(data, size))
+            ErrMsgBox(IDS_OUT_OF_MEMORY, MB_OK);
+        return natural;
+    }
+    if (form == nullptr)
+        return CSize(0, 0);
+    DrawDIB(pDC, rcDraw, pDrawCrop, form->data(), form->size(), flags, zoom, SRCCOPY);
+    return natural;
 }
 
 } // namespace
@@ -332,9 +378,11 @@ CSize DrawDecoded(CDC* pDC, const RECT& rcDest, const RECT* pCrop, const CPacked
 CSize DrawJpegImage(CDC* pDC, const RECT& rcDest, const RECT* pCrop, const void* data, size_t size, DWORD flags,
                     int zoom)
 {
-    if (pDC == nullptr || data == nullptr)
+    Jpeg::Params params;
+    if (pDC == nullptr || data == nullptr || !Jpeg::ReadParams(data, size, params))
         return CSize(0, 0);
-    return DrawDecoded(pDC, rcDest, pCrop, DecodeJpegBytes(data, size), flags, zoom);
+    return DrawDecoded(pDC, rcDest, pCrop, data, size, flags, zoom, CSize(params.width, params.height),
+                       DecodeJpegSampled);
 }
 
 CSize DrawPngImage(CDC* pDC, const RECT& rcDest, const RECT* pCrop, const void* data, size_t size, DWORD flags,
@@ -342,9 +390,10 @@ CSize DrawPngImage(CDC* pDC, const RECT& rcDest, const RECT* pCrop, const void* 
 {
     // The reader finds a PNG after a 128-byte header too, which the format
     // test would not.
-    if (pDC == nullptr || data == nullptr)
+    int width = 0, height = 0;
+    if (pDC == nullptr || data == nullptr || !ReadPngSize(data, size, width, height))
         return CSize(0, 0);
-    return DrawDecoded(pDC, rcDest, pCrop, DecodePngBytes(data, size), flags, zoom);
+    return DrawDecoded(pDC, rcDest, pCrop, data, size, flags, zoom, CSize(width, height), DecodePngSampled);
 }
 
 CSize DrawImageData(CDC* pDC, const RECT& rcDest, const RECT* pCrop, const void* data, size_t size, DWORD flags,

@@ -4,6 +4,7 @@
 #include "framework/core/File.h"
 #include "framework/gdi/Dib.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <new>
@@ -52,9 +53,35 @@ void Widen2To4(BYTE* row, int width)
     }
 }
 
-// Everything from the header to the end chunk. Objects with destructors live
-// outside this function: libpng leaves it by a jump on errors.
-bool ReadPngCore(png_structp png, png_infop info, MemorySource* src, PngImageBuffer* buffer)
+// Where the signature lies: at the start or after the 128-byte header.
+bool FindPngStart(const BYTE* p, size_t size, size_t& start)
+{
+    if (p == nullptr || size < 8)
+        return false;
+    start = 0;
+    if (png_sig_cmp(p, 0, 8) == 0)
+        return true;
+    start = kPrefixBytes;
+    return size >= kPrefixBytes + 8 && png_sig_cmp(p + kPrefixBytes, 0, 8) == 0;
+}
+
+// What a sampled reading asks for and where its rows go. Lives outside
+// ReadPngCore, which libpng may leave by a jump.
+struct SampledRead
+{
+    const DibSampling* sampling = nullptr;
+    size_t maxWorkBytes = 0;
+    bool workShort = false;
+    CSampledDibBuilder builder;
+    std::vector<BYTE> row;
+};
+
+// Everything from the header to the end chunk: into the buffer's rows, or
+// with sampled set row by row into its builder (interlaced pictures come
+// whole first: their rows are complete only after the last pass). Objects
+// with destructors live outside this function: libpng leaves it by a jump on
+// errors.
+bool ReadPngCore(png_structp png, png_infop info, MemorySource* src, PngImageBuffer* buffer, SampledRead* sampled)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -63,8 +90,8 @@ bool ReadPngCore(png_structp png, png_infop info, MemorySource* src, PngImageBuf
     png_set_user_limits(png, kMaxSide, kMaxSide);
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
-    int depth = 0, colorType = 0;
-    png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
+    int depth = 0, colorType = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
     // Deflate packs at most about 1032 bytes into one: a picture larger than
     // that bound of the bytes present is damaged, and is refused before its
     // rows are allocated.
@@ -100,8 +127,32 @@ bool ReadPngCore(png_structp png, png_infop info, MemorySource* src, PngImageBuf
         buffer->colorCount = 1 << depth;
     }
     buffer->firstRowTop = false;
-    if (!AllocPngRows(*buffer))
-        return false;
+    const bool whole = sampled == nullptr || interlace != PNG_INTERLACE_NONE;
+    if (whole)
+    {
+        if (sampled != nullptr &&
+            PackedDibBytes(buffer->width, buffer->height, buffer->bitCount, 0) > sampled->maxWorkBytes)
+        {
+            sampled->workShort = true;
+            return false;
+        }
+        if (!AllocPngRows(*buffer))
+            return false;
+    }
+    else
+    {
+        try
+        {
+            buffer->stride = (static_cast<size_t>(buffer->bitCount) * width + 31) / 32 * 4;
+            buffer->colors.assign(static_cast<size_t>(buffer->colorCount) * 3, 0);
+            // Room for the widest row libpng writes before 2-bit pixels widen.
+            sampled->row.assign(std::max(buffer->stride, png_get_rowbytes(png, info)), 0);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return false;
+        }
+    }
 
     if (colorType & PNG_COLOR_MASK_ALPHA)
         png_set_strip_alpha(png);
@@ -136,12 +187,55 @@ bool ReadPngCore(png_structp png, png_infop info, MemorySource* src, PngImageBuf
         }
     }
 
-    png_read_image(png, buffer->rows.data());
-    if (depth == 2)
-        for (BYTE* row : buffer->rows)
-            Widen2To4(row, buffer->width);
+    if (sampled != nullptr && !sampled->builder.Begin(*sampled->sampling, buffer->width, buffer->height,
+                                                      buffer->bitCount, buffer->colors.data(), buffer->colorCount))
+        return false;
+    if (whole)
+    {
+        png_read_image(png, buffer->rows.data());
+        if (depth == 2)
+            for (BYTE* row : buffer->rows)
+                Widen2To4(row, buffer->width);
+        if (sampled != nullptr)
+            for (int y = 0; y < buffer->height; ++y)
+                sampled->builder.AddRow(y, buffer->rows[static_cast<size_t>(y)]);
+    }
+    else
+        for (int y = 0; y < buffer->height; ++y)
+        {
+            png_read_row(png, sampled->row.data(), nullptr);
+            if (depth == 2)
+                Widen2To4(sampled->row.data(), buffer->width);
+            sampled->builder.AddRow(y, sampled->row.data());
+        }
     png_read_end(png, nullptr);
     return true;
+}
+
+// Reads the PNG after its signature (and the prefix, when there is one);
+// false when the bytes are no PNG or do not read.
+bool ReadPng(const void* data, size_t size, PngImageBuffer& buffer, SampledRead* sampled)
+{
+    FreePngRows(buffer);
+    const BYTE* p = static_cast<const BYTE*>(data);
+    size_t start = 0;
+    if (!FindPngStart(p, size, start))
+        return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    if (png == nullptr)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr)
+    {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    MemorySource src{p, size, start + 8};
+    bool ok = ReadPngCore(png, info, &src, &buffer, sampled);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok)
+        FreePngRows(buffer);
+    return ok;
 }
 
 } // namespace
@@ -176,34 +270,47 @@ void FreePngRows(PngImageBuffer& buffer)
     buffer.pixels = std::vector<BYTE>();
 }
 
+bool ReadPngSize(const void* data, size_t size, int& width, int& height)
+{
+    const BYTE* p = static_cast<const BYTE*>(data);
+    size_t start = 0;
+    if (!FindPngStart(p, size, start))
+        return false;
+    // The header chunk comes first: length 13, "IHDR", width, height.
+    const size_t at = start + 8;
+    if (size - at < 16 || std::memcmp(p + at + 4, "IHDR", 4) != 0)
+        return false;
+    auto big = [&](size_t i) {
+        return static_cast<png_uint_32>(p[i]) << 24 | static_cast<png_uint_32>(p[i + 1]) << 16 |
+               static_cast<png_uint_32>(p[i + 2]) << 8 | p[i + 3];
+    };
+    const png_uint_32 w = big(at + 8), h = big(at + 12);
+    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide)
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
 bool ReadPngData(const void* data, size_t size, PngImageBuffer& buffer)
 {
-    FreePngRows(buffer);
-    const BYTE* p = static_cast<const BYTE*>(data);
-    if (p == nullptr || size < 8)
-        return false;
-    size_t start = 0;
-    if (png_sig_cmp(p, 0, 8) != 0)
+    return ReadPng(data, size, buffer, nullptr);
+}
+
+CPackedDib DecodePngSampled(const void* data, size_t size, const DibSampling& sampling, size_t maxWorkBytes,
+                            bool* pWorkShort)
+{
+    PngImageBuffer buffer;
+    SampledRead sampled;
+    sampled.sampling = &sampling;
+    sampled.maxWorkBytes = maxWorkBytes;
+    if (!ReadPng(data, size, buffer, &sampled))
     {
-        if (size < kPrefixBytes + 8 || png_sig_cmp(p + kPrefixBytes, 0, 8) != 0)
-            return false;
-        start = kPrefixBytes;
+        if (pWorkShort != nullptr && sampled.workShort)
+            *pWorkShort = true;
+        return {};
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
-    if (png == nullptr)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr)
-    {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
-    }
-    MemorySource src{p, size, start + 8};
-    bool ok = ReadPngCore(png, info, &src, &buffer);
-    png_destroy_read_struct(&png, &info, nullptr);
-    if (!ok)
-        FreePngRows(buffer);
-    return ok;
+    return sampled.builder.Finish();
 }
 
 CPackedDib DecodePngBytes(const void* data, size_t size)

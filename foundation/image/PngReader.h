@@ -6,6 +6,7 @@
 #pragma once
 
 #include "foundation/image/PackedDib.h"
+#include "foundation/image/SampledDib.h"
 
 #include "framework/core/String.h"
 
@@ -33,11 +34,21 @@ struct PngImageBuffer
 bool AllocPngRows(PngImageBuffer& buffer);
 void FreePngRows(PngImageBuffer& buffer);
 
+// The width and height in a PNG's header (after the 128-byte header too);
+// false when the bytes start no PNG.
+bool ReadPngSize(const void* data, size_t size, int& width, int& height);
+
 // Reads a PNG (or a PNG after a 128-byte header) held in memory; false on
 // any error.
 bool ReadPngData(const void* data, size_t size, PngImageBuffer& buffer);
 
 // The PNG as a packed DIB; empty on failure.
 CPackedDib DecodePngBytes(const void* data, size_t size);
+// The same at most at the sampling's size, read row by row: no buffer of the
+// whole picture, except for an interlaced one, which must fit in
+// maxWorkBytes (*pWorkShort set when it does not). Empty when the sampling is
+// not a part of the picture or the bytes do not read.
+CPackedDib DecodePngSampled(const void* data, size_t size, const DibSampling& sampling, size_t maxWorkBytes,
+                            bool* pWorkShort = nullptr);
 // The PNG file at the path (code page 932) as a packed DIB; empty on failure.
 CPackedDib LoadPngAsDIB(const CString& path);

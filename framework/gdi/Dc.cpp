@@ -1125,24 +1125,96 @@ bool DecodeDib(const CDCState& st, const void* bits, const BITMAPINFO* lpbmi, UI
 }
 } // namespace
 
+namespace
+{
+
+// The pixel of each target pixel from..to of a stretch of src pixels (from
+// srcAt) over the target's ext pixels from at (a negative ext mirrors), as
+// the raster device takes them: each target pixel's centre.
+std::vector<int> SourceIndices(int at, int ext, int from, int to, int srcAt, int src)
+{
+    const int n = std::abs(ext), start = ext < 0 ? at + ext + 1 : at;
+    std::vector<int> out;
+    out.reserve(static_cast<size_t>(to - from));
+    for (int p = from; p < to; ++p)
+    {
+        const int k = ext < 0 ? n - 1 - (p - start) : p - start;
+        out.push_back(srcAt + static_cast<int>((2LL * k + 1) * src / (2LL * n)));
+    }
+    return out;
+}
+
+// StretchDIBits onto pixels from the DIB's pixels that land there (d0, d1:
+// the target's corners in device units, top: the first source row counted
+// from the top); false when the copy is not one it makes (the caller copies
+// from the whole picture then).
+bool StretchDIBitsSampled(CDrawDevice& device, const CDCState& st, POINT d0, POINT d1, int xSrc, int top, int nSrcWidth,
+                          int nSrcHeight, const void* lpBits, const BITMAPINFO* lpbmi, UINT iUsage, DWORD dwRop)
+{
+    const int w = d1.x - d0.x, h = d1.y - d0.y;
+    if (device.Pixels(st) == nullptr || !RasterOps::Rop3UsesSource(dwRop) || w == 0 || h == 0 || nSrcWidth <= 0 ||
+        nSrcHeight <= 0)
+        return false;
+    // Shrinking in these modes mixes source pixels rather than taking one.
+    const bool shrinks = nSrcWidth > std::abs(w) || nSrcHeight > std::abs(h);
+    if (shrinks && (st.stretchMode == BLACKONWHITE || st.stretchMode == WHITEONBLACK))
+        return false;
+    Dib::Info info;
+    if (lpBits == nullptr || !Dib::ReadInfo(lpbmi, SIZE_MAX, info) || !Dib::RunLengthFits(info, SIZE_MAX) || xSrc < 0 ||
+        top < 0 || nSrcWidth > info.width - xSrc || nSrcHeight > info.height - top)
+        return false;
+    CRect dst(w < 0 ? d0.x + w + 1 : d0.x, h < 0 ? d0.y + h + 1 : d0.y, w < 0 ? d0.x + 1 : d0.x + w,
+              h < 0 ? d0.y + 1 : d0.y + h);
+    CRect visible = device.SurfaceRect(st);
+    if (st.hasClip)
+        visible.IntersectRect(&visible, &st.clip.Bounds());
+    if (!visible.IntersectRect(&visible, &dst))
+        return true;
+    const PALETTEENTRY* pal = nullptr;
+    int count = 0;
+    if (PaletteData* p = PaletteOf(st.palette.Get()))
+    {
+        pal = p->m_entries.data();
+        count = static_cast<int>(p->m_entries.size());
+    }
+    QImage img;
+    if (!Dib::ToImageSampled(
+            lpbmi, lpBits, SIZE_MAX, SourceIndices(d0.x, w, visible.left, visible.right, xSrc, nSrcWidth),
+            SourceIndices(d0.y, h, visible.top, visible.bottom, top, nSrcHeight), img, iUsage, pal, count))
+        return false;
+    CBltSource src;
+    src.image = &img;
+    device.StretchBlt(visible.left, visible.top, visible.Width(), visible.Height(), src, 0, 0, visible.Width(),
+                      visible.Height(), dwRop, st);
+    return true;
+}
+
+} // namespace
+
 int CDC::StretchDIBits(int x, int y, int nWidth, int nHeight, int xSrc, int ySrc, int nSrcWidth, int nSrcHeight,
                        const void* lpBits, const BITMAPINFO* lpbmi, UINT iUsage, DWORD dwRop)
 {
     if (!m_device || lpbmi == nullptr)
         return 0;
     Dib::Info info;
-    QImage img;
-    if (!Dib::ReadInfo(lpbmi, SIZE_MAX, info) || !DecodeDib(m_st, lpBits, lpbmi, iUsage, img))
+    if (!Dib::ReadInfo(lpbmi, SIZE_MAX, info))
         return 0;
     // Rows of a bottom-up DIB are counted from its bottom.
     int top = info.topDown ? ySrc : info.height - ySrc - nSrcHeight;
+    POINT d0 = m_st.Map(POINT{x, y}), d1 = m_st.Map(POINT{x + nWidth, y + nHeight});
+    // On pixels, only the picture's pixels that land are decoded: a large
+    // picture drawn small, or mostly outside the clip, costs what it shows.
+    if (StretchDIBitsSampled(*m_device, m_st, d0, d1, xSrc, top, nSrcWidth, nSrcHeight, lpBits, lpbmi, iUsage, dwRop))
+        return info.height;
+    QImage img;
+    if (!DecodeDib(m_st, lpBits, lpbmi, iUsage, img))
+        return 0;
     int sy = top, sh = nSrcHeight;
     if (nSrcHeight < 0)
     {
         sy = info.topDown ? ySrc : info.height - ySrc;
         sh = nSrcHeight;
     }
-    POINT d0 = m_st.Map(POINT{x, y}), d1 = m_st.Map(POINT{x + nWidth, y + nHeight});
     CBltSource src;
     src.image = &img;
     m_device->StretchBlt(d0.x, d0.y, d1.x - d0.x, d1.y - d0.y, src, xSrc, sy, nSrcWidth, sh, dwRop, m_st);

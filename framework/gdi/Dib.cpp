@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 #include <unordered_map>
+#include <vector>
 
 namespace Dib
 {
@@ -199,13 +201,27 @@ bool RunLengthFits(const Info& info, size_t bitsBytes)
 namespace
 {
 
-void DecodeRle(const BYTE* src, size_t n, bool four, int width, int height, const std::uint32_t* table, QImage& out)
+// rowOf(top-down row) gives the row's pixels to write, or null for a row
+// nobody wants; skipped pixels keep what the rows held.
+template <class RowOf>
+void DecodeRle(const BYTE* src, size_t n, bool four, int width, int height, const std::uint32_t* table,
+               const RowOf& rowOf)
 {
     int x = 0, y = 0; // y counts stored rows from the bottom
     size_t i = 0;
+    int rowAt = -1;
+    std::uint32_t* row = nullptr;
     auto put = [&](int idx) {
         if (x < width && y < height)
-            reinterpret_cast<std::uint32_t*>(out.scanLine(height - 1 - y))[x] = table[idx & 0xFF];
+        {
+            if (rowAt != y)
+            {
+                rowAt = y;
+                row = rowOf(height - 1 - y);
+            }
+            if (row != nullptr)
+                row[x] = table[idx & 0xFF];
+        }
         ++x;
     };
     while (i + 1 < n && y < height)
@@ -247,65 +263,71 @@ void DecodeRle(const BYTE* src, size_t n, bool four, int width, int height, cons
     }
 }
 
-} // namespace
-
-bool ToImage(const void* header, const void* bits, size_t bitsBytes, QImage& out, UINT usage,
-             const PALETTEENTRY* pPalette, int paletteCount)
+// A DIB's colour table as pixels and its masks: what turns its stored rows
+// into pixels.
+class CRowDecoder
 {
-    Info info;
-    if (!ReadInfo(header, SIZE_MAX, info) || bits == nullptr)
-        return false;
-    if (info.compression != BI_RLE8 && info.compression != BI_RLE4 && bitsBytes < info.imageBytes)
-        return false;
-    if (!RunLengthFits(info, bitsBytes))
-        return false;
-    std::uint32_t table[256];
-    for (auto& t : table)
-        t = RasterOps::kOpaque;
-    const BYTE* tab = static_cast<const BYTE*>(header) + info.headerSize;
-    int entries = std::min(info.colorCount, GetPaletteSize(info.bitCount));
-    if (usage == DIB_PAL_COLORS && info.headerSize != 12)
+public:
+    bool Init(const void* header, const void* bits, size_t bitsBytes, UINT usage, const PALETTEENTRY* pPalette,
+              int paletteCount)
     {
-        if (pPalette == nullptr)
-            pPalette = DefaultPaletteEntries(&paletteCount);
-        for (int i = 0; i < entries; ++i)
+        if (!ReadInfo(header, SIZE_MAX, info) || bits == nullptr)
+            return false;
+        if (!IsRunLength() && bitsBytes < info.imageBytes)
+            return false;
+        if (!RunLengthFits(info, bitsBytes))
+            return false;
+        m_src = static_cast<const BYTE*>(bits);
+        m_bytes = bitsBytes;
+        for (auto& t : table)
+            t = RasterOps::kOpaque;
+        const BYTE* tab = static_cast<const BYTE*>(header) + info.headerSize;
+        int entries = std::min(info.colorCount, GetPaletteSize(info.bitCount));
+        if (usage == DIB_PAL_COLORS && info.headerSize != 12)
         {
-            WORD idx = Read<WORD>(tab, 2 * static_cast<size_t>(i));
-            if (idx < paletteCount)
+            if (pPalette == nullptr)
+                pPalette = DefaultPaletteEntries(&paletteCount);
+            for (int i = 0; i < entries; ++i)
             {
-                const PALETTEENTRY& e = pPalette[idx];
-                table[i] = RasterOps::kOpaque | (static_cast<std::uint32_t>(e.peRed) << 16) |
-                           (static_cast<std::uint32_t>(e.peGreen) << 8) | e.peBlue;
+                WORD idx = Read<WORD>(tab, 2 * static_cast<size_t>(i));
+                if (idx < paletteCount)
+                {
+                    const PALETTEENTRY& e = pPalette[idx];
+                    table[i] = RasterOps::kOpaque | (static_cast<std::uint32_t>(e.peRed) << 16) |
+                               (static_cast<std::uint32_t>(e.peGreen) << 8) | e.peBlue;
+                }
             }
         }
-    }
-    else
-    {
-        int es = info.headerSize == 12 ? 3 : 4;
-        for (int i = 0; i < entries; ++i)
+        else
         {
-            const BYTE* e = tab + static_cast<size_t>(i * es);
-            table[i] = RasterOps::kOpaque | (static_cast<std::uint32_t>(e[2]) << 16) |
-                       (static_cast<std::uint32_t>(e[1]) << 8) | e[0];
+            int es = info.headerSize == 12 ? 3 : 4;
+            for (int i = 0; i < entries; ++i)
+            {
+                const BYTE* e = tab + static_cast<size_t>(i * es);
+                table[i] = RasterOps::kOpaque | (static_cast<std::uint32_t>(e[2]) << 16) |
+                           (static_cast<std::uint32_t>(e[1]) << 8) | e[0];
+            }
         }
-    }
-    QImage img(info.width, info.height, QImage::Format_RGB32);
-    if (img.isNull())
-        return false;
-    const BYTE* src = static_cast<const BYTE*>(bits);
-    if (info.compression == BI_RLE8 || info.compression == BI_RLE4)
-    {
-        img.fill(table[0]);
-        DecodeRle(src, CodedBytes(info, bitsBytes), info.compression == BI_RLE4, info.width, info.height, table, img);
-        out = img;
+        m_r = MaskChannel(info.masks[0]);
+        m_g = MaskChannel(info.masks[1]);
+        m_b = MaskChannel(info.masks[2]);
         return true;
     }
-    MaskChannel mr(info.masks[0]), mg(info.masks[1]), mb(info.masks[2]);
-    for (int row = 0; row < info.height; ++row)
+
+    bool IsRunLength() const { return info.compression == BI_RLE8 || info.compression == BI_RLE4; }
+
+    // Run-length codes into the rows rowOf gives, first filled with the
+    // first colour.
+    template <class RowOf> void DecodeRunLength(const RowOf& rowOf) const
     {
-        const BYTE* s = src + static_cast<size_t>(row) * static_cast<size_t>(info.stride);
-        int y = info.topDown ? row : info.height - 1 - row;
-        auto* d = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
+        DecodeRle(m_src, CodedBytes(info, m_bytes), info.compression == BI_RLE4, info.width, info.height, table, rowOf);
+    }
+
+    // The picture's row y (top row 0) of an uncompressed DIB, width pixels.
+    void Row(int y, std::uint32_t* d) const
+    {
+        const int stored = info.topDown ? y : info.height - 1 - y;
+        const BYTE* s = m_src + static_cast<size_t>(stored) * static_cast<size_t>(info.stride);
         switch (info.bitCount)
         {
         case 1:
@@ -324,8 +346,8 @@ bool ToImage(const void* header, const void* bits, size_t bitsBytes, QImage& out
             for (int x = 0; x < info.width; ++x)
             {
                 DWORD v = Read<WORD>(s, 2 * static_cast<size_t>(x));
-                d[x] = RasterOps::kOpaque | (static_cast<std::uint32_t>(mr.Get(v)) << 16) |
-                       (static_cast<std::uint32_t>(mg.Get(v)) << 8) | mb.Get(v);
+                d[x] = RasterOps::kOpaque | (static_cast<std::uint32_t>(m_r.Get(v)) << 16) |
+                       (static_cast<std::uint32_t>(m_g.Get(v)) << 8) | m_b.Get(v);
             }
             break;
         case 24:
@@ -341,11 +363,93 @@ bool ToImage(const void* header, const void* bits, size_t bitsBytes, QImage& out
                 for (int x = 0; x < info.width; ++x)
                 {
                     DWORD v = Read<DWORD>(s, 4 * static_cast<size_t>(x));
-                    d[x] = RasterOps::kOpaque | (static_cast<std::uint32_t>(mr.Get(v)) << 16) |
-                           (static_cast<std::uint32_t>(mg.Get(v)) << 8) | mb.Get(v);
+                    d[x] = RasterOps::kOpaque | (static_cast<std::uint32_t>(m_r.Get(v)) << 16) |
+                           (static_cast<std::uint32_t>(m_g.Get(v)) << 8) | m_b.Get(v);
                 }
             break;
         }
+    }
+
+    Info info;
+    std::uint32_t table[256];
+
+private:
+    const BYTE* m_src = nullptr;
+    size_t m_bytes = 0;
+    MaskChannel m_r{0}, m_g{0}, m_b{0};
+};
+
+} // namespace
+
+bool ToImage(const void* header, const void* bits, size_t bitsBytes, QImage& out, UINT usage,
+             const PALETTEENTRY* pPalette, int paletteCount)
+{
+    CRowDecoder decoder;
+    if (!decoder.Init(header, bits, bitsBytes, usage, pPalette, paletteCount))
+        return false;
+    QImage img(decoder.info.width, decoder.info.height, QImage::Format_RGB32);
+    if (img.isNull())
+        return false;
+    if (decoder.IsRunLength())
+    {
+        img.fill(decoder.table[0]);
+        decoder.DecodeRunLength([&](int y) { return reinterpret_cast<std::uint32_t*>(img.scanLine(y)); });
+    }
+    else
+        for (int y = 0; y < decoder.info.height; ++y)
+            decoder.Row(y, reinterpret_cast<std::uint32_t*>(img.scanLine(y)));
+    out = img;
+    return true;
+}
+
+bool ToImageSampled(const void* header, const void* bits, size_t bitsBytes, const std::vector<int>& cols,
+                    const std::vector<int>& rows, QImage& out, UINT usage, const PALETTEENTRY* pPalette,
+                    int paletteCount)
+{
+    CRowDecoder decoder;
+    if (cols.empty() || rows.empty() || !decoder.Init(header, bits, bitsBytes, usage, pPalette, paletteCount))
+        return false;
+    const int width = decoder.info.width, height = decoder.info.height;
+    for (int c : cols)
+        if (c < 0 || c >= width)
+            return false;
+    for (size_t j = 0; j < rows.size(); ++j)
+        if (rows[j] < 0 || rows[j] >= height || (j > 0 && rows[j] < rows[j - 1]))
+            return false;
+    QImage img(static_cast<int>(cols.size()), static_cast<int>(rows.size()), QImage::Format_RGB32);
+    if (img.isNull())
+        return false;
+    // Each picture row wanted, whole, once: the rows asked for are in order.
+    std::vector<int> wanted;
+    for (size_t j = 0; j < rows.size(); ++j)
+        if (j == 0 || rows[j] != rows[j - 1])
+            wanted.push_back(rows[j]);
+    std::vector<std::uint32_t> lines;
+    try
+    {
+        lines.resize(wanted.size() * static_cast<size_t>(width), decoder.table[0]);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    auto lineOf = [&](int y) -> std::uint32_t* {
+        auto it = std::lower_bound(wanted.begin(), wanted.end(), y);
+        if (it == wanted.end() || *it != y)
+            return nullptr;
+        return lines.data() + static_cast<size_t>(it - wanted.begin()) * static_cast<size_t>(width);
+    };
+    if (decoder.IsRunLength())
+        decoder.DecodeRunLength(lineOf);
+    else
+        for (int y : wanted)
+            decoder.Row(y, lineOf(y));
+    for (size_t j = 0; j < rows.size(); ++j)
+    {
+        const std::uint32_t* line = lineOf(rows[j]);
+        auto* d = reinterpret_cast<std::uint32_t*>(img.scanLine(static_cast<int>(j)));
+        for (size_t i = 0; i < cols.size(); ++i)
+            d[i] = line[cols[i]];
     }
     out = img;
     return true;

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <cstddef>
+#include <vector>
 
 namespace Dib
 {
@@ -67,6 +68,14 @@ bool RunLengthFits(const Info& info, size_t bitsBytes);
 // table holds 16-bit indices into pPalette (the default palette when null).
 bool ToImage(const void* header, const void* bits, size_t bitsBytes, QImage& out, UINT usage = DIB_RGB_COLORS,
              const PALETTEENTRY* pPalette = nullptr, int paletteCount = 0);
+// Only the pixels at the columns and rows given (top row 0), for a picture
+// drawn smaller or in part: out is cols.size() x rows.size(), its pixel
+// (i, j) the picture's (cols[i], rows[j]). Rows must not decrease; every
+// index must lie in the picture. Each row wanted is decoded once; run-length
+// codes are read through, keeping the rows wanted.
+bool ToImageSampled(const void* header, const void* bits, size_t bitsBytes, const std::vector<int>& cols,
+                    const std::vector<int>& rows, QImage& out, UINT usage = DIB_RGB_COLORS,
+                    const PALETTEENTRY* pPalette = nullptr, int paletteCount = 0);
 // A whole packed DIB (header, table, bits).
 bool PackedToImage(const void* packed, size_t bytes, QImage& out);
 

@@ -1,6 +1,9 @@
 #include "framework/jpeg/Jpeg.h"
 
+#include <algorithm>
+#include <climits>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,9 +91,10 @@ bool ReadParams(const void* data, size_t size, Params& params)
     return true;
 }
 
-bool ReadImage(const void* data, size_t size, BYTE* pixels, size_t bufferBytes, int padBytes)
+bool ReadRows(const void* data, size_t size, size_t maxWorkBytes, const std::function<bool(int, const BYTE*)>& onRow,
+              bool* pWorkShort)
 {
-    if (data == nullptr || pixels == nullptr || size < 4 || size > 0xFFFFFFFFu || padBytes < 0)
+    if (data == nullptr || size < 4 || size > 0xFFFFFFFFu || !onRow)
         return false;
     jpeg_decompress_struct cinfo;
     ErrorManager err;
@@ -100,11 +104,16 @@ bool ReadImage(const void* data, size_t size, BYTE* pixels, size_t bufferBytes, 
     InitErrors(err);
     if (setjmp(err.jump))
     {
+        if (pWorkShort != nullptr && err.pub.msg_code == JERR_NO_BACKING_STORE)
+            *pWorkShort = true;
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
     jpeg_create_decompress(&cinfo);
     cinfo.progress = &progress;
+    // Image-sized buffers beyond this are asked of a backing store, which
+    // this build does not have: the decoder stops with an error.
+    cinfo.mem->max_memory_to_use = static_cast<long>(std::min<size_t>(maxWorkBytes, LONG_MAX));
     jpeg_mem_src(&cinfo, static_cast<const unsigned char*>(data), static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
     if (!ParamsAcceptable(cinfo))
@@ -112,18 +121,19 @@ bool ReadImage(const void* data, size_t size, BYTE* pixels, size_t bufferBytes, 
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
-    size_t stride = static_cast<size_t>(cinfo.image_width) * 3 + static_cast<size_t>(padBytes);
-    if (bufferBytes / stride < cinfo.image_height)
-    {
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
     cinfo.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&cinfo);
+    // Freed with the decoder, also when an error jumps out.
+    JSAMPARRAY row =
+        (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, cinfo.output_width * 3, 1);
     while (cinfo.output_scanline < cinfo.output_height)
     {
-        JSAMPROW row = pixels + static_cast<size_t>(cinfo.output_scanline) * stride;
-        jpeg_read_scanlines(&cinfo, &row, 1);
+        const int y = static_cast<int>(cinfo.output_scanline);
+        if (jpeg_read_scanlines(&cinfo, row, 1) != 1 || !onRow(y, row[0]))
+        {
+            jpeg_destroy_decompress(&cinfo);
+            return false;
+        }
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);

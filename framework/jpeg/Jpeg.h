@@ -11,6 +11,7 @@
 #include "framework/core/Types.h"
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace Jpeg
@@ -30,11 +31,14 @@ constexpr long long kMaxPixels = 1ll << 27;
 // The frame header of a JPEG in memory; false when the bytes are no JPEG.
 bool ReadParams(const void* data, size_t size, Params& params);
 
-// Decodes the whole image as 24-bit rows (blue, green, red), top row first,
-// each followed by padBytes bytes left untouched: the caller's buffer holds
-// height * (width * 3 + padBytes) bytes. Grey JPEGs come out with equal
-// channels. False on any decoding error or a truncated image.
-bool ReadImage(const void* data, size_t size, BYTE* pixels, size_t bufferBytes, int padBytes);
+// Decodes the image row by row as 24-bit rows (blue, green, red), top row
+// first: onRow gets each row's number and bytes and returns false to stop,
+// which fails the reading. maxWorkBytes bounds the decoder's buffers that
+// grow with the image (a progressive stream keeps every coefficient until
+// its last scan): a stream that needs more is refused, with *pWorkShort set.
+// False on any decoding error, a truncated image or a refused row.
+bool ReadRows(const void* data, size_t size, size_t maxWorkBytes, const std::function<bool(int, const BYTE*)>& onRow,
+              bool* pWorkShort = nullptr);
 
 // Encodes width x height 24-bit rows (blue, green, red) as a baseline JPEG
 // of the quality given (1-100). stride is the distance between rows in bytes;

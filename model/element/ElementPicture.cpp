@@ -1,13 +1,12 @@
 // A picture frame's image: its bytes in the data block, the format in the
 // record, and what drawing needs decoded beside them (kind data, never
-// stored): a GIF's frames and animation, a PNG's pixels, and the mask of a
+// stored): a GIF's frames and animation, a PNG's size, and the mask of a
 // bitmap's transparent colour.
 #include "model/element/OlvoObject.h"
 
 #include "foundation/image/BitmapDC.h"
 #include "foundation/image/ImageFormat.h"
 #include "foundation/image/PictureDraw.h"
-#include "foundation/image/PngReader.h"
 #include "framework/gdi/Dib.h"
 #include "framework/win/Wnd.h"
 #include "model/element/GifAnimation.h"
@@ -89,10 +88,8 @@ void COlvoObject::BuildPictureKindData()
         break;
     }
     case PictureBoxProperty::ImagePng: {
-        // Kept also when the bytes do not decode, so that they are not tried
-        // again at every drawing.
+        // The pixels are decoded when drawn, at the size drawn (PictureDraw).
         auto* pPng = new CPngPicture();
-        pPng->dib = DecodePngBytes(pData, nSize);
         const CSize natural = GetImageSize(pData, nSize);
         pPng->nWidth = natural.cx;
         pPng->nHeight = natural.cy;

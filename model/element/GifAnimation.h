@@ -121,11 +121,11 @@ private:
     bool m_bTimerArmed = false;
 };
 
-// The decoded PNG of a picture frame.
+// A picture frame's PNG: its size. The pixels are decoded where they are
+// drawn, at most at the size drawn.
 class CPngPicture : public CPictureKindData
 {
 public:
-    CPackedDib dib;
     int nWidth = 0;
     int nHeight = 0;
 };

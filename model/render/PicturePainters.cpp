@@ -1,5 +1,5 @@
 // Picture frames (kind 16) and file icons (kind 21). A picture lays its
-// image into the body: a PNG from its decoded pixels, a bitmap with a
+// image into the body: a PNG without its turns, a bitmap with a
 // transparent colour through its mask, a GIF through its animation (which
 // runs by itself in the window it was painted in), anything else through
 // the picture drawer with its quarter turns. Transparent GIF frames are
@@ -201,11 +201,8 @@ void DrawPictureContents(const ElementPaint& p)
     const size_t nSize = pData != nullptr ? e.m_ObjectData.InherentDataSize : 0;
     CGifAnimation* pGif = e.GetGifAnimation();
     const bool bRasterScreen = IsDisplayDC(pDC) && !IsPrinterDC(pDC) && !IsPrintPreviewDC(pDC);
-    if (const CPngPicture* pPng = e.GetPngPicture())
-    {
-        if (!pPng->dib.empty())
-            DrawDIB(pDC, body, &trim, pPng->dib.data(), pPng->dib.size(), dwFlags, nZoom, SRCCOPY);
-    }
+    if (e.GetPngPicture() != nullptr)
+        DrawPngImage(pDC, body, &trim, pData, nSize, dwFlags, nZoom);
     else if (pGif != nullptr && bRasterScreen)
         DrawGifOnDisplay(p, *pGif, body, trim);
     else if (pGif != nullptr)

@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(JpegImageTest, GreyAndColourDecodeToBottomUpDibs)
 {
@@ -58,4 +64,29 @@ TEST(JpegImageTest, DamagedFilesGiveNoPicture)
     std::vector<BYTE> cut(jpeg.begin(), jpeg.begin() + static_cast<long>(data + (jpeg.size() - 2 - data) / 2));
     cut.insert(cut.end(), {0xFF, 0xD9});
     EXPECT_TRUE(DecodeJpegBytes(cut.data(), cut.size()).empty());
+}
+
+TEST(JpegImageTest, StreamCutShortTakesNoMemoryForRowsItNeverHad)
+{
+    // A frame header of 43024 x 1776 pixels (229 MB of rows) and a few bytes
+    // of image data ended by a marker.
+    std::ifstream in(std::string(TIVANE_SOURCE_DIR) + "/fuzz/corpus/JpegFuzz/frame_43024x1776_cut_by_marker.jpg",
+                     std::ios::binary);
+    const std::vector<BYTE> jpeg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(jpeg.size(), 361u);
+    // In a child, whose peak resident memory is the decoding's own.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        const bool empty = DecodeJpegBytes(jpeg.data(), jpeg.size()).empty();
+        getrusage(RUSAGE_SELF, &after);
+        _exit(!empty ? 2 : after.ru_maxrss - before.ru_maxrss > 64 * 1024 ? 3 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: a picture came out; 3: more than 64 MB were touched";
 }

@@ -4,6 +4,9 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -285,4 +288,153 @@ TEST(DibTest, SetDIBitsAndCreateDIBitmap)
     BITMAP bm;
     bmp.GetBitmap(&bm);
     EXPECT_EQ(bm.bmBitsPixel, 32);
+}
+
+namespace
+{
+// Every pixel its own colour, so that a pixel taken from the wrong place shows.
+BYTE NoiseByte(int x, int y, int k)
+{
+    return static_cast<BYTE>((static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 40503u) >> (8 * k));
+}
+
+PackedDib NoiseDib(int w, int h, int bits)
+{
+    const int entries = bits <= 8 ? 1 << bits : 0;
+    PackedDib d = MakeDib(w, h, bits, entries);
+    for (int i = 0; i < entries; ++i)
+    {
+        const RGBQUAD q{NoiseByte(i, 1, 0), NoiseByte(i, 2, 1), NoiseByte(i, 3, 2), 0};
+        std::memcpy(d.bytes.data() + 40 + 4 * static_cast<size_t>(i), &q, 4);
+    }
+    const int stride = Dib::Stride(w, bits);
+    for (int y = 0; y < std::abs(h); ++y)
+        for (int b = 0; b < stride; ++b)
+            d.Bits(entries)[static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(b)] =
+                NoiseByte(b, y, 0);
+    return d;
+}
+} // namespace
+
+TEST(DibTest, StretchedDibsLandAsTheWholePictureStretched)
+{
+    // The whole picture decoded and stretched from a bitmap is the reference:
+    // StretchDIBits takes only the pixels that land, and must take the same.
+    struct Picture
+    {
+        const char* name;
+        int w, h, bits;
+    };
+    const Picture pictures[] = {
+        {"24 bits bottom up", 37, 29, 24}, {"8 bits top down", 37, -29, 8}, {"4 bits", 37, 29, 4}, {"1 bit", 37, 29, 1},
+        {"16 bits", 37, 29, 16},           {"32 bits", 37, 29, 32},
+    };
+    struct Copy
+    {
+        const char* name;
+        int x, y, w, h;     // target
+        int sx, sy, sw, sh; // source, rows counted as StretchDIBits counts them
+        RECT clip;          // empty: none
+        int mode;
+    };
+    const Copy copies[] = {
+        {"same size", 2, 3, 37, 29, 0, 0, 37, 29, {}, COLORONCOLOR},
+        {"shrunk", 2, 3, 13, 11, 0, 0, 37, 29, {}, COLORONCOLOR},
+        {"enlarged", 0, 0, 70, 60, 0, 0, 37, 29, {}, COLORONCOLOR},
+        {"part of it", 1, 1, 20, 15, 5, 4, 20, 17, {}, COLORONCOLOR},
+        {"mirrored", 40, 3, -25, 20, 0, 0, 37, 29, {}, COLORONCOLOR},
+        {"upside down", 2, 50, 30, -40, 0, 0, 37, 29, {}, COLORONCOLOR},
+        {"clipped", 0, 0, 70, 60, 0, 0, 37, 29, {10, 12, 30, 25}, COLORONCOLOR},
+        {"half off the surface", 50, -10, 40, 40, 0, 0, 37, 29, {}, HALFTONE},
+        {"shrunk mixing pixels", 2, 3, 13, 11, 0, 0, 37, 29, {}, BLACKONWHITE},
+    };
+    for (const Picture& p : pictures)
+    {
+        SCOPED_TRACE(p.name);
+        PackedDib d = NoiseDib(p.w, p.h, p.bits);
+        const int entries = p.bits <= 8 ? 1 << p.bits : 0;
+        QImage whole;
+        ASSERT_TRUE(Dib::ToImage(d.Info(), d.Bits(entries), SIZE_MAX, whole));
+        for (const Copy& c : copies)
+        {
+            SCOPED_TRACE(c.name);
+            RasterFixture want(72, 64, RGB(9, 9, 9)), got(72, 64, RGB(9, 9, 9));
+            CBitmap picture;
+            ASSERT_TRUE(picture.CreateFromImage(whole));
+            CDC mem;
+            mem.CreateCompatibleDC(&want.dc);
+            CBitmap* pOld = mem.SelectObject(&picture);
+            for (CDC* pDC : {&want.dc, &got.dc})
+            {
+                pDC->SetStretchBltMode(c.mode);
+                if (c.clip.right > c.clip.left)
+                    pDC->IntersectClipRect(&c.clip);
+            }
+            // Bitmap rows count from the top; a bottom-up DIB's from its bottom.
+            const int top = p.h < 0 ? c.sy : std::abs(p.h) - c.sy - c.sh;
+            want.dc.StretchBlt(c.x, c.y, c.w, c.h, &mem, c.sx, top, c.sw, c.sh, SRCCOPY);
+            mem.SelectObject(pOld);
+            EXPECT_EQ(got.dc.StretchDIBits(c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh, d.Bits(entries), d.Info(),
+                                           DIB_RGB_COLORS, SRCCOPY),
+                      std::abs(p.h));
+            bool same = true;
+            for (int y = 0; y < 64 && same; ++y)
+                for (int x = 0; x < 72 && same; ++x)
+                    same = want.At(x, y) == got.At(x, y);
+            EXPECT_TRUE(same);
+        }
+    }
+}
+
+TEST(DibTest, LargeDibDrawnSmallDecodesOnlyThePixelsThatLand)
+{
+    // 11585 x 11585 in run-length codes, 94 bytes a row, in bands of 1000
+    // rows of four colours: 537 MB as a whole 32-bit image.
+    constexpr int kSide = 11585;
+    const COLORREF band[4] = {RGB(200, 30, 30), RGB(30, 200, 30), RGB(30, 30, 200), RGB(200, 200, 30)};
+    std::vector<BYTE> dib(40 + 16, 0);
+    auto* h = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
+    Dib::FillHeader(*h, kSide, kSide, 8);
+    h->biCompression = BI_RLE8;
+    h->biClrUsed = 4;
+    for (int i = 0; i < 4; ++i)
+    {
+        const RGBQUAD q{GetBValue(band[i]), GetGValue(band[i]), GetRValue(band[i]), 0};
+        std::memcpy(dib.data() + 40 + 4 * i, &q, 4);
+    }
+    for (int row = 0; row < kSide; ++row) // from the bottom
+    {
+        const BYTE value = static_cast<BYTE>((row / 1000) % 4);
+        for (int run = 0; run < 45; ++run)
+            dib.insert(dib.end(), {255, value});
+        dib.insert(dib.end(), {110, value, 0, 0});
+    }
+    h = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
+    h->biSizeImage = static_cast<DWORD>(dib.size() - 56);
+    // In a child, whose peak resident memory is the drawing's own.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        RasterFixture f(100, 100, RGB(9, 9, 9));
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        f.dc.SetStretchBltMode(COLORONCOLOR);
+        const int lines = f.dc.StretchDIBits(0, 0, 100, 100, 0, 0, kSide, kSide, dib.data() + 56,
+                                             reinterpret_cast<BITMAPINFO*>(dib.data()), DIB_RGB_COLORS, SRCCOPY);
+        getrusage(RUSAGE_SELF, &after);
+        if (lines != kSide)
+            _exit(2);
+        for (int y = 0; y < 100; ++y)
+        {
+            const int stored = kSide - 1 - static_cast<int>((2LL * y + 1) * kSide / 200);
+            if (f.At(37, y) != band[(stored / 1000) % 4])
+                _exit(3);
+        }
+        _exit(after.ru_maxrss - before.ru_maxrss > 64 * 1024 ? 4 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: refused; 3: wrong pixels; 4: more than 64 MB were touched";
 }
