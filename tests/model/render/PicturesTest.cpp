@@ -11,6 +11,7 @@
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/Metafiles.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/RunCommand.h"
 
 #include "framework/win/PaintDc.h"
 #include "framework/win/Wnd.h"
@@ -267,9 +268,8 @@ TEST_F(Pictures, FirstFrameOfATransparentGifOutsideTheScreenShowsTheBackground)
 // composed off-screen: the page is read back through poppler's pdftoppm.
 TEST_F(Pictures, TransparentGifOnAPrinterIsComposedOverWhatLiesBeneath)
 {
+    ASSERT_TRUE(ToolWorks("pdftoppm -v", "poppler-utils"));
     const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
-    if (pdftoppm.isEmpty())
-        GTEST_SKIP() << "pdftoppm is not installed";
     EnsureQtApp();
     RegisterFigurePainters();
     auto below = MakeFigure(ElementKind::Rectangle, RECT{0, 0, 100, 100}, CLR_NONE, RGB(0, 0, 220));
