@@ -269,11 +269,11 @@ protected:
 
     fs::path Out(const std::string& name) const { return scratch.Root() / name; }
 
-    // Another program's picture of the page (at any scale) has paper and
-    // figures where the raster export of the page has them; with bAllInk
-    // also its text and the marker's square (a fill recorded as an opaque
-    // text rectangle), so its whole ink lies where the raster's does.
-    void ExpectInkAsInRaster(const QImage& image, const QImage& page, bool bAllInk) const
+    // Another program's picture of the page (at any scale) has paper,
+    // figures, text and the marker's square (a solid fill) where the raster
+    // export of the page has them, so its whole ink lies where the raster's
+    // does.
+    void ExpectInkAsInRaster(const QImage& image, const QImage& page) const
     {
         ASSERT_FALSE(page.isNull());
         ASSERT_FALSE(image.isNull());
@@ -284,8 +284,6 @@ protected:
         EXPECT_TRUE(IsWhite(at(margin.x + 450, margin.y + 200))) << "below the filled box";
         EXPECT_TRUE(IsWhite(at(margin.x / 2, margin.y / 2))) << "the top margin";
         EXPECT_TRUE(IsWhite(at(size.cx - 10, size.cy - 10))) << "the paper's far corner";
-        if (!bAllInk)
-            return;
         EXPECT_TRUE(IsDark(at(margin.x + 10, margin.y + 10))) << "the marker's square";
         const QRect expected = InkBox(page);
         const QRect actual = InkBox(image);
@@ -460,14 +458,13 @@ TEST_F(PageExportTest, RasterExportsReadAlikeByPillowAndQt)
 }
 
 // Another player of the enhanced metafile: Inkscape draws the picture of the
-// header's frame, the page's paper, with the figures where the raster export
-// has them, and reads the text as recorded, Japanese included (and no stray
-// characters from records without any). A line of text standing apart lies
-// where ours does; the rest of its text drawing differs from GDI's and our
-// player's, so the page's text ink is left to our own player's tests: it
-// joins consecutive lines into one block laid out by its own line height, and
-// draws no opaque rectangle of a record without characters (the paper, the
-// marker's square).
+// header's frame, the page's paper, with the figures and the marker's square
+// (a solid fill) where the raster export has them, and reads the text as
+// recorded, Japanese included (and no stray characters). A line of text
+// standing apart lies where ours does; the rest of its text drawing differs
+// from GDI's and our player's (it joins consecutive lines into one block laid
+// out by its own line height), so the page's text ink is left to our own
+// player's tests.
 TEST_F(PageExportTest, EnhancedMetafileRenderedByInkscape)
 {
     ASSERT_TRUE(ToolWorks("test -x /usr/bin/inkscape", "inkscape"));
@@ -503,7 +500,7 @@ TEST_F(PageExportTest, EnhancedMetafileRenderedByInkscape)
     EXPECT_NEAR(static_cast<double>(image.width()) / image.height(), frameRatio, frameRatio * 0.01);
 
     const QImage page = ReadRgb(raster);
-    ExpectInkAsInRaster(image, page, false);
+    ExpectInkAsInRaster(image, page);
 
     // A line standing apart from other text lies where the raster has it.
     const double sx = static_cast<double>(image.width()) / page.width();
@@ -548,7 +545,7 @@ TEST_F(PageExportTest, PdfRenderedByPoppler)
     const double ratio = static_cast<double>(size.cx) / size.cy;
     EXPECT_NEAR(static_cast<double>(image.width()) / image.height(), ratio, ratio * 0.01);
 
-    ExpectInkAsInRaster(image, ReadRgb(raster), true);
+    ExpectInkAsInRaster(image, ReadRgb(raster));
 }
 
 // LibreOffice, the common reader of both, shows the exported page whole: the
@@ -584,6 +581,28 @@ TEST_F(PageExportTest, LibreOfficeShowsTheExportedPageWhole)
     }
     {
         SCOPED_TRACE("the presentation");
+        // The slide's picture: its frame is the paper drawn, at whatever
+        // zoom the display gave the recording.
+        const fs::path media = Out("lo-deck-page.emf");
+        std::string output;
+        ASSERT_TRUE(RunCommand("/usr/bin/python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+                               "open(sys.argv[2], 'wb').write(z.read(sorted(n for n in z.namelist() "
+                               "if n.startswith('ppt/media/'))[0]))\" " +
+                                   Quoted(pptx) + " " + Quoted(media) + " 2>&1",
+                               output))
+            << output;
+        HENHMETAFILE hemf = GetEnhMetaFile(media.c_str());
+        ASSERT_NE(hemf, nullptr);
+        ENHMETAHEADER header{};
+        GetEnhMetaFileHeader(hemf, sizeof(header), &header);
+        DeleteEnhMetaFile(hemf);
+        const CRect frame = EnhMetaFileFrameInPixels(header);
+        // (A pen may reach a pixel past the paper.)
+        EXPECT_NEAR(frame.left, header.rclBounds.left, 1);
+        EXPECT_NEAR(frame.top, header.rclBounds.top, 1);
+        EXPECT_NEAR(frame.right, header.rclBounds.right + 1, 1);
+        EXPECT_NEAR(frame.bottom, header.rclBounds.bottom + 1, 1);
+
         const QImage slide = ReadRgb(out / "lo-deck.png");
         ASSERT_FALSE(slide.isNull());
         // The picture's place on the slide, in the slide picture's pixels.
