@@ -10,8 +10,16 @@ PACKAGES=(
     libqrencode-dev # only the QR benchmark's yardstick
     zlib1g-dev libpng-dev libgd-dev libjpeg62-turbo-dev
     libfreetype-dev libfontconfig-dev fontconfig fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2
+    # Independent readers of the images, metafiles, PDF and presentations an
+    # export writes. The tests run them and fail when one cannot work, so
+    # each comes with what it needs to draw, recommended or not: libwmf
+    # draws no text, and so nothing, without its fonts; LibreOffice converts
+    # headless with its drawing and presentation parts.
     poppler-utils
-    python3-pil libwmf-bin inkscape # independent readers of the images and metafiles an export writes
+    python3-pil
+    libwmf-bin fonts-urw-base35
+    inkscape
+    libreoffice-draw libreoffice-impress
     libgsf-1-dev
     libzip-dev # the zip container of PowerPoint presentations
     python3-olefile libole-storage-lite-perl # independent compound-file reader and writer for the storage tests

@@ -60,8 +60,8 @@ bool SaveBytes(const char* pszPath, const void* pData, size_t nSize, CString* ps
 
 // The page as an enhanced metafile at the zoom, drawn for the screen; null
 // when nothing could be recorded.
-// With bPageFrame the picture frame is the page's paper (0.01 mm of the
-// form x 11.8), else what was drawn.
+// With bPageFrame the picture frame is the paper at the zoom, else the
+// bounds of what was drawn.
 HENHMETAFILE RecordPage(COlvoDoc& doc, int nPage, int nZoom, const PageDrawFunction& draw, bool bPageFrame = false)
 {
     COlvoPage* pPage = doc.GetPage(nPage);
@@ -72,12 +72,7 @@ HENHMETAFILE RecordPage(COlvoDoc& doc, int nPage, int nZoom, const PageDrawFunct
     CString strName = LoadProgramString(128);
     std::string description(strName.GetString());
     description.append(2, '\0');
-    RECT rcFrame{0, 0, 0, 0};
-    if (bPageFrame)
-    {
-        const FormData& form = pPage->GetForm()->Form;
-        rcFrame = RECT{0, 0, MulDiv(form.Width, 118, 10), MulDiv(form.Height, 118, 10)};
-    }
+    const RECT rcFrame = ScreenPixelFrame(px.nPaperWidth, px.nPaperHeight);
     CMetaFileDC dc;
     if (!dc.CreateEnhanced(nullptr, nullptr, bPageFrame ? &rcFrame : nullptr, description.c_str()))
         return nullptr;

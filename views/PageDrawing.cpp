@@ -541,8 +541,8 @@ HENHMETAFILE RenderPageToEnhMetafile(COlvoDoc& doc, int nPage, int nZoom)
     COlvoPage* pPage = doc.GetPage(nPage);
     if (pPage == nullptr || pPage->GetForm() == nullptr || nZoom <= 0)
         return nullptr;
-    const FormData& f = pPage->GetForm()->Form;
-    const RECT frame{0, 0, MulDiv(f.Width, 118, 10), MulDiv(f.Height, 118, 10)};
+    const PagePixels px = CPageDrawing::MeasurePage(*pPage, nZoom);
+    const RECT frame = ScreenPixelFrame(px.nPaperWidth, px.nPaperHeight);
     std::string description = AfxGetAppName() != nullptr ? AfxGetAppName() : "";
     description += ' ';
     description += pPage->GetTheme();
@@ -552,7 +552,6 @@ HENHMETAFILE RenderPageToEnhMetafile(COlvoDoc& doc, int nPage, int nZoom)
     CMetaFileDC mf;
     if (!mf.CreateEnhanced(&screen, nullptr, &frame, description.c_str()))
         return nullptr;
-    const PagePixels px = CPageDrawing::MeasurePage(*pPage, nZoom);
     mf.SetWindowOrg(-px.nLeft, -px.nTop);
     const RECT paper{0, 0, px.nPaperWidth, px.nPaperHeight};
     CPageDrawing(&doc).DrawPaper(&mf, *pPage, &paper, nZoom, DrawFlag::ClipboardBitmap, true);

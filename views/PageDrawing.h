@@ -99,7 +99,8 @@ private:
 // The page of the document as an enhanced metafile at the display's export
 // zoom (null when it cannot be recorded); the caller deletes it.
 HENHMETAFILE RenderPageToEnhMetafile(COlvoDoc& doc, int nPage);
-// The same at a given zoom, with the picture frame of the page's form.
+// The same at a given zoom. The picture frame is the paper drawn, so a
+// reader that fits the picture somewhere shows the whole page.
 HENHMETAFILE RenderPageToEnhMetafile(COlvoDoc& doc, int nPage, int nZoom);
 // The zoom RenderPageToEnhMetafile records at: the display's size against
 // 1024 x 768 at 112 %.

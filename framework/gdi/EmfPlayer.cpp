@@ -3,6 +3,7 @@
 #include "framework/core/CodePage.h"
 #include "framework/gdi/Dib.h"
 #include "framework/gdi/EmfRecorder.h"
+#include "framework/gdi/PenGeometry.h"
 #include "framework/gdi/RasterOps.h"
 #include "framework/gdi/Rasterizer.h"
 
@@ -1107,11 +1108,28 @@ bool CEmfPlayback::PlayObjectRecord(const BYTE* rec, size_t size, DWORD type)
         EMRCREATEPEN c;
         if (!Read(rec, size, c))
             return true;
+        const double s = (LengthX() + LengthY()) / 2;
+        const int style = static_cast<int>(c.lopn.lopnStyle & PS_STYLE_MASK);
+        const COLORREF color = c.lopn.lopnColor & 0xFFFFFF;
         int w = c.lopn.lopnWidth.x;
         if (w > 0)
-            w = std::max(1, FixedPoint(w * (LengthX() + LengthY()) / 2));
+            w = std::max(1, FixedPoint(w * s));
         auto pen = std::make_unique<CPen>();
-        if (pen->CreatePen(static_cast<int>(c.lopn.lopnStyle & PS_STYLE_MASK), w, c.lopn.lopnColor & 0xFFFFFF))
+        bool made = false;
+        CPen thin;
+        if (c.lopn.lopnWidth.x == 1 && w > 1 && thin.CreatePen(style, 1, color))
+        {
+            // A one-pixel pen drawn wider keeps its dashes: the recorded
+            // pattern, scaled with the picture, on a pen of the scaled
+            // width (a styled pen made that wide would draw solid).
+            std::vector<DWORD> lengths;
+            for (double d : PenGeometry::DashPattern(PenOf(thin.m_hObject), 1))
+                lengths.push_back(static_cast<DWORD>(std::max(1, FixedPoint(d * s))));
+            const LOGBRUSH lb{BS_SOLID, color, 0};
+            made = !lengths.empty() && pen->CreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT | PS_JOIN_MITER, w,
+                                                      &lb, static_cast<int>(lengths.size()), lengths.data());
+        }
+        if (made || pen->CreatePen(style, w, color))
             Store(c.ihPen, std::move(pen));
         return true;
     }

@@ -107,6 +107,14 @@ void CEmfRecorder::Select(DWORD ih)
     m_w.Add(r);
 }
 
+void CEmfRecorder::PutPenAside()
+{
+    if (m_penAside)
+        return;
+    Select(ENHMETA_STOCK_OBJECT | NULL_PEN);
+    m_penAside = true;
+}
+
 void CEmfRecorder::Delete(DWORD ih)
 {
     if (ih == 0)
@@ -188,6 +196,11 @@ void CEmfRecorder::Sync(const CDCState& st, bool bPen, bool bBrush, int penWidth
         m_w.Add(r);
         m_brushOrg = st.brushOrg;
     }
+    if (bPen && m_penAside && st.pen.Get() == m_pen.Get() && penWidth == m_penWidth)
+    {
+        Select(m_hPen);
+        m_penAside = false;
+    }
     if (bPen && (st.pen.Get() != m_pen.Get() || penWidth != m_penWidth))
     {
         PenData* p = PenOf(st.pen.Get());
@@ -223,6 +236,7 @@ void CEmfRecorder::Sync(const CDCState& st, bool bPen, bool bBrush, int penWidth
         m_hPen = ih;
         m_pen = st.pen;
         m_penWidth = penWidth;
+        m_penAside = false;
     }
     if (bBrush && st.brush.Get() != m_brush.Get())
     {
@@ -302,27 +316,20 @@ void CEmfRecorder::FillRegion(const CRegionData& rgn, HBRUSH hBrush, int rop2, c
         return;
     std::vector<BYTE> data = CEmfWriter::RegionData(rgn.Rects());
     RECT bounds = rgn.Bounds();
+    // The brush is selected even where the record names it: some readers
+    // fill a region with the selected brush whatever the record says.
+    CDCState s = st;
+    s.brush = CGdiRef(hBrush);
     if (rop2 != 0)
-    {
-        CDCState s = st;
         s.rop2 = rop2;
-        s.brush = CGdiRef(hBrush);
-        Sync(s, false, true, 1);
-        CEmfRecord r(Emr::PAINTRGN);
-        r.Put(bounds).Put(static_cast<DWORD>(data.size())).PutBytes(data.data(), data.size());
-        m_w.Add(r);
-    }
-    else
-    {
-        Sync(st, false, false, 1);
-        bool selected = hBrush == m_brush.Get() && m_hBrush != 0;
-        DWORD ih = selected ? m_hBrush : BrushRecord(hBrush, st);
-        CEmfRecord r(Emr::FILLRGN);
-        r.Put(bounds).Put(static_cast<DWORD>(data.size())).Put(ih).PutBytes(data.data(), data.size());
-        m_w.Add(r);
-        if (!selected)
-            Delete(ih);
-    }
+    Sync(s, false, true, 1);
+    PutPenAside();
+    CEmfRecord r(rop2 != 0 ? Emr::PAINTRGN : Emr::FILLRGN);
+    r.Put(bounds).Put(static_cast<DWORD>(data.size()));
+    if (rop2 == 0)
+        r.Put(m_hBrush);
+    r.PutBytes(data.data(), data.size());
+    m_w.Add(r);
     m_w.AddBounds(bounds);
 }
 
@@ -483,30 +490,47 @@ void CEmfRecorder::DrawText(const CDeviceText& text, const CDCState& st)
             pts.push_back(POINT{static_cast<LONG>(std::lround(p.x())), static_cast<LONG>(std::lround(p.y()))});
         counts.push_back(static_cast<int>(poly.size()));
     }
-    if (pts.empty())
+    if (!pts.empty())
+        FillPolygons(pts, counts, PointsBox(pts, 0), text.color, st);
+}
+
+void CEmfRecorder::FillRect(const RECT& rc, COLORREF color, const CDCState& st)
+{
+    if (rc.left >= rc.right || rc.top >= rc.bottom)
         return;
-    // Drawn with no outline and a brush of the text's colour, in the
-    // winding fill mode; the context's own objects come back afterwards.
+    FillPolygons(
+        {POINT{rc.left, rc.top}, POINT{rc.right, rc.top}, POINT{rc.right, rc.bottom}, POINT{rc.left, rc.bottom}}, {4},
+        rc, color, st);
+}
+
+void CEmfRecorder::FillPolygons(const std::vector<POINT>& pts, const std::vector<int>& counts, const RECT& box,
+                                COLORREF color, const CDCState& st)
+{
+    // Drawn with no outline and a brush of the colour, in the winding fill
+    // mode; the context's own objects come back afterwards.
     CDCState s = st;
     s.polyFillMode = WINDING;
     s.rop2 = R2_COPYPEN;
     Sync(s, false, false, 1);
-    CEmfRecord sel(Emr::SELECTOBJECT);
-    sel.Put(ENHMETA_STOCK_OBJECT | NULL_PEN);
-    m_w.Add(sel);
-    CBrush brush(text.color);
+    PutPenAside();
+    CBrush brush(color);
     DWORD ih = BrushRecord(brush.m_hObject, s);
     Select(ih);
     bool b16 = Fits16(pts);
-    RECT box = PointsBox(pts, 0);
-    CEmfRecord r(b16 ? Emr::POLYPOLYGON16 : Emr::POLYPOLYGON);
-    r.Put(box).Put(static_cast<DWORD>(counts.size())).Put(static_cast<DWORD>(pts.size()));
-    for (int c : counts)
-        r.Put(static_cast<DWORD>(c));
+    CEmfRecord r(counts.size() > 1 ? (b16 ? Emr::POLYPOLYGON16 : Emr::POLYPOLYGON)
+                                   : (b16 ? Emr::POLYGON16 : Emr::POLYGON));
+    r.Put(box);
+    if (counts.size() > 1)
+    {
+        r.Put(static_cast<DWORD>(counts.size())).Put(static_cast<DWORD>(pts.size()));
+        for (int c : counts)
+            r.Put(static_cast<DWORD>(c));
+    }
+    else
+        r.Put(static_cast<DWORD>(pts.size()));
     PutPoints(r, pts, b16);
     m_w.Add(r);
     m_w.AddBounds(box);
-    Select(m_hPen != 0 ? m_hPen : (ENHMETA_STOCK_OBJECT | BLACK_PEN));
     Select(m_hBrush != 0 ? m_hBrush : (ENHMETA_STOCK_OBJECT | WHITE_BRUSH));
     Delete(ih);
 }
@@ -547,8 +571,6 @@ void CEmfRecorder::Text(const CDCState& st, POINT ref, UINT options, const RECT*
     CEmfRecord r(Emr::EXTTEXTOUTW);
     r.PutBytes(reinterpret_cast<const BYTE*>(&t) + sizeof(EMR), sizeof(t) - sizeof(EMR));
     r.PutBytes(w.data(), w.size() * 2).Pad();
-    if (w.empty())
-        r.Put(DWORD{0}); // readers that take no count as "up to a zero" find one at once
     for (int v : wideDx)
         r.Put(static_cast<LONG>(v));
     m_w.Add(r);

@@ -49,9 +49,13 @@ public:
     COLORREF SetPixel(int x, int y, COLORREF c, const CDCState& st) override;
     // Text that reaches the device as outlines: recorded as filled polygons.
     void DrawText(const CDeviceText& text, const CDCState& st) override;
+    // A rectangle (device pixels, right and bottom exclusive) painted in a
+    // colour, as a bare polygon: every reader fills one, where some skip
+    // the opaque rectangle of a text record without characters.
+    void FillRect(const RECT& rc, COLORREF color, const CDCState& st);
 
-    // Text as an ExtTextOutW record, from code page 932 bytes and one
-    // advance a byte: reference point, rectangle and advances in device
+    // Text as an ExtTextOutW record, from code page 932 bytes (at least
+    // one) and one advance a byte: reference point, rectangle and advances in device
     // pixels, the font's height already scaled to them.
     void Text(const CDCState& st, POINT ref, UINT options, const RECT* pRect, const char* s, int n, const int* dx,
               LONG fontHeight, const RECT& bounds);
@@ -64,9 +68,17 @@ public:
 private:
     void Sync(const CDCState& st, bool bPen, bool bBrush, int penWidth);
     void SyncClip(const CDCState& st);
+    // Polygons (counts points each, inside box) filled in a colour
+    // without an outline.
+    void FillPolygons(const std::vector<POINT>& pts, const std::vector<int>& counts, const RECT& box, COLORREF color,
+                      const CDCState& st);
     void SyncDword(DWORD type, DWORD value, DWORD& last);
     DWORD BrushRecord(HBRUSH hBrush, const CDCState& st);
     void Select(DWORD ih);
+    // Some readers outline a filled region or polygon with the selected pen;
+    // the null pen is selected for fills, and the context's pen again when
+    // a primitive draws with it.
+    void PutPenAside();
     void Delete(DWORD ih);
 
     CEmfWriter m_w;
@@ -78,6 +90,7 @@ private:
     CGdiRef m_pen;
     int m_penWidth = -1;
     DWORD m_hPen = 0;
+    bool m_penAside = false;
     CGdiRef m_brush;
     DWORD m_hBrush = 0;
     CGdiRef m_font;

@@ -1,6 +1,7 @@
 #include "framework/gdi/MetaFileDC.h"
 
 #include "framework/core/CodePage.h"
+#include "framework/core/MulDiv.h"
 #include "framework/gdi/EmfRecorder.h"
 #include "framework/gdi/WmfConverter.h"
 
@@ -10,6 +11,15 @@
 #include <cstring>
 
 IMPLEMENT_DYNAMIC(CMetaFileDC, CDC)
+
+RECT ScreenPixelFrame(int cx, int cy)
+{
+    // The recording's header gives the screen one resolution for both axes.
+    CDC screen;
+    screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    const int dpi = std::max(1, screen.GetDeviceCaps(LOGPIXELSX));
+    return RECT{0, 0, MulDiv(cx, 2540, dpi), MulDiv(cy, 2540, dpi)};
+}
 
 BOOL CMetaFileDC::CreateEnhanced(CDC*, LPCSTR lpszFileName, LPCRECT lpBounds, LPCSTR lpszDescription)
 {
@@ -112,16 +122,23 @@ BOOL CMetaFileDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR
         return FALSE;
     int n = lpszString != nullptr ? static_cast<int>(nCount) : 0;
     UINT options = lpRect != nullptr ? nOptions & (ETO_OPAQUE | ETO_CLIPPED) : 0;
-    if (n == 0 && options == 0)
-        return TRUE;
     const CDCState& st = State();
+    if (n == 0)
+    {
+        // A background rectangle alone (a fill of a solid colour) is
+        // recorded as a filled rectangle: other readers skip text records
+        // without characters.
+        if (options & ETO_OPAQUE)
+            rec->FillRect(st.MapRect(*lpRect), st.bkColor, st);
+        return TRUE;
+    }
     POINT ref = (st.textAlign & TA_UPDATECP) ? st.curPos : POINT{x, y};
-    int width = n > 0 ? CDC::OutputText(x, y, 0, nullptr, lpszString, n, lpDxWidths, false) : 0;
+    int width = CDC::OutputText(x, y, 0, nullptr, lpszString, n, lpDxWidths, false);
 
     // Advances in device pixels, from running sums so that rounding does
     // not drift; given ones, or the font's when a character extra applies.
     std::vector<int> dx;
-    if (n > 0 && (lpDxWidths != nullptr || st.textCharacterExtra != 0))
+    if (lpDxWidths != nullptr || st.textCharacterExtra != 0)
     {
         std::vector<int> logical(static_cast<size_t>(n), 0);
         for (int i = 0; i < n;)
@@ -172,9 +189,7 @@ BOOL CMetaFileDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR
     else if (st.textAlign & TA_BOTTOM)
         top -= h;
     RECT bounds{left, top, left + std::max(1, w), top + std::max(1, h)};
-    if (n == 0)
-        bounds = drect;
-    else if (options & ETO_OPAQUE)
+    if (options & ETO_OPAQUE)
         bounds = RECT{std::min(bounds.left, drect.left), std::min(bounds.top, drect.top),
                       std::max(bounds.right, drect.right), std::max(bounds.bottom, drect.bottom)};
     rec->Text(st, dref, options, lpRect != nullptr ? &drect : nullptr, lpszString, n, dx.empty() ? nullptr : dx.data(),

@@ -58,3 +58,9 @@ private:
     RECT m_frame{0, 0, 0, 0};
     std::u16string m_description;
 };
+
+// The picture frame (hundredths of a millimetre) of cx by cy pixels of the
+// screen, the reference every recording is made on: given to
+// CreateEnhanced, it encloses exactly what was drawn there, so every reader
+// scales the whole of it into the place it gives the picture.
+RECT ScreenPixelFrame(int cx, int cy);

@@ -171,22 +171,6 @@ std::vector<BYTE> MakeContents(const Fixture& f)
 
 // ---- outside tools
 
-bool Have(const std::string& probe)
-{
-    std::string out;
-    return RunCommand(probe + " 2>/dev/null", out);
-}
-
-std::string RunScript(const fs::path& folder, const std::string& interpreter, const std::string& script,
-                      const std::string& args)
-{
-    const fs::path scriptPath = folder / "script";
-    std::ofstream(scriptPath) << script;
-    std::string out;
-    EXPECT_TRUE(RunCommand(interpreter + " '" + scriptPath.string() + "' " + args + " 2>&1", out)) << out;
-    return out;
-}
-
 // Puts the bytes of the first file as the stream "Contents" of a new
 // compound file at the second.
 const char kStorageLiteWriter[] = R"(use strict;
@@ -241,8 +225,7 @@ protected:
 
 TEST_F(TvxFileTest, HandBuiltDocumentOpensWithItsElementsAndLinks)
 {
-    if (!Have("perl -MOLE::Storage_Lite -e 1"))
-        GTEST_SKIP() << "libole-storage-lite-perl is not installed";
+    ASSERT_TRUE(ToolWorks("perl -MOLE::Storage_Lite -e 1", "libole-storage-lite-perl"));
     struct Case
     {
         const char* label;
@@ -299,8 +282,7 @@ TEST_F(TvxFileTest, HandBuiltDocumentOpensWithItsElementsAndLinks)
 
 TEST_F(TvxFileTest, DamagedHandBuiltDocumentsFailWithTheirKind)
 {
-    if (!Have("perl -MOLE::Storage_Lite -e 1"))
-        GTEST_SKIP() << "libole-storage-lite-perl is not installed";
+    ASSERT_TRUE(ToolWorks("perl -MOLE::Storage_Lite -e 1", "libole-storage-lite-perl"));
     struct Case
     {
         const char* label;
@@ -330,8 +312,7 @@ TEST_F(TvxFileTest, DamagedHandBuiltDocumentsFailWithTheirKind)
 
 TEST_F(TvxFileTest, SavedDocumentOpensInOlefileWithContentsAndSummary)
 {
-    if (!Have(Python() + " -c 'import olefile'"))
-        GTEST_SKIP() << "python3-olefile is not installed";
+    ASSERT_TRUE(ToolWorks(Python() + " -c 'import olefile'", "python3-olefile"));
     const fs::path tvx = Root() / "saved.tvx";
     // Closing deletes the document, as the framework does.
     auto* pDoc = new COlvoDoc;

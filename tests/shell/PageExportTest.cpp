@@ -1,8 +1,10 @@
 #include "shell/PageExport.h"
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
+#include "foundation/draw/PageBackground.h"
 #include "foundation/files/TempFiles.h"
 #include "foundation/image/BitmapDC.h"
+#include "foundation/office/PptxWriter.h"
 #include "framework/core/Color.h"
 #include "framework/core/MessageBoxCore.h"
 #include "framework/core/MulDiv.h"
@@ -145,11 +147,6 @@ std::string SvgText(const std::string& svg)
     return text;
 }
 
-bool HasTool(const char* pszPath)
-{
-    return access(pszPath, X_OK) == 0;
-}
-
 // Pillow's reading of an image: its format, mode, width and height, the box
 // of its ink (left top right bottom, right and bottom exclusive), then the
 // RGB of each point given as x y pairs after the file.
@@ -171,6 +168,72 @@ bool IsDark(QRgb rgb)
 bool IsWhite(QRgb rgb)
 {
     return qRed(rgb) > 224 && qGreen(rgb) > 224 && qBlue(rgb) > 224;
+}
+
+// A black edge along the paper's sides, over the page and the marker: it
+// shows where another program puts the picture's paper.
+void DrawPageMarkerAndEdge(CDC& dc, COlvoDoc& doc, int nPage, int nZoom, const RECT& rcPage)
+{
+    DrawPageAndMarker(dc, doc, nPage, nZoom, rcPage);
+    const CPoint org = dc.GetWindowOrg();
+    const RECT paper{org.x, org.y, org.x + rcPage.right, org.y + rcPage.bottom};
+    const int n = std::max(3, 6 * nZoom / 100);
+    CBrush black(RGB(0, 0, 0));
+    CBrush* pOldBrush = dc.SelectObject(&black);
+    dc.Rectangle(paper.left, paper.top, paper.right, paper.top + n);
+    dc.Rectangle(paper.left, paper.bottom - n, paper.right, paper.bottom);
+    dc.Rectangle(paper.left, paper.top, paper.left + n, paper.bottom);
+    dc.Rectangle(paper.right - n, paper.top, paper.right, paper.bottom);
+    dc.SelectObject(pOldBrush);
+}
+
+// Colours another reader must show: a pale page (a fill of the whole paper)
+// and a gradient from blue to white in the filled box (bands of colour).
+void ColourExportDocument(COlvoDoc& doc)
+{
+    PageModeData* pForm = doc.GetPageFormAt(0);
+    pForm->Form.Background = PageBackgroundFill;
+    pForm->Form.BackgroundProperty.Fill = BackgroundFill{RGB(255, 236, 190), RGB(255, 236, 190), 1};
+    for (COlvoObject* p = doc.GetFirstObjectOf(0); p != nullptr; p = p->GetNext())
+        if (p->GetKind() == ElementKind::Rectangle)
+        {
+            p->m_ObjectData.DiagramStyle.Background = RGB(0, 60, 200);
+            p->m_ObjectData.Property.Figure.SubColorCount = 1;
+            p->m_ObjectData.Property.Figure.SubColor0 = RGB(255, 255, 255);
+            p->m_ObjectData.Property.Figure.GradationEffect = 1;
+        }
+}
+
+// The cells of a grid of kCells x kCells over two pictures of one size whose
+// mean colours differ by more than 40 in a channel: text drawn in another
+// face, or seams a smoothing reader leaves between bands, change a cell a
+// little; a fill left out or in another colour, or outlined, much.
+constexpr int kCells = 32;
+int DifferingCells(const QImage& a, const QImage& b)
+{
+    int differ = 0;
+    for (int cy = 0; cy < kCells; ++cy)
+        for (int cx = 0; cx < kCells; ++cx)
+        {
+            const QRect cell(QPoint(a.width() * cx / kCells, a.height() * cy / kCells),
+                             QPoint(a.width() * (cx + 1) / kCells - 1, a.height() * (cy + 1) / kCells - 1));
+            long long sum[2][3] = {};
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    for (int i = 0; i < 2; ++i)
+                    {
+                        const QRgb p = (i == 0 ? a : b).pixel(x, y);
+                        sum[i][0] += qRed(p);
+                        sum[i][1] += qGreen(p);
+                        sum[i][2] += qBlue(p);
+                    }
+            const long long n = static_cast<long long>(cell.width()) * cell.height();
+            bool bDiffers = false;
+            for (int c = 0; c < 3; ++c)
+                bDiffers = bDiffers || std::abs(sum[0][c] - sum[1][c]) > 40 * n;
+            differ += bDiffers ? 1 : 0;
+        }
+    return differ;
 }
 } // namespace
 
@@ -206,11 +269,11 @@ protected:
 
     fs::path Out(const std::string& name) const { return scratch.Root() / name; }
 
-    // Another program's picture of the page (at any scale) has paper and
-    // figures where the raster export of the page has them; with bAllInk
-    // also its text and the marker's square (a fill recorded as an opaque
-    // text rectangle), so its whole ink lies where the raster's does.
-    void ExpectInkAsInRaster(const QImage& image, const QImage& page, bool bAllInk) const
+    // Another program's picture of the page (at any scale) has paper,
+    // figures, text and the marker's square (a solid fill) where the raster
+    // export of the page has them, so its whole ink lies where the raster's
+    // does.
+    void ExpectInkAsInRaster(const QImage& image, const QImage& page) const
     {
         ASSERT_FALSE(page.isNull());
         ASSERT_FALSE(image.isNull());
@@ -221,8 +284,6 @@ protected:
         EXPECT_TRUE(IsWhite(at(margin.x + 450, margin.y + 200))) << "below the filled box";
         EXPECT_TRUE(IsWhite(at(margin.x / 2, margin.y / 2))) << "the top margin";
         EXPECT_TRUE(IsWhite(at(size.cx - 10, size.cy - 10))) << "the paper's far corner";
-        if (!bAllInk)
-            return;
         EXPECT_TRUE(IsDark(at(margin.x + 10, margin.y + 10))) << "the marker's square";
         const QRect expected = InkBox(page);
         const QRect actual = InkBox(image);
@@ -306,8 +367,7 @@ TEST_F(PageExportTest, EnhancedMetafilePlaysBackAtZoom112)
 
 TEST_F(PageExportTest, PdfKeepsTextAsText)
 {
-    if (!fs::exists("/usr/bin/pdftotext"))
-        GTEST_SKIP() << "poppler's pdftotext is not installed";
+    ASSERT_TRUE(ToolWorks("/usr/bin/pdftotext -v", "poppler-utils"));
     const fs::path path = Out("p.pdf");
     CString strError;
     ASSERT_TRUE(ExportPageToFile(doc, 0, path.c_str(), DrawMarkerAndJapanese, &strError)) << strError.GetString();
@@ -328,9 +388,7 @@ TEST_F(PageExportTest, PdfKeepsTextAsText)
 // ink get a small margin.
 TEST_F(PageExportTest, RasterExportsReadAlikeByPillowAndQt)
 {
-    std::string ignored;
-    if (!HasTool("/usr/bin/python3") || !RunCommand("/usr/bin/python3 -c 'import PIL' 2>/dev/null", ignored))
-        GTEST_SKIP() << "Python's Pillow is not installed";
+    ASSERT_TRUE(ToolWorks("/usr/bin/python3 -c 'import PIL'", "python3-pil"));
     const fs::path probe = Out("probe.py");
     std::ofstream(probe) << kPillowProbe;
     struct Case
@@ -400,18 +458,16 @@ TEST_F(PageExportTest, RasterExportsReadAlikeByPillowAndQt)
 }
 
 // Another player of the enhanced metafile: Inkscape draws the picture of the
-// header's frame, the page's paper, with the figures where the raster export
-// has them, and reads the text as recorded, Japanese included (and no stray
-// characters from records without any). A line of text standing apart lies
-// where ours does; the rest of its text drawing differs from GDI's and our
-// player's, so the page's text ink is left to our own player's tests: it
-// joins consecutive lines into one block laid out by its own line height, and
-// draws no opaque rectangle of a record without characters (the paper, the
-// marker's square).
+// header's frame, the page's paper, with the figures and the marker's square
+// (a solid fill) where the raster export has them, and reads the text as
+// recorded, Japanese included (and no stray characters). A line of text
+// standing apart lies where ours does; the rest of its text drawing differs
+// from GDI's and our player's (it joins consecutive lines into one block laid
+// out by its own line height), so the page's text ink is left to our own
+// player's tests.
 TEST_F(PageExportTest, EnhancedMetafileRenderedByInkscape)
 {
-    if (!HasTool("/usr/bin/inkscape"))
-        GTEST_SKIP() << "inkscape is not installed";
+    ASSERT_TRUE(ToolWorks("test -x /usr/bin/inkscape", "inkscape"));
     const fs::path emf = Out("i.emf");
     const fs::path png = Out("i.png");
     const fs::path raster = Out("i-raster.png");
@@ -444,7 +500,7 @@ TEST_F(PageExportTest, EnhancedMetafileRenderedByInkscape)
     EXPECT_NEAR(static_cast<double>(image.width()) / image.height(), frameRatio, frameRatio * 0.01);
 
     const QImage page = ReadRgb(raster);
-    ExpectInkAsInRaster(image, page, false);
+    ExpectInkAsInRaster(image, page);
 
     // A line standing apart from other text lies where the raster has it.
     const double sx = static_cast<double>(image.width()) / page.width();
@@ -474,8 +530,7 @@ TEST_F(PageExportTest, EnhancedMetafileRenderedByInkscape)
 // raster export has it.
 TEST_F(PageExportTest, PdfRenderedByPoppler)
 {
-    if (!HasTool("/usr/bin/pdftoppm"))
-        GTEST_SKIP() << "poppler's pdftoppm is not installed";
+    ASSERT_TRUE(ToolWorks("/usr/bin/pdftoppm -v", "poppler-utils"));
     const fs::path pdf = Out("r.pdf");
     const fs::path raster = Out("r-raster.png");
     CString strError;
@@ -490,7 +545,79 @@ TEST_F(PageExportTest, PdfRenderedByPoppler)
     const double ratio = static_cast<double>(size.cx) / size.cy;
     EXPECT_NEAR(static_cast<double>(image.width()) / image.height(), ratio, ratio * 0.01);
 
-    ExpectInkAsInRaster(image, ReadRgb(raster), true);
+    ExpectInkAsInRaster(image, ReadRgb(raster));
+}
+
+// LibreOffice, the common reader of both, shows the exported page whole: the
+// ".emf" with its page fill and gradient bands as our own picture of the
+// page has them, and each slide of the ".pptx" with the whole page fitted
+// and centred on it, whatever zoom the display gave the recording.
+TEST_F(PageExportTest, LibreOfficeShowsTheExportedPageWhole)
+{
+    ColourExportDocument(doc);
+    const fs::path emf = Out("lo-page.emf");
+    const fs::path pptx = Out("lo-deck.pptx");
+    const fs::path raster = Out("lo-raster.png");
+    CString strError;
+    for (const fs::path& path : {emf, pptx, raster})
+        ASSERT_TRUE(ExportPageToFile(doc, 0, path.c_str(), DrawPageMarkerAndEdge, &strError)) << strError.GetString();
+    const fs::path out = Out("libreoffice");
+    ASSERT_TRUE(ConvertWithLibreOffice({emf, pptx}, "png", out));
+    const QImage page = ReadRgb(raster);
+    ASSERT_FALSE(page.isNull());
+
+    {
+        SCOPED_TRACE("the enhanced metafile");
+        // The edge marks the paper; inside it the picture is ours.
+        const QImage image = ReadRgb(out / "lo-page.png");
+        ASSERT_FALSE(image.isNull());
+        const QRect paper = InkBox(image);
+        ASSERT_FALSE(paper.isNull()) << "nothing drawn";
+        const double ratio = static_cast<double>(size.cx) / size.cy;
+        EXPECT_NEAR(static_cast<double>(paper.width()) / paper.height(), ratio, ratio * 0.01);
+        const QImage drawn = image.copy(paper).scaled(page.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // A line of text in another face may tip a cell or two.
+        EXPECT_LE(DifferingCells(drawn, page), 3) << "of " << kCells * kCells;
+    }
+    {
+        SCOPED_TRACE("the presentation");
+        // The slide's picture: its frame is the paper drawn, at whatever
+        // zoom the display gave the recording.
+        const fs::path media = Out("lo-deck-page.emf");
+        std::string output;
+        ASSERT_TRUE(RunCommand("/usr/bin/python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+                               "open(sys.argv[2], 'wb').write(z.read(sorted(n for n in z.namelist() "
+                               "if n.startswith('ppt/media/'))[0]))\" " +
+                                   Quoted(pptx) + " " + Quoted(media) + " 2>&1",
+                               output))
+            << output;
+        HENHMETAFILE hemf = GetEnhMetaFile(media.c_str());
+        ASSERT_NE(hemf, nullptr);
+        ENHMETAHEADER header{};
+        GetEnhMetaFileHeader(hemf, sizeof(header), &header);
+        DeleteEnhMetaFile(hemf);
+        const CRect frame = EnhMetaFileFrameInPixels(header);
+        // (A pen may reach a pixel past the paper.)
+        EXPECT_NEAR(frame.left, header.rclBounds.left, 1);
+        EXPECT_NEAR(frame.top, header.rclBounds.top, 1);
+        EXPECT_NEAR(frame.right, header.rclBounds.right + 1, 1);
+        EXPECT_NEAR(frame.bottom, header.rclBounds.bottom + 1, 1);
+
+        const QImage slide = ReadRgb(out / "lo-deck.png");
+        ASSERT_FALSE(slide.isNull());
+        // The picture's place on the slide, in the slide picture's pixels.
+        const CPptxPlacement place =
+            FitPictureOnSlide(CPptxWriter::kDefaultSlideWidth, CPptxWriter::kDefaultSlideHeight, size.cx, size.cy);
+        const double sx = static_cast<double>(slide.width()) / CPptxWriter::kDefaultSlideWidth;
+        const double sy = static_cast<double>(slide.height()) / CPptxWriter::kDefaultSlideHeight;
+        const QRect ink = InkBox(slide);
+        ASSERT_FALSE(ink.isNull()) << "nothing drawn";
+        const double slack = 0.01 * slide.width();
+        EXPECT_NEAR(ink.left(), place.x * sx, slack);
+        EXPECT_NEAR(ink.top(), place.y * sy, slack);
+        EXPECT_NEAR(ink.right() + 1, (place.x + place.cx) * sx, slack);
+        EXPECT_NEAR(ink.bottom() + 1, (place.y + place.cy) * sy, slack);
+    }
 }
 
 TEST_F(PageExportTest, TemplateImportsAsTheSamePage)
@@ -564,8 +691,7 @@ TEST_F(PageExportTest, FailuresExplainAndWriteNothing)
 
 TEST_F(PageExportTest, PowerPointHoldsEveryPageAsAPicture)
 {
-    if (!fs::exists("/usr/bin/python3"))
-        GTEST_SKIP() << "python3 is not installed";
+    ASSERT_TRUE(ToolWorks("/usr/bin/python3 -c 'import zipfile'", "python3"));
     // ".ppt" is written as ".pptx"; both hold a slide per page.
     for (const char* pszName : {"deck.pptx", "old.ppt"})
     {

@@ -28,7 +28,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -193,16 +192,17 @@ TEST_F(WmfExportTest, OtherReadersDrawThePage)
     {
         const char* name;
         const char* tool;
+        const char* package;
         std::string (*command)(const fs::path& in, const fs::path& out, const fs::path& home, SIZE size);
     };
     const Reader readers[] = {
-        {"libwmf", "/usr/bin/wmf2gd",
+        {"libwmf", "/usr/bin/wmf2gd", "libwmf-bin",
          [](const fs::path& in, const fs::path& out, const fs::path&, SIZE size) {
              return "/usr/bin/wmf2gd --maxwidth=" + std::to_string(size.cx) +
                     " --maxheight=" + std::to_string(size.cy) + " --maxpect -t png -o " + Quoted(out) + " " +
                     Quoted(in) + " 2>&1";
          }},
-        {"inkscape", "/usr/bin/inkscape",
+        {"inkscape", "/usr/bin/inkscape", "inkscape",
          [](const fs::path& in, const fs::path& out, const fs::path& home, SIZE size) {
              return "HOME=" + Quoted(home) + " timeout 120 /usr/bin/inkscape " + Quoted(in) +
                     " --export-type=png --export-width=" + std::to_string(size.cx) +
@@ -210,7 +210,8 @@ TEST_F(WmfExportTest, OtherReadersDrawThePage)
                     " 2>&1";
          }},
     };
-    int ran = 0;
+    for (const Reader& r : readers)
+        ASSERT_TRUE(ToolWorks(std::string("test -x ") + r.tool, r.package));
     for (const char* stem : {"doc", "sample"})
     {
         COlvoDoc sample;
@@ -224,8 +225,6 @@ TEST_F(WmfExportTest, OtherReadersDrawThePage)
         for (const Reader& r : readers)
         {
             SCOPED_TRACE(std::string(stem) + " by " + r.name);
-            if (access(r.tool, X_OK) != 0)
-                continue;
             // Inkscape copies a face name's bytes into its SVG as they are,
             // so a Japanese one (code page 932, as the sample's fonts have)
             // breaks its XML and it never finishes.
@@ -236,14 +235,14 @@ TEST_F(WmfExportTest, OtherReadersDrawThePage)
             fs::create_directories(home);
             std::string output;
             RunCommand(r.command(wmf, out, home, size), output);
+            // What the reader said tells why it drew nothing or the wrong
+            // thing (missing fonts, say).
+            SCOPED_TRACE(output);
             const QImage image = ReadRgb(out);
-            ASSERT_FALSE(image.isNull()) << output;
+            ASSERT_FALSE(image.isNull());
             ExpectLikeTheRaster(image, 0.02);
-            ++ran;
         }
     }
-    if (ran == 0)
-        GTEST_SKIP() << "neither libwmf's wmf2gd nor inkscape is installed";
 }
 
 TEST_F(WmfExportTest, UnwritablePlaceFailsWithAReason)

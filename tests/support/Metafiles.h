@@ -23,10 +23,7 @@ inline std::vector<BYTE> ReadMetafileFixture(const std::string& name)
 // The frame, in .01 mm, of a w x h pixel page at the screen's resolution.
 inline RECT ScreenPageFrame(int w, int h)
 {
-    CDC screen;
-    screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-    const int dpi = screen.GetDeviceCaps(LOGPIXELSX);
-    return RECT{0, 0, MulDiv(w, 2540, dpi), MulDiv(h, 2540, dpi)};
+    return ScreenPixelFrame(w, h);
 }
 
 // What draw draws, recorded on an enhanced-metafile context with the frame

@@ -1,9 +1,16 @@
-// Running the outside tools the tests check our files with.
+// Running the outside tools the tests check our files with. Every one of
+// them is installed by scripts/install-deps.sh; a test that needs one fails,
+// with the reason, when it is missing or cannot work: a check skipped or
+// passed without the tool would hide a broken install.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 // Runs a shell command and gives what it printed; false when it failed.
 inline bool RunCommand(const std::string& command, std::string& output)
@@ -23,4 +30,65 @@ inline bool RunCommand(const std::string& command, std::string& output)
 inline std::string Python()
 {
     return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+}
+
+// Whether an outside tool works here: the probe (a command that runs it, or
+// loads the module) succeeds. The failure names the Debian package that
+// brings it and what the probe printed.
+//     ASSERT_TRUE(ToolWorks("/usr/bin/pdftoppm -v", "poppler-utils"));
+inline ::testing::AssertionResult ToolWorks(const std::string& probe, const char* package)
+{
+    std::string output;
+    if (RunCommand(probe + " 2>&1", output))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the outside reader does not work: `" << probe << "` failed (package "
+                                         << package << ", installed by scripts/install-deps.sh): " << output;
+}
+
+// Writes a script into the folder and runs it with the interpreter and the
+// arguments (quoted already); what it printed, stderr too. A failure of the
+// script fails the test.
+inline std::string RunScript(const std::filesystem::path& folder, const std::string& interpreter,
+                             const std::string& script, const std::string& args)
+{
+    const std::filesystem::path scriptPath = folder / "script";
+    FILE* f = fopen(scriptPath.c_str(), "w");
+    if (f != nullptr)
+    {
+        fwrite(script.data(), 1, script.size(), f);
+        fclose(f);
+    }
+    std::string out;
+    EXPECT_TRUE(RunCommand(interpreter + " '" + scriptPath.string() + "' " + args + " 2>&1", out)) << out;
+    return out;
+}
+
+// LibreOffice converts the files into outDir, each to <stem>.<format>, in one
+// start of the program (it takes seconds to start). It runs as on a fresh
+// machine: HOME and its profile are new folders under outDir. False, with
+// what it printed, when it failed or left a file unconverted.
+inline ::testing::AssertionResult ConvertWithLibreOffice(const std::vector<std::filesystem::path>& files,
+                                                         const std::string& format, const std::filesystem::path& outDir)
+{
+    const char* soffice = "/usr/bin/soffice";
+    if (access(soffice, X_OK) != 0)
+        return ::testing::AssertionFailure() << soffice
+                                             << " is missing (packages libreoffice-draw and libreoffice-impress, "
+                                                "installed by scripts/install-deps.sh)";
+    std::filesystem::create_directories(outDir / "home");
+    std::string command = "HOME='" + (outDir / "home").string() + "' timeout 300 " + soffice +
+                          " -env:UserInstallation=file://" + (outDir / "profile").string() +
+                          " --headless --norestore --convert-to " + format + " --outdir '" + outDir.string() + "'";
+    for (const std::filesystem::path& f : files)
+        command += " '" + f.string() + "'";
+    std::string output;
+    const bool bRan = RunCommand(command + " 2>&1", output);
+    for (const std::filesystem::path& f : files)
+    {
+        const std::filesystem::path out = outDir / f.stem().concat("." + format);
+        if (!bRan || !std::filesystem::exists(out))
+            return ::testing::AssertionFailure()
+                   << "LibreOffice did not convert " << f << " to " << format << ": " << output;
+    }
+    return ::testing::AssertionSuccess();
 }

@@ -315,26 +315,33 @@ TEST_F(PageDrawingTest, MetafilePlaysBackAsTheRasterPage)
     AddPageView(0, RECT{150, 20, 260, 90}, 1);
     PlainForm(1);
     Add(1, MakeFigure(Ellipse, RECT{0, 0, 270, 168}, kInk, RGB(255, 160, 160), 1));
+    // The picture frame is the paper drawn, at every zoom the display may
+    // give the recording: a reader fitting the frame somewhere shows the
+    // whole page and nothing beyond it.
+    for (int nZoom : {50, 87, 100, 157, 210})
+    {
+        SCOPED_TRACE(nZoom);
+        HENHMETAFILE h = RenderPageToEnhMetafile(Doc(), 0, nZoom);
+        ASSERT_NE(h, nullptr);
+        ENHMETAHEADER header{};
+        ASSERT_NE(GetEnhMetaFileHeader(h, sizeof header, &header), 0u);
+        DeleteEnhMetaFile(h);
+        const PagePixels px = CPageDrawing::MeasurePage(Page(0), nZoom);
+        EXPECT_EQ(EnhMetaFileFrameInPixels(header), CRect(0, 0, px.nPaperWidth, px.nPaperHeight));
+    }
+
+    // Played at its frame's own size, one metafile unit to a pixel.
     HENHMETAFILE hmf = RenderPageToEnhMetafile(Doc(), 0, 100);
     ASSERT_NE(hmf, nullptr);
     ENHMETAHEADER header{};
     ASSERT_NE(GetEnhMetaFileHeader(hmf, sizeof header, &header), 0u);
-    EXPECT_EQ(header.rclFrame.right, 11800); // width * 118 / 10
-    EXPECT_EQ(header.rclFrame.bottom, 8260);
-
-    // Played at its frame's own size, one metafile unit to a pixel; the
-    // frame (the page's form times 118 / 10 hundredths of a millimetre) is
-    // larger than the page drawn at 100 %, and stays white round it.
-    const PagePixels px = CPageDrawing::MeasurePage(Page(0), 100);
     const CRect frame = EnhMetaFileFrameInPixels(header);
-    ASSERT_GE(frame.Width(), px.nPaperWidth);
-    ASSERT_GE(frame.Height(), px.nPaperHeight);
     RasterFixture played(frame.Width(), frame.Height(), RGB(255, 255, 255));
     const RECT rc{0, 0, frame.Width(), frame.Height()};
     EXPECT_TRUE(PlayEnhMetaFile(&played.dc, hmf, &rc));
     DeleteEnhMetaFile(hmf);
     const QImage raster = Paper(0, 100);
-    const QImage fromEmf = played.Pixels().copy(0, 0, px.nPaperWidth, px.nPaperHeight);
+    const QImage fromEmf = played.Pixels();
     ASSERT_EQ(raster.size(), fromEmf.size());
     int differ = 0;
     for (int y = 0; y < raster.height(); ++y)

@@ -5,6 +5,7 @@
 // and compared with the screen pixels scaled up.
 #include "tests/support/GdiTestSupport.h"
 #include "tests/support/GuiApp.h"
+#include "tests/support/RunCommand.h"
 
 #include <QPdfWriter>
 #include <QPrinter>
@@ -305,8 +306,7 @@ const PenCase kPens[] = {
 // give or take what walking pixels rather than length makes on a curve.
 TEST(DcPageStyleTest, CosmeticDashesKeepTheScreenLengths)
 {
-    if (Pdftoppm().isEmpty())
-        GTEST_SKIP() << "poppler-utils are not installed";
+    ASSERT_TRUE(ToolWorks("pdftoppm -v", "poppler-utils"));
     std::vector<Scene> scenes;
     std::vector<QImage> screens;
     for (const PenCase& pc : kPens)
@@ -390,8 +390,7 @@ const HatchCase kHatches[] = {
 // on the background colour in opaque mode, scaled to the page.
 TEST(DcPageStyleTest, HatchesKeepTheScreenSpacing)
 {
-    if (Pdftoppm().isEmpty())
-        GTEST_SKIP() << "poppler-utils are not installed";
+    ASSERT_TRUE(ToolWorks("pdftoppm -v", "poppler-utils"));
     std::vector<Scene> scenes;
     std::vector<QImage> screens;
     for (const HatchCase& hc : kHatches)

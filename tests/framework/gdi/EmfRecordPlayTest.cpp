@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -267,7 +268,7 @@ TEST(EmfRecordPlay, TextIsRecordedAsTextAndPlaysTheSame)
     RasterFixture scratch(W, H);
     RECT rc{0, 0, W, H};
     EnumEnhMetaFile(&scratch.dc, h, CountTextRecords, reinterpret_cast<LPARAM>(counts), &rc);
-    EXPECT_GE(counts[0], 3); // the fill, TextOut and the DrawText lines
+    EXPECT_GE(counts[0], 3); // TextOut and the DrawText lines
     EXPECT_EQ(counts[1], 0); // no outlines
     EXPECT_EQ(counts[2], 0); // UTF-16 only
     RasterFixture played(W, H);
@@ -283,7 +284,6 @@ struct TextRecord
 {
     std::u16string text;
     std::vector<int> dx;
-    bool zeroAfter = false; // a zero unit follows the string inside the record
 };
 
 std::vector<TextRecord> TextRecordsOf(HENHMETAFILE h, DWORD type)
@@ -305,8 +305,6 @@ std::vector<TextRecord> TextRecordsOf(HENHMETAFILE h, DWORD type)
             TextRecord r;
             r.text.resize(t.nChars);
             std::memcpy(r.text.data(), bits.data() + at + t.offString, t.nChars * 2);
-            const size_t end = t.offString + 2 * static_cast<size_t>(t.nChars);
-            r.zeroAfter = end + 2 <= e.nSize && bits[at + end] == 0 && bits[at + end + 1] == 0;
             if (t.offDx != 0)
             {
                 r.dx.resize(t.nChars);
@@ -377,15 +375,148 @@ TEST(EmfRecordPlay, JapaneseTextIsRecordedInUtf16AndPlaysTheSame)
         ASSERT_NE(h, nullptr);
         EXPECT_TRUE(TextRecordsOf(h, Emr::EXTTEXTOUTA).empty());
         const std::vector<TextRecord> texts = TextRecordsOf(h, Emr::EXTTEXTOUTW);
-        ASSERT_EQ(texts.size(), 2u); // the fill and the line
-        EXPECT_TRUE(texts[0].text.empty());
-        EXPECT_TRUE(texts[0].zeroAfter) << "readers that read an empty string up to a zero";
-        EXPECT_TRUE(texts[1].text == c.text) << texts[1].text.size() << " units";
-        EXPECT_EQ(texts[1].dx, c.wideDx);
+        ASSERT_EQ(texts.size(), 1u); // the line; the fill is no text
+        EXPECT_TRUE(texts[0].text == c.text) << texts[0].text.size() << " units";
+        EXPECT_EQ(texts[0].dx, c.wideDx);
         RasterFixture played(W, H);
         const RECT rc{0, 0, W, H};
         ASSERT_TRUE(PlayEnhMetaFile(&played.dc, h, &rc));
         EXPECT_GT(DifferingPixels(played.Pixels(), RasterFixture(W, H).Pixels()), 20) << "nothing drawn";
+        EXPECT_EQ(DifferingPixels(direct, played), 0);
+        DeleteEnhMetaFile(h);
+    }
+}
+
+namespace
+{
+// Fills of a solid colour as a page draws them: the paper (an opaque text
+// rectangle without characters), the bands of a gradient (brushes never
+// selected into the context) and an edge; with bUnscaled also a region and
+// a rectangle (a region and a pen's width are device pixels, which a
+// mapping does not scale as playback does).
+void DrawFills(CDC& dc, bool bUnscaled)
+{
+    dc.FillSolidRect(0, 0, W, H, RGB(255, 236, 190));
+    CBrush yellow(RGB(240, 220, 0));
+    CBrush* old = dc.SelectObject(&yellow);
+    for (int i = 0; i < 16; ++i)
+    {
+        CBrush band(RGB(0, 15 * i, 200));
+        const RECT r{10 + 5 * i, 10, 15 + 5 * i, 60};
+        dc.FillRect(&r, &band);
+    }
+    CBrush red(RGB(200, 0, 0));
+    const RECT edge{5, 70, 150, 110};
+    dc.FrameRect(&edge, &red);
+    if (bUnscaled)
+    {
+        CRgn rgn;
+        rgn.CreateEllipticRgn(100, 10, 150, 60);
+        CBrush blue(RGB(0, 0, 255));
+        dc.FillRgn(&rgn, &blue);
+        dc.Rectangle(20, 80, 60, 100); // with the context's own brush again
+    }
+    dc.FillSolidRect(70, 80, 20, 20, RGB(0, 0, 0));
+    dc.SelectObject(old);
+}
+
+// What a reader that keeps to the selected objects sees of the fills: it
+// fills a region with the selected brush and outlines it with the selected
+// pen.
+struct FillRecords
+{
+    std::set<DWORD> brushes, pens; // handles made as such
+    DWORD selected = ENHMETA_STOCK_OBJECT | WHITE_BRUSH;
+    DWORD selectedPen = ENHMETA_STOCK_OBJECT | BLACK_PEN;
+    int regionFills = 0;
+    int regionFillsByAnotherBrush = 0; // the record names a brush not selected
+    int regionFillsOutlined = 0;       // a pen other than the null pen is selected
+    int emptyTexts = 0;                // text records without characters
+};
+
+int ReadFillRecords(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM data)
+{
+    auto* r = reinterpret_cast<FillRecords*>(data);
+    auto dword = [&](size_t i) { return rec->dParm[i]; };
+    switch (rec->iType)
+    {
+    case Emr::CREATEBRUSHINDIRECT:
+    case Emr::CREATEDIBPATTERNBRUSHPT:
+        r->brushes.insert(dword(0));
+        break;
+    case Emr::CREATEPEN:
+    case Emr::EXTCREATEPEN:
+        r->pens.insert(dword(0));
+        break;
+    case Emr::SELECTOBJECT: {
+        const DWORD ih = dword(0), stock = ih & ~ENHMETA_STOCK_OBJECT;
+        const bool bStock = (ih & ENHMETA_STOCK_OBJECT) != 0;
+        if (r->brushes.count(ih) != 0 || (bStock && stock <= NULL_BRUSH))
+            r->selected = ih;
+        if (r->pens.count(ih) != 0 || (bStock && stock >= WHITE_PEN && stock <= NULL_PEN))
+            r->selectedPen = ih;
+        break;
+    }
+    case Emr::DELETEOBJECT:
+        r->brushes.erase(dword(0));
+        r->pens.erase(dword(0));
+        break;
+    case Emr::FILLRGN: {
+        EMRFILLRGN f;
+        std::memcpy(&f, rec, sizeof(f));
+        ++r->regionFills;
+        r->regionFillsByAnotherBrush += f.ihBrush != r->selected ? 1 : 0;
+        r->regionFillsOutlined += r->selectedPen != (ENHMETA_STOCK_OBJECT | NULL_PEN) ? 1 : 0;
+        break;
+    }
+    case Emr::EXTTEXTOUTW: {
+        EMREXTTEXTOUT t;
+        std::memcpy(&t, rec, sizeof(t));
+        r->emptyTexts += t.nChars == 0 ? 1 : 0;
+        break;
+    }
+    default:
+        break;
+    }
+    return 1;
+}
+} // namespace
+
+// Other readers fill a region with the selected brush whatever the record
+// names, outline it with the selected pen, and skip text records without
+// characters: the fills are written so that they show as filled, and play
+// here as they draw directly.
+TEST(EmfRecordPlay, FillsAreWrittenAsEveryReaderDrawsThem)
+{
+    struct Case
+    {
+        const char* name;
+        int nScale;
+    };
+    for (const Case& c : {Case{"as recorded", 1}, Case{"three times the size", 3}})
+    {
+        SCOPED_TRACE(c.name);
+        const bool bUnscaled = c.nScale == 1;
+        HENHMETAFILE h = Record([&](CDC& dc) { DrawFills(dc, bUnscaled); }, true);
+        ASSERT_NE(h, nullptr);
+        FillRecords records;
+        RasterFixture scratch(W, H);
+        const RECT rc{0, 0, W, H};
+        EnumEnhMetaFile(&scratch.dc, h, ReadFillRecords, reinterpret_cast<LPARAM>(&records), &rc);
+        EXPECT_GE(records.regionFills, 17); // the bands and the edge
+        EXPECT_EQ(records.regionFillsByAnotherBrush, 0);
+        EXPECT_EQ(records.regionFillsOutlined, 0);
+        EXPECT_EQ(records.emptyTexts, 0);
+
+        RasterFixture direct(W * c.nScale, H * c.nScale);
+        direct.dc.SetMapMode(MM_ANISOTROPIC);
+        direct.dc.SetWindowExt(1, 1);
+        direct.dc.SetViewportExt(c.nScale, c.nScale);
+        DrawFills(direct.dc, bUnscaled);
+        direct.dc.SetMapMode(MM_TEXT);
+        RasterFixture played(W * c.nScale, H * c.nScale, RGB(0, 0, 0));
+        const RECT all{0, 0, W * c.nScale, H * c.nScale};
+        ASSERT_TRUE(PlayEnhMetaFile(&played.dc, h, &all));
         EXPECT_EQ(DifferingPixels(direct, played), 0);
         DeleteEnhMetaFile(h);
     }

@@ -63,27 +63,16 @@ std::string Hex(const std::string& s)
     return out;
 }
 
-bool HaveOlefile()
+::testing::AssertionResult OlefileWorks()
 {
-    std::string out;
-    return RunCommand(Python() + " -c 'import olefile' 2>/dev/null", out);
+    return ToolWorks(Python() + " -c 'import olefile'", "python3-olefile");
 }
 
-bool HaveStorageLite()
-{
-    std::string out;
-    return RunCommand("perl -MOLE::Storage_Lite -e 1 2>/dev/null", out);
-}
-
-// Writes a script beside the file and runs it with the file as argument.
+// Runs the script with the file as its argument.
 std::string RunScript(const fs::path& folder, const std::string& interpreter, const std::string& script,
                       const fs::path& file)
 {
-    const fs::path scriptPath = folder / "script";
-    std::ofstream(scriptPath) << script;
-    std::string out;
-    EXPECT_TRUE(RunCommand(interpreter + " '" + scriptPath.string() + "' '" + file.string() + "' 2>&1", out)) << out;
-    return out;
+    return ::RunScript(folder, interpreter, script, "'" + file.string() + "'");
 }
 
 // Lists every stream of the file as "path hexbytes" and every storage as
@@ -204,8 +193,7 @@ TEST_F(StorageTest, WrittenTreeAndPropertySetsReadBack)
 
 TEST_F(StorageTest, OlefileReadsWhatWeWrite)
 {
-    if (!HaveOlefile())
-        GTEST_SKIP() << "python3-olefile is not installed";
+    ASSERT_TRUE(OlefileWorks());
     WriteSample(File());
     const std::string out = RunScript(m_scratch.Root(), Python(), kOlefileDump, File());
     EXPECT_EQ(out.rfind("root \n", 0), 0u) << "no class id: " << out.substr(0, 100);
@@ -255,14 +243,12 @@ std::string StorageLiteBig()
 
 TEST_F(StorageTest, FileMadeByAnIndependentWriterOpensAndSurvivesOurSave)
 {
-    if (!HaveStorageLite())
-        GTEST_SKIP() << "libole-storage-lite-perl is not installed";
+    ASSERT_TRUE(ToolWorks("perl -MOLE::Storage_Lite -e 1", "libole-storage-lite-perl"));
     RunScript(m_scratch.Root(), "perl", kStorageLiteWriter, File());
     ASSERT_TRUE(StgIsStorageFile(File().c_str()));
 
-    std::string oleBefore;
-    if (HaveOlefile())
-        oleBefore = RunScript(m_scratch.Root(), Python(), kOlefileDump, File());
+    ASSERT_TRUE(OlefileWorks());
+    const std::string oleBefore = RunScript(m_scratch.Root(), Python(), kOlefileDump, File());
     {
         CRootStorage root;
         CFileException fe;
@@ -288,13 +274,11 @@ TEST_F(StorageTest, FileMadeByAnIndependentWriterOpensAndSurvivesOurSave)
     std::vector<BYTE> bytes;
     ASSERT_TRUE(again.ReadStream("Contents", bytes));
     EXPECT_EQ(Text(bytes), "Olvo changed");
-    if (!oleBefore.empty())
-    {
-        std::string expected = oleBefore;
-        const std::string from = "stream Contents " + Hex("Olvo from perl");
-        expected.replace(expected.find(from), from.size(), "stream Contents " + Hex("Olvo changed"));
-        EXPECT_EQ(RunScript(m_scratch.Root(), Python(), kOlefileDump, File()), expected);
-    }
+    std::string expected = oleBefore;
+    const std::string from = "stream Contents " + Hex("Olvo from perl");
+    ASSERT_NE(expected.find(from), std::string::npos) << oleBefore;
+    expected.replace(expected.find(from), from.size(), "stream Contents " + Hex("Olvo changed"));
+    EXPECT_EQ(RunScript(m_scratch.Root(), Python(), kOlefileDump, File()), expected);
 }
 
 TEST_F(StorageTest, UntouchedSubStorageSurvivesOpenAndCommitByteForByte)

@@ -12,6 +12,7 @@
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/Metafiles.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/RunCommand.h"
 
 #include "framework/win/PaintDc.h"
 #include "framework/win/Wnd.h"
@@ -298,9 +299,8 @@ QImage PrintAndRead(const QString& pdftoppm, const std::vector<COlvoObject*>& el
 // in the list. The frame around the hole stays red.
 TEST_F(Pictures, TransparentGifOnAPrinterIsComposedOverWhatLiesBeneath)
 {
+    ASSERT_TRUE(ToolWorks("pdftoppm -v", "poppler-utils"));
     const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
-    if (pdftoppm.isEmpty())
-        GTEST_SKIP() << "pdftoppm is not installed";
     EnsureQtApp();
     RegisterKindPainters();
     const std::vector<BYTE> gif = MakeGif(8, 8, kGifPalette, {SolidGifFrame(0, 0, 8, 8, 1, 5, 1, 0, RECT{2, 2, 6, 6})});
