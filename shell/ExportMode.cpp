@@ -1,13 +1,16 @@
 #include "shell/ExportMode.h"
 
 #include "document/OlvoDoc.h"
+#include "foundation/files/FileStatus.h"
 #include "framework/core/MessageBoxCore.h"
 #include "framework/core/Types.h"
 #include "framework/os/ProcessArguments.h"
+#include "model/settings/SettingsProfile.h"
 #include "shell/OlvoCommandLineInfo.h"
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -41,9 +44,11 @@ class CStderrMessages
 {
 public:
     explicit CStderrMessages(std::FILE* pErr)
-        : m_previous(SetMessageBoxHook([this, pErr](const CString& text, const CString&, UINT nType) {
-              ++m_nShown;
-              PrintLine(pErr, "Tivanex: ", text);
+        : m_pErr(pErr), m_previous(SetMessageBoxHook([this](const CString& text, const CString&, UINT nType) {
+              if (m_bHolding)
+                  m_held.push_back(text);
+              else
+                  PrintLine(m_pErr, "Tivanex: ", text);
               switch (nType & 0x0F)
               {
               case MB_OKCANCEL:
@@ -64,12 +69,39 @@ public:
     CStderrMessages(const CStderrMessages&) = delete;
     CStderrMessages& operator=(const CStderrMessages&) = delete;
 
-    int GetShownCount() const { return m_nShown; }
+    // Until Flush or Drop, messages are kept back, not printed.
+    void Hold() { m_bHolding = true; }
+    void Flush()
+    {
+        m_bHolding = false;
+        for (const CString& text : m_held)
+            PrintLine(m_pErr, "Tivanex: ", text);
+        m_held.clear();
+    }
+    void Drop()
+    {
+        m_bHolding = false;
+        m_held.clear();
+    }
 
 private:
-    int m_nShown = 0;
+    std::FILE* m_pErr;
+    bool m_bHolding = false;
+    std::vector<CString> m_held;
     MessageBoxHook m_previous;
 };
+
+// Why the document did not open, in the program's own words: the loader's
+// reason when it gave one, else the file could not be opened at all.
+CString OpenFailureMessage(const CString& strDocument)
+{
+    const int nKind = COlvoDoc::GetLoadErrorKind();
+    if (nKind != COlvoDoc::LoadErrorNone)
+        return COlvoDoc::FormatLoadErrorMessage(nKind, strDocument);
+    CString strLine;
+    strLine.Format(LoadProgramString(40408), strDocument.GetString());
+    return strLine;
+}
 } // namespace
 
 bool BuildExportOutputPath(const char* pszDocument, const char* pszOutput, CString& strPath, CString* pstrError)
@@ -123,22 +155,22 @@ int RunExportMode(const COlvoCommandLineInfo& cmdInfo, const PageDrawFunction& d
 
     COlvoDoc doc;
     COlvoDoc::SetLoadErrorKind(COlvoDoc::LoadErrorNone);
-    const int nShownBefore = messages.GetShownCount();
-    if (!doc.OnOpenDocument(strDocument))
+    // A pipe or device under the name would hold the open up or be read.
+    if (!IsPlainFile(strDocument))
     {
-        // The document's own message says why, when it gave one.
-        if (messages.GetShownCount() == nShownBefore)
-        {
-            const int nKind = COlvoDoc::GetLoadErrorKind();
-            CString strLine;
-            if (nKind != COlvoDoc::LoadErrorNone)
-                strLine = COlvoDoc::FormatLoadErrorMessage(nKind, strDocument);
-            else
-                strLine.Format("cannot open %s", strDocument.GetString());
-            PrintLine(pErr, "Tivanex: ", strLine);
-        }
+        PrintLine(pErr, "Tivanex: ", OpenFailureMessage(strDocument));
         return ExportOpenFailed;
     }
+    // A failed open says why in one line; the framework's own report of the
+    // failure, in its words, is not shown.
+    messages.Hold();
+    if (!doc.OnOpenDocument(strDocument))
+    {
+        messages.Drop();
+        PrintLine(pErr, "Tivanex: ", OpenFailureMessage(strDocument));
+        return ExportOpenFailed;
+    }
+    messages.Flush();
 
     int nPage = cmdInfo.m_nPageIndex;
     if (nPage < 0 || nPage >= doc.GetPageCount())
