@@ -302,16 +302,21 @@ void COlvoDoc::LoadFromStorage(const char* pszPath)
     CFileException fe;
     if (!root.Open(pszPath, CRootStorage::modeRead, &fe))
     {
-        // Not a compound file at all: not one of ours. A file that cannot
-        // be read at all is none of the stream's kinds.
+        // Not a compound file at all: not one of ours; one that is damaged:
+        // damaged. A file that cannot be read at all is none of the
+        // stream's kinds.
         if (fe.m_cause == CFileException::invalidFile)
             g_nLoadError = LoadErrorNotOurs;
+        else if (fe.m_cause == CFileException::endOfFile)
+            g_nLoadError = LoadErrorDamaged;
         AfxThrowFileException(fe.m_cause, fe.m_lOsError, pszPath);
     }
     CStorageStream stream;
     if (!stream.OpenStream(root, "Contents", CFile::modeRead, &fe))
     {
-        g_nLoadError = LoadErrorNotOurs;
+        // A compound file without the stream is someone else's; one whose
+        // stream cannot be read is ours, damaged.
+        g_nLoadError = fe.m_cause == CFileException::fileNotFound ? LoadErrorNotOurs : LoadErrorDamaged;
         AfxThrowFileException(fe.m_cause, fe.m_lOsError, pszPath);
     }
     SerializeContents(root, stream, CArchive::load);

@@ -2,14 +2,18 @@
 
 #include "document/OlvoDoc.h"
 #include "document/OpenDocument.h"
+#include "foundation/files/FileStatus.h"
+#include "foundation/files/FileTypes.h"
 #include "foundation/files/Paths.h"
 #include "framework/core/MessageBoxCore.h"
 #include "framework/core/Types.h"
 #include "framework/os/ProcessArguments.h"
+#include "model/settings/SettingsProfile.h"
 #include "shell/OlvoCommandLineInfo.h"
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -32,9 +36,11 @@ class CStderrMessages
 {
 public:
     explicit CStderrMessages(std::FILE* pErr)
-        : m_previous(SetMessageBoxHook([this, pErr](const CString& text, const CString&, UINT nType) {
-              ++m_nShown;
-              PrintLine(pErr, "Tivanex: ", text);
+        : m_pErr(pErr), m_previous(SetMessageBoxHook([this](const CString& text, const CString&, UINT nType) {
+              if (m_bHolding)
+                  m_held.push_back(text);
+              else
+                  PrintLine(m_pErr, "Tivanex: ", text);
               switch (nType & 0x0F)
               {
               case MB_OKCANCEL:
@@ -55,12 +61,46 @@ public:
     CStderrMessages(const CStderrMessages&) = delete;
     CStderrMessages& operator=(const CStderrMessages&) = delete;
 
-    int GetShownCount() const { return m_nShown; }
+    // Until Flush or Drop, messages are kept back, not printed.
+    void Hold() { m_bHolding = true; }
+    void Flush()
+    {
+        m_bHolding = false;
+        for (const CString& text : m_held)
+            PrintLine(m_pErr, "Tivanex: ", text);
+        m_held.clear();
+    }
+    void Drop()
+    {
+        m_bHolding = false;
+        m_held.clear();
+    }
+    // The first message kept back; null when there is none.
+    const CString* FirstHeld() const { return m_held.empty() ? nullptr : &m_held.front(); }
 
 private:
-    int m_nShown = 0;
+    std::FILE* m_pErr;
+    bool m_bHolding = false;
+    std::vector<CString> m_held;
     MessageBoxHook m_previous;
 };
+
+// Why the document did not open, in the program's own words: the loader's
+// reason when it gave one, else the open routine's own message for a file
+// that is no document of ours (an unknown kind, a failed import), else the
+// file could not be opened at all. A document's failure comes with the
+// framework's report, which is not in the program's words.
+CString OpenFailureMessage(const CString& strDocument, const CString* pstrShown)
+{
+    const int nKind = COlvoDoc::GetLoadErrorKind();
+    if (nKind != COlvoDoc::LoadErrorNone)
+        return COlvoDoc::FormatLoadErrorMessage(nKind, strDocument);
+    if (pstrShown != nullptr && !IsDocumentOrBackupFile(strDocument))
+        return *pstrShown;
+    CString strLine;
+    strLine.Format(LoadProgramString(40408), strDocument.GetString());
+    return strLine;
+}
 } // namespace
 
 bool BuildExportOutputPath(const char* pszDocument, const char* pszOutput, CString& strPath, CString* pstrError)
@@ -114,22 +154,23 @@ int RunExportMode(const COlvoCommandLineInfo& cmdInfo, const PageDrawFunction& d
 
     COlvoDoc doc;
     COlvoDoc::SetLoadErrorKind(COlvoDoc::LoadErrorNone);
-    const int nShownBefore = messages.GetShownCount();
-    if (!OpenDocumentEx(doc, strDocument))
+    // A pipe or device under the name would hold the open up or be read.
+    if (!IsPlainFile(strDocument))
     {
-        // The document's own message says why, when it gave one.
-        if (messages.GetShownCount() == nShownBefore)
-        {
-            const int nKind = COlvoDoc::GetLoadErrorKind();
-            CString strLine;
-            if (nKind != COlvoDoc::LoadErrorNone)
-                strLine = COlvoDoc::FormatLoadErrorMessage(nKind, strDocument);
-            else
-                strLine.Format("cannot open %s", strDocument.GetString());
-            PrintLine(pErr, "Tivanex: ", strLine);
-        }
+        PrintLine(pErr, "Tivanex: ", OpenFailureMessage(strDocument, nullptr));
         return ExportOpenFailed;
     }
+    // A failed open says why in one line; the framework's own report of the
+    // failure, in its words, is not shown.
+    messages.Hold();
+    if (!OpenDocumentEx(doc, strDocument))
+    {
+        const CString strLine = OpenFailureMessage(strDocument, messages.FirstHeld());
+        messages.Drop();
+        PrintLine(pErr, "Tivanex: ", strLine);
+        return ExportOpenFailed;
+    }
+    messages.Flush();
 
     int nPage = cmdInfo.m_nPageIndex;
     if (nPage < 0 || nPage >= doc.GetPageCount())

@@ -4,6 +4,7 @@
 #include "document/OlvoPage.h"
 #include "document/ProgramElementServices.h"
 #include "foundation/files/Version.h"
+#include "framework/os/SafeSaveFile.h"
 #include "model/element/ElementServices.h"
 #include "model/render/DrawFlags.h"
 #include "model/render/ElementPaint.h"
@@ -13,6 +14,8 @@
 #include "shell/OlvoCommandLineInfo.h"
 #include "views/PageDrawing.h"
 
+#include <csignal>
+
 void InstallProgramServices()
 {
     static CProgramElementServices services;
@@ -20,6 +23,10 @@ void InstallProgramServices()
     if (bInstalled)
         return;
     bInstalled = true;
+    // A write past the file-size limit fails like a full disk and is
+    // reported; the signal would end the process without a word and leave
+    // the save's new file behind.
+    signal(SIGXFSZ, SIG_IGN);
     RegisterKindPainters();
     SetElementServices(&services);
 }
@@ -29,6 +36,10 @@ int RunExportProcess(const COlvoCommandLineInfo& cmdInfo, const PageDrawFunction
     OpenProgramProfile();
     ReadProgramSettings();
     InstallProgramServices();
+    // What a save of the document killed part way left beside it; the
+    // output's are cleared by its own save.
+    if (!cmdInfo.m_strFileName.IsEmpty())
+        CSafeSaveFile::SweepAbandonedSaves(cmdInfo.m_strFileName);
     const int nStatus = RunExportMode(cmdInfo, draw, pErr);
     // No frame ran, so the toolbar count and the file dialogs' folder are
     // written back as they were read: a batch export must not reset them.

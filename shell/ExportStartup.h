@@ -12,11 +12,14 @@
 
 class COlvoCommandLineInfo;
 
-// What the program installs before any document is opened.
+// What the program installs before any document is opened; a write past
+// the file-size limit then fails as a write error instead of ending the
+// process.
 void InstallProgramServices();
 
 // Runs export mode between the settings' read and write; answers the exit
-// status. No window is created.
+// status. No window is created. First the new files that killed saves of
+// the document left beside it are removed (see CSafeSaveFile).
 int RunExportProcess(const COlvoCommandLineInfo& cmdInfo, const PageDrawFunction& draw, std::FILE* pErr);
 
 // The page as exports draw it: the paper with its background and the

@@ -8,6 +8,7 @@
 #include "framework/storage/Storage.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -132,6 +133,9 @@ bool GetDocumentFileInfo(const char* pszPath, DocumentFileInfo& info, bool bDeta
         const bool bDvp = IsDvpFile(pszPath);
         if (bDvp || IsDvtFile(pszPath))
         {
+            // A pipe under such a name would hold the reading up for good.
+            if (!IsPlainFile(pszPath))
+                AfxThrowFileException(CFileException::accessDenied, EINVAL, pszPath);
             CString strTitle;
             if (bDvp)
             {

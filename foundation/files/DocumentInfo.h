@@ -36,7 +36,8 @@ struct DocumentFileInfo
 //   compound file's summary properties are read into the eight fields (an
 //   absent property gives an empty text; a file that is no compound file, or
 //   a set that is missing, leaves its fields as they were).
-// - When a dvp or dvt file cannot be read (or the loader is not available),
+// - When a dvp or dvt file cannot be read, or is no plain file (a pipe is
+//   never opened), or the loader is not available,
 //   a window that shows the file still gives its document's caption as the
 //   title, appended to the display name after " - " (see
 //   SetOpenDocumentCaptionFinder); otherwise false.

@@ -52,3 +52,10 @@ bool GetFileStatus(const char* pszPath, CFileStatus& status)
     std::memcpy(status.m_szFullName, strFull.GetString(), static_cast<size_t>(strFull.GetLength()) + 1);
     return true;
 }
+
+bool IsPlainFile(const char* pszPath)
+{
+    struct stat st;
+    return pszPath != nullptr && pszPath[0] != '\0' && stat(Cp932ToUtf8(pszPath).c_str(), &st) == 0 &&
+           S_ISREG(st.st_mode);
+}

@@ -32,3 +32,7 @@ struct CFileStatus
 // record untouched, when it cannot be read or its absolute path would be
 // longer than MAX_PATH - 1 bytes.
 bool GetFileStatus(const char* pszPath, CFileStatus& status);
+
+// Whether the path names a plain file (links followed): no folder, pipe,
+// socket or device, whose opening could block or do something.
+bool IsPlainFile(const char* pszPath);

@@ -5,14 +5,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CSafeSaveFile, CFile)
 
@@ -29,73 +33,150 @@ constexpr DWORD kLockPollMs = 10;
 // The part of the file's name kept in the new file's name, so a file left by
 // a crash says whose it was; short enough that the whole name fits.
 constexpr size_t kNameStem = 64;
+constexpr size_t kRandomLength = 12;
+// How long a new file may stand empty before its writer has locked it.
+constexpr time_t kFreshSeconds = 60;
 
-std::string FolderOf(const std::string& path)
+// Owns a file descriptor.
+class CFd
 {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
+public:
+    explicit CFd(int fd = -1) : m_fd(fd) {}
+    ~CFd() { Reset(); }
+    CFd(const CFd&) = delete;
+    CFd& operator=(const CFd&) = delete;
+    void Reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+        m_fd = fd;
+    }
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
 
 // Whether the kernel would follow this link for us in its folder: not when
 // the folder is sticky and open to everyone and the link is neither ours nor
 // the folder owner's.
-bool MayFollow(const std::string& linkPath, const struct stat& link)
+bool MayFollow(int hFolder, const struct stat& link)
 {
     struct stat folder;
-    if (stat(FolderOf(linkPath).c_str(), &folder) != 0)
+    if (fstat(hFolder, &folder) != 0)
         return false;
     const bool bShared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
     return !bShared || link.st_uid == geteuid() || link.st_uid == folder.st_uid;
 }
 
-// Follows links from the path to the file a save must replace and splits
-// that into folder and name. 0 or an errno; EINVAL for something that is no
-// plain file.
-int ResolveTarget(std::string path, std::string& folder, std::string& name)
+// Puts the components of a path in front of those still to walk (the stack's
+// top is the next one); empty components and "." go.
+void PushComponents(const std::string& path, std::vector<std::string>& pending)
 {
-    for (int hops = 0;; ++hops)
+    std::vector<std::string> parts;
+    for (size_t at = 0; at <= path.size();)
     {
-        if (path.empty())
-            return ENOENT;
-        if (path.size() >= PATH_MAX)
-            return ENAMETOOLONG;
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0)
-        {
-            if (errno != ENOENT)
-                return errno;
-            break; // a new file
-        }
-        if (S_ISDIR(st.st_mode))
-            return EISDIR;
-        // Not even opened: opening a device may do something.
-        if (!S_ISLNK(st.st_mode) && !S_ISREG(st.st_mode))
-            return EINVAL;
-        if (!S_ISLNK(st.st_mode))
-            break;
-        if (hops >= kMaxLinks)
-            return ELOOP;
-        if (!MayFollow(path, st))
-            return EACCES;
-        char target[PATH_MAX];
-        const ssize_t n = readlink(path.c_str(), target, sizeof target);
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return ENOENT;
-        if (static_cast<size_t>(n) >= sizeof target)
-            return ENAMETOOLONG;
-        path = target[0] == '/' ? std::string(target, static_cast<size_t>(n))
-                                : FolderOf(path) + "/" + std::string(target, static_cast<size_t>(n));
+        const size_t slash = std::min(path.find('/', at), path.size());
+        std::string part = path.substr(at, slash - at);
+        if (!part.empty() && part != ".")
+            parts.push_back(std::move(part));
+        at = slash + 1;
     }
-    const size_t slash = path.find_last_of('/');
-    folder = FolderOf(path);
-    name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..")
+    pending.insert(pending.end(), parts.rbegin(), parts.rend());
+}
+
+// Walks the path to the file a save must replace, one component at a time
+// and never letting the kernel follow a link, so every link on the way, in
+// the folders as well as at the end, passes the rule of MayFollow. Gives the
+// file's folder (opened for reading) and its name there: 0 or an errno;
+// EINVAL for something that is no plain file.
+int OpenTargetFolder(const std::string& path, int& hFolder, std::string& name)
+{
+    if (path.empty())
+        return ENOENT;
+    if (path.size() >= PATH_MAX)
+        return ENAMETOOLONG;
+    if (path.back() == '/')
         return EISDIR;
-    return 0;
+    CFd folder(open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() < 0)
+        return errno;
+    std::vector<std::string> pending;
+    PushComponents(path, pending);
+    if (pending.empty())
+        return EISDIR;
+    for (int hops = 0;;)
+    {
+        const std::string part = std::move(pending.back());
+        pending.pop_back();
+        const bool bLast = pending.empty();
+        if (bLast && part == "..")
+            return EISDIR;
+        struct stat st;
+        if (fstatat(folder.Get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        {
+            if (errno == ENOENT && bLast)
+            {
+                name = part; // a new file
+                break;
+            }
+            return errno;
+        }
+        if (S_ISLNK(st.st_mode))
+        {
+            if (++hops > kMaxLinks)
+                return ELOOP;
+            if (!MayFollow(folder.Get(), st))
+                return EACCES;
+            char target[PATH_MAX];
+            const ssize_t n = readlinkat(folder.Get(), part.c_str(), target, sizeof target);
+            if (n < 0)
+                return errno;
+            if (n == 0)
+                return ENOENT;
+            if (static_cast<size_t>(n) >= sizeof target)
+                return ENAMETOOLONG;
+            const std::string link(target, static_cast<size_t>(n));
+            if (bLast && link.back() == '/')
+                return EISDIR;
+            if (link[0] == '/')
+            {
+                folder.Reset(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (folder.Get() < 0)
+                    return errno;
+            }
+            PushComponents(link, pending);
+            if (pending.empty())
+                return EISDIR;
+            continue;
+        }
+        if (bLast)
+        {
+            if (S_ISDIR(st.st_mode))
+                return EISDIR;
+            // Not even opened: opening a device may do something.
+            if (!S_ISREG(st.st_mode))
+                return EINVAL;
+            name = part;
+            break;
+        }
+        if (!S_ISDIR(st.st_mode))
+            return ENOTDIR;
+        const int next = openat(folder.Get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0)
+        {
+            // A link put there since we looked: look again.
+            if ((errno == ELOOP || errno == ENOTDIR) && ++hops <= kMaxLinks)
+            {
+                pending.push_back(part);
+                continue;
+            }
+            return errno;
+        }
+        folder.Reset(next);
+    }
+    hFolder = openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return hFolder < 0 ? errno : 0;
 }
 
 // The first bytes of a UTF-8 name, not cut inside a character.
@@ -140,6 +221,63 @@ std::string RandomText(size_t length)
 bool SameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::string TemporaryPrefix(const std::string& strTargetName)
+{
+    return "." + Stem(strTargetName) + ".~";
+}
+
+bool IsTemporaryOf(const std::string& name, const std::string& prefix)
+{
+    if (name.size() != prefix.size() + kRandomLength || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Removes a save's new file when its writer is gone. Only our own plain
+// files, and only when no one holds the writer's lock; an empty one whose
+// writer may not have taken the lock yet is left alone while it is young.
+void RemoveIfAbandoned(int hFolder, const std::string& name)
+{
+    const CFd file(openat(hFolder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st;
+    if (file.Get() < 0 || fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid())
+        return;
+    if (st.st_size == 0 && std::time(nullptr) - st.st_mtime < kFreshSeconds)
+        return;
+    // Shared: enough to see an exclusive holder, and open for reading is
+    // enough to take it on every file system that keeps locks.
+    if (flock(file.Get(), LOCK_SH | LOCK_NB) != 0)
+        return; // alive, or no locks here to tell by
+    struct stat now;
+    if (fstatat(hFolder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, st))
+        unlinkat(hFolder, name.c_str(), 0);
+}
+
+void SweepAbandoned(int hFolder, const std::string& strTargetName)
+{
+    const std::string prefix = TemporaryPrefix(strTargetName);
+    std::vector<std::string> names;
+    {
+        const int hList = openat(hFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR* dir = hList >= 0 ? fdopendir(hList) : nullptr;
+        if (dir == nullptr)
+        {
+            if (hList >= 0)
+                close(hList);
+            return;
+        }
+        while (const dirent* e = readdir(dir))
+        {
+            if (IsTemporaryOf(e->d_name, prefix))
+                names.emplace_back(e->d_name);
+        }
+        closedir(dir);
+    }
+    for (const std::string& name : names)
+        RemoveIfAbandoned(hFolder, name);
 }
 
 } // namespace
@@ -190,16 +328,15 @@ void CSafeSaveFile::Start(const std::string& strPath, Deadline deadline)
 {
     for (int restarts = 0;; ++restarts)
     {
-        std::string folder;
-        if (const int err = ResolveTarget(strPath, folder, m_strTargetName))
+        if (const int err = OpenTargetFolder(strPath, m_hFolder, m_strTargetName))
             Fail(err == EINVAL ? static_cast<int>(CFileException::accessDenied)
                                : CFileException::OsErrorToException(err),
                  err);
-        m_hFolder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (m_hFolder < 0)
-            Fail(CFileException::OsErrorToException(errno), errno);
         if (LockTarget(deadline))
+        {
+            SweepAbandoned(m_hFolder, m_strTargetName);
             return;
+        }
         Release();
         // The name changed while we looked at it: a save by someone else
         // replaced the file (expected while we wait) or a link appeared.
@@ -276,7 +413,7 @@ bool CSafeSaveFile::LockTarget(Deadline deadline)
 
 std::string CSafeSaveFile::NewTemporaryName(const std::string& strTargetName, int)
 {
-    return "." + Stem(strTargetName) + ".~" + RandomText(12);
+    return TemporaryPrefix(strTargetName) + RandomText(kRandomLength);
 }
 
 void CSafeSaveFile::CreateTemporary()
@@ -298,6 +435,12 @@ void CSafeSaveFile::CreateTemporary()
         {
             m_strTempName = name;
             m_hFile = fd;
+            // Held until the file is renamed or removed, and released by the
+            // system when we die: what tells a sweep a writer is alive.
+            while (flock(fd, LOCK_EX) != 0 && errno == EINTR)
+            {
+            }
+            m_hTempLock = fcntl(fd, F_DUPFD_CLOEXEC, 0);
         }
         else if (errno != EEXIST && errno != EINTR)
             Fail(CFileException::OsErrorToException(errno), errno);
@@ -380,9 +523,22 @@ void CSafeSaveFile::Release()
         close(m_hFolder);
     if (m_hLock >= 0)
         close(m_hLock);
+    if (m_hTempLock >= 0)
+        close(m_hTempLock);
     m_hFolder = -1;
     m_hLock = -1;
+    m_hTempLock = -1;
     m_bCloseOnDelete = false;
+}
+
+void CSafeSaveFile::SweepAbandonedSaves(const char* lpszFileName)
+{
+    int hFolder = -1;
+    std::string name;
+    if (lpszFileName == nullptr || OpenTargetFolder(Cp932ToUtf8(lpszFileName), hFolder, name) != 0)
+        return;
+    SweepAbandoned(hFolder, name);
+    close(hFolder);
 }
 
 bool SaveFileBytes(const char* lpszFileName, const void* pData, size_t nSize, CFileException* pError)

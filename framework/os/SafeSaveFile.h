@@ -15,7 +15,9 @@
 //   the link stays a link. A link in a sticky folder open to everyone (/tmp)
 //   is followed only when it is ours or the folder owner's, the kernel's own
 //   rule for such folders, so nobody can aim a save through a link planted
-//   there.
+//   there. The rule holds for every link on the path, folders included: the
+//   path is walked one name at a time and the kernel never follows a link
+//   for us.
 // - A file nobody may write (no write permission bit at all, which holds for
 //   root too, or one the system will not open for writing for us) is refused
 //   as access denied; so is anything that is not a plain file.
@@ -35,6 +37,14 @@
 // - Until Commit has renamed, any failure, Abort, or destruction (an
 //   exception passing through, say) removes the new file and leaves the old
 //   one untouched.
+// - The new file (".NAME.~" and 12 letters or digits) is locked (flock) by
+//   its writer for as long as it exists. A writer killed outright leaves it
+//   behind, but the system drops the lock with the process, so the next
+//   save of the file (and SweepAbandonedSaves) removes every such file of
+//   ours that nobody holds. A lock tells a dead writer apart on every host
+//   that shares the folder and cannot be fooled by a reused process id. An
+//   empty one is left for a minute, since its writer locks it just after
+//   making it; on file systems without locks nothing is removed.
 // Other hard links to the old file keep the old contents, as with any save
 // by rename. Extended attributes and access control lists are not copied.
 //
@@ -81,6 +91,10 @@ public:
     void Close() override;
     void Abort() override;
 
+    // Removes the new files that saves of this file left beside it when
+    // their writers died (see above); Begin does the same.
+    static void SweepAbandonedSaves(const char* lpszFileName);
+
     // A save is started with Begin; opening by name is not supported.
     bool Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr) override;
 
@@ -102,8 +116,9 @@ private:
     // Closes the folder and releases the lock.
     void Release();
 
-    int m_hFolder = -1; // the file's folder, where the new file is made
-    int m_hLock = -1;   // the old file, locked; -1 for a new file
+    int m_hFolder = -1;   // the file's folder, where the new file is made
+    int m_hLock = -1;     // the old file, locked; -1 for a new file
+    int m_hTempLock = -1; // holds the new file's lock through the rename
     std::string m_strTargetName;
     std::string m_strTempName; // empty once renamed or removed
     dev_t m_tempDev = 0;

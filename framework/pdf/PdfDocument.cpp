@@ -4,6 +4,7 @@
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/EmfPlayer.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -130,8 +131,12 @@ bool CPdfDocument::CloseFile()
         return false;
     QString out = Cp932ToQString(m_output.GetString());
     bool ok = true;
+    // The writer does not report a failed write (a full disk, the file-size
+    // limit); the file is written here from memory, where a failure shows.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(out);
+        QPdfWriter writer(&pdf);
         writer.setResolution(kDpi);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setCreator(QStringLiteral("Tivane"));
@@ -178,8 +183,11 @@ bool CPdfDocument::CloseFile()
         }
         dc.DeleteDC();
     }
-    QFile check(out);
-    ok = ok && check.exists() && check.size() > 0;
+    QFile file(out);
+    ok = ok && !pdf.data().isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+         file.write(pdf.data()) == pdf.data().size() && file.flush();
+    file.close();
+    ok = ok && file.error() == QFileDevice::NoError;
     m_output.Empty();
     return ok;
 }

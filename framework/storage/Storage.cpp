@@ -17,7 +17,9 @@
 #include <QString>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,10 +47,64 @@ constexpr BYTE kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 constexpr size_t kMaxStreamSize = 0x7FFFFFFF;
 constexpr size_t kCopyChunk = 64 * 1024;
 
+// libgsf tells its log what it finds wrong in a file; the caller learns of
+// it through the result (a damaged file), and the terminal stays the
+// program's own.
+void QuietGsfLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
 void InitGsf()
 {
     static std::once_flag s_once;
-    std::call_once(s_once, [] { gsf_init(); });
+    std::call_once(s_once, [] {
+        gsf_init();
+        // Some of its notes carry no domain of their own.
+        for (const char* domain : {"libgsf", "libgsf:msole", static_cast<const char*>(nullptr)})
+            g_log_set_handler(domain,
+                              static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+                              QuietGsfLog, nullptr);
+    });
+}
+
+// Opens a plain file for reading; null with errno set otherwise. The type is
+// checked on the opened file, so a pipe or device put at the name meanwhile
+// neither blocks nor is read.
+FILE* OpenPlainFile(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st = {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, O_RDONLY) != 0)
+    {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        close(fd);
+        errno = err;
+        return nullptr;
+    }
+    FILE* file = fdopen(fd, "rb");
+    if (file == nullptr)
+    {
+        const int err = errno;
+        close(fd);
+        errno = err;
+    }
+    return file;
+}
+
+// libgsf's input over a plain file (taking the FILE over); null with errno
+// set when the file cannot be opened or is none.
+GsfInput* NewFileInput(const std::string& path)
+{
+    FILE* file = OpenPlainFile(path);
+    if (file == nullptr)
+        return nullptr;
+    GsfInput* input = gsf_input_stdio_new_FILE(path.c_str(), file, FALSE);
+    if (input == nullptr)
+    {
+        std::fclose(file);
+        errno = EIO;
+    }
+    return input;
 }
 
 // Owns one reference to a GObject.
@@ -136,6 +192,7 @@ struct StorageNode
 {
     std::string strName; // UTF-8, as in the file
     bool bStorage = false;
+    bool bDamaged = false; // listed in the old file but unreadable
     int nDepth = 0;
     GRef<GsfInput> source; // the entry in the old file, if any
 
@@ -174,17 +231,21 @@ struct StorageNode
         {
             const char* name = gsf_infile_name_by_index(infile, i);
             GsfInput* child = gsf_infile_child_by_index(infile, i);
-            if (name == nullptr || child == nullptr)
+            if (name == nullptr)
             {
                 if (child != nullptr)
                     g_object_unref(child);
-                continue; // an entry libgsf cannot open is no entry
+                continue; // no name, no entry anyone could ask for
             }
             auto node = std::make_unique<StorageNode>();
             node->strName = name;
             node->nDepth = nDepth + 1;
+            // An entry the file lists but libgsf cannot open (its sectors
+            // run past the end, say) is there and damaged, not missing.
+            node->bDamaged = child == nullptr;
             node->source.Reset(child);
-            node->bStorage = GSF_IS_INFILE(child) && gsf_infile_num_children(GSF_INFILE(child)) >= 0;
+            node->bStorage =
+                child != nullptr && GSF_IS_INFILE(child) && gsf_infile_num_children(GSF_INFILE(child)) >= 0;
             children.push_back(std::move(node));
         }
     }
@@ -219,6 +280,8 @@ struct StorageNode
     {
         if (pData)
             return pData;
+        if (bDamaged)
+            return nullptr;
         auto bytes = std::make_shared<std::vector<BYTE>>();
         if (source)
         {
@@ -255,21 +318,11 @@ bool StgIsStorageFile(const char* lpszFileName)
     if (lpszFileName == nullptr)
         return false;
     const std::string path = Cp932ToUtf8(lpszFileName);
-    // Opening a pipe or a device could block or do something.
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr)
-        return false;
-    BYTE head[8] = {};
-    const bool bSignature = std::fread(head, 1, 8, f) == 8 && std::memcmp(head, kSignature, 8) == 0;
-    std::fclose(f);
-    if (!bSignature)
-        return false;
     InitGsf();
-    GRef<GsfInput> input(gsf_input_stdio_new(path.c_str(), nullptr));
-    if (!input)
+    GRef<GsfInput> input(NewFileInput(path));
+    BYTE head[8] = {};
+    if (!input || gsf_input_read(input.get(), sizeof head, head) == nullptr ||
+        std::memcmp(head, kSignature, sizeof head) != 0 || gsf_input_seek(input.get(), 0, G_SEEK_SET))
         return false;
     GRef<GsfInfile> infile(gsf_infile_msole_new(input.get(), nullptr));
     return static_cast<bool>(infile);
@@ -498,16 +551,25 @@ bool CRootStorage::Open(const char* lpszFileName, UINT nMode, CFileException* pE
         Fill(pError, CFileException::accessDenied, EACCES, lpszFileName);
         return false;
     }
-    GRef<GsfInput> input(gsf_input_stdio_new(path.c_str(), nullptr));
+    GRef<GsfInput> input(NewFileInput(path));
     if (!input)
     {
-        Fill(pError, CFileException::OsErrorToException(errno ? errno : EIO), errno ? errno : EIO, lpszFileName);
+        const int err = errno != 0 ? errno : EIO;
+        Fill(pError,
+             err == EINVAL ? static_cast<int>(CFileException::accessDenied) : CFileException::OsErrorToException(err),
+             err, lpszFileName);
         return false;
     }
     auto root = RootOver(input.get());
     if (!root)
     {
-        Fill(pError, CFileException::invalidFile, -1, lpszFileName);
+        // Begun as a compound file and then unreadable: damaged, not
+        // someone else's file.
+        BYTE head[sizeof kSignature] = {};
+        const bool bSignature = !gsf_input_seek(input.get(), 0, G_SEEK_SET) &&
+                                gsf_input_read(input.get(), sizeof head, head) != nullptr &&
+                                std::memcmp(head, kSignature, sizeof head) == 0;
+        Fill(pError, bSignature ? CFileException::endOfFile : CFileException::invalidFile, -1, lpszFileName);
         return false;
     }
     m_pImpl->nFileSize = static_cast<ULONGLONG>(std::max<gsf_off_t>(0, gsf_input_size(input.get())));
@@ -579,19 +641,23 @@ void WriteStreamNode(GsfOutput* out, StorageNode& node, ULONGLONG nFileSize)
             ThrowWriteFailure();
         return;
     }
+    // What cannot be read cannot be carried through: the save fails rather
+    // than drop it.
+    if (node.bDamaged)
+        AfxThrowFileException(CFileException::endOfFile, -1);
     if (!node.source)
         return;
     // Untouched: copied from the old file without holding it whole.
     GsfInput* input = node.source.get();
     const gsf_off_t size = gsf_input_size(input);
     if (size < 0 || static_cast<ULONGLONG>(size) > nFileSize || gsf_input_seek(input, 0, G_SEEK_SET))
-        AfxThrowFileException(CFileException::invalidFile, -1);
+        AfxThrowFileException(CFileException::endOfFile, -1);
     BYTE buffer[kCopyChunk];
     for (gsf_off_t left = size; left > 0;)
     {
         const size_t n = static_cast<size_t>(std::min<gsf_off_t>(left, static_cast<gsf_off_t>(kCopyChunk)));
         if (gsf_input_read(input, n, buffer) == nullptr)
-            AfxThrowFileException(CFileException::invalidFile, -1);
+            AfxThrowFileException(CFileException::endOfFile, -1);
         if (!gsf_output_write(out, n, buffer))
             ThrowWriteFailure();
         left -= static_cast<gsf_off_t>(n);
@@ -734,7 +800,7 @@ bool CStorageStream::OpenStream(CStorage& storage, const char* lpszName, UINT nO
     auto data = node->Data(root->m_pImpl->nFileSize);
     if (!data)
     {
-        Fill(pError, CFileException::invalidFile, -1, lpszName);
+        Fill(pError, CFileException::endOfFile, -1, lpszName);
         return false;
     }
     m_pData = std::move(data);

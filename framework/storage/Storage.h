@@ -26,6 +26,11 @@
 // Everything read from a file is treated as hostile: sizes are bounded by
 // the file's real size, the depth of the tree by kMaxDepth, and a property
 // set whose counts or offsets run past its stream is refused, not trusted.
+// A damaged file fails as endOfFile: a root that cannot be read though it
+// begins as a compound file, and an entry the file lists but that cannot be
+// read whole (a file cut short). Such an entry stays in the tree: opening it
+// fails, and a Commit that would have to copy it fails rather than drop it. libgsf's own log of what
+// it found wrong is kept off the terminal.
 #pragma once
 
 #include "framework/core/Exceptions.h"
@@ -143,8 +148,9 @@ public:
     ~CRootStorage();
 
     // Opens a compound file; false with pError filled when the file is
-    // missing (fileNotFound), no compound file or damaged (invalidFile), or
-    // cannot be read. The file stays open until Close, so the parts not
+    // missing (fileNotFound), no compound file (invalidFile), a compound
+    // file by its signature that cannot be read as one, cut short say
+    // (endOfFile: damaged), or cannot be read. The file stays open until Close, so the parts not
     // touched can be copied at Commit. Read-only roots refuse every change.
     bool Open(const char* lpszFileName, UINT nMode = modeRead, CFileException* pError = nullptr);
     // Starts a new, empty compound file for the path; nothing is written
@@ -194,7 +200,9 @@ public:
     // Opens an existing stream. nOpenFlags: modeRead, modeWrite or
     // modeReadWrite (writing needs a read-write root), plus modeCreate to
     // create the stream when absent (emptying it unless modeNoTruncate).
-    // False with pError filled: fileNotFound, accessDenied, badPath.
+    // False with pError filled: fileNotFound (no such stream), endOfFile
+    // (the file lists it but it cannot be read whole: a damaged file),
+    // accessDenied, badPath.
     bool OpenStream(CStorage& storage, const char* lpszName, UINT nOpenFlags = modeRead,
                     CFileException* pError = nullptr);
     // Creates (or empties) the stream and opens it read-write.

@@ -3,13 +3,19 @@
 // that no window is ever made.
 #include "shell/ExportMode.h"
 #include "document/OlvoDoc.h"
+#include "framework/core/CodePage.h"
 #include "framework/core/MessageBoxCore.h"
+#include "framework/storage/Storage.h"
+#include "model/settings/SettingsProfile.h"
 #include "shell/ExportStartup.h"
 #include "shell/OlvoCommandLineInfo.h"
 #include "tests/loader/DorvFixtures.h"
 #include "tests/shell/ExportImageProbe.h"
 #include "tests/shell/ExportTestDocument.h"
+#include "tests/support/CompoundFileBytes.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/RunCommand.h"
+#include "tests/support/SaveChecks.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <QEvent>
@@ -18,12 +24,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -321,4 +331,170 @@ TEST_F(ExportModeTest, CreatesNoWindow)
     EXPECT_EQ(watch.m_nWindows, 0);
     EXPECT_EQ(static_cast<int>(QApplication::topLevelWidgets().size()), nBefore);
     EXPECT_TRUE(fs::exists(out));
+}
+
+namespace
+{
+// The line export mode prints for a message: UTF-8, breaks as blanks.
+std::string LineOf(const CString& text)
+{
+    std::string line = "Tivanex: " + Cp932ToUtf8(text.GetString());
+    for (char& c : line)
+        c = c == '\n' ? ' ' : c;
+    return line + "\n";
+}
+
+std::string LoadErrorLine(int nKind, const fs::path& path)
+{
+    return LineOf(COlvoDoc::FormatLoadErrorMessage(nKind, Utf8ToCp932(path.string())));
+}
+
+std::string OpenFailedLine(const fs::path& path)
+{
+    CString text;
+    text.Format(LoadProgramString(40408), Utf8ToCp932(path.string()).GetString());
+    return LineOf(text);
+}
+
+size_t Find(const std::string& bytes, const std::string& what)
+{
+    const size_t at = bytes.find(what);
+    EXPECT_NE(at, std::string::npos) << "the file has no " << what.size() << "-byte mark looked for";
+    return at;
+}
+
+// The hidden new files of saves of the name beside it.
+std::vector<std::string> SaveLeftovers(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".~") != std::string::npos)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+} // namespace
+
+// A document cut short anywhere (in the compound file's header, its
+// allocation table, its directory or the "Contents" stream) fails as
+// damaged, with the program's own message, once, and nothing else reaches
+// the terminal; a file that is no compound file at all is not ours.
+TEST_F(ExportModeTest, DamagedDocumentsSayWhyInOneLineOfTheProgramsWords)
+{
+    const std::string whole = SaveChecks::ReadAll(document);
+    ASSERT_GT(whole.size(), 2048u);
+    const size_t fat = 512 + 512 * static_cast<size_t>(SaveChecks::Get32(whole.data() + 0x4C));
+    ASSERT_LT(fat, whole.size());
+    const std::string rootEntry("R\0o\0o\0t\0 \0E\0n\0t\0r\0y\0", 20);
+    // The same "Contents" in a file whose tables come first, which keeps
+    // the stream listed when its bytes are cut.
+    std::string contents;
+    {
+        CRootStorage root;
+        ASSERT_TRUE(root.Open(document.c_str()));
+        std::vector<BYTE> bytes;
+        ASSERT_TRUE(root.ReadStream("Contents", bytes));
+        contents.assign(bytes.begin(), bytes.end());
+    }
+    size_t at = 0;
+    const std::string tablesFirst = TablesFirstCompoundFile(contents, &at);
+    ASSERT_FALSE(tablesFirst.empty());
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        int nKind; // none: the file exports
+    };
+    const Case cases[] = {
+        {"cut in the header", whole.substr(0, 300), COlvoDoc::LoadErrorDamaged},
+        {"cut in the allocation table", whole.substr(0, fat + 40), COlvoDoc::LoadErrorDamaged},
+        {"cut in the directory", whole.substr(0, Find(whole, rootEntry) + 70), COlvoDoc::LoadErrorDamaged},
+        {"cut in Contents", whole.substr(0, Find(whole, "Olvo") + 100), COlvoDoc::LoadErrorDamaged},
+        {"tables first, whole", tablesFirst, COlvoDoc::LoadErrorNone},
+        {"tables first, cut in Contents", tablesFirst.substr(0, at + contents.size() - 1), COlvoDoc::LoadErrorDamaged},
+        {"no compound file", "this is not a compound file", COlvoDoc::LoadErrorNotOurs},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const fs::path cut = scratch.Root() / "docs" / "cut.tvx";
+        SaveChecks::WriteAll(cut, c.bytes);
+        fs::remove(scratch.Root() / "docs" / "cut.png");
+        const RunResult r = RunTivanex({"/e", cut.string(), "cut.png"}, Err());
+        if (c.nKind == COlvoDoc::LoadErrorNone)
+        {
+            EXPECT_EQ(r.nStatus, 0) << r.err;
+            EXPECT_TRUE(fs::exists(scratch.Root() / "docs" / "cut.png"));
+            continue;
+        }
+        EXPECT_EQ(r.nStatus, ExportOpenFailed);
+        EXPECT_EQ(r.err, LoadErrorLine(c.nKind, cut));
+        EXPECT_FALSE(fs::exists(scratch.Root() / "docs" / "cut.png"));
+    }
+    // A file that cannot be opened at all says so in the same words.
+    const fs::path missing = scratch.Root() / "none.tvx";
+    const RunResult r = RunTivanex({"/e", missing.string(), "a.png"}, Err());
+    EXPECT_EQ(r.nStatus, ExportOpenFailed);
+    EXPECT_EQ(r.err, OpenFailedLine(missing));
+}
+
+// A pipe under a document's name is refused at once, never opened: opening
+// it would wait for a writer that never comes.
+TEST_F(ExportModeTest, APipeIsRefusedWithoutWaiting)
+{
+    for (const char* name : {"pipe.dvt", "pipe.dvp", "pipe.tvx"})
+    {
+        SCOPED_TRACE(name);
+        const fs::path pipe = scratch.Root() / "docs" / name;
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        ProgramLimits limits;
+        limits.nSeconds = 20;
+        const ProgramRun r = RunProgram({kTivanex, "/e", pipe.string(), "out.png"}, limits);
+        EXPECT_FALSE(r.bTimedOut) << "export mode waited on the pipe";
+        EXPECT_EQ(r.nStatus, ExportOpenFailed);
+        EXPECT_EQ(r.err, OpenFailedLine(pipe));
+    }
+}
+
+// Past the file-size limit a write fails like any other: one line, a failed
+// status, and the save's new file gone; the signal the limit raises does not
+// end the program silently.
+TEST_F(ExportModeTest, TheFileSizeLimitIsAWriteErrorThatLeavesNothing)
+{
+    for (const char* name : {"big.png", "big.bmp", "big.emf", "big.pdf", "big.pptx"})
+    {
+        SCOPED_TRACE(name);
+        ProgramLimits limits;
+        limits.nFileSize = 512;
+        const ProgramRun r = RunProgram({kTivanex, "/e", document.string(), name, "0"}, limits);
+        EXPECT_EQ(r.nStatus, ExportFailed) << r.err;
+        EXPECT_EQ(CountLines(r.err), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("Tivanex: ", 0), 0u) << r.err;
+        EXPECT_FALSE(fs::exists(scratch.Root() / "docs" / name));
+        EXPECT_EQ(SaveLeftovers(scratch.Root() / "docs"), std::vector<std::string>{});
+    }
+}
+
+// Start-up clears what killed saves of the document left beside it, but
+// never the file of a save still running (its writer holds its lock), nor
+// another document's.
+TEST_F(ExportModeTest, StartUpSweepsTheDocumentsAbandonedSaves)
+{
+    const fs::path docs = scratch.Root() / "docs";
+    const std::string dead = ".plan.tvx.~Dead0Writer0";
+    const std::string live = ".plan.tvx.~Live0Writer0";
+    const std::string other = ".other.tvx.~Dead0Writer0";
+    for (const std::string& name : {dead, live, other})
+        SaveChecks::WriteAll(docs / name, std::string(5000, 'x'));
+    const int hLive = open((docs / live).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(hLive, 0);
+    ASSERT_EQ(flock(hLive, LOCK_EX), 0);
+
+    const RunResult r = RunTivanex({"/e", document.string(), "swept.png", "0"}, Err());
+    EXPECT_EQ(r.nStatus, 0) << r.err;
+    EXPECT_EQ(SaveLeftovers(docs), (std::vector<std::string>{other, live}));
+    close(hLive);
 }

@@ -1,14 +1,22 @@
-// Running the outside tools the tests check our files with. Every one of
-// them is installed by scripts/install-deps.sh; a test that needs one fails,
-// with the reason, when it is missing or cannot work: a check skipped or
-// passed without the tool would hide a broken install.
+// Running the outside tools the tests check our files with, and programs
+// of our own as a user would. Every outside tool is installed by
+// scripts/install-deps.sh; a test that needs one fails, with the reason, when
+// it is missing or cannot work: a check skipped or passed without the tool
+// would hide a broken install.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -91,4 +99,85 @@ inline ::testing::AssertionResult ConvertWithLibreOffice(const std::vector<std::
                    << "LibreOffice did not convert " << f << " to " << format << ": " << output;
     }
     return ::testing::AssertionSuccess();
+}
+
+// A program run directly (no shell), as the tests of the program itself run
+// it: standard input empty, standard output dropped, standard error kept.
+struct ProgramRun
+{
+    int nStatus = -1;       // the exit status; -1 when it did not exit by itself
+    bool bTimedOut = false; // killed at the time limit
+    std::string err;
+};
+
+struct ProgramLimits
+{
+    // Seconds before the program is killed, so a program that hangs fails
+    // its test instead of stopping the run.
+    int nSeconds = 60;
+    // The largest file the program may write (RLIMIT_FSIZE); 0 for none.
+    unsigned long long nFileSize = 0;
+};
+
+inline ProgramRun RunProgram(const std::vector<std::string>& argv, const ProgramLimits& limits = ProgramLimits())
+{
+    ProgramRun run;
+    FILE* errFile = std::tmpfile();
+    if (errFile == nullptr)
+        return run;
+    const int errFd = fileno(errFile);
+    if (argv.empty())
+    {
+        std::fclose(errFile);
+        return run;
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(errFd, 2);
+        if (limits.nFileSize != 0)
+        {
+            const rlimit limit = {limits.nFileSize, limits.nFileSize};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    if (pid > 0)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.nSeconds);
+        int status = 0;
+        for (;;)
+        {
+            const pid_t got = waitpid(pid, &status, WNOHANG);
+            if (got == pid)
+                break;
+            if (got < 0 && errno != EINTR)
+                break;
+            if (std::chrono::steady_clock::now() >= deadline)
+            {
+                run.bTimedOut = true;
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                break;
+            }
+            usleep(10000);
+        }
+        if (WIFEXITED(status) && !run.bTimedOut)
+            run.nStatus = WEXITSTATUS(status);
+    }
+    lseek(errFd, 0, SEEK_SET);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(errFd, buffer, sizeof buffer)) > 0)
+        run.err.append(buffer, static_cast<size_t>(n));
+    std::fclose(errFile);
+    return run;
 }

@@ -17,6 +17,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -279,6 +282,41 @@ TEST(DocumentInfo, FilesWithoutSummaryKeepTheirFields)
         ASSERT_TRUE(GetDocumentFileInfo(scratch.Path(name), info, true));
         EXPECT_EQ(info.m_strTitle, ExtractFileTitle(name));
         ExpectSentinels(info);
+    }
+}
+
+// A pipe under a document's name is never opened: opening it would wait
+// for a writer that never comes. Each read runs in a child that a timer
+// ends, so a read that waits fails the test instead of stopping the run.
+TEST(DocumentInfo, PipesAreNotRead)
+{
+    ProgramStrings strings;
+    CScratchFolder scratch;
+    for (const char* name : {"pipe.dvt", "pipe.dvp", "pipe.tvx"})
+    {
+        for (const bool bDetails : {false, true})
+        {
+            SCOPED_TRACE(std::string(name) + (bDetails ? " with details" : ""));
+            const fs::path pipe = scratch.Root() / name;
+            if (!fs::exists(pipe))
+            {
+                ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+            }
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0)
+            {
+                alarm(10);
+                DocumentFileInfo info;
+                const bool bGot = GetDocumentFileInfo(scratch.Path(name), info, bDetails);
+                // Only a compound file's name reads no bytes for its title.
+                _exit(bGot == (std::strcmp(name, "pipe.tvx") == 0) ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_FALSE(WIFSIGNALED(status)) << "the read waited on the pipe";
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
     }
 }
 

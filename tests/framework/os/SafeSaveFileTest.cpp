@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -17,6 +20,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -197,6 +201,21 @@ TEST_F(SafeSaveFileTest, LinksAreFollowedToTheFileTheyNameOnlyWhenSafe)
              lchown((shared / "sub" / "theirs.tvx").c_str(), 4321, 4321);
          },
          -1, true},
+        {"our folder link in a shared folder", shared / "our-folder" / "victim",
+         [&] { fs::create_directory_symlink(m_outside, shared / "our-folder"); }, -1, false},
+        {"someone else's folder link in a shared folder", shared / "their-folder" / "victim",
+         [&] {
+             fs::create_directory_symlink(m_outside, shared / "their-folder");
+             lchown((shared / "their-folder").c_str(), 4321, 4321);
+         },
+         CFileException::accessDenied, true},
+        {"our link leading through someone else's folder link", m_docs / "via.tvx",
+         [&] {
+             fs::create_directory_symlink(m_outside, shared / "their-way");
+             lchown((shared / "their-way").c_str(), 4321, 4321);
+             fs::create_symlink(shared / "their-way" / "victim", m_docs / "via.tvx");
+         },
+         CFileException::accessDenied, true},
         {"link to a folder", m_docs / "to-folder.tvx",
          [&] { fs::create_directory_symlink(m_outside, m_docs / "to-folder.tvx"); }, CFileException::accessDenied,
          false},
@@ -219,7 +238,7 @@ TEST_F(SafeSaveFileTest, LinksAreFollowedToTheFileTheyNameOnlyWhenSafe)
         if (c.cause == -1)
         {
             EXPECT_EQ(ReadAll(m_outside / "victim"), "saved");
-            EXPECT_TRUE(fs::is_symlink(c.link));
+            EXPECT_TRUE(fs::is_symlink(c.link) || fs::is_symlink(c.link.parent_path()));
             EXPECT_EQ(Changes(Without(before, {m_outside / "victim"}),
                               Without(PictureOf(m_scratch.Root()), {m_outside / "victim"})),
                       NoChanges);
@@ -344,6 +363,142 @@ TEST_F(SafeSaveFileTest, AbandonedSaveLeavesTheFileAndNothingElse)
         // The lock went with it.
         EXPECT_EQ(Save(m_doc, "old", 0), -1);
     }
+}
+
+// A save's new file whose writer was killed goes at the next save of the
+// file (or a sweep); one whose writer still runs stays, even when the next
+// save is of a new file and so takes no lock the other holds.
+TEST_F(SafeSaveFileTest, FilesOfKilledSavesAreSweptAndThoseOfRunningOnesKept)
+{
+    WriteAll(m_doc, "old");
+    // A saver in another process: begins, writes, says so, then commits
+    // when told (or is killed first).
+    struct CWriter
+    {
+        pid_t pid = -1;
+        int ready[2] = {-1, -1};
+        int go[2] = {-1, -1};
+        explicit CWriter(const fs::path& path)
+        {
+            if (pipe(ready) != 0 || pipe(go) != 0)
+                return;
+            pid = fork();
+            if (pid == 0)
+            {
+                CSafeSaveFile file;
+                if (!file.Begin(CString(path.string())))
+                    _exit(1);
+                Write(file, std::string(1 << 20, 'w'));
+                char c = 'r';
+                if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1)
+                    _exit(2);
+                file.Commit();
+                _exit(0);
+            }
+            close(ready[1]);
+            close(go[0]);
+            char c;
+            if (read(ready[0], &c, 1) != 1)
+                pid = -1;
+        }
+        int Finish(bool bKill)
+        {
+            if (bKill)
+                kill(pid, SIGKILL);
+            else if (write(go[1], "g", 1) != 1)
+                return -1;
+            int status = 0;
+            waitpid(pid, &status, 0);
+            close(ready[0]);
+            close(go[1]);
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+    };
+    auto leftovers = [this] {
+        std::vector<std::string> names = Names(m_docs);
+        std::erase_if(names, [](const std::string& n) { return n.rfind(".", 0) != 0; });
+        return names;
+    };
+
+    CWriter running(m_doc);
+    ASSERT_GT(running.pid, 0);
+    ASSERT_EQ(leftovers().size(), 1u);
+    CSafeSaveFile::SweepAbandonedSaves(CString(m_doc.string()));
+    EXPECT_EQ(leftovers().size(), 1u) << "a running save's file was removed";
+    EXPECT_EQ(running.Finish(true), -1);
+    EXPECT_EQ(leftovers().size(), 1u);
+    EXPECT_EQ(Save(m_doc, "next"), -1);
+    EXPECT_EQ(Names(m_docs), std::vector<std::string>{"plan.tvx"});
+
+    // Two first saves of a new file at once: no lock keeps them apart.
+    const fs::path fresh = m_docs / "fresh.tvx";
+    CWriter first(fresh);
+    ASSERT_GT(first.pid, 0);
+    EXPECT_EQ(Save(fresh, "second"), -1);
+    EXPECT_EQ(leftovers().size(), 1u) << "a running save's file was removed";
+    EXPECT_EQ(first.Finish(false), 0);
+    EXPECT_EQ(ReadAll(fresh), std::string(1 << 20, 'w'));
+
+    // A killed save of the new file, swept when the program starts.
+    CWriter killed(fresh);
+    ASSERT_GT(killed.pid, 0);
+    killed.Finish(true);
+    EXPECT_EQ(leftovers().size(), 1u);
+    CSafeSaveFile::SweepAbandonedSaves(CString(fresh.string()));
+    EXPECT_EQ(Names(m_docs), (std::vector<std::string>{"fresh.tvx", "plan.tvx"}));
+}
+
+// Only our own plain files named as this file's saves name them, and only
+// when no one holds them, are swept.
+TEST_F(SafeSaveFileTest, TheSweepTakesNothingElse)
+{
+    WriteAll(m_doc, "old");
+    const bool bRoot = geteuid() == 0;
+    const std::string prefix = ".plan.tvx.~";
+    struct Case
+    {
+        const char* what;
+        std::string name;
+        std::function<void(const fs::path&)> make;
+        bool bSwept;
+        bool bNeedsRoot = false;
+    } cases[] = {
+        {"left by a killed save", prefix + "abcdefABCDEF", [](const fs::path& p) { WriteAll(p, "half"); }, true},
+        {"left empty long ago", prefix + "abcdefABCDE0",
+         [](const fs::path& p) {
+             WriteAll(p, "");
+             const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
+             utimensat(AT_FDCWD, p.c_str(), times, 0);
+         },
+         true},
+        {"just made, not yet locked", prefix + "abcdefABCDE1", [](const fs::path& p) { WriteAll(p, ""); }, false},
+        {"another file's", ".planning.tvx.~abcdefABCDEF", [](const fs::path& p) { WriteAll(p, "x"); }, false},
+        {"a name of another length", prefix + "abcdefABCDE", [](const fs::path& p) { WriteAll(p, "x"); }, false},
+        {"a name with other characters", prefix + "abcdef-BCDEF", [](const fs::path& p) { WriteAll(p, "x"); }, false},
+        {"a link", prefix + "abcdefABCDE2", [this](const fs::path& p) { fs::create_symlink(m_outside / "victim", p); },
+         false},
+        {"a folder", prefix + "abcdefABCDE3", [](const fs::path& p) { fs::create_directory(p); }, false},
+        {"someone else's", prefix + "abcdefABCDE4",
+         [](const fs::path& p) {
+             WriteAll(p, "theirs");
+             chown(p.c_str(), 4321, 4321);
+         },
+         false, true},
+    };
+    WriteAll(m_outside / "victim", "victim");
+    std::vector<std::string> kept = {"plan.tvx"};
+    for (const Case& c : cases)
+    {
+        if (c.bNeedsRoot && !bRoot)
+            continue;
+        c.make(m_docs / c.name);
+        if (!c.bSwept)
+            kept.push_back(c.name);
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(Save(m_doc, "new"), -1);
+    EXPECT_EQ(Names(m_docs), kept);
+    EXPECT_EQ(ReadAll(m_outside / "victim"), "victim");
 }
 
 TEST_F(SafeSaveFileTest, CloseCommitsAndOpeningByNameIsRefused)

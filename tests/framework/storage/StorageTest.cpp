@@ -4,6 +4,7 @@
 // damaged files.
 #include "framework/storage/Storage.h"
 #include "framework/core/Archive.h"
+#include "tests/support/CompoundFileBytes.h"
 #include "tests/support/RunCommand.h"
 #include "tests/support/SaveChecks.h"
 #include "tests/support/ScratchFolder.h"
@@ -470,10 +471,72 @@ TEST_F(StorageTest, JapaneseFileNamesAreCodePage932)
     EXPECT_EQ(again.GetFilePath(), name);
 }
 
+// What the process writes to standard error while it lives.
+class CStderrCapture
+{
+public:
+    CStderrCapture() : m_file(std::tmpfile()), m_saved(dup(2))
+    {
+        std::fflush(stderr);
+        if (m_file != nullptr)
+            dup2(fileno(m_file), 2);
+    }
+    ~CStderrCapture()
+    {
+        Restore();
+        if (m_file != nullptr)
+            std::fclose(m_file);
+    }
+    CStderrCapture(const CStderrCapture&) = delete;
+    CStderrCapture& operator=(const CStderrCapture&) = delete;
+
+    std::string Text()
+    {
+        Restore();
+        std::string text;
+        if (m_file == nullptr)
+            return text;
+        std::rewind(m_file);
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0)
+            text.append(buffer, n);
+        return text;
+    }
+
+private:
+    void Restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, 2);
+        close(m_saved);
+        m_saved = -1;
+    }
+    FILE* m_file;
+    int m_saved;
+};
+
+bool CatchCommitFailure(CRootStorage& root)
+{
+    try
+    {
+        root.Commit();
+    }
+    catch (CFileException* e)
+    {
+        e->Delete();
+        return true;
+    }
+    return false;
+}
+
 TEST_F(StorageTest, DamagedFilesFailCleanly)
 {
     WriteSample(File());
     const std::string whole = SaveChecks::ReadAll(File());
+    CStderrCapture stderrCapture;
     // Cut at every block boundary and a few odd places: open may fail, or
     // open and then refuse the streams it cannot read whole; never more.
     for (size_t cut = 0; cut < whole.size(); cut += (cut < 2048 ? 97 : 512))
@@ -481,8 +544,13 @@ TEST_F(StorageTest, DamagedFilesFailCleanly)
         SCOPED_TRACE(cut);
         SaveChecks::WriteAll(File("cut.tvx"), whole.substr(0, cut));
         CRootStorage root;
-        if (!root.Open(File("cut.tvx").c_str()))
+        CFileException fe;
+        if (!root.Open(File("cut.tvx").c_str(), CRootStorage::modeRead, &fe))
+        {
+            // Begun as a compound file, it is a damaged one.
+            EXPECT_EQ(fe.m_cause, cut >= 8 ? CFileException::endOfFile : CFileException::invalidFile);
             continue;
+        }
         std::vector<BYTE> bytes;
         if (root.ReadStream("Contents", bytes))
         {
@@ -499,6 +567,52 @@ TEST_F(StorageTest, DamagedFilesFailCleanly)
             EXPECT_EQ(summary.GetString(CPropertySet::PIDSI_TITLE), CString(kTitle932));
         }
     }
+    EXPECT_EQ(stderrCapture.Text(), "") << "libgsf's notes reached the terminal";
+}
+
+// A file whose tables come first, cut short in its stream's bytes, still
+// lists the stream: the stream is damaged, not missing, and a save that
+// would have to carry it through fails instead of dropping it.
+TEST_F(StorageTest, AStreamCutShortIsDamagedNotMissing)
+{
+    CStderrCapture stderrCapture;
+    for (const size_t nSize : {size_t{1000}, size_t{9000}})
+    {
+        SCOPED_TRACE(nSize);
+        const std::string contents = Pattern(nSize, 7);
+        size_t at = 0;
+        const std::string whole = TablesFirstCompoundFile(contents, &at);
+        ASSERT_FALSE(whole.empty());
+        SaveChecks::WriteAll(File("whole.tvx"), whole);
+        {
+            CRootStorage root;
+            ASSERT_TRUE(root.Open(File("whole.tvx").c_str()));
+            std::vector<BYTE> bytes;
+            ASSERT_TRUE(root.ReadStream("Contents", bytes));
+            EXPECT_EQ(Text(bytes), contents);
+        }
+        // Cut in the stream's last sector: libgsf does not list an entry
+        // whose chain of sectors runs past the end of the file at all.
+        for (const size_t cut : {at + nSize - 150, at + nSize - 1})
+        {
+            SCOPED_TRACE(cut);
+            const std::string cutBytes = whole.substr(0, cut);
+            SaveChecks::WriteAll(File("cut.tvx"), cutBytes);
+            CRootStorage root;
+            ASSERT_TRUE(root.Open(File("cut.tvx").c_str(), CRootStorage::modeReadWrite));
+            EXPECT_TRUE(root.HasStream("Contents"));
+            CStorageStream stream;
+            CFileException fe;
+            EXPECT_FALSE(stream.OpenStream(root, "Contents", CFile::modeRead, &fe));
+            EXPECT_EQ(fe.m_cause, CFileException::endOfFile);
+            std::vector<BYTE> bytes;
+            EXPECT_FALSE(root.ReadStream("Contents", bytes));
+            root.WriteStream("Other", "x", 1);
+            EXPECT_TRUE(CatchCommitFailure(root));
+            EXPECT_EQ(SaveChecks::ReadAll(File("cut.tvx")), cutBytes);
+        }
+    }
+    EXPECT_EQ(stderrCapture.Text(), "") << "libgsf's notes reached the terminal";
 }
 
 TEST_F(StorageTest, PropertySetWithACountPastItsStreamIsIgnored)
