@@ -9,20 +9,18 @@
 #include "model/element/ObjectData.h"
 #include "model/element/OlvoObject.h"
 #include "shell/ExportStartup.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/StreamedPng.h"
 
 #include <QApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -70,25 +68,12 @@ struct Run
 
 Run Export(const std::string& program, const fs::path& document, const fs::path& output)
 {
-    Run run;
     const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        execl(program.c_str(), program.c_str(), "/e", document.c_str(), output.c_str(), "0",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (child > 0 && wait4(child, &status, 0, &usage) == child && WIFEXITED(status))
-        run.nStatus = WEXITSTATUS(status);
+    const ChildRun child = RunChildProgram(program, {"/e", document.string(), output.string(), "0"});
+    Run run;
+    run.nStatus = child.nStatus;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakKb = usage.ru_maxrss;
+    run.peakKb = child.usage.ru_maxrss;
     return run;
 }
 

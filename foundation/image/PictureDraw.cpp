@@ -331,8 +331,8 @@ constexpr UINT IDS_OUT_OF_MEMORY = 40150;
 // A JPEG or PNG of the natural size drawn opaque from its decoded form: the
 // part shown at most at the size it covers on the device (tiles repeat the
 // whole picture at its own size). The natural size, or (0, 0) when the bytes
-// do not decode. A picture past the budget is not drawn; the user is told
-// once.
+// do not decode (known once some of the picture is to be drawn). A picture
+// past the budget is not drawn; the user is told once.
 CSize DrawDecoded(CDC* pDC, const RECT& rcDest, const RECT* pCrop, const void* data, size_t size, DWORD flags, int zoom,
                   CSize natural, PictureDecoder decode)
 {

@@ -1,7 +1,10 @@
 // Drawing any stored picture into a rectangle: metafiles (enhanced, or
 // placeable Windows metafiles converted first) with cropping, quarter
 // turns, tiling and the grey display modes; DIBs, GIF frames with their
-// transparency, JPEG and PNG pictures through DrawDIB.
+// transparency, JPEG and PNG pictures through DrawDIB. JPEG and PNG pictures
+// are decoded at most at the size they are drawn and kept for the next
+// drawing (PictureCache.h); one past the budget of decoded pictures is left
+// out with the memory message, shown once.
 //
 // The device context has no world transform here, so a quarter turn is
 // handed to the metafile player, which turns the recorded coordinates (and

@@ -10,6 +10,7 @@
 #include "shell/ExportStartup.h"
 #include "tests/shell/ExportImageProbe.h"
 #include "tests/shell/ExportTestDocument.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/StreamedPng.h"
@@ -18,14 +19,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -55,25 +52,9 @@ struct RunResult
 // Tivanex /e document output 0 with the address space limited.
 RunResult RunLimited(const fs::path& document, const fs::path& output, const fs::path& errFile)
 {
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        const rlimit limit{kLimit, kLimit};
-        setrlimit(RLIMIT_AS, &limit);
-        // Each thread's allocator arena reserves 64 MB of address space.
-        setenv("MALLOC_ARENA_MAX", "2", 1);
-        const int in = open("/dev/null", O_RDONLY), err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(in, 0);
-        dup2(in, 1);
-        dup2(err, 2);
-        execl(kTivanex.c_str(), kTivanex.c_str(), "/e", document.c_str(), output.c_str(), "0",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
     RunResult result;
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-        result.nStatus = WEXITSTATUS(status);
+    result.nStatus =
+        RunChildProgram(kTivanex, {"/e", document.string(), output.string(), "0"}, errFile.string(), kLimit).nStatus;
     std::ifstream in(errFile, std::ios::binary);
     result.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return result;
