@@ -507,7 +507,8 @@ void CEmfRecorder::FillPolygons(const std::vector<POINT>& pts, const std::vector
                                 COLORREF color, const CDCState& st)
 {
     // Drawn with no outline and a brush of the colour, in the winding fill
-    // mode; the context's own objects come back afterwards.
+    // mode; the context's brush comes back afterwards, its pen when a
+    // primitive next draws with it.
     CDCState s = st;
     s.polyFillMode = WINDING;
     s.rop2 = R2_COPYPEN;

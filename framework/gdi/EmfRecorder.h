@@ -55,8 +55,8 @@ public:
     void FillRect(const RECT& rc, COLORREF color, const CDCState& st);
 
     // Text as an ExtTextOutW record, from code page 932 bytes (at least
-    // one) and one advance a byte: reference point, rectangle and advances in device
-    // pixels, the font's height already scaled to them.
+    // one) and one advance a byte: reference point, rectangle and advances
+    // in device pixels, the font's height already scaled to them.
     void Text(const CDCState& st, POINT ref, UINT options, const RECT* pRect, const char* s, int n, const int* dx,
               LONG fontHeight, const RECT& bounds);
 

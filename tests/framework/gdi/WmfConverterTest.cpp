@@ -46,6 +46,7 @@ constexpr WORD kPolyline = 0x0325;
 constexpr WORD kIntersectClipRect = 0x0416;
 constexpr WORD kExcludeClipRect = 0x0415;
 constexpr WORD kRectangle = 0x041B;
+constexpr WORD kPolygon = 0x0324;
 constexpr WORD kPatBlt = 0x061D;
 constexpr WORD kSetRop2 = 0x0104;
 constexpr WORD kArc = 0x0817;
@@ -518,9 +519,10 @@ TEST(WmfConverter, ObjectTableReusesTheLowestFreeSlot)
     EXPECT_LE(DifferingPixels(p.emf, p.wmf), 0);
 }
 
-// Fills, inverts and background rectangles are written as rectangles drawn
-// with a null pen in the matching mix mode, which readers draw on their
-// own, rather than as pattern blits.
+// Fills, inverts and background rectangles are written as shapes drawn with
+// a null pen in the matching mix mode, which readers draw on their own,
+// rather than as pattern blits: rectangles, and the polygon the enhanced
+// metafile holds a solid background as.
 TEST(WmfConverter, FillsAreRectanglesWithoutAnOutline)
 {
     Played p = PlayBoth([](CDC& dc) {
@@ -533,7 +535,7 @@ TEST(WmfConverter, FillsAreRectanglesWithoutAnOutline)
     });
     std::map<int, SHORT> penStyles; // slot -> style of the pen made there
     std::vector<bool> live;
-    int pen = -1, rectangles = 0, rop2 = R2_COPYPEN;
+    int pen = -1, shapes = 0, rop2 = R2_COPYPEN;
     std::vector<int> mixes;
     for (const WmfRecord& r : Records(p.bits))
     {
@@ -556,15 +558,15 @@ TEST(WmfConverter, FillsAreRectanglesWithoutAnOutline)
         if (r.fn == kSetRop2)
             rop2 = r.S(0);
         EXPECT_NE(r.fn, kPatBlt);
-        if (r.fn == kRectangle)
+        if (r.fn == kRectangle || r.fn == kPolygon)
         {
-            ++rectangles;
+            ++shapes;
             ASSERT_EQ(penStyles.count(pen), 1u);
             EXPECT_EQ(penStyles[pen], PS_NULL);
             mixes.push_back(rop2);
         }
     }
-    EXPECT_EQ(rectangles, 4);
+    EXPECT_EQ(shapes, 4);
     EXPECT_EQ(mixes, (std::vector<int>{R2_COPYPEN, R2_NOT, R2_COPYPEN, R2_XORPEN}));
     EXPECT_EQ(DifferingPixels(p.emf, p.wmf), 0);
 }

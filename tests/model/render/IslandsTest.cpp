@@ -270,7 +270,7 @@ TEST_F(Islands, RegionHoldsTheHeadingsInkNotItsBand)
         island.card->SetText("Fl");
         std::unique_ptr<CRgn> rgn(island.card->CreateOutlineRegion(zoom, 0, true));
         ASSERT_NE(rgn, nullptr);
-        EXPECT_EQ(island.card->GetStyle()->TextColor, kText);
+        EXPECT_EQ(COLORREF{island.card->GetStyle()->TextColor}, kText); // a copy: the field is packed
 
         const CRect title = island.card->GetIslandTitleRect(zoom, false);
         RasterFixture fx(title.right + 10, title.bottom + 10, RGB(255, 255, 255));
