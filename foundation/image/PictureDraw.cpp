@@ -18,6 +18,7 @@
 #include "resources/Tamble/Tamble.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -346,9 +347,16 @@ CSize DrawDecoded(CDC* pDC, const RECT& rcDest, const RECT* pCrop, const void* d
         const DibPlacement place = PlaceDib(rcDest, pCrop, natural.cx, natural.cy);
         POINT corners[2] = {{place.dst.left, place.dst.top}, {place.dst.right, place.dst.bottom}};
         pDC->LPtoDP(corners, 2);
-        const int deviceW = std::abs(corners[1].x - corners[0].x), deviceH = std::abs(corners[1].y - corners[0].y);
+        int deviceW = std::abs(corners[1].x - corners[0].x), deviceH = std::abs(corners[1].y - corners[0].y);
         if (place.srcW <= 0 || place.srcH <= 0 || deviceW == 0 || deviceH == 0)
             return natural;
+        // A recording is played later onto paper or a PDF page, finer than
+        // the screen it is measured in: keep print detail there.
+        if (IsMetafileDC(pDC))
+        {
+            deviceW = static_cast<int>(std::min<long long>(INT_MAX, 4LL * deviceW));
+            deviceH = static_cast<int>(std::min<long long>(INT_MAX, 4LL * deviceH));
+        }
         sampling = DibSampling{place.srcX,
                                place.srcY,
                                place.srcW,
