@@ -11,6 +11,7 @@
 
 #include <QPrinter>
 #include <atomic>
+#include <climits>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -26,6 +27,32 @@ LOGFONT MainLogFont(const CFontContext& c)
 }
 
 } // namespace
+
+// A letter spacing read from a file may be any number: scaling it by the
+// zoom clamps instead of overflowing.
+TEST(FontContextTest, StoredLetterSpacingScalesWithoutOverflow)
+{
+    TextCanvas canvas(10, 10);
+    const struct
+    {
+        LONG stored;
+        int zoom;
+        int expected;
+    } cases[] = {
+        {-2130706688, 100, -2130706688},
+        {-2130706688, 150, INT_MIN},
+        {2000000000, 200, INT_MAX},
+        {7, 150, 10},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        StyleData s = TestStyle();
+        s.FontSpace = c.stored;
+        CFontContext context(&canvas.dc, &s, c.zoom, true, false, 0, -1);
+        EXPECT_EQ(context.m_nLetterSpacing, c.expected);
+    }
+}
 
 TEST(FontContextTest, BuildsFontsAndMetricsFromTheStyle)
 {
