@@ -8,7 +8,6 @@
 #include "framework/gdi/DcSelection.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -144,9 +143,11 @@ CFontContext::CFontContext(CDC* pDC, StyleData* pStyle, int nZoom, bool bAntiali
 
     m_nLineHeight = tm.tmHeight;
     m_nAscent = tm.tmAscent;
-    // A stored spacing comes from the file: wide arithmetic, then clamped.
-    m_nLetterSpacing = static_cast<int>(
-        std::clamp<long long>(static_cast<long long>(nZoom) * pStyle->FontSpace / 100, INT_MIN, INT_MAX));
+    // A stored spacing comes from the file: wide arithmetic, then kept to
+    // what lines of text can add up without overflowing.
+    constexpr long long kMaxLetterSpacing = 32767;
+    m_nLetterSpacing = static_cast<int>(std::clamp<long long>(static_cast<long long>(nZoom) * pStyle->FontSpace / 100,
+                                                              -kMaxLetterSpacing, kMaxLetterSpacing));
     m_bBold = tm.tmWeight >= FW_BOLD ? 1 : 0;
     m_bItalic = tm.tmItalic != 0 ? 1 : 0;
     m_nOverhang = m_bItalic ? (tm.tmOverhang != 0 ? tm.tmOverhang : tm.tmHeight / 5) : 0;

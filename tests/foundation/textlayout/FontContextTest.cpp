@@ -11,7 +11,6 @@
 
 #include <QPrinter>
 #include <atomic>
-#include <climits>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -28,8 +27,8 @@ LOGFONT MainLogFont(const CFontContext& c)
 
 } // namespace
 
-// A letter spacing read from a file may be any number: scaling it by the
-// zoom clamps instead of overflowing.
+// A letter spacing read from a file may be any number: scaled by the zoom
+// it is kept within what a line of text can add up without overflowing.
 TEST(FontContextTest, StoredLetterSpacingScalesWithoutOverflow)
 {
     TextCanvas canvas(10, 10);
@@ -39,10 +38,8 @@ TEST(FontContextTest, StoredLetterSpacingScalesWithoutOverflow)
         int zoom;
         int expected;
     } cases[] = {
-        {-2130706688, 100, -2130706688},
-        {-2130706688, 150, INT_MIN},
-        {2000000000, 200, INT_MAX},
-        {7, 150, 10},
+        {-2130706688, 100, -32767}, {-2130706688, 150, -32767}, {2000000000, 200, 32767},
+        {30000, 100, 30000},        {30000, 150, 32767},        {7, 150, 10},
     };
     for (const auto& c : cases)
     {
