@@ -16,15 +16,29 @@ struct ChildRun
     rusage usage{};   // ru_maxrss: its peak resident memory, KB
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // addressLimit 0: no limit. Each thread's allocator arena would reserve 64 MB
-// of address space: under a limit the child gets two.
+// of address space: under a limit the child gets two. A program built with
+// AddressSanitizer reserves terabytes for its shadow and cannot start under
+// any limit: there the limit is left out, and the sanitizer watches memory.
 inline ChildRun RunChildProgram(const std::string& program, const std::vector<std::string>& args,
                                 const std::string& errFile = "/dev/null", size_t addressLimit = 0)
 {
     const pid_t child = fork();
     if (child == 0)
     {
-        if (addressLimit != 0)
+        if (addressLimit != 0 && !kAddressSanitizer)
         {
             const rlimit limit{addressLimit, addressLimit};
             setrlimit(RLIMIT_AS, &limit);
