@@ -1,7 +1,9 @@
 // Text on the raster device against the toolkit's painter: 500 captions of
-// 20 Japanese characters at 12 points, antialiased, on a full-HD RGB32
-// surface, drawn from the same font file by both. The ratio is printed once
-// both have run.
+// 20 Japanese characters at 12 points on a full-HD RGB32 surface, drawn from
+// the same font file by both, in whole pixels (the toolkit's aliased text)
+// and antialiased. Each round draws ours and the toolkit's in turn; the
+// counters give both sides' best round and their ratio, and the ratios are
+// printed once all have run.
 #include "bench/FastestReporter.h"
 #include "framework/core/CodePage.h"
 #include "framework/gdi/Dc.h"
@@ -9,12 +11,13 @@
 #include "framework/gdi/GdiObject.h"
 #include "tests/support/GdiTestSupport.h"
 
-#include "bench/FastestReporter.h"
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -59,29 +62,22 @@ const std::vector<Caption>& Captions()
     return captions;
 }
 
-void BM_CaptionsTivane(benchmark::State& state)
+// Best rounds of each quality, for the summary.
+std::map<bool, std::pair<double, double>>& Best()
 {
-    BenchSurface dst(1920, 1080, RGB(255, 255, 255));
-    LOGFONT lf{};
-    lf.lfHeight = -kPixelHeight;
-    lf.lfCharSet = SHIFTJIS_CHARSET;
-    std::strcpy(lf.lfFaceName, "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e"); // ＭＳ ゴシック
-    CFont font;
-    font.CreateFontIndirect(&lf);
-    CFont* old = dst.dc.SelectObject(&font);
-    dst.dc.SetBkMode(TRANSPARENT);
-    dst.dc.SetTextColor(RGB(20, 30, 90));
-    for (auto _ : state)
-        for (const Caption& c : Captions())
-            dst.dc.TextOut(c.x, c.y, c.cp932.data(), static_cast<int>(c.cp932.size()));
-    dst.dc.SelectObject(old);
-    state.SetItemsProcessed(state.iterations() * kCaptions);
+    static std::map<bool, std::pair<double, double>> best;
+    return best;
 }
 
-void BM_CaptionsQPainter(benchmark::State& state)
+double Milliseconds(auto&& f)
 {
-    QImage img(1920, 1080, QImage::Format_RGB32);
-    img.fill(Qt::white);
+    auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void Captions(benchmark::State& state, bool antialias)
+{
     CFaceMatch m = FindFaceFile("IPAGothic", false, false, true);
     int id = QFontDatabase::addApplicationFont(QString::fromStdString(m.path));
     QStringList families = QFontDatabase::applicationFontFamilies(id);
@@ -90,21 +86,63 @@ void BM_CaptionsQPainter(benchmark::State& state)
         state.SkipWithError("the font file cannot be loaded");
         return;
     }
-    QFont font(families.first());
-    font.setPixelSize(kPixelHeight);
-    font.setStyleStrategy(QFont::PreferAntialias);
-    QPainter p(&img);
-    p.setFont(font);
-    p.setPen(QColor(20, 30, 90));
-    int ascent = QFontMetrics(font).ascent();
+    QFont qfont(families.first());
+    qfont.setPixelSize(kPixelHeight);
+    qfont.setStyleStrategy(antialias ? QFont::PreferAntialias : QFont::NoAntialias);
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    const int ascent = QFontMetrics(qfont).ascent();
+
+    BenchSurface dst(1920, 1080, RGB(255, 255, 255));
+    LOGFONT lf{};
+    lf.lfHeight = -kPixelHeight;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    lf.lfQuality = antialias ? ANTIALIASED_QUALITY : DRAFT_QUALITY;
+    std::strcpy(lf.lfFaceName, "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e"); // ＭＳ ゴシック
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    CFont* old = dst.dc.SelectObject(&font);
+    dst.dc.SetBkMode(TRANSPARENT);
+    dst.dc.SetTextColor(RGB(20, 30, 90));
+
+    double bestOurs = 1e300, bestToolkit = 1e300;
     for (auto _ : state)
-        for (const Caption& c : Captions())
-            p.drawText(c.x, c.y + ascent, c.text);
+    {
+        double o = Milliseconds([&] {
+            for (const Caption& c : Captions())
+                dst.dc.TextOut(c.x, c.y, c.cp932.data(), static_cast<int>(c.cp932.size()));
+        });
+        image.fill(Qt::white);
+        double t = Milliseconds([&] {
+            QPainter p(&image);
+            p.setFont(qfont);
+            p.setPen(QColor(20, 30, 90));
+            for (const Caption& c : Captions())
+                p.drawText(c.x, c.y + ascent, c.text);
+        });
+        bestOurs = std::min(bestOurs, o);
+        bestToolkit = std::min(bestToolkit, t);
+        state.SetIterationTime(o / 1000);
+    }
+    dst.dc.SelectObject(old);
+    state.counters["ours_ms"] = bestOurs;
+    state.counters["qpainter_ms"] = bestToolkit;
+    state.counters["ratio"] = bestOurs / bestToolkit;
     state.SetItemsProcessed(state.iterations() * kCaptions);
+    Best()[antialias] = {bestOurs, bestToolkit};
 }
 
-BENCHMARK(BM_CaptionsTivane)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CaptionsQPainter)->Unit(benchmark::kMillisecond);
+void BM_CaptionsDraft(benchmark::State& state)
+{
+    Captions(state, false);
+}
+
+void BM_CaptionsAntialiased(benchmark::State& state)
+{
+    Captions(state, true);
+}
+
+BENCHMARK(BM_CaptionsDraft)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_CaptionsAntialiased)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
 
@@ -118,10 +156,10 @@ int main(int argc, char** argv)
         return 1;
     CFastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double ours = 0, theirs = 0;
-    if (reporter.Fastest("BM_CaptionsTivane", ours) && reporter.Fastest("BM_CaptionsQPainter", theirs))
-        std::printf("%d captions of %d characters  ours %8.2f ms  QPainter %8.2f ms  ratio %.2f\n", kCaptions, kChars,
-                    ours * 1e3, theirs * 1e3, ours / theirs);
+    for (const auto& [antialias, best] : Best())
+        std::printf("%d captions of %d characters, %-11s  ours %8.2f ms  QPainter %8.2f ms  ratio %.2f (goal 1.5)\n",
+                    kCaptions, kChars, antialias ? "antialiased" : "draft", best.first, best.second,
+                    best.first / best.second);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,10 @@
 #include "framework/gdi/GlyphCache.h"
 
+#include "framework/gdi/FontFace.h"
+#include "framework/gdi/WholePixelGlyph.h"
+
+#include <array>
+
 #include <cmath>
 #include <cstring>
 #include <list>
@@ -27,6 +32,8 @@ struct CPackedPoint
 };
 static_assert(static_cast<long>(CGlyphCache::kMaxSide + 1) * 64 < 32767);
 
+// A coverage mask, kept by its placed points, or whole pixels (type >= 0),
+// kept by what of the transform the toolkit's mapping takes.
 struct CEntry
 {
     const CFontFace* face;
@@ -36,6 +43,9 @@ struct CEntry
     std::vector<CPackedPoint> points;
     std::shared_ptr<const CGlyphMask> mask;
     size_t bytes;
+    int type = -1;
+    std::array<double, 6> affine{};
+    std::shared_ptr<const CWholeGlyph> whole;
 };
 
 std::uint64_t Mix(std::uint64_t h, std::uint64_t v)
@@ -93,6 +103,57 @@ struct CGlyphCache::Impl
         bytes -= it->bytes;
         byHash.erase(it->hash);
         lru.erase(it);
+    }
+
+    std::shared_ptr<const CWholeGlyph> Whole(const CFontFace* face, unsigned index, int embolden, int type,
+                                             const std::array<double, 6>& affine, const QTransform& toDevice,
+                                             bool bAbsolute)
+    {
+        const int kind = bAbsolute ? type + 16 : type;
+        std::uint64_t h = 0x5EED;
+        for (double v : affine)
+        {
+            std::uint64_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            h = Mix(h, bits);
+        }
+        std::uint64_t hash = HashOf(face, index, embolden, Mix(h, static_cast<std::uint64_t>(kind)));
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            auto it = byHash.find(hash);
+            if (it != byHash.end())
+            {
+                const CEntry& e = *it->second;
+                if (e.type == kind && e.face == face && e.index == index && e.embolden == embolden &&
+                    std::memcmp(e.affine.data(), affine.data(), sizeof affine) == 0)
+                {
+                    lru.splice(lru.begin(), lru, it->second);
+                    return e.whole;
+                }
+            }
+        }
+        auto whole = std::make_shared<CWholeGlyph>();
+        ScanWholeGlyph(face->OutlineElements(index, embolden), toDevice, affine[4], affine[5], bAbsolute, *whole);
+        CEntry entry{face, index, embolden, hash, {}, nullptr, 0, kind, affine, whole};
+        entry.bytes = sizeof(CEntry) + whole->Bytes() + 64;
+        Keep(std::move(entry));
+        return whole;
+    }
+
+    void Keep(CEntry&& entry)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (entry.bytes > budget)
+            return;
+        // Another thread may have kept the same glyph meanwhile, or a
+        // different one under the same hash: the newer stays.
+        if (auto it = byHash.find(entry.hash); it != byHash.end())
+            Drop(it->second);
+        while (!lru.empty() && bytes + entry.bytes > budget)
+            Drop(std::prev(lru.end()));
+        bytes += entry.bytes;
+        lru.push_front(std::move(entry));
+        byHash.emplace(lru.front().hash, lru.begin());
     }
 };
 
@@ -214,7 +275,8 @@ std::shared_ptr<const CGlyphMask> CGlyphCache::Mask(const CFontFace* face, unsig
         if (it != m_p->byHash.end())
         {
             const CEntry& e = *it->second;
-            if (e.face == face && e.index == index && e.embolden == embolden && SamePoints(e.points, points))
+            if (e.type < 0 && e.face == face && e.index == index && e.embolden == embolden &&
+                SamePoints(e.points, points))
             {
                 m_p->lru.splice(m_p->lru.begin(), m_p->lru, it->second);
                 return e.mask;
@@ -250,24 +312,43 @@ std::shared_ptr<const CGlyphMask> CGlyphCache::Mask(const CFontFace* face, unsig
                     static_cast<size_t>(w));
     }
 
-    CEntry entry{face, index, embolden, hash, {}, mask, 0};
+    CEntry entry{face, index, embolden, hash, {}, mask, 0, -1, {}, nullptr};
     entry.points.reserve(points.size());
     for (const CFixedPoint& p : points)
         entry.points.push_back(CPackedPoint{static_cast<std::int16_t>(p.x), static_cast<std::int16_t>(p.y)});
     entry.bytes = sizeof(CEntry) + entry.points.size() * sizeof(CPackedPoint) + mask->Bytes() + 64;
-    std::lock_guard<std::mutex> guard(m_p->lock);
-    if (entry.bytes > m_p->budget)
-        return mask;
-    // Another thread may have kept the same glyph meanwhile, or a different
-    // one under the same hash: the newer stays.
-    if (auto it = m_p->byHash.find(hash); it != m_p->byHash.end())
-        m_p->Drop(it->second);
-    while (!m_p->lru.empty() && m_p->bytes + entry.bytes > m_p->budget)
-        m_p->Drop(std::prev(m_p->lru.end()));
-    m_p->bytes += entry.bytes;
-    m_p->lru.push_front(std::move(entry));
-    m_p->byHash.emplace(hash, m_p->lru.begin());
+    m_p->Keep(std::move(entry));
     return mask;
+}
+
+std::shared_ptr<const CWholeGlyph> CGlyphCache::WholeGlyph(const CFontFace* face, unsigned index, int embolden,
+                                                           const QTransform& toDevice)
+{
+    CWholeOffset off;
+    if (!SplitWholeOffset(toDevice, off))
+        return nullptr;
+    // Only what the toolkit's mapping reads of the transform decides the
+    // pixels: a translation does not read the linear part, a scale not the
+    // shear.
+    const int type = static_cast<int>(toDevice.type());
+    std::array<double, 6> affine{1, 0, 0, 1, off.tx, off.ty};
+    if (type >= QTransform::TxScale)
+    {
+        affine[0] = toDevice.m11();
+        affine[3] = toDevice.m22();
+    }
+    if (type >= QTransform::TxRotate)
+    {
+        affine[1] = toDevice.m12();
+        affine[2] = toDevice.m21();
+    }
+    std::shared_ptr<const CWholeGlyph> shared = m_p->Whole(face, index, embolden, type, affine, toDevice, false);
+    if (shared->kept)
+        return shared;
+    // Kept at this place alone.
+    affine[4] = toDevice.dx();
+    affine[5] = toDevice.dy();
+    return m_p->Whole(face, index, embolden, type, affine, toDevice, true);
 }
 
 size_t CGlyphCache::Bytes() const

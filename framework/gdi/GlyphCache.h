@@ -23,6 +23,7 @@
 #include <memory>
 
 class CFontFace;
+struct CWholeGlyph;
 
 // Coverage (0..255) of a w x h block of pixels, row after row.
 struct CGlyphMask
@@ -81,6 +82,13 @@ public:
     // then be drawn apart from its neighbours).
     std::shared_ptr<const CGlyphMask> Mask(const CFontFace* face, unsigned index, int embolden,
                                            const CPlacedGlyph& placed);
+
+    // The whole pixels of a glyph placed by toDevice, in the frame of the
+    // whole pixels its translation adds (see SplitWholeOffset), scanned on
+    // first use. Glyphs whose transforms differ only in those whole pixels
+    // share one.
+    std::shared_ptr<const CWholeGlyph> WholeGlyph(const CFontFace* face, unsigned index, int embolden,
+                                                  const QTransform& toDevice);
 
     // Bytes held and the number of masks.
     size_t Bytes() const;

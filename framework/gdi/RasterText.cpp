@@ -15,6 +15,7 @@
 #include "framework/gdi/FontFace.h"
 #include "framework/gdi/GlyphCache.h"
 #include "framework/gdi/RasterOps.h"
+#include "framework/gdi/WholePixelGlyph.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -438,6 +439,24 @@ bool DrawGlyphs(QImage& img, const CDeviceText& text, const CRegionData& vis, st
     return true;
 }
 
+// Draws whole-pixel glyphs from the cache; false, with nothing drawn, when
+// the whole caption must be filled from its outlines instead.
+bool DrawWholeGlyphs(QImage& img, const CDeviceText& text, const CRegionData& vis, std::uint32_t ink)
+{
+    thread_local CWholeCaption caption;
+    const CRect& vb = vis.Bounds();
+    if (!PlaceWholeCaption(text, vb, caption))
+        return false;
+    QRect box = caption.cells & QRect(vb.left, vb.top, vb.right - vb.left, vb.bottom - vb.top);
+    if (box.isEmpty())
+        return true;
+    CRegionData area = vis.Intersect(RECT{box.left(), box.top(), box.right() + 1, box.bottom() + 1});
+    for (const CWholeCaption::Item& it : caption.items)
+        if (it.glyph->mask.width > 0)
+            BlendMask(img, area.Bands(), ink, it.glyph->mask, it.glyph->left + it.x, it.glyph->top + it.y);
+    return true;
+}
+
 } // namespace
 
 void CRasterDevice::DrawText(const CDeviceText& text, const CDCState& st)
@@ -451,6 +470,8 @@ void CRasterDevice::DrawText(const CDeviceText& text, const CDCState& st)
     if (mono)
         ink = MonoOf(ink);
     if (!text.glyphs.empty() && text.antialias && !mono && DrawGlyphs(*img, text, vis, ink))
+        return;
+    if (!text.glyphs.empty() && (mono || !text.antialias) && DrawWholeGlyphs(*img, text, vis, ink))
         return;
     FillOutlines(*img, text.glyphs.empty() ? text.path : OutlinesOf(text), vis, text.antialias, mono, ink);
 }

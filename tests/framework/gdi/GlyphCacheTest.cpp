@@ -1,6 +1,7 @@
-// Kept glyph masks against filling the outlines of the whole caption: the
-// same pixels for every face, size, turn, sub-pixel position and clip; the
-// blend arithmetic; the byte budget; two threads drawing text at once.
+// Kept glyph masks, antialiased and in whole pixels, against filling the
+// outlines of the whole caption: the same pixels for every face, size, turn,
+// sub-pixel position and clip; the blend arithmetic; the byte budget; two
+// threads drawing text at once.
 #include "framework/gdi/GlyphCache.h"
 
 #include "framework/core/CodePage.h"
@@ -8,6 +9,7 @@
 #include "framework/gdi/FontFace.h"
 #include "framework/gdi/RasterDevice.h"
 #include "framework/gdi/RealFont.h"
+#include "framework/gdi/WholePixelGlyph.h"
 
 #include <gtest/gtest.h>
 
@@ -313,6 +315,149 @@ TEST(GlyphCache, KeptGlyphsDrawWhatTheWholeFillDraws)
     EXPECT_GT(CGlyphCache::Instance().Count(), 100u);
 }
 
+// Whole pixels turn on exact ties (a point on a pixel centre) at whole and
+// simple origins and scales, and on rounding at any other: origins of every
+// kind, each caption also drawn again whole pixels away, where its glyphs
+// come from the masks kept for the first place.
+TEST(GlyphCache, KeptWholePixelsDrawWhatTheWholeFillDraws)
+{
+    const Face faces[] = {
+        {"gothic", kGothic, FW_NORMAL, false, false},
+        {"proportional mincho", kPMincho, FW_NORMAL, false, false},
+        {"vertical gothic", kVertical, FW_NORMAL, false, false},
+        {"latin sans", "Arial", FW_NORMAL, false, false},
+        {"latin serif, bold italic", "Times New Roman", FW_BOLD, true, false},
+        {"gothic, bold, underlined and struck out", kGothic, FW_BOLD, false, true},
+        {"latin, underlined and struck out", "Arial", FW_NORMAL, false, true},
+    };
+    const CString texts[] = {Utf8ToCp932("工程管理表の作成、確認。「承認」"), Utf8ToCp932("AVAWAY fij Te, rt. Wy"),
+                             Utf8ToCp932("ｱｲｳ 123 ー〜（縦）…"), Utf8ToCp932("日本語 mixed テキスト gqpy")};
+    const int heights[] = {-7, -12, -16, -21, 30, -48, -190};
+    const double angles[] = {0, 90, 270, 180, 30, -12.5};
+    std::vector<Clip> clips = Clips();
+    std::mt19937_64 rng(17);
+    std::uniform_real_distribution<double> frac(0, 1);
+    std::uniform_int_distribution<int> step(-9, 9);
+    int cases = 0, served = 0;
+    for (const Face& f : faces)
+        for (int height : heights)
+        {
+            auto font = CRealFont::Get(Font(f.face, height, f.weight, f.italic, f.bars));
+            for (double angle : angles)
+                for (size_t ti = 0; ti < std::size(texts); ++ti)
+                {
+                    const Clip& clip = clips[(ti + static_cast<size_t>(cases)) % clips.size()];
+                    const int kind = cases % 3;
+                    SCOPED_TRACE(std::string(f.name) + ", height " + std::to_string(height) + ", angle " +
+                                 std::to_string(angle) + ", text " + std::to_string(ti) + ", clip " + clip.name +
+                                 ", origin kind " + std::to_string(kind));
+                    ++cases;
+                    Line line = Layout(*font, texts[ti]);
+                    double r = angle * std::numbers::pi / 180;
+                    double c = std::cos(r), s = std::sin(r);
+                    if (std::fmod(angle, 90) == 0)
+                    {
+                        c = std::round(c);
+                        s = std::round(s);
+                    }
+                    // Whole pixels at the font's own scale, 64ths, or anything.
+                    double ox = 20 + std::floor(150 * frac(rng)), oy = 15 + std::floor(120 * frac(rng));
+                    double scale = 1;
+                    if (kind == 1)
+                    {
+                        ox += std::floor(64 * frac(rng)) / 64;
+                        oy += std::floor(64 * frac(rng)) / 64;
+                        scale = 0.5 + std::floor(32 * frac(rng)) / 32;
+                    }
+                    else if (kind == 2)
+                    {
+                        ox += frac(rng);
+                        oy += frac(rng);
+                        scale = 0.6 + frac(rng);
+                    }
+                    auto place = [&](double x, double y) {
+                        return QTransform::fromTranslate(0, font->Metrics().tmAscent) * QTransform(c, -s, s, c, 0, 0) *
+                               QTransform(scale, 0, 0, scale, x, y);
+                    };
+                    CDCState st;
+                    st.hasClip = clip.has;
+                    st.clip = clip.region;
+                    const QTransform t = place(ox, oy);
+                    CDeviceText glyphs = AsGlyphs(*font, line, t, false);
+                    ASSERT_EQ(Differing(Draw(AsOutlines(*font, line, t, false), st), Draw(glyphs, st)), 0);
+                    ASSERT_EQ(Differing(Draw(AsOutlines(*font, line, t, false), st), Draw(glyphs, st)), 0);
+                    CWholeCaption caption;
+                    served += PlaceWholeCaption(glyphs, CRect(0, 0, 220, 160), caption);
+                    const QTransform moved = place(ox + step(rng), oy + step(rng));
+                    ASSERT_EQ(Differing(Draw(AsOutlines(*font, line, moved, false), st),
+                                        Draw(AsGlyphs(*font, line, moved, false), st)),
+                              0);
+                }
+        }
+    // Most captions come from the cache; the rest fill their outlines.
+    EXPECT_GT(served, cases / 2);
+    EXPECT_LT(served, cases);
+}
+
+// Glyphs whose outlines meet on a scan line fill together as the caption
+// does; apart, they come from the cache.
+TEST(GlyphCache, WholePixelGlyphsThatMeetFillTheCaption)
+{
+    struct Case
+    {
+        const char* name;
+        double second; // where the second glyph starts, in pixels
+        double rise;
+        bool served;
+    };
+    const Case cases[] = {
+        {"apart", 20, 0, true},
+        {"overlapping", 5, 0, false},
+        {"on top of each other", 0, 0, false},
+        {"side by side, rows apart", 5, 30, true},
+    };
+    auto font = CRealFont::Get(Font(kGothic, -16));
+    CDCState st;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CDeviceText glyphs, outlines;
+        glyphs.antialias = outlines.antialias = false;
+        outlines.path.setFillRule(Qt::WindingFill);
+        for (const auto& [at, rise] : {std::pair{0.0, 0.0}, std::pair{c.second, c.rise}})
+        {
+            QTransform t = QTransform::fromTranslate(30, 40 + rise);
+            CDeviceGlyph g;
+            ASSERT_TRUE(font->CharGlyph(0x8AC7, at, t, g)); // 管
+            glyphs.glyphs.push_back(g);
+            font->AddCharOutline(0x8AC7, at, t, outlines.path);
+        }
+        CWholeCaption caption;
+        EXPECT_EQ(PlaceWholeCaption(glyphs, CRect(0, 0, 220, 160), caption), c.served);
+        EXPECT_EQ(Differing(Draw(outlines, st), Draw(glyphs, st)), 0);
+    }
+}
+
+// A glyph moved by whole pixels keeps its pixels; moved by less, it is
+// scanned anew.
+TEST(GlyphCache, WholePixelsAreSharedByWholePixelMoves)
+{
+    auto font = CRealFont::Get(Font(kGothic, -16));
+    CDeviceGlyph g;
+    ASSERT_TRUE(font->CharGlyph(0x8AC7, 0, QTransform(), g));
+    const double em = 16.0 / g.face->UnitsPerEm();
+    CGlyphCache cache(1 << 20);
+    auto at = [&](double x, double y) { return cache.WholeGlyph(g.face, g.index, 0, QTransform(em, 0, 0, em, x, y)); };
+    auto first = at(10.25, 20);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->kept);
+    EXPECT_EQ(at(57.25, 91), first);
+    EXPECT_EQ(at(-3.25 + 0.5, 7), first);
+    EXPECT_NE(at(10.5, 20), first);
+    EXPECT_NE(cache.WholeGlyph(g.face, g.index, 1, QTransform(em, 0, 0, em, 10.25, 20)), first); // bolder
+    EXPECT_EQ(cache.Count(), 3u);
+}
+
 // Many placements of one caption at every 64th of a pixel in x and y.
 TEST(GlyphCache, EverySubPixelPositionDrawsAsTheWholeFill)
 {
@@ -368,8 +513,9 @@ TEST(GlyphCache, StaysWithinItsBudget)
     EXPECT_EQ(cache.Mask(g.face, g.index, 0, huge), nullptr); // drawn from its outline each time
 }
 
-// The UI thread and a drawing thread paint captions at once (the cache is
-// shared); each gets what it gets alone. Run under ThreadSanitizer too.
+// The UI thread and a drawing thread paint captions at once, antialiased
+// and in whole pixels (the cache is shared); each gets what it gets alone.
+// Run under ThreadSanitizer too.
 TEST(GlyphCache, TwoThreadsDrawTextAtOnce)
 {
     const CString text = Utf8ToCp932("工程管理表の作成 Draft 12");
@@ -382,7 +528,7 @@ TEST(GlyphCache, TwoThreadsDrawTextAtOnce)
             auto font = CRealFont::Get(Font(round % 2 ? kGothic : "Arial", -10 - (round + seed) % 9));
             Line line = Layout(*font, text);
             QTransform t = QTransform::fromTranslate(3 + ((round * 13 + seed) % 64) / 64.0, 12 + (round * 5) % 130);
-            device.DrawText(AsGlyphs(*font, line, t, true), st);
+            device.DrawText(AsGlyphs(*font, line, t, round % 3 != 0), st);
         }
         return img;
     };

@@ -1,13 +1,22 @@
 // Text drawn in whole pixels (no smoothing): a pixel is ink when its centre
 // lies inside the outlines, and a stroke thinner than a pixel that passes
-// between centres keeps one pixel across it instead of vanishing.
+// between centres keeps one pixel across it instead of vanishing. Glyphs
+// kept for it are scanned from the toolkit's own polygons, and refused where
+// the fill's order of crossings that meet exactly could change the pixels.
+#include "framework/core/CodePage.h"
 #include "framework/gdi/DrawDevice.h"
+#include "framework/gdi/FontFace.h"
 #include "framework/gdi/RasterDevice.h"
+#include "framework/gdi/RealFont.h"
+#include "framework/gdi/WholePixelGlyph.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainterPath>
+#include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -97,4 +106,118 @@ TEST(WholePixelText, GapsBetweenNeighboursStayOpen)
     path.addPath(Rect(4.6, 2.0, 8.0, 8.0));
     const std::vector<std::string> rows = Draw(path);
     EXPECT_EQ(rows[4], ".###.###....");
+}
+
+// Points bit for bit, through every kind of transform the toolkit maps
+// differently (a translation alone, a scale, a turn; near-zero shears it
+// takes for none).
+TEST(WholePixelText, GlyphPolygonsAreTheToolkits)
+{
+    const char* const faces[] = {"\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e", "Arial", "Times New Roman"};
+    const CString text = Utf8ToCp932("管S@gあ");
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> unit(-1, 1), pos(-300, 2500);
+    int compared = 0;
+    for (const char* face : faces)
+    {
+        LOGFONT lf{};
+        lf.lfHeight = -16;
+        lf.lfCharSet = SHIFTJIS_CHARSET;
+        std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+        auto font = CRealFont::Get(lf);
+        auto* p = reinterpret_cast<const unsigned char*>(static_cast<LPCSTR>(text));
+        for (int i = 0; i < text.GetLength(); ++i)
+        {
+            UINT code = p[i];
+            if (IsDBCSLeadByte(p[i]))
+                code = code << 8 | p[++i];
+            CDeviceGlyph g;
+            ASSERT_TRUE(font->CharGlyph(code, 0, QTransform(), g));
+            for (int embolden : {0, 40})
+            {
+                const QPainterPath outline = g.face->Outline(g.index, embolden);
+                const COutlineElements& elements = g.face->OutlineElements(g.index, embolden);
+                for (int k = 0; k < 60; ++k)
+                {
+                    SCOPED_TRACE(std::string(face) + " " + std::to_string(code) + " " + std::to_string(k));
+                    double s = 0.002 + std::abs(unit(rng)) * 0.05, a = unit(rng) * 3.2;
+                    QTransform t;
+                    switch (k % 6)
+                    {
+                    case 0:
+                        t = QTransform(s, 0, 0, s, pos(rng), pos(rng));
+                        break;
+                    case 1:
+                        t = QTransform(s * std::cos(a), -s * std::sin(a), s * std::sin(a), s * std::cos(a), pos(rng),
+                                       pos(rng));
+                        break;
+                    case 2:
+                        t = QTransform::fromTranslate(std::round(pos(rng)), pos(rng) / 7);
+                        break;
+                    case 3:
+                        t = QTransform(s, 1e-14, -1e-14, s, pos(rng), pos(rng));
+                        break;
+                    case 4:
+                        t = QTransform(s, 0, -0.2 * s, s, std::round(pos(rng)), std::round(pos(rng)));
+                        break;
+                    default:
+                        t = QTransform(1, 0, 0, 1, 0, 0);
+                        break;
+                    }
+                    const QList<QPolygonF> want = t.map(outline).toSubpathPolygons();
+                    const std::vector<QPolygonF> got = ToolkitPolygons(elements, t);
+                    ASSERT_EQ(got.size(), static_cast<size_t>(want.size()));
+                    for (size_t n = 0; n < got.size(); ++n)
+                    {
+                        ASSERT_EQ(got[n].size(), want[static_cast<int>(n)].size()) << n;
+                        for (int m = 0; m < got[n].size(); ++m)
+                        {
+                            ASSERT_EQ(got[n][m].x(), want[static_cast<int>(n)][m].x()) << n << " " << m;
+                            ASSERT_EQ(got[n][m].y(), want[static_cast<int>(n)][m].y()) << n << " " << m;
+                        }
+                    }
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 1000);
+}
+
+// A box with a notch whose tip lies exactly on a row's centre: the row's
+// crossings at the tip meet, and the fill's sort may take either first. Read
+// one way the box's span splits there, and a piece holding no centre inks
+// its middle pixel; so the pixels are kept only where both readings agree.
+TEST(WholePixelText, CrossingsThatMeetAreKeptOnlyWhereTheirOrderCannotShow)
+{
+    struct Case
+    {
+        const char* name;
+        double tipX, tipY;
+        bool kept;
+    };
+    const Case cases[] = {
+        // Between the box's edge and the tip no centre: a dropout pixel in
+        // one reading only.
+        {"tip near the edge", 1.875, 3.5, false},
+        // Both pieces hold centres: the same pixels either way.
+        {"tip in the middle", 3.875, 3.5, true},
+        // Off the centre, no crossings meet.
+        {"tip off the centre", 1.875, 3.4375, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QPainterPath path = Rect(1.625, 1.0, 6.0, 6.0);
+        path.moveTo(c.tipX, c.tipY);
+        path.lineTo(c.tipX + 0.125, 5.0);
+        path.lineTo(c.tipX - 0.125, 5.0);
+        path.closeSubpath();
+        path.setFillRule(Qt::WindingFill);
+        CDeviceText text;
+        text.path = path;
+        text.antialias = false;
+        CWholeCaption caption;
+        EXPECT_EQ(PlaceWholeCaption(text, CRect(0, 0, 12, 12), caption), c.kept);
+    }
 }
