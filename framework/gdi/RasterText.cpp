@@ -22,6 +22,7 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <span>
 
 using RasterOps::MonoOf;
 using RasterOps::ToPixel;
@@ -148,13 +149,18 @@ QImage WholePixels(const QPainterPath& path, const QRect& box)
     whole.fill(0);
     const QList<QPolygonF> polygons = path.toSubpathPolygons();
     const bool bWinding = path.fillRule() == Qt::WindingFill;
+    thread_local std::vector<std::pair<int, Crossing>> raw;
+    thread_local std::vector<Crossing> grouped;
+    thread_local std::vector<size_t> starts, next;
     // bRows: lines y = centre, positions x; else the other way round.
     auto scan = [&](bool bRows) {
         const int nLines = bRows ? box.height() : box.width();
         const int nAlong = bRows ? box.width() : box.height();
         const double lineOrigin = bRows ? box.top() : box.left();
         const double alongOrigin = bRows ? box.left() : box.top();
-        std::vector<std::vector<Crossing>> lines(static_cast<size_t>(nLines));
+        // Every crossing in the order made, then grouped by line in that
+        // order: each line sorts the same sequence as a list of its own.
+        raw.clear();
         for (const QPolygonF& poly : polygons)
         {
             const int n = static_cast<int>(poly.size());
@@ -177,15 +183,25 @@ QImage WholePixels(const QPainterPath& path, const QRect& box)
                 for (int line = first; line <= last; ++line)
                 {
                     const double c = line + 0.5;
-                    lines[static_cast<size_t>(line)].push_back(
-                        Crossing{b0 + (c - a0) * (b1 - b0) / (a1 - a0), a1 > a0 ? 1 : -1});
+                    raw.push_back({line, Crossing{b0 + (c - a0) * (b1 - b0) / (a1 - a0), a1 > a0 ? 1 : -1}});
                 }
             }
         }
+        starts.assign(static_cast<size_t>(nLines) + 1, 0);
+        for (const auto& [line, x] : raw)
+            ++starts[static_cast<size_t>(line) + 1];
+        for (size_t i = 1; i < starts.size(); ++i)
+            starts[i] += starts[i - 1];
+        grouped.resize(raw.size());
+        next.assign(starts.begin(), starts.end() - 1);
+        for (const auto& [line, x] : raw)
+            grouped[next[static_cast<size_t>(line)]++] = x;
         for (int line = 0; line < nLines; ++line)
         {
-            std::vector<Crossing>& xs = lines[static_cast<size_t>(line)];
-            std::sort(xs.begin(), xs.end(), [](const Crossing& l, const Crossing& r) { return l.at < r.at; });
+            const auto first = grouped.begin() + static_cast<std::ptrdiff_t>(starts[static_cast<size_t>(line)]);
+            const auto last = grouped.begin() + static_cast<std::ptrdiff_t>(starts[static_cast<size_t>(line) + 1]);
+            std::sort(first, last, [](const Crossing& l, const Crossing& r) { return l.at < r.at; });
+            const std::span<const Crossing> xs(first, last);
             int count = 0;
             double start = 0;
             for (const Crossing& x : xs)

@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -58,6 +59,99 @@ int Ink(const std::vector<std::string>& rows)
         for (char c : r)
             n += c == '#';
     return n;
+}
+
+struct Crossing
+{
+    double at;
+    int dir;
+};
+
+// The fill as it was written first, a list of crossings per line: the
+// oracle for the one the device uses.
+QImage WholePixelsAsTheyWere(const QPainterPath& path, const QRect& box)
+{
+    QImage whole(box.size(), QImage::Format_Alpha8);
+    whole.fill(0);
+    const QList<QPolygonF> polygons = path.toSubpathPolygons();
+    const bool bWinding = path.fillRule() == Qt::WindingFill;
+    // bRows: lines y = centre, positions x; else the other way round.
+    auto scan = [&](bool bRows) {
+        const int nLines = bRows ? box.height() : box.width();
+        const int nAlong = bRows ? box.width() : box.height();
+        const double lineOrigin = bRows ? box.top() : box.left();
+        const double alongOrigin = bRows ? box.left() : box.top();
+        std::vector<std::vector<Crossing>> lines(static_cast<size_t>(nLines));
+        for (const QPolygonF& poly : polygons)
+        {
+            const int n = static_cast<int>(poly.size());
+            for (int i = 0; i < n; ++i)
+            {
+                const QPointF& p0 = poly[i];
+                const QPointF& p1 = poly[(i + 1) % n];
+                const double a0 = (bRows ? p0.y() : p0.x()) - lineOrigin;
+                const double a1 = (bRows ? p1.y() : p1.x()) - lineOrigin;
+                const double b0 = (bRows ? p0.x() : p0.y()) - alongOrigin;
+                const double b1 = (bRows ? p1.x() : p1.y()) - alongOrigin;
+                if (a0 == a1 || !std::isfinite(a0) || !std::isfinite(a1))
+                    continue;
+                const double lo = std::min(a0, a1);
+                const double hi = std::max(a0, a1);
+                // Lines whose centre c satisfies lo <= c < hi.
+                // Clamped before they become integers: outlines may lie far off.
+                const int first = static_cast<int>(std::ceil(std::clamp(lo - 0.5, 0.0, double(nLines))));
+                const int last = static_cast<int>(std::ceil(std::clamp(hi - 0.5, 0.0, double(nLines)))) - 1;
+                for (int line = first; line <= last; ++line)
+                {
+                    const double c = line + 0.5;
+                    lines[static_cast<size_t>(line)].push_back(
+                        Crossing{b0 + (c - a0) * (b1 - b0) / (a1 - a0), a1 > a0 ? 1 : -1});
+                }
+            }
+        }
+        for (int line = 0; line < nLines; ++line)
+        {
+            std::vector<Crossing>& xs = lines[static_cast<size_t>(line)];
+            std::sort(xs.begin(), xs.end(), [](const Crossing& l, const Crossing& r) { return l.at < r.at; });
+            int count = 0;
+            double start = 0;
+            for (const Crossing& x : xs)
+            {
+                const bool wasInside = bWinding ? count != 0 : (count & 1) != 0;
+                count += bWinding ? x.dir : 1;
+                const bool inside = bWinding ? count != 0 : (count & 1) != 0;
+                if (!wasInside && inside)
+                    start = x.at;
+                else if (wasInside && !inside)
+                {
+                    // The centres k + 0.5 within [start, end).
+                    const double end = x.at;
+                    const double from = std::max(std::ceil(start - 0.5), 0.0);
+                    const double to = std::min(std::ceil(end - 0.5), static_cast<double>(nAlong));
+                    if (from < to)
+                    {
+                        if (bRows)
+                            std::fill_n(whole.scanLine(line) + static_cast<int>(from), static_cast<int>(to - from),
+                                        uchar(255));
+                        continue;
+                    }
+                    if (std::ceil(start - 0.5) < std::ceil(end - 0.5))
+                        continue; // the centres lie outside the box
+                    const double middle = std::floor((start + end) / 2);
+                    if (!(middle >= 0 && middle < nAlong))
+                        continue;
+                    const int k = static_cast<int>(middle);
+                    if (bRows)
+                        whole.scanLine(line)[k] = 255;
+                    else
+                        whole.scanLine(k)[line] = 255;
+                }
+            }
+        }
+    };
+    scan(true);
+    scan(false);
+    return whole;
 }
 
 } // namespace
@@ -219,5 +313,65 @@ TEST(WholePixelText, CrossingsThatMeetAreKeptOnlyWhereTheirOrderCannotShow)
         text.antialias = false;
         CWholeCaption caption;
         EXPECT_EQ(PlaceWholeCaption(text, CRect(0, 0, 12, 12), caption), c.kept);
+    }
+}
+
+// Many contours crossing each line (more than a short sort takes), points
+// on pixel centres and between, curves, both fill rules, paths reaching off
+// the surface: the device's fill against the one it replaced.
+TEST(WholePixelText, FillsAsTheListPerLineDid)
+{
+    std::mt19937_64 rng(23);
+    std::uniform_int_distribution<int> coord(-40, 330), small(1, 40), kind(0, 3);
+    for (int round = 0; round < 300; ++round)
+    {
+        SCOPED_TRACE(round);
+        QPainterPath path;
+        path.setFillRule(round % 3 == 0 ? Qt::OddEvenFill : Qt::WindingFill);
+        const int contours = 3 + round % 40;
+        for (int c = 0; c < contours; ++c)
+        {
+            // Halves and quarters of pixels, so that points land on centres.
+            auto at = [&](int base) { return base / (kind(rng) == 0 ? 1.0 : 4.0); };
+            double x = at(coord(rng)), y = at(coord(rng)) / 2;
+            path.moveTo(x, y);
+            const int sides = 2 + c % 5;
+            for (int k = 0; k < sides; ++k)
+            {
+                double nx = x + at(small(rng) - 20), ny = y + at(small(rng) - 20);
+                if (kind(rng) == 0)
+                    path.cubicTo(x + at(small(rng)), y - at(small(rng)), nx - at(small(rng)), ny, nx, ny);
+                else
+                    path.lineTo(nx, ny);
+                x = nx;
+                y = ny;
+            }
+            path.closeSubpath();
+        }
+        QImage img(300, 160, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        CRasterDevice device(&img);
+        CDeviceText text;
+        text.path = path;
+        text.antialias = false;
+        text.color = RGB(0, 0, 0);
+        device.DrawText(text, CDCState());
+
+        QRect box = (path.boundingRect().adjusted(-1, -1, 1, 1) & QRectF(img.rect())).toAlignedRect() & img.rect();
+        QImage want(img.size(), QImage::Format_RGB32);
+        want.fill(Qt::white);
+        if (!box.isEmpty())
+        {
+            QImage mask = WholePixelsAsTheyWere(path, box);
+            for (int yy = 0; yy < box.height(); ++yy)
+                for (int xx = 0; xx < box.width(); ++xx)
+                    if (mask.constScanLine(yy)[xx] != 0)
+                        want.setPixel(box.left() + xx, box.top() + yy, qRgb(0, 0, 0));
+        }
+        int differing = 0;
+        for (int yy = 0; yy < img.height(); ++yy)
+            for (int xx = 0; xx < img.width(); ++xx)
+                differing += img.pixel(xx, yy) != want.pixel(xx, yy);
+        ASSERT_EQ(differing, 0);
     }
 }
