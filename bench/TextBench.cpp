@@ -4,7 +4,6 @@
 // and antialiased. Each round draws ours and the toolkit's in turn; the
 // counters give both sides' best round and their ratio, and the ratios are
 // printed once all have run.
-#include "bench/FastestReporter.h"
 #include "framework/core/CodePage.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/FontFace.h"
@@ -154,8 +153,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    CFastestReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     for (const auto& [antialias, best] : Best())
         std::printf("%d captions of %d characters, %-11s  ours %8.2f ms  QPainter %8.2f ms  ratio %.2f (goal 1.5)\n",
                     kCaptions, kChars, antialias ? "antialiased" : "draft", best.first, best.second,

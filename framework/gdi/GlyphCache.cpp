@@ -4,7 +4,6 @@
 #include "framework/gdi/WholePixelGlyph.h"
 
 #include <array>
-
 #include <cmath>
 #include <cstring>
 #include <list>
@@ -14,13 +13,8 @@
 #include <emmintrin.h>
 #endif
 
-// The points must come out as the toolkit maps a path, one rounding per
-// operation: a fused multiply-add would move some by one 64th.
-#if defined(__clang__)
-#pragma clang fp contract(off)
-#elif defined(__GNUC__)
-#pragma GCC optimize("fp-contract=off")
-#endif
+// Last: the points come out as the toolkit computes them.
+#include "framework/gdi/ToolkitArithmetic.h"
 
 namespace
 {

@@ -5,13 +5,8 @@
 #include <cstring>
 #include <vector>
 
-// The values must come out as the toolkit and the caption's fill compute
-// them, one rounding per operation.
-#if defined(__clang__)
-#pragma clang fp contract(off)
-#elif defined(__GNUC__)
-#pragma GCC optimize("fp-contract=off")
-#endif
+// Last: the points come out as the toolkit computes them.
+#include "framework/gdi/ToolkitArithmetic.h"
 
 namespace
 {

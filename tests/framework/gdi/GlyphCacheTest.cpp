@@ -241,6 +241,9 @@ TEST(GlyphCache, PlacedPointsAreThoseOfTheMappedPath)
     EXPECT_FALSE(CGlyphCache::Place(outline, QTransform(1, 0, 0, 1, qQNaN(), 0), 29000, placed));
 }
 
+namespace
+{
+
 struct Face
 {
     const char* name;
@@ -250,47 +253,57 @@ struct Face
     bool bars;
 };
 
+// What the randomised comparisons go through: faces, captions, sizes, turns.
+const Face kFaces[] = {
+    {"gothic", kGothic, FW_NORMAL, false, false},
+    {"proportional mincho", kPMincho, FW_NORMAL, false, false},
+    {"vertical gothic", kVertical, FW_NORMAL, false, false},
+    {"latin sans", "Arial", FW_NORMAL, false, false},
+    {"latin serif, bold italic", "Times New Roman", FW_BOLD, true, false},
+    {"gothic, bold, underlined and struck out", kGothic, FW_BOLD, false, true},
+    {"latin, underlined and struck out", "Arial", FW_NORMAL, false, true},
+};
+const char* const kTexts[] = {"工程管理表の作成、確認。「承認」", "AVAWAY fij Te, rt. Wy", "ｱｲｳ 123 ー〜（縦）…",
+                              "日本語 mixed テキスト gqpy"};
+const int kHeights[] = {-7, -12, -16, -21, 30, -48, -190};
+const double kAngles[] = {0, 90, 270, 180, 30, -12.5};
+
+// A turn by so many degrees, exact at quarter turns as the device makes it.
+QTransform Turn(double angle)
+{
+    double r = angle * std::numbers::pi / 180;
+    double c = std::cos(r), s = std::sin(r);
+    if (std::fmod(angle, 90) == 0)
+    {
+        c = std::round(c);
+        s = std::round(s);
+    }
+    return QTransform(c, -s, s, c, 0, 0);
+}
+
+} // namespace
+
 TEST(GlyphCache, KeptGlyphsDrawWhatTheWholeFillDraws)
 {
-    const Face faces[] = {
-        {"gothic", kGothic, FW_NORMAL, false, false},
-        {"proportional mincho", kPMincho, FW_NORMAL, false, false},
-        {"vertical gothic", kVertical, FW_NORMAL, false, false},
-        {"latin sans", "Arial", FW_NORMAL, false, false},
-        {"latin serif, bold italic", "Times New Roman", FW_BOLD, true, false},
-        {"gothic, bold, underlined and struck out", kGothic, FW_BOLD, false, true},
-        {"latin, underlined and struck out", "Arial", FW_NORMAL, false, true},
-    };
-    const CString texts[] = {Utf8ToCp932("工程管理表の作成、確認。「承認」"), Utf8ToCp932("AVAWAY fij Te, rt. Wy"),
-                             Utf8ToCp932("ｱｲｳ 123 ー〜（縦）…"), Utf8ToCp932("日本語 mixed テキスト gqpy")};
-    const int heights[] = {-7, -12, -16, -21, 30, -48, -190};
-    const double angles[] = {0, 90, 270, 180, 30, -12.5};
     std::vector<Clip> clips = Clips();
     std::mt19937_64 rng(11);
     std::uniform_real_distribution<double> frac(0, 1);
     int cases = 0, compared = 0;
-    for (const Face& f : faces)
-        for (int height : heights)
+    for (const Face& f : kFaces)
+        for (int height : kHeights)
         {
             auto font = CRealFont::Get(Font(f.face, height, f.weight, f.italic, f.bars));
-            for (double angle : angles)
-                for (size_t ti = 0; ti < std::size(texts); ++ti)
+            for (double angle : kAngles)
+                for (size_t ti = 0; ti < std::size(kTexts); ++ti)
                 {
                     const Clip& clip = clips[(ti + static_cast<size_t>(cases)) % clips.size()];
                     SCOPED_TRACE(std::string(f.name) + ", height " + std::to_string(height) + ", angle " +
                                  std::to_string(angle) + ", text " + std::to_string(ti) + ", clip " + clip.name);
                     ++cases;
-                    Line line = Layout(*font, texts[ti]);
-                    double r = angle * std::numbers::pi / 180, scale = 0.6 + frac(rng);
-                    double c = std::cos(r), s = std::sin(r);
-                    if (std::fmod(angle, 90) == 0)
-                    {
-                        c = std::round(c);
-                        s = std::round(s);
-                    }
+                    Line line = Layout(*font, Utf8ToCp932(kTexts[ti]));
+                    double scale = 0.6 + frac(rng);
                     // Sub-pixel origins and scales, as mapped modes give.
-                    QTransform t = QTransform::fromTranslate(0, font->Metrics().tmAscent) *
-                                   QTransform(c, -s, s, c, 0, 0) *
+                    QTransform t = QTransform::fromTranslate(0, font->Metrics().tmAscent) * Turn(angle) *
                                    QTransform(scale, 0, 0, scale, 20 + 150 * frac(rng), 15 + 120 * frac(rng));
                     CDCState st;
                     st.hasClip = clip.has;
@@ -321,30 +334,17 @@ TEST(GlyphCache, KeptGlyphsDrawWhatTheWholeFillDraws)
 // come from the masks kept for the first place.
 TEST(GlyphCache, KeptWholePixelsDrawWhatTheWholeFillDraws)
 {
-    const Face faces[] = {
-        {"gothic", kGothic, FW_NORMAL, false, false},
-        {"proportional mincho", kPMincho, FW_NORMAL, false, false},
-        {"vertical gothic", kVertical, FW_NORMAL, false, false},
-        {"latin sans", "Arial", FW_NORMAL, false, false},
-        {"latin serif, bold italic", "Times New Roman", FW_BOLD, true, false},
-        {"gothic, bold, underlined and struck out", kGothic, FW_BOLD, false, true},
-        {"latin, underlined and struck out", "Arial", FW_NORMAL, false, true},
-    };
-    const CString texts[] = {Utf8ToCp932("工程管理表の作成、確認。「承認」"), Utf8ToCp932("AVAWAY fij Te, rt. Wy"),
-                             Utf8ToCp932("ｱｲｳ 123 ー〜（縦）…"), Utf8ToCp932("日本語 mixed テキスト gqpy")};
-    const int heights[] = {-7, -12, -16, -21, 30, -48, -190};
-    const double angles[] = {0, 90, 270, 180, 30, -12.5};
     std::vector<Clip> clips = Clips();
     std::mt19937_64 rng(17);
     std::uniform_real_distribution<double> frac(0, 1);
     std::uniform_int_distribution<int> step(-9, 9);
     int cases = 0, served = 0;
-    for (const Face& f : faces)
-        for (int height : heights)
+    for (const Face& f : kFaces)
+        for (int height : kHeights)
         {
             auto font = CRealFont::Get(Font(f.face, height, f.weight, f.italic, f.bars));
-            for (double angle : angles)
-                for (size_t ti = 0; ti < std::size(texts); ++ti)
+            for (double angle : kAngles)
+                for (size_t ti = 0; ti < std::size(kTexts); ++ti)
                 {
                     const Clip& clip = clips[(ti + static_cast<size_t>(cases)) % clips.size()];
                     const int kind = cases % 3;
@@ -352,14 +352,7 @@ TEST(GlyphCache, KeptWholePixelsDrawWhatTheWholeFillDraws)
                                  std::to_string(angle) + ", text " + std::to_string(ti) + ", clip " + clip.name +
                                  ", origin kind " + std::to_string(kind));
                     ++cases;
-                    Line line = Layout(*font, texts[ti]);
-                    double r = angle * std::numbers::pi / 180;
-                    double c = std::cos(r), s = std::sin(r);
-                    if (std::fmod(angle, 90) == 0)
-                    {
-                        c = std::round(c);
-                        s = std::round(s);
-                    }
+                    Line line = Layout(*font, Utf8ToCp932(kTexts[ti]));
                     // Whole pixels at the font's own scale, 64ths, or anything.
                     double ox = 20 + std::floor(150 * frac(rng)), oy = 15 + std::floor(120 * frac(rng));
                     double scale = 1;
@@ -376,7 +369,7 @@ TEST(GlyphCache, KeptWholePixelsDrawWhatTheWholeFillDraws)
                         scale = 0.6 + frac(rng);
                     }
                     auto place = [&](double x, double y) {
-                        return QTransform::fromTranslate(0, font->Metrics().tmAscent) * QTransform(c, -s, s, c, 0, 0) *
+                        return QTransform::fromTranslate(0, font->Metrics().tmAscent) * Turn(angle) *
                                QTransform(scale, 0, 0, scale, x, y);
                     };
                     CDCState st;
