@@ -4,6 +4,7 @@
 // whatever painter is registered for them; the cards are the card painter
 // with wrapped text in the program's usual Japanese face. A second run
 // leaves the texts out, to show what they cost.
+#include "bench/CardScene.h"
 #include "framework/core/CodePage.h"
 #include "framework/gdi/Dc.h"
 #include "model/element/OlvoObject.h"
@@ -20,6 +21,9 @@
 namespace
 {
 
+using CardScene::CardStyle;
+using CardScene::MakeCard;
+
 constexpr int kIslands = 20;
 constexpr int kCardsPerIsland = 25;
 constexpr int kPageW = 1600, kPageH = 1200;
@@ -29,40 +33,6 @@ constexpr int kCardPitchX = 58, kCardPitchY = 48;
 
 const char* const kTexts[] = {"顧客の声を集める", "Review the plan", "設計の見直し", "試験計画を作る", "納期",
                               "承認待ち"};
-
-StyleData CardStyle(COLORREF fill, int shadow)
-{
-    StyleData s{};
-    s.Shape = StyleData::ShapeRoundSmall;
-    s.Width = 1;
-    s.Foreground = RGB(0, 0, 128);
-    s.Background = fill;
-    s.TextColor = RGB(0, 0, 0);
-    s.BackColor = CLR_NONE;
-    s.Shadow = shadow;
-    s.Depth = shadow ? 3 : 0;
-    s.FontSize = 90;
-    const CString face = Utf8ToCp932("ＭＳ Ｐゴシック");
-    std::strncpy(s.Japan.Name, face, sizeof s.Japan.Name - 1);
-    std::strncpy(s.AlNum.Name, face, sizeof s.AlNum.Name - 1);
-    s.Japan.CharSet = s.AlNum.CharSet = SHIFTJIS_CHARSET;
-    return s;
-}
-
-std::unique_ptr<COlvoObject> MakeCard(RECT rc, const StyleData& style, int chars, int lines, const char* pszText)
-{
-    ObjectData d;
-    std::memset(&d, 0, sizeof d);
-    d.Type = ElementKind::Card;
-    d.Rect = rc;
-    d.DiagramStyle = style;
-    d.Property.Card.CharCount = chars;
-    d.Property.Card.LineCount = lines;
-    d.Property.Card.TitleStyle = CardStyle(RGB(255, 255, 220), 0);
-    auto e = std::make_unique<COlvoObject>(&d, nullptr);
-    e->SetText(Utf8ToCp932(pszText));
-    return e;
-}
 
 struct IslandPage
 {
@@ -76,36 +46,25 @@ struct IslandPage
         {
             const int x = (i % kIslandColumns) * kIslandW + 20, y = (i / kIslandColumns) * kIslandH + 30;
             const std::string caption = "島 " + std::to_string(i + 1) + " の見出し";
-            headings.push_back(
-                MakeCard(RECT{x, y, x + 120, y + 26}, CardStyle(RGB(255, 255, 255), 0), 20, 2, caption.c_str()));
-            COlvoObject* pHead = headings.back().get();
-            COlvoObject* pElder = nullptr;
+            headings.push_back(MakeCard(RECT{x, y, x + 120, y + 26}, CardStyle(RGB(255, 255, 255), 0), 20, 2,
+                                        Utf8ToCp932(caption.c_str())));
+            std::vector<COlvoObject*> children;
             for (int k = 0; k < kCardsPerIsland; ++k)
             {
                 // Parent-relative places below the caption.
                 const int cx = (k % 5) * kCardPitchX + 10, cy = (k / 5) * kCardPitchY + 40;
                 cards.push_back(MakeCard(RECT{cx, cy, cx + 48, cy + 39},
                                          CardStyle(RGB(255, 240 - k % 3 * 20, 200), k % 4 == 0 ? 3 : 0), 8, 3,
-                                         kTexts[(i + k) % std::size(kTexts)]));
-                COlvoObject* c = cards.back().get();
-                c->m_pParent = pHead;
-                if (pElder == nullptr)
-                    pHead->m_pChild = c;
-                else
-                {
-                    pElder->m_pYounger = c;
-                    c->m_pElder = pElder;
-                }
-                pElder = c;
+                                         Utf8ToCp932(kTexts[(i + k) % std::size(kTexts)])));
+                children.push_back(cards.back().get());
             }
+            CardScene::Link(headings.back().get(), children);
         }
     }
     ~IslandPage()
     {
-        for (auto& c : cards)
-            c->m_pParent = c->m_pElder = c->m_pYounger = nullptr;
         for (auto& h : headings)
-            h->m_pChild = nullptr;
+            CardScene::Unlink(h.get());
     }
     IslandPage(const IslandPage&) = delete;
     IslandPage& operator=(const IslandPage&) = delete;

@@ -1,7 +1,8 @@
 // Shapes and lines on the raster device against the toolkit's own painter
 // drawing the same work (antialiasing off, same pens and brushes) in the same
 // run: 10,000 filled ellipses, six-point polygons, one-pixel lines and
-// width-5 lines on a full-HD surface. Each benchmark's time is ours; the
+// width-5 lines on a full-HD surface; the ellipses and width-5 lines again
+// with sizes spread from a few pixels to a third of the surface. Each benchmark's time is ours; the
 // counters give both sides' best run in milliseconds and their ratio.
 #include "framework/core/Color.h"
 #include "framework/gdi/Dc.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -30,7 +32,17 @@ struct Scene
         seed = seed * 1664525u + 1013904223u;
         return lo + static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(hi - lo));
     }
+    // Sizes spread evenly over their scale, from lo to hi: as many shapes a
+    // few pixels across as a hundred.
+    int Spread(int lo, int hi)
+    {
+        double f = Next(0, 1 << 16) / 65536.0;
+        return static_cast<int>(lo * std::pow(static_cast<double>(hi) / lo, f));
+    }
 };
+
+// Sizes from a few pixels to a third of the page.
+constexpr int kSmallest = 3, kLargestW = kWidth / 3, kLargestH = kHeight / 3;
 
 struct Work
 {
@@ -68,12 +80,18 @@ void SideBySide(benchmark::State& state, const Work& work)
     state.counters["ratio"] = bestOurs / bestToolkit;
 }
 
-void BM_FilledEllipses(benchmark::State& state)
+void FilledEllipses(benchmark::State& state, bool bSpread)
 {
     std::vector<QRect> boxes;
     Scene s;
     for (int i = 0; i < kCount; ++i)
-        boxes.emplace_back(s.Next(-20, kWidth), s.Next(-20, kHeight), s.Next(6, 80), s.Next(6, 60));
+    {
+        const int x = s.Next(-20, kWidth), y = s.Next(-20, kHeight);
+        if (bSpread)
+            boxes.emplace_back(x, y, s.Spread(kSmallest, kLargestW), s.Spread(kSmallest, kLargestH));
+        else
+            boxes.emplace_back(x, y, s.Next(6, 80), s.Next(6, 60));
+    }
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
     CBrush brush(RGB(40, 160, 220));
     Work w;
@@ -92,6 +110,16 @@ void BM_FilledEllipses(benchmark::State& state)
             p.drawEllipse(r);
     };
     SideBySide(state, w);
+}
+
+void BM_FilledEllipses(benchmark::State& state)
+{
+    FilledEllipses(state, false);
+}
+
+void BM_FilledEllipsesSpread(benchmark::State& state)
+{
+    FilledEllipses(state, true);
 }
 
 void BM_SixPointPolygons(benchmark::State& state)
@@ -127,14 +155,21 @@ void BM_SixPointPolygons(benchmark::State& state)
     SideBySide(state, w);
 }
 
-void Lines(benchmark::State& state, int width)
+void Lines(benchmark::State& state, int width, bool bSpread = false)
 {
     std::vector<QLine> lines;
     Scene s;
     for (int i = 0; i < kCount; ++i)
     {
         int x = s.Next(-20, kWidth), y = s.Next(-20, kHeight);
-        lines.emplace_back(x, y, x + s.Next(-150, 150), y + s.Next(-150, 150));
+        if (bSpread)
+        {
+            // Each way from the start, either sign.
+            const int dx = s.Spread(kSmallest, kLargestW), dy = s.Spread(kSmallest, kLargestH);
+            lines.emplace_back(x, y, x + (s.Next(0, 2) ? dx : -dx), y + (s.Next(0, 2) ? dy : -dy));
+        }
+        else
+            lines.emplace_back(x, y, x + s.Next(-150, 150), y + s.Next(-150, 150));
     }
     CPen pen(PS_SOLID, width, RGB(20, 20, 120));
     Work w;
@@ -165,9 +200,16 @@ void BM_Width5Lines(benchmark::State& state)
     Lines(state, 5);
 }
 
+void BM_Width5LinesSpread(benchmark::State& state)
+{
+    Lines(state, 5, true);
+}
+
 BENCHMARK(BM_FilledEllipses)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FilledEllipsesSpread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_SixPointPolygons)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_OnePixelLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Width5Lines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Width5LinesSpread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

@@ -161,21 +161,19 @@ void DrawRuns(CDC* pDC, const CFontContext* c, const RECT& r, const char* pszTex
         int base = across + lineIndex * nLineStep * (vertical ? (esc == 900 ? 1 : -1) : (esc == 1800 ? -1 : 1));
         std::vector<Piece> pieces = Pieces(c, line);
         int d = MeasureAlong(pDC, c, line);
+        // In the piece's font, which the caller has selected.
         auto drawChar = [&](const Piece& p, int at) {
-            CFont* f = p.latin && c->HasLatinFont() ? c->m_pLatinFont : c->m_pMainFont;
-            pDC->SelectObject(f);
-            int w = pDC->GetTextExtent(p.bytes.data(), static_cast<int>(p.bytes.size())).cx;
             if (vertical)
                 pDC->TextOut(base, at, p.bytes.data(), static_cast<int>(p.bytes.size()));
             else
                 pDC->TextOut(at, base, p.bytes.data(), static_cast<int>(p.bytes.size()));
-            return w;
         };
         int chars = 0;
         for (const Piece& p : pieces)
             chars += p.tab ? 0 : 1;
         if (pieces.size() == 1 && !pieces[0].tab)
         {
+            pDC->SelectObject(pieces[0].latin && c->HasLatinFont() ? c->m_pLatinFont : c->m_pMainFont);
             drawChar(pieces[0], pos + dir * (extent - d) / 2);
         }
         else

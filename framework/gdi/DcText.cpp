@@ -622,5 +622,6 @@ int AddFontResourceEx(LPCSTR lpszFilename, DWORD, void*)
     std::string path = lpszFilename;
     if (!AddFontFile(path))
         return 0;
+    CRealFont::ReleaseKept();
     return CFontFace::Open(path, 0) != nullptr ? 1 : 0;
 }

@@ -915,6 +915,19 @@ void ScanBuffers::Scan(int fillMode, CSpanList& spans)
             CrossManyTimes(active, yc, fillMode, *lim, columnWind, columnParity, y, spans);
             continue;
         }
+        if (active.size() == 2 && active[0]->ymin <= yc && active[1]->ymin <= yc)
+        {
+            // Crossed twice, as most rows of a stroke or a convex outline
+            // are: inside between the two under either rule.
+            const Edge* a = active[0];
+            const Edge* b = active[1];
+            double xa = a->x0 + (yc - a->y0) * (a->x1 - a->x0) / (a->y1 - a->y0);
+            double xb = b->x0 + (yc - b->y0) * (b->x1 - b->x0) / (b->y1 - b->y0);
+            if (xb < xa)
+                std::swap(xa, xb);
+            AddSpan(spans, lim, y, FirstPixel(xa), FirstPixel(xb));
+            continue;
+        }
         for (const Edge* e : active)
         {
             if (e->ymin > yc)

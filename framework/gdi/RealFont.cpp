@@ -55,30 +55,65 @@ char32_t CRealFont::ToUnicode(UINT code)
     return ch;
 }
 
+namespace
+{
+
+// Fonts realised from their LOGFONTs while something holds them, and the
+// ones realised last, which stay alive: drawing makes and drops a font per
+// element, and realising one again costs far more than drawing with it.
+struct RealisedFonts
+{
+    static constexpr size_t kKept = 32;
+    std::mutex lock;
+    std::map<std::string, std::weak_ptr<const CRealFont>> fonts;
+    std::array<std::shared_ptr<const CRealFont>, kKept> kept;
+    size_t nextKept = 0;
+};
+
+RealisedFonts& Realised()
+{
+    // Never destroyed: fonts may still be dropped while the program ends.
+    static auto* realised = new RealisedFonts;
+    return *realised;
+}
+
+} // namespace
+
 std::shared_ptr<const CRealFont> CRealFont::Get(const LOGFONT& lf)
 {
-    static std::mutex lock;
-    static std::map<std::string, std::weak_ptr<const CRealFont>> fonts;
+    RealisedFonts& r = Realised();
     LOGFONT key = lf;
     key.lfFaceName[LF_FACESIZE - 1] = '\0';
     size_t used = strnlen(key.lfFaceName, LF_FACESIZE);
     std::memset(key.lfFaceName + used, 0, LF_FACESIZE - used);
     std::string k(reinterpret_cast<const char*>(&key), sizeof(LOGFONT));
     {
-        std::lock_guard<std::mutex> guard(lock);
-        auto it = fonts.find(k);
-        if (it != fonts.end())
+        std::lock_guard<std::mutex> guard(r.lock);
+        auto it = r.fonts.find(k);
+        if (it != r.fonts.end())
             if (auto f = it->second.lock())
                 return f;
     }
     std::shared_ptr<CRealFont> f(new CRealFont);
     f->Realise(key);
-    std::lock_guard<std::mutex> guard(lock);
-    auto& slot = fonts[k];
+    std::lock_guard<std::mutex> guard(r.lock);
+    auto& slot = r.fonts[k];
     if (auto other = slot.lock())
         return other;
     slot = f;
+    r.kept[r.nextKept] = f;
+    r.nextKept = (r.nextKept + 1) % RealisedFonts::kKept;
     return f;
+}
+
+void CRealFont::ReleaseKept()
+{
+    RealisedFonts& r = Realised();
+    std::array<std::shared_ptr<const CRealFont>, RealisedFonts::kKept> dropped;
+    {
+        std::lock_guard<std::mutex> guard(r.lock);
+        dropped.swap(r.kept);
+    }
 }
 
 void CRealFont::Realise(const LOGFONT& lf)

@@ -40,6 +40,9 @@ class CRealFont
 public:
     // Shared, immutable realisations of equal LOGFONTs.
     static std::shared_ptr<const CRealFont> Get(const LOGFONT& lf);
+    // Lets go of the fonts Get keeps alive after their last user, so that a
+    // face added since is chosen when they are realised again.
+    static void ReleaseKept();
 
     const LOGFONT& LogFont() const { return m_lf; }
     const TEXTMETRIC& Metrics() const { return m_tm; }

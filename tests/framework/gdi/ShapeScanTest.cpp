@@ -238,6 +238,96 @@ TEST(ShapeScan, RandomShapesPaintTheFormerPixels)
     }
 }
 
+// Lines, ellipses, rounded boxes and polygons from a few pixels across to
+// beyond the surface, at any place, with pens of every width and clips of
+// every kind: what a page of figures draws, against the former drawing.
+TEST(ShapeScan, ShapesOfSpreadSizesPaintTheFormerPixels)
+{
+    constexpr int kBigW = 320, kBigH = 240;
+    int differing = 0;
+    for (unsigned seed = 1; seed <= 1500 && differing < 5; ++seed)
+    {
+        Rng r(seed);
+        // Sizes spread evenly over their scale.
+        auto size = [&] { return static_cast<int>(2 * std::pow(kBigW * 0.6, r.In(0, 1000) / 1000.0)); };
+        auto place = [&](int extent) { return r.In(-extent / 2, extent + extent / 4); };
+        CDeviceShape shape;
+        std::ostringstream what;
+        const int kind = r.In(0, 3);
+        const int x = place(kBigW), y = place(kBigH), w = size(), h = size();
+        if (kind == 0)
+        {
+            shape.kind = CDeviceShape::Polyline;
+            const int n = r.OneIn(4) ? r.In(3, 5) : 2;
+            shape.points.push_back(POINT{x, y});
+            for (int i = 1; i < n; ++i)
+                shape.points.push_back(
+                    POINT{x + (r.OneIn(2) ? w : -w) * r.In(0, 4) / 4, y + (r.OneIn(2) ? h : -h) * r.In(0, 4) / 4});
+        }
+        else if (kind == 3)
+        {
+            shape.kind = CDeviceShape::Polygon;
+            const int n = r.In(3, 7);
+            for (int i = 0; i < n; ++i)
+                shape.points.push_back(POINT{x + r.In(0, w), y + r.In(0, h)});
+        }
+        else
+        {
+            shape.kind = kind == 1 ? CDeviceShape::Ellipse : CDeviceShape::RoundRect;
+            shape.box = RECT{x, y, x + w, y + h};
+            shape.corner = SIZE{r.In(0, w), r.In(0, h)};
+        }
+        what << "kind " << shape.kind << " at " << x << "," << y << " size " << w << "x" << h;
+        for (const POINT& p : shape.points)
+            what << " (" << p.x << "," << p.y << ")";
+        const int width = r.OneIn(4) ? 1 : r.In(2, 14);
+        const int caps = r.In(0, 2) << 8, joins = r.In(0, 2) << 12;
+        LOGBRUSH lb{BS_SOLID, RGB(r.In(0, 255), 20, 90), 0};
+        CPen pen;
+        if (width == 1 || r.OneIn(2))
+            pen.CreatePen(PS_SOLID, width, lb.lbColor);
+        else
+            pen.CreatePen(PS_GEOMETRIC | PS_SOLID | caps | joins, width, &lb);
+        what << "; pen " << width << " caps " << caps << " joins " << joins;
+        shape.penWidth = width;
+        std::string brushText, clipText;
+        std::unique_ptr<CBrush> brush = RandomBrush(r, brushText);
+        std::unique_ptr<CRgn> clip;
+        if (r.OneIn(2))
+        {
+            clip = std::make_unique<CRgn>();
+            if (r.OneIn(2))
+                clip->CreateRectRgn(r.In(-10, kBigW / 2), r.In(-10, kBigH / 2), r.In(kBigW / 3, kBigW + 10),
+                                    r.In(kBigH / 3, kBigH + 10));
+            else
+                clip->CreateEllipticRgn(r.In(-40, kBigW / 2), r.In(-40, kBigH / 2), r.In(kBigW / 3, kBigW + 40),
+                                        r.In(kBigH / 3, kBigH + 40));
+            clipText = "clip";
+        }
+        QImage ours(kBigW, kBigH, QImage::Format_RGB32);
+        ours.fill(Qt::white);
+        QImage former = ours.copy();
+        CDC dc;
+        dc.CreateForImage(&ours);
+        dc.SelectObject(&pen);
+        if (brush)
+            dc.SelectObject(brush.get());
+        else
+            dc.SelectStockObject(NULL_BRUSH);
+        if (clip)
+            dc.SelectClipRgn(clip.get());
+        dc.SetPolyFillMode(r.OneIn(2) ? ALTERNATE : WINDING);
+        dc.GetDevice()->DrawShape(shape, dc.State());
+        Old::DrawShape(former, shape, dc.State(), false);
+        if (int d = DifferingPixels(ours, former); d != 0)
+        {
+            ++differing;
+            ADD_FAILURE() << "seed " << seed << ": " << d << " pixels differ; " << what.str() << "; " << brushText
+                          << "; " << clipText;
+        }
+    }
+}
+
 std::vector<RECT> RectsOf(const CRegionData& r)
 {
     return r.Rects();

@@ -1,0 +1,83 @@
+// Cards made straight from a record, in the style the page benchmarks share
+// (small rounded frame, the program's usual Japanese face at 9 points), and
+// islands of them linked by hand: a heading card whose children are placed
+// relative to it.
+#pragma once
+
+#include "framework/core/CodePage.h"
+#include "model/element/OlvoObject.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace CardScene
+{
+
+inline StyleData CardStyle(COLORREF fill, int shadow)
+{
+    StyleData s{};
+    s.Shape = StyleData::ShapeRoundSmall;
+    s.Width = 1;
+    s.Foreground = RGB(0, 0, 128);
+    s.Background = fill;
+    s.TextColor = RGB(0, 0, 0);
+    s.BackColor = CLR_NONE;
+    s.Shadow = shadow;
+    s.Depth = shadow ? 3 : 0;
+    s.FontSize = 90;
+    const CString face = Utf8ToCp932("ＭＳ Ｐゴシック");
+    std::strncpy(s.Japan.Name, face, sizeof s.Japan.Name - 1);
+    std::strncpy(s.AlNum.Name, face, sizeof s.AlNum.Name - 1);
+    s.Japan.CharSet = s.AlNum.CharSet = SHIFTJIS_CHARSET;
+    return s;
+}
+
+// A card over rc with a grid of chars half-width characters by lines;
+// pszText is in code page 932.
+inline std::unique_ptr<COlvoObject> MakeCard(RECT rc, const StyleData& style, int chars, int lines, const char* pszText)
+{
+    ObjectData d;
+    std::memset(&d, 0, sizeof d);
+    d.Type = ElementKind::Card;
+    d.Rect = rc;
+    d.DiagramStyle = style;
+    d.Property.Card.CharCount = chars;
+    d.Property.Card.LineCount = lines;
+    d.Property.Card.TitleStyle = CardStyle(RGB(255, 255, 220), 0);
+    auto e = std::make_unique<COlvoObject>(&d, nullptr);
+    e->SetText(pszText);
+    return e;
+}
+
+// Makes the cards the children of the heading, in order.
+inline void Link(COlvoObject* pHead, const std::vector<COlvoObject*>& cards)
+{
+    COlvoObject* pElder = nullptr;
+    for (COlvoObject* c : cards)
+    {
+        c->m_pParent = pHead;
+        if (pElder == nullptr)
+            pHead->m_pChild = c;
+        else
+        {
+            pElder->m_pYounger = c;
+            c->m_pElder = pElder;
+        }
+        pElder = c;
+    }
+}
+
+// Undoes Link, so that the elements can be deleted one by one.
+inline void Unlink(COlvoObject* pHead)
+{
+    for (COlvoObject* c = pHead->m_pChild; c != nullptr;)
+    {
+        COlvoObject* pNext = c->m_pYounger;
+        c->m_pParent = c->m_pElder = c->m_pYounger = nullptr;
+        c = pNext;
+    }
+    pHead->m_pChild = nullptr;
+}
+
+} // namespace CardScene

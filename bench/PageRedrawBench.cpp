@@ -1,0 +1,295 @@
+// A 1920 x 1080 page redrawn as the diagram view redraws it, through
+// CPageDrawing::DrawPaper at screen quality (whole-pixel text), against the
+// toolkit's painter drawing the same frames and wrapped captions from the
+// same font file with aliased text (the screen draws text in whole pixels),
+// the two alternating in one run. Two pages: 1,000 cards with 20-character
+// Japanese captions, and 40 islands of a heading and 24 cards (1,000
+// elements). Each benchmark's time is ours; its counters and the closing
+// lines give both sides' best run and their ratio.
+#include "bench/CardScene.h"
+#include "document/OlvoDoc.h"
+#include "document/OlvoPage.h"
+#include "framework/core/CodePage.h"
+#include "framework/gdi/Dc.h"
+#include "framework/gdi/FontFace.h"
+#include "model/element/OlvoObject.h"
+#include "model/render/DrawFlags.h"
+#include "model/render/ElementPaint.h"
+#include "tests/support/GdiTestSupport.h"
+#include "views/PageDrawing.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int kPageW = 1920, kPageH = 1080;
+constexpr int kCards = 1000;
+constexpr int kIslands = 40;
+constexpr int kIslandCards = 24;
+constexpr int kCaptionChars = 20;
+
+// Characters a diagram's captions are made of: kana and common kanji.
+const char* const kPool = "工程管理表作成計画設計開発試験運用保守会議資料確認承認報告書予定実績担当者部門品質"
+                          "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわを"
+                          "アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモ";
+
+QString CaptionOf(int i)
+{
+    static const QString pool = QString::fromUtf8(kPool);
+    QString s;
+    for (int k = 0; k < kCaptionChars; ++k)
+        s += pool.at((i * 7 + k * 13) % pool.size());
+    return s;
+}
+
+QColor ColorOf(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// What the toolkit's painter draws for one element: an outline (a rounded
+// box or an island's polygon) and its text wrapped in a box.
+struct ToolkitElement
+{
+    QRect box;
+    QPolygon outline; // an island's frame when not empty
+    int corner = 0;
+    QPen pen;
+    QBrush brush;
+    QRect textBox;
+    QString text;
+};
+
+// A document of one page the size of the surface, holding the scene.
+struct PageScene
+{
+    COlvoDoc doc;
+    std::vector<ToolkitElement> toolkit;
+    QFont font;
+
+    PageScene()
+    {
+        RegisterKindPainters();
+        COlvoPage& page = Page();
+        PageModeData& m = page.GetFormBlock();
+        // Tenths of a millimetre that come to the surface's pixels at 100 %.
+        m.Form.Width = kPageW * 254 / 86 + 1;
+        m.Form.Height = kPageH * 254 / 86 + 1;
+        m.Form.Margin = RECT{0, 0, 0, 0};
+        m.Form.Background = PageBackgroundNone;
+        page.SetGrid(0, 0, 0, 0, 0);
+    }
+
+    COlvoPage& Page() { return *doc.GetPage(0); }
+    CStyleTable* Styles() { return &doc.GetStyleTable(); }
+
+    // The painter's font: the cards' face from the same file, whole pixels.
+    void TakeFont(const StyleData& s)
+    {
+        CFaceMatch m = FindFaceFile(Cp932ToUtf8(s.Japan.Name), false, false, true);
+        int id = QFontDatabase::addApplicationFont(QString::fromStdString(m.path));
+        QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (families.isEmpty())
+            std::abort();
+        font = QFont(families.first());
+        font.setPixelSize(s.FontSize * 3 / 2 / 10);
+        font.setStyleStrategy(QFont::NoAntialias);
+    }
+
+    void AddToolkitCard(COlvoObject& card)
+    {
+        const StyleData& s = *card.GetStyle();
+        ToolkitElement e;
+        // The frame round the text grid, as the card painter finds it.
+        CRect text = card.GetCardRect(true);
+        text.NormalizeRect();
+        const CSize margin = card.GetFrameMargin(100);
+        CRect frame = text;
+        frame.InflateRect(margin.cx / 4 + 2, margin.cy / 4 + 2);
+        e.box = QRect(frame.left, frame.top, frame.Width() - 1, frame.Height() - 1);
+        e.corner = margin.cx;
+        e.pen = QPen(ColorOf(s.Foreground), std::max<int>(s.Width, 1));
+        e.brush = s.Background == CLR_NONE ? QBrush(Qt::NoBrush) : QBrush(ColorOf(s.Background));
+        e.textBox = QRect(text.left, text.top, text.Width(), text.Height());
+        e.text = Cp932ToQString(card.GetText());
+        toolkit.push_back(e);
+    }
+
+    void AddToolkitIsland(COlvoObject& head)
+    {
+        ToolkitElement e;
+        std::vector<POINT> pts;
+        head.GetIslandOutline(pts, true, 6, true);
+        for (const POINT& p : pts)
+            e.outline << QPoint(p.x, p.y);
+        const StyleData& s = *head.GetStyle();
+        e.pen = QPen(ColorOf(s.Foreground), std::max<int>(s.Width, 1));
+        e.brush = s.Background == CLR_NONE ? QBrush(Qt::NoBrush) : QBrush(ColorOf(s.Background));
+        const CRect title = head.GetIslandTitleRect(100, false);
+        e.textBox = QRect(title.left, title.top, title.Width(), title.Height());
+        e.text = Cp932ToQString(head.GetText());
+        toolkit.push_back(e);
+    }
+
+    void DrawOurs(CDC& dc) { CPageDrawing(&doc).DrawPaper(&dc, Page(), nullptr, 100, DrawModeColor, true); }
+
+    void DrawToolkit(QImage& image)
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setFont(font);
+        p.fillRect(image.rect(), Qt::white);
+        for (const ToolkitElement& e : toolkit)
+        {
+            p.setPen(e.pen);
+            p.setBrush(e.brush);
+            if (!e.outline.isEmpty())
+                p.drawPolygon(e.outline);
+            else
+                p.drawRoundedRect(e.box, e.corner, e.corner);
+            p.setPen(QColor(0, 0, 0));
+            p.drawText(e.textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, e.text);
+        }
+    }
+};
+
+std::unique_ptr<PageScene> CardPage()
+{
+    auto scene = std::make_unique<PageScene>();
+    COlvoPage& page = scene->Page();
+    const StyleData style = CardScene::CardStyle(RGB(255, 255, 220), 0);
+    // 25 columns by 40 rows; a card is wider than its column, so each one
+    // partly covers the one to its left.
+    constexpr int kColumns = 25, kPitchX = kPageW / kColumns, kPitchY = kPageH / (kCards / kColumns);
+    const int textW = kCaptionChars * (style.FontSize * 3 / 4 / 10), textH = 2 * (style.FontSize * 3 / 2 / 10);
+    for (int i = 0; i < kCards; ++i)
+    {
+        const int x = (i % kColumns) * kPitchX + 4, y = (i / kColumns) * kPitchY + 2;
+        COlvoObject* card =
+            CardScene::MakeCard(RECT{x, y, x + textW, y + textH}, style, kCaptionChars, 2, FromQString(CaptionOf(i)))
+                .release();
+        page.AppendObject(card);
+        scene->AddToolkitCard(*card);
+    }
+    scene->TakeFont(style);
+    return scene;
+}
+
+const char* const kIslandTexts[] = {"顧客の声", "計画", "設計の見直し", "試験計画", "納期", "承認待ち"};
+
+std::unique_ptr<PageScene> IslandPage()
+{
+    auto scene = std::make_unique<PageScene>();
+    COlvoPage& page = scene->Page();
+    // 8 columns by 5 rows of islands, each a heading over 6 by 4 cards.
+    constexpr int kColumns = 8, kIslandW = kPageW / kColumns, kIslandH = kPageH / (kIslands / kColumns);
+    constexpr int kCardColumns = 6, kCardPitchX = 38, kCardPitchY = 34;
+    std::vector<COlvoObject*> cards;
+    for (int i = 0; i < kIslands; ++i)
+    {
+        const int x = (i % kColumns) * kIslandW + 6, y = (i / kColumns) * kIslandH + 10;
+        const std::string caption = "島 " + std::to_string(i + 1) + " の見出し";
+        COlvoObject* head =
+            CardScene::MakeCard(RECT{x, y, x + 120, y + 26}, CardScene::CardStyle(RGB(255, 255, 255), 0), 20, 2,
+                                Utf8ToCp932(caption.c_str()))
+                .release();
+        page.AppendObject(head);
+        std::vector<COlvoObject*> children;
+        for (int k = 0; k < kIslandCards; ++k)
+        {
+            // Parent-relative places below the caption.
+            const int cx = (k % kCardColumns) * kCardPitchX + 4, cy = (k / kCardColumns) * kCardPitchY + 36;
+            COlvoObject* card = CardScene::MakeCard(RECT{cx, cy, cx + 36, cy + 26},
+                                                    CardScene::CardStyle(RGB(255, 240 - k % 3 * 20, 200), 0), 6, 2,
+                                                    Utf8ToCp932(kIslandTexts[(i + k) % std::size(kIslandTexts)]))
+                                    .release();
+            page.AppendObject(card);
+            children.push_back(card);
+        }
+        CardScene::Link(head, children);
+        scene->AddToolkitIsland(*head);
+        cards.insert(cards.end(), children.begin(), children.end());
+    }
+    for (COlvoObject* card : cards)
+        scene->AddToolkitCard(*card);
+    scene->TakeFont(CardScene::CardStyle(0, 0));
+    return scene;
+}
+
+double Milliseconds(const std::function<void()>& f)
+{
+    auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+struct Best
+{
+    double ours = 1e300, toolkit = 1e300;
+};
+std::map<std::string, Best>& Results()
+{
+    static std::map<std::string, Best> results;
+    return results;
+}
+
+void SideBySide(benchmark::State& state, PageScene& scene, const char* name)
+{
+    RasterFixture ours(kPageW, kPageH);
+    QImage image(kPageW, kPageH, QImage::Format_RGB32);
+    Best& best = Results()[name];
+    for (auto _ : state)
+    {
+        const double o = Milliseconds([&] { scene.DrawOurs(ours.dc); });
+        const double t = Milliseconds([&] { scene.DrawToolkit(image); });
+        best.ours = std::min(best.ours, o);
+        best.toolkit = std::min(best.toolkit, t);
+        state.SetIterationTime(o / 1000);
+    }
+    state.counters["ours_ms"] = best.ours;
+    state.counters["qpainter_ms"] = best.toolkit;
+    state.counters["ratio"] = best.ours / best.toolkit;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv); // the painter's text needs the font database
+    std::unique_ptr<PageScene> cards = CardPage(), islands = IslandPage();
+    const char* const kCardName = "1,000 cards";
+    const char* const kIslandName = "40 islands of 25 cards";
+    benchmark::RegisterBenchmark("BM_CardPage", [&](benchmark::State& s) { SideBySide(s, *cards, kCardName); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(20);
+    benchmark::RegisterBenchmark("BM_IslandPage", [&](benchmark::State& s) { SideBySide(s, *islands, kIslandName); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    for (const auto& [name, best] : Results())
+        std::printf("%-24s ours %8.2f ms  QPainter %8.2f ms  ratio %.2f\n", name.c_str(), best.ours, best.toolkit,
+                    best.ours / best.toolkit);
+    benchmark::Shutdown();
+    return 0;
+}
