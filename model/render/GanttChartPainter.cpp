@@ -11,6 +11,7 @@
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/DcSelection.h"
 #include "framework/gdi/GdiObject.h"
+#include "model/element/FontContextReuse.h"
 #include "model/element/OlvoObject.h"
 #include "model/gantt/GanttDateScale.h"
 #include "model/render/DrawFlags.h"
@@ -228,6 +229,7 @@ void COlvoObject::DrawGanttScale(int nZoom, DWORD dwFlags)
     const CRect upperRect = PageRect(*pUpper);
     const CPoint shift = PageShift(*pLower);
 
+    const CFontContextReuse reuse;
     std::unique_ptr<COlvoObject> lowerLabel = MakeTemporary(*this, ElementKind::TextBox);
     std::unique_ptr<COlvoObject> upperLabel = MakeTemporary(*this, ElementKind::TextBox);
     TakeCellStyle(*lowerLabel, *pLower, mode);

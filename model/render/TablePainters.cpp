@@ -5,6 +5,7 @@
 #include "foundation/draw/LineStyle.h"
 #include "foundation/draw/ToolGeometry.h"
 #include "foundation/image/BitmapDC.h"
+#include "model/element/FontContextReuse.h"
 #include "model/element/OlvoObject.h"
 #include "model/render/DrawFlags.h"
 #include "model/render/ElementPaint.h"
@@ -105,6 +106,8 @@ void COlvoObject::DrawTableCells(CDC* pDC, const RECT& rc, int nZoom, DWORD dwFl
 {
     if (HasCellBlock(*this))
     {
+        // Cells share a few styles: one font context serves each.
+        const CFontContextReuse reuse;
         const TableCellEntry* pEntries = GetTableEntries();
         const int n = GetTableEntryCount();
         for (int i = 0; i < n; ++i)
