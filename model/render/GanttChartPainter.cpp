@@ -14,6 +14,7 @@
 #include "model/element/FontContextReuse.h"
 #include "model/element/OlvoObject.h"
 #include "model/gantt/GanttDateScale.h"
+#include "model/gantt/GanttStartMemo.h"
 #include "model/render/DrawFlags.h"
 
 #include <algorithm>
@@ -350,6 +351,7 @@ void COlvoObject::DrawGanttLinks(CDC* pDC, int nZoom, DWORD dwFlags)
     if (pFirstBar == nullptr)
         return;
     const int b = PageRect(*pFirstBar).Width() - 2 * kScaleMargin;
+    const CGanttStartMemo startMemo;
     std::unique_ptr<COlvoObject> link = MakeTemporary(*this, ElementKind::Line);
     COlvoObject& line = *link;
     line.SetStyleById(kLinkStyleId, TRUE);
@@ -454,6 +456,7 @@ void COlvoObject::DrawGanttChart(CDC* pDC, int nZoom)
 {
     if (pDC == nullptr || !IsGanttChart())
         return;
+    const CGanttStartMemo start;
     DrawGanttGrid(pDC, nZoom, 0);
     DrawGanttHeader(pDC, nZoom, 0);
     const TableSheetProperty& sheet = m_ObjectData.Property.TableSheet;
