@@ -98,8 +98,7 @@ struct Chart
     {
         COlvoObject& t = *chart;
         t.DrawGanttGrid(pDC, 100, DrawModeColor);
-        for (COlvoObject* pCell : t.m_tableCells)
-            pCell->Draw(pDC, 100, DrawModeColor, true, nullptr, nullptr);
+        t.DrawTableCells(pDC, t.GetRect(100, true, false, false, true), 100, DrawModeColor, true, nullptr);
         t.DrawGanttHeader(pDC, 100, DrawModeColor);
         t.DrawGanttLinks(pDC, 100, DrawModeColor);
     }

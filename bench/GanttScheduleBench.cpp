@@ -51,15 +51,17 @@ LONG TermOf(int i)
     return 10 * (1 + (i * 7919) % 30);
 }
 
+// Every tenth task carries a delay (range(0) 1) or none does.
 void BM_ScheduleGraph(benchmark::State& state)
 {
+    const bool bDelays = state.range(0) != 0;
     GanttScheduleGraph::Network net;
     net.tasks.resize(kTasks);
     for (int i = 0; i < kTasks; ++i)
     {
         net.tasks[static_cast<size_t>(i)].Term = TermOf(i);
         net.tasks[static_cast<size_t>(i)].HasBar = true;
-        net.tasks[static_cast<size_t>(i)].Pos = i % 10 == 0 ? 20 : 0;
+        net.tasks[static_cast<size_t>(i)].Pos = bDelays && i % 10 == 0 ? 20 : 0;
     }
     for (const auto& [a, b] : MakeLinks())
     {
@@ -72,6 +74,43 @@ void BM_ScheduleGraph(benchmark::State& state)
         GanttScheduleGraph::Network work = net;
         benchmark::DoNotOptimize(GanttScheduleGraph::Schedule(work));
     }
+}
+
+// 28 diamonds in a chain, 85 tasks, each diamond's long branch listed
+// second and longer by half as much as the one before, the last task
+// delayed: in walk order each of the 2^28 paths to the last task brings it
+// less slack than all before it. Goal: under 1 ms.
+void BM_DiamondChain(benchmark::State& state)
+{
+    constexpr int kDiamonds = 28;
+    GanttScheduleGraph::Network net;
+    net.tasks.resize(3 * kDiamonds + 1);
+    auto link = [&](int a, int b) {
+        net.tasks[static_cast<size_t>(a)].next.push_back(b);
+        net.tasks[static_cast<size_t>(b)].prev.push_back(a);
+        ++net.tasks[static_cast<size_t>(b)].PrevListed;
+    };
+    for (int i = 0; i < kDiamonds; ++i)
+    {
+        const int s = 3 * i;
+        link(s, s + 1);
+        link(s, s + 2);
+        link(s + 1, s + 3);
+        link(s + 2, s + 3);
+        net.tasks[static_cast<size_t>(s + 2)].Term = 10LL << (kDiamonds - 1 - i);
+    }
+    for (GanttScheduleGraph::Task& t : net.tasks)
+    {
+        t.Term += 10;
+        t.HasBar = true;
+    }
+    net.tasks.back().Pos = 1000;
+    for (auto _ : state)
+    {
+        GanttScheduleGraph::Network work = net;
+        benchmark::DoNotOptimize(GanttScheduleGraph::Schedule(work));
+    }
+    state.counters["goal_ms"] = 1;
 }
 
 void BM_UpdateGanttTotal(benchmark::State& state)
@@ -116,5 +155,6 @@ void BM_UpdateGanttTotal(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ScheduleGraph)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScheduleGraph)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiamondChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateGanttTotal)->Unit(benchmark::kMillisecond);

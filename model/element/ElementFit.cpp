@@ -4,6 +4,7 @@
 // cached rectangles they all rely on, and the scaled preview of an element.
 #include "model/element/ElementInternal.h"
 #include "model/element/ElementServices.h"
+#include "model/element/FontContextReuse.h"
 #include "model/element/OlvoObject.h"
 
 #include "foundation/draw/OutlineRects.h"
@@ -36,17 +37,26 @@ constexpr int MaxGrowSteps = 10000;
 using ElementInternal::CTreeWalk;
 
 // A memory context compatible with the screen holding one shared font
-// context of the element; both go when it does.
+// context of the element; both go when it does. While fonts are reused, the
+// memory context is the one they share.
 class CMeasureDC
 {
 public:
-    CMeasureDC() { m_bDC = m_dc.CreateCompatibleDC(nullptr) != FALSE; }
+    CMeasureDC()
+    {
+        if (CFontContextReuse* pReuse = CFontContextReuse::Active())
+            m_pReuse = pReuse;
+        else if (m_own.CreateCompatibleDC(nullptr))
+            m_pDC = &m_own;
+        if (m_pReuse)
+            m_pDC = m_pReuse->MeasureDC();
+    }
     ~CMeasureDC()
     {
         if (m_pContext)
             COlvoObject::ReleaseFontContext(m_pContext);
-        if (m_bDC)
-            m_dc.DeleteDC();
+        if (m_pDC == &m_own)
+            m_own.DeleteDC();
     }
     CMeasureDC(const CMeasureDC&) = delete;
     CMeasureDC& operator=(const CMeasureDC&) = delete;
@@ -54,11 +64,11 @@ public:
     // False when no context can be made (a font without height included).
     bool Take(COlvoObject& e, int nZoom)
     {
-        if (!m_bDC)
+        if (!m_pDC)
             return false;
         try
         {
-            m_pContext = e.GetFontContextEx(&m_dc, nZoom, 0);
+            m_pContext = e.GetFontContextEx(m_pDC, nZoom, 0);
         }
         catch (CException* ex)
         {
@@ -69,14 +79,27 @@ public:
     }
     CSize Measure(const char* pszText, bool bMultiLine = true)
     {
-        return MeasureText(&m_dc, m_pContext, pszText, bMultiLine);
+        return MeasureText(m_pDC, m_pContext, pszText, bMultiLine);
+    }
+    // The size of the text, wrapped at nWidth when bWrap, as measured
+    // before with the same font where fonts are reused.
+    CSize MeasureWrapped(const std::string& text, bool bWrap, int nWidth)
+    {
+        CSize size;
+        if (m_pReuse && m_pReuse->FindSize(m_pContext, bWrap, nWidth, text, size))
+            return size;
+        size = bWrap ? Measure(WrapTextToWidth(m_pDC, m_pContext, text.c_str(), nWidth, '\n')) : Measure(text.c_str());
+        if (m_pReuse)
+            m_pReuse->KeepSize(m_pContext, bWrap, nWidth, text, size);
+        return size;
     }
 
-    CDC m_dc;
+    CDC* m_pDC = nullptr;
     CFontContext* m_pContext = nullptr;
 
 private:
-    bool m_bDC = false;
+    CDC m_own;
+    CFontContextReuse* m_pReuse = nullptr;
 };
 
 // Bytes above 32: what a layout must keep of the text.
@@ -187,7 +210,7 @@ bool FitOneIslandFrame(COlvoObject& e)
     if (!m.Take(e, 100))
         return true;
     const std::string text = e.GetText(false);
-    CSize size = MeasureWrappedText(&m.m_dc, m.m_pContext, text.c_str(), W);
+    CSize size = MeasureWrappedText(m.m_pDC, m.m_pContext, text.c_str(), W);
     if (size.cx == 0)
         size.cx = W - 2;
     RECT& rc = e.m_ObjectData.Rect;
@@ -447,10 +470,8 @@ void COlvoObject::AutoSizeToText()
     CSize size(0, 0);
     if (!text.empty())
     {
-        CString measured = text.c_str();
-        if (bTextFrame && (dwAuto & 3) == 0)
-            measured = WrapTextToWidth(&m.m_dc, m.m_pContext, text.c_str(), GetBodyRect(100, true).Width(), '\n');
-        size = m.Measure(measured);
+        const bool bWrap = bTextFrame && (dwAuto & 3) == 0;
+        size = m.MeasureWrapped(text, bWrap, bWrap ? GetBodyRect(100, true).Width() : 0);
         fig.TextWidth = size.cx;
         fig.TextHeight = size.cy;
     }
@@ -479,7 +500,7 @@ void COlvoObject::AutoSizeToText()
     // Neither horizontal bit: the width stays and the text wraps inside it;
     // an empty frame keeps the height of one letter.
     if (!FitSpan(rc.left, rc.right, w, dwAuto & 1, dwAuto & 2) && !text.empty())
-        h = iy + MeasureWrappedText(&m.m_dc, m.m_pContext, text.c_str(), (rc.right - rc.left) - ix).cy;
+        h = iy + MeasureWrappedText(m.m_pDC, m.m_pContext, text.c_str(), (rc.right - rc.left) - ix).cy;
     FitSpan(rc.top, rc.bottom, h, dwAuto & 4, dwAuto & 8);
     m_ObjectData.Rect = rc;
 }

@@ -9,6 +9,7 @@
 #include "foundation/textlayout/TextMeasure.h"
 #include "framework/core/Exceptions.h"
 #include "framework/gdi/Dc.h"
+#include "model/element/FontContextReuse.h"
 #include "model/element/OlvoObject.h"
 #include "model/style/StyleTable.h"
 #include "resources/Tamble/Tamble.h"
@@ -303,6 +304,15 @@ CFontContext* COlvoObject::GetFontContextEx(CDC* pDC, int nZoom, DWORD dwFlags, 
                                             bool bDrawingStyle, int* pFontSize)
 {
     StyleData style = bDrawingStyle ? *GetStyle(false) : m_ObjectData.DocumentStyle;
+    // Sized to a text or turned with a line, a context belongs to its element.
+    CFontContextReuse* pReuse = CFontContextReuse::Active();
+    std::string settings;
+    if (pReuse && nMaxWidth <= 0 && pszText == nullptr && pFontSize == nullptr && style.FontSize != 0 && !HasEditMode())
+    {
+        settings = CFontContextReuse::Settings(style, bDrawingStyle, GetTextDirection(), pDC, nZoom, dwFlags);
+        if (CFontContext* pShared = pReuse->Find(settings))
+            return pShared;
+    }
     style.TextColor = MapColorForMode(pDC, style.TextColor, dwFlags, 0);
 
     int nEscapement = 0;
@@ -408,6 +418,8 @@ CFontContext* COlvoObject::GetFontContextEx(CDC* pDC, int nZoom, DWORD dwFlags, 
             if (*pColor != CFontContext::CLR_NONE_TEXT)
                 *pColor = MapColorForMode(pDC, *pColor, dwFlags, White);
     }
+    if (pReuse)
+        return pReuse->Share(pContext, settings.empty() ? nullptr : &settings);
     return ShareFontContext(pContext);
 }
 

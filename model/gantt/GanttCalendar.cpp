@@ -7,11 +7,14 @@
 // MaxDaysOff days, and every loop ends at the last valid date.
 #include "foundation/calendar/Holiday.h"
 #include "model/element/OlvoObject.h"
+#include "model/gantt/GanttStartMemo.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 
 namespace
 {
@@ -410,8 +413,47 @@ int COlvoObject::CalcGanttLength() const
     return static_cast<int>(std::min<long long>(nLongest / 10, INT_MAX));
 }
 
+struct CGanttStartMemo::State
+{
+    std::unordered_map<const COlvoObject*, std::pair<COleDateTime, int>> charts;
+};
+
+namespace
+{
+
+thread_local CGanttStartMemo::State* t_pStartMemo = nullptr;
+
+} // namespace
+
+CGanttStartMemo::CGanttStartMemo()
+{
+    if (t_pStartMemo != nullptr)
+        return;
+    m_pState = std::make_unique<State>();
+    t_pStartMemo = m_pState.get();
+}
+
+CGanttStartMemo::~CGanttStartMemo()
+{
+    if (m_pState)
+        t_pStartMemo = nullptr;
+}
+
 int COlvoObject::GetGanttStartDate(COleDateTime& start) const
 {
+    if (t_pStartMemo != nullptr)
+    {
+        auto [it, bNew] = t_pStartMemo->charts.try_emplace(this);
+        if (bNew)
+        {
+            // Worked out alone: the memo stands aside while it is filled.
+            CGanttStartMemo::State* pMemo = std::exchange(t_pStartMemo, nullptr);
+            it->second.second = GetGanttStartDate(it->second.first);
+            t_pStartMemo = pMemo;
+        }
+        start = it->second.first;
+        return it->second.second;
+    }
     const int n = CalcGanttLength();
     const int nUnit = GetGanttTermUnit();
     const int nExclusive = GetGanttExclusive();

@@ -3,6 +3,7 @@
 // their editability and the task styles, edited cells, typed dates and the
 // ranges of the date boxes, predecessor checks and task numbers.
 #include "foundation/text/ToolText.h"
+#include "model/element/FontContextReuse.h"
 #include "model/element/OlvoObject.h"
 #include "model/gantt/GanttScheduleGraph.h"
 #include "model/style/StyleTable.h"
@@ -481,6 +482,8 @@ void COlvoObject::UpdateGanttTotal()
 {
     if (!IsGanttChart())
         return;
+    // The cells written here are refitted with a few fonts.
+    const CFontContextReuse reuse;
     ChartGraph g = ReadGraph(*this);
     const long long a = GanttScheduleGraph::Schedule(g.net);
     WriteGraph(g);
@@ -523,6 +526,7 @@ void COlvoObject::RecalcGanttSchedule()
 {
     if (!IsGanttChart())
         return;
+    const CFontContextReuse reuse;
     const TableSheetProperty& sheet = m_ObjectData.Property.TableSheet;
     const Calendar cal(*this);
     const int n = CalcGanttLength();

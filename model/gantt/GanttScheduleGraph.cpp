@@ -5,8 +5,9 @@
 // order paths arrive, and the horizon comes from the last path in walk order
 // (the first one found when the walk runs backwards). The one step that
 // depends on the order, a critical task's delay cut to the slack it had
-// before its first critical path, replays the walk only towards such tasks,
-// entering a task again only when a path brings it less slack than before.
+// before its first critical path, follows the first critical paths in walk
+// order and, at each place a path leaves them, the paths from there in graph
+// order, so no path is walked one by one.
 // A typed start is the exception: the walk sets it from whichever path came
 // last, which can start it before another predecessor ends; here it follows
 // the latest end.
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <functional>
+#include <queue>
 
 namespace GanttScheduleGraph
 {
@@ -200,9 +203,7 @@ long long Schedule(Network& net)
     }
     if (nWaiting)
     {
-        // Replays the paths in walk order as far as they lead to a waiting
-        // task. Entering a task again with no less slack than before shows
-        // nothing new below it: every task there had less slack already.
+        // Only paths towards a waiting task matter.
         std::vector<char> leads(n, 0);
         for (auto it = order.rbegin(); it != order.rend(); ++it)
         {
@@ -211,52 +212,85 @@ long long Schedule(Network& net)
                 l |= leads[static_cast<size_t>(c)];
             leads[static_cast<size_t>(*it)] = l;
         }
+        // The walk's first critical path to a task runs over critical tasks
+        // and the links that keep the length, and it is the one a depth-first
+        // search over those finds first. Every other path leaves it once; all
+        // the paths through one such exit come in one stretch of the walk,
+        // before the critical tasks the search finds later and after those it
+        // found before. A task found already needs nothing from a later
+        // path: its first critical path brought less slack to all below it.
+        std::vector<int> rank(n, 0);
+        for (size_t i = 0; i < order.size(); ++i)
+            rank[static_cast<size_t>(order[i])] = static_cast<int>(i);
         std::vector<long long> bestSlack(n, LLONG_MAX);
-        std::vector<long long> cut(n, LLONG_MAX);
-        struct Visit
-        {
-            int node;
-            long long horizon;
-            size_t child;
-        };
-        std::vector<Visit> stack;
-        auto enter = [&](int v, long long horizon) {
+        std::vector<char> found(n, 0);
+        std::vector<char> queued(n, 0);
+        std::priority_queue<int, std::vector<int>, std::greater<>> byRank;
+        auto offer = [&](int v, long long horizon) {
             const size_t i = static_cast<size_t>(v);
             const long long slack = horizon - lp[i];
-            if (!leads[i] || slack >= bestSlack[i])
+            if (!leads[i] || found[i] || slack >= bestSlack[i])
                 return;
             bestSlack[i] = slack;
-            if (waiting[i])
+            if (!queued[i])
             {
-                if (slack == 0)
-                {
-                    waiting[i] = 0;
-                    --nWaiting;
-                    Task& t = tasks[i];
-                    if (cut[i] != LLONG_MAX)
-                        t.Pos = std::min(t.Pos, std::min(startMargin[i], cut[i]));
-                }
-                else
-                {
-                    cut[i] = std::min(cut[i], slack);
-                }
+                queued[i] = 1;
+                byRank.push(rank[i]);
             }
-            stack.push_back({v, horizon, 0});
+        };
+        // The paths through one exit, each task settled once in graph order
+        // and entered only when they bring it less slack than before.
+        auto leave = [&](int v, long long horizon) {
+            offer(v, horizon);
+            while (!byRank.empty())
+            {
+                const int u = order[static_cast<size_t>(byRank.top())];
+                byRank.pop();
+                queued[static_cast<size_t>(u)] = 0;
+                const Task& t = tasks[static_cast<size_t>(u)];
+                const long long h = bestSlack[static_cast<size_t>(u)] + lp[static_cast<size_t>(u)] - t.Term;
+                for (int c : t.next)
+                    offer(c, h);
+            }
+        };
+        std::vector<Frame> stack;
+        auto find = [&](int v) {
+            const size_t i = static_cast<size_t>(v);
+            found[i] = 1;
+            stack.push_back({v, 0});
+            if (!waiting[i])
+                return;
+            waiting[i] = 0;
+            --nWaiting;
+            if (bestSlack[i] != LLONG_MAX)
+                tasks[i].Pos = std::min(tasks[i].Pos, std::min(startMargin[i], bestSlack[i]));
+        };
+        auto isCritical = [&](int v) {
+            const size_t i = static_cast<size_t>(v);
+            return leads[i] && !found[i] && a - before[i] - lp[i] == 0;
         };
         for (size_t r = 0; r < roots.size() && nWaiting; ++r)
         {
-            enter(roots[r], a);
+            if (isCritical(roots[r]))
+                find(roots[r]);
+            else
+                leave(roots[r], a);
             while (!stack.empty() && nWaiting)
             {
-                Visit& f = stack.back();
-                const Task& t = tasks[static_cast<size_t>(f.node)];
+                Frame& f = stack.back();
+                const int v = f.node;
+                const Task& t = tasks[static_cast<size_t>(v)];
                 if (f.child == t.next.size())
                 {
                     stack.pop_back();
                     continue;
                 }
                 const int c = t.next[f.child++];
-                enter(c, f.horizon - t.Term);
+                const long long reach = before[static_cast<size_t>(v)] + t.Term;
+                if (isCritical(c) && reach == before[static_cast<size_t>(c)])
+                    find(c);
+                else
+                    leave(c, a - reach);
             }
             stack.clear();
         }

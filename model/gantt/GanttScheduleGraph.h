@@ -62,8 +62,9 @@ std::vector<long long> LongestPaths(const Network& net, const std::vector<int>& 
 // latest end among its predecessors, where the walk would leave it after
 // whichever path came last, possibly before another predecessor ends. The
 // cost is that of a few passes over the tasks and links, plus, when a
-// critical task carries a delay, a replay of the walk towards it that enters
-// a task again only when a path brings it less slack than every path before.
+// critical task carries a delay, one more over the paths that leave the
+// critical ones before it, in graph order, entering a task again only when
+// such a path brings it less slack than every one before.
 long long Schedule(Network& net);
 
 // Pushes earliest starts forward along the links from the tasks that list no

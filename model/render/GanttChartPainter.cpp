@@ -11,8 +11,10 @@
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/DcSelection.h"
 #include "framework/gdi/GdiObject.h"
+#include "model/element/FontContextReuse.h"
 #include "model/element/OlvoObject.h"
 #include "model/gantt/GanttDateScale.h"
+#include "model/gantt/GanttStartMemo.h"
 #include "model/render/DrawFlags.h"
 
 #include <algorithm>
@@ -228,6 +230,7 @@ void COlvoObject::DrawGanttScale(int nZoom, DWORD dwFlags)
     const CRect upperRect = PageRect(*pUpper);
     const CPoint shift = PageShift(*pLower);
 
+    const CFontContextReuse reuse;
     std::unique_ptr<COlvoObject> lowerLabel = MakeTemporary(*this, ElementKind::TextBox);
     std::unique_ptr<COlvoObject> upperLabel = MakeTemporary(*this, ElementKind::TextBox);
     TakeCellStyle(*lowerLabel, *pLower, mode);
@@ -348,6 +351,7 @@ void COlvoObject::DrawGanttLinks(CDC* pDC, int nZoom, DWORD dwFlags)
     if (pFirstBar == nullptr)
         return;
     const int b = PageRect(*pFirstBar).Width() - 2 * kScaleMargin;
+    const CGanttStartMemo startMemo;
     std::unique_ptr<COlvoObject> link = MakeTemporary(*this, ElementKind::Line);
     COlvoObject& line = *link;
     line.SetStyleById(kLinkStyleId, TRUE);
@@ -452,6 +456,7 @@ void COlvoObject::DrawGanttChart(CDC* pDC, int nZoom)
 {
     if (pDC == nullptr || !IsGanttChart())
         return;
+    const CGanttStartMemo start;
     DrawGanttGrid(pDC, nZoom, 0);
     DrawGanttHeader(pDC, nZoom, 0);
     const TableSheetProperty& sheet = m_ObjectData.Property.TableSheet;

@@ -5,7 +5,9 @@
 #include "foundation/draw/LineStyle.h"
 #include "foundation/draw/ToolGeometry.h"
 #include "foundation/image/BitmapDC.h"
+#include "model/element/FontContextReuse.h"
 #include "model/element/OlvoObject.h"
+#include "model/gantt/GanttStartMemo.h"
 #include "model/render/DrawFlags.h"
 #include "model/render/ElementPaint.h"
 
@@ -105,6 +107,10 @@ void COlvoObject::DrawTableCells(CDC* pDC, const RECT& rc, int nZoom, DWORD dwFl
 {
     if (HasCellBlock(*this))
     {
+        // Cells share a few styles: one font context serves each. A chart's
+        // bars all ask for its start.
+        const CFontContextReuse reuse;
+        const CGanttStartMemo start;
         const TableCellEntry* pEntries = GetTableEntries();
         const int n = GetTableEntryCount();
         for (int i = 0; i < n; ++i)

@@ -40,13 +40,14 @@ bool IsNumber(const CString& text)
 CString TextOf(COlvoObject& e, bool bChartCell)
 {
     CString text(e.GetText());
-    if (!bChartCell)
+    // Only a number takes the unit; finding the cell is the dearer test.
+    if (!bChartCell || !IsNumber(text))
         return text;
     const COlvoObject& chart = *e.GetParent();
     const int nTermCol = COlvoObject::GanttRoleColumn(chart.m_ObjectData.Property.TableSheet.TermCol);
     int nCol = -1;
     int nRow = -1;
-    if (nTermCol != 0 && chart.FindCell(e, nCol, nRow) && nCol == nTermCol && IsNumber(text))
+    if (nTermCol != 0 && chart.FindCell(e, nCol, nRow) && nCol == nTermCol)
         text += GetGanttUnitName(chart.GetGanttTermUnit());
     return text;
 }

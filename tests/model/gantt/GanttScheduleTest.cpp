@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 using GanttScheduleGraph::Network;
 using GanttScheduleGraph::Task;
@@ -256,6 +258,161 @@ TEST(GanttScheduleGraph, TypedStartFollowsTheLatestPredecessor)
         EXPECT_EQ(net.tasks[2].Top, 50);
         EXPECT_EQ(net.tasks[2].Pos, 10);
         EXPECT_EQ(net.tasks[2].Margin, 0);
+    }
+}
+
+namespace
+{
+
+// The number of paths the walk follows from the tasks without predecessors;
+// past the limit the walk would not finish in a test's time.
+bool WalkFits(const Network& net, long long nLimit)
+{
+    const std::vector<int> order = GanttScheduleGraph::TopologicalOrder(net);
+    std::vector<long long> paths(net.tasks.size(), 0);
+    long long nTotal = 0;
+    for (int v : order)
+    {
+        const Task& t = net.tasks[static_cast<size_t>(v)];
+        if (!t.HasPrev())
+            paths[static_cast<size_t>(v)] = 1;
+        nTotal += paths[static_cast<size_t>(v)];
+        if (nTotal > nLimit)
+            return false;
+        for (int c : t.next)
+            paths[static_cast<size_t>(c)] =
+                std::min(paths[static_cast<size_t>(c)] + paths[static_cast<size_t>(v)], nLimit + 1);
+    }
+    return true;
+}
+
+// A chart of up to 40 tasks where many paths tie for the longest, most
+// tasks carry a delay and lists name short and long ways in either order:
+// which path reaches a critical task first decides what is left of its
+// delay.
+Network TiedNetwork(std::mt19937& rng)
+{
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const int n = pick(4, 40);
+    Network net;
+    net.tasks.resize(static_cast<size_t>(n));
+    std::vector<int> rank(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        rank[static_cast<size_t>(i)] = i;
+    std::shuffle(rank.begin(), rank.end(), rng);
+    const int density = pick(5, 35);
+    for (Task& t : net.tasks)
+    {
+        t.Term = 10 * pick(0, 2);
+        t.HasBar = t.Term != 0 || pick(0, 3) != 0;
+        t.Top = pick(0, 30);
+        t.Pos = pick(0, 3) != 0 ? pick(1, 60) : 0;
+        t.Margin = pick(0, 60);
+    }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            if (rank[static_cast<size_t>(i)] < rank[static_cast<size_t>(j)] &&
+                std::abs(rank[static_cast<size_t>(i)] - rank[static_cast<size_t>(j)]) <= 6 && pick(0, 99) < density)
+                net.tasks[static_cast<size_t>(i)].next.push_back(j);
+    for (Task& t : net.tasks)
+        std::shuffle(t.next.begin(), t.next.end(), rng);
+    return Linked(std::move(net.tasks));
+}
+
+// s0 -> {a0, b0} -> s1 -> {a1, b1} -> s2 ...: each a the short way, each b
+// longer by diffs[i], listed second when bLongSecond. The walk then meets
+// every task after a diamond first on paths through short branches, twice
+// as many for each diamond.
+Network DiamondChain(const std::vector<long long>& diffs, bool bLongSecond)
+{
+    std::vector<Task> tasks;
+    const int k = static_cast<int>(diffs.size());
+    for (int i = 0; i < k; ++i)
+    {
+        const int s = 3 * i;
+        tasks.push_back(MakeTask(10, bLongSecond ? std::vector<int>{s + 1, s + 2} : std::vector<int>{s + 2, s + 1}));
+        tasks.push_back(MakeTask(10, {s + 3}));
+        tasks.push_back(MakeTask(10 + diffs[static_cast<size_t>(i)], {s + 3}));
+    }
+    tasks.push_back(MakeTask(10, {}));
+    return Linked(std::move(tasks));
+}
+
+} // namespace
+
+TEST(GanttScheduleGraph, CriticalDelaysEqualTheWalkOnChartsWithTiedPaths)
+{
+    int nCompared = 0;
+    for (unsigned seed = 9001; seed < 10501; ++seed)
+    {
+        std::mt19937 rng(seed);
+        Network net = TiedNetwork(rng);
+        if (!WalkFits(net, 20000))
+            continue;
+        ++nCompared;
+        Network oracle = net;
+        SCOPED_TRACE("seed " + std::to_string(seed) + "\n" + Describe(net));
+        EXPECT_EQ(GanttScheduleGraph::Schedule(net), PathWalk(oracle).Run());
+        ExpectSameSchedule(net, oracle);
+        if (::testing::Test::HasFailure())
+            return;
+    }
+    // Most charts are small enough for the walk.
+    EXPECT_GT(nCompared, 1000);
+}
+
+TEST(GanttScheduleGraph, DiamondChainsEqualTheWalk)
+{
+    for (bool bLongSecond : {true, false})
+        for (int k = 1; k <= 9; ++k)
+        {
+            // Halving (each path in walk order brings less slack than all
+            // before it), narrowing, widening and equal differences.
+            for (int shape = 0; shape < 4; ++shape)
+            {
+                std::vector<long long> diffs;
+                for (int i = 0; i < k; ++i)
+                    diffs.push_back(shape == 0   ? 10LL << (k - 1 - i)
+                                    : shape == 1 ? 10 * (k - i)
+                                    : shape == 2 ? 10 * (i + 1)
+                                                 : 20);
+                Network net = DiamondChain(diffs, bLongSecond);
+                for (size_t v = 0; v < net.tasks.size(); ++v)
+                    net.tasks[v].Pos = v % 3 == 1 ? 0 : 15 + 10 * static_cast<long long>(v % 7);
+                Network oracle = net;
+                SCOPED_TRACE(std::to_string(k) + " diamonds, shape " + std::to_string(shape) +
+                             (bLongSecond ? ", long second" : ", long first"));
+                EXPECT_EQ(GanttScheduleGraph::Schedule(net), PathWalk(oracle).Run());
+                ExpectSameSchedule(net, oracle);
+            }
+        }
+}
+
+// 28 diamonds, 85 tasks, each difference half the one before: 2^28 paths to
+// the last task, every one bringing less slack than those before it, and
+// all but the last before its critical path. Its delay is cut to the least
+// slack they bring, that of the narrowest diamond.
+TEST(GanttScheduleGraph, LongDiamondChainKeepsTheLeastSlackBeforeItsCriticalPath)
+{
+    std::vector<long long> diffs;
+    for (int i = 0; i < 28; ++i)
+        diffs.push_back(10LL << (27 - i));
+    Network net = DiamondChain(diffs, true);
+    ASSERT_EQ(net.tasks.size(), 85u);
+    Task& last = net.tasks.back();
+    last.Pos = 1000;
+    long long length = 10;
+    for (long long d : diffs)
+        length += 20 + d;
+    EXPECT_EQ(GanttScheduleGraph::Schedule(net), length);
+    EXPECT_EQ(last.Pos, *std::min_element(diffs.begin(), diffs.end()));
+    EXPECT_EQ(last.Top, length - 10);
+    EXPECT_EQ(last.Margin, 0);
+    for (size_t i = 0; i < diffs.size(); ++i)
+    {
+        EXPECT_EQ(net.tasks[3 * i + 1].Margin, diffs[i]) << "short branch " << i;
+        EXPECT_EQ(net.tasks[3 * i + 2].Margin, 0) << "long branch " << i;
+        EXPECT_EQ(net.tasks[3 * i].Pos, 0) << "diamond " << i;
     }
 }
 

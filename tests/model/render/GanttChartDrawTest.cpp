@@ -17,6 +17,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -96,8 +97,8 @@ protected:
 
     // A day-unit chart starting Monday 2026-01-05 with weekends off, the
     // tasks of the given durations in days, laid out and scheduled.
-    COlvoObject& MakeChart(std::initializer_list<int> days, std::initializer_list<std::pair<int, int>> links,
-                           std::initializer_list<int> milestones = {})
+    COlvoObject& MakeChart(const std::vector<int>& days, const std::vector<std::pair<int, int>>& links,
+                           const std::vector<int>& milestones = {})
     {
         const int rows = COlvoObject::GanttFirstTaskRow + static_cast<int>(days.size());
         COlvoObject& t = MakeTable(BarCol + 1, rows, RECT{kLeft, kTop, kLeft + kWidth, kTop + rows * kRowHeight});
@@ -379,6 +380,69 @@ TEST_F(GanttChartDraw, RedrawAfterEditMatchesTheFullDrawing)
         for (int x = column.left; x < column.right; ++x)
             diff += (full.pixel(x, y) & 0xFFFFFF) != (redraw.pixel(x, y) & 0xFFFFFF);
     EXPECT_EQ(diff, 0);
+}
+
+// Cells drawn together share the fonts of their styles; a cell drawn on
+// its own builds its own. The pixels are the same over random charts, cell
+// styles and texts, zooms, modes and text qualities.
+TEST_F(GanttChartDraw, CellsDrawnTogetherMatchCellsDrawnAlone)
+{
+    std::mt19937 rng(45);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    static const char* const kTexts[] = {
+        "", "A", "Kim", "\x93\xfa\x96\x7b\x8c\xea", "2026/01/05", "42", "a rather long name that wraps"};
+    static const SHORT kSizes[] = {0, 60, 80, 90, 120, 200};
+    static const COLORREF kColours[] = {RGB(0, 0, 0), RGB(200, 0, 0), RGB(0, 0, 160)};
+    for (int round = 0; round < 12; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<int> days;
+        std::vector<std::pair<int, int>> links;
+        const int n = pick(3, 10);
+        for (int i = 0; i < n; ++i)
+            days.push_back(pick(0, 6));
+        for (int i = 1; i <= n; ++i)
+            for (int j = i + 1; j <= n; ++j)
+                if (pick(0, 3) == 0)
+                    links.emplace_back(i, j);
+        COlvoObject& chart = MakeChart(days, links);
+        for (int r = COlvoObject::GanttFirstTaskRow; r < TableRows(chart); ++r)
+            chart.GetCell(PersonCol, r)->SetText(kTexts[pick(0, static_cast<int>(std::size(kTexts)) - 1)]);
+        for (COlvoObject* pCell : chart.m_tableCells)
+        {
+            StyleData& s = *pCell->GetStyle();
+            s.FontSize = kSizes[pick(0, static_cast<int>(std::size(kSizes)) - 1)];
+            s.Effect = (s.Effect & ~1u) | static_cast<DWORD>(pick(0, 1));
+            s.TextColor = kColours[pick(0, 2)];
+            if (pick(0, 5) == 0)
+                pCell->SetSelect(true);
+        }
+        const CRect rc = chart.GetRect(100, true, false, false, true);
+        for (DWORD flags : {static_cast<DWORD>(DrawModeColor), static_cast<DWORD>(DrawModeMonochrome),
+                            static_cast<DWORD>(DrawModeSelection), DrawModeColor | DrawFlag::Presentation,
+                            static_cast<DWORD>(DrawModeHighlight)})
+            for (int zoom : {50, 100, 150})
+            {
+                SCOPED_TRACE("flags " + std::to_string(flags) + ", zoom " + std::to_string(zoom));
+                const int w = (rc.right + kLeft) * zoom / 100;
+                const int h = (rc.bottom + kTop) * zoom / 100;
+                auto dropScale = [&] {
+                    for (int row = 0; row < 2; ++row)
+                        chart.GetCell(BarCol, row)->ClearDrawCache();
+                };
+                RasterFixture alone(w, h);
+                dropScale();
+                const TableCellEntry* pEntries = chart.GetTableEntries();
+                for (int i = 0; i < chart.GetTableEntryCount(); ++i)
+                    if (COlvoObject* pCell = chart.GetTableCell(i);
+                        pCell && pEntries[i].WidthShare != 0 && pEntries[i].HeightShare != 0)
+                        pCell->Draw(&alone.dc, zoom, flags, true, nullptr, nullptr);
+                RasterFixture together(w, h);
+                dropScale();
+                chart.DrawTableCells(&together.dc, rc, zoom, flags, true, nullptr);
+                EXPECT_EQ(DifferingPixels(alone, together), 0);
+            }
+    }
 }
 
 TEST_F(GanttChartDraw, GoldenImages)
