@@ -1,11 +1,14 @@
 // Routing connecting lines: 10,000 routed lines, each between two boxes
 // scattered over a large page with every kind of side attachment, set up
 // once and then laid again one after the other, as after a move of every
-// box. The counter gives the time per line.
+// box. The counter gives the time per line; the goal is 3 us for a line
+// without text. Lines with a short label are timed too: their text is
+// measured again after every route.
 #include "model/element/OlvoObject.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -26,12 +29,25 @@ struct Random
     }
 };
 
+// A label in the program's default face at its default size.
+void Label(COlvoObject& line, int i)
+{
+    static const char kGothic[] = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";
+    StyleData& style = line.m_ObjectData.DiagramStyle;
+    std::strcpy(style.Japan.Name, kGothic);
+    std::strcpy(style.AlNum.Name, kGothic);
+    style.Japan.CharSet = style.AlNum.CharSet = SHIFTJIS_CHARSET;
+    style.FontSize = 105;
+    const char* labels[] = {"1:n", "\x88\xf6\x89\xca", "A-12"}; // 因果
+    line.SetText(labels[i % 3]);
+}
+
 struct Scene
 {
     std::vector<std::unique_ptr<COlvoObject>> boxes;
     std::vector<std::unique_ptr<COlvoObject>> lines;
 
-    Scene()
+    explicit Scene(bool bLabelled = false)
     {
         Random random;
         for (int i = 0; i < kBoxes; ++i)
@@ -53,6 +69,8 @@ struct Scene
             line->SetLinkFrom(from, random.Next(0, 7));
             line->SetLinkTo(to, random.Next(0, 7));
             line->m_ObjectData.Property.Figure.LinkType = 1;
+            if (bLabelled)
+                Label(*line, i);
             lines.push_back(std::move(line));
         }
     }
@@ -71,5 +89,19 @@ void BM_RecalcLinkLine(benchmark::State& state)
         benchmark::Counter(kLines, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RecalcLinkLine)->Unit(benchmark::kMillisecond);
+
+void BM_RecalcLabelledLinkLine(benchmark::State& state)
+{
+    Scene scene(true);
+    for (auto _ : state)
+    {
+        for (auto& line : scene.lines)
+            line->RecalcLinkLine();
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_line"] =
+        benchmark::Counter(kLines, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RecalcLabelledLinkLine)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -47,6 +47,12 @@ public:
     CFontContext(const CFontContext&) = delete;
     CFontContext& operator=(const CFontContext&) = delete;
 
+    // The zoomed font height a stored font size gives; 0 where no context
+    // can be built.
+    static int HeightAt(int nFontSize, int nZoom) { return nZoom * BaseHeightOf(nFontSize) / 100; }
+    // The unzoomed height in logical units (the size is in tenths of a point).
+    static int BaseHeightOf(int nFontSize) { return (nFontSize * 3 / 2) / 10; }
+
     // lfHeight and lfWidth for the height h in logical units and the width ratio.
     void SetFontSize(int nHeight, LOGFONT& lf) const;
     // Equal settings (colours, effects, tab width, decorations and both
@@ -84,6 +90,10 @@ public:
 private:
     void MeasureMainFont(CDC* pDC);
 };
+
+// Lets go of the fonts kept realised for the contexts built next (they are
+// realised again when asked for; nothing measures differently).
+void ForgetKeptFonts();
 
 // 4 times the width of "h" in the device context's current font.
 int GetTabWidth(CDC* pDC);

@@ -78,19 +78,6 @@ bool InCharSet(std::string_view s, int i, int len, std::string_view set)
     return false;
 }
 
-// Lower-cases the single-byte characters; double-byte ones keep both bytes.
-std::string FoldAscii(std::string_view s)
-{
-    std::string r(s);
-    const int n = static_cast<int>(r.size());
-    for (int i = 0; i < n; i = NextCharIndex(r.data(), n, i))
-    {
-        if (CharLen(r, i) == 1)
-            r[static_cast<size_t>(i)] = AsciiLower(r[static_cast<size_t>(i)]);
-    }
-    return r;
-}
-
 std::string_view View(const char* psz)
 {
     return psz ? std::string_view(psz) : std::string_view();
@@ -249,10 +236,55 @@ int CString::Compare(const char* psz) const
     return (r > 0) - (r < 0);
 }
 
+namespace
+{
+
+// The bytes of a string with its single-byte characters lower-cased (the
+// double-byte ones keep both bytes), without a copy: style lookups compare
+// names on every element made.
+class CFoldedBytes
+{
+public:
+    explicit CFoldedBytes(std::string_view s) : m_s(s), m_n(static_cast<int>(s.size())) {}
+    bool Next(unsigned char& b)
+    {
+        if (m_i >= m_n)
+            return false;
+        if (m_i == m_charEnd)
+        {
+            m_charEnd = NextCharIndex(m_s.data(), m_n, m_i);
+            m_bSingle = m_charEnd - m_i == 1;
+        }
+        const char c = m_s[static_cast<size_t>(m_i++)];
+        b = static_cast<unsigned char>(m_bSingle ? AsciiLower(c) : c);
+        return true;
+    }
+
+private:
+    std::string_view m_s;
+    int m_n;
+    int m_i = 0;
+    int m_charEnd = 0;
+    bool m_bSingle = false;
+};
+
+} // namespace
+
 int CString::CompareNoCase(const char* psz) const
 {
-    const int r = FoldAscii(m_str).compare(FoldAscii(View(psz)));
-    return (r > 0) - (r < 0);
+    CFoldedBytes a(m_str);
+    CFoldedBytes b(View(psz));
+    for (;;)
+    {
+        unsigned char x = 0;
+        unsigned char y = 0;
+        const bool bx = a.Next(x);
+        const bool by = b.Next(y);
+        if (!bx || !by)
+            return static_cast<int>(bx) - static_cast<int>(by);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -24,7 +24,9 @@ std::shared_ptr<const CRealFont> RealFontOf(const CDCState& st)
     FontData* f = FontOf(st.font.Get());
     if (f == nullptr)
         f = FontOf(::GetStockObject(SYSTEM_FONT));
-    std::call_once(f->m_realiseOnce, [f] { f->m_pReal = CRealFont::Get(f->m_lf); });
+    std::lock_guard<std::mutex> guard(f->m_realiseLock);
+    if (f->m_pReal == nullptr)
+        f->m_pReal = CRealFont::Get(f->m_lf);
     return f->m_pReal;
 }
 

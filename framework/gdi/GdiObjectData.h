@@ -99,7 +99,9 @@ struct FontData : GdiObjectData
     FontData() : GdiObjectData(OBJ_FONT) {}
     LOGFONT m_lf{};
     // The realisation, made on first use (the description never changes).
-    mutable std::once_flag m_realiseOnce;
+    // A mutex rather than a once flag: ending a once flag wakes waiters by
+    // a system call, each time a font is first used.
+    mutable std::mutex m_realiseLock;
     mutable std::shared_ptr<const CRealFont> m_pReal;
 };
 

@@ -451,9 +451,22 @@ void COlvoObject::FitIslandFrame(bool bPropagate)
 void COlvoObject::AutoSizeToText()
 {
     const bool bTextFrame = IsTextFrame(*this);
+    FigureProperty& fig = m_ObjectData.Property.Figure;
+    const std::string text = GetText(false);
+    const DWORD dwAuto = GetAutoExpand();
+    const int nFontSize = GetStyle()->FontSize;
+    const bool bGrowing = bTextFrame && !IsTableCell() && dwAuto != 0;
+    if (text.empty() && !bGrowing)
+    {
+        // Nothing to measure: the text size is cleared when a font of the
+        // style's size could be made, as a context would have shown.
+        if (nFontSize != 0 && CFontContext::HeightAt(nFontSize, 100) != 0)
+            fig.TextWidth = fig.TextHeight = 0;
+        return;
+    }
+
     CMeasureDC m;
     // Other kinds would turn their font with the line they sit on.
-    FigureProperty& fig = m_ObjectData.Property.Figure;
     const DWORD dwEditMode = fig.EditMode;
     if (!bTextFrame)
         fig.EditMode = 0;
@@ -463,10 +476,6 @@ void COlvoObject::AutoSizeToText()
     if (!bContext)
         return;
 
-    const std::string text = GetText(false);
-    const DWORD dwAuto = GetAutoExpand();
-    const int nFontSize = GetStyle()->FontSize;
-    const bool bGrowing = bTextFrame && !IsTableCell() && dwAuto != 0;
     CSize size(0, 0);
     if (!text.empty())
     {

@@ -12,6 +12,8 @@
 #include <QPrinter>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -366,4 +368,134 @@ TEST(FontContextTest, FindFontLooksUpInstalledFaces)
     CFont* pOld = canvas.dc.SelectObject(&font);
     EXPECT_EQ(GetTextSize(&canvas.dc, CString("AB")), CSize(20, 20));
     canvas.dc.SelectObject(pOld);
+}
+
+namespace
+{
+
+// Everything a context measures, both fonts included, and a sample text
+// measured through it.
+std::string DescribeContext(CDC* pDC, const CFontContext& c)
+{
+    std::string d;
+    auto add = [&d](long long v) { d += std::to_string(v) + ","; };
+    for (const CFont* f : {c.m_pMainFont, c.m_pLatinFont})
+    {
+        LOGFONT lf{};
+        if (f != nullptr)
+            f->GetLogFont(&lf);
+        add(lf.lfHeight);
+        add(lf.lfWidth);
+        add(lf.lfEscapement);
+        add(lf.lfWeight);
+        add(lf.lfItalic);
+        add(lf.lfQuality);
+        d += lf.lfFaceName;
+        d += ";";
+    }
+    for (long long v : {c.m_nLineHeight, c.m_nAscent, c.m_nLetterSpacing, int(c.m_bBold), int(c.m_bItalic),
+                        c.m_nOverhang, c.m_nTabWidth, c.m_nBaseHeight, c.m_nEdgeWidth, c.m_nShadowDepth})
+        add(v);
+    const CSize size = MeasureText(pDC, const_cast<CFontContext*>(&c), "Ag\t\x82\xa0\x88\xf6 W\nxy", true);
+    add(size.cx);
+    add(size.cy);
+    return d;
+}
+
+struct RandomContext
+{
+    StyleData style;
+    int zoom;
+    bool antialias, noLatin;
+    int escapement;
+};
+
+std::vector<RandomContext> RandomContexts(unsigned seed, int count)
+{
+    static const char* const kFaces[] = {nullptr, "Arial", "\x82\x6c\x82\x72 \x96\xbe\x92\xa9",
+                                         "@\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e", "Courier New"};
+    std::mt19937 random(seed);
+    auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    std::vector<RandomContext> out;
+    while (static_cast<int>(out.size()) < count)
+    {
+        RandomContext r;
+        r.style = TestStyle(kFaces[pick(0, 4)], kFaces[pick(0, 4)]);
+        r.style.FontSize = static_cast<SHORT>(pick(7, 400));
+        r.style.FontWidth = static_cast<SHORT>(pick(0, 2) == 0 ? pick(50, 200) : 0);
+        r.style.FontSpace = pick(-5, 5);
+        r.style.Effect = static_cast<DWORD>(pick(0, 3)); // bold, italic
+        r.style.Underline = pick(0, 1);
+        r.zoom = pick(10, 400);
+        r.antialias = pick(0, 1) != 0;
+        r.noLatin = pick(0, 3) == 0;
+        r.escapement = pick(0, 3) * 900;
+        if (CFontContext::HeightAt(r.style.FontSize, r.zoom) != 0)
+            out.push_back(r);
+    }
+    return out;
+}
+
+std::string Describe(CDC* pDC, RandomContext r)
+{
+    CFontContext c(pDC, &r.style, r.zoom, r.antialias, r.noLatin, r.escapement, 1);
+    return DescribeContext(pDC, c);
+}
+
+} // namespace
+
+// Fonts kept realised between contexts measure as fonts realised afresh,
+// for faces, sizes, widths and styles drawn at random.
+TEST(FontContextTest, KeptFontsMeasureAsFreshOnes)
+{
+    TextCanvas canvas(10, 10);
+    for (const RandomContext& r : RandomContexts(45, 300))
+    {
+        ForgetKeptFonts();
+        const std::string fresh = Describe(&canvas.dc, r);
+        const std::string kept = Describe(&canvas.dc, r); // its fonts kept by the first
+        ASSERT_EQ(kept, fresh) << r.style.Japan.Name << " " << r.style.FontSize << " " << r.zoom;
+        // So does the copy at another zoom.
+        RandomContext copy = r;
+        CFontContext source(&canvas.dc, &copy.style, r.zoom, r.antialias, r.noLatin, r.escapement, 1);
+        if (CFontContext::HeightAt(r.style.FontSize, 50) == 0)
+            continue;
+        const std::string scaledFresh = DescribeContext(&canvas.dc, CFontContext(&source, 50));
+        EXPECT_EQ(DescribeContext(&canvas.dc, CFontContext(&source, 50)), scaledFresh);
+    }
+}
+
+// Threads building contexts of the same fonts at once, one of them letting
+// the kept fonts go now and then, measure as one thread alone.
+TEST(FontContextTest, KeptFontsServeSeveralThreads)
+{
+    const std::vector<RandomContext> contexts = RandomContexts(7, 60);
+    std::vector<std::string> expected;
+    {
+        TextCanvas canvas(10, 10);
+        for (const RandomContext& r : contexts)
+        {
+            ForgetKeptFonts();
+            expected.push_back(Describe(&canvas.dc, r));
+        }
+    }
+    std::atomic<int> mismatches{0};
+    auto work = [&](int thread) {
+        TextCanvas canvas(10, 10);
+        for (int round = 0; round < 5; ++round)
+            for (size_t i = 0; i < contexts.size(); ++i)
+            {
+                const size_t k = (i * 7 + static_cast<size_t>(thread) * 13) % contexts.size();
+                if (thread == 0 && i % 17 == 0)
+                    ForgetKeptFonts();
+                if (Describe(&canvas.dc, contexts[k]) != expected[k])
+                    ++mismatches;
+            }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(work, t);
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }

@@ -264,6 +264,47 @@ TEST(StringTest, CompareNoCaseFoldsAsciiButNotTrailBytes)
         EXPECT_EQ(CString(c.a).CompareNoCase(c.b), c.expected) << c.a << " / " << c.b;
 }
 
+// Against folding copies of both strings and comparing those, over random
+// strings of letters, lead and trail bytes and zero bytes.
+TEST(StringTest, CompareNoCaseOrdersAsTheFoldedStrings)
+{
+    auto fold = [](const std::string& s) {
+        std::string r(s);
+        const int n = static_cast<int>(r.size());
+        for (int i = 0; i < n;)
+        {
+            const int next = NextCharIndex(r.data(), n, i);
+            if (next - i == 1 && r[static_cast<size_t>(i)] >= 'A' && r[static_cast<size_t>(i)] <= 'Z')
+                r[static_cast<size_t>(i)] = static_cast<char>(r[static_cast<size_t>(i)] - 'A' + 'a');
+            i = next;
+        }
+        return r;
+    };
+    static const unsigned char kBytes[] = {'a',  'A',  'z',  'Z',  '@',  '[',  '`',  '{',  0x83, 0x81,
+                                           0x9F, 0xE0, 0xFC, 0x5C, 0x41, 0x61, 0x80, 0xA0, 0xFD, 0};
+    std::mt19937 random(932);
+    auto draw = [&](bool bZero) {
+        std::string s;
+        const int n = std::uniform_int_distribution<int>(0, 6)(random);
+        for (int i = 0; i < n; ++i)
+        {
+            const unsigned char b = kBytes[std::uniform_int_distribution<size_t>(0, std::size(kBytes) - 1)(random)];
+            if (b != 0 || bZero)
+                s += static_cast<char>(b);
+        }
+        return s;
+    };
+    for (int k = 0; k < 20000; ++k)
+    {
+        const std::string a = draw(true); // a CString may hold zero bytes
+        const std::string b = draw(false);
+        const int r = fold(a).compare(fold(b));
+        const CString ca(a.data(), static_cast<int>(a.size()));
+        ASSERT_EQ(ca.CompareNoCase(b.c_str()), (r > 0) - (r < 0))
+            << testing::PrintToString(a) << " / " << testing::PrintToString(b);
+    }
+}
+
 TEST(StringTest, CompareIsUnsignedByteOrder)
 {
     EXPECT_GT(CString(KA).Compare("A"), 0);

@@ -1,12 +1,14 @@
 #include "ElementTestSupport.h"
 #include "foundation/draw/ToolGeometry.h"
 #include "foundation/text/Numbering.h"
+#include "foundation/textlayout/FontContext.h"
 #include "framework/gdi/Dc.h"
 #include "tests/support/GuiApp.h"
 #include "tests/support/TextFixture.h"
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -182,6 +184,38 @@ TEST_F(FitTest, AutoSizeMeasuresTheTextOfFigures)
     shape->AutoSizeToText();
     EXPECT_EQ(Copy(shape->m_ObjectData.Property.Figure.EditMode), 3u);
     EXPECT_EQ(Copy(shape->m_ObjectData.Property.Figure.TextWidth), 30);
+}
+
+TEST_F(FitTest, WithoutTextTheSizeIsClearedWhereAFontCouldBeMade)
+{
+    // What measuring through a built context gave: a font of the style's
+    // size that can be made clears the text size; none, or a size left to
+    // the frame (0), keeps it.
+    auto oracle = [](COlvoObject& e) {
+        const DWORD dwEditMode = e.m_ObjectData.Property.Figure.EditMode;
+        e.m_ObjectData.Property.Figure.EditMode = 0;
+        CFontContext* pContext = e.GetStyle()->FontSize != 0 ? e.GetScreenFontContext(100) : nullptr;
+        e.m_ObjectData.Property.Figure.EditMode = dwEditMode;
+        COlvoObject::ReleaseFontContext(pContext);
+        return pContext != nullptr;
+    };
+    std::vector<int> sizes = {0, 1, 6, 7, -6, -7, -20, 105, 32767, -32768};
+    for (int i = -60; i <= 60; i += 3)
+        sizes.push_back(i);
+    for (int kind : {int(ConnectLine), int(Line), int(Rectangle), int(TextBox)})
+        for (int size : sizes)
+        {
+            SCOPED_TRACE(testing::Message() << kind << " " << size);
+            auto e = Make(kind, {0, 0, 40, 30});
+            e->GetStyle()->FontSize = static_cast<SHORT>(size);
+            e->m_ObjectData.Property.Figure.TextWidth = 77;
+            e->m_ObjectData.Property.Figure.TextHeight = 55;
+            const bool bCleared = oracle(*e);
+            e->AutoSizeToText();
+            EXPECT_EQ(Copy(e->m_ObjectData.Property.Figure.TextWidth), bCleared ? 0 : 77);
+            EXPECT_EQ(Copy(e->m_ObjectData.Property.Figure.TextHeight), bCleared ? 0 : 55);
+            EXPECT_RECT(e->m_ObjectData.Rect, 0, 0, 40, 30);
+        }
 }
 
 TEST_F(FitTest, TextFrameGrowsByItsAutoExpandBits)
