@@ -3,11 +3,22 @@
 // exported through ExportPageToFile as export mode draws it, to ".png" and to
 // ".pdf" in the private temporary folder. Reports the time of each export
 // and the file's size.
+// The same page at 200 % (4,020 x 2,844 pixels) is exported to ".png"
+// alternating with the same drawing on the same surface saved by the
+// toolkit's QImage::save; the counters give both sides' best run (the
+// drawing and the save apart too) and their ratio. The export's peak
+// memory per page pixel is measured in a forked child: the peak resident
+// size is reset (/proc/self/clear_refs) after a small export has loaded
+// fonts and libraries, and the growth of VmHWM over VmRSS during one large
+// export is what the export itself took.
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "foundation/files/TempFiles.h"
+#include "foundation/image/BitmapDC.h"
 #include "foundation/image/ImageWriters.h"
+#include "framework/core/Color.h"
 #include "framework/core/MessageBoxCore.h"
+#include "framework/gdi/GdiObjectData.h"
 #include "framework/os/Profile.h"
 #include "model/element/OlvoObject.h"
 #include "model/settings/ProgramSettings.h"
@@ -15,16 +26,24 @@
 #include "shell/ExportStartup.h"
 #include "shell/PageExport.h"
 #include "tests/support/ScratchFolder.h"
+#include "views/PageDrawing.h"
 
 #include <QApplication>
+#include <QImage>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -216,6 +235,169 @@ void BM_ExportPdf(benchmark::State& state)
     ExportTo(state, "bench-page.pdf");
 }
 BENCHMARK(BM_ExportPdf)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+constexpr int kLargeZoom = 200;
+
+std::string TempPath(const char* pszName)
+{
+    const CString strFolder = GetTempFolder();
+    return strFolder.IsEmpty() ? std::string() : std::string(strFolder.GetString()) + pszName;
+}
+
+// The page at a zoom through the export, which fits it into cx x cy.
+bool ExportAtZoom(COlvoDoc& doc, const std::string& path, int nZoom)
+{
+    SIZE size{};
+    POINT margin{};
+    if (!GetPagePixelGeometry(doc, 0, size, margin))
+        return false;
+    return ExportPage(doc, 0, path.c_str(), size.cx * nZoom / 100, size.cy * nZoom / 100, static_cast<COLORREF>(-1),
+                      DrawPageForExport);
+}
+
+double Milliseconds(const std::function<bool()>& f, bool& bOk)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    bOk = f() && bOk;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_ExportPngAgainstQImageSave(benchmark::State& state)
+{
+    Bench& bench = Shared();
+    const std::string ours = TempPath("bench-large.png");
+    const std::string theirs = TempPath("bench-large-qt.png");
+    const PagePixels px = CPageDrawing::MeasurePage(*bench.doc.GetPage(0), kLargeZoom);
+    double bestOurs = 1e300, bestFloor = 1e300, bestSave = 1e300, bestDraw = 1e300;
+    bool bOk = !ours.empty();
+    for (auto _ : state)
+    {
+        const double o = Milliseconds([&] { return ExportAtZoom(bench.doc, ours, kLargeZoom); }, bOk);
+        // The same drawing on the same kind of surface, saved by the toolkit.
+        CBitmapDC dc;
+        const double d = Milliseconds(
+            [&] {
+                if (!dc.CreateFilled(nullptr, px.nPaperWidth, px.nPaperHeight, RGB(255, 255, 255)))
+                    return false;
+                dc.SetWindowOrg(-px.nLeft, -px.nTop);
+                DrawPageForExport(dc, bench.doc, 0, kLargeZoom, RECT{0, 0, px.nPaperWidth, px.nPaperHeight});
+                return true;
+            },
+            bOk);
+        const QImage& image = BitmapOf(dc.GetBitmap()->m_hObject)->m_image;
+        const double t = Milliseconds([&] { return image.save(QString::fromStdString(theirs), "PNG"); }, bOk);
+        if (!bOk)
+        {
+            state.SkipWithError("an export failed");
+            break;
+        }
+        bestOurs = std::min(bestOurs, o);
+        bestFloor = std::min(bestFloor, d + t);
+        bestSave = std::min(bestSave, t);
+        bestDraw = std::min(bestDraw, d);
+        state.SetIterationTime(o / 1000);
+    }
+    std::error_code ec;
+    state.counters["megapixels"] = static_cast<double>(px.nPaperWidth) * px.nPaperHeight / 1e6;
+    state.counters["ours_ms"] = bestOurs;
+    state.counters["draw_ms"] = bestDraw;
+    state.counters["qimage_save_ms"] = bestSave;
+    state.counters["floor_ms"] = bestFloor;
+    state.counters["ratio"] = bestOurs / bestFloor;
+    state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(ours, ec));
+    state.counters["qt_file_bytes"] = static_cast<double>(std::filesystem::file_size(theirs, ec));
+    std::filesystem::remove(ours, ec);
+    std::filesystem::remove(theirs, ec);
+}
+BENCHMARK(BM_ExportPngAgainstQImageSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// A line of /proc/self/status in kB; -1 when missing.
+long StatusKb(const char* pszKey)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(pszKey);
+    while (std::getline(in, line))
+        if (line.compare(0, n, pszKey) == 0 && line.size() > n && line[n] == ':')
+            return std::atol(line.c_str() + n + 1);
+    return -1;
+}
+
+int CountThreads()
+{
+    return static_cast<int>(StatusKb("Threads"));
+}
+
+// In the child: the export's growth of the peak resident size, in bytes, or
+// -1 when it cannot be measured.
+long long MeasureExportPeak(COlvoDoc& doc, const std::string& path)
+{
+    if (!ExportAtZoom(doc, path, 10))
+        return -1;
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long nBase = StatusKb("VmRSS");
+    // The kernel's counts lag by a few pages; a peak that was not reset
+    // would stand megabytes above.
+    if (nBase < 0 || StatusKb("VmHWM") > nBase + 1024)
+        return -1;
+    if (!ExportAtZoom(doc, path, kLargeZoom))
+        return -1;
+    return (StatusKb("VmHWM") - nBase) * 1024LL;
+}
+
+void BM_ExportPngPeakMemory(benchmark::State& state)
+{
+    Bench& bench = Shared();
+    const std::string path = TempPath("bench-peak.png");
+    const PagePixels px = CPageDrawing::MeasurePage(*bench.doc.GetPage(0), kLargeZoom);
+    // A fork copies only this thread: with others running the child could
+    // inherit a lock held forever.
+    if (path.empty() || CountThreads() != 1)
+    {
+        state.SkipWithError("the peak cannot be measured here");
+        return;
+    }
+    long long nPeak = -1;
+    for (auto _ : state)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            break;
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            close(fds[0]);
+            const long long n = MeasureExportPeak(bench.doc, path);
+            (void)!write(fds[1], &n, sizeof(n));
+            _exit(0);
+        }
+        close(fds[1]);
+        long long n = -1;
+        if (child < 0 || read(fds[0], &n, sizeof(n)) != static_cast<ssize_t>(sizeof(n)))
+            n = -1;
+        close(fds[0]);
+        if (child > 0)
+            waitpid(child, nullptr, 0);
+        if (n < 0)
+        {
+            nPeak = -1;
+            break;
+        }
+        nPeak = std::max(nPeak, n);
+    }
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    if (nPeak < 0)
+    {
+        state.SkipWithError("the child could not measure its peak");
+        return;
+    }
+    const double pixels = static_cast<double>(px.nPaperWidth) * px.nPaperHeight;
+    state.counters["megapixels"] = pixels / 1e6;
+    state.counters["peak_mb"] = static_cast<double>(nPeak) / (1024.0 * 1024.0);
+    state.counters["bytes_per_pixel"] = static_cast<double>(nPeak) / pixels;
+}
+BENCHMARK(BM_ExportPngPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -21,6 +21,9 @@
 #include "views/FrameOutline.h"
 #include "views/PageDrawing.h"
 
+#include <QImage>
+
+#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -247,6 +250,71 @@ bool ExportWmf(COlvoDoc& doc, int nPage, const char* pszPath, const PageDrawFunc
     return SaveBytes(pszPath, file.data(), file.size(), pstrError);
 }
 
+// The PNG encoded straight from the drawing surface's rows into the saved
+// file: neither a copy of the pixels nor the whole file is held.
+bool SaveSurfaceAsPng(CBitmapDC& dc, const char* pszPath, CString* pstrError)
+{
+    const QImage* pPixels = dc.GetPixels();
+    if (pPixels == nullptr || pPixels->format() != QImage::Format_RGB32)
+    {
+        SetError(pstrError, "the image could not be encoded");
+        return false;
+    }
+    CSafeSaveFile file;
+    CFileException fe;
+    if (!file.Begin(pszPath, &fe))
+    {
+        SetError(pstrError, Describe(&fe, "the file cannot be written"));
+        return false;
+    }
+    // libpng hands over a few bytes at a time; the file gets them in blocks.
+    constexpr size_t kBlock = 1 << 16;
+    std::vector<BYTE> block;
+    block.reserve(kBlock);
+    CString strWriteError;
+    auto flush = [&] {
+        try
+        {
+            file.Write(block.data(), static_cast<UINT>(block.size()));
+        }
+        catch (CException* e)
+        {
+            strWriteError = Describe(e, "the file cannot be written");
+            e->Delete();
+            return false;
+        }
+        block.clear();
+        return true;
+    };
+    // A 32-bit surface pixel lies in memory as blue, green, red and a spare
+    // byte, the order the encoder takes.
+    static_assert(std::endian::native == std::endian::little);
+    const bool bEncoded = EncodePngRows(
+        pPixels->width(), pPixels->height(), [&](int y) { return pPixels->constScanLine(y); },
+        [&](const BYTE* pData, size_t nCount) {
+            if (block.size() + nCount > kBlock && !flush())
+                return false;
+            block.insert(block.end(), pData, pData + nCount);
+            return true;
+        });
+    if (bEncoded && flush())
+    {
+        try
+        {
+            file.Commit();
+            return true;
+        }
+        catch (CException* e)
+        {
+            strWriteError = Describe(e, "the file cannot be written");
+            e->Delete();
+        }
+    }
+    file.Abort();
+    SetError(pstrError, strWriteError.IsEmpty() ? CString("the image could not be encoded") : strWriteError);
+    return false;
+}
+
 bool ExportRaster(COlvoDoc& doc, int nPage, const char* pszPath, int cx, int cy, const PageDrawFunction& draw,
                   CString* pstrError)
 {
@@ -279,6 +347,8 @@ bool ExportRaster(COlvoDoc& doc, int nPage, const char* pszPath, int cx, int cy,
     const RECT rcPage{0, 0, nWidth, nHeight};
     draw(dc, doc, nPage, nZoom, rcPage);
     dc.SetWindowOrg(0, 0);
+    if (HasFileExtension(pszPath, "png"))
+        return SaveSurfaceAsPng(dc, pszPath, pstrError);
 
     const bool bGif = HasFileExtension(pszPath, "gif");
     const bool bBmp = HasFileExtension(pszPath, "bmp");
@@ -305,8 +375,6 @@ bool ExportRaster(COlvoDoc& doc, int nPage, const char* pszPath, int cx, int cy,
         const BYTE* pColorsAndBits = dib.data() + 40;
         if (bGif)
             bEncoded = EncodeGif(pColorsAndBits, bm, -1, bytes);
-        else if (HasFileExtension(pszPath, "png"))
-            bEncoded = EncodePng(pColorsAndBits, bm, bytes);
         else
             bEncoded = EncodeJpeg(pColorsAndBits, bm, DefaultJpegQuality, bytes);
     }

@@ -76,6 +76,11 @@ void CBitmapDC::Release()
 
 BOOL CBitmapDC::Create(CDC* pRefDC, int cx, int cy)
 {
+    return Make(pRefDC, cx, cy, RGB(255, 255, 255));
+}
+
+BOOL CBitmapDC::Make(CDC* pRefDC, int cx, int cy, COLORREF color)
+{
     // A second initialisation lets the first bitmap go as the destructor would.
     Release();
     bool screenFormat = pRefDC == nullptr || IsMetafileRefDC(pRefDC);
@@ -84,14 +89,18 @@ BOOL CBitmapDC::Create(CDC* pRefDC, int cx, int cy)
         screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
     CDC* pFormat = screenFormat ? &screen : pRefDC;
     CreateCompatibleDC(pFormat);
+    // A plain colour is the bitmap's only fill (a large page's bitmap is
+    // touched once); a palette colour goes over white through the brush.
+    const bool bPlain = (color & 0xFF000000u) == 0;
     auto* pBitmap = new CBitmap;
-    pBitmap->CreateCompatibleBitmap(pFormat, cx, cy);
+    pBitmap->CreateCompatibleBitmap(pFormat, cx, cy, bPlain ? color : RGB(255, 255, 255));
     m_pBitmap = pBitmap;
     m_bOwnsBitmap = TRUE;
     m_pOldBitmap = SelectObject(pBitmap);
     m_nWidth = cx;
     m_nHeight = cy;
-    Fill(RGB(255, 255, 255));
+    if (!bPlain)
+        Fill(color);
     return pBitmap->m_hObject != nullptr;
 }
 
@@ -105,23 +114,19 @@ void CBitmapDC::Fill(COLORREF color)
 
 BOOL CBitmapDC::CreateForRect(CDC* pRefDC, CRect rect, COLORREF color)
 {
-    BOOL ok = Create(pRefDC, rect.Width(), rect.Height());
-    Fill(color);
+    BOOL ok = Make(pRefDC, rect.Width(), rect.Height(), color);
     SetWindowOrg(rect.left, rect.top);
     return ok;
 }
 
 BOOL CBitmapDC::CreateFilled(CDC* pRefDC, int cx, int cy, COLORREF color)
 {
-    BOOL ok = Create(pRefDC, cx, cy);
-    Fill(color);
-    return ok;
+    return Make(pRefDC, cx, cy, color);
 }
 
 BOOL CBitmapDC::CreateAt(CDC* pRefDC, int x, int y, int cx, int cy, COLORREF color)
 {
-    BOOL ok = Create(pRefDC, cx, cy);
-    Fill(color);
+    BOOL ok = Make(pRefDC, cx, cy, color);
     SetWindowOrg(x, y);
     return ok;
 }

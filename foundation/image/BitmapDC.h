@@ -68,6 +68,8 @@ public:
 
 private:
     void Release();
+    // The memory context and an owned cx x cy bitmap filled with the colour.
+    BOOL Make(CDC* pRefDC, int cx, int cy, COLORREF color);
     void Fill(COLORREF color);
 
     CBitmap* m_pBitmap = nullptr;

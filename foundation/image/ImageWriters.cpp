@@ -1,7 +1,6 @@
 #include "foundation/image/ImageWriters.h"
 
 #include "foundation/image/BmpReader.h"
-#include "foundation/image/PngReader.h"
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
@@ -41,6 +40,13 @@ void WriteToVector(png_structp png, png_bytep data, size_t count)
     }
 }
 
+void WriteToSink(png_structp png, png_bytep data, size_t count)
+{
+    const auto* sink = static_cast<const PngByteSink*>(png_get_io_ptr(png));
+    if (!(*sink)(data, count))
+        png_error(png, "not written");
+}
+
 void FlushNothing(png_structp) {}
 [[noreturn]] void OnPngError(png_structp png, png_const_charp)
 {
@@ -48,15 +54,29 @@ void FlushNothing(png_structp) {}
 }
 void OnPngWarning(png_structp, png_const_charp) {}
 
+// What the writer encodes: 1, 4 or 8 bits with a table of RGBQUAD entries,
+// 24-bit rows or 32-bit rows whose fourth byte is dropped, so both give the
+// same file.
+struct PngSource
+{
+    int width = 0;
+    int height = 0;
+    int bitCount = 0;
+    int colorCount = 0;
+    const BYTE* table = nullptr;
+    const PngRowSource* row = nullptr;
+};
+
 // The libpng calls; objects with destructors live outside (errors jump here).
-bool WritePngCore(png_structp png, png_infop info, PngImageBuffer* buffer, std::vector<BYTE>* out)
+bool WritePngCore(png_structp png, png_infop info, const PngSource& source, png_rw_ptr write, void* io)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_write_fn(png, out, WriteToVector, FlushNothing);
+    png_set_write_fn(png, io, write, FlushNothing);
     png_set_compression_level(png, 6);
+    const bool bRgb = source.bitCount >= 24;
     int colorType, depth;
-    if (buffer->bitCount == 24)
+    if (bRgb)
     {
         png_set_compression_mem_level(png, 9);
         colorType = PNG_COLOR_TYPE_RGB;
@@ -65,22 +85,47 @@ bool WritePngCore(png_structp png, png_infop info, PngImageBuffer* buffer, std::
     else
     {
         colorType = PNG_COLOR_TYPE_PALETTE;
-        depth = buffer->bitCount;
+        depth = source.bitCount;
         png_color palette[256];
-        for (int i = 0; i < buffer->colorCount; ++i)
-            palette[i] =
-                png_color{buffer->colors[3 * static_cast<size_t>(i)], buffer->colors[3 * static_cast<size_t>(i) + 1],
-                          buffer->colors[3 * static_cast<size_t>(i) + 2]};
-        png_set_PLTE(png, info, palette, buffer->colorCount);
+        for (int i = 0; i < source.colorCount; ++i)
+        {
+            const BYTE* q = source.table + sizeof(RGBQUAD) * static_cast<size_t>(i);
+            palette[i] = png_color{q[2], q[1], q[0]};
+        }
+        png_set_PLTE(png, info, palette, source.colorCount);
     }
-    png_set_IHDR(png, info, static_cast<png_uint_32>(buffer->width), static_cast<png_uint_32>(buffer->height), depth,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(source.width), static_cast<png_uint_32>(source.height), depth,
                  colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    if (buffer->bitCount == 24)
+    if (bRgb)
         png_set_bgr(png);
-    png_write_image(png, buffer->rows.data());
+    if (source.bitCount == 32)
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+    for (int y = 0; y < source.height; ++y)
+    {
+        const BYTE* pRow = (*source.row)(y);
+        if (pRow == nullptr)
+            png_error(png, "no row");
+        png_write_row(png, pRow);
+    }
     png_write_end(png, info);
     return true;
+}
+
+bool WritePng(const PngSource& source, png_rw_ptr write, void* io)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    if (png == nullptr)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr)
+    {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    const bool ok = WritePngCore(png, info, source, write, io);
+    png_destroy_write_struct(&png, &info);
+    return ok;
 }
 
 } // namespace
@@ -98,37 +143,35 @@ bool EncodePng(const void* colorsAndBits, const BITMAP& bm, std::vector<BYTE>& o
     int bits = bm.bmBitsPixel;
     if (!ValidBitmap(colorsAndBits, bm) || (bits != 1 && bits != 4 && bits != 8 && bits != 24))
         return false;
-    PngImageBuffer buffer;
-    buffer.width = bm.bmWidth;
-    buffer.height = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
-    buffer.bitCount = bits;
-    buffer.colorCount = Dib::GetPaletteSize(bits);
-    buffer.firstRowTop = bm.bmHeight > 0;
-    if (!AllocPngRows(buffer))
-        return false;
-    const BYTE* src = static_cast<const BYTE*>(colorsAndBits);
-    for (int i = 0; i < buffer.colorCount; ++i, src += sizeof(RGBQUAD))
-    {
-        buffer.colors[3 * static_cast<size_t>(i)] = src[2];
-        buffer.colors[3 * static_cast<size_t>(i) + 1] = src[1];
-        buffer.colors[3 * static_cast<size_t>(i) + 2] = src[0];
-    }
-    std::memcpy(buffer.pixels.data(), src, buffer.pixelBytes);
-
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
-    if (png == nullptr)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr)
-    {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    bool ok = WritePngCore(png, info, &buffer, &out);
-    png_destroy_write_struct(&png, &info);
+    PngSource source;
+    source.width = bm.bmWidth;
+    source.height = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
+    source.bitCount = bits;
+    source.colorCount = Dib::GetPaletteSize(bits);
+    source.table = static_cast<const BYTE*>(colorsAndBits);
+    // Rows lie a DWORD-aligned stride apart, whatever bmWidthBytes says.
+    const BYTE* rows = source.table + sizeof(RGBQUAD) * static_cast<size_t>(source.colorCount);
+    const size_t stride = static_cast<size_t>(Dib::Stride(source.width, bits));
+    const bool bTopFirst = bm.bmHeight > 0;
+    const int nLast = source.height - 1;
+    const PngRowSource row = [&](int y) { return rows + stride * static_cast<size_t>(bTopFirst ? y : nLast - y); };
+    source.row = &row;
+    const bool ok = WritePng(source, WriteToVector, &out);
     if (!ok)
         out.clear();
     return ok;
+}
+
+bool EncodePngRows(int width, int height, const PngRowSource& row, const PngByteSink& sink)
+{
+    if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF || !row || !sink)
+        return false;
+    PngSource source;
+    source.width = width;
+    source.height = height;
+    source.bitCount = 32;
+    source.row = &row;
+    return WritePng(source, WriteToSink, const_cast<PngByteSink*>(&sink));
 }
 
 int SaveDIBAsPng(const CString& path, const void* colorsAndBits, const BITMAP& bm)

@@ -14,11 +14,22 @@
 #include "framework/core/String.h"
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 // PNG at zlib level 6 (memory level 9 for 24 bits): 24-bit rows as RGB,
 // 1, 4 and 8 bits as palette images of that depth. Other depths fail.
 bool EncodePng(const void* colorsAndBits, const BITMAP& bm, std::vector<BYTE>& out);
+
+// Row y (top first) of 32-bit pixels: blue, green, red and a byte that is
+// not written; null stops the encoding as failed.
+using PngRowSource = std::function<const BYTE*(int y)>;
+// The next bytes of the file; false stops the encoding as failed.
+using PngByteSink = std::function<bool(const BYTE* data, size_t count)>;
+// The file EncodePng makes of the same pixels at 24 bits, byte for byte,
+// with the rows asked for one at a time and the bytes handed on as they are
+// made, so neither the pixels nor the file need be held whole.
+bool EncodePngRows(int width, int height, const PngRowSource& row, const PngByteSink& sink);
 // 1 when the file was written; 0 otherwise.
 int SaveDIBAsPng(const CString& path, const void* colorsAndBits, const BITMAP& bm);
 

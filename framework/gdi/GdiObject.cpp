@@ -136,14 +136,14 @@ FontData* FontOf(HGDIOBJ h)
     return DataAs<FontData>(h, OBJ_FONT);
 }
 
-BitmapData* NewBitmapData(int width, int height, bool bMono)
+BitmapData* NewBitmapData(int width, int height, bool bMono, std::uint32_t fill)
 {
     auto* b = new BitmapData;
     b->m_bMono = bMono;
     b->m_image = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
     // New bitmaps are black, as the platform's monochrome default; colour
     // contents are undefined there.
-    b->m_image.fill(RasterOps::kOpaque);
+    b->m_image.fill(fill);
     if (b->m_image.isNull())
     {
         b->Release();
@@ -688,7 +688,13 @@ BOOL CBitmap::CreateBitmapIndirect(const BITMAP* lpBitmap)
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight)
 {
-    if (m_hObject != nullptr || nWidth < 0 || nHeight < 0 || nWidth > 0x8000 || nHeight > 0x8000)
+    return CreateCompatibleBitmap(pDC, nWidth, nHeight, RGB(0, 0, 0));
+}
+
+BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight, COLORREF crFill)
+{
+    if (m_hObject != nullptr || nWidth < 0 || nHeight < 0 || nWidth > 0x8000 || nHeight > 0x8000 ||
+        (crFill & 0xFF000000u) != 0)
         return FALSE;
     bool mono = pDC != nullptr && pDC->IsMonochromeSurface();
     if (nWidth == 0 || nHeight == 0)
@@ -697,7 +703,8 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight)
         mono = true;
         nWidth = nHeight = 1;
     }
-    BitmapData* b = NewBitmapData(nWidth, nHeight, mono);
+    const std::uint32_t fill = RasterOps::ToPixel(crFill);
+    BitmapData* b = NewBitmapData(nWidth, nHeight, mono, mono ? RasterOps::MonoOf(fill) : fill);
     return b != nullptr && Attach(b);
 }
 

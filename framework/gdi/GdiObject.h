@@ -126,6 +126,9 @@ public:
     // The format of the bitmap selected into a memory device context, else
     // the device's (colour).
     BOOL CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight);
+    // The same, every pixel as a solid brush of the colour (plain RGB, no
+    // palette index) fills it.
+    BOOL CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight, COLORREF crFill);
     BOOL CreateDiscardableBitmap(CDC* pDC, int nWidth, int nHeight)
     {
         return CreateCompatibleBitmap(pDC, nWidth, nHeight);

@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -143,5 +144,6 @@ RegionObjectData* RegionOf(HGDIOBJ h);
 PaletteData* PaletteOf(HGDIOBJ h);
 FontData* FontOf(HGDIOBJ h);
 
-// Freshly made data (one reference, owned by the caller).
-BitmapData* NewBitmapData(int width, int height, bool bMono);
+// Freshly made data (one reference, owned by the caller), every pixel the
+// given one (black unless given).
+BitmapData* NewBitmapData(int width, int height, bool bMono, std::uint32_t fill = 0xFF000000u);

@@ -4,7 +4,10 @@
 
 #include <QImage>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <random>
+#include <string>
 
 namespace
 {
@@ -17,7 +20,88 @@ class CMetaFileDC : public CDC
     DECLARE_DYNAMIC(CMetaFileDC)
 };
 IMPLEMENT_DYNAMIC(CMetaFileDC, CDC)
+
+// The bitmap's pixels as the forms used to make them: a compatible bitmap
+// (black), filled white and then with the colour through a solid brush.
+QImage BrushFilled(CDC* pRefDC, int cx, int cy, COLORREF color)
+{
+    CDC screen;
+    screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    CDC* pFormat = pRefDC == nullptr || IsMetafileRefDC(pRefDC) ? &screen : pRefDC;
+    CDC dc;
+    dc.CreateCompatibleDC(pFormat);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(pFormat, cx, cy);
+    CBitmap* pOld = dc.SelectObject(&bitmap);
+    const RECT rc{0, 0, cx, cy};
+    CBrush white(RGB(255, 255, 255));
+    dc.FillRect(&rc, &white);
+    CBrush brush(color);
+    dc.FillRect(&rc, &brush);
+    QImage image = dc.GetPixels()->copy();
+    dc.SelectObject(pOld);
+    return image;
+}
+
+// Same size and the same 32 bits in every pixel, the spare byte included.
+bool SameBits(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), 4 * static_cast<size_t>(a.width())) != 0)
+            return false;
+    return true;
+}
 } // namespace
+
+// Every form that makes and fills the bitmap leaves the pixels the brush
+// fills left, on colour and monochrome surfaces, for plain colours and
+// palette colours alike.
+TEST(BitmapDCTest, FilledFormsGiveTheBrushFillsPixels)
+{
+    CDC mono; // a fresh memory context holds a monochrome bitmap
+    mono.CreateCompatibleDC(nullptr);
+    ASSERT_TRUE(mono.IsMonochromeSurface());
+    CBitmapDC colour(nullptr, 1, 1, kWhite);
+    CMetaFileDC meta;
+    struct Form
+    {
+        const char* name;
+        std::function<void(CBitmapDC&, CDC*, int, int, COLORREF)> make;
+    };
+    const Form forms[] = {
+        {"filled", [](CBitmapDC& dc, CDC* pRef, int cx, int cy, COLORREF c) { dc.CreateFilled(pRef, cx, cy, c); }},
+        {"for a rectangle", [](CBitmapDC& dc, CDC* pRef, int cx, int cy,
+                               COLORREF c) { dc.CreateForRect(pRef, CRect(-7, 3, cx - 7, cy + 3), c); }},
+        {"at a place",
+         [](CBitmapDC& dc, CDC* pRef, int cx, int cy, COLORREF c) { dc.CreateAt(pRef, 5, 9, cx, cy, c); }},
+    };
+    std::mt19937 rng(45);
+    for (int i = 0; i < 60; ++i)
+    {
+        COLORREF color = rng() & 0xFFFFFF;
+        if (i % 6 == 4)
+            color = PALETTEINDEX(rng() % 20);
+        else if (i % 6 == 5)
+            color |= 0x02000000; // palette-relative
+        const int cx = 1 + static_cast<int>(rng() % 40), cy = 1 + static_cast<int>(rng() % 30);
+        for (CDC* pRef : {static_cast<CDC*>(nullptr), static_cast<CDC*>(&mono), static_cast<CDC*>(&colour),
+                          static_cast<CDC*>(&meta)})
+            for (const Form& form : forms)
+            {
+                SCOPED_TRACE(std::string(form.name) + " " + std::to_string(cx) + " x " + std::to_string(cy) +
+                             " colour " + std::to_string(color) + (pRef == &mono ? " on monochrome" : ""));
+                CBitmapDC dc;
+                form.make(dc, pRef, cx, cy, color);
+                ASSERT_TRUE(SameBits(*dc.GetPixels(), BrushFilled(pRef, cx, cy, color)));
+            }
+    }
+    // Create alone gives white.
+    CBitmapDC dc;
+    ASSERT_TRUE(dc.Create(&mono, 9, 4));
+    EXPECT_TRUE(SameBits(*dc.GetPixels(), BrushFilled(&mono, 9, 4, kWhite)));
+}
 
 TEST(BitmapDCTest, RectangleFormDrawsInTheAreaItStandsFor)
 {

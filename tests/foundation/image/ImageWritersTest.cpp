@@ -9,15 +9,18 @@
 #include "framework/gdi/Dib.h"
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/WholeImagePng.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sys/resource.h>
 
 namespace
@@ -106,7 +109,129 @@ std::pair<int, int> PngDepthAndType(const std::vector<BYTE>& png)
     return {png[24], png[25]};
 }
 
+// A picture of random size, table and rows, in runs of one value or of
+// noise so every row filter gets chosen somewhere.
+Picture RandomPicture(std::mt19937& rng, int bits, int maxSide)
+{
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    Picture p;
+    const int width = pick(1, maxSide), height = pick(1, maxSide);
+    const size_t stride = static_cast<size_t>(Dib::Stride(width, bits));
+    p.bm.bmWidth = width;
+    p.bm.bmHeight = pick(0, 1) != 0 ? height : -height;
+    p.bm.bmWidthBytes = static_cast<LONG>(stride);
+    p.bm.bmPlanes = 1;
+    p.bm.bmBitsPixel = static_cast<WORD>(bits);
+    p.block.resize(static_cast<size_t>(Dib::GetPaletteSize(bits)) * 4 + stride * static_cast<size_t>(height));
+    BYTE run = 0;
+    for (size_t i = 0; i < p.block.size(); ++i)
+    {
+        if (pick(0, 15) == 0)
+            run = static_cast<BYTE>(pick(0, 255));
+        p.block[i] = pick(0, 3) == 0 ? static_cast<BYTE>(pick(0, 255)) : run;
+    }
+    return p;
+}
+
 } // namespace
+
+// The writer takes the rows in place; the file is the one the whole-image
+// writer made, byte for byte, at every depth and in both row orders, and the
+// 32-bit rows of the same pixels (any spare byte) give the 24-bit file.
+TEST(ImageWritersTest, PngBytesMatchTheWholeImageWriter)
+{
+    std::mt19937 rng(45);
+    for (int i = 0; i < 120; ++i)
+    {
+        const int bits = std::array{1, 4, 8, 24}[static_cast<size_t>(i % 4)];
+        // Now and then one large enough for several data chunks.
+        const Picture p = RandomPicture(rng, bits, i % 10 == 9 ? 400 : 40);
+        SCOPED_TRACE("picture " + std::to_string(i) + ": " + std::to_string(bits) + " bits, " +
+                     std::to_string(p.bm.bmWidth) + " x " + std::to_string(p.bm.bmHeight));
+        std::vector<BYTE> png;
+        ASSERT_TRUE(EncodePng(p.block.data(), p.bm, png));
+        const std::vector<BYTE> whole = WholeImagePng(p.block.data(), p.bm);
+        ASSERT_FALSE(whole.empty());
+        EXPECT_EQ(png, whole);
+        if (bits != 24)
+            continue;
+        const int width = p.bm.bmWidth, height = std::abs(p.bm.bmHeight);
+        std::vector<BYTE> rows32(4 * static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y)
+        {
+            const int stored = p.bm.bmHeight > 0 ? y : height - 1 - y;
+            const BYTE* s = p.block.data() + static_cast<size_t>(stored) * static_cast<size_t>(p.bm.bmWidthBytes);
+            BYTE* d = rows32.data() + 4 * static_cast<size_t>(width) * static_cast<size_t>(y);
+            for (int x = 0; x < width; ++x, s += 3, d += 4)
+            {
+                std::memcpy(d, s, 3);
+                d[3] = static_cast<BYTE>(rng());
+            }
+        }
+        std::vector<BYTE> streamed;
+        int nRowsAsked = 0;
+        ASSERT_TRUE(EncodePngRows(
+            width, height,
+            [&](int y) {
+                EXPECT_EQ(y, nRowsAsked++); // top first, each once
+                return rows32.data() + 4 * static_cast<size_t>(width) * static_cast<size_t>(y);
+            },
+            [&](const BYTE* pData, size_t nCount) {
+                streamed.insert(streamed.end(), pData, pData + nCount);
+                return true;
+            }));
+        EXPECT_EQ(nRowsAsked, height);
+        EXPECT_EQ(streamed, png);
+    }
+}
+
+// A missing row or a refused write stops the streamed writer at once and it
+// answers false; so does a size no PNG here takes.
+TEST(ImageWritersTest, PngRowsStopOnAMissingRowOrARefusedWrite)
+{
+    constexpr int kSide = 300;
+    std::mt19937 rng(7);
+    std::vector<BYTE> noise(4 * kSide * kSide);
+    for (BYTE& b : noise)
+        b = static_cast<BYTE>(rng());
+    const PngRowSource rows = [&](int y) { return noise.data() + 4 * kSide * static_cast<size_t>(y); };
+    size_t nTotal = 0;
+    const PngByteSink count = [&](const BYTE*, size_t n) {
+        nTotal += n;
+        return true;
+    };
+    ASSERT_TRUE(EncodePngRows(kSide, kSide, rows, count));
+
+    int nAsked = 0;
+    EXPECT_FALSE(EncodePngRows(
+        kSide, kSide,
+        [&](int y) {
+            ++nAsked;
+            return y == 100 ? nullptr : rows(y);
+        },
+        [](const BYTE*, size_t) { return true; }));
+    EXPECT_EQ(nAsked, 101);
+
+    for (const size_t nRefuseAt : {size_t{0}, size_t{8}, nTotal / 2, nTotal - 1})
+    {
+        SCOPED_TRACE("refused at byte " + std::to_string(nRefuseAt));
+        size_t nHanded = 0;
+        bool bRefused = false;
+        bool bAfterRefusal = false;
+        EXPECT_FALSE(EncodePngRows(kSide, kSide, rows, [&](const BYTE*, size_t n) {
+            bAfterRefusal = bAfterRefusal || bRefused;
+            if (nHanded + n > nRefuseAt)
+                bRefused = true;
+            nHanded += n;
+            return !bRefused;
+        }));
+        EXPECT_TRUE(bRefused);
+        EXPECT_FALSE(bAfterRefusal);
+    }
+
+    for (const auto& [width, height] : {std::pair{0, 5}, std::pair{5, 0}, std::pair{-1, 5}, std::pair{0x10000, 1}})
+        EXPECT_FALSE(EncodePngRows(width, height, rows, count)) << width << " x " << height;
+}
 
 TEST(ImageWritersTest, PngReadsBackThroughBothReaders)
 {
