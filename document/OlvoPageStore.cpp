@@ -17,7 +17,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -459,14 +458,24 @@ void COlvoPage::LinkObjects()
     for (COlvoObject* p = m_pFirst; p != nullptr; p = p->GetNext())
         chain.push_back(p);
     // Every element with each number, in chain order: a lookup answers the
-    // first, as a walk of the chain would.
-    std::unordered_map<DWORD, std::vector<COlvoObject*>> byId;
-    for (COlvoObject* p : chain)
-        if (p->GetID() != 0)
-            byId[p->GetID()].push_back(p);
+    // first, as a walk of the chain would. One sorted array, not a bucket
+    // per element.
+    std::vector<std::pair<DWORD, size_t>> byId;
+    byId.reserve(chain.size());
+    for (size_t i = 0; i < chain.size(); ++i)
+        if (chain[i]->GetID() != 0)
+            byId.emplace_back(chain[i]->GetID(), i);
+    std::sort(byId.begin(), byId.end());
+    auto numbered = [&](DWORD dwId) {
+        const auto lower = std::lower_bound(byId.begin(), byId.end(), std::pair<DWORD, size_t>(dwId, 0));
+        auto upper = lower;
+        while (upper != byId.end() && upper->first == dwId)
+            ++upper;
+        return std::pair(lower, upper);
+    };
     auto find = [&](DWORD dwId) -> COlvoObject* {
-        const auto it = dwId != 0 ? byId.find(dwId) : byId.end();
-        return it == byId.end() ? nullptr : it->second.front();
+        const auto [lower, upper] = numbered(dwId);
+        return dwId == 0 || lower == upper ? nullptr : chain[lower->second];
     };
     // A number that names no element of the page links nothing, and the
     // record says so.
@@ -536,13 +545,14 @@ void COlvoPage::LinkObjects()
         while (pCurrent->m_ObjectData.CombineNextID != 0 && pCurrent->m_pCombineNext == nullptr)
         {
             COlvoObject* pNext = nullptr;
-            if (const auto it = byId.find(pCurrent->m_ObjectData.CombineNextID); it != byId.end())
-                for (COlvoObject* p : it->second)
-                    if (isCandidate(p) && p->m_pCombinePrev == nullptr && inChain.count(p) == 0)
-                    {
-                        pNext = p;
-                        break;
-                    }
+            const auto [lower, upper] = numbered(pCurrent->m_ObjectData.CombineNextID);
+            for (auto it = lower; it != upper; ++it)
+                if (COlvoObject* p = chain[it->second];
+                    isCandidate(p) && p->m_pCombinePrev == nullptr && inChain.count(p) == 0)
+                {
+                    pNext = p;
+                    break;
+                }
             if (pNext == nullptr)
             {
                 // The rest of the chain is not on the page.

@@ -15,3 +15,6 @@ void WriteZeroRunBlock(CArchive& ar, const void* pData, int nLength);
 // raises CFileException (generic, OS error -1); the destination may then hold
 // a partial prefix, but nothing is ever written past nLength bytes.
 void ReadZeroRunBlock(CArchive& ar, void* pData, int nLength);
+
+// The same, for a block whose N the caller has already read.
+void ReadZeroRunCoded(CArchive& ar, long long nCoded, void* pData, int nLength);
