@@ -169,6 +169,9 @@ void ReadZeroRunCoded(CArchive& ar, long long nCoded, void* pData, int nLength)
     CChunkReader in(ar, static_cast<size_t>(nCoded));
     BYTE* out = static_cast<BYTE*>(pData);
     BYTE* const outEnd = out + std::max(nLength, 0);
+    // Zeroed once whole, so a run only moves on: a fill per run of a
+    // record's many short runs costs more than the record.
+    std::memset(out, 0, static_cast<size_t>(outEnd - out));
     bool bOver = false;
     while (!bOver && in.Fill())
     {
@@ -197,7 +200,6 @@ void ReadZeroRunCoded(CArchive& ar, long long nCoded, void* pData, int nLength)
                 p += 2;
                 break;
             }
-            std::memset(out, 0, run);
             out += run;
             p += 2;
         }
@@ -215,7 +217,6 @@ void ReadZeroRunCoded(CArchive& ar, long long nCoded, void* pData, int nLength)
             bOver = true;
             continue;
         }
-        std::memset(out, 0, run);
         out += run;
     }
     const long long count = out - static_cast<BYTE*>(pData);

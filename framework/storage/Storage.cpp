@@ -47,6 +47,7 @@ constexpr BYTE kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 // The format keeps stream sizes in 32 bits.
 constexpr size_t kMaxStreamSize = 0x7FFFFFFF;
 constexpr size_t kCopyChunk = 64 * 1024;
+constexpr size_t kReadBuffer = 256 * 1024;
 
 // libgsf tells its log what it finds wrong in a file; the caller learns of
 // it through the result (a damaged file), and the terminal stays the
@@ -88,7 +89,11 @@ FILE* OpenPlainFile(const std::string& path)
         const int err = errno;
         close(fd);
         errno = err;
+        return nullptr;
     }
+    // The file is read a sector at a time: a buffer of many sectors saves a
+    // system call for each few.
+    setvbuf(file, nullptr, _IOFBF, kReadBuffer);
     return file;
 }
 
