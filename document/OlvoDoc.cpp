@@ -320,6 +320,7 @@ void COlvoDoc::LoadFromStorage(const char* pszPath)
         AfxThrowFileException(fe.m_cause, fe.m_lOsError, pszPath);
     }
     SerializeContents(root, stream, CArchive::load);
+    m_nContentsSize = static_cast<size_t>(stream.GetLength());
 }
 
 void COlvoDoc::SerializeContents(CStorage& root, CFile& stream, UINT nMode)
@@ -384,7 +385,9 @@ void COlvoDoc::SaveToStorage(const char* pszPath, bool bWriteProperties)
         CStorageStream stream;
         if (!stream.CreateStream(root, "Contents", &fe))
             AfxThrowFileException(fe.m_cause, fe.m_lOsError, pszPath);
+        stream.Reserve(m_nContentsSize + m_nContentsSize / 8);
         SerializeContents(root, stream, CArchive::store);
+        m_nContentsSize = static_cast<size_t>(stream.GetLength());
     }
     if (bWriteProperties)
     {

@@ -394,6 +394,9 @@ private:
     int m_nUndoCountdown = 8;
     DWORD m_dwViewState = 0;
     std::vector<std::unique_ptr<COlvoCntrItem>> m_items;
+    // The "Contents" stream's length when last read or written: room for
+    // the next save's stream is taken at once.
+    size_t m_nContentsSize = 0;
     std::function<void(int, int)> m_progress;
     std::unique_ptr<CUndoStore> m_pUndo;
     // The compound file being read or written, while Serialize runs over

@@ -17,7 +17,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -199,6 +198,68 @@ bool IsVisibleThemeFrame(const COlvoObject& e)
 {
     return e.GetType() == ElementKind::Theme && e.IsVisible() && !e.IsDeleted();
 }
+
+// The elements of a chain by number: an open-addressed table of the first
+// with each number and, per element, the next with its number, built in
+// two allocations whatever the length of the chain.
+class CNumberIndex
+{
+public:
+    static constexpr size_t kNone = ~size_t{0};
+
+    explicit CNumberIndex(const std::vector<COlvoObject*>& chain) : m_chain(chain), m_next(chain.size(), kNone)
+    {
+        size_t nSlots = 16;
+        while (nSlots < 2 * chain.size())
+            nSlots *= 2;
+        m_slots.assign(nSlots, Slot{});
+        // From the back, so each number's list runs in chain order.
+        for (size_t i = chain.size(); i-- > 0;)
+        {
+            const DWORD dwId = chain[i]->GetID();
+            if (dwId == 0)
+                continue;
+            Slot& slot = m_slots[Probe(dwId)];
+            if (slot.dwId == dwId)
+                m_next[i] = slot.nFirst;
+            slot = Slot{dwId, i};
+        }
+    }
+
+    size_t FirstIndex(DWORD dwId) const
+    {
+        if (dwId == 0)
+            return kNone;
+        const Slot& slot = m_slots[Probe(dwId)];
+        return slot.dwId == dwId ? slot.nFirst : kNone;
+    }
+    size_t NextIndex(size_t i) const { return m_next[i]; }
+    COlvoObject* First(DWORD dwId) const
+    {
+        const size_t i = FirstIndex(dwId);
+        return i == kNone ? nullptr : m_chain[i];
+    }
+
+private:
+    struct Slot
+    {
+        DWORD dwId = 0;
+        size_t nFirst = kNone;
+    };
+
+    // The slot holding the number, or the empty one where it would go.
+    size_t Probe(DWORD dwId) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t k = (dwId * size_t{0x9E3779B1}) & mask;; k = (k + 1) & mask)
+            if (m_slots[k].dwId == dwId || m_slots[k].dwId == 0)
+                return k;
+    }
+
+    const std::vector<COlvoObject*>& m_chain;
+    std::vector<Slot> m_slots;
+    std::vector<size_t> m_next;
+};
 
 void ThrowIfStopped(const BYTE* pStop)
 {
@@ -460,14 +521,8 @@ void COlvoPage::LinkObjects()
         chain.push_back(p);
     // Every element with each number, in chain order: a lookup answers the
     // first, as a walk of the chain would.
-    std::unordered_map<DWORD, std::vector<COlvoObject*>> byId;
-    for (COlvoObject* p : chain)
-        if (p->GetID() != 0)
-            byId[p->GetID()].push_back(p);
-    auto find = [&](DWORD dwId) -> COlvoObject* {
-        const auto it = dwId != 0 ? byId.find(dwId) : byId.end();
-        return it == byId.end() ? nullptr : it->second.front();
-    };
+    const CNumberIndex byId(chain);
+    auto find = [&](DWORD dwId) { return byId.First(dwId); };
     // A number that names no element of the page links nothing, and the
     // record says so.
     auto link = [&](COlvoObject*& pLink, DWORD& dwId) {
@@ -536,13 +591,13 @@ void COlvoPage::LinkObjects()
         while (pCurrent->m_ObjectData.CombineNextID != 0 && pCurrent->m_pCombineNext == nullptr)
         {
             COlvoObject* pNext = nullptr;
-            if (const auto it = byId.find(pCurrent->m_ObjectData.CombineNextID); it != byId.end())
-                for (COlvoObject* p : it->second)
-                    if (isCandidate(p) && p->m_pCombinePrev == nullptr && inChain.count(p) == 0)
-                    {
-                        pNext = p;
-                        break;
-                    }
+            for (size_t i = byId.FirstIndex(pCurrent->m_ObjectData.CombineNextID); i != CNumberIndex::kNone;
+                 i = byId.NextIndex(i))
+                if (COlvoObject* p = chain[i]; isCandidate(p) && p->m_pCombinePrev == nullptr && inChain.count(p) == 0)
+                {
+                    pNext = p;
+                    break;
+                }
             if (pNext == nullptr)
             {
                 // The rest of the chain is not on the page.

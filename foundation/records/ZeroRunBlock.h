@@ -12,6 +12,9 @@ class CArchive;
 void WriteZeroRunBlock(CArchive& ar, const void* pData, int nLength);
 
 // Decodes one block into exactly nLength bytes at pData. Any inconsistency
-// raises CFileException (generic, OS error -1); the destination may then hold
-// a partial prefix, but nothing is ever written past nLength bytes.
+// raises CFileException (generic, OS error -1); the destination's bytes are
+// then unspecified, but nothing is ever written past nLength bytes.
 void ReadZeroRunBlock(CArchive& ar, void* pData, int nLength);
+
+// The same, for a block whose N the caller has already read.
+void ReadZeroRunCoded(CArchive& ar, long long nCoded, void* pData, int nLength);

@@ -23,6 +23,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 IMPLEMENT_DYNAMIC(CStorageStream, CFile)
 
@@ -46,6 +47,7 @@ constexpr BYTE kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 // The format keeps stream sizes in 32 bits.
 constexpr size_t kMaxStreamSize = 0x7FFFFFFF;
 constexpr size_t kCopyChunk = 64 * 1024;
+constexpr size_t kReadBuffer = 256 * 1024;
 
 // libgsf tells its log what it finds wrong in a file; the caller learns of
 // it through the result (a damaged file), and the terminal stays the
@@ -87,7 +89,11 @@ FILE* OpenPlainFile(const std::string& path)
         const int err = errno;
         close(fd);
         errno = err;
+        return nullptr;
     }
+    // The file is read a sector at a time: a buffer of many sectors saves a
+    // system call for each few.
+    setvbuf(file, nullptr, _IOFBF, kReadBuffer);
     return file;
 }
 
@@ -115,6 +121,13 @@ template <class T> struct GRef
     explicit GRef(T* q) : p(q) {}
     GRef(const GRef&) = delete;
     GRef& operator=(const GRef&) = delete;
+    GRef(GRef&& other) noexcept : p(std::exchange(other.p, nullptr)) {}
+    GRef& operator=(GRef&& other) noexcept
+    {
+        if (this != &other)
+            Reset(std::exchange(other.p, nullptr));
+        return *this;
+    }
     ~GRef() { Reset(); }
     void Reset(T* q = nullptr)
     {
@@ -692,21 +705,36 @@ void WriteStorageNode(GsfOutfile* out, StorageNode& node, ULONGLONG nFileSize)
 
 } // namespace
 
-std::vector<BYTE> CRootStorage::SaveToMemory()
+namespace
 {
-    if (!IsOpen())
-        AfxThrowFileException(CFileException::generic, -1);
+
+// The whole compound file of the tree, in the sink's memory.
+GRef<GsfOutput> WriteTree(StorageNode& tree, ULONGLONG nFileSize, const guint8*& pBytes, size_t& nSize)
+{
     GRef<GsfOutput> sink(gsf_output_memory_new());
     GRef<GsfOutfile> outfile(gsf_outfile_msole_new(sink.get()));
     if (!sink || !outfile)
         AfxThrowMemoryException();
-    WriteStorageNode(outfile.get(), *m_pTree, m_pImpl->nFileSize);
+    WriteStorageNode(outfile.get(), tree, nFileSize);
     if (!gsf_output_close(GSF_OUTPUT(outfile.get())))
         ThrowWriteFailure();
-    const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.get()));
+    pBytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.get()));
     const gsf_off_t size = gsf_output_size(sink.get());
-    if (bytes == nullptr || size <= 0)
+    if (pBytes == nullptr || size <= 0)
         ThrowWriteFailure();
+    nSize = static_cast<size_t>(size);
+    return sink;
+}
+
+} // namespace
+
+std::vector<BYTE> CRootStorage::SaveToMemory()
+{
+    if (!IsOpen())
+        AfxThrowFileException(CFileException::generic, -1);
+    const guint8* bytes = nullptr;
+    size_t size = 0;
+    const GRef<GsfOutput> sink = WriteTree(*m_pTree, m_pImpl->nFileSize, bytes, size);
     return std::vector<BYTE>(bytes, bytes + size);
 }
 
@@ -714,10 +742,14 @@ void CRootStorage::Commit()
 {
     if (!IsOpen() || m_bReadOnly || m_strFileName.IsEmpty())
         ThrowAccessDenied(m_strFileName);
-    std::vector<BYTE> bytes;
+    // Written from the sink's own memory: a document's bytes are not copied
+    // once more on their way to the file.
+    const guint8* bytes = nullptr;
+    size_t size = 0;
+    GRef<GsfOutput> sink;
     try
     {
-        bytes = SaveToMemory();
+        sink = WriteTree(*m_pTree, m_pImpl->nFileSize, bytes, size);
     }
     catch (CFileException* e)
     {
@@ -731,10 +763,10 @@ void CRootStorage::Commit()
     try
     {
         constexpr size_t kChunk = 1 << 20;
-        for (size_t done = 0; done < bytes.size();)
+        for (size_t done = 0; done < size;)
         {
-            const size_t n = std::min(kChunk, bytes.size() - done);
-            file.Write(bytes.data() + done, static_cast<UINT>(n));
+            const size_t n = std::min(kChunk, size - done);
+            file.Write(bytes + done, static_cast<UINT>(n));
             done += n;
         }
         file.Commit();
@@ -845,10 +877,21 @@ void CStorageStream::Write(const void* lpBuf, UINT nCount)
     if (m_nPosition > kMaxStreamSize || nCount > kMaxStreamSize - m_nPosition)
         AfxThrowFileException(CFileException::diskFull, EFBIG, m_strFileName);
     auto& bytes = *m_pData;
-    if (bytes.size() < m_nPosition + nCount)
-        bytes.resize(m_nPosition + nCount);
-    std::memcpy(bytes.data() + m_nPosition, lpBuf, nCount);
+    const auto* p = static_cast<const BYTE*>(lpBuf);
+    // Past the end the bytes are appended, not zero-filled first and
+    // overwritten.
+    if (m_nPosition > bytes.size())
+        bytes.resize(m_nPosition);
+    const size_t nOver = std::min<size_t>(nCount, bytes.size() - m_nPosition);
+    std::memcpy(bytes.data() + m_nPosition, p, nOver);
+    bytes.insert(bytes.end(), p + nOver, p + nCount);
     m_nPosition += nCount;
+}
+
+void CStorageStream::Reserve(size_t nBytes)
+{
+    if (m_pData && m_bWritable)
+        m_pData->reserve(std::min(nBytes, kMaxStreamSize));
 }
 
 ULONGLONG CStorageStream::Seek(LONGLONG lOff, UINT nFrom)

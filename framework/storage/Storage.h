@@ -221,6 +221,8 @@ public:
     void Abort() override { Close(); }
 
     bool IsOpen() const { return m_pData != nullptr; }
+    // Room for nBytes in all, so a stream written whole grows in one step.
+    void Reserve(size_t nBytes);
 
 private:
     std::shared_ptr<std::vector<BYTE>> m_pData;

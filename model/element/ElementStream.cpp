@@ -78,6 +78,13 @@ BYTE* ReadPackedBlock(CArchive& ar, DWORD nSize)
         AfxThrowFileException(CFileException::generic, -1);
     if (static_cast<long long>(nSize) > kMaxZeroRunExpansion * nCoded)
         AfxThrowFileException(CFileException::generic, -1);
+    if (nSize <= kReadChunk)
+    {
+        // Small enough to hold before its bytes are seen, as a raw block is.
+        auto p = std::make_unique<BYTE[]>(nSize);
+        ReadZeroRunCoded(ar, nCoded, p.get(), static_cast<int>(nSize));
+        return p.release();
+    }
     // The coded length leads again, so the block decodes through the one
     // reader of the format.
     std::vector<BYTE> block(sizeof(LONG));

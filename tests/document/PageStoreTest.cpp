@@ -12,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -466,6 +468,101 @@ TEST_F(PageStoreTest, CombineChainsTakeTheHeadsProtection)
     EXPECT_EQ(loopHead->GetCombineHead(), nullptr);
     EXPECT_EQ(dangling->GetCombineNext(), nullptr);
     EXPECT_EQ(dangling->m_ObjectData.CombineNextID, 0u);
+}
+
+TEST_F(PageStoreTest, NumbersLinkTheFirstElementCarryingThemInChainOrder)
+{
+    // Numbers drawn from a small range, so that many repeat and many name
+    // nothing; every link goes to the first element with its number, and the
+    // combinations are those a walk of the chain for each number builds.
+    for (unsigned round = 0; round < 60; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        auto build = [&] {
+            std::mt19937 rng(round);
+            const size_t n = 1 + rng() % 120;
+            const DWORD nRange = 1 + static_cast<DWORD>(rng() % (2 * n));
+            auto number = [&] { return static_cast<DWORD>(rng() % (nRange + 1)); };
+            std::vector<COlvoObject*> chain;
+            for (size_t i = 0; i < n; ++i)
+            {
+                COlvoObject* e = Make(rng() % 2 ? ElementKind::Card : ElementKind::Rectangle, number());
+                ObjectData& d = e->m_ObjectData;
+                d.ParentID = number();
+                d.ChildID = number();
+                d.ElderID = number();
+                d.YoungerID = number();
+                d.OwnerID = number();
+                d.CombineNextID = rng() % 3 == 0 ? number() : 0;
+                chain.push_back(e);
+            }
+            return chain;
+        };
+        const std::vector<COlvoObject*> chain = build();
+        const std::vector<COlvoObject*> walked = build();
+        std::vector<ObjectData> before;
+        for (COlvoObject* e : chain)
+            before.push_back(e->m_ObjectData);
+        auto first = [&](DWORD dwId) -> size_t {
+            size_t i = 0;
+            while (i < chain.size() && (dwId == 0 || chain[i]->GetID() != dwId))
+                ++i;
+            return i;
+        };
+        COlvoPage page(nullptr, nullptr, nullptr);
+        Install(page, chain);
+        page.LinkObjects();
+        // The combination pass as a walk for each number did it.
+        COlvoPage walkedPage(nullptr, nullptr, nullptr);
+        Install(walkedPage, walked);
+        auto isCandidate = [](const COlvoObject* p) {
+            return p->GetCombineHead(true) == nullptr || p->GetCombineHead(true) == p;
+        };
+        for (COlvoObject* e : walked)
+        {
+            if (!isCandidate(e) || e->GetCombinePrev() != nullptr || e->m_ObjectData.CombineNextID == 0)
+                continue;
+            std::vector<const COlvoObject*> inChain{e};
+            for (COlvoObject* c = e; c->m_ObjectData.CombineNextID != 0 && c->GetCombineNext(true) == nullptr;)
+            {
+                COlvoObject* pNext = nullptr;
+                for (COlvoObject* p : walked)
+                    if (p->GetID() == c->m_ObjectData.CombineNextID && isCandidate(p) &&
+                        p->GetCombinePrev() == nullptr && std::find(inChain.begin(), inChain.end(), p) == inChain.end())
+                    {
+                        pNext = p;
+                        break;
+                    }
+                if (pNext == nullptr)
+                {
+                    c->m_ObjectData.CombineNextID = 0;
+                    break;
+                }
+                c->SetCombineNext(pNext);
+                inChain.push_back(pNext);
+                c = pNext;
+            }
+        }
+
+        auto at = [&](const std::vector<COlvoObject*>& in, const COlvoObject* p) {
+            return static_cast<size_t>(std::find(in.begin(), in.end(), p) - in.begin());
+        };
+        for (size_t i = 0; i < chain.size(); ++i)
+        {
+            SCOPED_TRACE("element " + std::to_string(i));
+            const COlvoObject* e = chain[i];
+            const ObjectData& was = before[i];
+            EXPECT_EQ(at(chain, e->GetParent()), first(was.ParentID));
+            EXPECT_EQ(at(chain, e->GetChild()), first(was.ChildID));
+            EXPECT_EQ(at(chain, e->GetElder()), first(was.ElderID));
+            EXPECT_EQ(at(chain, e->GetYounger()), first(was.YoungerID));
+            EXPECT_EQ(at(chain, e->GetOwner()), first(was.OwnerID));
+            EXPECT_EQ(e->m_ObjectData.ParentID, first(was.ParentID) < chain.size() ? was.ParentID : 0u);
+            EXPECT_EQ(e->m_ObjectData.OwnerID, first(was.OwnerID) < chain.size() ? was.OwnerID : 0u);
+            EXPECT_EQ(at(chain, e->GetCombineNext(true)), at(walked, walked[i]->GetCombineNext(true)));
+            EXPECT_EQ(e->m_ObjectData.CombineNextID, walked[i]->m_ObjectData.CombineNextID);
+        }
+    }
 }
 
 TEST_F(PageStoreTest, ChainInstallCountsAndNumbersJunctionPoints)

@@ -1,0 +1,170 @@
+// Saved files stay what earlier builds wrote: random documents (islands,
+// cards with Japanese and Latin texts, linked lines, tables, notes), packed
+// and raw, set up with the program's settings, saved and compared byte for
+// byte with tests/fixtures/tvx-saved/, which a build before the reader and
+// writer were reworked for speed wrote (TIVANE_UPDATE_GOLDEN=1 writes them
+// again); so are the files opened and saved again.
+#include "document/OlvoDoc.h"
+#include "document/ProgramElementServices.h"
+#include "framework/core/MessageBoxCore.h"
+#include "framework/os/Profile.h"
+#include "model/element/OlvoObject.h"
+#include "model/settings/ProgramSettings.h"
+#include "model/settings/SettingsProfile.h"
+#include "tests/support/Japanese.h"
+#include "tests/support/MessageCapture.h"
+#include "tests/support/QtApp.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const char* const kTexts[] = {"計画を見直す",    "Review the plan", "締め切り", "テスト計画\r\n二行目", "A",
+                              "承認待ち 半角ｶﾅ", "Deadline (3)",    ""};
+
+std::vector<BYTE> FileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
+}
+
+void FillRandomPage(COlvoDoc& doc, int nPage, std::mt19937& rng, unsigned nMaxIslands)
+{
+    COlvoPage* pPage = doc.GetPage(nPage);
+    CStyleTable* pStyles = &doc.GetStyleTable();
+    auto text = [&] { return J(kTexts[rng() % std::size(kTexts)]); };
+    auto coord = [&](int n) { return static_cast<LONG>(rng() % static_cast<unsigned>(n)); };
+    std::vector<COlvoObject*> cards;
+    const int nIslands = 1 + static_cast<int>(rng() % nMaxIslands);
+    for (int i = 0; i < nIslands; ++i)
+    {
+        auto* pHead = new COlvoObject(ElementKind::Card, pStyles);
+        const LONG x = coord(2000), y = coord(1500);
+        pHead->m_ObjectData.Rect = RECT{x, y, x + 80 + coord(200), y + 30 + coord(60)};
+        pPage->AppendObject(pHead);
+        pHead->SetText(text());
+        cards.push_back(pHead);
+        for (int k = 0, n = static_cast<int>(rng() % 6); k < n; ++k)
+        {
+            COlvoObject* pChild = pPage->AddChildCard(pHead);
+            ASSERT_NE(pChild, nullptr);
+            pChild->SetText(text());
+            cards.push_back(pChild);
+        }
+    }
+    for (int i = 0, n = static_cast<int>(rng() % 5); i < n; ++i)
+    {
+        auto* pLine = new COlvoObject(ElementKind::Line, pStyles);
+        pPage->AppendObject(pLine);
+        pLine->SetLinkFrom(cards[rng() % cards.size()], 0);
+        pLine->SetLinkTo(cards[rng() % cards.size()], 0);
+        pLine->RecalcLinkLine();
+    }
+    if (rng() % 2 == 0)
+    {
+        auto* pTable = new COlvoObject(ElementKind::Table, pStyles);
+        const LONG x = coord(2000), y = coord(1500);
+        pTable->m_ObjectData.Rect = RECT{x, y, x + 300, y + 200};
+        pPage->AppendObject(pTable);
+        const int nCols = 1 + static_cast<int>(rng() % 4), nRows = 1 + static_cast<int>(rng() % 4);
+        pTable->SetTableSize(nCols, nRows, true);
+        for (int c = 0; c < nCols; ++c)
+            for (int r = 0; r < nRows; ++r)
+                if (COlvoObject* pCell = pTable->GetCell(c, r); pCell != nullptr && rng() % 3 != 0)
+                    pCell->SetText(text());
+        pTable->UpdateLayout(false);
+    }
+    if (rng() % 2 == 0)
+    {
+        auto* pNote = new COlvoObject(ElementKind::Note, pStyles);
+        pNote->m_ObjectData.Rect = RECT{0, 0, 200, 100};
+        pPage->AppendObject(pNote);
+        pNote->SetText(text());
+    }
+    pPage->UpdateOverviewFlags(false);
+}
+
+class SavedBytesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureQtApp();
+        // As the program starts: its settings (the scratch profile's
+        // defaults), then the element services.
+        OpenProgramProfile();
+        ReadProgramSettings();
+        SetElementServices(&services);
+    }
+    void TearDown() override
+    {
+        SetElementServices(nullptr);
+        CloseProfile();
+    }
+
+    CScratchFolder scratch;
+    CProgramElementServices services;
+    CMessageCapture messages;
+};
+
+TEST_F(SavedBytesTest, RandomDocumentsSaveAsEarlierBuildsSavedThem)
+{
+    const fs::path fixtures = fs::path(TIVANE_SOURCE_DIR) / "tests" / "fixtures" / "tvx-saved";
+    const bool bUpdate = std::getenv("TIVANE_UPDATE_GOLDEN") != nullptr;
+    // Raw records take 2 KB each, so the raw document is one small page.
+    struct Case
+    {
+        unsigned nSeed;
+        int nVersion;
+        int nPages;
+        unsigned nMaxIslands;
+    };
+    const Case cases[] = {{1, 1, 4, 4}, {2, 1, 4, 4}, {3, 0, 1, 1}};
+    auto check = [&](const fs::path& saved, const std::string& fixtureName) {
+        const fs::path fixture = fixtures / fixtureName;
+        if (bUpdate)
+        {
+            fs::create_directories(fixtures);
+            fs::copy_file(saved, fixture, fs::copy_options::overwrite_existing);
+        }
+        const std::vector<BYTE> expected = FileBytes(fixture);
+        ASSERT_FALSE(expected.empty()) << "missing fixture " << fixture;
+        EXPECT_TRUE(FileBytes(saved) == expected) << fixtureName << " differs";
+    };
+    for (const Case& c : cases)
+    {
+        const std::string stem = "random" + std::to_string(c.nSeed) + "-v" + std::to_string(c.nVersion);
+        SCOPED_TRACE(stem);
+        std::mt19937 rng(c.nSeed);
+        COlvoDoc doc;
+        doc.SetFileVersion(c.nVersion);
+        for (int nPage = 0; nPage < c.nPages; ++nPage)
+            FillRandomPage(doc, nPage, rng, c.nMaxIslands);
+        const fs::path saved = scratch.Root() / (stem + ".tvx");
+        ASSERT_TRUE(doc.OnSaveDocument(saved.c_str()));
+        check(saved, stem + ".tvx");
+
+        // What the file reads back as (repaired as a load repairs) saves as
+        // it saved before too. The same name: a save takes it as the caption.
+        fs::create_directory(scratch.Root() / "again");
+        const fs::path again = scratch.Root() / "again" / (stem + ".tvx");
+        COlvoDoc loaded;
+        ASSERT_TRUE(loaded.OnOpenDocument(saved.c_str()));
+        ASSERT_TRUE(loaded.OnSaveDocument(again.c_str()));
+        check(again, stem + "-reopened.tvx");
+    }
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+} // namespace
