@@ -1,11 +1,12 @@
 // Cards made straight from a record, in the style the page benchmarks share
 // (small rounded frame, the program's usual Japanese face at 9 points), and
-// islands of them linked by hand: a heading card whose children are placed
-// relative to it.
+// islands of them linked by hand (tests/support/HandLinkedIsland.h): a
+// heading card whose children are placed relative to it.
 #pragma once
 
 #include "framework/core/CodePage.h"
 #include "model/element/OlvoObject.h"
+#include "tests/support/HandLinkedIsland.h"
 
 #include <cstring>
 #include <memory>
@@ -48,36 +49,6 @@ inline std::unique_ptr<COlvoObject> MakeCard(RECT rc, const StyleData& style, in
     auto e = std::make_unique<COlvoObject>(&d, nullptr);
     e->SetText(pszText);
     return e;
-}
-
-// Makes the cards the children of the heading, in order.
-inline void Link(COlvoObject* pHead, const std::vector<COlvoObject*>& cards)
-{
-    COlvoObject* pElder = nullptr;
-    for (COlvoObject* c : cards)
-    {
-        c->m_pParent = pHead;
-        if (pElder == nullptr)
-            pHead->m_pChild = c;
-        else
-        {
-            pElder->m_pYounger = c;
-            c->m_pElder = pElder;
-        }
-        pElder = c;
-    }
-}
-
-// Undoes Link, so that the elements can be deleted one by one.
-inline void Unlink(COlvoObject* pHead)
-{
-    for (COlvoObject* c = pHead->m_pChild; c != nullptr;)
-    {
-        COlvoObject* pNext = c->m_pYounger;
-        c->m_pParent = c->m_pElder = c->m_pYounger = nullptr;
-        c = pNext;
-    }
-    pHead->m_pChild = nullptr;
 }
 
 } // namespace CardScene

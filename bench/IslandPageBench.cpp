@@ -58,13 +58,13 @@ struct IslandPage
                                          Utf8ToCp932(kTexts[(i + k) % std::size(kTexts)])));
                 children.push_back(cards.back().get());
             }
-            CardScene::Link(headings.back().get(), children);
+            LinkChildren(headings.back().get(), children);
         }
     }
     ~IslandPage()
     {
         for (auto& h : headings)
-            CardScene::Unlink(h.get());
+            UnlinkChildren(h.get());
     }
     IslandPage(const IslandPage&) = delete;
     IslandPage& operator=(const IslandPage&) = delete;

@@ -221,7 +221,7 @@ std::unique_ptr<PageScene> IslandPage()
             page.AppendObject(card);
             children.push_back(card);
         }
-        CardScene::Link(head, children);
+        LinkChildren(head, children);
         scene->AddToolkitIsland(*head);
         cards.insert(cards.end(), children.begin(), children.end());
     }

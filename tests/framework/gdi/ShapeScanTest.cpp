@@ -197,6 +197,28 @@ QImage Noise(Rng& r)
     return img;
 }
 
+// Draws the shape on ours with the pen, the brush (null: none) and the clip
+// (null: none), the rest of the state set by more, and answers how many
+// pixels differ from the former drawing of it onto a copy of ours.
+int DifferingFromFormer(QImage& ours, const CDeviceShape& shape, CPen* pen, CBrush* brush, CRgn* clip,
+                        const std::function<void(CDC&)>& more)
+{
+    QImage former = ours.copy();
+    CDC dc;
+    dc.CreateForImage(&ours);
+    dc.SelectObject(pen);
+    if (brush)
+        dc.SelectObject(brush);
+    else
+        dc.SelectStockObject(NULL_BRUSH);
+    if (clip)
+        dc.SelectClipRgn(clip);
+    more(dc);
+    dc.GetDevice()->DrawShape(shape, dc.State());
+    Old::DrawShape(former, shape, dc.State(), false);
+    return DifferingPixels(ours, former);
+}
+
 TEST(ShapeScan, RandomShapesPaintTheFormerPixels)
 {
     int differing = 0;
@@ -211,24 +233,13 @@ TEST(ShapeScan, RandomShapesPaintTheFormerPixels)
         std::unique_ptr<CRgn> clip = RandomClip(r, clipText);
         shape.penWidth = width;
         QImage ours = Noise(r);
-        QImage former = ours.copy();
-        CDC dc;
-        dc.CreateForImage(&ours);
-        dc.SelectObject(pen.get());
-        if (brush)
-            dc.SelectObject(brush.get());
-        else
-            dc.SelectStockObject(NULL_BRUSH);
-        if (clip)
-            dc.SelectClipRgn(clip.get());
         int rop2 = r.In(R2_BLACK, R2_WHITE);
-        dc.SetROP2(rop2);
-        dc.SetBkMode(r.OneIn(2) ? OPAQUE : TRANSPARENT);
-        dc.SetBkColor(RGB(250, 240, 10));
-        dc.SetPolyFillMode(r.OneIn(2) ? ALTERNATE : WINDING);
-        dc.GetDevice()->DrawShape(shape, dc.State());
-        Old::DrawShape(former, shape, dc.State(), false);
-        int d = DifferingPixels(ours, former);
+        int d = DifferingFromFormer(ours, shape, pen.get(), brush.get(), clip.get(), [&](CDC& dc) {
+            dc.SetROP2(rop2);
+            dc.SetBkMode(r.OneIn(2) ? OPAQUE : TRANSPARENT);
+            dc.SetBkColor(RGB(250, 240, 10));
+            dc.SetPolyFillMode(r.OneIn(2) ? ALTERNATE : WINDING);
+        });
         if (d != 0)
         {
             ++differing;
@@ -306,20 +317,10 @@ TEST(ShapeScan, ShapesOfSpreadSizesPaintTheFormerPixels)
         }
         QImage ours(kBigW, kBigH, QImage::Format_RGB32);
         ours.fill(Qt::white);
-        QImage former = ours.copy();
-        CDC dc;
-        dc.CreateForImage(&ours);
-        dc.SelectObject(&pen);
-        if (brush)
-            dc.SelectObject(brush.get());
-        else
-            dc.SelectStockObject(NULL_BRUSH);
-        if (clip)
-            dc.SelectClipRgn(clip.get());
-        dc.SetPolyFillMode(r.OneIn(2) ? ALTERNATE : WINDING);
-        dc.GetDevice()->DrawShape(shape, dc.State());
-        Old::DrawShape(former, shape, dc.State(), false);
-        if (int d = DifferingPixels(ours, former); d != 0)
+        const int fillMode = r.OneIn(2) ? ALTERNATE : WINDING;
+        if (int d = DifferingFromFormer(ours, shape, &pen, brush.get(), clip.get(),
+                                        [&](CDC& dc) { dc.SetPolyFillMode(fillMode); });
+            d != 0)
         {
             ++differing;
             ADD_FAILURE() << "seed " << seed << ": " << d << " pixels differ; " << what.str() << "; " << brushText

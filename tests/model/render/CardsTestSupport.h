@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/model/render/RenderTestSupport.h"
+#include "tests/support/HandLinkedIsland.h"
 #include "tests/support/TextFixture.h"
 
 #include <cstring>
@@ -65,7 +66,7 @@ struct PileCard
     {
         card->m_ObjectData.Status |= ObjectData::StatusIslandClosed;
         card->m_nThicknessCount = 1;
-        COlvoObject* pElder = nullptr;
+        std::vector<COlvoObject*> linked;
         for (int i = 0; i < 3; ++i)
         {
             children.push_back(MakeCard("child"));
@@ -73,23 +74,11 @@ struct PileCard
             // Parent-relative: the closed card is centred on the island its
             // children and heading make, which puts it at (25, 20) again.
             c->m_ObjectData.Rect = RECT{1, 33, 101, 93};
-            c->m_pParent = card.get();
-            if (pElder == nullptr)
-                card->m_pChild = c;
-            else
-            {
-                pElder->m_pYounger = c;
-                c->m_pElder = pElder;
-            }
-            pElder = c;
+            linked.push_back(c);
         }
+        LinkChildren(card.get(), linked);
     }
-    ~PileCard()
-    {
-        for (auto& c : children)
-            c->m_pParent = c->m_pElder = c->m_pYounger = nullptr;
-        card->m_pChild = nullptr;
-    }
+    ~PileCard() { UnlinkChildren(card.get()); }
     PileCard(const PileCard&) = delete;
     PileCard& operator=(const PileCard&) = delete;
 };
