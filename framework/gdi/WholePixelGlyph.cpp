@@ -11,10 +11,10 @@
 namespace
 {
 
-// Device coordinates stay below 2^15, so a value on this grid is held
+// The fill's coordinates stay below 2^15, so a value on this grid is held
 // exactly at every offset, and sums of two such values too.
 constexpr double kGrid = 137438953472.0; // 2^37
-// One rounding at coordinates below 2^15, with room to spare.
+// One rounding at coordinates below 2^16, with room to spare.
 constexpr double kRound = 1.0 / 68719476736.0; // 2^-36
 // Glyph frames stay well inside the range the bounds above assume.
 constexpr double kMaxFrame = 16384;
@@ -415,6 +415,9 @@ bool WholeGlyphServes(const CWholeGlyph& g, int x, int y, int visibleLeft, int v
         return false;
     if (g.empty)
         return true;
+    if (!(visibleLeft >= 0 && visibleLeft <= kWholePixelMaxCoord && visibleTop >= 0 &&
+          visibleTop <= kWholePixelMaxCoord))
+        return false;
     const double minX = g.minX + x, minY = g.minY + y, maxX = g.maxX + x, maxY = g.maxY + y;
     if (!(std::abs(minX) <= kWholePixelMaxCoord && std::abs(maxX) <= kWholePixelMaxCoord &&
           std::abs(minY) <= kWholePixelMaxCoord && std::abs(maxY) <= kWholePixelMaxCoord))

@@ -54,8 +54,9 @@ struct CWholeGlyph
 };
 
 // Device coordinates beyond which glyphs take the caption's fill: the
-// bounds on rounding hold below 2^15.
-constexpr double kWholePixelMaxCoord = 29000;
+// bounds on rounding hold while the fill's coordinates, taken from a frame
+// within the surface, and sums of two of them stay below 2^16.
+constexpr double kWholePixelMaxCoord = 16000;
 
 // A glyph's transform split into the whole pixels its translation adds and
 // what remains of it. False when the translation is not finite or lies
