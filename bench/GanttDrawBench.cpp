@@ -129,6 +129,7 @@ void BM_GanttChartFirstPaint(benchmark::State& state)
         c.DropScaleImages();
         c.Draw(&page.dc);
     }
+    state.counters["goal_ms"] = 60;
 }
 
 void BM_GanttGridOnly(benchmark::State& state)

@@ -151,6 +151,7 @@ void BM_UpdateGanttTotal(benchmark::State& state)
         benchmark::DoNotOptimize(chart->GetGanttTotalTerm());
     }
     state.counters["total_days"] = chart->GetGanttTotalTerm() / 10;
+    state.counters["goal_ms"] = 15;
 }
 
 } // namespace

@@ -3,11 +3,14 @@
 #include "foundation/text/Numbering.h"
 #include "foundation/textlayout/FontContext.h"
 #include "framework/gdi/Dc.h"
+#include "model/element/FontContextReuse.h"
 #include "tests/support/GuiApp.h"
 #include "tests/support/TextFixture.h"
 
 #include <cstring>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -653,3 +656,54 @@ TEST_F(PreviewTest, WithoutTheDrawingLayerNothingIsDrawnOrChanged)
 }
 
 } // namespace
+
+// Frames fitted one after another while fonts are reused get what each gets
+// fitted alone: random sizes, weights, letter spacings (which the shared
+// font table does not tell apart), growth bits, widths and texts, many
+// sharing a style, a width and a text.
+TEST_F(FitTest, FramesFittedTogetherMatchFramesFittedAlone)
+{
+    std::mt19937 rng(45);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    static const char* const kTexts[] = {"", "abc", "abc\nde", "abcdefghijklmnop", "2026/01/05", "a b c d e f"};
+    static const DWORD kGrowth[] = {0, 2 | 8, 12, 3 | 12, 1 | 4};
+    std::vector<std::unique_ptr<COlvoObject>> alone;
+    std::vector<std::unique_ptr<COlvoObject>> together;
+    for (int i = 0; i < 200; ++i)
+    {
+        static const int kWidths[] = {24, 64, 120};
+        const RECT rc{0, 0, kWidths[pick(0, 2)], pick(20, 100)};
+        const DWORD growth = kGrowth[pick(0, static_cast<int>(std::size(kGrowth)) - 1)];
+        const char* pszText = kTexts[pick(0, static_cast<int>(std::size(kTexts)) - 1)];
+        StyleData style = TestStyle();
+        style.FontSize = static_cast<SHORT>(pick(0, 3) == 0 ? 0 : style.FontSize * pick(2, 6) / 4);
+        style.Effect = (style.Effect & ~1u) | static_cast<DWORD>(pick(0, 1));
+        style.FontSpace = static_cast<SHORT>(pick(-1, 2));
+        for (auto* pList : {&alone, &together})
+        {
+            auto frame = Make(TextBox, rc);
+            frame->m_ObjectData.DiagramStyle = style;
+            SetMargin(*frame, {1, 2, 3, 4});
+            frame->SetAutoExpandRaw(growth);
+            SetTextField(*frame, pszText);
+            pList->push_back(std::move(frame));
+        }
+    }
+    for (auto& frame : alone)
+        frame->AutoSizeToText();
+    {
+        const CFontContextReuse reuse;
+        for (auto& frame : together)
+            frame->AutoSizeToText();
+    }
+    for (size_t i = 0; i < alone.size(); ++i)
+    {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        const ObjectData& a = alone[i]->m_ObjectData;
+        const ObjectData& b = together[i]->m_ObjectData;
+        EXPECT_EQ(Str(b.Rect), Str(a.Rect));
+        EXPECT_EQ(Copy(b.Property.Figure.TextWidth), Copy(a.Property.Figure.TextWidth));
+        EXPECT_EQ(Copy(b.Property.Figure.TextHeight), Copy(a.Property.Figure.TextHeight));
+        EXPECT_EQ(std::memcmp(&b.Property, &a.Property, sizeof a.Property), 0);
+    }
+}
