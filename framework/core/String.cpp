@@ -78,19 +78,6 @@ bool InCharSet(std::string_view s, int i, int len, std::string_view set)
     return false;
 }
 
-// Lower-cases the single-byte characters; double-byte ones keep both bytes.
-std::string FoldAscii(std::string_view s)
-{
-    std::string r(s);
-    const int n = static_cast<int>(r.size());
-    for (int i = 0; i < n; i = NextCharIndex(r.data(), n, i))
-    {
-        if (CharLen(r, i) == 1)
-            r[static_cast<size_t>(i)] = AsciiLower(r[static_cast<size_t>(i)]);
-    }
-    return r;
-}
-
 std::string_view View(const char* psz)
 {
     return psz ? std::string_view(psz) : std::string_view();
@@ -251,8 +238,34 @@ int CString::Compare(const char* psz) const
 
 int CString::CompareNoCase(const char* psz) const
 {
-    const int r = FoldAscii(m_str).compare(FoldAscii(View(psz)));
-    return (r > 0) - (r < 0);
+    // Single-byte characters lower-cased, double-byte ones as they are; each
+    // string is folded a byte at a time along its own character boundaries,
+    // so nothing is copied.
+    struct CFolded
+    {
+        std::string_view s;
+        int nNext = 0;
+        bool bSingle = false;
+        unsigned char At(int i)
+        {
+            if (i == nNext)
+            {
+                nNext = NextCharIndex(s.data(), static_cast<int>(s.size()), i);
+                bSingle = nNext - i == 1;
+            }
+            const char c = s[static_cast<size_t>(i)];
+            return static_cast<unsigned char>(bSingle ? AsciiLower(c) : c);
+        }
+    };
+    CFolded a{m_str}, b{View(psz)};
+    const int n = static_cast<int>(std::min(a.s.size(), b.s.size()));
+    for (int i = 0; i < n; ++i)
+    {
+        const unsigned char x = a.At(i), y = b.At(i);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return (a.s.size() > b.s.size()) - (a.s.size() < b.s.size());
 }
 
 // ---------------------------------------------------------------------------

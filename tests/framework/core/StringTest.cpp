@@ -264,6 +264,40 @@ TEST(StringTest, CompareNoCaseFoldsAsciiButNotTrailBytes)
         EXPECT_EQ(CString(c.a).CompareNoCase(c.b), c.expected) << c.a << " / " << c.b;
 }
 
+TEST(StringTest, CompareNoCaseAgreesWithComparingFoldedCopies)
+{
+    // The oracle folds copies of both strings along their characters and
+    // compares those; the strings mix letters, lead bytes, trail bytes in
+    // the letter range, lone lead bytes at the end.
+    auto fold = [](const std::string& s) {
+        std::string r = s;
+        const int n = static_cast<int>(r.size());
+        for (int i = 0; i < n;)
+        {
+            const int next = NextCharIndex(r.data(), n, i);
+            if (next - i == 1 && r[static_cast<size_t>(i)] >= 'A' && r[static_cast<size_t>(i)] <= 'Z')
+                r[static_cast<size_t>(i)] = static_cast<char>(r[static_cast<size_t>(i)] - 'A' + 'a');
+            i = next;
+        }
+        return r;
+    };
+    const unsigned char alphabet[] = {'a', 'A', 'z', 'Z', '@', '[', 0x81, 0x83, 0x9F, 0xE0, 0xFC, 0x41, 0x61, 0xA6};
+    std::mt19937 rng(3);
+    auto randomText = [&] {
+        std::string s;
+        for (size_t n = rng() % 7; n > 0; --n)
+            s.push_back(static_cast<char>(alphabet[rng() % std::size(alphabet)]));
+        return s;
+    };
+    for (int round = 0; round < 20000; ++round)
+    {
+        const std::string a = randomText();
+        const std::string b = rng() % 3 == 0 ? a : randomText();
+        const int r = fold(a).compare(fold(b));
+        ASSERT_EQ(CString(a.c_str()).CompareNoCase(b.c_str()), (r > 0) - (r < 0)) << a << " / " << b;
+    }
+}
+
 TEST(StringTest, CompareIsUnsignedByteOrder)
 {
     EXPECT_GT(CString(KA).Compare("A"), 0);
