@@ -11,7 +11,6 @@
 #include "model/style/StyleTable.h"
 
 #include <cstring>
-#include <unordered_set>
 
 namespace
 {
@@ -132,24 +131,44 @@ void COlvoDoc::SerializeItems(CArchive& ar)
 
 bool COlvoDoc::RepairSiblingCycle(COlvoPage* pPage, COlvoObject* pObject)
 {
-    std::unordered_set<const COlvoObject*> seen;
-    COlvoObject* pPrev = nullptr;
-    int n = 0;
-    for (COlvoObject* pChild = pObject->GetChild(); pChild != nullptr && n < kMaxWalk;
-         pPrev = pChild, pChild = pChild->GetYounger(), ++n)
+    // The first child met again is found by two walks of the chain (one
+    // twice as fast as the other), which need no record of the children
+    // seen: a load repairs every element this way.
+    COlvoObject* const pFirst = pObject->GetChild();
+    auto younger = [](COlvoObject* p) { return p != nullptr ? p->GetYounger() : nullptr; };
+    COlvoObject* pSlow = pFirst;
+    COlvoObject* pFast = pFirst;
+    int nSteps = 0;
+    do
     {
-        if (seen.insert(pChild).second)
-            continue;
-        // The child that led back: only its own link goes, so the chain
-        // keeps every child once.
-        pPrev->m_pYounger = nullptr;
-        pPrev->m_ObjectData.YoungerID = 0;
-        CString strMessage;
-        strMessage.Format(LoadProgramString(40420), pPage->GetName(), pObject->GetText());
-        AfxMessageBox(strMessage, MB_OK | MB_ICONWARNING);
-        return true;
+        pSlow = younger(pSlow);
+        pFast = younger(younger(pFast));
+        if (pFast == nullptr || ++nSteps >= kMaxWalk)
+            return false;
+    } while (pSlow != pFast);
+    // The chain runs nLead children before its loop of nLoop children; the
+    // child that led back is the last of the loop.
+    int nLead = 0;
+    COlvoObject* pEntry = pFirst;
+    for (COlvoObject* p = pSlow; pEntry != p; pEntry = pEntry->GetYounger(), p = p->GetYounger())
+        ++nLead;
+    int nLoop = 1;
+    COlvoObject* pPrev = pEntry;
+    while (pPrev->GetYounger() != pEntry)
+    {
+        pPrev = pPrev->GetYounger();
+        ++nLoop;
     }
-    return false;
+    // A walk of kMaxWalk children would not have met it again.
+    if (nLead + nLoop >= kMaxWalk)
+        return false;
+    // Only its own link goes, so the chain keeps every child once.
+    pPrev->m_pYounger = nullptr;
+    pPrev->m_ObjectData.YoungerID = 0;
+    CString strMessage;
+    strMessage.Format(LoadProgramString(40420), pPage->GetName(), pObject->GetText());
+    AfxMessageBox(strMessage, MB_OK | MB_ICONWARNING);
+    return true;
 }
 
 void COlvoDoc::RepairLoadedObject(COlvoPage* pPage, COlvoObject* pObject, bool& bRecalcArrows)

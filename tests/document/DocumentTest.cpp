@@ -23,9 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -418,6 +420,53 @@ TEST_F(DocumentTest, SiblingCycleIsCutAfterTheChildThatLedBack)
     expected.Format(LoadProgramString(40420), doc.GetPageName(0), "Island");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages.front(), expected.GetString());
+}
+
+TEST_F(DocumentTest, SiblingChainsOfEveryShapeLoseOnlyTheLinkThatLedBack)
+{
+    // Chains of up to nine children whose last leads back to any of them,
+    // or to none; the cards lie on the page in shuffled order.
+    std::mt19937 rng(9);
+    for (int round = 0; round < 40; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const fs::path path = Root() / ("chain" + std::to_string(round) + ".tvx");
+        const size_t n = 1 + rng() % 9;
+        const bool bCycle = rng() % 4 != 0;
+        const size_t nBack = rng() % n;
+        std::vector<DWORD> ids(n);
+        {
+            COlvoDoc doc;
+            ASSERT_TRUE(doc.OnNewDocument());
+            COlvoObject* pIsland = Add(doc, ElementKind::Card, "Island", {0, 0, 300, 300});
+            std::vector<COlvoObject*> cards;
+            for (size_t i = 0; i < n; ++i)
+                cards.push_back(Add(doc, ElementKind::Card, "x", {10, 40, 90, 70}));
+            std::shuffle(cards.begin(), cards.end(), rng);
+            pIsland->m_ObjectData.ChildID = cards[0]->GetID();
+            for (size_t i = 0; i < n; ++i)
+            {
+                ObjectData& d = cards[i]->m_ObjectData;
+                d.ParentID = pIsland->GetID();
+                d.ElderID = i > 0 ? cards[i - 1]->GetID() : 0;
+                d.YoungerID = i + 1 < n ? cards[i + 1]->GetID() : bCycle ? cards[nBack]->GetID() : 0;
+                ids[i] = cards[i]->GetID();
+            }
+            ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+        }
+        messages.clear();
+        COlvoDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+        for (size_t i = 0; i < n; ++i)
+        {
+            const COlvoObject* p = doc.FindObjectById(ids[i]);
+            ASSERT_NE(p, nullptr);
+            const COlvoObject* pNext = i + 1 < n ? doc.FindObjectById(ids[i + 1]) : nullptr;
+            EXPECT_EQ(p->GetYounger(), pNext) << "child " << i;
+            EXPECT_EQ(p->m_ObjectData.YoungerID, pNext != nullptr ? ids[i + 1] : 0u) << "child " << i;
+        }
+        EXPECT_EQ(messages.size(), bCycle ? 1u : 0u);
+    }
 }
 
 TEST_F(DocumentTest, FailedSaveChangesNothing)
