@@ -76,9 +76,9 @@ struct Scene
     }
 };
 
-void BM_RecalcLinkLine(benchmark::State& state)
+void RecalcAll(benchmark::State& state, bool bLabelled)
 {
-    Scene scene;
+    Scene scene(bLabelled);
     for (auto _ : state)
     {
         for (auto& line : scene.lines)
@@ -88,19 +88,16 @@ void BM_RecalcLinkLine(benchmark::State& state)
     state.counters["per_line"] =
         benchmark::Counter(kLines, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+
+void BM_RecalcLinkLine(benchmark::State& state)
+{
+    RecalcAll(state, false);
+}
 BENCHMARK(BM_RecalcLinkLine)->Unit(benchmark::kMillisecond);
 
 void BM_RecalcLabelledLinkLine(benchmark::State& state)
 {
-    Scene scene(true);
-    for (auto _ : state)
-    {
-        for (auto& line : scene.lines)
-            line->RecalcLinkLine();
-        benchmark::ClobberMemory();
-    }
-    state.counters["per_line"] =
-        benchmark::Counter(kLines, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    RecalcAll(state, true);
 }
 BENCHMARK(BM_RecalcLabelledLinkLine)->Unit(benchmark::kMillisecond);
 
