@@ -103,6 +103,26 @@ constexpr size_t kMaxSpare = 256u << 20;
 BYTE* g_pSpare = nullptr;
 size_t g_nSpare = 0;
 
+// A process that ends with jobs not yet collected (a writer may still be at
+// work) stops and joins their writers first: a thread object destroyed
+// unjoined would end the process abnormally. Nothing else is done then, as
+// the services a collection uses may already be gone; the files go with the
+// exit's clean-up. Defined after the state it uses, so it goes first.
+struct CWritersAtExit
+{
+    ~CWritersAtExit()
+    {
+        g_bStop.store(true);
+        {
+            std::unique_lock<std::mutex> lock(g_mutex);
+            g_idle.wait(lock, [] { return g_nBusy.load() == 0; });
+        }
+        for (auto& pJob : g_jobs)
+            if (pJob->thread.joinable())
+                pJob->thread.join();
+    }
+} g_writersAtExit;
+
 void KeepSpare(BYTE* pData, size_t nCapacity)
 {
     std::free(g_pSpare);

@@ -402,6 +402,23 @@ int RunChild(const char* pszMode)
     const char* pszArg = std::getenv("TIVANE_UNDO_ARG");
     if (mode == "recovery")
         return RunRecoveryChild(pszArg != nullptr ? pszArg : "");
+    if (mode == "exit")
+    {
+        // Ends as a program does with its writers' jobs not yet collected
+        // (some perhaps still writing): one for a document closed meanwhile,
+        // one for a document still open.
+        auto* pClosed = new COlvoDoc();
+        auto* pOpen = new COlvoDoc(); // never freed: the program ends
+        for (int i = 0; i < 1000; ++i)
+        {
+            AddCardTo(*pClosed, "card");
+            AddCardTo(*pOpen, "card");
+        }
+        if (!pClosed->RecordUndo(40239) || !pOpen->RecordUndo(40239))
+            return 40;
+        delete pClosed;
+        std::exit(0);
+    }
     if (mode == "snapshots")
     {
         Tell(ChildFd("TIVANE_UNDO_OUT"), 'r');
@@ -837,6 +854,13 @@ TEST_F(UndoStoreTest, TwoInstancesSnapshottingAtOnceKeepToTheirOwnFiles)
     ASSERT_EQ(child.Read(), 'r');
     child.Send('g');
     EXPECT_EQ(SnapshotSessions(8), "");
+    EXPECT_EQ(child.Wait(), 0);
+}
+
+TEST_F(UndoStoreTest, ProgramEndingWhileWritersRunEndsCleanly)
+{
+    CUndoStore::WaitForWriters();
+    CChildProcess child("exit", "");
     EXPECT_EQ(child.Wait(), 0);
 }
 
