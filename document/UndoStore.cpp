@@ -3,6 +3,7 @@
 #include "document/OlvoDoc.h"
 #include "document/OlvoPageList.h"
 #include "foundation/files/TempFiles.h"
+#include "foundation/records/ZeroRunBlock.h"
 #include "framework/core/Archive.h"
 #include "framework/core/CodePage.h"
 #include "framework/core/File.h"
@@ -102,6 +103,26 @@ constexpr size_t kMaxSpare = 256u << 20;
 BYTE* g_pSpare = nullptr;
 size_t g_nSpare = 0;
 
+// A process that ends with jobs not yet collected (a writer may still be at
+// work) stops and joins their writers first: a thread object destroyed
+// unjoined would end the process abnormally. Nothing else is done then, as
+// the services a collection uses may already be gone; the files go with the
+// exit's clean-up. Defined after the state it uses, so it goes first.
+struct CWritersAtExit
+{
+    ~CWritersAtExit()
+    {
+        g_bStop.store(true);
+        {
+            std::unique_lock<std::mutex> lock(g_mutex);
+            g_idle.wait(lock, [] { return g_nBusy.load() == 0; });
+        }
+        for (auto& pJob : g_jobs)
+            if (pJob->thread.joinable())
+                pJob->thread.join();
+    }
+} g_writersAtExit;
+
 void KeepSpare(BYTE* pData, size_t nCapacity)
 {
     std::free(g_pSpare);
@@ -186,12 +207,13 @@ CString MakeSnapshotFile()
     return CString();
 }
 
+// A fixed-size text field, zero-run coded as the document codes its blocks.
 void WriteFixed(CArchive& ar, const char* pszText, size_t nSize)
 {
     std::vector<char> block(nSize, 0);
     if (pszText != nullptr)
         std::memcpy(block.data(), pszText, std::min(std::strlen(pszText), nSize - 1));
-    ar.Write(block.data(), static_cast<UINT>(nSize));
+    WriteZeroRunBlock(ar, block.data(), static_cast<int>(nSize));
 }
 
 void WriteOrder(CArchive& ar, const std::vector<WORD>& order)
@@ -202,9 +224,12 @@ void WriteOrder(CArchive& ar, const std::vector<WORD>& order)
 }
 
 // The snapshot file: the current page index, the page count, and per page its
-// id, name, record, highest node number, elements (unpacked, none selected),
-// focus element and the two order arrays; then, so that an undo loses
-// nothing of the page, its background pictures, name list and text list.
+// id, name, record, highest node number, elements (none selected), focus
+// element and the two order arrays; then, so that an undo loses nothing of
+// the page, its background pictures, name list and text list. The name,
+// record, elements, names and texts are zero-run coded as a packed document
+// stores them: a snapshot is then about the size of the document, and coding
+// the mostly empty records costs the main thread less than copying them.
 void WriteSnapshot(CArchive& ar, COlvoDoc& doc)
 {
     const int nPages = doc.GetPageCount();
@@ -217,7 +242,7 @@ void WriteSnapshot(CArchive& ar, COlvoDoc& doc)
         PageRecord record = page.GetRecord();
         for (PageModeData* pMode : {&record.ModeA, &record.ModeB, &record.ModeC})
             pMode->Form.BackgroundData = 0;
-        ar.Write(&record, sizeof record);
+        WriteZeroRunBlock(ar, &record, sizeof record);
         ar << static_cast<LONG>(page.GetMaxNodeNumber());
 
         std::vector<COlvoObject*> elements;
@@ -231,7 +256,7 @@ void WriteSnapshot(CArchive& ar, COlvoDoc& doc)
             p->m_ObjectData.Select = 0;
             try
             {
-                p->Serialize(ar, FALSE);
+                p->Serialize(ar, TRUE);
             }
             catch (...)
             {
@@ -257,7 +282,7 @@ void WriteSnapshot(CArchive& ar, COlvoDoc& doc)
         {
             NameRecord name;
             name.Set(names.GetAt(n));
-            SerializeNameRecord(name, ar, FALSE);
+            SerializeNameRecord(name, ar, TRUE);
         }
         const std::vector<std::string>& texts = page.GetTextList();
         ar << static_cast<DWORD>(texts.size());
@@ -671,10 +696,10 @@ bool CUndoStore::RestoreSnapshot(const CString& strFile)
             LONG nId = 0;
             ar >> nId;
             char name[kPageNameSize];
-            ReadExactly(ar, name, sizeof name);
+            ReadZeroRunBlock(ar, name, sizeof name);
             name[sizeof name - 1] = '\0';
             PageRecord& record = page.GetRecord();
-            ReadExactly(ar, &record, sizeof record);
+            ReadZeroRunBlock(ar, &record, sizeof record);
             if (record.Size != PageRecord::RecordSize)
                 AfxThrowArchiveException(CArchiveException::badSchema);
             Terminate(record.Name);
@@ -693,7 +718,7 @@ bool CUndoStore::RestoreSnapshot(const CString& strFile)
             LONG nNode = 0;
             ar >> nNode;
             page.SetMaxNodeNumber(nNode);
-            if (!page.ReadObjectList(ar, FALSE))
+            if (!page.ReadObjectList(ar, TRUE))
                 AfxThrowArchiveException(CArchiveException::generic);
             DWORD dwFocus = 0;
             ar >> dwFocus;
@@ -713,7 +738,7 @@ bool CUndoStore::RestoreSnapshot(const CString& strFile)
             for (DWORD n = 0; n < nNames; ++n)
             {
                 NameRecord rec;
-                SerializeNameRecord(rec, ar, FALSE);
+                SerializeNameRecord(rec, ar, TRUE);
                 page.GetNameList().AddRecord(rec);
             }
             const DWORD nTexts = ReadCount(ar, kMaxTexts);
@@ -722,7 +747,7 @@ bool CUndoStore::RestoreSnapshot(const CString& strFile)
             for (DWORD n = 0; n < nTexts; ++n)
             {
                 char text[kTextSize];
-                ReadExactly(ar, text, sizeof text);
+                ReadZeroRunBlock(ar, text, sizeof text);
                 text[sizeof text - 1] = '\0';
                 texts.emplace_back(text);
             }

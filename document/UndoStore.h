@@ -1,6 +1,7 @@
 // CUndoStore: a document's undo history as whole-document snapshots. Before
-// each undoable change the pages and their elements are copied on the main
-// thread and a writer thread writes the copy to a file of its own in this
+// each undoable change the pages and their elements are coded into memory on
+// the main thread, their records zero-run packed as a packed document stores
+// them, and a writer thread writes the bytes to a file of its own in this
 // instance's private temporary folder; undo and redo read a file back into
 // new pages and put them in place only when the whole file was read, so a
 // failed undo or redo leaves the document and its history as they were.

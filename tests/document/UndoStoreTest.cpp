@@ -6,7 +6,9 @@
 #include "document/UndoStore.h"
 #include "document/OlvoDoc.h"
 #include "foundation/files/TempFiles.h"
+#include "framework/core/Archive.h"
 #include "framework/core/CodePage.h"
+#include "framework/core/File.h"
 #include "framework/os/InstanceFolder.h"
 #include "framework/os/Profile.h"
 #include "model/element/OlvoObject.h"
@@ -58,6 +60,127 @@ std::string StateOf(const COlvoDoc& doc)
         s += "]";
     }
     return s;
+}
+
+// The document as the unpacked snapshot layout wrote it: per page its id,
+// name, record, highest node number, every element's stream with its
+// selection cleared, focus element, order arrays, background pictures, names
+// and texts. Two states that write the same bytes are the same to undo.
+std::string RawStateOf(COlvoDoc& doc)
+{
+    CMemFile mem(1u << 16);
+    {
+        CArchive ar(&mem, CArchive::store);
+        ar << static_cast<LONG>(doc.GetCurrentPageIndex()) << static_cast<LONG>(doc.GetPageCount());
+        for (int i = 0; i < doc.GetPageCount(); ++i)
+        {
+            COlvoPage& page = *doc.GetPage(i);
+            ar << static_cast<LONG>(page.GetPageId());
+            const std::string name = page.GetName();
+            ar.Write(name.c_str(), static_cast<UINT>(name.size() + 1));
+            PageRecord record = page.GetRecord();
+            for (PageModeData* pMode : {&record.ModeA, &record.ModeB, &record.ModeC})
+                pMode->Form.BackgroundData = 0;
+            ar.Write(&record, sizeof record);
+            ar << static_cast<LONG>(page.GetMaxNodeNumber()) << static_cast<LONG>(page.GetObjectCount());
+            for (COlvoObject* p = page.GetFirstObject(); p; p = p->GetNext())
+            {
+                const auto select = p->m_ObjectData.Select;
+                p->m_ObjectData.Select = 0;
+                p->Serialize(ar, FALSE);
+                p->m_ObjectData.Select = select;
+            }
+            // Only the current page's focus comes back.
+            const COlvoObject* pFocus = i == doc.GetCurrentPageIndex() ? page.GetFocusObject() : nullptr;
+            ar << static_cast<DWORD>(pFocus ? pFocus->GetID() : 0);
+            for (const std::vector<WORD>* pOrder : {&page.GetDocumentOrder(), &page.GetPresentationOrder()})
+            {
+                ar << static_cast<DWORD>(pOrder->size());
+                for (WORD w : *pOrder)
+                    ar << w;
+            }
+            for (int b = 0; b < 3; ++b)
+            {
+                const std::vector<BYTE>& bytes = page.GetBackgroundImage(b);
+                ar << static_cast<DWORD>(bytes.size());
+                if (!bytes.empty())
+                    ar.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+            }
+            page.GetNameList().Serialize(ar, FALSE);
+            for (const std::string& text : page.GetTextList())
+                ar.Write(text.c_str(), static_cast<UINT>(text.size() + 1));
+        }
+        ar.Close();
+    }
+    const size_t n = static_cast<size_t>(mem.GetLength());
+    BYTE* p = mem.Detach();
+    std::string bytes(reinterpret_cast<const char*>(p), n);
+    std::free(p);
+    return bytes;
+}
+
+// One random edit of the kinds a session makes: cards, island children,
+// connecting lines, tables, texts, moves and colours, deletions, page names,
+// pictures and the current page.
+void RandomEdit(COlvoDoc& doc, std::mt19937& rng)
+{
+    COlvoPage* pPage = doc.GetCurrentPage();
+    std::vector<COlvoObject*> cards;
+    for (COlvoObject* p = pPage->GetFirstObject(); p; p = p->GetNext())
+        if (p->IsCard(true) && !p->IsDeleted())
+            cards.push_back(p);
+    auto anyCard = [&] { return cards[rng() % cards.size()]; };
+    const std::string text = "t" + std::to_string(rng() % 1000);
+    switch (cards.empty() ? 0 : rng() % 9)
+    {
+    case 0: {
+        COlvoObject* p = AddCardTo(doc, text.c_str());
+        const int x = static_cast<int>(rng() % 2000), y = static_cast<int>(rng() % 2000);
+        p->m_ObjectData.Rect = RECT{x, y, x + 160, y + 40};
+        break;
+    }
+    case 1:
+        if (COlvoObject* pChild = pPage->AddChildCard(anyCard()))
+            pChild->SetText(text.c_str());
+        break;
+    case 2: {
+        auto* pLine = new COlvoObject(ElementKind::Line, &doc.GetStyleTable());
+        pPage->AppendObject(pLine);
+        pLine->SetLinkFrom(anyCard(), 0);
+        pLine->SetLinkTo(anyCard(), 0);
+        pLine->RecalcLinkLine();
+        break;
+    }
+    case 3: {
+        auto* pTable = new COlvoObject(ElementKind::Table, &doc.GetStyleTable());
+        pTable->m_ObjectData.Rect = RECT{100, 100, 500, 350};
+        pPage->AppendObject(pTable);
+        pTable->SetTableSize(1 + static_cast<int>(rng() % 3), 1 + static_cast<int>(rng() % 3), true);
+        if (COlvoObject* pCell = pTable->GetCell(0, 0))
+            pCell->SetText(text.c_str());
+        pTable->UpdateLayout(false);
+        break;
+    }
+    case 4:
+        anyCard()->SetText(text.c_str());
+        break;
+    case 5:
+        anyCard()->OffsetBy(static_cast<int>(rng() % 50), static_cast<int>(rng() % 50));
+        anyCard()->SetFillColor(0, static_cast<COLORREF>(rng() & 0xFFFFFF));
+        break;
+    case 6:
+        anyCard()->SetDeleted(true);
+        break;
+    case 7:
+        pPage->SetName(text.c_str());
+        pPage->SetBackgroundImage(static_cast<int>(rng() % 3), std::vector<BYTE>(1 + rng() % 64, 0x42));
+        break;
+    default:
+        doc.GetPageList().SetCurrent(static_cast<int>(rng() % static_cast<unsigned>(doc.GetPageCount())));
+        break;
+    }
+    // Levels as the program keeps them after an edit.
+    pPage->UpdateOverviewFlags(true);
 }
 
 // Undo and redo come back while a writer runs; here nobody posts them.
@@ -279,6 +402,23 @@ int RunChild(const char* pszMode)
     const char* pszArg = std::getenv("TIVANE_UNDO_ARG");
     if (mode == "recovery")
         return RunRecoveryChild(pszArg != nullptr ? pszArg : "");
+    if (mode == "exit")
+    {
+        // Ends as a program does with its writers' jobs not yet collected
+        // (some perhaps still writing): one for a document closed meanwhile,
+        // one for a document still open.
+        auto* pClosed = new COlvoDoc();
+        auto* pOpen = new COlvoDoc(); // never freed: the program ends
+        for (int i = 0; i < 1000; ++i)
+        {
+            AddCardTo(*pClosed, "card");
+            AddCardTo(*pOpen, "card");
+        }
+        if (!pClosed->RecordUndo(40239) || !pOpen->RecordUndo(40239))
+            return 40;
+        delete pClosed;
+        std::exit(0);
+    }
     if (mode == "snapshots")
     {
         Tell(ChildFd("TIVANE_UNDO_OUT"), 'r');
@@ -587,6 +727,60 @@ TEST_F(UndoStoreTest, RandomEditsUndoAndRedoPassThroughTheSameStates)
     }
 }
 
+TEST_F(UndoStoreTest, RandomEditsComeBackByteForByte)
+{
+    // Every state an undo or redo reaches writes, element for element, the
+    // bytes the document wrote when that state was recorded.
+    GetProgramSettings().SystemConfig.UndoCount = 100;
+    std::mt19937 rng(45);
+    for (int sequence = 0; sequence < 40; ++sequence)
+    {
+        SCOPED_TRACE(sequence);
+        m_pDoc = std::make_unique<COlvoDoc>();
+        std::vector<std::string> states{RawStateOf(Doc())};
+        size_t pos = 0;
+        for (int step = 0; step < 30; ++step)
+        {
+            const unsigned op = rng() % 5;
+            if (op == 0 && pos > 0)
+            {
+                ASSERT_EQ(UndoNow(), CUndoStore::ResultDone);
+                --pos;
+            }
+            else if (op == 1 && pos + 1 < states.size())
+            {
+                ASSERT_EQ(RedoNow(), CUndoStore::ResultDone);
+                ++pos;
+            }
+            else
+            {
+                ASSERT_TRUE(Doc().RecordUndo(40241));
+                RandomEdit(Doc(), rng);
+                // With redo steps the whole history goes.
+                if (pos + 1 < states.size())
+                {
+                    states = {states[pos]};
+                    pos = 0;
+                }
+                states.push_back(RawStateOf(Doc()));
+                ++pos;
+            }
+            ASSERT_TRUE(RawStateOf(Doc()) == states[pos]) << "after step " << step;
+        }
+        // All the way down and up again.
+        while (pos > 0)
+        {
+            ASSERT_EQ(UndoNow(), CUndoStore::ResultDone);
+            ASSERT_TRUE(RawStateOf(Doc()) == states[--pos]);
+        }
+        while (pos + 1 < states.size())
+        {
+            ASSERT_EQ(RedoNow(), CUndoStore::ResultDone);
+            ASSERT_TRUE(RawStateOf(Doc()) == states[++pos]);
+        }
+    }
+}
+
 TEST_F(UndoStoreTest, SnapshotsWhileTheMainThreadEdits)
 {
     // Each writer works on its own copy: editing at once, while it writes,
@@ -660,6 +854,13 @@ TEST_F(UndoStoreTest, TwoInstancesSnapshottingAtOnceKeepToTheirOwnFiles)
     ASSERT_EQ(child.Read(), 'r');
     child.Send('g');
     EXPECT_EQ(SnapshotSessions(8), "");
+    EXPECT_EQ(child.Wait(), 0);
+}
+
+TEST_F(UndoStoreTest, ProgramEndingWhileWritersRunEndsCleanly)
+{
+    CUndoStore::WaitForWriters();
+    CChildProcess child("exit", "");
     EXPECT_EQ(child.Wait(), 0);
 }
 
