@@ -189,8 +189,26 @@ bool CGlyphCache::Place(const COutlineElements& outline, const QTransform& toDev
     const QPainterPath::Element* elements = outline.elements.data();
     o.tags = outline.tags;
     o.contourEnds = outline.contourEnds;
-    const double m11 = toDevice.m11(), m12 = toDevice.m12(), m21 = toDevice.m21(), m22 = toDevice.m22();
-    const double dx = toDevice.dx(), dy = toDevice.dy();
+    // The toolkit maps by the transform's kind, which it tells with a
+    // tolerance: a scale within a hair of one, a shear or a translation
+    // within a hair of none, is not applied.
+    const QTransform::TransformationType type = toDevice.type();
+    double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
+    if (type >= QTransform::TxTranslate)
+    {
+        dx = toDevice.dx();
+        dy = toDevice.dy();
+    }
+    if (type >= QTransform::TxScale)
+    {
+        m11 = toDevice.m11();
+        m22 = toDevice.m22();
+    }
+    if (type >= QTransform::TxRotate)
+    {
+        m12 = toDevice.m12();
+        m21 = toDevice.m21();
+    }
     o.points.resize(count);
     CFixedPoint* points = o.points.data();
     long ox = 0, oy = 0;                         // the first point's cell, times 64

@@ -205,26 +205,39 @@ TEST(GlyphCache, PlacedPointsAreThoseOfTheMappedPath)
     ASSERT_GT(outline.elementCount(), 10);
     std::mt19937_64 rng(3);
     std::uniform_real_distribution<double> unit(-1, 1), pos(-500, 2500);
+    std::vector<QTransform> transforms;
     for (int i = 0; i < 400; ++i)
     {
-        SCOPED_TRACE(i);
         double s = 0.004 + std::abs(unit(rng)) * 0.05, a = unit(rng) * 3.2;
-        QTransform t;
         switch (i % 4)
         {
         case 0:
-            t = QTransform(s, 0, 0, s, pos(rng), pos(rng));
+            transforms.emplace_back(s, 0, 0, s, pos(rng), pos(rng));
             break;
         case 1:
-            t = QTransform(s * std::cos(a), -s * std::sin(a), s * std::sin(a), s * std::cos(a), pos(rng), pos(rng));
+            transforms.emplace_back(s * std::cos(a), -s * std::sin(a), s * std::sin(a), s * std::cos(a), pos(rng),
+                                    pos(rng));
             break;
         case 2:
-            t = QTransform(0, -s, s, 0, std::round(pos(rng)), std::round(pos(rng)));
+            transforms.emplace_back(0, -s, s, 0, std::round(pos(rng)), std::round(pos(rng)));
             break;
         default:
-            t = QTransform(s, 0, -0.2 * s, s, pos(rng), pos(rng)) * QTransform(1.3, 0, 0, 0.7, 0.5, 0.25);
+            transforms.push_back(QTransform(s, 0, -0.2 * s, s, pos(rng), pos(rng)) *
+                                 QTransform(1.3, 0, 0, 0.7, 0.5, 0.25));
             break;
         }
+    }
+    // Kinds the toolkit tells with a tolerance, and maps without the parts it
+    // takes for none: a scale a hair from one, shears a hair from zero, a
+    // translation a hair from none. Offsets of half a 64th put points on
+    // the rounding's ties, where a hair decides.
+    transforms.emplace_back(1 - 1e-13, 0, 0, 1 - 1e-13, 10 + 0.5 / 64, 20 + 0.5 / 64);
+    transforms.emplace_back(0.01, 1e-14, -1e-14, 0.01, 10 + 0.5 / 64, 20 + 0.5 / 64);
+    transforms.emplace_back(1 - 1e-13, 0, 0, 1 + 1e-13, 1e-13, 0);
+    for (size_t i = 0; i < transforms.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const QTransform& t = transforms[i];
         CPlacedGlyph placed;
         ASSERT_TRUE(CGlyphCache::Place(outline, t, 29000, placed));
         QPainterPath mapped = t.map(outline);
