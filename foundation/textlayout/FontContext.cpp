@@ -6,15 +6,11 @@
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/DcSelection.h"
-#include "framework/gdi/RealFont.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <mutex>
-#include <string_view>
-#include <unordered_map>
 
 namespace
 {
@@ -63,108 +59,14 @@ TEXTMETRIC MeasureFont(CDC* pDC, CFont* pFont, int* pTabWidth)
     return tm;
 }
 
-// Realising a font (its face, metrics and single-byte widths) costs more
-// than all else a context does, and the realisation lives only while a font
-// holds it. The fonts asked for last are kept realised, so a context built
-// again (every fit, every table cell) measures with the same realisation.
-class CKeptFonts
-{
-public:
-    void Keep(const LOGFONT& lf)
-    {
-        const Key key(lf);
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            auto it = m_fonts.find(key);
-            if (it != m_fonts.end())
-            {
-                it->second.lastUse = ++m_clock;
-                return;
-            }
-        }
-        // Realised outside the lock: another thread may realise the same font
-        // meanwhile, and both get the one shared realisation.
-        std::shared_ptr<const CRealFont> font = CRealFont::Get(lf);
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (m_fonts.size() >= kCapacity && m_fonts.find(key) == m_fonts.end())
-        {
-            auto oldest = std::min_element(m_fonts.begin(), m_fonts.end(), [](const auto& a, const auto& b) {
-                return a.second.lastUse < b.second.lastUse;
-            });
-            m_fonts.erase(oldest);
-        }
-        Entry& entry = m_fonts[key];
-        entry.font = std::move(font);
-        entry.lastUse = ++m_clock;
-    }
-
-    void Clear()
-    {
-        std::unordered_map<Key, Entry, KeyHash> dropped;
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            dropped.swap(m_fonts);
-        }
-    }
-
-private:
-    // A double-byte text realises its characters into the font too: a few
-    // dozen fonts bound what is kept.
-    static constexpr size_t kCapacity = 64;
-
-    // The LOGFONT as the realisations are shared: the face name ends at its
-    // first zero.
-    struct Key
-    {
-        LOGFONT lf;
-        explicit Key(const LOGFONT& from) : lf(from)
-        {
-            lf.lfFaceName[LF_FACESIZE - 1] = '\0';
-            const size_t used = strnlen(lf.lfFaceName, LF_FACESIZE);
-            std::memset(lf.lfFaceName + used, 0, LF_FACESIZE - used);
-        }
-        bool operator==(const Key& o) const { return std::memcmp(&lf, &o.lf, sizeof(LOGFONT)) == 0; }
-    };
-    struct KeyHash
-    {
-        size_t operator()(const Key& k) const
-        {
-            return std::hash<std::string_view>()(
-                std::string_view(reinterpret_cast<const char*>(&k.lf), sizeof(LOGFONT)));
-        }
-    };
-    struct Entry
-    {
-        std::shared_ptr<const CRealFont> font;
-        unsigned long long lastUse = 0;
-    };
-
-    std::mutex m_lock;
-    std::unordered_map<Key, Entry, KeyHash> m_fonts;
-    unsigned long long m_clock = 0;
-};
-
-CKeptFonts& KeptFonts()
-{
-    // Never destroyed: contexts may still be built while the program ends.
-    static CKeptFonts* kept = new CKeptFonts;
-    return *kept;
-}
-
 CFont* NewFont(const LOGFONT& lf)
 {
-    KeptFonts().Keep(lf);
     auto* f = new CFont;
     f->CreateFontIndirect(&lf);
     return f;
 }
 
 } // namespace
-
-void ForgetKeptFonts()
-{
-    KeptFonts().Clear();
-}
 
 int GetTabWidth(CDC* pDC)
 {

@@ -91,10 +91,6 @@ private:
     void MeasureMainFont(CDC* pDC);
 };
 
-// Lets go of the fonts kept realised for the contexts built next (they are
-// realised again when asked for; nothing measures differently).
-void ForgetKeptFonts();
-
 // 4 times the width of "h" in the device context's current font.
 int GetTabWidth(CDC* pDC);
 

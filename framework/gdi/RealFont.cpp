@@ -63,7 +63,7 @@ namespace
 // element, and realising one again costs far more than drawing with it.
 struct RealisedFonts
 {
-    static constexpr size_t kKept = 32;
+    static constexpr size_t kKept = 64;
     std::mutex lock;
     std::map<std::string, std::weak_ptr<const CRealFont>> fonts;
     std::array<std::shared_ptr<const CRealFont>, kKept> kept;

@@ -6,6 +6,7 @@
 #include "framework/core/CodePage.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/MulDiv.h"
+#include "framework/gdi/RealFont.h"
 #include "tests/support/GuiApp.h"
 #include "tests/support/TextFixture.h"
 
@@ -451,7 +452,7 @@ TEST(FontContextTest, KeptFontsMeasureAsFreshOnes)
     TextCanvas canvas(10, 10);
     for (const RandomContext& r : RandomContexts(45, 300))
     {
-        ForgetKeptFonts();
+        CRealFont::ReleaseKept();
         const std::string fresh = Describe(&canvas.dc, r);
         const std::string kept = Describe(&canvas.dc, r); // its fonts kept by the first
         ASSERT_EQ(kept, fresh) << r.style.Japan.Name << " " << r.style.FontSize << " " << r.zoom;
@@ -475,7 +476,7 @@ TEST(FontContextTest, KeptFontsServeSeveralThreads)
         TextCanvas canvas(10, 10);
         for (const RandomContext& r : contexts)
         {
-            ForgetKeptFonts();
+            CRealFont::ReleaseKept();
             expected.push_back(Describe(&canvas.dc, r));
         }
     }
@@ -487,7 +488,7 @@ TEST(FontContextTest, KeptFontsServeSeveralThreads)
             {
                 const size_t k = (i * 7 + static_cast<size_t>(thread) * 13) % contexts.size();
                 if (thread == 0 && i % 17 == 0)
-                    ForgetKeptFonts();
+                    CRealFont::ReleaseKept();
                 if (Describe(&canvas.dc, contexts[k]) != expected[k])
                     ++mismatches;
             }
