@@ -18,7 +18,6 @@
 #include "foundation/image/ImageWriters.h"
 #include "framework/core/Color.h"
 #include "framework/core/MessageBoxCore.h"
-#include "framework/gdi/GdiObjectData.h"
 #include "framework/os/Profile.h"
 #include "model/element/OlvoObject.h"
 #include "model/settings/ProgramSettings.h"
@@ -284,7 +283,7 @@ void BM_ExportPngAgainstQImageSave(benchmark::State& state)
                 return true;
             },
             bOk);
-        const QImage& image = BitmapOf(dc.GetBitmap()->m_hObject)->m_image;
+        const QImage& image = *dc.GetPixels();
         const double t = Milliseconds([&] { return image.save(QString::fromStdString(theirs), "PNG"); }, bOk);
         if (!bOk)
         {

@@ -61,6 +61,15 @@ bool SaveBytes(const char* pszPath, const void* pData, size_t nSize, CString* ps
     return false;
 }
 
+bool BeginSave(CSafeSaveFile& file, const char* pszPath, CString* pstrError)
+{
+    CFileException fe;
+    if (file.Begin(pszPath, &fe))
+        return true;
+    SetError(pstrError, Describe(&fe, "the file cannot be written"));
+    return false;
+}
+
 // The page as an enhanced metafile at the zoom, drawn for the screen; null
 // when nothing could be recorded.
 // With bPageFrame the picture frame is the paper at the zoom, else the
@@ -183,12 +192,8 @@ bool ExportTemplate(COlvoDoc& doc, int nPage, const char* pszPath, CString* pstr
         return false;
     }
     CSafeSaveFile file;
-    CFileException fe;
-    if (!file.Begin(pszPath, &fe))
-    {
-        SetError(pstrError, Describe(&fe, "the file cannot be written"));
+    if (!BeginSave(file, pszPath, pstrError))
         return false;
-    }
     try
     {
         {
@@ -261,12 +266,8 @@ bool SaveSurfaceAsPng(CBitmapDC& dc, const char* pszPath, CString* pstrError)
         return false;
     }
     CSafeSaveFile file;
-    CFileException fe;
-    if (!file.Begin(pszPath, &fe))
-    {
-        SetError(pstrError, Describe(&fe, "the file cannot be written"));
+    if (!BeginSave(file, pszPath, pstrError))
         return false;
-    }
     // libpng hands over a few bytes at a time; the file gets them in blocks.
     constexpr size_t kBlock = 1 << 16;
     std::vector<BYTE> block;

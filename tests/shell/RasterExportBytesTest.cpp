@@ -18,6 +18,7 @@
 #include "tests/support/MessageCapture.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/StreamedPng.h"
 #include "tests/support/WholeImagePng.h"
 #include "views/PageDrawing.h"
 
@@ -98,20 +99,10 @@ std::vector<BYTE> RasterAsBefore(COlvoDoc& doc, const std::string& path, int cx,
 // A picture of soft noise, for rows no filter predicts well.
 std::vector<BYTE> NoisePng(std::mt19937& rng, int w, int h)
 {
-    const int stride = (w * 3 + 3) & ~3;
-    std::vector<BYTE> bits(static_cast<size_t>(stride) * static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < 3 * w; ++x)
-            bits[static_cast<size_t>(y * stride + x)] = static_cast<BYTE>(x * 255 / (3 * w) + rng() % 40);
-    BITMAP bm{};
-    bm.bmWidth = w;
-    bm.bmHeight = h;
-    bm.bmWidthBytes = stride;
-    bm.bmPlanes = 1;
-    bm.bmBitsPixel = 24;
-    std::vector<BYTE> png;
-    EncodePng(bits.data(), bm, png);
-    return png;
+    return StreamedPng(w, h, [&](int x, int y) {
+        auto channel = [&](int v) { return static_cast<BYTE>(v + static_cast<int>(rng() % 40)); };
+        return RGB(channel(x * 200 / w), channel(y * 200 / h), channel(100));
+    });
 }
 
 // A page of random size holding random cards (some in Japanese), figures

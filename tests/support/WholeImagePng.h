@@ -6,33 +6,21 @@
 
 #include "framework/core/Types.h"
 #include "framework/gdi/Dib.h"
+#include "tests/support/StreamedPng.h"
 
 #include <png.h>
 
 #include <csetjmp>
-#include <cstring>
 #include <vector>
 
 namespace WholeImagePngDetail
 {
-inline void Append(png_structp png, png_bytep data, size_t count)
-{
-    auto* out = static_cast<std::vector<BYTE>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + count);
-}
-inline void FlushNothing(png_structp) {}
-[[noreturn]] inline void Fail(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
-inline void Ignore(png_structp, png_const_charp) {}
-
 inline bool Write(png_structp png, png_infop info, int width, int height, int bits,
                   const std::vector<png_color>& palette, std::vector<BYTE*>& rows, std::vector<BYTE>* out)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_write_fn(png, out, Append, FlushNothing);
+    png_set_write_fn(png, out, StreamedPngDetail::Append, StreamedPngDetail::Flush);
     png_set_compression_level(png, 6);
     int colorType = PNG_COLOR_TYPE_PALETTE, depth = bits;
     if (bits == 24)
@@ -73,11 +61,8 @@ inline std::vector<BYTE> WholeImagePng(const void* colorsAndBits, const BITMAP& 
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i] = pixels.data() + (bm.bmHeight > 0 ? i : rows.size() - 1 - i) * stride;
     std::vector<BYTE> out;
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, WholeImagePngDetail::Fail, WholeImagePngDetail::Ignore);
-    if (png == nullptr)
-        return out;
-    png_infop info = png_create_info_struct(png);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     const bool ok = info != nullptr && WholeImagePngDetail::Write(png, info, width, height, bits, palette, rows, &out);
     png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     if (!ok)
