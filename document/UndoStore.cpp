@@ -88,6 +88,8 @@ std::atomic<unsigned> g_nCounter{0};
 // Guards the finished queue and the jobs' finished flags.
 std::mutex g_mutex;
 std::condition_variable g_idle;
+bool g_bHold = false;
+std::condition_variable g_release;
 std::vector<Job*> g_finished;
 // Main thread only: every job not yet destroyed, and those whose result was
 // taken and that wait to be destroyed.
@@ -115,6 +117,8 @@ struct CWritersAtExit
         g_bStop.store(true);
         {
             std::unique_lock<std::mutex> lock(g_mutex);
+            g_bHold = false;
+            g_release.notify_all();
             g_idle.wait(lock, [] { return g_nBusy.load() == 0; });
         }
         for (auto& pJob : g_jobs)
@@ -148,6 +152,10 @@ void SetPolicy(pthread_t thread, int nPolicy)
 void WriteJob(Job* pJob)
 {
     SetPolicy(pthread_self(), SCHED_BATCH);
+    {
+        std::unique_lock<std::mutex> lock(g_mutex);
+        g_release.wait(lock, [] { return !g_bHold; });
+    }
     bool bWritten = false;
     if (!g_bStop.load())
     {
@@ -807,6 +815,14 @@ bool CUndoStore::RestoreSnapshot(const CString& strFile)
     list.SetCurrent(static_cast<int>(nCurrent));
     doc.UpdateAllViews(nullptr);
     return true;
+}
+
+void CUndoStore::HoldWriters(bool bHold)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_bHold = bHold;
+    if (!bHold)
+        g_release.notify_all();
 }
 
 int CUndoStore::GetBusyCount()

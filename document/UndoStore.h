@@ -104,6 +104,10 @@ public:
     // Waits until no writer runs, then destroys every finished job. Exit and
     // tests call it.
     static void WaitForWriters();
+    // Writers started while held wait before writing until released (tests
+    // hold them to see what an undo does while one runs). Release before
+    // waiting for writers.
+    static void HoldWriters(bool bHold);
     // Deletes every snapshot file of the temporary folder, and of folders of
     // instances that have ended ("Olvo*.undo").
     static void DeleteSnapshotFiles();

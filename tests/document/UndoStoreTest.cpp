@@ -538,15 +538,18 @@ TEST_F(UndoStoreTest, JoinedStepsUndoAndRedoTogether)
 
 TEST_F(UndoStoreTest, UndoWhileAWriterRunsIsPostedAndReadsNothing)
 {
-    // Enough elements that the writer of the state before the undo is still
-    // at work when the undo looks.
     for (int i = 0; i < 3000; ++i)
         AddCard("card");
     ASSERT_TRUE(Doc().RecordUndo(40239));
     CUndoStore::WaitForWriters();
     AddCard("last");
     const std::string now = State();
-    ASSERT_EQ(Doc().Undo(), CUndoStore::ResultPosted);
+    // The writer of the state before the undo is still at work when the undo
+    // looks.
+    CUndoStore::HoldWriters(true);
+    const int result = Doc().Undo();
+    CUndoStore::HoldWriters(false);
+    ASSERT_EQ(result, CUndoStore::ResultPosted);
     EXPECT_EQ(State(), now);
     EXPECT_EQ(Store().GetPosition(), 1);
     CUndoStore::WaitForWriters();
