@@ -26,27 +26,93 @@ function(tivane_register_folder target dir)
     set_property(GLOBAL APPEND PROPERTY TIVANE_TARGETS ${target})
     set_property(GLOBAL PROPERTY TIVANE_DIR_${target} ${dir})
     set_property(GLOBAL PROPERTY TIVANE_DEPS_${target} ${ARGN})
+    get_target_property(_type ${target} TYPE)
+    get_target_property(_visibility ${target} CXX_VISIBILITY_PRESET)
+    # Hidden visibility changes the compiler's flags, so those libraries
+    # cannot share the others' precompiled headers.
+    if(_type MATCHES "^(SHARED|STATIC|MODULE)_LIBRARY$" AND NOT _visibility)
+        tivane_precompile(${target} lib ${target})
+    endif()
 endfunction()
 
-# The folders a target may include: its own and those of every target it
-# links, directly or through others.
-function(tivane_reachable_dirs target out)
+# Precompiled headers, in three tiers by the toolkit module a target reaches
+# (core, gui, widgets), so that no target sees declarations it does not
+# link. The first target of a kind (lib or test) and tier builds the header;
+# the others of that kind and tier reuse it, their flags being the same.
+option(TIVANE_PCH "Precompile the widely included headers" ON)
+# A compiler cache serves sources built on a precompiled header only when
+# told to overlook the header's time stamps and the macros it defines.
+if(TIVANE_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache" AND NOT DEFINED ENV{CCACHE_SLOPPINESS})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros
+        ${CMAKE_CXX_COMPILER_LAUNCHER})
+endif()
+set(_pch_core <algorithm> <cstdint> <cstring> <functional> <map> <memory> <string> <string_view> <vector>
+    <QByteArray> <QString>
+    ${PROJECT_SOURCE_DIR}/framework/core/String.h ${PROJECT_SOURCE_DIR}/framework/core/CodePage.h
+    ${PROJECT_SOURCE_DIR}/framework/core/Exceptions.h)
+set(_pch_gui ${_pch_core} <QColor> <QFont> <QImage> <QPainter> <QPainterPath> <QTransform>
+    ${PROJECT_SOURCE_DIR}/framework/gdi/Dc.h ${PROJECT_SOURCE_DIR}/framework/gdi/GdiObject.h)
+set(_pch_widgets ${_pch_gui} <QApplication> <QEvent> <QKeyEvent> <QMouseEvent> <QTimer> <QWidget>
+    ${PROJECT_SOURCE_DIR}/framework/win/Wnd.h)
+set(TIVANE_PCH_lib_core ${_pch_core})
+set(TIVANE_PCH_lib_gui ${_pch_gui})
+set(TIVANE_PCH_lib_widgets ${_pch_widgets})
+set(TIVANE_PCH_test_core ${_pch_core} <gtest/gtest.h> <filesystem> <fstream>)
+set(TIVANE_PCH_test_gui ${_pch_gui} <gtest/gtest.h> <filesystem> <fstream>)
+set(TIVANE_PCH_test_widgets ${_pch_widgets} <gtest/gtest.h> <filesystem> <fstream>)
+
+# Every target the given ones link, directly or through others, themselves
+# included.
+function(tivane_reachable_targets out)
     set(_seen "")
-    set(_todo ${target})
-    set(_dirs "")
+    set(_todo ${ARGN})
     while(_todo)
         list(POP_FRONT _todo _t)
         if(_t IN_LIST _seen)
             continue()
         endif()
         list(APPEND _seen ${_t})
+        get_property(_deps GLOBAL PROPERTY TIVANE_DEPS_${_t})
+        list(APPEND _todo ${_deps})
+    endwhile()
+    set(${out} ${_seen} PARENT_SCOPE)
+endfunction()
+
+# tivane_precompile(<target> lib|test <linked targets>...)
+function(tivane_precompile target kind)
+    if(NOT TIVANE_PCH)
+        return()
+    endif()
+    tivane_reachable_targets(_reached ${ARGN})
+    if(framework_win IN_LIST _reached)
+        set(_tier widgets)
+    elseif(framework_gdi IN_LIST _reached)
+        set(_tier gui)
+    elseif(framework_core IN_LIST _reached)
+        set(_tier core)
+    else()
+        return()
+    endif()
+    get_property(_host GLOBAL PROPERTY TIVANE_PCH_HOST_${kind}_${_tier})
+    if(_host)
+        target_precompile_headers(${target} REUSE_FROM ${_host})
+    else()
+        target_precompile_headers(${target} PRIVATE ${TIVANE_PCH_${kind}_${_tier}})
+        set_property(GLOBAL PROPERTY TIVANE_PCH_HOST_${kind}_${_tier} ${target})
+    endif()
+endfunction()
+
+# The folders a target may include: its own and those of every target it
+# links, directly or through others.
+function(tivane_reachable_dirs target out)
+    tivane_reachable_targets(_reached ${target})
+    set(_dirs "")
+    foreach(_t ${_reached})
         get_property(_d GLOBAL PROPERTY TIVANE_DIR_${_t})
         if(_d)
             list(APPEND _dirs ${_d})
-            get_property(_deps GLOBAL PROPERTY TIVANE_DEPS_${_t})
-            list(APPEND _todo ${_deps})
         endif()
-    endwhile()
+    endforeach()
     set(${out} ${_dirs} PARENT_SCOPE)
 endfunction()
 
@@ -83,26 +149,55 @@ function(tivane_check_sources)
     endforeach()
 endfunction()
 
-# One test executable per test source, so one failing test source never
-# blocks the rest. Every folder under tests/ that holds tests is registered
-# here; tivane_check_tests fails on one that is not.
+# One test executable per folder under tests/, test_<folder> (slashes made
+# underscores), holding every *Test.cpp of the folder; ctest still names each
+# test Suite.Test and runs it in a process of its own. A file that needs a
+# process of its own kind (a global test environment that would reach the
+# folder's other tests, its own main) is named in ALONE and gets
+# test_<folder>_<File>. Every folder under tests/ that holds tests is
+# registered here; tivane_check_tests fails on one that is not.
 function(tivane_tests dir)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LIBS;ALONE" ${ARGN})
     get_filename_component(dir ${dir} ABSOLUTE)
     set_property(GLOBAL APPEND PROPERTY TIVANE_TEST_DIRS ${dir})
     file(GLOB _tests CONFIGURE_DEPENDS ${dir}/*Test.cpp)
     file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR}/tests ${dir})
     string(REPLACE "/" "_" _prefix "${_rel}")
+    set(_together "")
+    set(_alone "")
     foreach(_t ${_tests})
         get_filename_component(_name ${_t} NAME_WE)
-        set(_exe test_${_prefix}_${_name})
-        add_executable(${_exe} ${_t})
-        target_link_libraries(${_exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-        target_compile_definitions(${_exe} PRIVATE TIVANE_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
-            TIVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TIVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
-        gtest_discover_tests(${_exe} DISCOVERY_MODE PRE_TEST
-            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        if(_name IN_LIST ARG_ALONE)
+            list(APPEND _alone ${_name})
+            tivane_test_executable(test_${_prefix}_${_name} ${_t} LIBS ${ARG_LIBS})
+        else()
+            list(APPEND _together ${_t})
+        endif()
     endforeach()
+    foreach(_name ${ARG_ALONE})
+        if(NOT _name IN_LIST _alone)
+            message(FATAL_ERROR "${dir}: ALONE names ${_name}, which is not a test file there")
+        endif()
+    endforeach()
+    if(_together)
+        tivane_test_executable(test_${_prefix} ${_together} LIBS ${ARG_LIBS})
+    endif()
+endfunction()
+
+function(tivane_test_executable exe)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    add_executable(${exe} ${ARG_UNPARSED_ARGUMENTS})
+    target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    target_compile_definitions(${exe} PRIVATE TIVANE_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+        TIVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TIVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    # Line tables are enough for a test's backtrace, and full debug info
+    # would make most of the tests' compile and link time.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+    endif()
+    tivane_precompile(${exe} test ${ARG_LIBS})
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 function(tivane_check_tests)

@@ -374,8 +374,8 @@ CRegionData CRegionData::Boundary() const
     CRegionData r;
     static const std::vector<int> kEmpty;
     std::vector<int> shrunk, tmp, interior, edge;
-    auto emit = [&](int y0, int y1, const std::vector<int>& row, const std::vector<int>& above,
-                    const std::vector<int>& below) {
+    auto addBand = [&](int y0, int y1, const std::vector<int>& row, const std::vector<int>& above,
+                       const std::vector<int>& below) {
         shrunk.clear();
         for (size_t i = 0; i + 1 < row.size(); i += 2)
             if (row[i] + 1 < row[i + 1] - 1)
@@ -398,13 +398,13 @@ CRegionData CRegionData::Boundary() const
         int h = b.bottom - b.top;
         if (h == 1)
         {
-            emit(b.top, b.bottom, b.xs, above, below);
+            addBand(b.top, b.bottom, b.xs, above, below);
             continue;
         }
-        emit(b.top, b.top + 1, b.xs, above, b.xs);
+        addBand(b.top, b.top + 1, b.xs, above, b.xs);
         if (h > 2)
-            emit(b.top + 1, b.bottom - 1, b.xs, b.xs, b.xs);
-        emit(b.bottom - 1, b.bottom, b.xs, b.xs, below);
+            addBand(b.top + 1, b.bottom - 1, b.xs, b.xs, b.xs);
+        addBand(b.bottom - 1, b.bottom, b.xs, b.xs, below);
     }
     r.Finish();
     return r;
