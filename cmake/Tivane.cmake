@@ -31,6 +31,9 @@ function(tivane_register_folder target dir)
     # Hidden visibility changes the compiler's flags, so those libraries
     # cannot share the others' precompiled headers.
     if(_type MATCHES "^(SHARED|STATIC|MODULE)_LIBRARY$" AND NOT _visibility)
+        # The <target>_EXPORTS macro a shared library gets would make every
+        # library's flags differ; nothing reads it.
+        set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
         tivane_precompile(${target} lib ${target})
     endif()
 endfunction()
