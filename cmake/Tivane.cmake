@@ -31,9 +31,11 @@ function(tivane_register_folder target dir)
     # Hidden visibility changes the compiler's flags, so those libraries
     # cannot share the others' precompiled headers.
     if(_type MATCHES "^(SHARED|STATIC|MODULE)_LIBRARY$" AND NOT _visibility)
-        # The <target>_EXPORTS macro a shared library gets would make every
-        # library's flags differ; nothing reads it.
-        set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
+        if(TIVANE_PCH)
+            # The <target>_EXPORTS macro a shared library gets would make
+            # every library's flags differ; nothing reads it.
+            set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
+        endif()
         tivane_precompile(${target} lib ${target})
     endif()
 endfunction()
@@ -42,7 +44,10 @@ endfunction()
 # (core, gui, widgets), so that no target sees declarations it does not
 # link. The first target of a kind (lib or test) and tier builds the header;
 # the others of that kind and tier reuse it, their flags being the same.
-option(TIVANE_PCH "Precompile the widely included headers" ON)
+# Off until the tiers follow only the links whose include folders reach a
+# target: a library linking the window layer privately gives its users the
+# widgets tier without the toolkit's widget headers.
+option(TIVANE_PCH "Precompile the widely included headers" OFF)
 # A compiler cache serves sources built on a precompiled header only when
 # told to overlook the header's time stamps and the macros it defines.
 if(TIVANE_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache" AND NOT DEFINED ENV{CCACHE_SLOPPINESS})
