@@ -37,15 +37,15 @@ const BYTE* SkipNonZeros(const BYTE* p, const BYTE* end)
     return z != nullptr ? static_cast<const BYTE*>(z) : end;
 }
 
-// Calls emit(bytes, n) with the coding of [p, end) piece by piece, or with
+// Calls put(bytes, n) with the coding of [p, end) piece by piece, or with
 // null to count only.
-template <class Emit> void Code(const BYTE* p, const BYTE* end, Emit emit)
+template <class Emit> void Code(const BYTE* p, const BYTE* end, Emit put)
 {
     while (p < end)
     {
         const BYTE* q = SkipNonZeros(p, end);
         if (q != p)
-            emit(p, static_cast<size_t>(q - p));
+            put(p, static_cast<size_t>(q - p));
         p = q;
         if (p == end)
             break;
@@ -54,7 +54,7 @@ template <class Emit> void Code(const BYTE* p, const BYTE* end, Emit emit)
         {
             const size_t run = std::min<size_t>(zeros, 256);
             const BYTE pair[2] = {0, static_cast<BYTE>(run - 1)};
-            emit(pair, 2);
+            put(pair, 2);
             zeros -= run;
         }
         p = q;
