@@ -883,7 +883,8 @@ void CStorageStream::Write(const void* lpBuf, UINT nCount)
     if (m_nPosition > bytes.size())
         bytes.resize(m_nPosition);
     const size_t nOver = std::min<size_t>(nCount, bytes.size() - m_nPosition);
-    std::memcpy(bytes.data() + m_nPosition, p, nOver);
+    if (nOver > 0) // an empty stream has no data pointer to copy to
+        std::memcpy(bytes.data() + m_nPosition, p, nOver);
     bytes.insert(bytes.end(), p + nOver, p + nCount);
     m_nPosition += nCount;
 }
