@@ -1,6 +1,7 @@
 #include "foundation/files/Paths.h"
 
 #include "framework/core/CodePage.h"
+#include "framework/core/File.h"
 #include "framework/os/SpecialFolders.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
 #include "resources/Tamble/Tamble.h"
@@ -367,14 +368,13 @@ std::unique_ptr<BYTE[]> ReadFileToBuffer(const char* pszPath, DWORD* pLength)
 {
     if (pszPath == nullptr || pszPath[0] == '\0')
         return nullptr;
-    const int fd = open(Native(pszPath).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
     struct stat st
     {
     };
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<unsigned long long>(st.st_size) > std::numeric_limits<DWORD>::max())
+    const int fd = OpenPlainFileForReading(Native(pszPath), &st);
+    if (fd < 0)
+        return nullptr;
+    if (static_cast<unsigned long long>(st.st_size) > std::numeric_limits<DWORD>::max())
     {
         close(fd);
         return nullptr;

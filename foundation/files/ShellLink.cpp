@@ -2,6 +2,7 @@
 
 #include "foundation/files/Paths.h"
 #include "framework/core/CodePage.h"
+#include "framework/core/File.h"
 
 #include <QString>
 #include <algorithm>
@@ -414,15 +415,13 @@ bool LoadShellLink(const char* pszPath, CShellLink& link)
 {
     if (pszPath == nullptr || pszPath[0] == '\0')
         return false;
-    // Not blocking on a pipe that happens to carry the name.
-    const int fd = open(Cp932ToUtf8(pszPath).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
     struct stat st
     {
     };
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-        static_cast<unsigned long long>(st.st_size) > CShellLink::kMaxFileSize)
+    const int fd = OpenPlainFileForReading(Cp932ToUtf8(pszPath), &st);
+    if (fd < 0)
+        return false;
+    if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > CShellLink::kMaxFileSize)
     {
         close(fd);
         return false;

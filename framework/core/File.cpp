@@ -27,6 +27,27 @@ std::string NativePath(const char* lpszFileName)
 }
 } // namespace
 
+int OpenPlainFileForReading(const std::string& nativePath, struct stat* pStat)
+{
+    int fd;
+    do
+        fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, O_RDONLY) != 0)
+    {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
+    if (pStat != nullptr)
+        *pStat = st;
+    return fd;
+}
+
 CFile::CFile() = default;
 
 CFile::CFile(int hFile) : m_hFile(hFile) {}
@@ -80,18 +101,23 @@ bool CFile::Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pErr
 
     const std::string path = NativePath(lpszFileName);
     int fd;
-    do
-        fd = ::open(path.c_str(), flags, 0666);
-    while (fd < 0 && errno == EINTR);
-    if (fd >= 0)
+    if ((flags & O_ACCMODE) == O_RDONLY && (flags & O_CREAT) == 0)
+        fd = OpenPlainFileForReading(path);
+    else
     {
-        // open() succeeds on a folder for reading; a folder is no file here.
-        struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+        do
+            fd = ::open(path.c_str(), flags, 0666);
+        while (fd < 0 && errno == EINTR);
+        if (fd >= 0)
         {
-            ::close(fd);
-            fd = -1;
-            errno = EISDIR;
+            // open() succeeds on a folder; a folder is no file here.
+            struct stat st;
+            if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+            {
+                ::close(fd);
+                fd = -1;
+                errno = EISDIR;
+            }
         }
     }
     if (fd < 0)

@@ -13,6 +13,9 @@
 #include "framework/core/Object.h"
 #include "framework/core/String.h"
 
+#include <string>
+#include <sys/stat.h>
+
 class CFile : public CObject
 {
     DECLARE_DYNAMIC(CFile)
@@ -82,6 +85,13 @@ protected:
     bool m_bCloseOnDelete = false;
     CString m_strFileName;
 };
+
+// Opens a plain file for reading by its system (UTF-8) name and returns its
+// descriptor, close-on-exec, with blocking reads; -1 with errno set otherwise
+// (EISDIR for a folder, EINVAL for a pipe, device or socket). The type is
+// checked on the opened file, so a pipe put at the name neither blocks the
+// open nor is read. pStat, when given, receives the file's status.
+int OpenPlainFileForReading(const std::string& nativePath, struct stat* pStat = nullptr);
 
 // A file in memory. The buffer grows by m_nGrowBytes (rounded up to whole
 // steps) through Alloc/Realloc/Free, which use malloc/realloc/free as the

@@ -23,6 +23,9 @@ struct Edge
     double x0, y0, x1, y1;
     double ymin, ymax;
     int dir;
+
+    // Where the edge crosses the row centre yc.
+    double XAt(double yc) const { return x0 + (yc - y0) * (x1 - x0) / (y1 - y0); }
 };
 
 struct Crossing
@@ -633,7 +636,7 @@ void CrossManyTimes(const std::vector<const Edge*>& active, double yc, int fillM
     {
         if (e->ymin > yc)
             continue;
-        double x = e->x0 + (yc - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
+        double x = e->XAt(yc);
         std::int64_t column = std::max<std::int64_t>(std::int64_t{FirstPixel(x)} - left, 0);
         if (column >= static_cast<std::int64_t>(width))
             continue;
@@ -921,8 +924,8 @@ void ScanBuffers::Scan(int fillMode, CSpanList& spans)
             // are: inside between the two under either rule.
             const Edge* a = active[0];
             const Edge* b = active[1];
-            double xa = a->x0 + (yc - a->y0) * (a->x1 - a->x0) / (a->y1 - a->y0);
-            double xb = b->x0 + (yc - b->y0) * (b->x1 - b->x0) / (b->y1 - b->y0);
+            double xa = a->XAt(yc);
+            double xb = b->XAt(yc);
             if (xb < xa)
                 std::swap(xa, xb);
             AddSpan(spans, lim, y, FirstPixel(xa), FirstPixel(xb));
@@ -932,7 +935,7 @@ void ScanBuffers::Scan(int fillMode, CSpanList& spans)
         {
             if (e->ymin > yc)
                 continue;
-            double x = e->x0 + (yc - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
+            double x = e->XAt(yc);
             xs.push_back(Crossing{x, e->dir});
         }
         // Few crossings a row, mostly: sorted in place.

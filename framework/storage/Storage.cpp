@@ -1,6 +1,7 @@
 #include "framework/storage/Storage.h"
 
 #include "framework/core/CodePage.h"
+#include "framework/core/File.h"
 #include "framework/os/SafeSaveFile.h"
 
 #include <gsf/gsf-infile-msole.h>
@@ -67,22 +68,12 @@ void InitGsf()
     });
 }
 
-// Opens a plain file for reading; null with errno set otherwise. The type is
-// checked on the opened file, so a pipe or device put at the name meanwhile
-// neither blocks nor is read.
+// A plain file as a buffered stream for reading; null with errno set otherwise.
 FILE* OpenPlainFile(const std::string& path)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = OpenPlainFileForReading(path);
     if (fd < 0)
         return nullptr;
-    struct stat st = {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, O_RDONLY) != 0)
-    {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        close(fd);
-        errno = err;
-        return nullptr;
-    }
     FILE* file = fdopen(fd, "rb");
     if (file == nullptr)
     {

@@ -208,6 +208,8 @@ TEST_F(PathsOnDisk, FileChecksAndReadingFiles)
     length = 99;
     EXPECT_EQ(ReadFileToBuffer(m_scratch.Path("no-such"), &length), nullptr);
     EXPECT_EQ(ReadFileToBuffer(m_scratch.Path(), &length), nullptr) << "a folder";
+    ASSERT_EQ(mkfifo((m_scratch.Root() / "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(ReadFileToBuffer(m_scratch.Path("pipe"), &length), nullptr) << "a pipe without a writer";
     EXPECT_EQ(length, 99u) << "left alone on failure";
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -122,10 +123,13 @@ TEST_F(FileTest, OpenFailuresCarryTheirCause)
         {PathOf("nofolder/x.bin"), CFile::modeCreate | CFile::modeWrite, CFileException::fileNotFound},
         {PathOf(""), CFile::modeRead, CFileException::accessDenied}, // a folder
         {PathOf("data.bin/x"), CFile::modeRead, CFileException::badPath},
+        // A pipe without a writer: opening it to read would wait forever.
+        {PathOf("pipe"), CFile::modeRead, CFileException::generic},
     };
     {
         CFile g(PathOf("data.bin"), CFile::modeCreate | CFile::modeWrite);
     }
+    ASSERT_EQ(mkfifo((m_scratch.Root() / "pipe").c_str(), 0600), 0);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.path.GetString());
