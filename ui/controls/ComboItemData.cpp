@@ -26,6 +26,17 @@ LONG_PTR GetComboSelectedData(const CComboBox& combo)
     return static_cast<LONG_PTR>(combo.GetItemData(sel));
 }
 
+bool SendComboNotification(CComboBox& combo, WORD nCode)
+{
+    const HWND hWnd = combo.GetSafeHwnd();
+    CWnd* pParent = combo.GetParent();
+    if (hWnd == nullptr || pParent == nullptr)
+        return hWnd != nullptr;
+    pParent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(combo.GetDlgCtrlID()), nCode),
+                         reinterpret_cast<LPARAM>(hWnd));
+    return ::IsWindow(hWnd) != FALSE;
+}
+
 int ParentFontHeight(const CWnd& wnd)
 {
     CWnd* pParent = wnd.GetParent();
