@@ -323,26 +323,26 @@ void Stack(QPainter& p, bool bFront, bool bAll)
 }
 
 // Connections between two boxes: straight, square, rounded, curved.
-void Connection(QPainter& p, int kind)
+void Connection(QPainter& p, int kind, const QColor& c = kInk)
 {
     Box(p, 0, 0, 5, 4, kCard);
     Box(p, 11, 11, 5, 4, kCard);
     switch (kind)
     {
     case 0:
-        Line(p, 4, 4, 11, 11);
+        Line(p, 4, 4, 11, 11, c);
         break;
     case 1:
-        Line(p, 2, 4, 2, 12);
-        Line(p, 2, 12, 10, 12);
+        Line(p, 2, 4, 2, 12, c);
+        Line(p, 2, 12, 10, 12, c);
         break;
     case 2:
-        Line(p, 2, 4, 2, 10);
-        Line(p, 3, 11, 3, 11);
-        Line(p, 4, 12, 10, 12);
+        Line(p, 2, 4, 2, 10, c);
+        Line(p, 3, 11, 3, 11, c);
+        Line(p, 4, 12, 10, 12, c);
         break;
     default:
-        p.setPen(kInk);
+        p.setPen(c);
         p.setBrush(Qt::NoBrush);
         {
             QPainterPath path(QPointF(2, 4));
@@ -1061,17 +1061,9 @@ const std::map<UINT, Glyph>& Glyphs()
         g[33074] = [](QPainter& p) { Relation(p, 3); };
         g[33401] = [](QPainter& p) { Relation(p, 4); };
         g[32792] = [](QPainter& p) { DiagonalArrow(p, 1, 13, 13, 1, kInk); };
-        g[32791] = [](QPainter& p) {
-            Box(p, 0, 0, 5, 4, kCard);
-            Box(p, 11, 11, 5, 4, kCard);
-            Line(p, 4, 3, 11, 11, kBlue);
-        };
-        g[33160] = [](QPainter& p) {
-            Box(p, 0, 0, 5, 4, kCard);
-            Box(p, 11, 11, 5, 4, kCard);
-            Line(p, 2, 4, 2, 12, kBlue);
-            Line(p, 2, 12, 10, 12, kBlue);
-        };
+        // The connecting lines as elements: the connections' drawings in blue.
+        g[32791] = [](QPainter& p) { Connection(p, 0, kBlue); };
+        g[33160] = [](QPainter& p) { Connection(p, 1, kBlue); };
         g[32804] = [](QPainter& p) {
             Table(p);
             Bar(p, 2, 3, 12, 2, kPale);

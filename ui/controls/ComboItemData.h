@@ -14,6 +14,16 @@ LONG_PTR GetComboSelectedData(const CComboBox& combo);
 // combo box's own notifications come; false when the combo box went meanwhile.
 bool SendComboNotification(CComboBox& combo, WORD nCode);
 
+// The colours of an owner-drawn item: grey text on the button face when the
+// item or the box is disabled, the highlight colours when it is selected,
+// the window's colours otherwise.
+struct CComboItemColors
+{
+    COLORREF back;
+    COLORREF text;
+};
+CComboItemColors ComboItemColors(UINT nItemState, bool bEnabled);
+
 // The height of the parent's font (its LOGFONT height, as a positive
 // number); 0 without a parent font.
 int ParentFontHeight(const CWnd& wnd);

@@ -2,7 +2,6 @@
 
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/GdiObject.h"
-#include "framework/gdi/SysColor.h"
 #include "framework/win/PaintDc.h"
 #include "ui/controls/ComboItemData.h"
 
@@ -171,18 +170,7 @@ void CDisplayPercentageComboBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     if (pDC == nullptr)
         return;
     const CRect rc(lpDrawItemStruct->rcItem);
-    COLORREF crBack = GetSysColor(COLOR_WINDOW);
-    COLORREF crText = GetSysColor(COLOR_WINDOWTEXT);
-    if (!IsWindowEnabled())
-    {
-        crBack = GetSysColor(COLOR_BTNFACE);
-        crText = GetSysColor(COLOR_GRAYTEXT);
-    }
-    else if (lpDrawItemStruct->itemState & ODS_SELECTED)
-    {
-        crBack = GetSysColor(COLOR_HIGHLIGHT);
-        crText = GetSysColor(COLOR_HIGHLIGHTTEXT);
-    }
+    const auto [crBack, crText] = ComboItemColors(lpDrawItemStruct->itemState, IsWindowEnabled() != FALSE);
     pDC->FillSolidRect(&rc, crBack);
     const CString label = GetItemLabel(static_cast<int>(lpDrawItemStruct->itemID));
     if (label.IsEmpty())

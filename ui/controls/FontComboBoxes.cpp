@@ -5,7 +5,6 @@
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/GdiObject.h"
-#include "framework/gdi/SysColor.h"
 #include "framework/win/ImageList.h"
 #include "framework/win/PaintDc.h"
 #include "resources/Tamble/Tamble.h"
@@ -74,20 +73,6 @@ int CollectHeight(const LOGFONT*, const TEXTMETRIC* ptm, DWORD nFontType, LPARAM
     }
     pHeights->heights.push_back(static_cast<int>(ptm->tmHeight - ptm->tmInternalLeading));
     return 1;
-}
-
-COLORREF ItemTextColor(UINT nState)
-{
-    if (nState & ODS_DISABLED)
-        return GetSysColor(COLOR_GRAYTEXT);
-    return GetSysColor((nState & ODS_SELECTED) ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
-}
-
-COLORREF ItemBackColor(UINT nState)
-{
-    if (nState & ODS_DISABLED)
-        return GetSysColor(COLOR_BTNFACE);
-    return GetSysColor((nState & ODS_SELECTED) ? COLOR_HIGHLIGHT : COLOR_WINDOW);
 }
 
 int ImageWidth(const CImageList* pImageList)
@@ -420,9 +405,9 @@ void CFontNameComboBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
     if (pDC == nullptr)
         return;
-    const UINT state = lpDrawItemStruct->itemState | (IsWindowEnabled() ? 0 : ODS_DISABLED);
+    const CComboItemColors colors = ComboItemColors(lpDrawItemStruct->itemState, IsWindowEnabled() != FALSE);
     CRect rc(lpDrawItemStruct->rcItem);
-    pDC->FillSolidRect(&rc, ItemBackColor(state));
+    pDC->FillSolidRect(&rc, colors.back);
     const Record* pRecord = GetRecord(static_cast<int>(lpDrawItemStruct->itemID));
     if (pRecord == nullptr)
         return;
@@ -448,7 +433,7 @@ void CFontNameComboBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         x += cxImage + kIconGap;
     }
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
-    const COLORREF oldColor = pDC->SetTextColor(ItemTextColor(state));
+    const COLORREF oldColor = pDC->SetTextColor(colors.text);
     CRect rcText(x, rc.top, rc.right, rc.bottom);
     pDC->DrawText(pRecord->strText, &rcText, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
     if ((GetStyle() & CBS_OWNERDRAWVARIABLE) && !pRecord->strSample.IsEmpty())
