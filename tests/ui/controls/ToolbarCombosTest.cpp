@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -268,6 +269,44 @@ TEST_F(ToolbarCombosTest, FaceBoxTellsTheParentOfTypedAndPickedFaces)
 
     TypeInto(face, QString(40, QLatin1Char('x')));
     EXPECT_EQ(WindowText(face).size(), 31u);
+}
+
+// A face picked with the mouse from the dropped list: the parent hears the
+// pick and the edit part shows the face.
+TEST_F(ToolbarCombosTest, FaceBoxPickedFromTheDroppedList)
+{
+    auto* pCombo = qobject_cast<QComboBox*>(face.GetWidget());
+    ASSERT_NE(pCombo, nullptr);
+    face.ShowDropDown(TRUE);
+    PumpPending();
+    ASSERT_TRUE(face.GetDroppedState());
+    QWidget* pViewport = pCombo->view()->viewport();
+    const QPoint at = pCombo->view()->visualRect(pCombo->model()->index(2, 0)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, pViewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(pViewport, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, pViewport->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(pViewport, &release);
+    PumpPending();
+    EXPECT_EQ(face.GetCurSel(), 2);
+    EXPECT_EQ(dlg.Count(IDC_FACE, CBN_SELENDOK), 1);
+    EXPECT_EQ(dlg.Count(IDC_FACE, CBN_SELCHANGE), 1);
+    ASSERT_NE(face.GetRecord(2), nullptr);
+    EXPECT_EQ(WindowText(face), face.GetRecord(2)->strText.GetString());
+}
+
+// Item data the box did not put there is never read as a face record.
+TEST_F(ToolbarCombosTest, FaceBoxIgnoresForeignItemData)
+{
+    int foreign = 0;
+    face.SetItemDataPtr(0, &foreign);
+    EXPECT_EQ(face.GetRecord(0), nullptr);
+    LOGFONT lf{};
+    EXPECT_FALSE(face.GetSelectedLogFont(0, &lf));
+    const QImage image = DrawComboItem(face, 0, 200, 20);
+    EXPECT_EQ(InkRightOf(image, 0), 0);
+    ASSERT_NE(face.GetRecord(1), nullptr);
 }
 
 TEST_F(ToolbarCombosTest, FaceItemsShowTheirKindIcon)
