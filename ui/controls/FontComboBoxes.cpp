@@ -347,7 +347,6 @@ int CFontNameComboBox::SelectFaceName(const LOGFONT& lf)
         SetCurSel(-1);
         return -1;
     }
-    FillIfEmpty();
     int found = FindStringExact(-1, face);
     if (found < 0)
         found = FindStringExact(-1, WithCharSet(face, lf.lfCharSet));
