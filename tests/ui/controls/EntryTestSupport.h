@@ -11,6 +11,8 @@
 #include "tests/support/DialogItems.h"
 #include "tests/support/QtApp.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -98,4 +100,20 @@ inline QImage DrawComboItem(CComboBox& combo, int nItem, int cx, int cy, UINT nS
         dc.SelectObject(pFontOld);
     dc.SelectObject(pOld);
     return bitmap.ToImage();
+}
+
+// The combo box's list dropped, as it shows on the screen (a null image when
+// it did not open); the list is closed again.
+inline QImage GrabDroppedList(CComboBox& combo)
+{
+    auto* pCombo = qobject_cast<QComboBox*>(combo.GetWidget());
+    if (pCombo == nullptr)
+        return {};
+    combo.ShowDropDown(TRUE);
+    PumpPending();
+    QImage image;
+    if (QWidget* pView = pCombo->view(); pView != nullptr && pView->window()->isVisible())
+        image = pView->window()->grab().toImage();
+    combo.ShowDropDown(FALSE);
+    return image;
 }

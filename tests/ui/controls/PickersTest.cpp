@@ -456,15 +456,8 @@ TEST_F(PickersTest, Screenshot)
     PumpPending();
     const QImage rest = dlg.GetWidget()->grab().toImage();
 
-    auto* pColors = qobject_cast<QComboBox*>(colors.GetWidget());
-    ASSERT_NE(pColors, nullptr);
     // The dropped list first: it closes when another window opens.
-    colors.ShowDropDown(TRUE);
-    PumpPending();
-    QImage dropped;
-    if (QWidget* pView = pColors->view(); pView != nullptr && pView->window()->isVisible())
-        dropped = pView->window()->grab().toImage();
-    colors.ShowDropDown(FALSE);
+    const QImage dropped = GrabDroppedList(colors);
     date.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     picker.m_nUp = BST_CHECKED;
     picker.m_nRight = BST_INDETERMINATE;

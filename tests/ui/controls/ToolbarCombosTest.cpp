@@ -576,8 +576,10 @@ TEST_F(ToolbarCombosTest, PatternSwatchIsAFramedSample)
 
 // ---- Screenshot ---------------------------------------------------------
 
-// The three boxes with a face, a size and a fit zoom chosen, and the face
-// list dropped with its icons. Written for a person to look at.
+// The three boxes with a face, a size and a fit zoom chosen, the face list
+// dropped with its icons, and below them the fill, line and pattern buttons
+// of the shape bar four times enlarged: red fill, no line colour, pattern 5.
+// Written for a person to look at.
 TEST_F(ToolbarCombosTest, Screenshot)
 {
     CBitmap strip;
@@ -596,29 +598,39 @@ TEST_F(ToolbarCombosTest, Screenshot)
     PumpPending();
     const QImage rest = dlg.GetWidget()->grab().toImage();
 
-    auto* pFace = qobject_cast<QComboBox*>(face.GetWidget());
-    ASSERT_NE(pFace, nullptr);
-    face.ShowDropDown(TRUE);
-    PumpPending();
-    QImage faces;
-    if (QWidget* pView = pFace->view(); pView != nullptr && pView->window()->isVisible())
-        faces = pView->window()->grab().toImage();
-    face.ShowDropDown(FALSE);
-    auto* pZoom = qobject_cast<QComboBox*>(zoom.GetWidget());
-    zoom.ShowDropDown(TRUE);
-    PumpPending();
-    QImage zooms;
-    if (QWidget* pView = pZoom->view(); pView != nullptr && pView->window()->isVisible())
-        zooms = pView->window()->grab().toImage();
-    zoom.ShowDropDown(FALSE);
+    const QImage faces = GrabDroppedList(face);
+    const QImage zooms = GrabDroppedList(zoom);
+
+    CBitmap shapeStrip;
+    ASSERT_TRUE(shapeStrip.Attach(ProgramResources().LoadBitmap(MAKEINTRESOURCE(532))));
+    const QImage shapes = shapeStrip.ToImage();
+    CSwatchBar bar;
+    ASSERT_TRUE(bar.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 10, 10), &dlg, 900));
+    // Fill, line and pattern are the 6th to 8th images of the shape bar.
+    const UINT swatched[] = {33055, 33295, 33056};
+    for (int i = 0; i < 3; ++i)
+        bar.images[swatched[i]] = shapes.copy((5 + i) * 16, 0, 16, 15);
+    SetToolbarButtonColor(&bar, 33055, RGB(255, 0, 0));
+    SetToolbarButtonColor(&bar, 33295, kNoSwatchColor);
+    SetToolbarButtonPattern(&bar, 33056, 5);
+    QImage buttons(3 * 16 * 4 + 2 * 8, 15 * 4, QImage::Format_RGB32);
+    buttons.fill(Qt::white);
+    {
+        QPainter p(&buttons);
+        for (int i = 0; i < 3; ++i)
+            p.drawImage(i * (16 * 4 + 8), 0, bar.images[swatched[i]].scaled(16 * 4, 15 * 4));
+    }
+    bar.DestroyWindow();
 
     const int gap = 12;
     QImage shot(rest.width() + gap + std::max(faces.width(), zooms.width()),
                 std::max(rest.height(), faces.height() + gap + zooms.height()), QImage::Format_RGB32);
+    ASSERT_GT(rest.height(), gap + buttons.height());
     shot.fill(Qt::white);
     {
         QPainter p(&shot);
         p.drawImage(0, 0, rest);
+        p.drawImage(gap, rest.height() - buttons.height() - gap, buttons);
         p.drawImage(rest.width() + gap, 0, faces);
         p.drawImage(rest.width() + gap, faces.height() + gap, zooms);
     }
