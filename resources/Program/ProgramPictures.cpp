@@ -2,6 +2,7 @@
 
 #include "framework/gdi/GdiObject.h"
 #include "resources/Program/DrawingToolTable.h"
+#include "resources/Program/ToolBarImages.h"
 #include "resources/Tamble/Tamble.h"
 #include "resources/Tamble/TambleCursorLook.h"
 #include "resources/Tamble/TamblePictures.h"
@@ -662,6 +663,7 @@ void AddProgramPictures(CResourceModule& module)
     AddCursors(module);
     AddIcons(module);
     AddBitmaps(module);
+    AddToolBarBitmaps(module);
 }
 
 std::vector<QImage> CreateToolImageList()

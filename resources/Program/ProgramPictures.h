@@ -1,9 +1,9 @@
 // The program's own pictures: the cursors of the diagram view, the outline
 // view, the toolbar customisation and the dialogs; the icons of documents;
-// the bitmaps of image lists, pattern brushes, command images and the
-// splash window. All are drawn by code in Tamble's colours. The same numbers
-// name other pictures in Tamble, so callers load these through the program's
-// module.
+// the bitmaps of image lists, pattern brushes, command images, the splash
+// window and the default toolbars' button strips (ToolBarImages.h). All are
+// drawn by code in Tamble's colours. The same numbers name other pictures in
+// Tamble, so callers load these through the program's module.
 #pragma once
 
 #include "resources/ResourceModule.h"

@@ -2,7 +2,6 @@
 
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/DcSelection.h"
-#include "framework/gdi/SysColor.h"
 #include "framework/win/PaintDc.h"
 #include "model/render/LinePainters.h"
 #include "ui/controls/ComboItemData.h"
@@ -101,17 +100,7 @@ void CArrowComboBase::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         return;
     }
     const UINT state = lpDrawItemStruct->itemState;
-    COLORREF back = GetSysColor(COLOR_WINDOW), fore = GetSysColor(COLOR_WINDOWTEXT);
-    if ((state & (ODS_DISABLED | ODS_GRAYED)) || !IsWindowEnabled())
-    {
-        back = GetSysColor(COLOR_BTNFACE);
-        fore = GetSysColor(COLOR_GRAYTEXT);
-    }
-    else if (state & ODS_SELECTED)
-    {
-        back = GetSysColor(COLOR_HIGHLIGHT);
-        fore = GetSysColor(COLOR_HIGHLIGHTTEXT);
-    }
+    const auto [back, fore] = ComboItemColors(state, IsWindowEnabled() != FALSE);
     pDC->FillSolidRect(&rcItem, back);
     const int nItem = static_cast<int>(lpDrawItemStruct->itemID);
     if (nItem >= 0)

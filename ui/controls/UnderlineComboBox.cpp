@@ -3,7 +3,7 @@
 #include "foundation/textlayout/TextDraw.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/GdiObject.h"
-#include "framework/gdi/SysColor.h"
+#include "ui/controls/ComboItemData.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -90,23 +90,7 @@ void CUnderlineComboBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
         pDC->DrawFocusRect(&rc);
         return;
     }
-    COLORREF crBack;
-    COLORREF crText;
-    if ((lpDIS->itemState & ODS_DISABLED) != 0)
-    {
-        crBack = GetSysColor(COLOR_BTNFACE);
-        crText = GetSysColor(COLOR_GRAYTEXT);
-    }
-    else if ((lpDIS->itemState & ODS_SELECTED) != 0)
-    {
-        crBack = GetSysColor(COLOR_HIGHLIGHT);
-        crText = GetSysColor(COLOR_HIGHLIGHTTEXT);
-    }
-    else
-    {
-        crBack = GetSysColor(COLOR_WINDOW);
-        crText = GetSysColor(COLOR_WINDOWTEXT);
-    }
+    const auto [crBack, crText] = ComboItemColors(lpDIS->itemState, true);
     pDC->FillSolidRect(&rc, crBack);
     const int nItem = static_cast<int>(lpDIS->itemID);
     if (nItem >= 0 && nItem < GetCount())

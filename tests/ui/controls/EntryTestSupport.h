@@ -2,11 +2,17 @@
 // notifications its controls send it, in order.
 #pragma once
 
+#include "framework/gdi/Dc.h"
+#include "framework/gdi/GdiObject.h"
+#include "framework/win/ComboBox.h"
 #include "framework/win/Dialog.h"
 #include "framework/win/DialogTemplate.h"
+#include "framework/win/PaintDc.h"
 #include "tests/support/DialogItems.h"
 #include "tests/support/QtApp.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -67,4 +73,47 @@ inline void TypeBytes(CWnd& wnd, const CString& bytes)
 {
     for (int i = 0; i < bytes.GetLength(); ++i)
         wnd.SendMessage(WM_CHAR, static_cast<BYTE>(bytes[i]), 1);
+}
+
+// One item of an owner-drawn combo box drawn into an image of its own.
+inline QImage DrawComboItem(CComboBox& combo, int nItem, int cx, int cy, UINT nState = 0)
+{
+    CClientDC screen(&combo);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, cx, cy);
+    CBitmap* pOld = dc.SelectObject(&bitmap);
+    CFont* pFontOld = combo.GetFont() != nullptr ? dc.SelectObject(combo.GetFont()) : nullptr;
+    DRAWITEMSTRUCT di{};
+    di.CtlType = ODT_COMBOBOX;
+    di.CtlID = static_cast<UINT>(combo.GetDlgCtrlID());
+    di.itemID = static_cast<UINT>(nItem);
+    di.itemAction = ODA_DRAWENTIRE;
+    di.itemState = nState;
+    di.hwndItem = combo.GetSafeHwnd();
+    di.hDC = &dc;
+    di.rcItem = CRect(0, 0, cx, cy);
+    di.itemData = combo.GetItemData(nItem);
+    combo.DrawItem(&di);
+    if (pFontOld != nullptr)
+        dc.SelectObject(pFontOld);
+    dc.SelectObject(pOld);
+    return bitmap.ToImage();
+}
+
+// The combo box's list dropped, as it shows on the screen (a null image when
+// it did not open); the list is closed again.
+inline QImage GrabDroppedList(CComboBox& combo)
+{
+    auto* pCombo = qobject_cast<QComboBox*>(combo.GetWidget());
+    if (pCombo == nullptr)
+        return {};
+    combo.ShowDropDown(TRUE);
+    PumpPending();
+    QImage image;
+    if (QWidget* pView = pCombo->view(); pView != nullptr && pView->window()->isVisible())
+        image = pView->window()->grab().toImage();
+    combo.ShowDropDown(FALSE);
+    return image;
 }

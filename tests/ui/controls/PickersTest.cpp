@@ -75,33 +75,6 @@ void OnColorDialog(const std::function<void(QColorDialog*)>& action)
     });
 }
 
-// One item of an owner-drawn combo box drawn into an image of its own.
-QImage DrawComboItem(CComboBox& combo, int nItem, int cx, int cy, UINT nState = 0)
-{
-    CClientDC screen(&combo);
-    CDC dc;
-    dc.CreateCompatibleDC(&screen);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&screen, cx, cy);
-    CBitmap* pOld = dc.SelectObject(&bitmap);
-    CFont* pFontOld = combo.GetFont() != nullptr ? dc.SelectObject(combo.GetFont()) : nullptr;
-    DRAWITEMSTRUCT di{};
-    di.CtlType = ODT_COMBOBOX;
-    di.CtlID = static_cast<UINT>(combo.GetDlgCtrlID());
-    di.itemID = static_cast<UINT>(nItem);
-    di.itemAction = ODA_DRAWENTIRE;
-    di.itemState = nState;
-    di.hwndItem = combo.GetSafeHwnd();
-    di.hDC = &dc;
-    di.rcItem = CRect(0, 0, cx, cy);
-    di.itemData = combo.GetItemData(nItem);
-    combo.DrawItem(&di);
-    if (pFontOld != nullptr)
-        dc.SelectObject(pFontOld);
-    dc.SelectObject(pOld);
-    return bitmap.ToImage();
-}
-
 // Pixels of the colour in the columns [x0, x1) outside the middle row.
 int OffLinePixels(const QImage& image, int x0, int x1, QRgb rgb)
 {
@@ -483,15 +456,8 @@ TEST_F(PickersTest, Screenshot)
     PumpPending();
     const QImage rest = dlg.GetWidget()->grab().toImage();
 
-    auto* pColors = qobject_cast<QComboBox*>(colors.GetWidget());
-    ASSERT_NE(pColors, nullptr);
     // The dropped list first: it closes when another window opens.
-    colors.ShowDropDown(TRUE);
-    PumpPending();
-    QImage dropped;
-    if (QWidget* pView = pColors->view(); pView != nullptr && pView->window()->isVisible())
-        dropped = pView->window()->grab().toImage();
-    colors.ShowDropDown(FALSE);
+    const QImage dropped = GrabDroppedList(colors);
     date.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     picker.m_nUp = BST_CHECKED;
     picker.m_nRight = BST_INDETERMINATE;
