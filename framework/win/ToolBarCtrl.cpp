@@ -214,9 +214,11 @@ void CToolBarControlState::DrawImage(CDC* pDC, const TBBUTTON& button, int x, in
     const int cx = m_sizeImage.cx, cy = m_sizeImage.cy;
     CDC mem;
     mem.CreateCompatibleDC(pDC);
+    QImage white(cx, cy, QImage::Format_RGB32);
+    white.fill(Qt::white);
     CBitmap bmImage, bmMask;
-    bmImage.CreateCompatibleBitmap(&mem, cx, cy, RGB(255, 255, 255));
-    bmMask.CreateCompatibleBitmap(&mem, cx, cy, RGB(255, 255, 255));
+    bmImage.CreateFromImage(white);
+    bmMask.CreateFromImage(white);
     CBitmap* pOld = mem.SelectObject(&bmImage);
     m_pImages->Draw(&mem, button.iBitmap, CPoint(0, 0), ILD_TRANSPARENT);
     const QImage image = mem.GetPixels()->copy();
@@ -325,7 +327,7 @@ void CToolBarControlState::PaintButton(CDC* pDC, int nIndex)
     }
     if (bSplit)
     {
-        const int nArrowShift = bArrowDown ? 1 : 0;
+        const int nArrowShift = (bArrowDown || bChecked) ? 1 : 0;
         DrawArrowGlyph(pDC, arrow.left + arrow.Width() / 2 + nArrowShift,
                        arrow.top + arrow.Height() / 2 - 1 + nArrowShift, bEnabled ? crText : crShadow);
     }
