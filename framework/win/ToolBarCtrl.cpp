@@ -119,7 +119,8 @@ void CToolBarControlState::Layout()
         right = rc.Width();
     }
     const int h = m_sizeButton.cy;
-    int x = m_nIndent, y = 0;
+    const int x0 = m_ptOrigin.x + m_nIndent;
+    int x = x0, y = m_ptOrigin.y;
     for (int i = 0; i < n; ++i)
     {
         const TBBUTTON& b = m_buttons[static_cast<size_t>(i)];
@@ -129,16 +130,16 @@ void CToolBarControlState::Layout()
             continue;
         }
         const int w = ItemWidth(i);
-        if (x + w > right && x > m_nIndent && !IsSeparator(b))
+        if (x + w > right && x > x0 && !IsSeparator(b))
         {
-            x = m_nIndent;
+            x = x0;
             y += h;
         }
         if ((b.fsState & TBSTATE_WRAP) && IsSeparator(b) && b.idCommand == 0)
         {
             // A wrapped separator is the space between its row and the next.
-            m_rects[static_cast<size_t>(i)] = CRect(m_nIndent, y + h, std::max(x, m_nIndent + w), y + h + w);
-            x = m_nIndent;
+            m_rects[static_cast<size_t>(i)] = CRect(x0, y + h, std::max(x, x0 + w), y + h + w);
+            x = x0;
             y += h + w;
             continue;
         }
@@ -146,7 +147,7 @@ void CToolBarControlState::Layout()
         x += w;
         if (b.fsState & TBSTATE_WRAP)
         {
-            x = m_nIndent;
+            x = x0;
             y += h;
         }
     }

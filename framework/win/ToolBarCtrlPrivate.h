@@ -35,6 +35,9 @@ struct CToolBarControlState
     CImageList* m_pImages = nullptr;
     DWORD m_dwExStyle = 0;
     int m_nIndent = 0;
+    // Where the first row starts: a bar keeps its borders and gripper
+    // round the buttons.
+    CPoint m_ptOrigin{0, 0};
     int m_nHot = -1;
     int m_nPressed = -1;          // the button held down with the mouse
     bool m_bArrowPressed = false; // ... on its drop-down arrow
