@@ -506,14 +506,15 @@ void CToolCmdUI::Enable(BOOL bOn)
     m_pBar->SetButtonStyle(static_cast<int>(m_nIndex), nStyle);
 }
 
+UINT CToolCmdUI::CheckBits(int nCheck) const
+{
+    return nCheck == 1 ? TBBS_CHECKED : nCheck == 2 ? TBBS_INDETERMINATE : 0;
+}
+
 void CToolCmdUI::SetCheck(int nCheck)
 {
     m_nCheck = nCheck;
-    UINT nStyle = m_pBar->GetButtonStyle(static_cast<int>(m_nIndex)) & ~(TBBS_CHECKED | TBBS_INDETERMINATE);
-    if (nCheck == 1)
-        nStyle |= TBBS_CHECKED;
-    else if (nCheck == 2)
-        nStyle |= TBBS_INDETERMINATE;
+    const UINT nStyle = (m_pBar->GetButtonStyle(static_cast<int>(m_nIndex)) & ~AllCheckBits()) | CheckBits(nCheck);
     m_pBar->SetButtonStyle(static_cast<int>(m_nIndex), nStyle | TBBS_CHECKBOX);
 }
 

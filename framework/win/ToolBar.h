@@ -151,5 +151,9 @@ public:
     void SetText(LPCSTR lpszText) override;
 
 protected:
+    // The state bits a check value sets, and all the bits it may have set.
+    virtual UINT CheckBits(int nCheck) const;
+    virtual UINT AllCheckBits() const { return TBBS_CHECKED | TBBS_INDETERMINATE; }
+
     CToolBar* m_pBar;
 };

@@ -900,13 +900,7 @@ LRESULT COlvoToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 // ---------------------------------------------------------------- COlvoToolCmdUI
 
-void COlvoToolCmdUI::SetCheck(int nCheck)
+UINT COlvoToolCmdUI::CheckBits(int nCheck) const
 {
-    m_nCheck = nCheck;
-    UINT nStyle = m_pBar->GetButtonStyle(static_cast<int>(m_nIndex)) & ~(TBBS_CHECKED | kIndeterminateMark);
-    if (nCheck == 1)
-        nStyle |= TBBS_CHECKED;
-    else if (nCheck == 2)
-        nStyle |= TBBS_CHECKED | kIndeterminateMark;
-    m_pBar->SetButtonStyle(static_cast<int>(m_nIndex), nStyle | TBBS_CHECKBOX);
+    return nCheck == 1 ? TBBS_CHECKED : nCheck == 2 ? TBBS_CHECKED | kIndeterminateMark : 0;
 }

@@ -137,5 +137,8 @@ class COlvoToolCmdUI : public CToolCmdUI
 {
 public:
     explicit COlvoToolCmdUI(COlvoToolBar* pBar) : CToolCmdUI(pBar) {}
-    void SetCheck(int nCheck = 1) override;
+
+protected:
+    UINT CheckBits(int nCheck) const override;
+    UINT AllCheckBits() const override { return TBBS_CHECKED | kIndeterminateMark; }
 };

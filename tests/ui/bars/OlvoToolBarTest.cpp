@@ -405,6 +405,7 @@ TEST_F(OlvoToolBarTest, LoadsAToolBarResourceThroughTheLoader)
         return true;
     });
     COlvoToolBar bar;
+    EXPECT_EQ(bar.GetImageStrip(), nullptr);
     ASSERT_TRUE(bar.CreateEx(frame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, TBSTYLE_FLAT));
     EXPECT_FALSE(bar.LoadToolBar(999));
     ASSERT_TRUE(bar.LoadToolBar(531));
@@ -421,6 +422,12 @@ TEST_F(OlvoToolBarTest, LoadsAToolBarResourceThroughTheLoader)
     std::unique_ptr<CBitmap> pItalic(bar.GetButtonBitmap(ID_ITALIC));
     ASSERT_NE(pItalic, nullptr);
     EXPECT_EQ(QColor(pItalic->ToImage().pixel(8, 7)), QColor(Qt::blue));
+    std::unique_ptr<CBitmap> pStrip(bar.GetImageStrip());
+    ASSERT_NE(pStrip, nullptr);
+    const QImage strip = pStrip->ToImage();
+    EXPECT_EQ(strip.size(), QSize(32, 15));
+    EXPECT_EQ(QColor(strip.pixel(0, 0)), QColor(Rgb(GetSysColor(COLOR_BTNFACE)))); // the mask shows the face
+    EXPECT_EQ(QColor(strip.pixel(20, 7)), QColor(Qt::blue));
     AfxSetToolBarResourceLoader(previous);
 }
 
