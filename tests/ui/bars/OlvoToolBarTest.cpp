@@ -5,6 +5,7 @@
 #include "ui/bars/OlvoToolBar.h"
 #include "framework/gdi/GdiObject.h"
 #include "framework/gdi/SysColor.h"
+#include "framework/win/DockContext.h"
 #include "framework/win/FrameWnd.h"
 #include "framework/win/ToolTipCtrl.h"
 #include "tests/support/MouseInput.h"
@@ -210,6 +211,43 @@ TEST_F(OlvoToolBarTest, DockedWithAGripperCommandsStillReachTheFrame)
     EXPECT_EQ(frame->log, (std::vector<std::string>{"C32987", "D32990"}));
 }
 
+// Records where drags would start.
+class CRecordingDockContext : public CDockContext
+{
+public:
+    using CDockContext::CDockContext;
+    std::vector<CPoint> starts;
+    void StartDrag(CPoint pt) override { starts.push_back(pt); }
+};
+
+TEST_F(OlvoToolBarTest, OnlyABarWithAGripperIsDraggedByItsEmptySpace)
+{
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    for (const bool bGripper : {false, true})
+    {
+        SCOPED_TRACE(bGripper);
+        auto bar = MakeBar(bGripper ? 0x5040283C : 0x5000283C);
+        bar->InsertSeparator(2);
+        bar->EnableDocking(CBRS_ALIGN_ANY);
+        frame->DockControlBar(bar.get());
+        frame->RecalcLayout();
+        PumpPending();
+        CDockContext* pOwn = bar->m_pDockContext;
+        CRecordingDockContext recorder(bar.get());
+        bar->m_pDockContext = &recorder;
+        frame->log.clear();
+        // Between the buttons: the separator.
+        const CRect rcGap = Item(*bar, 2);
+        MouseClick(bar->GetWidget(), QPoint(rcGap.CenterPoint().x, rcGap.top + 5));
+        EXPECT_EQ(recorder.starts.size(), bGripper ? 1u : 0u);
+        // A press on a button is the button's either way.
+        MouseClick(bar->GetWidget(), QPoint(Item(*bar, 0).left + 5, rcGap.top + 5));
+        EXPECT_EQ(recorder.starts.size(), bGripper ? 1u : 0u);
+        EXPECT_EQ(frame->log, std::vector<std::string>{"C32987"});
+        bar->m_pDockContext = pOwn;
+    }
+}
+
 TEST_F(OlvoToolBarTest, FloatingFrameGetsTheFloatHookAndLosesItWhenDockedAgain)
 {
     frame->EnableDocking(CBRS_ALIGN_ANY);
@@ -249,16 +287,33 @@ TEST_F(OlvoToolBarTest, HoverOverACheckedDropDownRepaintsOncePerPart)
     } count;
     count.pCount = &paints;
     count.HookWindow(bar.get());
-    MouseMove(w, QPoint(rc.left + 3, 5));
+    const QRgb face = Rgb(GetSysColor(COLOR_BTNFACE)), shadow = Rgb(GetSysColor(COLOR_BTNSHADOW)),
+               hilite = Rgb(GetSysColor(COLOR_BTNHIGHLIGHT));
+    // At rest: the body sunken, the arrow part flat.
+    const QImage rest = Shot(*bar);
+    EXPECT_EQ(rest.pixel(rc.left, rc.top) & 0xFFFFFF, shadow);
+    EXPECT_EQ(rest.pixel(rc.left + 22, rc.bottom - 1) & 0xFFFFFF, hilite);
+    EXPECT_EQ(rest.pixel(rc.right - 1, rc.top) & 0xFFFFFF, face);
+    EXPECT_EQ(rest.pixel(rc.right - 1, rc.bottom - 1) & 0xFFFFFF, face);
+    auto moveTo = [w](QPoint at) {
+        QCursor::setPos(w->mapToGlobal(at));
+        MouseMove(w, at);
+    };
+    moveTo(QPoint(rc.left + 3, 5));
     EXPECT_EQ(g_nDropArrowState, 0);
     const int afterBody = paints;
-    MouseMove(w, QPoint(rc.left + 6, 6));
+    moveTo(QPoint(rc.left + 6, 6));
     EXPECT_EQ(paints, afterBody);
-    MouseMove(w, QPoint(rc.right - 3, 5));
+    moveTo(QPoint(rc.right - 3, 5));
     EXPECT_EQ(g_nDropArrowState, 1);
     EXPECT_GT(paints, afterBody);
-    MouseMove(w, QPoint(Item(*bar, 2).left + 5, 5));
+    // Over the arrow part: a raised frame round it, one pixel wider at the left.
+    const QImage over = Shot(*bar);
+    EXPECT_EQ(over.pixel(rc.left + 23 - 1, rc.top) & 0xFFFFFF, hilite);
+    EXPECT_EQ(over.pixel(rc.right - 1, rc.bottom - 1) & 0xFFFFFF, shadow);
+    moveTo(QPoint(Item(*bar, 2).left + 5, 5));
     EXPECT_EQ(g_nDropArrowState, -1);
+    QCursor::setPos(3000, 3000);
     count.HookWindow(static_cast<HWND>(nullptr));
 }
 
