@@ -211,6 +211,30 @@ TEST_F(OlvoToolBarTest, DockedWithAGripperCommandsStillReachTheFrame)
     EXPECT_EQ(frame->log, (std::vector<std::string>{"C32987", "D32990"}));
 }
 
+TEST_F(OlvoToolBarTest, ShowBarKeepsTheAskedVisibilityDockedAndFloating)
+{
+    COlvoToolBar unmade;
+    EXPECT_FALSE(unmade.IsVisible());
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    auto bar = MakeBar(0x5040283C);
+    bar->EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(bar.get());
+    EXPECT_TRUE(bar->IsVisible());
+    bar->ShowBar(FALSE);
+    EXPECT_FALSE(bar->IsVisible());
+    bar->ShowBar(TRUE);
+    EXPECT_TRUE(bar->IsVisible());
+    frame->FloatControlBar(bar.get(), CPoint(300, 300));
+    CFrameWnd* pFloat = bar->GetDockingFrame();
+    ASSERT_NE(pFloat, frame);
+    bar->ShowBar(FALSE);
+    EXPECT_FALSE(pFloat->IsWindowVisible());
+    EXPECT_FALSE(bar->IsVisible());
+    bar->ShowBar(TRUE);
+    EXPECT_TRUE(pFloat->IsWindowVisible());
+    EXPECT_TRUE(bar->IsVisible());
+}
+
 // Records where drags would start.
 class CRecordingDockContext : public CDockContext
 {
