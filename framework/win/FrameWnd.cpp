@@ -63,11 +63,21 @@ QMainWindow* CFrameWnd::GetMainWindow() const
 
 QWidget* CFrameWnd::GetClientWidget() const
 {
+    if (m_pBarHost != nullptr)
+        return m_pBarHost;
     return GetWidget();
 }
 
 void CFrameWnd::PlaceClientView(QWidget* pView)
 {
+    // With bars the view shares the client area with them.
+    if (m_pBarHost != nullptr && pView != nullptr)
+    {
+        pView->setParent(m_pBarHost);
+        pView->show();
+        RecalcLayout();
+        return;
+    }
     if (QMainWindow* pWindow = GetMainWindow())
         pWindow->setCentralWidget(pView);
 }
@@ -275,8 +285,6 @@ void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const
     }
 }
 
-void CFrameWnd::RecalcLayout(BOOL) {}
-
 QToolBar* CFrameWnd::AddCommandToolBar(const UINT* pIDs, int nCount, LPCSTR lpszTitle)
 {
     QMainWindow* pWindow = GetMainWindow();
@@ -305,6 +313,7 @@ void CFrameWnd::UpdateCommandBars(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
 
 void CFrameWnd::OnIdleUpdateCmdUI()
 {
+    RunDelayedLayout();
     UpdateCommandBars(this, TRUE);
     OnUpdateFrameTitle(TRUE);
 }

@@ -8,13 +8,17 @@
 // "title - document" (or "document - title" with FWS_PREFIXTITLE).
 #pragma once
 
+#include "framework/core/List.h"
 #include "framework/win/CommandIds.h"
+#include "framework/win/ControlBar.h"
 #include "framework/win/Wnd.h"
 
 #include <vector>
 
+class CDockBar;
 class CDocTemplate;
 class CDocument;
+class CMiniDockFrameWnd;
 class CStatusBar;
 class CView;
 class QMainWindow;
@@ -78,6 +82,45 @@ public:
     QToolBar* AddCommandToolBar(const UINT* pIDs, int nCount, LPCSTR lpszTitle = nullptr);
     QMainWindow* GetMainWindow() const;
 
+    // ---- control bars and docking (FrameDocking.cpp)
+    // Dock bars on the edges named (CBRS_ALIGN_xxx): top, bottom, left,
+    // right, in that order.
+    void EnableDocking(DWORD dwDockStyle);
+    // Docks at the dock bar of the id (0: one of the bar's edges), at a
+    // screen rectangle or on a new row.
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+    void DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = nullptr);
+    // Floats a bar in a floating frame of its own at a screen point.
+    void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);
+    void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    CControlBar* GetControlBar(UINT nID);
+    void AddControlBar(CControlBar* pBar);
+    void RemoveControlBar(CControlBar* pBar);
+    // The edge (CBRS_ALIGN_xxx) whose dock bar a screen rectangle touches,
+    // among those allowed; 0 for none.
+    DWORD CanDock(CRect rect, DWORD dwDockStyle, CDockBar** ppDockBar = nullptr);
+    // Lays the bars out at the next idle time.
+    void DelayRecalcLayout(BOOL bNotify = TRUE);
+    // The layout DelayRecalcLayout asked for, now.
+    void RunDelayedLayout();
+    virtual CMiniDockFrameWnd* CreateFloatingFrame(DWORD dwStyle);
+    // The widget the bars and the view share, made when the first bar is.
+    QWidget* EnsureBarHost();
+
+    CPtrList m_listControlBars;
+    const CRuntimeClass* m_pFloatingFrameClass = nullptr;
+    // Room kept free round the bars (reposExtra).
+    CRect m_rectBorder;
+    enum IdleFlags
+    {
+        idleMenu = 1,
+        idleTitle = 2,
+        idleNotify = 4,
+        idleLayout = 8
+    };
+    UINT m_nIdleFlags = 0;
+    BOOL m_bInRecalcLayout = FALSE;
+
     // ---- the framework's idle and command work
     virtual void OnIdleUpdateCmdUI();
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
@@ -117,6 +160,7 @@ protected:
     CView* m_pViewActive = nullptr;
     CStatusBar* m_pStatusBar = nullptr;
     std::vector<QToolBar*> m_commandBars;
+    QWidget* m_pBarHost = nullptr;
 
     DECLARE_COMMAND_MAP()
 };

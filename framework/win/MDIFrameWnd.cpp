@@ -225,6 +225,7 @@ void CMDIFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt)
 
 void CMDIFrameWnd::OnIdleUpdateCmdUI()
 {
+    RunDelayedLayout();
     UpdateCommandBars(this, TRUE);
     OnUpdateFrameTitle(TRUE);
     if (CMDIChildWnd* pChild = MDIGetActive())

@@ -2348,3 +2348,49 @@ void MessageBeep(UINT)
 {
     QApplication::beep();
 }
+
+// ---------------------------------------------------------------------------
+// bars round the client area
+
+void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag, LPRECT lpRectParam,
+                          LPCRECT lpRectClient, BOOL bStretch)
+{
+    AFX_SIZEPARENTPARAMS layout;
+    layout.bStretch = bStretch;
+    layout.hDWP = (nFlag & reposQuery) ? nullptr : this;
+    if (lpRectClient != nullptr)
+        layout.rect = *lpRectClient;
+    else
+        GetClientRect(&layout.rect);
+    CWnd* pLeftOver = nullptr;
+    for (CWnd* pChild : AfxChildWindows(GetClientWidget()))
+    {
+        if (!AfxIsLiveWindow(pChild))
+            continue;
+        const UINT nID = static_cast<UINT>(pChild->GetDlgCtrlID());
+        if (nID == nIDLeftOver)
+            pLeftOver = pChild;
+        else if (nID >= nIDFirst && nID <= nIDLast)
+            ::SendMessage(pChild, WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
+    }
+    if (nFlag & reposQuery)
+    {
+        if (lpRectParam != nullptr)
+        {
+            if (bStretch)
+                *lpRectParam = layout.rect;
+            else
+                *lpRectParam = RECT{0, 0, layout.sizeTotal.cx, layout.sizeTotal.cy};
+        }
+        return;
+    }
+    if ((nFlag & reposExtra) && lpRectParam != nullptr)
+    {
+        layout.rect.left += lpRectParam->left;
+        layout.rect.top += lpRectParam->top;
+        layout.rect.right -= lpRectParam->right;
+        layout.rect.bottom -= lpRectParam->bottom;
+    }
+    if (pLeftOver != nullptr && AfxIsLiveWindow(pLeftOver))
+        AfxRepositionWindow(&layout, pLeftOver, &layout.rect);
+}

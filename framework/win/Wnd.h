@@ -206,6 +206,14 @@ public:
 
     int MessageBox(LPCSTR lpszText, LPCSTR lpszCaption = nullptr, UINT nType = 0);
 
+    // Lays out the child bars with ids in [nIDFirst, nIDLast] (WM_SIZEPARENT,
+    // in creation order) and gives child nIDLeftOver what remains. nFlag:
+    // 0, reposQuery (1: the rectangle left, or the bars' total size without
+    // bStretch, into lpRectParam, nothing moves) or reposExtra (2: keep
+    // lpRectParam's edges free as well). lpRectClient: instead of the client.
+    void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = 0, LPRECT lpRectParam = nullptr,
+                        LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
+
     // The widget's window procedure slot (GWLP_WNDPROC) and other words.
     LONG_PTR GetWindowLongPtr(int nIndex) const;
     LONG_PTR SetWindowLongPtr(int nIndex, LONG_PTR dwNewLong);

@@ -2,6 +2,7 @@
 
 #include "resources/Program/ProgramMenus.h"
 #include "resources/Program/ProgramPictures.h"
+#include "resources/Program/ProgramToolBars.h"
 
 namespace
 {
@@ -23,4 +24,5 @@ void RegisterProgramResources()
 {
     RegisterProgramStringTables();
     RegisterProgramMenus();
+    RegisterProgramToolBars();
 }

@@ -10,5 +10,5 @@
 const CResourceModule& ProgramResources();
 
 // What start-up registers: the string tables (RegisterProgramStringTables),
-// then the program's menus and key tables.
+// then the program's menus, key tables and toolbars.
 void RegisterProgramResources();

@@ -1,0 +1,37 @@
+// Mouse input for widget tests: Qt events sent straight to a widget, as a
+// window of the window layer receives them from the toolkit.
+#pragma once
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPoint>
+#include <QWidget>
+
+inline void SendMouse(QWidget* pWidget, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+                      Qt::MouseButtons buttons = Qt::NoButton)
+{
+    QMouseEvent event(type, at, pWidget->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(pWidget, &event);
+}
+
+inline void MousePress(QWidget* pWidget, QPoint at)
+{
+    SendMouse(pWidget, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+}
+
+inline void MouseRelease(QWidget* pWidget, QPoint at)
+{
+    SendMouse(pWidget, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+
+inline void MouseMove(QWidget* pWidget, QPoint at, Qt::MouseButtons buttons = Qt::NoButton)
+{
+    SendMouse(pWidget, QEvent::MouseMove, at, Qt::NoButton, buttons);
+}
+
+inline void MouseClick(QWidget* pWidget, QPoint at)
+{
+    MousePress(pWidget, at);
+    MouseRelease(pWidget, at);
+}
