@@ -209,24 +209,28 @@ int COlvoObject::GetGanttScaleDays() const
     return std::max(TermDaysOf(GetGanttTermUnit()), TermDaysOf(GetGanttSmallUnit()));
 }
 
-bool COlvoObject::IsGanttHoliday(const COleDateTime& date) const
+namespace
 {
-    if (GetGanttTermUnit() >= UnitWeek || !IsValid(date))
-        return false;
-    const TableSheetProperty& sheet = m_ObjectData.Property.TableSheet;
+
+// The chart's day rules, for a valid date of a chart counted in days or hours.
+bool HolidayByRules(const COlvoObject& chart, const COleDateTime& date)
+{
+    const TableSheetProperty& sheet = chart.m_ObjectData.Property.TableSheet;
     const WORD key = static_cast<WORD>(date.GetMonth() * 256 + date.GetDay());
     if (InList(sheet.InclusiveDate, key))
         return false;
     if (InList(sheet.ExclusiveDate, key))
         return true;
-    const int nExclusive = GetGanttExclusive();
+    const int nExclusive = chart.GetGanttExclusive();
     const int nWeekday = date.GetDayOfWeek();
     if (((nExclusive & ExclusiveSaturday) && nWeekday == Saturday) ||
         ((nExclusive & ExclusiveSunday) && nWeekday == Sunday))
         return true;
-    const CHolidayCalendar* pCalendar = GetGanttCalendar();
+    const CHolidayCalendar* pCalendar = chart.GetGanttCalendar();
     return (nExclusive & ExclusiveHolidays) && pCalendar && pCalendar->IsHoliday(date);
 }
+
+} // namespace
 
 bool COlvoObject::IsExcludedHour(int nHour) const
 {
@@ -416,6 +420,9 @@ int COlvoObject::CalcGanttLength() const
 struct CGanttStartMemo::State
 {
     std::unordered_map<const COlvoObject*, std::pair<COleDateTime, int>> charts;
+    // Each chart's days off by the exact date value: bars and links step
+    // over the same days again and again.
+    std::unordered_map<const COlvoObject*, std::unordered_map<double, bool>> holidays;
 };
 
 namespace
@@ -424,6 +431,18 @@ namespace
 thread_local CGanttStartMemo::State* t_pStartMemo = nullptr;
 
 } // namespace
+
+bool COlvoObject::IsGanttHoliday(const COleDateTime& date) const
+{
+    if (GetGanttTermUnit() >= UnitWeek || !IsValid(date))
+        return false;
+    if (t_pStartMemo == nullptr || !std::isfinite(date.m_dt))
+        return HolidayByRules(*this, date);
+    auto [it, bNew] = t_pStartMemo->holidays[this].try_emplace(date.m_dt, false);
+    if (bNew)
+        it->second = HolidayByRules(*this, date);
+    return it->second;
+}
 
 CGanttStartMemo::CGanttStartMemo()
 {
