@@ -420,25 +420,43 @@ int COlvoObject::CalcGanttLength() const
 struct CGanttStartMemo::State
 {
     std::unordered_map<const COlvoObject*, std::pair<COleDateTime, int>> charts;
-    // Each chart's days off by the exact date value: bars and links step
-    // over the same days again and again.
-    std::unordered_map<const COlvoObject*, std::unordered_map<double, bool>> holidays;
+};
+
+struct CGanttDaysOffMemo::State
+{
+    // By the exact date value.
+    std::unordered_map<const COlvoObject*, std::unordered_map<double, bool>> charts;
 };
 
 namespace
 {
 
 thread_local CGanttStartMemo::State* t_pStartMemo = nullptr;
+thread_local CGanttDaysOffMemo::State* t_pDaysOffMemo = nullptr;
 
 } // namespace
+
+CGanttDaysOffMemo::CGanttDaysOffMemo()
+{
+    if (t_pDaysOffMemo != nullptr)
+        return;
+    m_pState = std::make_unique<State>();
+    t_pDaysOffMemo = m_pState.get();
+}
+
+CGanttDaysOffMemo::~CGanttDaysOffMemo()
+{
+    if (m_pState)
+        t_pDaysOffMemo = nullptr;
+}
 
 bool COlvoObject::IsGanttHoliday(const COleDateTime& date) const
 {
     if (GetGanttTermUnit() >= UnitWeek || !IsValid(date))
         return false;
-    if (t_pStartMemo == nullptr || !std::isfinite(date.m_dt))
+    if (t_pDaysOffMemo == nullptr || !std::isfinite(date.m_dt))
         return HolidayByRules(*this, date);
-    auto [it, bNew] = t_pStartMemo->holidays[this].try_emplace(date.m_dt, false);
+    auto [it, bNew] = t_pDaysOffMemo->charts[this].try_emplace(date.m_dt, false);
     if (bNew)
         it->second = HolidayByRules(*this, date);
     return it->second;
