@@ -106,23 +106,32 @@ void CTextAdvance::Clear()
 
 int CTextAdvance::CharWidth(const char* pch, int nBytes, bool bLatin)
 {
-    // Without a Latin font of its own, Latin runs are measured in the main
-    // font. The first byte tells the run, so the bytes alone are the key.
-    const bool latinFont = bLatin && m_pContext->HasLatinFont();
-    unsigned key = static_cast<unsigned>(nBytes) << 16 | static_cast<unsigned>(static_cast<BYTE>(pch[0])) << 8 |
-                   (nBytes == 2 ? static_cast<BYTE>(pch[1]) : 0u);
-    auto [it, added] = m_widths.try_emplace(key, 0);
-    if (added)
+    // The first byte tells the run, so the bytes alone are the key.
+    const auto first = static_cast<BYTE>(pch[0]);
+    int* pWidth = nullptr;
+    if (nBytes == 1)
     {
-        CFont* font = latinFont ? m_pContext->m_pLatinFont : m_pContext->m_pMainFont;
-        if (font != m_pSelected)
-        {
-            m_keep.Select(font);
-            m_pSelected = font;
-        }
-        it->second = m_pDC->GetTextExtent(pch, nBytes).cx;
+        pWidth = &m_single[first];
+        if (m_singleKnown[first])
+            return *pWidth;
+        m_singleKnown[first] = true;
     }
-    return it->second;
+    else
+    {
+        auto [it, added] = m_pairs.try_emplace(static_cast<unsigned>(first) << 8 | static_cast<BYTE>(pch[1]), 0);
+        if (!added)
+            return it->second;
+        pWidth = &it->second;
+    }
+    // Without a Latin font of its own, Latin runs are measured in the main font.
+    CFont* font = bLatin && m_pContext->HasLatinFont() ? m_pContext->m_pLatinFont : m_pContext->m_pMainFont;
+    if (font != m_pSelected)
+    {
+        m_keep.Select(font);
+        m_pSelected = font;
+    }
+    *pWidth = m_pDC->GetTextExtent(pch, nBytes).cx;
+    return *pWidth;
 }
 
 void CTextAdvance::EndRun(bool bLatin)

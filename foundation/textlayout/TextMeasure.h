@@ -11,6 +11,8 @@
 #include "framework/core/String.h"
 #include "framework/gdi/DcSelection.h"
 
+#include <array>
+#include <bitset>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -61,8 +63,10 @@ private:
     int m_nLines = 1;
     bool m_bLatin = false;
     bool m_bAny = false;
-    // Widths by the character's bytes.
-    std::unordered_map<unsigned, int> m_widths;
+    // Widths by the character's bytes: single bytes in a table, pairs in a map.
+    std::array<int, 256> m_single{};
+    std::bitset<256> m_singleKnown;
+    std::unordered_map<unsigned, int> m_pairs;
 };
 
 // The lines of a text block: each paragraph (split at LF) broken where the
