@@ -73,8 +73,9 @@ private:
 // next character would pass the width, at the break position FindLineBreak
 // gives (the first character alone when it gives none). Control bytes other
 // than tabs are dropped. line gets the paragraph (from 1), whether the line
-// is the paragraph's first, the line's bytes and its extent along; it
-// returns false to stop. Paragraphs after nLastParagraph are not broken.
+// is the paragraph's first, the line's bytes and its extent along (as
+// CountWrappedLines measures it, for slanted escapements too); it returns
+// false to stop. Paragraphs after nLastParagraph are not broken.
 enum class BlockLinesEnd
 {
     Whole,

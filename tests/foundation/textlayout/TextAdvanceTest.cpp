@@ -351,7 +351,7 @@ Case RandomCase(std::mt19937& rng)
     Case c{};
     const char* japan = faces[pick(static_cast<int>(std::size(faces)))];
     const char* latin = pick(3) == 0 ? japan : faces[pick(static_cast<int>(std::size(faces)))];
-    c.escapement = std::vector<int>{0, 0, 900, 1800, 2700}[static_cast<size_t>(pick(5))];
+    c.escapement = std::vector<int>{0, 0, 900, 1800, 2700, 450}[static_cast<size_t>(pick(6))];
     if (c.escapement == 900 && pick(2) == 0)
         japan = kVertical;
     c.style = TestStyle(japan, latin);
@@ -408,6 +408,9 @@ TEST_F(TextAdvanceTest, MeasuresAndWrapsAsEveryPrefixWasMeasured)
         ASSERT_EQ(lines, OldCountWrappedLines(&dc, c.get(), text, k.width));
         broken += lines > 1 ? 1 : 0;
 
+        // Text blocks lie along or across the page only.
+        if (k.escapement % 900 != 0)
+            continue;
         const int lastParagraph = std::uniform_int_distribution<int>(1, 6)(rng);
         const int stopAfter = std::uniform_int_distribution<int>(0, 12)(rng);
         std::vector<Line> got, want;
