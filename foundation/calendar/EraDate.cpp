@@ -2,6 +2,9 @@
 
 #include "framework/os/Locale.h"
 
+#include <string>
+#include <unordered_map>
+
 namespace
 {
 
@@ -130,25 +133,33 @@ CString DatePatternFromLocaleFormat(const char* pszFormat)
 
 CString GetDefaultDatePattern(const char* pszLocale)
 {
-    CString pattern = DatePatternFromLocaleFormat(GetLocaleShortDateFormat(pszLocale));
-    pattern += " %H:%M:%S";
-    return pattern;
+    // The locale is asked every time (it can change); its format is
+    // translated again only when it changes.
+    thread_local CString lastFormat;
+    thread_local CString lastPattern;
+    thread_local bool bTranslated = false;
+    const CString format = GetLocaleShortDateFormat(pszLocale);
+    if (!bTranslated || format != lastFormat)
+    {
+        lastPattern = DatePatternFromLocaleFormat(format);
+        lastPattern += " %H:%M:%S";
+        lastFormat = format;
+        bTranslated = true;
+    }
+    return lastPattern;
 }
 
-CString FormatDate(const COleDateTime& date, const char* pszPattern, int nWeekdayStyle)
+namespace
 {
-    CString pattern = (pszPattern && *pszPattern) ? CString(pszPattern) : GetDefaultDatePattern();
 
+// The strftime pattern of a date pattern, given what the date adds to it:
+// the era text (for a pattern starting with "w" or "W"), the morning or
+// afternoon word and the 12-hour hour.
+CString StrftimePattern(CString pattern, const CString& eraText, bool bMorning, const CString& hour12)
+{
     const char first = pattern.IsEmpty() ? '\0' : pattern[0];
     if (first == 'w' || first == 'W')
-    {
-        const CString token = CString(first) + "yy";
-        pattern.Replace(token, FormatEraYear(date, first == 'W'));
-    }
-
-    const int hour = date.GetHour();
-    CString hour12;
-    hour12.Format("%02d", hour < 0 ? 0 : hour % 12);
+        pattern.Replace(CString(first) + "yy", eraText);
     pattern.Replace("yyyy", "%Y");
     pattern.Replace("yyy", "%y");
     pattern.Replace("yy", "%y");
@@ -157,11 +168,44 @@ CString FormatDate(const COleDateTime& date, const char* pszPattern, int nWeekda
     pattern.Replace("mm", "%m");
     pattern.Replace("dd", "%d");
     pattern.Replace("pp", "%p");
-    pattern.Replace("PP", hour < 12 ? kMorningText : kAfternoonText);
+    pattern.Replace("PP", bMorning ? kMorningText : kAfternoonText);
     pattern.Replace("hh", "%H");
     pattern.Replace("ii", hour12);
+    return pattern;
+}
 
-    CString text = date.Format(pattern);
+} // namespace
+
+CString FormatDate(const COleDateTime& date, const char* pszPattern, int nWeekdayStyle)
+{
+    const CString pattern = (pszPattern && *pszPattern) ? CString(pszPattern) : GetDefaultDatePattern();
+    const char first = pattern.IsEmpty() ? '\0' : pattern[0];
+    const CString eraText = first == 'w' || first == 'W' ? FormatEraYear(date, first == 'W') : CString();
+    const int hour = date.GetHour();
+    const bool bMorning = hour < 12;
+    const int hour12 = hour < 0 ? 0 : hour % 12;
+
+    // Dates written with one pattern share its translation: kept per
+    // thread, keyed by everything the translation reads.
+    thread_local std::unordered_map<std::string, CString> translated;
+    std::string key = pattern.Str();
+    key += '\0';
+    key += eraText.Str();
+    key += '\0';
+    key += bMorning ? 'm' : 'a';
+    key += static_cast<char>('A' + hour12);
+    auto it = translated.find(key);
+    if (it == translated.end())
+    {
+        constexpr size_t kKept = 64; // patterns come from documents too
+        if (translated.size() >= kKept)
+            translated.clear();
+        CString hourText;
+        hourText.Format("%02d", hour12);
+        it = translated.emplace(std::move(key), StrftimePattern(pattern, eraText, bMorning, hourText)).first;
+    }
+
+    CString text = date.Format(it->second);
     if (nWeekdayStyle >= 0)
     {
         CString withWeekday;

@@ -283,8 +283,11 @@ bool CFontContext::IsSameAs(const CFontContext* p) const
            m_BackColor == p->m_BackColor && m_EdgeColor1 == p->m_EdgeColor1 && m_EdgeColor2 == p->m_EdgeColor2 &&
            m_nEdgeWidth == p->m_nEdgeWidth && m_nShadowDepth == p->m_nShadowDepth &&
            m_ShadowColor == p->m_ShadowColor && m_nTabWidth == p->m_nTabWidth &&
-           SameDecoration(m_pUnderline, p->m_pUnderline) && SameDecoration(m_pStrikeOut, p->m_pStrikeOut) &&
-           SameLogFont(m_pMainFont, p->m_pMainFont) && SameLogFont(m_pLatinFont, p->m_pLatinFont);
+           m_nLetterSpacing == p->m_nLetterSpacing && m_nLineHeight == p->m_nLineHeight && m_nAscent == p->m_nAscent &&
+           m_nBaseHeight == p->m_nBaseHeight && m_nWidthRatio == p->m_nWidthRatio &&
+           m_nBaseSpacing == p->m_nBaseSpacing && SameDecoration(m_pUnderline, p->m_pUnderline) &&
+           SameDecoration(m_pStrikeOut, p->m_pStrikeOut) && SameLogFont(m_pMainFont, p->m_pMainFont) &&
+           SameLogFont(m_pLatinFont, p->m_pLatinFont);
 }
 
 // ---- the shared table -------------------------------------------------------

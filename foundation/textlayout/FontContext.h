@@ -55,8 +55,8 @@ public:
 
     // lfHeight and lfWidth for the height h in logical units and the width ratio.
     void SetFontSize(int nHeight, LOGFONT& lf) const;
-    // Equal settings (colours, effects, tab width, decorations and both
-    // LOGFONTs); letter spacing, line height, ascent and base values are not compared.
+    // Equal settings: colours, effects, tab width, decorations, both
+    // LOGFONTs, letter spacing, line height, ascent and the base values.
     bool IsSameAs(const CFontContext* pOther) const;
     bool HasLatinFont() const { return m_pLatinFont != nullptr && m_pLatinFont != m_pMainFont; }
 

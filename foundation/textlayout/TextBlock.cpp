@@ -94,10 +94,6 @@ LayoutEnd Layout(CDC* pMem, const CFontContext* c100, const char* pszText, const
                  bool* pAtFirst)
 {
     const int lh = c100->m_nLineHeight;
-    auto along = [&](const std::string& s) {
-        CSize sz = MeasureText(pMem, c100, s.c_str(), false);
-        return f.vertical ? sz.cy : sz.cx;
-    };
     int m = CountWrappedLines(pMem, c100, pszText, f.lineLength);
     if (m == 0)
     {
@@ -134,13 +130,7 @@ LayoutEnd Layout(CDC* pMem, const CFontContext* c100, const char* pszText, const
         *pAtFirst = false;
     const long long firstPos = pos;
 
-    int paragraph = 1;
-    bool firstOfParagraph = true;
-    std::string line, copy;
-    const char* p = pszText;
-    int n = static_cast<int>(std::strlen(pszText));
-    int i = 0;
-    auto emitLine = [&](const std::string& text) -> bool {
+    auto emitLine = [&](int paragraph, bool first, const std::string& text, int u) -> bool {
         if (pos / kUnit + lh > f.stackLength)
         {
             if (pAtFirst != nullptr)
@@ -149,11 +139,10 @@ LayoutEnd Layout(CDC* pMem, const CFontContext* c100, const char* pszText, const
         }
         PlacedLine pl;
         pl.paragraph = paragraph;
-        pl.first = firstOfParagraph;
+        pl.first = first;
         pl.text = text;
         pl.offset = pos;
         pl.pitch = pitch;
-        int u = along(text);
         if (alongAlign == 3)
         {
             pl.start = 0;
@@ -165,53 +154,17 @@ LayoutEnd Layout(CDC* pMem, const CFontContext* c100, const char* pszText, const
             pl.start = alongAlign == 1 ? (f.lineLength - u) / 2 : (alongAlign == 2 ? f.lineLength - u : 0);
         }
         place(pl);
-        firstOfParagraph = false;
         pos += pitch;
         return true;
     };
-    while (true)
+    switch (BreakBlockLines(pMem, c100, pszText, f.lineLength, nLastParagraph, emitLine))
     {
-        bool endOfParagraph = i >= n || p[i] == '\n';
-        if (endOfParagraph)
-        {
-            if (!emitLine(line))
-                return LayoutEnd::BoxEnded;
-            line.clear();
-            copy.clear();
-            if (i >= n || paragraph >= nLastParagraph)
-                return LayoutEnd::Whole;
-            ++i;
-            ++paragraph;
-            firstOfParagraph = true;
-            continue;
-        }
-        auto b = static_cast<BYTE>(p[i]);
-        if (b < 0x20 && b != '\t')
-        {
-            ++i;
-            continue;
-        }
-        int len = IsLeadByteForFont(b, c100->m_pMainFont) && i + 1 < n ? 2 : 1;
-        line.append(p + i, static_cast<size_t>(len));
-        i += len;
-        if (along(line) <= f.lineLength)
-        {
-            copy = line;
-            continue;
-        }
-        CString cut(copy.c_str(), static_cast<int>(copy.size()));
-        CString over(line.c_str(), static_cast<int>(line.size()));
-        if (!FindLineBreak(cut, over, c100->m_pMainFont))
-            return LayoutEnd::NoBreak;
-        std::string head = cut.Str();
-        if (head.empty()) // no place to break before: the first character stands alone
-            head = line.substr(
-                0, IsLeadByteForFont(static_cast<BYTE>(line[0]), c100->m_pMainFont) && line.size() > 1 ? 2 : 1);
-        std::string rest = line.substr(head.size());
-        if (!emitLine(head))
-            return LayoutEnd::BoxEnded;
-        line = rest;
-        copy = along(line) <= f.lineLength ? line : std::string();
+    case BlockLinesEnd::Whole:
+        return LayoutEnd::Whole;
+    case BlockLinesEnd::Stopped:
+        return LayoutEnd::BoxEnded;
+    default:
+        return LayoutEnd::NoBreak;
     }
 }
 

@@ -91,70 +91,112 @@ CSize MeasureTextLines(CDC* pDC, const CString& text, int nSpacing)
     return CSize(widest, static_cast<int>(tm.tmHeight) * lines);
 }
 
+CTextAdvance::CTextAdvance(CDC* pDC, const CFontContext* pContext)
+    : m_pDC(pDC), m_pContext(pContext), m_keep(pDC), m_nSpacing(pContext->m_nLetterSpacing),
+      m_nTab(std::max(1, pContext->m_nTabWidth))
+{
+}
+
+void CTextAdvance::Clear()
+{
+    m_nX = m_nRun = m_nWidest = 0;
+    m_nLines = 1;
+    m_bLatin = m_bAny = false;
+}
+
+int CTextAdvance::CharWidth(const char* pch, int nBytes, bool bLatin)
+{
+    // The first byte tells the run, so the bytes alone are the key.
+    const auto first = static_cast<BYTE>(pch[0]);
+    int* pWidth = nullptr;
+    if (nBytes == 1)
+    {
+        pWidth = &m_single[first];
+        if (m_singleKnown[first])
+            return *pWidth;
+        m_singleKnown[first] = true;
+    }
+    else
+    {
+        auto [it, added] = m_pairs.try_emplace(static_cast<unsigned>(first) << 8 | static_cast<BYTE>(pch[1]), 0);
+        if (!added)
+            return it->second;
+        pWidth = &it->second;
+    }
+    // Without a Latin font of its own, Latin runs are measured in the main font.
+    CFont* font = bLatin && m_pContext->HasLatinFont() ? m_pContext->m_pLatinFont : m_pContext->m_pMainFont;
+    if (font != m_pSelected)
+    {
+        m_keep.Select(font);
+        m_pSelected = font;
+    }
+    *pWidth = m_pDC->GetTextExtent(pch, nBytes).cx;
+    return *pWidth;
+}
+
+void CTextAdvance::EndRun(bool bLatin)
+{
+    m_nX += Extent() + m_nSpacing;
+    m_nRun = 0;
+    m_bLatin = bLatin;
+}
+
+void CTextAdvance::Add(const char* pch, int nLength, bool bLineEnds)
+{
+    if (nLength > 0)
+        m_bAny = true;
+    const CFont* main = m_pContext->m_pMainFont;
+    for (int i = 0; i < nLength; ++i)
+    {
+        auto b = static_cast<BYTE>(pch[i]);
+        if (b == '\t')
+        {
+            m_nX += Extent();
+            m_nRun = 0;
+            m_nX = ((m_nX + m_nTab) / m_nTab) * m_nTab;
+        }
+        else if (b >= 0x80)
+        {
+            if (m_bLatin)
+                EndRun(false);
+            const int len = IsLeadByteForFont(b, main) && i + 1 < nLength ? 2 : 1;
+            m_nRun += CharWidth(pch + i, len, false) + m_nSpacing;
+            i += len - 1;
+        }
+        else if (b == '\r' || b == '\n' || b == '\f')
+        {
+            if (!bLineEnds)
+                continue;
+            m_nX += Extent();
+            m_nRun = 0;
+            m_nWidest = std::max(m_nWidest, m_nX);
+            ++m_nLines;
+            m_nX = 0;
+            if (i + 1 < nLength && ((b == '\r' && pch[i + 1] == '\n') || (b == '\n' && pch[i + 1] == '\r')))
+                ++i;
+        }
+        else if (b >= 0x20)
+        {
+            if (!m_bLatin)
+                EndRun(true);
+            m_nRun += CharWidth(pch + i, 1, true) + m_nSpacing;
+        }
+    }
+}
+
+int CTextAdvance::Along() const
+{
+    return m_bAny ? std::max({m_nWidest, m_nX, m_nX + Extent()}) : 0;
+}
+
 CSize MeasureText(CDC* pDC, const CFontContext* pContext, const char* pszText, bool bMultiLine)
 {
     if (pszText == nullptr || *pszText == '\0')
         return CSize(0, 0);
-    const CFontContext& c = *pContext;
-    CDCSelection keep(pDC, c.m_pMainFont);
-    int spacing = c.m_nLetterSpacing;
-    int tab = std::max(1, c.m_nTabWidth);
-    int n = static_cast<int>(std::strlen(pszText));
-    std::string run;
-    bool latin = false;
-    int x = 0, widest = 0, lines = 0;
-    auto extent = [&] { return MeasureTextExtent(pDC, run.data(), static_cast<int>(run.size()), spacing).cx; };
-    for (int i = 0; i < n; ++i)
-    {
-        auto b = static_cast<BYTE>(pszText[i]);
-        if (b == '\t')
-        {
-            x += extent();
-            run.clear();
-            x = ((x + tab) / tab) * tab;
-        }
-        else if (b >= 0x80)
-        {
-            if (latin)
-            {
-                x += extent() + spacing;
-                run.clear();
-                pDC->SelectObject(c.m_pMainFont);
-                latin = false;
-            }
-            run += static_cast<char>(b);
-            if (IsLeadByteForFont(b, c.m_pMainFont) && i + 1 < n)
-                run += pszText[++i];
-        }
-        else if (b == '\r' || b == '\n' || b == '\f')
-        {
-            if (!bMultiLine)
-                continue;
-            x += extent();
-            run.clear();
-            widest = std::max(widest, x);
-            ++lines;
-            x = 0;
-            if ((b == '\r' && pszText[i + 1] == '\n') || (b == '\n' && pszText[i + 1] == '\r'))
-                ++i;
-        }
-        else if (b < 0x20)
-            continue;
-        else
-        {
-            if (!latin)
-            {
-                x += extent() + spacing;
-                run.clear();
-                if (c.HasLatinFont())
-                    pDC->SelectObject(c.m_pLatinFont);
-                latin = true;
-            }
-            run += static_cast<char>(b);
-        }
-    }
-    widest = std::max({widest, x, x + extent()});
-    int height = (lines + 1) * c.m_nLineHeight + c.m_nShadowDepth;
+    CTextAdvance advance(pDC, pContext);
+    advance.Add(pszText, static_cast<int>(std::strlen(pszText)), bMultiLine);
+    const int widest = advance.Along();
+    const int height = advance.Lines() * pContext->m_nLineHeight + pContext->m_nShadowDepth;
     return IsVertical(pContext) ? CSize(height, widest) : CSize(widest, height);
 }
 
@@ -383,6 +425,7 @@ struct LineReader
     int n;
     const CFont* font;
     int pos = 0;
+    int last = 0; // where the last character read starts
 
     enum Result
     {
@@ -405,6 +448,7 @@ struct LineReader
             {
                 int len = CharLength(s, pos, n, font);
                 line += CString(s + pos, len);
+                last = pos;
                 pos += len;
                 return Char;
             }
@@ -421,10 +465,7 @@ int CountWrappedLines(CDC* pDC, const CFontContext* pContext, const char* pszTex
     int n = pszText != nullptr ? static_cast<int>(std::strlen(pszText)) : 0;
     if (n == 0)
         return 0;
-    auto along = [&](const CString& s) {
-        CSize sz = MeasureText(pDC, pContext, s.IsEmpty() ? " " : s.GetString(), false);
-        return IsVertical(pContext) ? sz.cy : sz.cx;
-    };
+    CTextAdvance advance(pDC, pContext);
     LineReader reader{pszText, n, pContext->m_pMainFont};
     int count = 0;
     CString line, copy;
@@ -435,15 +476,14 @@ int CountWrappedLines(CDC* pDC, const CFontContext* pContext, const char* pszTex
         {
             ++count; // a line ended by LF or by the text's end
             line.Empty();
+            advance.Clear();
             if (r == LineReader::End)
                 break;
             continue;
         }
-        if (along(line) <= nWidth)
-        {
-            copy = line;
+        advance.Add(pszText + reader.last, reader.pos - reader.last);
+        if (advance.Along() <= nWidth)
             continue;
-        }
         if (line.GetLength() <= 2)
             return 0;
         ++count;
@@ -452,20 +492,79 @@ int CountWrappedLines(CDC* pDC, const CFontContext* pContext, const char* pszTex
         if (copy.IsEmpty())
             return 0; // no progress possible: the box holds no character
         line = line.Mid(copy.GetLength());
-        copy = line;
+        advance.Clear();
+        advance.Add(line.GetString(), line.GetLength());
     }
     return count;
+}
+
+BlockLinesEnd BreakBlockLines(CDC* pDC, const CFontContext* pContext, const char* pszText, int nWidth,
+                              int nLastParagraph, const std::function<bool(int, bool, const std::string&, int)>& line)
+{
+    const CFont* main = pContext->m_pMainFont;
+    CTextAdvance advance(pDC, pContext);
+    int paragraph = 1;
+    bool first = true;
+    std::string current;
+    const char* p = pszText;
+    const int n = static_cast<int>(std::strlen(pszText));
+    int i = 0;
+    while (true)
+    {
+        if (i >= n || p[i] == '\n')
+        {
+            if (!line(paragraph, first, current, advance.Along()))
+                return BlockLinesEnd::Stopped;
+            current.clear();
+            advance.Clear();
+            if (i >= n || paragraph >= nLastParagraph)
+                return BlockLinesEnd::Whole;
+            ++i;
+            ++paragraph;
+            first = true;
+            continue;
+        }
+        auto b = static_cast<BYTE>(p[i]);
+        if (b < 0x20 && b != '\t')
+        {
+            ++i;
+            continue;
+        }
+        const int len = CharLength(p, i, n, main);
+        current.append(p + i, static_cast<size_t>(len));
+        advance.Add(p + i, len);
+        i += len;
+        if (advance.Along() <= nWidth)
+            continue;
+        CString cut;
+        if (!FindLineBreak(cut, CString(current.c_str(), static_cast<int>(current.size())), main))
+            return BlockLinesEnd::NoBreak;
+        std::string head = cut.Str();
+        if (head.empty()) // no place to break before: the first character stands alone
+            head = current.substr(
+                0, static_cast<size_t>(CharLength(current.c_str(), 0, static_cast<int>(current.size()), main)));
+        advance.Clear();
+        advance.Add(head);
+        if (!line(paragraph, first, head, advance.Along()))
+            return BlockLinesEnd::Stopped;
+        first = false;
+        current.erase(0, head.size());
+        advance.Clear();
+        advance.Add(current);
+    }
 }
 
 namespace
 {
 
-template <class Measure>
-CString WrapByPrefix(const char* pszText, int nWidth, char chBreak, const CFont* pFont, Measure measure)
+// Where the next character would pass the width, measured by an advance
+// (Clear, Add, Along) over the line so far.
+template <class Advance>
+CString WrapByPrefix(const char* pszText, int nWidth, char chBreak, const CFont* pFont, Advance& advance)
 {
-    CString out;
+    std::string out;
     int n = pszText != nullptr ? static_cast<int>(std::strlen(pszText)) : 0;
-    int lineStart = 0; // in out
+    int lineBytes = 0;
     for (int i = 0; i < n;)
     {
         char b = pszText[i];
@@ -473,46 +572,60 @@ CString WrapByPrefix(const char* pszText, int nWidth, char chBreak, const CFont*
         {
             out += '\n';
             i += (b == '\r' && i + 1 < n && pszText[i + 1] == '\n') ? 2 : 1;
-            lineStart = out.GetLength();
+            lineBytes = 0;
+            advance.Clear();
             continue;
         }
         int len = CharLength(pszText, i, n, pFont);
-        CString grown = out.Mid(lineStart) + CString(pszText + i, len);
-        if (measure(grown) > nWidth && out.GetLength() > lineStart)
+        advance.Add(pszText + i, len);
+        if (advance.Along() > nWidth && lineBytes > 0)
         {
             out += chBreak;
-            lineStart = out.GetLength();
+            lineBytes = 0;
+            advance.Clear();
+            advance.Add(pszText + i, len);
         }
-        out += CString(pszText + i, len);
+        out.append(pszText + i, static_cast<size_t>(len));
+        lineBytes += len;
         i += len;
-        if (out.GetLength() - lineStart == len && measure(out.Mid(lineStart)) > nWidth && i < n && pszText[i] != '\r' &&
-            pszText[i] != '\n')
+        if (lineBytes == len && advance.Along() > nWidth && i < n && pszText[i] != '\r' && pszText[i] != '\n')
         {
             // A character wider than the line stands alone.
             out += chBreak;
-            lineStart = out.GetLength();
+            lineBytes = 0;
+            advance.Clear();
         }
     }
-    return out;
+    return CString(out.data(), static_cast<int>(out.size()));
 }
+
+// MeasureRun over the whole line at each step.
+struct RunPrefix
+{
+    CDC* pDC;
+    int nSpacing;
+    int nTabWidth;
+    std::string line;
+
+    void Clear() { line.clear(); }
+    void Add(const char* pch, int nLength) { line.append(pch, static_cast<size_t>(nLength)); }
+    int Along() const { return MeasureRun(pDC, line.data(), static_cast<int>(line.size()), nSpacing, nTabWidth).cx; }
+};
 
 } // namespace
 
 CString WrapTextToWidth(CDC* pDC, const CFontContext* pContext, const char* pszText, int nWidth, char chBreak)
 {
-    return WrapByPrefix(pszText, nWidth, chBreak, pContext->m_pMainFont, [&](const CString& s) {
-        CSize sz = MeasureText(pDC, pContext, s.GetString(), false);
-        return IsVertical(pContext) ? sz.cy : sz.cx;
-    });
+    CTextAdvance advance(pDC, pContext);
+    return WrapByPrefix(pszText, nWidth, chBreak, pContext->m_pMainFont, advance);
 }
 
 CString WrapTextToWidthInDC(CDC* pDC, const char* pszText, int nWidth, int nSpacing, int nTabWidth)
 {
     if (nWidth < 0)
         return CString(pszText);
-    return WrapByPrefix(pszText, nWidth, '\n', pDC->GetCurrentFont(), [&](const CString& s) {
-        return MeasureRun(pDC, s.GetString(), s.GetLength(), nSpacing, nTabWidth).cx;
-    });
+    RunPrefix advance{pDC, nSpacing, nTabWidth, {}};
+    return WrapByPrefix(pszText, nWidth, '\n', pDC->GetCurrentFont(), advance);
 }
 
 CString WrapTextByColumns(const char* pszText, int nColumns, int nLineLimit, const CFont* pFont, int nAlign, bool bPad)

@@ -9,10 +9,81 @@
 #include "foundation/text/JapaneseText.h" // IsLeadByteForFont, the lead-byte test of every function here
 #include "framework/core/Geometry.h"
 #include "framework/core/String.h"
+#include "framework/gdi/DcSelection.h"
+
+#include <array>
+#include <bitset>
+#include <functional>
+#include <string>
+#include <unordered_map>
 
 class CDC;
 class CFont;
 class CFontContext;
+
+// The extent along the line (cx, or cy for vertical contexts) of a text
+// that grows piece by piece, the same as MeasureText of the whole text each
+// time, with each distinct character measured once. Pieces must hold whole
+// characters as the text's own walk splits them. The context's fonts stay
+// selected into the device context until the object ends.
+class CTextAdvance
+{
+public:
+    CTextAdvance(CDC* pDC, const CFontContext* pContext);
+    CTextAdvance(const CTextAdvance&) = delete;
+    CTextAdvance& operator=(const CTextAdvance&) = delete;
+
+    // Starts an empty text.
+    void Clear();
+    // Adds bytes; CR, LF and form feed are skipped unless bLineEnds, where
+    // they end a line as in MeasureText's multi-line measure.
+    void Add(const char* pch, int nLength, bool bLineEnds = false);
+    void Add(const std::string& s) { Add(s.data(), static_cast<int>(s.size())); }
+    // The widest line so far; 0 while nothing was added.
+    int Along() const;
+    // The lines ended so far, 1 for a text without line ends.
+    int Lines() const { return m_nLines; }
+
+private:
+    int Extent() const { return m_nRun - m_nSpacing; }
+    int CharWidth(const char* pch, int nBytes, bool bLatin);
+    void EndRun(bool bLatin);
+
+    CDC* m_pDC;
+    const CFontContext* m_pContext;
+    CDCSelection m_keep;
+    CFont* m_pSelected = nullptr;
+    int m_nSpacing;
+    int m_nTab;
+    // The text measured so far: the finished runs, the open run's advances
+    // plus one spacing each, and the widest ended line.
+    int m_nX = 0;
+    int m_nRun = 0;
+    int m_nWidest = 0;
+    int m_nLines = 1;
+    bool m_bLatin = false;
+    bool m_bAny = false;
+    // Widths by the character's bytes: single bytes in a table, pairs in a map.
+    std::array<int, 256> m_single{};
+    std::bitset<256> m_singleKnown;
+    std::unordered_map<unsigned, int> m_pairs;
+};
+
+// The lines of a text block: each paragraph (split at LF) broken where the
+// next character would pass the width, at the break position FindLineBreak
+// gives (the first character alone when it gives none). Control bytes other
+// than tabs are dropped. line gets the paragraph (from 1), whether the line
+// is the paragraph's first, the line's bytes and its extent along (as
+// CountWrappedLines measures it, for slanted escapements too); it returns
+// false to stop. Paragraphs after nLastParagraph are not broken.
+enum class BlockLinesEnd
+{
+    Whole,
+    Stopped,
+    NoBreak
+};
+BlockLinesEnd BreakBlockLines(CDC* pDC, const CFontContext* pContext, const char* pszText, int nWidth,
+                              int nLastParagraph, const std::function<bool(int, bool, const std::string&, int)>& line);
 
 // The size of the text drawn with the context; the height is the lines
 // times the line height plus the shadow depth. Without bMultiLine, CR, LF

@@ -209,24 +209,28 @@ int COlvoObject::GetGanttScaleDays() const
     return std::max(TermDaysOf(GetGanttTermUnit()), TermDaysOf(GetGanttSmallUnit()));
 }
 
-bool COlvoObject::IsGanttHoliday(const COleDateTime& date) const
+namespace
 {
-    if (GetGanttTermUnit() >= UnitWeek || !IsValid(date))
-        return false;
-    const TableSheetProperty& sheet = m_ObjectData.Property.TableSheet;
+
+// The chart's day rules, for a valid date of a chart counted in days or hours.
+bool HolidayByRules(const COlvoObject& chart, const COleDateTime& date)
+{
+    const TableSheetProperty& sheet = chart.m_ObjectData.Property.TableSheet;
     const WORD key = static_cast<WORD>(date.GetMonth() * 256 + date.GetDay());
     if (InList(sheet.InclusiveDate, key))
         return false;
     if (InList(sheet.ExclusiveDate, key))
         return true;
-    const int nExclusive = GetGanttExclusive();
+    const int nExclusive = chart.GetGanttExclusive();
     const int nWeekday = date.GetDayOfWeek();
     if (((nExclusive & ExclusiveSaturday) && nWeekday == Saturday) ||
         ((nExclusive & ExclusiveSunday) && nWeekday == Sunday))
         return true;
-    const CHolidayCalendar* pCalendar = GetGanttCalendar();
+    const CHolidayCalendar* pCalendar = chart.GetGanttCalendar();
     return (nExclusive & ExclusiveHolidays) && pCalendar && pCalendar->IsHoliday(date);
 }
+
+} // namespace
 
 bool COlvoObject::IsExcludedHour(int nHour) const
 {
@@ -418,12 +422,45 @@ struct CGanttStartMemo::State
     std::unordered_map<const COlvoObject*, std::pair<COleDateTime, int>> charts;
 };
 
+struct CGanttDaysOffMemo::State
+{
+    // By the exact date value.
+    std::unordered_map<const COlvoObject*, std::unordered_map<double, bool>> charts;
+};
+
 namespace
 {
 
 thread_local CGanttStartMemo::State* t_pStartMemo = nullptr;
+thread_local CGanttDaysOffMemo::State* t_pDaysOffMemo = nullptr;
 
 } // namespace
+
+CGanttDaysOffMemo::CGanttDaysOffMemo()
+{
+    if (t_pDaysOffMemo != nullptr)
+        return;
+    m_pState = std::make_unique<State>();
+    t_pDaysOffMemo = m_pState.get();
+}
+
+CGanttDaysOffMemo::~CGanttDaysOffMemo()
+{
+    if (m_pState)
+        t_pDaysOffMemo = nullptr;
+}
+
+bool COlvoObject::IsGanttHoliday(const COleDateTime& date) const
+{
+    if (GetGanttTermUnit() >= UnitWeek || !IsValid(date))
+        return false;
+    if (t_pDaysOffMemo == nullptr || !std::isfinite(date.m_dt))
+        return HolidayByRules(*this, date);
+    auto [it, bNew] = t_pDaysOffMemo->charts[this].try_emplace(date.m_dt, false);
+    if (bNew)
+        it->second = HolidayByRules(*this, date);
+    return it->second;
+}
 
 CGanttStartMemo::CGanttStartMemo()
 {

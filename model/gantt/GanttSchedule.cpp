@@ -6,6 +6,7 @@
 #include "model/element/FontContextReuse.h"
 #include "model/element/OlvoObject.h"
 #include "model/gantt/GanttScheduleGraph.h"
+#include "model/gantt/GanttStartMemo.h"
 #include "model/style/StyleTable.h"
 #include "resources/Tamble/Tamble.h"
 
@@ -484,6 +485,7 @@ void COlvoObject::UpdateGanttTotal()
         return;
     // The cells written here are refitted with a few fonts.
     const CFontContextReuse reuse;
+    const CGanttDaysOffMemo daysOff;
     ChartGraph g = ReadGraph(*this);
     const long long a = GanttScheduleGraph::Schedule(g.net);
     WriteGraph(g);
@@ -527,6 +529,7 @@ void COlvoObject::RecalcGanttSchedule()
     if (!IsGanttChart())
         return;
     const CFontContextReuse reuse;
+    const CGanttDaysOffMemo daysOff;
     const TableSheetProperty& sheet = m_ObjectData.Property.TableSheet;
     const Calendar cal(*this);
     const int n = CalcGanttLength();

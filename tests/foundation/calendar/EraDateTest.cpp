@@ -1,12 +1,15 @@
 #include "foundation/calendar/EraDate.h"
 
+#include "framework/os/Locale.h"
 #include "tests/support/Japanese.h"
 
 #include <QLocale>
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 TEST(FormatDate, ChangesEraOnItsExactFirstDay)
 {
@@ -190,4 +193,80 @@ TEST(Weekdays, NameEachDayInEveryStyle)
     COleDateTime invalid;
     invalid.SetStatus(COleDateTime::invalid);
     EXPECT_TRUE(FormatWeekday(invalid, 0).IsEmpty());
+}
+
+namespace
+{
+
+// FormatDate as it was before patterns were translated once: the oracle.
+CString FormerFormatDate(const COleDateTime& date, const char* pszPattern, int nWeekdayStyle)
+{
+    CString pattern = (pszPattern && *pszPattern)
+                          ? CString(pszPattern)
+                          : DatePatternFromLocaleFormat(GetLocaleShortDateFormat(nullptr)) + CString(" %H:%M:%S");
+    const char first = pattern.IsEmpty() ? '\0' : pattern[0];
+    if (first == 'w' || first == 'W')
+    {
+        const CString token = CString(first) + "yy";
+        pattern.Replace(token, FormatEraYear(date, first == 'W'));
+    }
+    const int hour = date.GetHour();
+    CString hour12;
+    hour12.Format("%02d", hour < 0 ? 0 : hour % 12);
+    pattern.Replace("yyyy", "%Y");
+    pattern.Replace("yyy", "%y");
+    pattern.Replace("yy", "%y");
+    pattern.Replace("mmm", "%b");
+    pattern.Replace("MMM", "%B");
+    pattern.Replace("mm", "%m");
+    pattern.Replace("dd", "%d");
+    pattern.Replace("pp", "%p");
+    pattern.Replace("PP", hour < 12 ? "\x8C\xDF\x91\x4F" : "\x8C\xDF\x8C\xE3");
+    pattern.Replace("hh", "%H");
+    pattern.Replace("ii", hour12);
+    CString text = date.Format(pattern);
+    if (nWeekdayStyle >= 0)
+    {
+        CString withWeekday;
+        withWeekday.Format("%s %s", text.GetString(), FormatWeekday(date, nWeekdayStyle).GetString());
+        text = withWeekday;
+    }
+    text.Replace("0//", "00/");
+    return text;
+}
+
+} // namespace
+
+TEST(FormatDate, WritesWhatTheFormerTranslationWrote)
+{
+    // The program's cell-date patterns for day and hour charts, the default,
+    // and patterns where an era text or an hour word meets the letters
+    // around it, over random dates, hours, eras and locales.
+    std::vector<CString> patterns = {
+        CString(),          J("yy/mm/dd"),      J("yy.mm.dd"),       J("yy年mm月dd日"),
+        J("yyyy/mm/dd"),    J("yyyy.mm.dd"),    J("yyyy年mm月dd日"), J("wyy/mm/dd"),
+        J("wyy.mm.dd"),     J("wyy年mm月dd日"), J("Wyy/mm/dd"),      J("Wyy.mm.dd"),
+        J("Wyy年mm月dd日"), J("dd-mmm-yy"),     J("dd-MMM-yy"),      J("hh"),
+        J("hh時"),          J("dd hh"),         J("dd日 hh時"),      J("mm/dd hh"),
+        J("mm月dd日 hh時"), J("pp ii"),         J("PPii"),           J("dd pp ii"),
+        J("dd日 PPii時"),   J("WyyMMWyy"),      J("wyyyywyy"),       J("MMWyyMM"),
+        J("PPPii hhii"),    J("yyyyy mmmmm"),   J("0//dd//"),        J("%Y %%"),
+    };
+    const char* const locales[] = {"ja_JP", "en_US", "de_DE"};
+    const QLocale saved;
+    std::mt19937 rng(4503);
+    for (int round = 0; round < 3000; ++round)
+    {
+        if (round % 1000 == 0)
+            QLocale::setDefault(QLocale(QString::fromLatin1(locales[round / 1000])));
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        const COleDateTime date(pick(1850, 2100), pick(1, 12), pick(1, 28), pick(0, 23), pick(0, 59), pick(0, 59));
+        const CString& pattern = patterns[static_cast<size_t>(pick(0, static_cast<int>(patterns.size()) - 1))];
+        const int weekday = pick(-1, 3);
+        const char* p = pattern.IsEmpty() ? nullptr : pattern.GetString();
+        ASSERT_EQ(FormatDate(date, p, weekday), FormerFormatDate(date, p, weekday))
+            << U(pattern) << " " << date.GetYear() << "-" << date.GetMonth() << "-" << date.GetDay() << " "
+            << date.GetHour();
+    }
+    QLocale::setDefault(saved);
 }

@@ -196,11 +196,9 @@ TEST(FontContextTest, SameSettingsCompareEqual)
 {
     TextCanvas canvas(10, 10);
     StyleData a = TestStyle(), b = TestStyle();
-    b.FontSpace = 5;
     CFontContext ca(&canvas.dc, &a, 100, false, false, 0, 1);
-    CFontContext cb(&canvas.dc, &b, 100, false, false, 0, 1);
-    EXPECT_TRUE(ca.IsSameAs(&cb)); // letter spacing is not compared
-    b = TestStyle();
+    CFontContext same(&canvas.dc, &b, 100, false, false, 0, 1);
+    EXPECT_TRUE(ca.IsSameAs(&same));
     b.TextColor = RGB(1, 2, 3);
     CFontContext colour(&canvas.dc, &b, 100, false, false, 0, 1);
     EXPECT_FALSE(ca.IsSameAs(&colour));
@@ -212,6 +210,39 @@ TEST(FontContextTest, SameSettingsCompareEqual)
     EXPECT_FALSE(ca.IsSameAs(&noLatin));
     CFontContext zoomed(&canvas.dc, &a, 120, false, false, 0, 1);
     EXPECT_FALSE(ca.IsSameAs(&zoomed));
+}
+
+TEST(FontContextTest, ContextsOfOtherSpacingOrMetricsAreNotShared)
+{
+    // Equal fonts and colours, but another letter spacing, line height,
+    // ascent or base value: handing one out for the other would draw and
+    // measure with the wrong spacing or lines.
+    TextCanvas canvas(10, 10);
+    StyleData s = TestStyle();
+    CFontContext* base = ShareFontContext(new CFontContext(&canvas.dc, &s, 100, false, false, 0, 1));
+    auto differs = [&](const char* what, auto change) {
+        SCOPED_TRACE(what);
+        auto* other = new CFontContext(&canvas.dc, &s, 100, false, false, 0, 1);
+        change(*other);
+        EXPECT_FALSE(base->IsSameAs(other));
+        CFontContext* shared = ShareFontContext(other);
+        EXPECT_NE(shared, base);
+        ReleaseFontContext(shared);
+    };
+    differs("letter spacing", [](CFontContext& c) { ++c.m_nLetterSpacing; });
+    differs("line height", [](CFontContext& c) { ++c.m_nLineHeight; });
+    differs("ascent", [](CFontContext& c) { ++c.m_nAscent; });
+    differs("base height", [](CFontContext& c) { ++c.m_nBaseHeight; });
+    differs("width ratio", [](CFontContext& c) { ++c.m_nWidthRatio; });
+    differs("base spacing", [](CFontContext& c) { ++c.m_nBaseSpacing; });
+    // From the style: a stored spacing is zoomed into the letter spacing.
+    StyleData spaced = TestStyle();
+    spaced.FontSpace = 5;
+    CFontContext* wide = ShareFontContext(new CFontContext(&canvas.dc, &spaced, 100, false, false, 0, 1));
+    EXPECT_NE(wide, base);
+    EXPECT_EQ(wide->m_nLetterSpacing, 5);
+    ReleaseFontContext(wide);
+    ReleaseFontContext(base);
 }
 
 TEST(FontContextTest, ScaledCopyMeasuresAtTheNewZoom)

@@ -3,11 +3,14 @@
 #include "../table/TableTestSupport.h"
 
 #include "foundation/calendar/Holiday.h"
+#include "model/gantt/GanttStartMemo.h"
 #include "model/gantt/GanttToday.h"
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -493,4 +496,52 @@ TEST_F(GanttCalendarTest, WindowStartIsTheFirstSpanReachingTheTarget)
     EXPECT_EQ(Str(chart.FindGanttWindowStart(D(2026, 1, 12), 2)), "2026-01-09 Fri 00:00");
     // A target before the chart: its start.
     EXPECT_EQ(Str(chart.FindGanttWindowStart(D(2025, 1, 1), 2)), "2026-01-05 Mon 00:00");
+}
+
+TEST_F(GanttCalendarTest, ADrawingsMemoKeepsEachChartsDaysOff)
+{
+    // Two charts with other rules asked about the same dates, at midnight and
+    // at hours, inside one drawing's memo: each gets its own rules' answers,
+    // and the tasks' schedules stay those worked out without the memo.
+    calendar.Add(new CHoliday("holiday", 1, 14, -1));
+    COlvoObject& days = MakeChart(0, 12);
+    days.SetGanttExclusive(7);
+    days.GetGanttExclusiveDates()[0] = 0x010D;
+    COlvoObject& hours = MakeChart(-1, 12);
+    hours.SetGanttExclusive(2);
+    hours.GetGanttInclusiveDates()[0] = 0x010B;
+    std::mt19937 rng(4504);
+    for (COlvoObject* chart : {&days, &hours})
+        for (int r = COlvoObject::GanttFirstTaskRow; r < COlvoObject::GanttFirstTaskRow + 12; ++r)
+        {
+            TermBarProperty& bar = Bar(*chart, r);
+            bar.Top = 10 * std::uniform_int_distribution<int>(0, 40)(rng);
+            bar.Pos = 10 * std::uniform_int_distribution<int>(0, 3)(rng);
+            bar.Term = 10 * std::uniform_int_distribution<int>(1, 20)(rng);
+        }
+    std::vector<COleDateTime> dates;
+    for (int i = 0; i < 400; ++i)
+        dates.push_back(D(2026, 1, 1) + COleDateTimeSpan(std::uniform_int_distribution<int>(0, 60)(rng),
+                                                         std::uniform_int_distribution<int>(0, 1)(rng) * 9, 0, 0));
+    auto answers = [&](const COlvoObject& chart) {
+        std::string out;
+        for (const COleDateTime& d : dates)
+            out += chart.IsGanttHoliday(d) ? '1' : '0';
+        for (int r = COlvoObject::GanttFirstTaskRow; r < COlvoObject::GanttFirstTaskRow + 12; ++r)
+        {
+            TermBarProperty bar{};
+            COleDateTime a, b, c;
+            chart.GetGanttRowCell(r)->GetTaskSchedule(bar, &a, &b, &c);
+            out += " " + Str(a) + "/" + Str(b) + "/" + std::to_string(bar.Term) + "/" + std::to_string(bar.Top);
+        }
+        return out;
+    };
+    const std::string daysAlone = answers(days), hoursAlone = answers(hours);
+    ASSERT_NE(daysAlone, hoursAlone);
+    const CGanttStartMemo memo;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        EXPECT_EQ(answers(days), daysAlone);
+        EXPECT_EQ(answers(hours), hoursAlone);
+    }
 }
