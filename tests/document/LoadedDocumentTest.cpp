@@ -8,17 +8,10 @@
 #include "bench/LargeDocument.h"
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
-#include "document/ProgramElementServices.h"
-#include "framework/core/MessageBoxCore.h"
-#include "framework/os/Profile.h"
 #include "model/element/OlvoObject.h"
-#include "model/settings/ProgramSettings.h"
-#include "model/settings/SettingsProfile.h"
 #include "model/style/StyleTable.h"
-#include "tests/support/MessageCapture.h"
-#include "tests/support/QtApp.h"
+#include "tests/support/ProgramDocumentTest.h"
 #include "tests/support/RandomDocument.h"
-#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -141,12 +134,6 @@ std::vector<std::string> DigestDocument(COlvoDoc& doc)
     return lines;
 }
 
-std::vector<BYTE> FileBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
-}
-
 // Islands nested below the cards FillRandomPage made, deeper than the
 // numbered level styles go, so levels are extrapolated too.
 void NestRandomly(COlvoDoc& doc, int nPage, std::mt19937& rng)
@@ -171,26 +158,7 @@ void NestRandomly(COlvoDoc& doc, int nPage, std::mt19937& rng)
     pPage->UpdateOverviewFlags(false);
 }
 
-class LoadedDocumentTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        EnsureQtApp();
-        OpenProgramProfile();
-        ReadProgramSettings();
-        SetElementServices(&services);
-    }
-    void TearDown() override
-    {
-        SetElementServices(nullptr);
-        CloseProfile();
-    }
-
-    CScratchFolder scratch;
-    CProgramElementServices services;
-    CMessageCapture messages;
-};
+using LoadedDocumentTest = CProgramDocumentTest;
 
 TEST_F(LoadedDocumentTest, OpenedDocumentsHoldWhatEarlierBuildsHeld)
 {

@@ -5,17 +5,10 @@
 // writer were reworked for speed wrote (TIVANE_UPDATE_GOLDEN=1 writes them
 // again); so are the files opened and saved again.
 #include "document/OlvoDoc.h"
-#include "document/ProgramElementServices.h"
-#include "framework/core/MessageBoxCore.h"
-#include "framework/os/Profile.h"
 #include "model/element/OlvoObject.h"
-#include "model/settings/ProgramSettings.h"
-#include "model/settings/SettingsProfile.h"
 #include "tests/support/Japanese.h"
-#include "tests/support/MessageCapture.h"
-#include "tests/support/QtApp.h"
+#include "tests/support/ProgramDocumentTest.h"
 #include "tests/support/RandomDocument.h"
-#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,34 +24,7 @@ namespace fs = std::filesystem;
 namespace
 {
 
-std::vector<BYTE> FileBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
-}
-
-class SavedBytesTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        EnsureQtApp();
-        // As the program starts: its settings (the scratch profile's
-        // defaults), then the element services.
-        OpenProgramProfile();
-        ReadProgramSettings();
-        SetElementServices(&services);
-    }
-    void TearDown() override
-    {
-        SetElementServices(nullptr);
-        CloseProfile();
-    }
-
-    CScratchFolder scratch;
-    CProgramElementServices services;
-    CMessageCapture messages;
-};
+using SavedBytesTest = CProgramDocumentTest;
 
 TEST_F(SavedBytesTest, RandomDocumentsSaveAsEarlierBuildsSavedThem)
 {
