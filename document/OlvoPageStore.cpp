@@ -410,9 +410,11 @@ void COlvoPage::Serialize(CArchive& ar, int nVersion, BOOL bPack)
         ar >> w;
         m_documentOrder.push_back(w);
     }
+    // Most pages keep no presentation order: their elements are not walked.
     std::unordered_set<DWORD> ids;
-    for (COlvoObject* p = m_pFirst; p != nullptr; p = p->GetNext())
-        ids.insert(p->GetID());
+    if (nPresentation != 0)
+        for (COlvoObject* p = m_pFirst; p != nullptr; p = p->GetNext())
+            ids.insert(p->GetID());
     for (DWORD i = 0; i < nPresentation; ++i)
     {
         WORD w = 0;

@@ -74,11 +74,32 @@ class CTreeWalk
 public:
     bool Enter(const COlvoObject& e)
     {
-        return m_seen.size() < static_cast<size_t>(MaxTreeWalk) && m_seen.insert(&e).second;
+        if (Spent())
+            return false;
+        // An island's few elements are kept in place; a set only for more,
+        // so a load's level pass allocates nothing per element.
+        if (m_seen.empty())
+        {
+            for (size_t i = 0; i < m_nFew; ++i)
+                if (m_few[i] == &e)
+                    return false;
+            if (m_nFew < kFew)
+            {
+                m_few[m_nFew++] = &e;
+                return true;
+            }
+            m_seen.insert(m_few, m_few + m_nFew);
+        }
+        return m_seen.insert(&e).second;
     }
-    bool Spent() const { return m_seen.size() >= static_cast<size_t>(MaxTreeWalk); }
+    bool Spent() const { return Count() >= static_cast<size_t>(MaxTreeWalk); }
 
 private:
+    static constexpr size_t kFew = 32;
+    size_t Count() const { return m_seen.empty() ? m_nFew : m_seen.size(); }
+
+    const COlvoObject* m_few[kFew];
+    size_t m_nFew = 0;
     std::unordered_set<const COlvoObject*> m_seen;
 };
 

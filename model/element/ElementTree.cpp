@@ -7,6 +7,7 @@
 #include "resources/Tamble/Tamble.h"
 
 #include <cstring>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -86,6 +87,73 @@ const StyleData* FindLevelStyle(CStyleTable& table, int nLevel, bool bHasParent,
     return table.GetAt(0);
 }
 
+// The styles a level pass selects, each looked up once per pass: nothing
+// changes the table while levels are set, and looking names up for every
+// card was most of a load's level pass.
+class CLevelStyles
+{
+public:
+    const StyleData* Level(CStyleTable& table, int nLevel, bool bHasParent, StyleData& extrapolated,
+                           bool& bExtrapolated)
+    {
+        Use(table);
+        // Levels at or below zero choose by the parent alone.
+        const size_t nSlot = nLevel > 0 ? static_cast<size_t>(nLevel) + 1 : (bHasParent ? 1 : 0);
+        if (nSlot >= kSlots)
+            return FindLevelStyle(table, nLevel, bHasParent, extrapolated, bExtrapolated);
+        Answer& a = m_levels[nSlot];
+        if (!a.bKnown)
+        {
+            StyleData made{};
+            a.p = FindLevelStyle(table, nLevel, bHasParent, made, a.bExtrapolated);
+            if (a.bExtrapolated)
+            {
+                a.pMade = std::make_unique<StyleData>(made);
+                a.p = a.pMade.get();
+            }
+            a.bKnown = true;
+        }
+        bExtrapolated = a.bExtrapolated;
+        return a.p;
+    }
+    const StyleData* Default(CStyleTable& table)
+    {
+        Use(table);
+        if (!m_bDefaultKnown)
+        {
+            m_pDefault = table.FindDefault();
+            if (!m_pDefault)
+                m_pDefault = table.GetAt(0);
+            m_bDefaultKnown = true;
+        }
+        return m_pDefault;
+    }
+
+private:
+    static constexpr size_t kSlots = 64;
+    struct Answer
+    {
+        bool bKnown = false;
+        bool bExtrapolated = false;
+        const StyleData* p = nullptr;
+        std::unique_ptr<StyleData> pMade;
+    };
+    void Use(const CStyleTable& table)
+    {
+        if (&table == m_pTable)
+            return;
+        for (Answer& a : m_levels)
+            a = Answer{};
+        m_bDefaultKnown = false;
+        m_pTable = &table;
+    }
+
+    const CStyleTable* m_pTable = nullptr;
+    Answer m_levels[kSlots];
+    bool m_bDefaultKnown = false;
+    const StyleData* m_pDefault = nullptr;
+};
+
 void MergeInto(StyleData& target, const StyleData& source)
 {
     const StyleData saved = target;
@@ -93,7 +161,7 @@ void MergeInto(StyleData& target, const StyleData& source)
     COlvoObject::MergeModifiedStyleGroups(target, saved);
 }
 
-void SetLevelsAt(COlvoObject& e, int nLevel, int nGrouping, int nDepth, CTreeWalk& walk)
+void SetLevelsAt(COlvoObject& e, int nLevel, int nGrouping, int nDepth, CTreeWalk& walk, CLevelStyles& styles)
 {
     if (!walk.Enter(e))
         return;
@@ -104,10 +172,8 @@ void SetLevelsAt(COlvoObject& e, int nLevel, int nGrouping, int nDepth, CTreeWal
         CStyleTable& table = *e.m_pStyleTable;
         StyleData extrapolated{};
         bool bExtrapolated = false;
-        const StyleData* pLevel = FindLevelStyle(table, nLevel, e.m_pParent != nullptr, extrapolated, bExtrapolated);
-        const StyleData* pDefault = table.FindDefault();
-        if (!pDefault)
-            pDefault = table.GetAt(0);
+        const StyleData* pLevel = styles.Level(table, nLevel, e.m_pParent != nullptr, extrapolated, bExtrapolated);
+        const StyleData* pDefault = styles.Default(table);
         if (pLevel && pDefault)
         {
             const StyleData level = *pLevel;
@@ -132,7 +198,7 @@ void SetLevelsAt(COlvoObject& e, int nLevel, int nGrouping, int nDepth, CTreeWal
     {
         int n = 0;
         for (COlvoObject* c = e.m_pChild; c && n < MaxWalk && !walk.Spent(); c = c->m_pYounger, ++n)
-            SetLevelsAt(*c, nLevel - 1, nGrouping, nDepth + 1, walk);
+            SetLevelsAt(*c, nLevel - 1, nGrouping, nDepth + 1, walk, styles);
     }
     if (e.IsCard(false) && !e.m_pChild)
         data.GroupingLevel = 0;
@@ -587,16 +653,21 @@ void COlvoObject::UpdateSiblingLevels()
 {
     COlvoObject* pFirst = FirstOfList(this);
     const int nLevel = pFirst->GetMaxLevel();
+    CLevelStyles styles;
     int n = 0;
     for (COlvoObject* p = pFirst; p && n < MaxWalk; p = p->m_pNext, ++n)
         if (!p->m_pParent)
-            p->SetLevel(nLevel);
+        {
+            CTreeWalk walk;
+            SetLevelsAt(*p, nLevel, nLevel, 0, walk, styles);
+        }
 }
 
 void COlvoObject::SetLevels(int nLevel, int nGrouping)
 {
     CTreeWalk walk;
-    SetLevelsAt(*this, nLevel, nGrouping, 0, walk);
+    CLevelStyles styles;
+    SetLevelsAt(*this, nLevel, nGrouping, 0, walk, styles);
 }
 
 void COlvoObject::SetGroupingLevel(int nGrouping)

@@ -6,7 +6,10 @@
 #include "model/style/StyleTable.h"
 #include "resources/Tamble/Tamble.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string>
 
 namespace
 {
@@ -42,6 +45,28 @@ bool KindIsFrame(int k)
     return (k >= Theme && k <= Note) || k == TextBox || k == WorkCard || k == ManHours || k == RichTextBox ||
            k == PictureBox || k == FileIcon || k == MacroButton || k == SealFrame || k == Table || k == Grid ||
            k == PageView;
+}
+
+// Now in local time, as COleDateTime::GetCurrentTime gives it. Every element
+// made asks, and breaking the time down was a few percent of a load, so the
+// answer is kept for its second and its time zone setting.
+COleDateTime CurrentDateTime()
+{
+    thread_local std::time_t keptSecond = -1;
+    thread_local std::string keptZone;
+    thread_local bool bKeptZoneSet = false;
+    thread_local COleDateTime kept;
+    const std::time_t now = std::time(nullptr);
+    const char* pszZone = std::getenv("TZ");
+    const bool bZoneSet = pszZone != nullptr;
+    if (now != keptSecond || bZoneSet != bKeptZoneSet || (bZoneSet && keptZone != pszZone))
+    {
+        kept = COleDateTime(now);
+        keptSecond = now;
+        bKeptZoneSet = bZoneSet;
+        keptZone = bZoneSet ? pszZone : "";
+    }
+    return kept;
 }
 
 } // namespace
@@ -143,7 +168,7 @@ void COlvoObject::InitMembers()
     m_bEditModified = 0;
     m_hMemo = nullptr;
     m_bSingleSelect = 0;
-    m_dtValue = COleDateTime::GetCurrentTime();
+    m_dtValue = CurrentDateTime();
     m_pBackup = nullptr;
     m_nBackupDepth = 0;
     m_bDeepBackup = 0;

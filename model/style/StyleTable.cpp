@@ -50,10 +50,16 @@ const StyleEntry* CStyleTable::GetAt(int i) const
 int CStyleTable::FindIndex(const char* pszName) const
 {
     const char* name = pszName != nullptr ? pszName : "";
+    const size_t nLength = std::strlen(name);
     for (int i = 0; i < GetCount(); i++)
     {
         const StyleEntry& entry = m_entries[static_cast<size_t>(i)];
-        if (CString(entry.Name, entry.GetNameLength()).CompareNoCase(name) == 0)
+        // Folding keeps every byte in its place, so only names of the same
+        // length can match; most lookups find their name written alike.
+        const int nEntryLength = entry.GetNameLength();
+        if (static_cast<size_t>(nEntryLength) != nLength)
+            continue;
+        if (std::memcmp(entry.Name, name, nLength) == 0 || CString(entry.Name, nEntryLength).CompareNoCase(name) == 0)
             return i;
     }
     return -1;

@@ -1,6 +1,9 @@
 #include "tests/model/element/ElementTestSupport.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string>
 
 namespace
 {
@@ -382,3 +385,60 @@ TEST_F(ElementConstructionTest, StyleTableAndHandleSizeReachTheCells)
 }
 
 } // namespace
+
+namespace
+{
+
+// The zone setting as it was, put back with the library's state.
+class CZoneSetting
+{
+public:
+    CZoneSetting()
+    {
+        const char* tz = std::getenv("TZ");
+        m_bHad = tz != nullptr;
+        if (m_bHad)
+            m_old = tz;
+    }
+    ~CZoneSetting()
+    {
+        if (m_bHad)
+            setenv("TZ", m_old.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    static void Set(const char* pszZone)
+    {
+        setenv("TZ", pszZone, 1);
+        tzset();
+    }
+
+private:
+    bool m_bHad = false;
+    std::string m_old;
+};
+
+} // namespace
+
+TEST_F(ElementConstructionTest, TheDateDefaultIsNowInTheZoneInForce)
+{
+    // Elements made one after another, and again each time the zone changes
+    // (within the same second as likely as not): each takes now as the
+    // clock gives it at that moment, in the zone then in force.
+    CZoneSetting restore;
+    for (const char* pszZone : {"JST-9", "UTC0", "JST-9", "EST5"})
+    {
+        SCOPED_TRACE(pszZone);
+        CZoneSetting::Set(pszZone);
+        for (int i = 0; i < 3; ++i)
+        {
+            const COleDateTime before = COleDateTime::GetCurrentTime();
+            const COlvoObject element;
+            const COleDateTime after = COleDateTime::GetCurrentTime();
+            ASSERT_EQ(element.m_dtValue.GetStatus(), COleDateTime::valid);
+            EXPECT_GE(element.m_dtValue.m_dt, before.m_dt);
+            EXPECT_LE(element.m_dtValue.m_dt, after.m_dt);
+        }
+    }
+}

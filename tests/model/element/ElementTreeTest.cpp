@@ -816,6 +816,73 @@ TEST_F(ElementLevelStyleTest, HandChangedDocumentFontKeepsAllButTheName)
     EXPECT_EQ(Copy(card.m_ObjectData.DocumentStyle.FontSize), 13);
 }
 
+TEST(ElementTreeLevelTest, ALoopAmongManySiblingsStillEnds)
+{
+    // Forty children of one card, the last leading back to an earlier one:
+    // among the first few kept in place, or among those past them.
+    for (const size_t nBack : {3u, 35u})
+    {
+        SCOPED_TRACE("back to child " + std::to_string(nBack));
+        Page page{Card};
+        for (int i = 0; i < 40; ++i)
+            Adopt(page[0], page.Add(Card));
+        page[40].m_pYounger = &page[nBack];
+        page[0].UpdateSiblingLevels();
+        EXPECT_EQ(page[0].GetLevel(), 1);
+        for (size_t i = 1; i <= 40; ++i)
+            EXPECT_EQ(page[i].GetLevel(), 0) << "child " << i;
+    }
+}
+
+TEST_F(ElementLevelStyleTest, OnePassOverIslandsOfTwoTablesStylesEachAsItsOwnTable)
+{
+    // Islands alternate between two tables whose numbered styles differ;
+    // the deepest reaches past the numbered styles of both.
+    CStyleTable other(0, "Standard", "Level%d");
+    other.AddStyle(FALSE, "Standard", "", "", 70, 0, 0, 0, 0, 0, 0, 0, 0, 3, 2, 0x7, 0, 0, 0, 0, FALSE);
+    for (int i = 1; i <= 2; ++i)
+        other.AddStyle(FALSE, ("Level" + std::to_string(i)).c_str(), "", "", 70 + 5 * i, 0, 0, 0, 0, 0, 0, 0, 1, 3, 2,
+                       0x70 * i, 0, 0, 0, 0, FALSE);
+    const int depths[] = {6, 1, 3, 2, 4, 0};
+    // Returns the number of cards; the page starts with the first island's top.
+    auto build = [&](Page& page) {
+        size_t nSize = 1;
+        COlvoObject* pTop = &page[0];
+        for (size_t k = 0; k < std::size(depths); ++k)
+        {
+            pTop->m_pStyleTable = k % 2 == 0 ? &table : &other;
+            COlvoObject* pParent = pTop;
+            for (int d = 0; d < depths[k]; ++d, ++nSize)
+            {
+                COlvoObject& child = page.Add(ElementKind::Card);
+                child.m_pStyleTable = pTop->m_pStyleTable;
+                Adopt(*pParent, child);
+                pParent = &child;
+            }
+            if (k + 1 < std::size(depths))
+            {
+                pTop = &page.Add(ElementKind::Card);
+                ++nSize;
+            }
+        }
+        return nSize;
+    };
+    Page together{ElementKind::Card};
+    Page alone{ElementKind::Card};
+    const size_t nCount = build(together);
+    build(alone);
+    together[0].UpdateSiblingLevels();
+    const int nLevel = alone[0].GetMaxLevel();
+    for (size_t i = 0; i < nCount; ++i)
+        if (alone[i].GetParent() == nullptr)
+            alone[i].SetLevel(nLevel);
+    for (size_t i = 0; i < nCount; ++i)
+    {
+        SCOPED_TRACE("card " + std::to_string(i));
+        EXPECT_EQ(std::memcmp(&together[i].m_ObjectData, &alone[i].m_ObjectData, sizeof(ObjectData)), 0);
+    }
+}
+
 TEST(ElementTreeLookupTest, OwnedElementsAreFoundOnBothSides)
 {
     Page page{WorkCard, ManHours, JunctionPoint, TextBox, WorkCard, ConnectLine};

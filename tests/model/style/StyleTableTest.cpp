@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -478,4 +480,54 @@ TEST(StyleTableTest, LoadingLeavesTheArchiveAfterTheTable)
     });
     EXPECT_EQ(next, 0x5A);
     EXPECT_EQ(loaded.GetCount(), 3);
+}
+
+TEST(StyleTableTest, FindAnswersAsComparingEveryNameDid)
+{
+    // Names from a few pieces (letters of both cases, a double-byte
+    // character whose trail byte looks like a letter, a lone lead byte), so
+    // names of one length that differ by case or by a trail byte are common.
+    const char* const pieces[] = {"a", "A", "b", "B", "\x83\x41", "\x83\x61", "1", " ", "\x81", "Level"};
+    std::mt19937 rng(45);
+    auto randomName = [&] {
+        std::string s;
+        for (int i = 0, n = static_cast<int>(rng() % 5); i < n; ++i)
+            s += pieces[rng() % std::size(pieces)];
+        return s;
+    };
+    auto formerFind = [](const CStyleTable& table, const char* name) {
+        for (int i = 0; i < table.GetCount(); i++)
+        {
+            const StyleEntry& entry = *table.GetAt(i);
+            if (CString(entry.Name, entry.GetNameLength()).CompareNoCase(name) == 0)
+                return i;
+        }
+        return -1;
+    };
+    for (int nTable = 0; nTable < 200; ++nTable)
+    {
+        CStyleTable table(1 + static_cast<int>(rng() % 12), kCard, kNumberedFormat);
+        for (int i = 0; i < table.GetCount(); ++i)
+            table.GetAt(i)->SetName(rng() % 8 == 0 ? std::string(60, 'x').c_str() : randomName().c_str());
+        for (int k = 0; k < 40; ++k)
+        {
+            std::string name = randomName();
+            if (k % 2 == 0)
+            {
+                // A stored name, its letters' case changed at random.
+                const StyleEntry& entry = *table.GetAt(static_cast<int>(rng() % table.GetCount()));
+                name.assign(entry.Name, static_cast<size_t>(entry.GetNameLength()));
+                for (char& c : name)
+                    if (rng() % 2 == 0 && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+                        c = static_cast<char>(c ^ 0x20);
+            }
+            const int nExpected = formerFind(table, name.c_str());
+            const StyleEntry* pFound = table.Find(name.c_str());
+            EXPECT_EQ(pFound != nullptr ? static_cast<int>(pFound - table.GetEntries()) : -1, nExpected)
+                << "table " << nTable << " name " << name;
+        }
+    }
+    CStyleTable empty(2, kCard, kNumberedFormat);
+    // A null name is the empty name, which the first cleared entry has.
+    EXPECT_EQ(empty.Find(nullptr), empty.GetAt(0));
 }
