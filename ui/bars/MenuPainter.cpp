@@ -269,28 +269,13 @@ int CMenuPainter::AddCommandBitmap(UINT nID, CBitmap* pBitmap, COLORREF clrMask)
 
 BOOL CMenuPainter::AddToolBarResource(const CToolBarResource& resource, CBitmap* pStrip)
 {
-    if (m_pShared == nullptr || pStrip == nullptr || pStrip->m_hObject == nullptr)
+    // A resource's zero ids are its separators; every other button is plain.
+    std::vector<CToolBarButtonImage> buttons;
+    buttons.reserve(resource.nCount);
+    for (std::size_t i = 0; i < resource.nCount; ++i)
+        buttons.push_back({resource.pButtons[i], resource.pButtons[i] == 0 ? kSeparatorStyle : 0u});
+    if (!AddStrip(CSize(resource.cxButton, resource.cyButton), pStrip, buttons))
         return FALSE;
-    const CSize sizeImage(resource.cxButton, resource.cyButton);
-    CSize& shared = m_pShared->sizeImage;
-    if (shared.cx <= 0)
-        shared = sizeImage;
-    if (sizeImage != shared)
-        return FALSE;
-    const int nFirst = m_pShared->images.m_hImageList != nullptr ? m_pShared->images.GetImageCount() : 0;
-    if (AddImage(pStrip) < 0)
-        return FALSE;
-    const int nAdded = m_pShared->images.GetImageCount() - nFirst;
-    int nNext = nFirst;
-    for (std::size_t i = 0; i < resource.nCount && nNext < nFirst + nAdded; ++i)
-    {
-        const UINT nID = resource.pButtons[i];
-        if (nID == 0)
-            continue;
-        const int nImage = nNext++;
-        // A command keeps the first image it was given.
-        m_pShared->imageOfCommand.emplace(nID, nImage);
-    }
     m_arrResourceNames.push_back(resource.nID);
     return TRUE;
 }
@@ -319,6 +304,15 @@ BOOL CMenuPainter::AddToolBarResources(const UINT* pIDs, int nCount)
 BOOL CMenuPainter::AddToolBarImages(const void* pBar, CSize sizeImage, CBitmap* pStrip,
                                     std::span<const CToolBarButtonImage> buttons)
 {
+    if (!AddStrip(sizeImage, pStrip, buttons))
+        return FALSE;
+    if (std::find(m_arrToolBars.begin(), m_arrToolBars.end(), pBar) == m_arrToolBars.end())
+        m_arrToolBars.push_back(pBar);
+    return TRUE;
+}
+
+BOOL CMenuPainter::AddStrip(CSize sizeImage, CBitmap* pStrip, std::span<const CToolBarButtonImage> buttons)
+{
     if (m_pShared == nullptr || pStrip == nullptr || pStrip->m_hObject == nullptr)
         return FALSE;
     CSize& shared = m_pShared->sizeImage;
@@ -331,7 +325,8 @@ BOOL CMenuPainter::AddToolBarImages(const void* pBar, CSize sizeImage, CBitmap* 
         return FALSE;
     const int nEnd = m_pShared->images.GetImageCount();
     // Every button but a separator has its image in the strip, in order;
-    // only enabled plain buttons lend theirs to menus.
+    // only enabled plain buttons lend theirs to menus, and a command keeps
+    // the first image it was given.
     int nNext = nFirst;
     for (const CToolBarButtonImage& button : buttons)
     {
@@ -343,8 +338,6 @@ BOOL CMenuPainter::AddToolBarImages(const void* pBar, CSize sizeImage, CBitmap* 
         if (button.nStyle == 0)
             m_pShared->imageOfCommand.emplace(button.nID, nImage);
     }
-    if (std::find(m_arrToolBars.begin(), m_arrToolBars.end(), pBar) == m_arrToolBars.end())
-        m_arrToolBars.push_back(pBar);
     return TRUE;
 }
 

@@ -92,6 +92,7 @@ private:
     LRESULT OnMenuChar(UINT nChar, HMENU hMenu);
     int ImageIndexOf(UINT nID) const;
     int AddMasked(CBitmap* pBitmap, COLORREF clrMask);
+    BOOL AddStrip(CSize sizeImage, CBitmap* pStrip, std::span<const CToolBarButtonImage> buttons);
 
     Shared* m_pShared = nullptr;
     std::unique_ptr<Shared> m_pOwnShared; // the first painter's
