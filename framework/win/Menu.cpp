@@ -602,10 +602,10 @@ namespace
 {
 
 // One menu loop at a time, as on the platform: its owner, whether it came
-// from TrackPopupMenu, and whether it has begun.
+// from TrackPopupMenu, whether it runs, and whether its end is being looked
+// for (a menu bar's popup closed).
 struct MenuLoop
 {
-    QPointer<QWidget> owner; // the owner's widget, to see it is still there
     CWnd* pOwner = nullptr;
     bool bTrackPopup = false;
     bool bActive = false;
@@ -621,7 +621,6 @@ bool OwnerAlive()
 void BeginLoop(CWnd* pOwner, bool bTrackPopup, HMENU hMenuInit)
 {
     g_loop.pOwner = pOwner;
-    g_loop.owner = pOwner != nullptr ? pOwner->GetWidget() : nullptr;
     g_loop.bTrackPopup = bTrackPopup;
     g_loop.bActive = true;
     g_loop.bEnding = false;
@@ -646,7 +645,7 @@ void EndLoop()
         ::SendMessage(pOwner, WM_EXITMENULOOP, bTrackPopup ? TRUE : FALSE, 0);
 }
 
-// Every menu popup now on screen, innermost first.
+// Closes every menu popup on screen, innermost first.
 void CloseOpenPopups()
 {
     for (int guard = 0; guard < 64; ++guard)

@@ -1,6 +1,6 @@
-// Picks an item of the popup menu that is about to run modally, as a person
-// would: the item whose command id is nID, or none (the menu closes) when no
-// item has it.
+// Acting on the popup menu that is about to run modally, as a person
+// would: ChooseWhenShown picks an item, WhenPopupShown hands the menu over
+// for keys and looks.
 #pragma once
 
 #include "framework/core/Types.h"
@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+// The item whose command id is nID, or none (the menu closes) when no item
+// has it.
 inline void ChooseWhenShown(UINT nID)
 {
     QTimer::singleShot(0, [nID]() {
