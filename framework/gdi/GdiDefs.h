@@ -342,7 +342,9 @@ constexpr UINT DSS_DISABLED = 0x0020;
 constexpr UINT DSS_MONO = 0x0080;
 
 // System colours the drawing code reads (GetSysColor)
+constexpr int COLOR_MENU = 4;
 constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_MENUTEXT = 7;
 constexpr int COLOR_WINDOWTEXT = 8;
 constexpr int COLOR_HIGHLIGHT = 13;
 constexpr int COLOR_HIGHLIGHTTEXT = 14;

@@ -49,8 +49,9 @@ QWidget* CFrameWnd::CreateWidget(QWidget* pParentWidget)
             PostMessage(WM_COMMAND, nID, 0);
     });
     QObject::connect(pWindow->menuBar(), &QMenuBar::hovered, pWindow, [this](QAction* pAction) {
-        // Leaving the menus shows the idle prompt again.
-        if (pAction == nullptr && m_hWnd != nullptr)
+        // Leaving the menus shows the idle prompt again (an open popup's
+        // loop says so itself when it ends).
+        if (pAction == nullptr && m_hWnd != nullptr && !AfxInMenuLoop())
             SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     });
     return pWindow;
@@ -405,6 +406,7 @@ void CFrameWnd::DrawMenuBar()
     AfxMenuHooks hooks;
     hooks.pNotify = this;
     hooks.bTopLevel = true;
+    hooks.hMenuBar = hMenu;
     const int n = ::GetMenuItemCount(hMenu);
     for (int i = 0; i < n; ++i)
     {

@@ -42,6 +42,32 @@ void CMDIFrameWnd::PlaceClientView(QWidget* pView)
     CFrameWnd::PlaceClientView(pView);
 }
 
+namespace
+{
+
+// The MDI client's own procedure: the frame's menu changes through it, so
+// a hook on the client sees WM_MDISETMENU first.
+LRESULT MdiClientProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MDISETMENU || message == WM_MDIREFRESHMENU)
+    {
+        CWnd* pFrame = hWnd->GetParent();
+        if (pFrame == nullptr)
+            return 0;
+        CMenu* pOld = pFrame->GetMenu();
+        HMENU hOld = pOld != nullptr ? pOld->m_hMenu : nullptr;
+        auto hMenu = reinterpret_cast<HMENU>(wParam);
+        if (message == WM_MDISETMENU && hMenu != nullptr && hMenu != hOld)
+            pFrame->SetMenu(CMenu::FromHandle(hMenu));
+        else if (message == WM_MDIREFRESHMENU)
+            pFrame->DrawMenuBar();
+        return reinterpret_cast<LRESULT>(hOld);
+    }
+    return ::CallWindowProc(AfxWndProc, hWnd, message, wParam, lParam);
+}
+
+} // namespace
+
 BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext*)
 {
     QMainWindow* pWindow = GetMainWindow();
@@ -53,6 +79,7 @@ BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext*)
     pWindow->setCentralWidget(pArea);
     if (!m_wndMDIClient.AttachWidget(pArea, this, AFX_IDW_PANE_FIRST, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN))
         return FALSE;
+    m_wndMDIClient.SetWindowLongPtr(GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MdiClientProc));
     QObject::connect(pArea, &QMdiArea::subWindowActivated, pArea, [this](QMdiSubWindow* pSub) {
         CWnd* pWnd = pSub != nullptr ? CWnd::FromWidget(pSub) : nullptr;
         auto* pChild =
@@ -219,6 +246,12 @@ void CMDIFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt)
         CMDIChildWnd* pChild = MDIGetActive();
         if (pChild != nullptr)
             hMenuAlt = pChild->m_hMenuShared;
+    }
+    HMENU hMenu = hMenuAlt != nullptr ? hMenuAlt : m_hMenuDefault;
+    if (hMenu != nullptr && m_wndMDIClient.m_hWnd != nullptr)
+    {
+        m_wndMDIClient.SendMessage(WM_MDISETMENU, reinterpret_cast<WPARAM>(hMenu), 0);
+        return;
     }
     CFrameWnd::OnUpdateFrameMenu(hMenuAlt);
 }

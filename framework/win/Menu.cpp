@@ -1,18 +1,29 @@
 #include "framework/win/Menu.h"
 
 #include "framework/core/CodePage.h"
+#include "framework/gdi/Dc.h"
 #include "framework/gdi/GdiObject.h"
 #include "framework/gdi/GdiObjectData.h"
+#include "framework/gdi/SysColor.h"
 #include "framework/win/MenuResource.h"
+#include "framework/win/OwnerDraw.h"
+#include "framework/win/SystemMetrics.h"
 #include "framework/win/WndPrivate.h"
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <unordered_set>
 
 IMPLEMENT_DYNCREATE(CMenu, CObject)
@@ -474,7 +485,13 @@ BOOL GetMenuItemInfo(HMENU hmenu, UINT item, BOOL fByPosition, LPMENUITEMINFO lp
         lpmii->dwItemData = pItem->dwItemData;
     if (mask & MIIM_BITMAP)
         lpmii->hbmpItem = pItem->hbmpItem;
-    if (mask & (MIIM_TYPE | MIIM_STRING))
+    // A bitmap item's type data is its bitmap, not a text.
+    if ((mask & MIIM_TYPE) && (pItem->fType & MFT_BITMAP))
+    {
+        lpmii->dwTypeData = reinterpret_cast<LPSTR>(pItem->hbmpItem);
+        lpmii->cch = 0;
+    }
+    else if (mask & (MIIM_TYPE | MIIM_STRING))
     {
         if (lpmii->dwTypeData != nullptr && lpmii->cch > 0)
         {
@@ -493,7 +510,22 @@ BOOL GetMenuItemInfo(HMENU hmenu, UINT item, BOOL fByPosition, LPMENUITEMINFO lp
 static void ApplyItemInfo(MenuItemData& item, LPCMENUITEMINFO lpmii)
 {
     const UINT mask = lpmii->fMask;
-    if (mask & (MIIM_TYPE | MIIM_FTYPE))
+    if (mask & MIIM_TYPE)
+    {
+        // The type comes with its data: a string's text, a bitmap item's
+        // bitmap; owner-drawn items and separators keep neither.
+        item.fType = lpmii->fType;
+        item.text.Empty();
+        if (lpmii->fType & MFT_BITMAP)
+            item.hbmpItem = reinterpret_cast<HBITMAP>(lpmii->dwTypeData);
+        else
+        {
+            item.hbmpItem = nullptr;
+            if (!(lpmii->fType & (MFT_SEPARATOR | MFT_OWNERDRAW)) && lpmii->dwTypeData != nullptr)
+                item.text = lpmii->dwTypeData;
+        }
+    }
+    else if (mask & MIIM_FTYPE)
         item.fType = lpmii->fType;
     if (mask & MIIM_STATE)
         item.fState = lpmii->fState;
@@ -510,7 +542,7 @@ static void ApplyItemInfo(MenuItemData& item, LPCMENUITEMINFO lpmii)
         item.dwItemData = lpmii->dwItemData;
     if (mask & MIIM_BITMAP)
         item.hbmpItem = lpmii->hbmpItem;
-    if ((mask & MIIM_STRING) || ((mask & MIIM_TYPE) && !(lpmii->fType & (MFT_SEPARATOR | MFT_BITMAP))))
+    if ((mask & MIIM_STRING) && !(mask & MIIM_TYPE))
         item.text = lpmii->dwTypeData;
 }
 
@@ -564,9 +596,345 @@ void AfxSetMenuItemIndeterminate(HMENU hMenu, UINT nPos, bool bIndeterminate)
 }
 
 // ---------------------------------------------------------------------------
-// showing menus through Qt
+// the menu loop
 
-void AfxFillQMenu(QMenu* pQMenu, HMENU hMenu, const AfxMenuHooks& hooks)
+namespace
+{
+
+// One menu loop at a time, as on the platform: its owner, whether it came
+// from TrackPopupMenu, whether it runs, and whether its end is being looked
+// for (a menu bar's popup closed).
+struct MenuLoop
+{
+    CWnd* pOwner = nullptr;
+    bool bTrackPopup = false;
+    bool bActive = false;
+    bool bEnding = false;
+};
+MenuLoop g_loop;
+
+bool OwnerAlive()
+{
+    return g_loop.pOwner != nullptr && AfxIsLiveWindow(g_loop.pOwner);
+}
+
+void BeginLoop(CWnd* pOwner, bool bTrackPopup, HMENU hMenuInit)
+{
+    g_loop.pOwner = pOwner;
+    g_loop.bTrackPopup = bTrackPopup;
+    g_loop.bActive = true;
+    g_loop.bEnding = false;
+    if (!OwnerAlive())
+        return;
+    ::SendMessage(pOwner, WM_ENTERMENULOOP, bTrackPopup ? TRUE : FALSE, 0);
+    if (OwnerAlive())
+        ::SendMessage(pOwner, WM_INITMENU, reinterpret_cast<WPARAM>(hMenuInit), 0);
+}
+
+void EndLoop()
+{
+    if (!g_loop.bActive)
+        return;
+    CWnd* pOwner = g_loop.pOwner;
+    const bool bTrackPopup = g_loop.bTrackPopup;
+    g_loop = MenuLoop{};
+    if (pOwner == nullptr || !AfxIsLiveWindow(pOwner))
+        return;
+    ::SendMessage(pOwner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    if (AfxIsLiveWindow(pOwner))
+        ::SendMessage(pOwner, WM_EXITMENULOOP, bTrackPopup ? TRUE : FALSE, 0);
+}
+
+// Closes every menu popup on screen, innermost first.
+void CloseOpenPopups()
+{
+    for (int guard = 0; guard < 64; ++guard)
+    {
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (pMenu == nullptr)
+            return;
+        pMenu->close();
+    }
+}
+
+MenuItemData* ItemAt(HMENU hMenu, int nPos)
+{
+    MenuData* pMenu = Valid(hMenu);
+    if (pMenu == nullptr || nPos < 0 || static_cast<size_t>(nPos) >= pMenu->items.size())
+        return nullptr;
+    return &pMenu->items[static_cast<size_t>(nPos)];
+}
+
+constexpr char kPosProperty[] = "afxMenuPos";
+constexpr char kOwnerDrawProperty[] = "afxOwnerDraw";
+constexpr char kSizeProperty[] = "afxOwnerSize";
+
+// A popup of a menu. It keeps the menu it shows, so that owner-drawn items
+// reach their owner and keys without a mnemonic become WM_MENUCHAR.
+class CMenuPopup : public QMenu
+{
+public:
+    CMenuPopup(HMENU hMenu, UINT nIndex, const AfxMenuHooks& hooks, QWidget* pParent)
+        : QMenu(pParent), m_hMenu(hMenu), m_nIndex(nIndex), m_hooks(hooks)
+    {
+    }
+
+    HMENU m_hMenu;
+    UINT m_nIndex;
+    AfxMenuHooks m_hooks;
+    mutable const QAction* m_pStyled = nullptr; // the item whose size the style is asked
+
+    bool IsSystemMenu() const
+    {
+        const MenuData* pMenu = Valid(m_hMenu);
+        return pMenu != nullptr && pMenu->pSysMenuOf != nullptr;
+    }
+    bool Notifies() const
+    {
+        return m_hooks.pNotify != nullptr && !m_hooks.bNoNotify && AfxIsLiveWindow(m_hooks.pNotify);
+    }
+
+    void PaintOwnerItem(QPainter* pPainter, const QStyleOptionMenuItem& option, const QAction* pAction) const;
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem* pOption, const QAction* pAction) const override
+    {
+        QMenu::initStyleOption(pOption, pAction);
+        m_pStyled = pAction;
+    }
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void hideEvent(QHideEvent* pEvent) override;
+
+private:
+    bool HasMnemonic(QChar ch) const;
+};
+
+// Owner-drawn items take the size their owner measured and are painted by
+// the owner; everything else is the application style's.
+class CMenuItemStyle : public QProxyStyle
+{
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* pOption, const QSize& size,
+                           const QWidget* pWidget) const override
+    {
+        if (type == CT_MenuItem)
+        {
+            const auto* pPopup = dynamic_cast<const CMenuPopup*>(pWidget);
+            if (pPopup != nullptr && pPopup->m_pStyled != nullptr &&
+                pPopup->m_pStyled->property(kOwnerDrawProperty).toBool())
+            {
+                const QSize measured = pPopup->m_pStyled->property(kSizeProperty).toSize();
+                // Qt drops an item of no width from the layout.
+                return {std::max(1, measured.width()), std::max(1, measured.height())};
+            }
+        }
+        return QProxyStyle::sizeFromContents(type, pOption, size, pWidget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* pOption, QPainter* pPainter,
+                     const QWidget* pWidget) const override
+    {
+        if (element == CE_MenuItem)
+        {
+            const auto* pPopup = dynamic_cast<const CMenuPopup*>(pWidget);
+            const auto* pItem = qstyleoption_cast<const QStyleOptionMenuItem*>(pOption);
+            if (pPopup != nullptr && pItem != nullptr)
+            {
+                const QAction* pAction = pPopup->m_pStyled;
+                if (pAction == nullptr || pPopup->actionGeometry(const_cast<QAction*>(pAction)) != pOption->rect)
+                    pAction = pPopup->actionAt(pOption->rect.center());
+                if (pAction != nullptr && pAction->property(kOwnerDrawProperty).toBool())
+                {
+                    pPopup->PaintOwnerItem(pPainter, *pItem, pAction);
+                    return;
+                }
+            }
+        }
+        QProxyStyle::drawControl(element, pOption, pPainter, pWidget);
+    }
+};
+
+QStyle* MenuItemStyle()
+{
+    static QPointer<CMenuItemStyle> s_pStyle;
+    if (s_pStyle.isNull())
+    {
+        s_pStyle = new CMenuItemStyle;
+        s_pStyle->setParent(QApplication::instance());
+    }
+    return s_pStyle.data();
+}
+
+void CMenuPopup::PaintOwnerItem(QPainter* pPainter, const QStyleOptionMenuItem& option, const QAction* pAction) const
+{
+    const MenuItemData* pItem = ItemAt(m_hMenu, pAction->property(kPosProperty).toInt());
+    const QRect rect = option.rect;
+    if (pItem == nullptr || rect.isEmpty() || rect.width() > 0x4000 || rect.height() > 0x4000)
+        return;
+    DRAWITEMSTRUCT di{};
+    di.CtlType = ODT_MENU;
+    di.itemID = pItem->wID;
+    di.itemAction = ODA_DRAWENTIRE;
+    if (option.state & QStyle::State_Selected)
+        di.itemState |= ODS_SELECTED;
+    if (pItem->fState & MF_GRAYED)
+        di.itemState |= ODS_GRAYED;
+    if (pItem->fState & MF_DISABLED)
+        di.itemState |= ODS_DISABLED;
+    if (pItem->fState & MFS_CHECKED)
+        di.itemState |= ODS_CHECKED;
+    if (pItem->fState & MFS_DEFAULT)
+        di.itemState |= ODS_DEFAULT;
+    // The platform names the menu where a control would name its window.
+    di.hwndItem = reinterpret_cast<HWND>(m_hMenu);
+    di.itemData = pItem->dwItemData;
+    const bool bPopup = Valid(pItem->hSubMenu) != nullptr;
+    const COLORREF menu = GetSysColor(COLOR_MENU);
+    QImage image(rect.size(), QImage::Format_RGB32);
+    image.fill(QColor(GetRValue(menu), GetGValue(menu), GetBValue(menu)));
+    if (m_hooks.pNotify != nullptr && AfxIsLiveWindow(m_hooks.pNotify))
+    {
+        CDC dc;
+        dc.CreateForImage(&image);
+        dc.SetViewportOrg(-rect.left(), -rect.top());
+        di.hDC = &dc;
+        di.rcItem = {rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
+        ::SendMessage(m_hooks.pNotify, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&di));
+    }
+    pPainter->drawImage(rect.topLeft(), image);
+    if (bPopup)
+    {
+        // The system adds the submenu arrow over what the owner drew.
+        const COLORREF text = GetSysColor((di.itemState & ODS_SELECTED) ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+        const int cx = rect.right() - 8;
+        const int cy = rect.center().y();
+        const QPolygon arrow({QPoint(cx, cy - 4), QPoint(cx + 4, cy), QPoint(cx, cy + 4)});
+        pPainter->save();
+        pPainter->setPen(Qt::NoPen);
+        pPainter->setBrush(QColor(GetRValue(text), GetGValue(text), GetBValue(text)));
+        pPainter->drawPolygon(arrow);
+        pPainter->restore();
+    }
+}
+
+bool CMenuPopup::HasMnemonic(QChar ch) const
+{
+    const QChar upper = ch.toUpper();
+    for (const QAction* pAction : actions())
+    {
+        if (pAction->isSeparator() || !pAction->isVisible())
+            continue;
+        const QString text = pAction->menu() != nullptr ? pAction->menu()->title() : pAction->text();
+        for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        {
+            if (text[i] != u'&')
+                continue;
+            if (text[i + 1] == u'&')
+            {
+                ++i;
+                continue;
+            }
+            if (text[i + 1].toUpper() == upper)
+                return true;
+        }
+    }
+    return false;
+}
+
+void CMenuPopup::keyPressEvent(QKeyEvent* pEvent)
+{
+    const QString text = pEvent->text();
+    const bool bChar = text.size() == 1 && text[0].isPrint() && !text[0].isSpace() &&
+                       !(pEvent->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+    if (!bChar || HasMnemonic(text[0]) || m_hooks.pNotify == nullptr || !AfxIsLiveWindow(m_hooks.pNotify))
+    {
+        QMenu::keyPressEvent(pEvent);
+        return;
+    }
+    const CString bytes = FromQString(text);
+    WORD ch = 0;
+    for (int i = 0; i < bytes.GetLength() && i < 2; ++i)
+        ch = static_cast<WORD>((ch << 8) | static_cast<BYTE>(bytes[i]));
+    const WORD flags = static_cast<WORD>(MF_POPUP | (IsSystemMenu() ? MF_SYSMENU : 0));
+    const LRESULT r =
+        ::SendMessage(m_hooks.pNotify, WM_MENUCHAR, MAKEWPARAM(ch, flags), reinterpret_cast<LPARAM>(m_hMenu));
+    const QList<QAction*> list = actions();
+    const int nPos = LOWORD(r);
+    QAction* pTarget = nPos < list.size() ? list[nPos] : nullptr;
+    switch (HIWORD(r))
+    {
+    case MNC_EXECUTE:
+        if (pTarget != nullptr && pTarget->isEnabled() && !pTarget->isSeparator())
+        {
+            setActiveAction(pTarget);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QMenu::keyPressEvent(&enter);
+        }
+        break;
+    case MNC_SELECT:
+        if (pTarget != nullptr && !pTarget->isSeparator())
+            setActiveAction(pTarget);
+        break;
+    case MNC_CLOSE:
+        CloseOpenPopups();
+        break;
+    default:
+        MessageBeep(0);
+        break;
+    }
+}
+
+void CMenuPopup::hideEvent(QHideEvent* pEvent)
+{
+    QMenu::hideEvent(pEvent);
+    if (Notifies())
+        ::SendMessage(m_hooks.pNotify, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(m_hMenu),
+                      MAKELPARAM(0, static_cast<WORD>(IsSystemMenu() ? MF_SYSMENU : 0)));
+    if (m_hooks.bTopLevel && g_loop.bActive && !g_loop.bTrackPopup && !g_loop.bEnding)
+    {
+        // Moving from one title to the next hides one popup and shows the
+        // other: the loop ends only when no popup came back.
+        g_loop.bEnding = true;
+        QTimer::singleShot(0, []() {
+            if (!g_loop.bActive || !g_loop.bEnding)
+                return;
+            if (qobject_cast<QMenu*>(QApplication::activePopupWidget()) == nullptr)
+                EndLoop();
+            else
+                g_loop.bEnding = false;
+        });
+    }
+}
+
+// The item's state as WM_MENUSELECT gives it.
+UINT SelectFlags(const MenuItemData& item)
+{
+    UINT nFlags = MF_HILITE | (item.fState & (MFS_GRAYED | MFS_CHECKED));
+    if (Valid(item.hSubMenu) != nullptr)
+        nFlags |= MF_POPUP;
+    nFlags |= item.fType & (MFT_OWNERDRAW | MFT_BITMAP);
+    return nFlags;
+}
+
+// Measures an owner-drawn item; the system adds the check-mark width.
+QSize MeasureOwnerItem(const AfxMenuHooks& hooks, const MenuItemData& item)
+{
+    MEASUREITEMSTRUCT mi{ODT_MENU, 0, item.wID, 0, 0, item.dwItemData};
+    if (hooks.pNotify != nullptr && AfxIsLiveWindow(hooks.pNotify))
+        ::SendMessage(hooks.pNotify, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mi));
+    const int cx = static_cast<int>(std::min<UINT>(mi.itemWidth, 0x2000)) + GetSystemMetrics(SM_CXMENUCHECK);
+    const int cy = static_cast<int>(std::min<UINT>(mi.itemHeight, 0x1000));
+    return {cx, cy};
+}
+
+} // namespace
+
+namespace
+{
+
+// bMeasure: owner-drawn items are measured only for a popup about to
+// show, once each time, as on the platform.
+void FillQMenu(QMenu* pQMenu, HMENU hMenu, const AfxMenuHooks& hooks, bool bMeasure)
 {
     pQMenu->clear();
     for (QObject* pChild : pQMenu->children())
@@ -580,36 +948,45 @@ void AfxFillQMenu(QMenu* pQMenu, HMENU hMenu, const AfxMenuHooks& hooks)
         return;
     for (size_t i = 0; i < pMenu->items.size(); ++i)
     {
-        const MenuItemData& item = pMenu->items[i];
+        const MenuItemData item = pMenu->items[i];
+        const bool bOwnerDraw = (item.fType & MFT_OWNERDRAW) != 0;
+        QAction* pAction = nullptr;
         if (item.fType & MFT_SEPARATOR)
         {
-            pQMenu->addSeparator();
-            continue;
+            pAction = pQMenu->addSeparator();
         }
-        QAction* pAction = nullptr;
-        if (Valid(item.hSubMenu) != nullptr)
+        else if (Valid(item.hSubMenu) != nullptr)
         {
             AfxMenuHooks subHooks = hooks;
             subHooks.bTopLevel = false;
             QMenu* pSub = AfxBuildQMenu(item.hSubMenu, static_cast<UINT>(i), subHooks, pQMenu);
-            pSub->setTitle(ToQString(item.text));
+            if (!bOwnerDraw)
+                pSub->setTitle(ToQString(item.text));
             pAction = pQMenu->addMenu(pSub);
         }
         else
         {
-            pAction = pQMenu->addAction(ToQString(item.text));
+            pAction = pQMenu->addAction(bOwnerDraw ? QString() : ToQString(item.text));
             pAction->setData(QVariant::fromValue(item.wID));
         }
+        pAction->setProperty(kPosProperty, static_cast<int>(i));
+        if (bOwnerDraw)
+        {
+            pAction->setProperty(kOwnerDrawProperty, true);
+            pAction->setProperty(kSizeProperty, bMeasure ? MeasureOwnerItem(hooks, item) : QSize(1, 1));
+        }
+        if (item.fType & MFT_SEPARATOR)
+            continue;
         pAction->setEnabled(!(item.fState & MFS_GRAYED));
         const bool bChecked = (item.fState & MFS_CHECKED) != 0;
         const HBITMAP hMark = bChecked ? item.hbmpChecked : item.hbmpUnchecked;
-        if (hMark != nullptr || item.hbmpItem != nullptr)
+        if (!bOwnerDraw && (hMark != nullptr || item.hbmpItem != nullptr))
         {
             const QImage image = BitmapImage(hMark != nullptr ? hMark : item.hbmpItem);
             if (!image.isNull())
                 pAction->setIcon(QIcon(QPixmap::fromImage(image)));
         }
-        if (bChecked && hMark == nullptr)
+        if (!bOwnerDraw && bChecked && hMark == nullptr)
         {
             pAction->setCheckable(true);
             pAction->setChecked(true);
@@ -621,7 +998,7 @@ void AfxFillQMenu(QMenu* pQMenu, HMENU hMenu, const AfxMenuHooks& hooks)
                 pGroup->addAction(pAction);
             }
         }
-        if (item.fState & MFS_DEFAULT)
+        if (!bOwnerDraw && (item.fState & MFS_DEFAULT))
         {
             QFont font = pAction->font();
             font.setBold(true);
@@ -631,8 +1008,7 @@ void AfxFillQMenu(QMenu* pQMenu, HMENU hMenu, const AfxMenuHooks& hooks)
         {
             CWnd* pNotify = hooks.pNotify;
             const UINT nID = Valid(item.hSubMenu) != nullptr ? static_cast<UINT>(i) : item.wID;
-            const UINT nFlags = (Valid(item.hSubMenu) != nullptr ? MF_POPUP : 0) | (item.fState & MFS_GRAYED) |
-                                (bChecked ? MF_CHECKED : 0) | MF_HILITE;
+            const UINT nFlags = SelectFlags(item);
             QObject::connect(pAction, &QAction::hovered, pAction, [pNotify, nID, nFlags, hMenu]() {
                 if (AfxIsLiveWindow(pNotify))
                     ::SendMessage(pNotify, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(nID), static_cast<WORD>(nFlags)),
@@ -642,18 +1018,61 @@ void AfxFillQMenu(QMenu* pQMenu, HMENU hMenu, const AfxMenuHooks& hooks)
     }
 }
 
+} // namespace
+
+void AfxFillQMenu(QMenu* pQMenu, HMENU hMenu, const AfxMenuHooks& hooks)
+{
+    FillQMenu(pQMenu, hMenu, hooks, true);
+}
+
 QMenu* AfxBuildQMenu(HMENU hMenu, UINT nIndex, const AfxMenuHooks& hooks, QWidget* pParent)
 {
-    auto* pQMenu = new QMenu(pParent);
+    auto* pQMenu = new CMenuPopup(hMenu, nIndex, hooks, pParent);
+    pQMenu->setStyle(MenuItemStyle());
     QObject::connect(pQMenu, &QMenu::aboutToShow, pQMenu, [pQMenu, hMenu, nIndex, hooks]() {
         if (!IsMenu(hMenu))
             return;
-        if (hooks.pNotify != nullptr && !hooks.bNoNotify && AfxIsLiveWindow(hooks.pNotify))
-            ::SendMessage(hooks.pNotify, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hMenu),
-                          MAKELPARAM(static_cast<WORD>(nIndex), 0));
+        CWnd* pNotify = hooks.pNotify;
+        const bool bNotify = pNotify != nullptr && !hooks.bNoNotify && AfxIsLiveWindow(pNotify);
+        if (hooks.bTopLevel && bNotify)
+        {
+            // A title of the menu bar opens: the bar's loop begins with the
+            // first one, and the title is highlighted before its popup opens.
+            if (!g_loop.bActive)
+                BeginLoop(pNotify, false, hooks.hMenuBar);
+            g_loop.bEnding = false;
+            if (AfxIsLiveWindow(pNotify))
+                ::SendMessage(pNotify, WM_MENUSELECT,
+                              MAKEWPARAM(static_cast<WORD>(nIndex), static_cast<WORD>(MF_POPUP | MF_HILITE)),
+                              reinterpret_cast<LPARAM>(hooks.hMenuBar));
+        }
+        if (bNotify && AfxIsLiveWindow(pNotify))
+            ::SendMessage(pNotify, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hMenu),
+                          MAKELPARAM(static_cast<WORD>(nIndex), pQMenu->IsSystemMenu() ? 1 : 0));
         AfxFillQMenu(pQMenu, hMenu, hooks);
     });
-    AfxFillQMenu(pQMenu, hMenu, hooks);
+    // The highlighted item reads MFS_HILITE, as on the platform.
+    QObject::connect(pQMenu, &QMenu::hovered, pQMenu, [hMenu](QAction* pAction) {
+        MenuData* pMenu = Valid(hMenu);
+        if (pMenu == nullptr)
+            return;
+        const int nPos = pAction != nullptr ? pAction->property(kPosProperty).toInt() : -1;
+        for (size_t i = 0; i < pMenu->items.size(); ++i)
+        {
+            if (static_cast<int>(i) == nPos)
+                pMenu->items[i].fState |= MFS_HILITE;
+            else
+                pMenu->items[i].fState &= ~MFS_HILITE;
+        }
+    });
+    QObject::connect(pQMenu, &QMenu::aboutToHide, pQMenu, [hMenu]() {
+        if (MenuData* pMenu = Valid(hMenu))
+        {
+            for (MenuItemData& item : pMenu->items)
+                item.fState &= ~MFS_HILITE;
+        }
+    });
+    FillQMenu(pQMenu, hMenu, hooks, false);
     return pQMenu;
 }
 
@@ -661,9 +1080,28 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, LPCR
 {
     if (!IsMenu(hMenu) || QApplication::instance() == nullptr)
         return FALSE;
+    if (g_loop.bActive)
+    {
+        // One loop at a time; a loop whose popups are all gone is over.
+        if (qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr)
+            return FALSE;
+        EndLoop();
+    }
     AfxMenuHooks hooks;
     hooks.pNotify = AfxIsLiveWindow(hWnd) ? hWnd : nullptr;
     hooks.bNoNotify = (uFlags & TPM_NONOTIFY) != 0;
+    CWnd* pSysOwner = Valid(hMenu)->pSysMenuOf;
+    if (pSysOwner != nullptr && AfxIsLiveWindow(pSysOwner))
+        AfxGetSystemMenu(pSysOwner, FALSE); // brings its states up to date
+    if (hooks.pNotify != nullptr && !hooks.bNoNotify)
+        BeginLoop(hooks.pNotify, true, hMenu);
+    else
+    {
+        // No messages, but WM_CANCELMODE to the owner still ends it.
+        g_loop.bActive = true;
+        g_loop.bTrackPopup = true;
+        g_loop.pOwner = hooks.pNotify;
+    }
     std::unique_ptr<QMenu> pQMenu(AfxBuildQMenu(hMenu, 0, hooks, hWnd != nullptr ? hWnd->GetWidget() : nullptr));
     QPoint at(x, y);
     const QSize size = pQMenu->sizeHint();
@@ -685,15 +1123,123 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, LPCR
     UINT nCmd = 0;
     if (pChosen != nullptr && pChosen->menu() == nullptr && pChosen->data().isValid())
         nCmd = pChosen->data().toUInt();
-    if (hooks.pNotify != nullptr && !hooks.bNoNotify && AfxIsLiveWindow(hooks.pNotify))
-        ::SendMessage(hooks.pNotify, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    pQMenu.reset();
+    if (hooks.pNotify != nullptr && !hooks.bNoNotify)
+        EndLoop();
+    else
+        g_loop = MenuLoop{};
     if (uFlags & TPM_RETURNCMD)
         return static_cast<BOOL>(nCmd);
     if (nCmd == 0)
         return FALSE;
     if (AfxIsLiveWindow(hWnd))
-        ::PostMessage(hWnd, WM_COMMAND, nCmd, 0);
+    {
+        if (pSysOwner != nullptr)
+            ::PostMessage(hWnd, WM_SYSCOMMAND, nCmd, AfxPackPoint(x, y));
+        else
+            ::PostMessage(hWnd, WM_COMMAND, nCmd, 0);
+    }
     return TRUE;
+}
+
+BOOL EndMenu()
+{
+    if (!g_loop.bActive)
+        return FALSE;
+    CloseOpenPopups();
+    return TRUE;
+}
+
+void AfxCancelMenus(CWnd* pWnd)
+{
+    if (g_loop.bActive && pWnd != nullptr && g_loop.pOwner == pWnd)
+        CloseOpenPopups();
+}
+
+bool AfxInMenuLoop()
+{
+    return g_loop.bActive;
+}
+
+// ---------------------------------------------------------------------------
+// system menus
+
+namespace
+{
+
+std::map<const CWnd*, HMENU> g_systemMenus;
+
+// Greys what the window's state does not allow, as the system does each
+// time the menu is asked for.
+void UpdateSystemMenu(CWnd* pWnd, HMENU hMenu)
+{
+    const DWORD style = pWnd->GetStyle();
+    const bool bMax = pWnd->IsZoomed() != FALSE;
+    const bool bMin = pWnd->IsIconic() != FALSE;
+    const auto enable = [hMenu](UINT nID, bool bOn) {
+        ::EnableMenuItem(hMenu, nID, MF_BYCOMMAND | (bOn ? MF_ENABLED : MF_GRAYED));
+    };
+    enable(SC_RESTORE, bMax || bMin);
+    enable(SC_MOVE, !bMax);
+    enable(SC_SIZE, !bMax && !bMin && (style & WS_THICKFRAME) != 0);
+    enable(SC_MINIMIZE, !bMin && (style & WS_MINIMIZEBOX) != 0);
+    enable(SC_MAXIMIZE, !bMax && (style & WS_MAXIMIZEBOX) != 0);
+    ::SetMenuDefaultItem(hMenu, SC_CLOSE, FALSE);
+}
+
+} // namespace
+
+HMENU AfxGetSystemMenu(CWnd* pWnd, BOOL bRevert)
+{
+    if (pWnd == nullptr || !AfxIsLiveWindow(pWnd))
+        return nullptr;
+    auto it = g_systemMenus.find(pWnd);
+    if (bRevert && it != g_systemMenus.end())
+    {
+        ::DestroyMenu(it->second);
+        g_systemMenus.erase(it);
+        it = g_systemMenus.end();
+    }
+    if (it == g_systemMenus.end())
+    {
+        HMENU hMenu = ::CreatePopupMenu();
+        const bool bChild = (pWnd->GetStyle() & WS_CHILD) != 0;
+        ::AppendMenu(hMenu, MF_STRING, SC_RESTORE,
+                     "\x8c\xb3\x82\xcc\x83T\x83"
+                     "C\x83Y\x82\xc9\x96\xdf\x82\xb7(&R)");              // 元のサイズに戻す
+        ::AppendMenu(hMenu, MF_STRING, SC_MOVE, "\x88\xda\x93\xae(&M)"); // 移動
+        ::AppendMenu(hMenu, MF_STRING, SC_SIZE,
+                     "\x83T\x83"
+                     "C\x83Y\x95\xcf\x8dX(&S)");                                     // サイズ変更
+        ::AppendMenu(hMenu, MF_STRING, SC_MINIMIZE, "\x8d\xc5\x8f\xac\x89\xbb(&N)"); // 最小化
+        ::AppendMenu(hMenu, MF_STRING, SC_MAXIMIZE, "\x8d\xc5\x91\xe5\x89\xbb(&X)"); // 最大化
+        ::AppendMenu(hMenu, MF_SEPARATOR, 0, nullptr);
+        ::AppendMenu(hMenu, MF_STRING, SC_CLOSE,
+                     bChild ? "\x95\xc2\x82\xb6\x82\xe9(&C)\tCtrl+F4"
+                            : "\x95\xc2\x82\xb6\x82\xe9(&C)\tAlt+F4"); // 閉じる
+        if (bChild)
+        {
+            ::AppendMenu(hMenu, MF_SEPARATOR, 0, nullptr);
+            ::AppendMenu(hMenu, MF_STRING, SC_NEXTWINDOW,
+                         "\x8e\x9f\x82\xcc\x83"
+                         "E\x83"
+                         "B\x83\x93\x83h\x83"
+                         "E(&T)\tCtrl+F6"); // 次のウィンドウ
+        }
+        Valid(hMenu)->pSysMenuOf = pWnd;
+        it = g_systemMenus.emplace(pWnd, hMenu).first;
+    }
+    UpdateSystemMenu(pWnd, it->second);
+    return it->second;
+}
+
+void AfxDestroySystemMenu(CWnd* pWnd)
+{
+    const auto it = g_systemMenus.find(pWnd);
+    if (it == g_systemMenus.end())
+        return;
+    ::DestroyMenu(it->second);
+    g_systemMenus.erase(it);
 }
 
 // ---------------------------------------------------------------------------

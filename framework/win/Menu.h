@@ -13,6 +13,18 @@
 // is missing; TrackPopupMenu sends WM_INITMENUPOPUP before a popup opens and
 // returns the chosen command with TPM_RETURNCMD (else posts WM_COMMAND).
 // Texts are code page 932 with "&" mnemonics and a tab before the key text.
+//
+// The menu loop tells the owner window, in the platform's order:
+// WM_ENTERMENULOOP, WM_INITMENU (the menu bar, or the tracked popup),
+// WM_INITMENUPOPUP before each popup opens, WM_MENUSELECT as items are
+// highlighted, WM_UNINITMENUPOPUP as each popup closes, WM_MENUSELECT with
+// flags 0xFFFF and no menu, WM_EXITMENULOOP, then the chosen command.
+// Owner-drawn items (MFT_OWNERDRAW) are measured (WM_MEASUREITEM) each time
+// their popup opens and drawn (WM_DRAWITEM) by the owner window, ODT_MENU,
+// with the menu handle as the item's window; a key that is no item's
+// mnemonic asks the owner with WM_MENUCHAR. WM_CANCELMODE reaching the
+// owner ends the menu. Commands of a window's system menu arrive as
+// WM_SYSCOMMAND.
 #pragma once
 
 #include "framework/core/Object.h"
@@ -143,7 +155,14 @@ struct MenuData
     CMenu* pAttached = nullptr;      // the CMenu that owns the handle
     std::unique_ptr<CMenu> pWrapper; // FromHandle's wrapper otherwise
     unsigned revision = 0;           // bumped on every change
+    CWnd* pSysMenuOf = nullptr;      // the window whose system menu this is
 };
+
+// WM_MENUCHAR answers (high word; the low word is the item's position)
+constexpr UINT MNC_IGNORE = 0;
+constexpr UINT MNC_CLOSE = 1;
+constexpr UINT MNC_EXECUTE = 2;
+constexpr UINT MNC_SELECT = 3;
 
 // ---- the platform's menu functions
 HMENU CreateMenu();
@@ -172,6 +191,18 @@ BOOL InsertMenuItem(HMENU hmenu, UINT item, BOOL fByPosition, LPCMENUITEMINFO lp
 // The chosen command with TPM_RETURNCMD (0 when none); otherwise TRUE when a
 // command was chosen and posted to the window as WM_COMMAND.
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd, LPCRECT prcRect);
+
+// Ends the menu loop that runs now, whoever owns it.
+BOOL EndMenu();
+// Ends the menu loop whose owner is the window (WM_CANCELMODE's default).
+void AfxCancelMenus(CWnd* pWnd);
+// A menu loop runs now.
+bool AfxInMenuLoop();
+// The window's system menu, made with the items its style allows the
+// first time it is asked for (bRevert makes it again); it goes with the
+// window (AfxDestroySystemMenu).
+HMENU AfxGetSystemMenu(CWnd* pWnd, BOOL bRevert);
+void AfxDestroySystemMenu(CWnd* pWnd);
 
 // Three-state check of a menu item: 2 shows the "partly" mark.
 void AfxSetMenuItemIndeterminate(HMENU hMenu, UINT nPos, bool bIndeterminate);
@@ -230,7 +261,8 @@ struct AfxMenuHooks
 {
     CWnd* pNotify = nullptr;
     bool bNoNotify = false;
-    bool bTopLevel = false; // popups of a menu bar: index counts in the bar
+    bool bTopLevel = false;   // popups of a menu bar: index counts in the bar
+    HMENU hMenuBar = nullptr; // the bar's menu (WM_INITMENU of its loop)
 };
 QMenu* AfxBuildQMenu(HMENU hMenu, UINT nIndex, const AfxMenuHooks& hooks, QWidget* pParent);
 // Refills a QMenu built by AfxBuildQMenu from the menu's current items.

@@ -472,6 +472,7 @@ BOOL CWnd::DestroyWindow()
         CWnd* pWnd = *it;
         if (!AfxIsLiveWindow(pWnd))
             continue;
+        AfxDestroySystemMenu(pWnd);
         ::SendMessage(pWnd, WM_NCDESTROY, 0, 0);
         // A window whose OnNcDestroy did not reach the base class.
         if (AfxIsLiveWindow(pWnd))
@@ -755,6 +756,10 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             }
         }
         return MA_ACTIVATE;
+    case WM_CANCELMODE:
+        // A menu this window tracks ends.
+        AfxCancelMenus(this);
+        return 0;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0)
         {
@@ -2208,6 +2213,11 @@ BOOL CWnd::SetMenu(CMenu* pMenu)
 }
 
 void CWnd::DrawMenuBar() {}
+
+CMenu* CWnd::GetSystemMenu(BOOL bRevert) const
+{
+    return CMenu::FromHandle(AfxGetSystemMenu(const_cast<CWnd*>(this), bRevert));
+}
 
 int CWnd::MessageBox(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType)
 {

@@ -203,6 +203,8 @@ public:
     CMenu* GetMenu() const;
     virtual BOOL SetMenu(CMenu* pMenu);
     virtual void DrawMenuBar();
+    // The window's system menu; bRevert makes it anew.
+    CMenu* GetSystemMenu(BOOL bRevert) const;
 
     int MessageBox(LPCSTR lpszText, LPCSTR lpszCaption = nullptr, UINT nType = 0);
 

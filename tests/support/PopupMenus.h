@@ -1,6 +1,6 @@
-// Picks an item of the popup menu that is about to run modally, as a person
-// would: the item whose command id is nID, or none (the menu closes) when no
-// item has it.
+// Acting on the popup menu that is about to run modally, as a person
+// would: ChooseWhenShown picks an item, WhenPopupShown hands the menu over
+// for keys and looks.
 #pragma once
 
 #include "framework/core/Types.h"
@@ -10,6 +10,11 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
+
+// The item whose command id is nID, or none (the menu closes) when no item
+// has it.
 inline void ChooseWhenShown(UINT nID)
 {
     QTimer::singleShot(0, [nID]() {
@@ -27,4 +32,24 @@ inline void ChooseWhenShown(UINT nID)
         }
         pMenu->close();
     });
+}
+
+// Runs fn on the popup menu now on top once it is shown (within two
+// seconds), as a person would act on it: the menu that is about to run
+// modally, or a submenu opened from it.
+inline void WhenPopupShown(std::function<void(QMenu*)> fn)
+{
+    auto* pTimer = new QTimer;
+    pTimer->setInterval(5);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(pTimer, &QTimer::timeout, [pTimer, fn, ticks]() {
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if ((pMenu == nullptr || !pMenu->isVisible()) && ++*ticks < 400)
+            return;
+        pTimer->stop();
+        pTimer->deleteLater();
+        if (pMenu != nullptr)
+            fn(pMenu);
+    });
+    pTimer->start();
 }

@@ -364,4 +364,48 @@ TEST_F(CommandRoutingTest, ClosingAModifiedDocumentAsksAndTheOtherBecomesActive)
     m_pDoc1->SetModifiedFlag(FALSE);
 }
 
+// The frame's menu changes through the MDI client, so whatever hooks the
+// client hears of it first and may keep it from the frame.
+std::vector<WPARAM> g_setMenus;
+bool g_swallowSetMenu = false;
+WNDPROC g_clientProc = nullptr;
+LRESULT RecordingClientProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MDISETMENU)
+    {
+        g_setMenus.push_back(wParam);
+        if (g_swallowSetMenu)
+            return 1;
+    }
+    return ::CallWindowProc(g_clientProc, hWnd, message, wParam, lParam);
+}
+
+TEST_F(CommandRoutingTest, TheFramesMenuChangesThroughTheMdiClient)
+{
+    CWnd* pClient = m_pMain->GetMDIClient();
+    g_setMenus.clear();
+    g_swallowSetMenu = false;
+    g_clientProc = reinterpret_cast<WNDPROC>(
+        pClient->SetWindowLongPtr(GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingClientProc)));
+    CMenu other;
+    other.CreateMenu();
+    other.AppendMenu(MF_STRING, ID_ALL, "&All");
+    const HMENU hDefault = m_pMain->GetMenu()->m_hMenu;
+
+    m_pMain->OnUpdateFrameMenu(other.m_hMenu);
+    EXPECT_EQ(g_setMenus, std::vector<WPARAM>{reinterpret_cast<WPARAM>(other.m_hMenu)});
+    EXPECT_EQ(m_pMain->GetMenu()->m_hMenu, other.m_hMenu);
+    // The client answers with the menu the frame had.
+    EXPECT_EQ(pClient->SendMessage(WM_MDISETMENU, reinterpret_cast<WPARAM>(hDefault), 0),
+              reinterpret_cast<LRESULT>(other.m_hMenu));
+    EXPECT_EQ(m_pMain->GetMenu()->m_hMenu, hDefault);
+
+    g_swallowSetMenu = true;
+    m_pMain->OnUpdateFrameMenu(other.m_hMenu);
+    EXPECT_EQ(g_setMenus.size(), 3u);
+    EXPECT_EQ(m_pMain->GetMenu()->m_hMenu, hDefault);
+    pClient->SetWindowLongPtr(GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_clientProc));
+    m_pMain->SetMenu(CMenu::FromHandle(hDefault));
+}
+
 } // namespace

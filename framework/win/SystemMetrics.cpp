@@ -1,0 +1,75 @@
+#include "framework/win/SystemMetrics.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cstring>
+
+namespace
+{
+
+LOGFONT UiFont(LONG lfWeight)
+{
+    LOGFONT lf{};
+    lf.lfHeight = -12;
+    lf.lfWeight = lfWeight;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    lf.lfPitchAndFamily = VARIABLE_PITCH | FF_MODERN;
+    std::strcpy(lf.lfFaceName, "\x82\x6c\x82\x72 \x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e"); // ＭＳ Ｐゴシック
+    return lf;
+}
+
+int ScreenSide(bool bWidth)
+{
+    const QScreen* pScreen = QGuiApplication::primaryScreen();
+    if (pScreen == nullptr)
+        return bWidth ? 1024 : 768;
+    return bWidth ? pScreen->geometry().width() : pScreen->geometry().height();
+}
+
+} // namespace
+
+int GetSystemMetrics(int nIndex)
+{
+    switch (nIndex)
+    {
+    case SM_CXSCREEN:
+        return ScreenSide(true);
+    case SM_CYSCREEN:
+        return ScreenSide(false);
+    case SM_CYMENU:
+        return 19;
+    case SM_CXSMICON:
+    case SM_CYSMICON:
+        return 16;
+    case SM_CXMENUCHECK:
+    case SM_CYMENUCHECK:
+        return 13;
+    default:
+        return 0;
+    }
+}
+
+BOOL SystemParametersInfo(UINT uiAction, UINT, void* pvParam, UINT)
+{
+    if (uiAction != SPI_GETNONCLIENTMETRICS || pvParam == nullptr)
+        return FALSE;
+    auto* pMetrics = static_cast<NONCLIENTMETRICS*>(pvParam);
+    if (pMetrics->cbSize != sizeof(NONCLIENTMETRICS))
+        return FALSE;
+    pMetrics->iBorderWidth = 1;
+    pMetrics->iScrollWidth = 16;
+    pMetrics->iScrollHeight = 16;
+    pMetrics->iCaptionWidth = 18;
+    pMetrics->iCaptionHeight = 18;
+    pMetrics->lfCaptionFont = UiFont(FW_BOLD);
+    pMetrics->iSmCaptionWidth = 12;
+    pMetrics->iSmCaptionHeight = 15;
+    pMetrics->lfSmCaptionFont = UiFont(FW_BOLD);
+    pMetrics->iMenuWidth = 18;
+    pMetrics->iMenuHeight = 18;
+    pMetrics->lfMenuFont = UiFont(FW_NORMAL);
+    pMetrics->lfStatusFont = UiFont(FW_NORMAL);
+    pMetrics->lfMessageFont = UiFont(FW_NORMAL);
+    return TRUE;
+}

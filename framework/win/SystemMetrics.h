@@ -1,0 +1,43 @@
+// The system's metrics and the non-client metrics (the fonts of captions,
+// menus and the status bar), fixed at the classic scheme's values at 96 dpi
+// like the system colours, so measured layouts are the same everywhere.
+#pragma once
+
+#include "framework/core/Types.h"
+#include "framework/gdi/GdiDefs.h"
+
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CYMENU = 15;
+constexpr int SM_CXSMICON = 49;
+constexpr int SM_CYSMICON = 50;
+constexpr int SM_CXMENUCHECK = 71;
+constexpr int SM_CYMENUCHECK = 72;
+
+// 0 for an index not kept.
+int GetSystemMetrics(int nIndex);
+
+constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;
+
+struct NONCLIENTMETRICS
+{
+    UINT cbSize;
+    int iBorderWidth;
+    int iScrollWidth;
+    int iScrollHeight;
+    int iCaptionWidth;
+    int iCaptionHeight;
+    LOGFONT lfCaptionFont;
+    int iSmCaptionWidth;
+    int iSmCaptionHeight;
+    LOGFONT lfSmCaptionFont;
+    int iMenuWidth;
+    int iMenuHeight;
+    LOGFONT lfMenuFont;
+    LOGFONT lfStatusFont;
+    LOGFONT lfMessageFont;
+};
+
+// Only SPI_GETNONCLIENTMETRICS is kept; FALSE for any other action or a
+// structure of another size.
+BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinIni);
