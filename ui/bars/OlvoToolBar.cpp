@@ -1,5 +1,7 @@
 #include "ui/bars/OlvoToolBar.h"
 
+#include "ui/bars/MenuPainter.h"
+
 #include "foundation/device/BitmapTools.h"
 #include "foundation/device/ColorUtil.h"
 #include "foundation/window/WindowUtil.h"
@@ -152,7 +154,15 @@ BOOL COlvoToolBar::LoadToolBar(UINT nIDResource)
 {
     if (!CToolBar::LoadToolBar(nIDResource))
         return FALSE;
-    // The menu painter takes the bar's images here once it is wired in.
+    // Menus show the same images as the bar's buttons.
+    if (CMenuPainter* pPainter = CMenuPainter::GetMenuPainter())
+    {
+        std::vector<CToolBarButtonImage> buttons;
+        for (int i = 0; i < GetCount(); ++i)
+            buttons.push_back({GetItemID(i), GetButtonStyle(i)});
+        const std::unique_ptr<CBitmap> pStrip(GetImageStrip());
+        pPainter->AddToolBarImages(this, GetImageSize(), pStrip.get(), buttons);
+    }
     return TRUE;
 }
 

@@ -10,6 +10,7 @@
 #include "framework/win/ToolTipCtrl.h"
 #include "tests/support/MouseInput.h"
 #include "tests/support/QtApp.h"
+#include "ui/bars/MenuPainter.h"
 
 #include <QCursor>
 #include <QImage>
@@ -483,11 +484,18 @@ TEST_F(OlvoToolBarTest, LoadsAToolBarResourceThroughTheLoader)
         t.hBitmap = static_cast<HBITMAP>(bm.Detach());
         return true;
     });
+    CMenuPainter painter;
+    ASSERT_TRUE(painter.Install(frame));
     COlvoToolBar bar;
     EXPECT_EQ(bar.GetImageStrip(), nullptr);
     ASSERT_TRUE(bar.CreateEx(frame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, TBSTYLE_FLAT));
     EXPECT_FALSE(bar.LoadToolBar(999));
     ASSERT_TRUE(bar.LoadToolBar(531));
+    // Menus show the loaded bar's images.
+    EXPECT_EQ(painter.GetCommandImage(ID_BOLD), 0);
+    std::unique_ptr<CBitmap> pMenuItalic(painter.GetCommandBitmap(ID_ITALIC, TRUE));
+    ASSERT_NE(pMenuItalic, nullptr);
+    EXPECT_EQ(QColor(pMenuItalic->ToImage().pixel(8, 7)), QColor(Qt::blue));
     EXPECT_EQ(bar.GetCount(), 3);
     EXPECT_EQ(bar.GetItemID(1), 0u);
     EXPECT_EQ(bar.GetButtonSize(), CSize(23, 22));
