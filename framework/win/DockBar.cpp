@@ -207,15 +207,18 @@ CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
     for (int nPos = 0; nPos < m_arrBars.GetSize(); ++nPos)
     {
         CControlBar* pBar = GetDockedControlBar(nPos);
+        // A bar shown or hidden later changes now.
+        if (pBar != nullptr)
+            pBar->RecalcDelayShow(&layout);
         if (pBar != nullptr && pBar->IsVisible())
         {
             DWORD dwMode = 0;
             if ((pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) && (pBar->m_dwStyle & CBRS_FLOATING))
                 dwMode = LM_HORZ | LM_MRUWIDTH;
-            else if (pBar->m_dwStyle & CBRS_FLOATING)
-                dwMode = LM_HORZ;
+            else if (pBar->m_dwStyle & CBRS_ORIENT_HORZ)
+                dwMode = LM_HORZ | LM_HORZDOCK;
             else
-                dwMode = bHorz ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK;
+                dwMode = LM_VERTDOCK;
             const CSize sizeBar = pBar->CalcDynamicLayout(-1, dwMode);
             CRect rect(pt, sizeBar);
             CRect rectBar;
@@ -327,4 +330,21 @@ void CDockBar::DoPaint(CDC* pDC)
     CRect rect;
     GetClientRect(&rect);
     pDC->FillSolidRect(&rect, ::GetSysColor(COLOR_BTNFACE));
+}
+
+void CDockBar::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* lpncsp)
+{
+    // The borders lie outside the client, so bars start at the window's edge.
+    CRect rect(0, 0, 0, 0);
+    CalcInsideRect(rect, (m_dwStyle & CBRS_ORIENT_HORZ) != 0);
+    RECT& r = lpncsp->rgrc[0];
+    r.left += rect.left;
+    r.top += rect.top;
+    r.right += rect.right;
+    r.bottom += rect.bottom;
+}
+
+void CDockBar::OnNcPaint()
+{
+    EraseNonClient();
 }

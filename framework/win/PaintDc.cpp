@@ -57,8 +57,7 @@ CPaintDC::~CPaintDC()
 
 CClientDC::CClientDC(CWnd* pWnd) : CClientDC(pWnd, false) {}
 
-CClientDC::CClientDC(CWnd* pWnd, bool bWindow)
-    : m_hWnd(pWnd != nullptr ? pWnd->m_hWnd : nullptr), m_bWindow(bWindow)
+CClientDC::CClientDC(CWnd* pWnd, bool bWindow) : m_hWnd(pWnd != nullptr ? pWnd->m_hWnd : nullptr), m_bWindow(bWindow)
 {
     if (!AfxIsLiveWindow(m_hWnd) || m_hWnd->GetWidget() == nullptr)
         return;

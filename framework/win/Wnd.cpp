@@ -318,6 +318,8 @@ QRect CWndPrivate::ClientQRect() const
 {
     if (!widget)
         return QRect();
+    if (clientArea)
+        return QRect(QPoint(0, 0), clientArea->size());
     QRect r(QPoint(0, 0), widget->size().shrunkBy(nc).expandedTo(QSize(0, 0)));
     if (bars[SB_VERT].bShown && bars[SB_VERT].pBar != nullptr)
         r.setRight(r.right() - bars[SB_VERT].pBar->sizeHint().width());
@@ -1416,7 +1418,8 @@ CWnd* CWnd::SetParent(CWnd* pWndNewParent)
     QWidget* pWidget = GetWidget();
     if (pWidget == nullptr)
         return nullptr;
-    const bool bVisible = pWidget->isVisible();
+    // A child shown in a hidden parent stays shown in its new one.
+    const bool bVisible = pWidget->isVisible() || (m_dwStyle & WS_VISIBLE) != 0;
     QWidget* pNewParent = pWndNewParent != nullptr ? pWndNewParent->GetClientWidget() : nullptr;
     pWidget->setParent(pNewParent);
     if (pNewParent != nullptr)
@@ -1717,6 +1720,8 @@ void CWnd::ClientToScreen(LPPOINT lpPoint) const
     QWidget* pWidget = GetWidget();
     if (pWidget == nullptr || lpPoint == nullptr)
         return;
+    if (m_p->clientArea)
+        pWidget = m_p->clientArea.data();
     const QPoint p = pWidget->mapToGlobal(QPoint(lpPoint->x, lpPoint->y) + m_p->ClientOrigin());
     *lpPoint = POINT{p.x(), p.y()};
 }
@@ -1734,6 +1739,8 @@ void CWnd::ScreenToClient(LPPOINT lpPoint) const
     QWidget* pWidget = GetWidget();
     if (pWidget == nullptr || lpPoint == nullptr)
         return;
+    if (m_p->clientArea)
+        pWidget = m_p->clientArea.data();
     const QPoint p = pWidget->mapFromGlobal(QPoint(lpPoint->x, lpPoint->y)) - m_p->ClientOrigin();
     *lpPoint = POINT{p.x(), p.y()};
 }
@@ -2702,8 +2709,7 @@ namespace
 class CMoveSizeTracker : public QObject
 {
 public:
-    CMoveSizeTracker(CWnd* pWnd, UINT nCommand, QPoint ptStart)
-        : m_pWnd(pWnd), m_nCommand(nCommand), m_ptStart(ptStart)
+    CMoveSizeTracker(CWnd* pWnd, UINT nCommand, QPoint ptStart) : m_pWnd(pWnd), m_nCommand(nCommand), m_ptStart(ptStart)
     {
         QWidget* w = pWnd->GetWidget();
         m_rectStart = w->isWindow() ? QRect(w->pos(), w->size()) : w->geometry();

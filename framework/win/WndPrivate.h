@@ -72,9 +72,12 @@ struct CWndPrivate
     // window's WM_NCCALCSIZE answered. Client coordinates start at its top
     // left; a window without one is all client.
     QMargins nc;
-    bool bNcInvalid = true;     // WM_NCPAINT is due
-    int nNcPressHit = 0;        // the hit code a non-client press was on
-    QImage clientView;          // the client part of the image
+    bool bNcInvalid = true; // WM_NCPAINT is due
+    int nNcPressHit = 0;    // the hit code a non-client press was on
+    QImage clientView;      // the client part of the image
+    // A frame's client area when it is a widget of its own (the one its
+    // bars and view share).
+    QPointer<QWidget> clientArea;
     QPoint ClientOrigin() const { return QPoint(nc.left(), nc.top()); }
     // Asks the window for its client area; true when the inset changed.
     bool CalcNonClient(CWnd* pWnd);
