@@ -9,6 +9,7 @@
 #include "framework/win/CmdUI.h"
 #include "framework/win/Cursor.h"
 #include "framework/win/FrameWnd.h"
+#include "framework/win/Hooks.h"
 #include "framework/win/Keys.h"
 #include "framework/win/Menu.h"
 #include "framework/win/MessageBox.h"
@@ -467,6 +468,15 @@ BOOL CWnd::FinishCreate(QWidget* pWidget, CWnd* pParentWnd, CREATESTRUCT& cs, bo
         m_p->strText = cs.lpszName;
         pWidget->setWindowTitle(Cp932ToQString(cs.lpszName));
     }
+    // The CBT hooks may refuse the window.
+    CBT_CREATEWND cbt{&cs, nullptr};
+    if (AfxCallCbtHooks(HCBT_CREATEWND, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(&cbt)) != 0)
+    {
+        DestroyWindow();
+        return FALSE;
+    }
+    if (m_hWnd == nullptr)
+        return FALSE;
     m_p->CalcNonClient(this);
     if (m_hWnd == nullptr)
         return FALSE;
@@ -527,6 +537,8 @@ static void CollectTree(CWnd* pWnd, std::vector<CWnd*>& out)
 BOOL CWnd::DestroyWindow()
 {
     if (m_hWnd == nullptr || m_p->bDestroying)
+        return FALSE;
+    if (AfxCallCbtHooks(HCBT_DESTROYWND, reinterpret_cast<WPARAM>(this), 0) != 0 || m_hWnd == nullptr)
         return FALSE;
     QPointer<QWidget> widget = m_p->widget;
     const bool bOwnsWidget = m_p->bOwnsWidget;
@@ -895,6 +907,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SYSCOMMAND:
+        if (AfxCallCbtHooks(HCBT_SYSCOMMAND, wParam, lParam) != 0)
+            return 0;
         switch (wParam & 0xFFF0)
         {
         case SC_MOVE:
@@ -1418,8 +1432,7 @@ CWnd* CWnd::SetParent(CWnd* pWndNewParent)
     QWidget* pWidget = GetWidget();
     if (pWidget == nullptr)
         return nullptr;
-    // A child shown in a hidden parent stays shown in its new one.
-    const bool bVisible = pWidget->isVisible() || (m_dwStyle & WS_VISIBLE) != 0;
+    const bool bVisible = pWidget->isVisible();
     QWidget* pNewParent = pWndNewParent != nullptr ? pWndNewParent->GetClientWidget() : nullptr;
     pWidget->setParent(pNewParent);
     if (pNewParent != nullptr)

@@ -98,7 +98,9 @@ bool TranslateMouse(CWnd* pWnd, QMouseEvent* pEvent)
     return AfxSendTranslated(pWnd, message, flags, lParam);
 }
 
-LPARAM KeyLParam(const QKeyEvent* pEvent, bool bUp, bool bAlt)
+} // namespace
+
+LPARAM AfxKeyLParam(const QKeyEvent* pEvent, bool bUp, bool bAlt)
 {
     DWORD l = 1;
     l |= (pEvent->nativeScanCode() & 0xFF) << 16;
@@ -110,6 +112,9 @@ LPARAM KeyLParam(const QKeyEvent* pEvent, bool bUp, bool bAlt)
         l |= 1u << 31;
     return static_cast<LPARAM>(l);
 }
+
+namespace
+{
 
 // Runs a queued-style message through the pre-translation of the window and
 // its parents, then sends it. Returns false when pre-translation took it (an
@@ -152,7 +157,7 @@ bool TranslateKey(CWnd* pWnd, QKeyEvent* pEvent)
     const bool bCtrl = (pEvent->modifiers() & Qt::ControlModifier) != 0;
     const UINT vk = AfxVirtualKeyFromQt(pEvent->key(), (pEvent->modifiers() & Qt::KeypadModifier) != 0);
     const bool bSys = (bAlt && !bCtrl) || vk == VK_F10;
-    const LPARAM lParam = KeyLParam(pEvent, bUp, bAlt);
+    const LPARAM lParam = AfxKeyLParam(pEvent, bUp, bAlt);
     if (vk != 0)
         AfxRecordKey(static_cast<int>(vk), !bUp);
     bool bPassToQt = false;

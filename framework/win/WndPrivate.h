@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class QKeyEvent;
 class QScrollBar;
 class QTimer;
 
@@ -118,6 +119,10 @@ int AfxDefaultHitTest(CWnd* pWnd, CPoint ptScreen);
 // until the left button is let go; Escape puts the window back.
 void AfxStartMoveSize(CWnd* pWnd, UINT nCommand, CPoint ptScreen);
 BOOL AfxIsMovingOrSizing();
+
+// A key message's lParam for a key event: repeat count 1, scan code, the
+// Alt context, previous-state and transition bits.
+LPARAM AfxKeyLParam(const QKeyEvent* pEvent, bool bUp, bool bAlt);
 
 // Windows alive now.
 bool AfxIsLiveWindow(const CWnd* pWnd);

@@ -340,6 +340,25 @@ TEST_F(ControlBarTest, DelayedShowWaitsForTheIdleLayout)
     EXPECT_EQ(RectInFrame(&view, pFrame).right, client.Width());
 }
 
+// A frame makes and docks its bars before it shows: they show with it.
+TEST(ControlBarHiddenFrameTest, BarsDockedBeforeTheFrameShowsShowWithIt)
+{
+    EnsureQtApp();
+    auto* pFrame = new CFrameWnd;
+    ASSERT_TRUE(pFrame->Create(nullptr, "hidden", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+    pFrame->EnableDocking(CBRS_ALIGN_ANY);
+    CTestBar bar;
+    ASSERT_TRUE(bar.Create(pFrame, WS_VISIBLE | CBRS_TOP, 0xE880, "early"));
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    pFrame->DockControlBar(&bar);
+    pFrame->ShowWindow(SW_SHOW);
+    pFrame->RecalcLayout();
+    PumpPending();
+    EXPECT_TRUE(bar.IsWindowVisible());
+    EXPECT_EQ(RectInFrame(&bar, pFrame), CRect(0, 0, 100, 24));
+    pFrame->DestroyWindow();
+}
+
 // The bar's inside: its borders, margins and gripper, turned with the bar.
 TEST_F(ControlBarTest, InsideRectLeavesBordersMarginsAndGripper)
 {
