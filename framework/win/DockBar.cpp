@@ -199,6 +199,10 @@ CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
 {
     CSize sizeFixed = CControlBar::CalcFixedLayout(bStretch, bHorz);
     const CSize sizeMax = !m_rectLayout.IsRectEmpty() ? m_rectLayout.Size() : sizeFixed;
+    // Rows are worked out lying: x along a row, y across the rows; a
+    // standing dock bar turns its rectangles first and back after.
+    const auto turn = [bHorz](const CRect& r) { return bHorz ? r : CRect(r.top, r.left, r.bottom, r.right); };
+    const int nMaxAlong = bHorz ? sizeMax.cx : sizeMax.cy;
     AFX_SIZEPARENTPARAMS layout;
     layout.hDWP = m_bLayoutQuery ? nullptr : this;
     CPoint pt(-kBorder2, -kBorder2);
@@ -207,108 +211,70 @@ CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
     for (int nPos = 0; nPos < m_arrBars.GetSize(); ++nPos)
     {
         CControlBar* pBar = GetDockedControlBar(nPos);
+        // A bar shown or hidden later changes now.
+        if (pBar != nullptr)
+            pBar->RecalcDelayShow(&layout);
         if (pBar != nullptr && pBar->IsVisible())
         {
             DWORD dwMode = 0;
             if ((pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) && (pBar->m_dwStyle & CBRS_FLOATING))
                 dwMode = LM_HORZ | LM_MRUWIDTH;
-            else if (pBar->m_dwStyle & CBRS_FLOATING)
-                dwMode = LM_HORZ;
+            else if (pBar->m_dwStyle & CBRS_ORIENT_HORZ)
+                dwMode = LM_HORZ | LM_HORZDOCK;
             else
-                dwMode = bHorz ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK;
+                dwMode = LM_VERTDOCK;
             const CSize sizeBar = pBar->CalcDynamicLayout(-1, dwMode);
-            CRect rect(pt, sizeBar);
-            CRect rectBar;
-            pBar->GetWindowRect(&rectBar);
-            ScreenToClient(&rectBar);
-            if (bHorz)
+            const CSize sizeAlong = bHorz ? sizeBar : CSize(sizeBar.cy, sizeBar.cx);
+            CRect rect(pt, sizeAlong);
+            CRect rectBarReal;
+            pBar->GetWindowRect(&rectBarReal);
+            ScreenToClient(&rectBarReal);
+            const CRect rectBar = turn(rectBarReal);
+            // A bar keeps its place along the row ...
+            if (rectBar.left > rect.left && !m_bFloating)
+                rect.OffsetRect(rectBar.left - rect.left, 0);
+            // ... unless it would leave the frame ...
+            if (rect.right > nMaxAlong && !m_bFloating)
             {
-                // A bar keeps its place along the row ...
-                if (rectBar.left > rect.left && !m_bFloating)
-                    rect.OffsetRect(rectBar.left - rect.left, 0);
-                // ... unless it would leave the frame ...
-                if (rect.right > sizeMax.cx && !m_bFloating)
-                {
-                    const int x = std::max(sizeMax.cx - (rect.Width() - kBorder2), static_cast<LONG>(pt.x));
-                    rect.OffsetRect(x - rect.left, 0);
-                }
-                if (bWrapped)
-                {
-                    bWrapped = false;
-                    rect.OffsetRect(-(rect.left + kBorder2), 0);
-                }
-                // ... and one pushed past the end starts a row of its own.
-                else if (rect.left >= sizeMax.cx - kBorder2 && nPos > 0 && m_arrBars[nPos - 1] != nullptr)
-                {
-                    m_arrBars.InsertAt(nPos, static_cast<void*>(nullptr));
-                    pBar = nullptr;
-                    bWrapped = true;
-                }
-                if (!bWrapped)
-                {
-                    if (rect != rectBar)
-                    {
-                        if (!m_bLayoutQuery && !(pBar->m_dwStyle & CBRS_FLOATING) && pBar->m_pDockContext != nullptr)
-                            pBar->m_pDockContext->m_rectMRUDockPos = rect;
-                        AfxRepositionWindow(&layout, pBar, &rect);
-                    }
-                    pt.x = rect.left + sizeBar.cx - kBorder2;
-                    nWidth = std::max(nWidth, static_cast<int>(sizeBar.cy));
-                }
+                const int x = std::max(nMaxAlong - (rect.Width() - kBorder2), static_cast<int>(pt.x));
+                rect.OffsetRect(x - rect.left, 0);
             }
-            else
+            if (bWrapped)
             {
-                if (rectBar.top > rect.top && !m_bFloating)
-                    rect.OffsetRect(0, rectBar.top - rect.top);
-                if (rect.bottom > sizeMax.cy && !m_bFloating)
-                {
-                    const int y = std::max(sizeMax.cy - (rect.Height() - kBorder2), static_cast<LONG>(pt.y));
-                    rect.OffsetRect(0, y - rect.top);
-                }
-                if (bWrapped)
-                {
-                    bWrapped = false;
-                    rect.OffsetRect(0, -(rect.top + kBorder2));
-                }
-                else if (rect.top >= sizeMax.cy - kBorder2 && nPos > 0 && m_arrBars[nPos - 1] != nullptr)
-                {
-                    m_arrBars.InsertAt(nPos, static_cast<void*>(nullptr));
-                    pBar = nullptr;
-                    bWrapped = true;
-                }
-                if (!bWrapped)
-                {
-                    if (rect != rectBar)
-                    {
-                        if (!m_bLayoutQuery && !(pBar->m_dwStyle & CBRS_FLOATING) && pBar->m_pDockContext != nullptr)
-                            pBar->m_pDockContext->m_rectMRUDockPos = rect;
-                        AfxRepositionWindow(&layout, pBar, &rect);
-                    }
-                    pt.y = rect.top + sizeBar.cy - kBorder2;
-                    nWidth = std::max(nWidth, static_cast<int>(sizeBar.cx));
-                }
+                bWrapped = false;
+                rect.OffsetRect(-(rect.left + kBorder2), 0);
+            }
+            // ... and one pushed past the end starts a row of its own.
+            else if (rect.left >= nMaxAlong - kBorder2 && nPos > 0 && m_arrBars[nPos - 1] != nullptr)
+            {
+                m_arrBars.InsertAt(nPos, static_cast<void*>(nullptr));
+                pBar = nullptr;
+                bWrapped = true;
             }
             if (!bWrapped)
             {
-                sizeFixed.cx = std::max(sizeFixed.cx, rect.right);
-                sizeFixed.cy = std::max(sizeFixed.cy, rect.bottom);
+                const CRect rectReal = turn(rect);
+                if (rectReal != rectBarReal)
+                {
+                    if (!m_bLayoutQuery && !(pBar->m_dwStyle & CBRS_FLOATING) && pBar->m_pDockContext != nullptr)
+                        pBar->m_pDockContext->m_rectMRUDockPos = rectReal;
+                    AfxRepositionWindow(&layout, pBar, &rectReal);
+                }
+                pt.x = rect.left + sizeAlong.cx - kBorder2;
+                nWidth = std::max(nWidth, static_cast<int>(sizeAlong.cy));
+                sizeFixed.cx = std::max(sizeFixed.cx, rectReal.right);
+                sizeFixed.cy = std::max(sizeFixed.cy, rectReal.bottom);
             }
         }
         if (pBar == nullptr && m_arrBars[nPos] == nullptr && nWidth != 0)
         {
             // The end of a row.
+            pt.y += nWidth - kBorder2;
             if (bHorz)
-            {
-                pt.y += nWidth - kBorder2;
                 sizeFixed.cy = std::max(sizeFixed.cy, static_cast<LONG>(pt.y));
-                pt.x = -kBorder2;
-            }
             else
-            {
-                pt.x += nWidth - kBorder2;
-                sizeFixed.cx = std::max(sizeFixed.cx, static_cast<LONG>(pt.x));
-                pt.y = -kBorder2;
-            }
+                sizeFixed.cx = std::max(sizeFixed.cx, static_cast<LONG>(pt.y));
+            pt.x = -kBorder2;
             nWidth = 0;
         }
     }
@@ -327,4 +293,21 @@ void CDockBar::DoPaint(CDC* pDC)
     CRect rect;
     GetClientRect(&rect);
     pDC->FillSolidRect(&rect, ::GetSysColor(COLOR_BTNFACE));
+}
+
+void CDockBar::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* lpncsp)
+{
+    // The borders lie outside the client, so bars start at the window's edge.
+    CRect rect(0, 0, 0, 0);
+    CalcInsideRect(rect, (m_dwStyle & CBRS_ORIENT_HORZ) != 0);
+    RECT& r = lpncsp->rgrc[0];
+    r.left += rect.left;
+    r.top += rect.top;
+    r.right += rect.right;
+    r.bottom += rect.bottom;
+}
+
+void CDockBar::OnNcPaint()
+{
+    EraseNonClient();
 }

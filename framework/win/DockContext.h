@@ -2,7 +2,9 @@
 // floating frame of its own. The drag shows the rectangle the bar would
 // take on an overlay over the frame (not drawn into the screen with XOR):
 // the docked shape while the rectangle touches a dock bar the bar may dock
-// in, the floating shape otherwise; Ctrl keeps it floating. Letting go
+// in, the floating shape (frame included) otherwise; Ctrl keeps it floating.
+// The outline is a tool window shaped as a rectangle's border (object name
+// "AfxDragRect"), so it shows over any window. Letting go
 // docks or floats the bar there; Escape or losing the capture leaves it.
 #pragma once
 
@@ -28,9 +30,10 @@ public:
     // the capture).
     void Move(CPoint pt);
     void EndDrag(BOOL bDrop);
-    // The rectangle the drag shows now (screen), and whether it would float.
-    CRect GetDragRect() const { return m_bFloating ? m_rectFloat : m_rectDock; }
-    BOOL IsDragFloating() const { return m_bFloating; }
+    // The rectangle the drag shows now (screen), and the edge it would dock
+    // at (0: it would float).
+    CRect GetDragRect() const;
+    DWORD GetDragDockStyle() const { return m_dwOverDockStyle; }
 
     CControlBar* m_pBar;
     CFrameWnd* m_pDockSite = nullptr;
@@ -47,14 +50,12 @@ private:
     void HideFeedback();
 
     BOOL m_bDragging = FALSE;
-    BOOL m_bFloating = FALSE;
     BOOL m_bForceFrame = FALSE;
+    DWORD m_dwStyle = 0;
     CPoint m_ptLast;
     CRect m_rectDragHorz;
     CRect m_rectDragVert;
     CRect m_rectFrameDragHorz;
-    CRect m_rectDock;
-    CRect m_rectFloat;
     DWORD m_dwOverDockStyle = 0;
     QWidget* m_pOverlay = nullptr;
     QObject* m_pFilter = nullptr;

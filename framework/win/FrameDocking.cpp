@@ -57,6 +57,7 @@ QWidget* CFrameWnd::EnsureBarHost()
     QWidget* pCentral = pWindow->takeCentralWidget();
     pWindow->setCentralWidget(pHost);
     m_pBarHost = pHost;
+    AfxGetWndPrivate(this)->clientArea = pHost;
     if (pCentral != nullptr)
     {
         pCentral->setParent(pHost);
@@ -175,30 +176,34 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lp
         return;
     if (pDockBar == nullptr)
     {
-        // The bar's own edge first, then any it may dock at.
+        // The bar's own edge first, then any it may dock at; a dock bar the
+        // rectangle touches before one it does not.
         const DWORD dwWant[2] = {pBar->m_dwStyle & CBRS_ALIGN_ANY, pBar->m_dwDockStyle & CBRS_ALIGN_ANY};
-        for (DWORD dwAlign : dwWant)
+        for (int pass = lpRect != nullptr ? 0 : 1; pass < 2 && pDockBar == nullptr; ++pass)
         {
-            for (const DockBarEdge& edge : kDockBarEdges)
+            for (DWORD dwAlign : dwWant)
             {
-                if (!(dwAlign & edge.dwStyle & CBRS_ALIGN_ANY))
-                    continue;
-                CControlBar* pDock = GetControlBar(edge.nID);
-                if (pDock == nullptr || !pDock->IsDockBar())
-                    continue;
-                if (lpRect != nullptr)
+                for (const DockBarEdge& edge : kDockBarEdges)
                 {
-                    CRect rectDock;
-                    pDock->GetWindowRect(&rectDock);
-                    CRect rectHit;
-                    if (!rectHit.IntersectRect(&rectDock, lpRect) && pDockBar != nullptr)
+                    if (!(dwAlign & edge.dwStyle & CBRS_ALIGN_ANY))
                         continue;
+                    CControlBar* pDock = GetControlBar(edge.nID);
+                    if (pDock == nullptr || !pDock->IsDockBar())
+                        continue;
+                    if (pass == 0)
+                    {
+                        CRect rectDock;
+                        pDock->GetWindowRect(&rectDock);
+                        CRect rectHit;
+                        if (!rectHit.IntersectRect(&rectDock, lpRect))
+                            continue;
+                    }
+                    pDockBar = static_cast<CDockBar*>(pDock);
+                    break;
                 }
-                pDockBar = static_cast<CDockBar*>(pDock);
-                break;
+                if (pDockBar != nullptr)
+                    break;
             }
-            if (pDockBar != nullptr)
-                break;
         }
     }
     if (pDockBar == nullptr)

@@ -3,7 +3,9 @@
 // (title and close box) and sizing border as its non-client area; it holds
 // one floating dock bar (AFX_IDW_DOCKBAR_FLOAT) and takes the size of the
 // bars in it. Dragging its caption is the bar's dock drag, so the bar can
-// dock again; its close box hides the bars.
+// dock again; its close box hides the bars; its sides size a bar that
+// changes shape (CBRS_SIZE_DYNAMIC): the bar is laid out for the length the
+// pointer asks for and the frame follows.
 #pragma once
 
 #include "framework/win/DockBar.h"
@@ -34,13 +36,27 @@ public:
 
     CDockBar m_wndDockBar;
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The bar the caption drags: the one visible bar, when it docks.
+    CControlBar* GetDraggedBar() const;
+    // The close box, in window coordinates.
+    CRect GetCloseRect() const;
+
     void OnClose() override;
     void PostNcDestroy() override;
+    void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp) override;
+    void OnNcPaint() override;
+    LRESULT OnNcHitTest(CPoint point) override;
+    void OnNcLButtonDown(UINT nHitTest, CPoint point) override;
+    void OnNcLButtonUp(UINT nHitTest, CPoint point) override;
+    void OnNcLButtonDblClk(UINT nHitTest, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnCaptureChanged(CWnd* pWnd) override;
 
 protected:
     QWidget* CreateWidget(QWidget* pParentWidget) override;
-    void PaintCaption();
+    // Sizing a floating bar lays it out for the new length.
+    void StartSizing(int nHitTest, CPoint point);
 
     BOOL m_bClosePressed = FALSE;
     BOOL m_bSizing = FALSE;

@@ -55,11 +55,18 @@ CPaintDC::~CPaintDC()
     DeleteDC();
 }
 
-CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd != nullptr ? pWnd->m_hWnd : nullptr)
+CClientDC::CClientDC(CWnd* pWnd) : CClientDC(pWnd, false) {}
+
+CClientDC::CClientDC(CWnd* pWnd, bool bWindow) : m_hWnd(pWnd != nullptr ? pWnd->m_hWnd : nullptr), m_bWindow(bWindow)
 {
     if (!AfxIsLiveWindow(m_hWnd) || m_hWnd->GetWidget() == nullptr)
         return;
     CWndPrivate* p = AfxGetWndPrivate(m_hWnd);
+    if (m_bWindow)
+    {
+        CreateForImage(&p->WindowBacking());
+        return;
+    }
     QImage& image = p->Backing();
     CreateForImage(&image);
     ClipTo(this, QRegion(p->ClientQRect()));
@@ -68,12 +75,19 @@ CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd != nullptr ? pWnd->m_hWnd : nullp
 CClientDC::~CClientDC()
 {
     DeleteDC();
-    if (AfxIsLiveWindow(m_hWnd))
+    if (!AfxIsLiveWindow(m_hWnd))
+        return;
+    CWndPrivate* p = AfxGetWndPrivate(m_hWnd);
+    if (p->bInPaint)
+        return;
+    if (m_bWindow && p->widget)
     {
-        CWndPrivate* p = AfxGetWndPrivate(m_hWnd);
-        if (!p->bInPaint)
-            p->Flush(QRegion(p->ClientQRect()));
+        // The client part shows what was drawn, without a WM_PAINT.
+        p->requested += QRegion(p->ClientQRect());
+        p->widget->update();
+        return;
     }
+    p->Flush(QRegion(p->ClientQRect()));
 }
 
 HWND WindowFromDC(CDC* pDC)

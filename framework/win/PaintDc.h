@@ -2,8 +2,9 @@
 // window's own image clipped to the area being painted and validates it;
 // CClientDC (and CWindowDC) draws on the same image outside painting, and
 // what it drew is shown when Qt next paints the widget, without a WM_PAINT.
-// Where this differs: a window has no non-client area here, so CWindowDC
-// is the client area.
+// CWindowDC draws on the whole window, its non-client area included, in
+// window coordinates; client contexts see the same pixels from the client
+// area's corner.
 #pragma once
 
 #include "framework/gdi/Dc.h"
@@ -31,7 +32,9 @@ public:
     ~CClientDC() override;
 
 protected:
+    CClientDC(CWnd* pWnd, bool bWindow);
     HWND m_hWnd;
+    bool m_bWindow = false;
     friend HWND WindowFromDC(CDC* pDC);
 };
 
@@ -39,7 +42,7 @@ class CWindowDC : public CClientDC
 {
     DECLARE_DYNAMIC(CWindowDC)
 public:
-    explicit CWindowDC(CWnd* pWnd) : CClientDC(pWnd) {}
+    explicit CWindowDC(CWnd* pWnd) : CClientDC(pWnd, true) {}
 };
 
 // The window a paint or client context draws on; null for any other context

@@ -160,6 +160,8 @@ constexpr UINT RDW_NOCHILDREN = 0x0040;
 constexpr UINT RDW_ALLCHILDREN = 0x0080;
 constexpr UINT RDW_UPDATENOW = 0x0100;
 constexpr UINT RDW_ERASENOW = 0x0200;
+constexpr UINT RDW_FRAME = 0x0400;
+constexpr UINT RDW_NOFRAME = 0x0800;
 
 // Mouse key flags of mouse messages
 constexpr WPARAM MK_LBUTTON = 0x0001;
@@ -191,6 +193,42 @@ constexpr int HTCLIENT = 1;
 constexpr int HTCAPTION = 2;
 constexpr int HTVSCROLL = 7;
 constexpr int HTHSCROLL = 6;
+constexpr int HTTRANSPARENT = -1;
+constexpr int HTSYSMENU = 3;
+constexpr int HTGROWBOX = 4;
+constexpr int HTMENU = 5;
+constexpr int HTMINBUTTON = 8;
+constexpr int HTMAXBUTTON = 9;
+// The sizing borders, 10 to 17.
+constexpr int HTLEFT = 10;
+constexpr int HTRIGHT = 11;
+constexpr int HTTOP = 12;
+constexpr int HTTOPLEFT = 13;
+constexpr int HTTOPRIGHT = 14;
+constexpr int HTBOTTOM = 15;
+constexpr int HTBOTTOMLEFT = 16;
+constexpr int HTBOTTOMRIGHT = 17;
+constexpr int HTBORDER = 18;
+constexpr int HTCLOSE = 20;
+
+// WM_NCCALCSIZE with wParam TRUE: rgrc[0] comes in as the window rectangle
+// (in the parent's client coordinates, the screen's for a top-level window)
+// and goes back as the client rectangle.
+struct WINDOWPOS
+{
+    HWND hwnd;
+    HWND hwndInsertAfter;
+    int x;
+    int y;
+    int cx;
+    int cy;
+    UINT flags;
+};
+struct NCCALCSIZE_PARAMS
+{
+    RECT rgrc[3];
+    WINDOWPOS* lppos;
+};
 
 // Scroll bars
 constexpr int SB_HORZ = 0;

@@ -9,6 +9,7 @@
 #include "framework/win/CmdUI.h"
 #include "framework/win/Cursor.h"
 #include "framework/win/FrameWnd.h"
+#include "framework/win/Hooks.h"
 #include "framework/win/Keys.h"
 #include "framework/win/Menu.h"
 #include "framework/win/MessageBox.h"
@@ -201,7 +202,7 @@ CWnd* CWnd::FromWidget(const QWidget* pWidget)
 // ---------------------------------------------------------------------------
 // private state
 
-QImage& CWndPrivate::Backing()
+QImage& CWndPrivate::WindowBacking()
 {
     const QSize size = widget ? widget->size().expandedTo(QSize(1, 1)) : QSize(1, 1);
     if (backing.size() != size)
@@ -214,8 +215,82 @@ QImage& CWndPrivate::Backing()
             p.drawImage(0, 0, backing);
         }
         backing = image;
+        clientView = QImage();
     }
     return backing;
+}
+
+QImage& CWndPrivate::Backing()
+{
+    QImage& full = WindowBacking();
+    if (nc.isNull())
+        return full;
+    // A view on the client part of the same pixels, so client and window
+    // contexts draw on one picture.
+    const QRect client = QRect(QPoint(0, 0), full.size()).marginsRemoved(nc);
+    if (client.isEmpty())
+    {
+        clientView = QImage(1, 1, QImage::Format_RGB32);
+        return clientView;
+    }
+    uchar* bits = full.bits() + static_cast<qsizetype>(client.top()) * full.bytesPerLine() + client.left() * 4;
+    if (clientView.isNull() || clientView.constBits() != bits || clientView.size() != client.size())
+        clientView = QImage(bits, client.width(), client.height(), full.bytesPerLine(), full.format());
+    return clientView;
+}
+
+bool CWndPrivate::CalcNonClient(CWnd* pWnd)
+{
+    if (!widget || !bOwnPaint)
+        return false;
+    QWidget* w = widget.data();
+    const QRect rect = w->isWindow() ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size())
+                                     : w->geometry().translated(-AfxClientOriginOf(w->parentWidget()));
+    NCCALCSIZE_PARAMS params{};
+    params.rgrc[0] = RECT{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+    params.rgrc[1] = params.rgrc[0];
+    params.rgrc[2] = params.rgrc[0];
+    ::SendMessage(pWnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
+    if (!AfxIsLiveWindow(pWnd))
+        return false;
+    const RECT& r = params.rgrc[0];
+    const int cx = rect.width();
+    const int cy = rect.height();
+    const int left = std::clamp(static_cast<int>(r.left - params.rgrc[1].left), 0, cx);
+    const int top = std::clamp(static_cast<int>(r.top - params.rgrc[1].top), 0, cy);
+    const int right = std::clamp(static_cast<int>(params.rgrc[1].right - r.right), 0, cx - left);
+    const int bottom = std::clamp(static_cast<int>(params.rgrc[1].bottom - r.bottom), 0, cy - top);
+    const QMargins m(left, top, right, bottom);
+    if (m == nc)
+        return false;
+    // Child windows keep their client coordinates.
+    const QPoint delta = QPoint(m.left(), m.top()) - ClientOrigin();
+    nc = m;
+    bNcInvalid = true;
+    clientView = QImage();
+    if (!delta.isNull())
+    {
+        for (QObject* pChild : w->children())
+        {
+            auto* pChildWidget = qobject_cast<QWidget*>(pChild);
+            if (pChildWidget == nullptr || pChildWidget->isWindow() || pChildWidget == bars[0].pBar ||
+                pChildWidget == bars[1].pBar)
+                continue;
+            pChildWidget->move(pChildWidget->pos() + delta);
+        }
+    }
+    LayoutBars();
+    return true;
+}
+
+QPoint AfxClientOriginOf(const QWidget* pWidget)
+{
+    if (pWidget == nullptr)
+        return QPoint(0, 0);
+    auto it = g_widgets.find(pWidget);
+    if (it == g_widgets.end() || it->second->GetWidget() != pWidget)
+        return QPoint(0, 0);
+    return AfxGetWndPrivate(it->second)->ClientOrigin();
 }
 
 void CWndPrivate::Flush(const QRegion& region)
@@ -223,25 +298,30 @@ void CWndPrivate::Flush(const QRegion& region)
     if (!widget || region.isEmpty())
         return;
     requested += region;
-    widget->update(region);
+    widget->update(region.translated(ClientOrigin()));
 }
 
 void CWndPrivate::LayoutBars()
 {
     if (!widget)
         return;
-    const QRect client = ClientQRect();
+    const QRect client = ClientQRect().translated(ClientOrigin());
+    const QRect inner = widget->rect().marginsRemoved(nc);
     if (bars[SB_VERT].pBar != nullptr)
-        bars[SB_VERT].pBar->setGeometry(client.right() + 1, 0, widget->width() - client.width(), client.height());
+        bars[SB_VERT].pBar->setGeometry(client.right() + 1, client.top(), inner.width() - client.width(),
+                                        client.height());
     if (bars[SB_HORZ].pBar != nullptr)
-        bars[SB_HORZ].pBar->setGeometry(0, client.bottom() + 1, client.width(), widget->height() - client.height());
+        bars[SB_HORZ].pBar->setGeometry(client.left(), client.bottom() + 1, client.width(),
+                                        inner.height() - client.height());
 }
 
 QRect CWndPrivate::ClientQRect() const
 {
     if (!widget)
         return QRect();
-    QRect r = widget->rect();
+    if (clientArea)
+        return QRect(QPoint(0, 0), clientArea->size());
+    QRect r(QPoint(0, 0), widget->size().shrunkBy(nc).expandedTo(QSize(0, 0)));
     if (bars[SB_VERT].bShown && bars[SB_VERT].pBar != nullptr)
         r.setRight(r.right() - bars[SB_VERT].pBar->sizeHint().width());
     if (bars[SB_HORZ].bShown && bars[SB_HORZ].pBar != nullptr)
@@ -378,8 +458,9 @@ BOOL CWnd::FinishCreate(QWidget* pWidget, CWnd* pParentWnd, CREATESTRUCT& cs, bo
     g_live.insert(this);
     AfxMapWidget(pWidget, this);
     pWidget->installEventFilter(CWndEventFilter::Instance());
+    const QPoint parentOrigin = pWidget->isWindow() ? QPoint(0, 0) : AfxClientOriginOf(pWidget->parentWidget());
     if (cs.x != CW_USEDEFAULT && cs.cx != CW_USEDEFAULT)
-        pWidget->setGeometry(cs.x, cs.y, std::max(0, cs.cx), std::max(0, cs.cy));
+        pWidget->setGeometry(cs.x + parentOrigin.x(), cs.y + parentOrigin.y(), std::max(0, cs.cx), std::max(0, cs.cy));
     else if (cs.cx != CW_USEDEFAULT)
         pWidget->resize(std::max(0, cs.cx), std::max(0, cs.cy));
     if (cs.lpszName != nullptr)
@@ -387,6 +468,18 @@ BOOL CWnd::FinishCreate(QWidget* pWidget, CWnd* pParentWnd, CREATESTRUCT& cs, bo
         m_p->strText = cs.lpszName;
         pWidget->setWindowTitle(Cp932ToQString(cs.lpszName));
     }
+    // The CBT hooks may refuse the window.
+    CBT_CREATEWND cbt{&cs, nullptr};
+    if (AfxCallCbtHooks(HCBT_CREATEWND, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(&cbt)) != 0)
+    {
+        DestroyWindow();
+        return FALSE;
+    }
+    if (m_hWnd == nullptr)
+        return FALSE;
+    m_p->CalcNonClient(this);
+    if (m_hWnd == nullptr)
+        return FALSE;
     if (::SendMessage(this, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1)
     {
         DestroyWindow();
@@ -408,7 +501,8 @@ BOOL CWnd::FinishCreate(QWidget* pWidget, CWnd* pParentWnd, CREATESTRUCT& cs, bo
         return FALSE;
     const QPoint pos = pWidget->isWindow() ? pWidget->mapToGlobal(QPoint(0, 0)) : pWidget->pos();
     m_p->lastPos = pos;
-    ::SendMessage(this, WM_MOVE, 0, AfxPackPoint(pos.x(), pos.y()));
+    const QPoint reported = pos - parentOrigin;
+    ::SendMessage(this, WM_MOVE, 0, AfxPackPoint(reported.x(), reported.y()));
     if (m_hWnd == nullptr)
         return FALSE;
     if (cs.style & static_cast<LONG>(WS_DISABLED))
@@ -443,6 +537,8 @@ static void CollectTree(CWnd* pWnd, std::vector<CWnd*>& out)
 BOOL CWnd::DestroyWindow()
 {
     if (m_hWnd == nullptr || m_p->bDestroying)
+        return FALSE;
+    if (AfxCallCbtHooks(HCBT_DESTROYWND, reinterpret_cast<WPARAM>(this), 0) != 0 || m_hWnd == nullptr)
         return FALSE;
     QPointer<QWidget> widget = m_p->widget;
     const bool bOwnsWidget = m_p->bOwnsWidget;
@@ -741,8 +837,32 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             if (pParent != nullptr && ::SendMessage(pParent, WM_SETCURSOR, wParam, lParam))
                 return TRUE;
         }
-        if (!bQtWidget && LOWORD(lParam) == HTCLIENT)
-            ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+        if (!bQtWidget)
+        {
+            // The sizing borders show which way they size.
+            switch (static_cast<SHORT>(LOWORD(lParam)))
+            {
+            case HTLEFT:
+            case HTRIGHT:
+                ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
+                break;
+            case HTTOP:
+            case HTBOTTOM:
+                ::SetCursor(::LoadCursor(nullptr, IDC_SIZENS));
+                break;
+            case HTTOPLEFT:
+            case HTBOTTOMRIGHT:
+                ::SetCursor(::LoadCursor(nullptr, IDC_SIZENWSE));
+                break;
+            case HTTOPRIGHT:
+            case HTBOTTOMLEFT:
+                ::SetCursor(::LoadCursor(nullptr, IDC_SIZENESW));
+                break;
+            default:
+                ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+                break;
+            }
+        }
         return FALSE;
     case WM_MOUSEACTIVATE:
         if (m_dwStyle & WS_CHILD)
@@ -760,9 +880,46 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         // A menu this window tracks ends.
         AfxCancelMenus(this);
         return 0;
+    case WM_NCCALCSIZE:
+        // The whole window is client unless the window says otherwise.
+        return 0;
+    case WM_NCPAINT:
+        if (!m_p->nc.isNull() && m_p->widget)
+        {
+            CWindowDC dc(this);
+            const QRect inner = m_p->widget->rect().marginsRemoved(m_p->nc);
+            dc.ExcludeClipRect(inner.left(), inner.top(), inner.left() + inner.width(), inner.top() + inner.height());
+            dc.FillSolidRect(0, 0, m_p->widget->width(), m_p->widget->height(), ::GetSysColor(COLOR_BTNFACE));
+        }
+        return 0;
+    case WM_NCHITTEST:
+        return AfxDefaultHitTest(this, CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+    case WM_NCLBUTTONDOWN: {
+        const auto hit = static_cast<int>(wParam);
+        m_p->nNcPressHit = hit;
+        if (hit == HTCAPTION)
+            ::SendMessage(m_hWnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+        else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT)
+            ::SendMessage(m_hWnd, WM_SYSCOMMAND, SC_SIZE | static_cast<UINT>(hit - HTLEFT + 1), lParam);
+        return 0;
+    }
+    case WM_NCLBUTTONUP: {
+        // The close box closes when pressed and let go on it.
+        const int pressed = m_p->nNcPressHit;
+        m_p->nNcPressHit = 0;
+        if (pressed == HTCLOSE && static_cast<int>(wParam) == HTCLOSE)
+            ::SendMessage(m_hWnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+        return 0;
+    }
     case WM_SYSCOMMAND:
+        if (AfxCallCbtHooks(HCBT_SYSCOMMAND, wParam, lParam) != 0)
+            return 0;
         switch (wParam & 0xFFF0)
         {
+        case SC_MOVE:
+        case SC_SIZE:
+            AfxStartMoveSize(this, static_cast<UINT>(wParam), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+            break;
         case SC_CLOSE:
             ::SendMessage(m_hWnd, WM_CLOSE, 0, 0);
             break;
@@ -904,6 +1061,33 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         break;
     case WM_SETCURSOR:
         lResult = OnSetCursor(reinterpret_cast<CWnd*>(wParam), LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_NCCALCSIZE:
+        OnNcCalcSize(static_cast<BOOL>(wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
+        break;
+    case WM_NCPAINT:
+        OnNcPaint();
+        break;
+    case WM_NCHITTEST:
+        lResult = OnNcHitTest(point);
+        break;
+    case WM_NCMOUSEMOVE:
+        OnNcMouseMove(nFlags, point);
+        break;
+    case WM_NCLBUTTONDOWN:
+        OnNcLButtonDown(nFlags, point);
+        break;
+    case WM_NCLBUTTONUP:
+        OnNcLButtonUp(nFlags, point);
+        break;
+    case WM_NCLBUTTONDBLCLK:
+        OnNcLButtonDblClk(nFlags, point);
+        break;
+    case WM_NCRBUTTONDOWN:
+        OnNcRButtonDown(nFlags, point);
+        break;
+    case WM_NCRBUTTONUP:
+        OnNcRButtonUp(nFlags, point);
         break;
     case WM_HSCROLL:
         OnHScroll(LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam)), reinterpret_cast<CScrollBar*>(lParam));
@@ -1193,6 +1377,42 @@ void CWnd::OnSysCommand(UINT, LPARAM)
 {
     Default();
 }
+void CWnd::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*)
+{
+    Default();
+}
+void CWnd::OnNcPaint()
+{
+    Default();
+}
+LRESULT CWnd::OnNcHitTest(CPoint)
+{
+    return Default();
+}
+void CWnd::OnNcMouseMove(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnNcLButtonDown(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnNcLButtonUp(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnNcLButtonDblClk(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnNcRButtonDown(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnNcRButtonUp(UINT, CPoint)
+{
+    Default();
+}
 void CWnd::OnSettingChange(UINT, LPCSTR)
 {
     Default();
@@ -1332,13 +1552,13 @@ BOOL CWnd::IsChild(const CWnd* pWnd) const
 CWnd* CWnd::ChildWindowFromPoint(POINT point) const
 {
     QWidget* pWidget = GetWidget();
-    if (pWidget == nullptr || !pWidget->rect().contains(point.x, point.y))
+    if (pWidget == nullptr || !QRect(QPoint(0, 0), pWidget->size().shrunkBy(m_p->nc)).contains(point.x, point.y))
         return nullptr;
+    const QPoint pt = QPoint(point.x, point.y) + m_p->ClientOrigin();
     for (CWnd* pChild : AfxChildWindows(pWidget))
     {
         QWidget* w = pChild->GetWidget();
-        if (w != nullptr && w->isVisibleTo(pWidget) &&
-            QRect(w->mapTo(pWidget, QPoint(0, 0)), w->size()).contains(point.x, point.y))
+        if (w != nullptr && w->isVisibleTo(pWidget) && QRect(w->mapTo(pWidget, QPoint(0, 0)), w->size()).contains(pt))
             return pChild;
     }
     return const_cast<CWnd*>(this);
@@ -1518,7 +1738,9 @@ void CWnd::ClientToScreen(LPPOINT lpPoint) const
     QWidget* pWidget = GetWidget();
     if (pWidget == nullptr || lpPoint == nullptr)
         return;
-    const QPoint p = pWidget->mapToGlobal(QPoint(lpPoint->x, lpPoint->y));
+    if (m_p->clientArea)
+        pWidget = m_p->clientArea.data();
+    const QPoint p = pWidget->mapToGlobal(QPoint(lpPoint->x, lpPoint->y) + m_p->ClientOrigin());
     *lpPoint = POINT{p.x(), p.y()};
 }
 
@@ -1535,7 +1757,9 @@ void CWnd::ScreenToClient(LPPOINT lpPoint) const
     QWidget* pWidget = GetWidget();
     if (pWidget == nullptr || lpPoint == nullptr)
         return;
-    const QPoint p = pWidget->mapFromGlobal(QPoint(lpPoint->x, lpPoint->y));
+    if (m_p->clientArea)
+        pWidget = m_p->clientArea.data();
+    const QPoint p = pWidget->mapFromGlobal(QPoint(lpPoint->x, lpPoint->y)) - m_p->ClientOrigin();
     *lpPoint = POINT{p.x(), p.y()};
 }
 
@@ -1577,10 +1801,19 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
     QWidget* pWidget = GetWidget();
     if (pWidget == nullptr)
         return FALSE;
+    const QPoint parentOrigin = pWidget->isWindow() ? QPoint(0, 0) : AfxClientOriginOf(pWidget->parentWidget());
     if (!(nFlags & SWP_NOMOVE))
-        pWidget->move(x, y);
+        pWidget->move(x + parentOrigin.x(), y + parentOrigin.y());
     if (!(nFlags & SWP_NOSIZE))
         pWidget->resize(std::max(0, cx), std::max(0, cy));
+    if ((nFlags & SWP_FRAMECHANGED) && m_hWnd != nullptr)
+    {
+        // The non-client area is asked again and repainted.
+        m_p->CalcNonClient(this);
+        m_p->bNcInvalid = true;
+        if (m_p->widget)
+            m_p->widget->update();
+    }
     if (!(nFlags & SWP_NOZORDER))
     {
         if (pWndInsertAfter == HWND_BOTTOM)
@@ -1598,6 +1831,9 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
     // tells the window at once.
     if (m_hWnd != nullptr && m_p->widget && !m_p->widget->isVisible())
     {
+        m_p->CalcNonClient(this);
+        if (m_hWnd == nullptr || !m_p->widget)
+            return TRUE;
         const QRect client = m_p->ClientQRect();
         if (client.size() != m_p->lastSize)
         {
@@ -1607,7 +1843,8 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
         if (m_p->widget && m_p->widget->pos() != m_p->lastPos && !m_p->widget->isWindow())
         {
             m_p->lastPos = m_p->widget->pos();
-            ::SendMessage(m_hWnd, WM_MOVE, 0, AfxPackPoint(m_p->lastPos.x(), m_p->lastPos.y()));
+            const QPoint reported = m_p->lastPos - parentOrigin;
+            ::SendMessage(m_hWnd, WM_MOVE, 0, AfxPackPoint(reported.x(), reported.y()));
         }
     }
     return TRUE;
@@ -1663,7 +1900,7 @@ void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
 {
     if (m_hWnd == nullptr || !m_p->widget)
         return;
-    const QRect client = m_p->widget->rect();
+    const QRect client = m_p->bOwnPaint ? m_p->ClientQRect() : m_p->widget->rect();
     const QRect r = lpRect != nullptr ? ToQRect(*lpRect).intersected(client) : client;
     if (r.isEmpty())
         return;
@@ -1718,7 +1955,7 @@ void CWnd::UpdateWindow()
         return;
     if (m_p->bOwnPaint && m_p->invalid.isEmpty())
         return;
-    m_p->widget->repaint(m_p->bOwnPaint ? m_p->invalid : QRegion(m_p->widget->rect()));
+    m_p->widget->repaint(m_p->bOwnPaint ? m_p->invalid.translated(m_p->ClientOrigin()) : QRegion(m_p->widget->rect()));
 }
 
 BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn* prgnUpdate, UINT flags)
@@ -1736,6 +1973,15 @@ BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn* prgnUpdate, UINT flags)
             for (CWnd* pChild : AfxChildWindows(GetWidget()))
                 pChild->RedrawWindow(nullptr, nullptr, flags & ~RDW_UPDATENOW);
         }
+    }
+    if ((flags & RDW_FRAME) && (flags & RDW_INVALIDATE) && !m_p->nc.isNull() && m_p->widget)
+    {
+        m_p->bNcInvalid = true;
+        const QRegion ring = QRegion(m_p->widget->rect()) - QRegion(m_p->widget->rect().marginsRemoved(m_p->nc));
+        if (flags & RDW_UPDATENOW)
+            m_p->widget->repaint(ring);
+        else
+            m_p->widget->update(ring);
     }
     if (flags & RDW_VALIDATE)
         ValidateRect(lpRectUpdate);
@@ -1757,6 +2003,16 @@ CDC* CWnd::GetDC()
     if (m_hWnd == nullptr || !m_p->widget)
         return nullptr;
     auto pDC = std::make_unique<CClientDC>(this);
+    CDC* pResult = pDC.get();
+    m_p->dcs.push_back(std::move(pDC));
+    return pResult;
+}
+
+CDC* CWnd::GetWindowDC()
+{
+    if (m_hWnd == nullptr || !m_p->widget)
+        return nullptr;
+    auto pDC = std::make_unique<CWindowDC>(this);
     CDC* pResult = pDC.get();
     m_p->dcs.push_back(std::move(pDC));
     return pResult;
@@ -2403,4 +2659,198 @@ void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nF
     }
     if (pLeftOver != nullptr && AfxIsLiveWindow(pLeftOver))
         AfxRepositionWindow(&layout, pLeftOver, &layout.rect);
+}
+
+// ---------------------------------------------------------------------------
+// the non-client area's default hit test and the move / size loop
+
+namespace
+{
+// How far along an edge from a corner the corner's sizing reaches.
+constexpr int kCornerReach = 16;
+} // namespace
+
+int AfxDefaultHitTest(CWnd* pWnd, CPoint ptScreen)
+{
+    QWidget* pWidget = pWnd != nullptr ? pWnd->GetWidget() : nullptr;
+    if (pWidget == nullptr)
+        return HTNOWHERE;
+    CWndPrivate* p = AfxGetWndPrivate(pWnd);
+    const QPoint pt = pWidget->mapFromGlobal(QPoint(ptScreen.x, ptScreen.y));
+    const QRect window = pWidget->rect();
+    if (!window.contains(pt))
+        return HTNOWHERE;
+    const QRect inner = window.marginsRemoved(p->nc);
+    if (inner.contains(pt))
+    {
+        if (p->bars[SB_VERT].bShown && pt.x() > p->ClientQRect().right() + inner.left())
+            return HTVSCROLL;
+        if (p->bars[SB_HORZ].bShown && pt.y() > p->ClientQRect().bottom() + inner.top())
+            return HTHSCROLL;
+        return HTCLIENT;
+    }
+    const DWORD dwStyle = pWnd->GetStyle();
+    if (dwStyle & WS_THICKFRAME)
+    {
+        // The sizing border is as thick as the thinnest side of the frame.
+        const int border = std::max(1, std::min({p->nc.left(), p->nc.right(), p->nc.bottom()}));
+        const bool bLeft = pt.x() < border;
+        const bool bRight = pt.x() >= window.width() - border;
+        const bool bTop = pt.y() < border;
+        const bool bBottom = pt.y() >= window.height() - border;
+        const bool bNearLeft = pt.x() < kCornerReach;
+        const bool bNearRight = pt.x() >= window.width() - kCornerReach;
+        const bool bNearTop = pt.y() < kCornerReach;
+        const bool bNearBottom = pt.y() >= window.height() - kCornerReach;
+        if ((bTop && bNearLeft) || (bLeft && bNearTop))
+            return HTTOPLEFT;
+        if ((bTop && bNearRight) || (bRight && bNearTop))
+            return HTTOPRIGHT;
+        if ((bBottom && bNearLeft) || (bLeft && bNearBottom))
+            return HTBOTTOMLEFT;
+        if ((bBottom && bNearRight) || (bRight && bNearBottom))
+            return HTBOTTOMRIGHT;
+        if (bLeft)
+            return HTLEFT;
+        if (bRight)
+            return HTRIGHT;
+        if (bTop)
+            return HTTOP;
+        if (bBottom)
+            return HTBOTTOM;
+    }
+    if ((dwStyle & WS_CAPTION) == WS_CAPTION && pt.y() < inner.top())
+        return HTCAPTION;
+    return HTBORDER;
+}
+
+namespace
+{
+
+// The system's move and size loop: the window follows the pointer until the
+// button is let go; Escape puts it back.
+class CMoveSizeTracker : public QObject
+{
+public:
+    CMoveSizeTracker(CWnd* pWnd, UINT nCommand, QPoint ptStart) : m_pWnd(pWnd), m_nCommand(nCommand), m_ptStart(ptStart)
+    {
+        QWidget* w = pWnd->GetWidget();
+        m_rectStart = w->isWindow() ? QRect(w->pos(), w->size()) : w->geometry();
+    }
+
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        switch (pEvent->type())
+        {
+        case QEvent::MouseMove: {
+            const auto* pMouse = static_cast<QMouseEvent*>(pEvent);
+            Track(pMouse->globalPosition().toPoint());
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            Finish(false);
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(pEvent)->key() == Qt::Key_Escape)
+                Finish(true);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void Finish(bool bCancel);
+
+private:
+    void Track(QPoint ptGlobal)
+    {
+        if (!AfxIsLiveWindow(m_pWnd) || m_pWnd->GetWidget() == nullptr)
+        {
+            Finish(true);
+            return;
+        }
+        const QPoint d = ptGlobal - m_ptStart;
+        QRect r = m_rectStart;
+        if ((m_nCommand & 0xFFF0) == SC_MOVE)
+        {
+            r.translate(d);
+        }
+        else
+        {
+            // WMSZ_LEFT (1) ... WMSZ_BOTTOMRIGHT (8), as HTLEFT ... HTBOTTOMRIGHT.
+            const UINT edge = m_nCommand & 0x000F;
+            const bool bLeft = edge == 1 || edge == 4 || edge == 7;
+            const bool bRight = edge == 2 || edge == 5 || edge == 8;
+            const bool bTop = edge == 3 || edge == 4 || edge == 5;
+            const bool bBottom = edge == 6 || edge == 7 || edge == 8;
+            if (bLeft)
+                r.setLeft(std::min(r.left() + d.x(), r.right()));
+            if (bRight)
+                r.setRight(std::max(r.right() + d.x(), r.left()));
+            if (bTop)
+                r.setTop(std::min(r.top() + d.y(), r.bottom()));
+            if (bBottom)
+                r.setBottom(std::max(r.bottom() + d.y(), r.top()));
+        }
+        Apply(r);
+    }
+
+    void Apply(const QRect& r)
+    {
+        QWidget* w = m_pWnd->GetWidget();
+        if (w->isWindow())
+        {
+            w->move(r.topLeft());
+            w->resize(r.size());
+            return;
+        }
+        const QPoint origin = AfxClientOriginOf(w->parentWidget());
+        m_pWnd->SetWindowPos(nullptr, r.left() - origin.x(), r.top() - origin.y(), r.width(), r.height(),
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    CWnd* m_pWnd;
+    UINT m_nCommand;
+    QPoint m_ptStart;
+    QRect m_rectStart;
+};
+
+CMoveSizeTracker* g_pMoveSize = nullptr;
+
+void CMoveSizeTracker::Finish(bool bCancel)
+{
+    if (g_pMoveSize != this)
+        return;
+    g_pMoveSize = nullptr;
+    qApp->removeEventFilter(this);
+    if (AfxIsLiveWindow(m_pWnd) && m_pWnd->GetWidget() != nullptr)
+    {
+        if (bCancel)
+            Apply(m_rectStart);
+        ::SendMessage(m_pWnd, WM_EXITSIZEMOVE, 0, 0);
+    }
+    deleteLater();
+}
+
+} // namespace
+
+void AfxStartMoveSize(CWnd* pWnd, UINT nCommand, CPoint ptScreen)
+{
+    if (pWnd == nullptr || pWnd->GetWidget() == nullptr || QCoreApplication::instance() == nullptr)
+        return;
+    if (g_pMoveSize != nullptr)
+        g_pMoveSize->Finish(true);
+    ::SendMessage(pWnd, WM_ENTERSIZEMOVE, 0, 0);
+    if (!AfxIsLiveWindow(pWnd))
+        return;
+    g_pMoveSize = new CMoveSizeTracker(pWnd, nCommand, QPoint(ptScreen.x, ptScreen.y));
+    qApp->installEventFilter(g_pMoveSize);
+}
+
+BOOL AfxIsMovingOrSizing()
+{
+    return g_pMoveSize != nullptr;
 }

@@ -164,7 +164,8 @@ public:
     // A device context on the window's client area, to be given back with
     // ReleaseDC; what it draws shows at once.
     CDC* GetDC();
-    CDC* GetWindowDC() { return GetDC(); }
+    // The whole window, non-client area included.
+    CDC* GetWindowDC();
     int ReleaseDC(CDC* pDC);
     // Painting outside OnPaint's CPaintDC; BeginPaint's context is the
     // window's until EndPaint.
@@ -272,6 +273,19 @@ public:
     virtual void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
     virtual void OnSysCommand(UINT nID, LPARAM lParam);
     virtual void OnSettingChange(UINT uFlags, LPCSTR lpszSection);
+    // ---- the non-client area: a window that answers WM_NCCALCSIZE with a
+    // smaller rectangle has a frame of its own, which it paints (WM_NCPAINT)
+    // and hit-tests (WM_NCHITTEST); the mouse over it comes as WM_NCxxx
+    // with the hit code and a screen point.
+    virtual void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
+    virtual void OnNcPaint();
+    virtual LRESULT OnNcHitTest(CPoint point);
+    virtual void OnNcMouseMove(UINT nHitTest, CPoint point);
+    virtual void OnNcLButtonDown(UINT nHitTest, CPoint point);
+    virtual void OnNcLButtonUp(UINT nHitTest, CPoint point);
+    virtual void OnNcLButtonDblClk(UINT nHitTest, CPoint point);
+    virtual void OnNcRButtonDown(UINT nHitTest, CPoint point);
+    virtual void OnNcRButtonUp(UINT nHitTest, CPoint point);
 
 private:
     friend struct CWndPrivate;

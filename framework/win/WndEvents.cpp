@@ -23,9 +23,46 @@ namespace
 
 CWnd* g_pFocusLost = nullptr; // the window that lost the focus last
 
+// A mouse event over the non-client area: WM_NCHITTEST, then the WM_NCxxx
+// message with the hit code and the screen point. False when the point is
+// in the client area.
+bool TranslateNonClientMouse(CWnd* pWnd, QMouseEvent* pEvent, UINT message, bool* pConsumed)
+{
+    const QPoint global = pEvent->globalPosition().toPoint();
+    const LPARAM lScreen = AfxPackPoint(global.x(), global.y());
+    const auto hit = static_cast<int>(::SendMessage(pWnd, WM_NCHITTEST, 0, lScreen));
+    if (!AfxIsLiveWindow(pWnd))
+    {
+        *pConsumed = true;
+        return true;
+    }
+    if (hit == HTCLIENT)
+        return false;
+    *pConsumed = true;
+    AfxSetCursorTarget(pWnd);
+    ::SendMessage(pWnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(pWnd),
+                  MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(hit)), message));
+    if (!AfxIsLiveWindow(pWnd))
+        return true;
+    if (pEvent->type() == QEvent::MouseButtonPress)
+    {
+        CWnd* pTop = pWnd->GetTopLevelParent();
+        ::SendMessage(pWnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(pTop),
+                      MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(hit)), message));
+        if (!AfxIsLiveWindow(pWnd))
+            return true;
+    }
+    // WM_NCMOUSEMOVE ... WM_NCMBUTTONDBLCLK lie as far below the client
+    // messages as WM_NCMOUSEMOVE below WM_MOUSEMOVE.
+    const UINT ncMessage = message - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+    AfxSendTranslated(pWnd, ncMessage, static_cast<WPARAM>(hit), lScreen);
+    return true;
+}
+
 bool TranslateMouse(CWnd* pWnd, QMouseEvent* pEvent)
 {
-    const QPoint pos = pEvent->position().toPoint();
+    CWndPrivate* p = AfxGetWndPrivate(pWnd);
+    const QPoint pos = pEvent->position().toPoint() - p->ClientOrigin();
     // Buttons as they are after the event, as the platform reports them.
     const WPARAM flags = AfxMouseKeyFlags(pEvent->buttons(), pEvent->modifiers());
     const LPARAM lParam = AfxPackPoint(pos.x(), pos.y());
@@ -35,6 +72,13 @@ bool TranslateMouse(CWnd* pWnd, QMouseEvent* pEvent)
         message = AfxButtonMessage(pEvent->type(), pEvent->button());
         if (message == 0)
             return false;
+    }
+    // The capture takes every event as client input, as on the platform.
+    if (!p->nc.isNull() && GetCapture() == nullptr)
+    {
+        bool bConsumed = false;
+        if (TranslateNonClientMouse(pWnd, pEvent, message, &bConsumed))
+            return bConsumed;
     }
     AfxSetCursorTarget(pWnd);
     if (GetCapture() == nullptr)
@@ -54,7 +98,9 @@ bool TranslateMouse(CWnd* pWnd, QMouseEvent* pEvent)
     return AfxSendTranslated(pWnd, message, flags, lParam);
 }
 
-LPARAM KeyLParam(const QKeyEvent* pEvent, bool bUp, bool bAlt)
+} // namespace
+
+LPARAM AfxKeyLParam(const QKeyEvent* pEvent, bool bUp, bool bAlt)
 {
     DWORD l = 1;
     l |= (pEvent->nativeScanCode() & 0xFF) << 16;
@@ -66,6 +112,9 @@ LPARAM KeyLParam(const QKeyEvent* pEvent, bool bUp, bool bAlt)
         l |= 1u << 31;
     return static_cast<LPARAM>(l);
 }
+
+namespace
+{
 
 // Runs a queued-style message through the pre-translation of the window and
 // its parents, then sends it. Returns false when pre-translation took it (an
@@ -108,7 +157,7 @@ bool TranslateKey(CWnd* pWnd, QKeyEvent* pEvent)
     const bool bCtrl = (pEvent->modifiers() & Qt::ControlModifier) != 0;
     const UINT vk = AfxVirtualKeyFromQt(pEvent->key(), (pEvent->modifiers() & Qt::KeypadModifier) != 0);
     const bool bSys = (bAlt && !bCtrl) || vk == VK_F10;
-    const LPARAM lParam = KeyLParam(pEvent, bUp, bAlt);
+    const LPARAM lParam = AfxKeyLParam(pEvent, bUp, bAlt);
     if (vk != 0)
         AfxRecordKey(static_cast<int>(vk), !bUp);
     bool bPassToQt = false;
@@ -140,11 +189,19 @@ bool TranslateKey(CWnd* pWnd, QKeyEvent* pEvent)
 
 bool HandlePaint(CWnd* pWnd, CWndPrivate* p, QPaintEvent* pEvent)
 {
-    QImage& image = p->Backing();
+    const QPoint origin = p->ClientOrigin();
     QRegion need = p->invalid;
-    need += pEvent->region() - p->requested;
+    need += pEvent->region().translated(-origin) - p->requested;
     need &= p->ClientQRect();
     p->requested = QRegion();
+    if (!p->nc.isNull() && p->bNcInvalid && p->bRedraw)
+    {
+        // The frame is painted before the client, as on the platform.
+        p->bNcInvalid = false;
+        ::SendMessage(pWnd, WM_NCPAINT, 1, 0);
+        if (!AfxIsLiveWindow(pWnd))
+            return true;
+    }
     if (!need.isEmpty() && p->bRedraw)
     {
         p->paintRegion = need;
@@ -156,6 +213,7 @@ bool HandlePaint(CWnd* pWnd, CWndPrivate* p, QPaintEvent* pEvent)
         p->bInPaint = false;
         p->paintRegion = QRegion();
     }
+    QImage& image = p->WindowBacking();
     QPainter painter(p->widget.data());
     for (const QRect& r : pEvent->region())
         painter.drawImage(r, image, r);
@@ -240,6 +298,10 @@ bool CWndEventFilter::eventFilter(QObject* pObject, QEvent* pEvent)
         return AfxSendTranslated(pWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(pWnd), l);
     }
     case QEvent::Resize: {
+        p->CalcNonClient(pWnd);
+        if (!AfxIsLiveWindow(pWnd))
+            return true;
+        p->bNcInvalid = !p->nc.isNull();
         p->LayoutBars();
         const QRect client = p->ClientQRect();
         if (client.size() != p->lastSize)
@@ -257,7 +319,8 @@ bool CWndEventFilter::eventFilter(QObject* pObject, QEvent* pEvent)
         if (pos != p->lastPos)
         {
             p->lastPos = pos;
-            ::SendMessage(pWnd, WM_MOVE, 0, AfxPackPoint(pos.x(), pos.y()));
+            const QPoint reported = w->isWindow() ? pos : pos - AfxClientOriginOf(w->parentWidget());
+            ::SendMessage(pWnd, WM_MOVE, 0, AfxPackPoint(reported.x(), reported.y()));
         }
         return false;
     }

@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QImage>
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QRegion>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class QKeyEvent;
 class QScrollBar;
 class QTimer;
 
@@ -67,8 +69,24 @@ struct CWndPrivate
     bool bTrackLeave = false;
     CWndScrollBar bars[2];
 
-    // The image painting draws on, sized to the widget.
+    // The non-client area: the client's inset within the widget, as the
+    // window's WM_NCCALCSIZE answered. Client coordinates start at its top
+    // left; a window without one is all client.
+    QMargins nc;
+    bool bNcInvalid = true; // WM_NCPAINT is due
+    int nNcPressHit = 0;    // the hit code a non-client press was on
+    QImage clientView;      // the client part of the image
+    // A frame's client area when it is a widget of its own (the one its
+    // bars and view share).
+    QPointer<QWidget> clientArea;
+    QPoint ClientOrigin() const { return QPoint(nc.left(), nc.top()); }
+    // Asks the window for its client area; true when the inset changed.
+    bool CalcNonClient(CWnd* pWnd);
+
+    // The image client painting draws on (client coordinates).
     QImage& Backing();
+    // The image of the whole window, non-client area included.
+    QImage& WindowBacking();
     // Asks Qt to show what was drawn on the image outside WM_PAINT.
     void Flush(const QRegion& region);
     QRect ClientQRect() const;
@@ -87,6 +105,24 @@ struct AfxEventScope
     AfxEventScope(const AfxEventScope&) = delete;
     AfxEventScope& operator=(const AfxEventScope&) = delete;
 };
+
+// Where the client area of the window standing on a widget starts within
+// it; (0, 0) for any other widget. Child windows stand at client
+// coordinates plus this.
+QPoint AfxClientOriginOf(const QWidget* pWidget);
+
+// The default WM_NCHITTEST of a window at a screen point: HTCLIENT, the
+// sizing borders (WS_THICKFRAME) with corners, HTCAPTION above the client
+// (WS_CAPTION), HTBORDER elsewhere on the frame.
+int AfxDefaultHitTest(CWnd* pWnd, CPoint ptScreen);
+// The move (SC_MOVE) or size (SC_SIZE | WMSZ_xxx) loop from a screen point,
+// until the left button is let go; Escape puts the window back.
+void AfxStartMoveSize(CWnd* pWnd, UINT nCommand, CPoint ptScreen);
+BOOL AfxIsMovingOrSizing();
+
+// A key message's lParam for a key event: repeat count 1, scan code, the
+// Alt context, previous-state and transition bits.
+LPARAM AfxKeyLParam(const QKeyEvent* pEvent, bool bUp, bool bAlt);
 
 // Windows alive now.
 bool AfxIsLiveWindow(const CWnd* pWnd);
