@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 using RasterOps::kOpaque;
@@ -181,6 +182,68 @@ void PaintSpans(QImage& img, const CSpanList& spans, const Visible& vis, const S
         clipped.Trim();
 }
 
+// v + d, kept inside the coordinate range.
+inline int Moved(int v, int d)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{v} + d, INT32_MIN, INT32_MAX));
+}
+
+// A rectangle with a solid one-pixel pen (or none) and its brush, painted
+// row by row straight onto the surface: the pixels and their order per pixel
+// are those of the spans PenGeometry::Cover makes, without building them.
+// ink null: the null pen, whose area leaves out the last column and row.
+void PaintThinRectangle(QImage& img, const RECT& b, const CRect& vis, const Source* fill, const Source* ink,
+                        bool inkOver, int rop2)
+{
+    if (rop2 == R2_NOP || b.left >= b.right || b.top >= b.bottom)
+        return;
+    const RECT in{Moved(b.left, 1), Moved(b.top, 1), Moved(b.right, -1), Moved(b.bottom, -1)};
+    const bool hollow = in.left < in.right && in.top < in.bottom;
+    RECT area = b;
+    if (ink == nullptr)
+        area = RECT{b.left, b.top, in.right, in.bottom};
+    else if (!inkOver)
+        area = hollow ? in : RECT{0, 0, 0, 0};
+    const int top = std::max<int>(b.top, vis.top), bottom = std::min<int>(b.bottom, vis.bottom);
+    const int fx0 = std::max<int>(area.left, vis.left), fx1 = std::min<int>(area.right, vis.right);
+    const int x0 = std::max<int>(b.left, vis.left), x1 = std::min<int>(b.right, vis.right);
+    const bool leftSeen = b.left >= vis.left && b.left < vis.right;
+    const int rightEdge = in.right; // the last column, when hollow
+    const bool rightSeen = rightEdge >= vis.left && rightEdge < vis.right;
+    uchar* bits = img.bits();
+    const qsizetype stride = img.bytesPerLine();
+    // A plain colour copied: the sides are single stores.
+    const bool store = rop2 == R2_COPYPEN && ink != nullptr && ink->Solid();
+    const std::uint32_t inkPixel = store ? ink->px[0] : 0;
+    for (int y = top; y < bottom; ++y)
+    {
+        auto* row = reinterpret_cast<std::uint32_t*>(bits + y * stride);
+        if (fill != nullptr && fx0 < fx1 && y >= area.top && y < area.bottom)
+            PaintRun(row, y, fx0, fx1, *fill, rop2);
+        if (ink == nullptr)
+            continue;
+        if (!hollow || y < in.top || y >= in.bottom)
+        {
+            if (x0 < x1)
+                PaintRun(row, y, x0, x1, *ink, rop2);
+        }
+        else if (store)
+        {
+            if (leftSeen)
+                row[b.left] = inkPixel;
+            if (rightSeen)
+                row[rightEdge] = inkPixel;
+        }
+        else
+        {
+            if (leftSeen)
+                PaintRun(row, y, b.left, b.left + 1, *ink, rop2);
+            if (rightSeen)
+                PaintRun(row, y, rightEdge, rightEdge + 1, *ink, rop2);
+        }
+    }
+}
+
 } // namespace
 
 // ---- device ---------------------------------------------------------------
@@ -317,6 +380,15 @@ void CRasterDevice::DrawShape(const CDeviceShape& shape, const CDCState& st)
     int rop2 = st.rop2;
     bool inkOver =
         ink.mask.empty() && (rop2 == R2_COPYPEN || rop2 == R2_NOTCOPYPEN || rop2 == R2_BLACK || rop2 == R2_WHITE);
+    const bool thinSolid = !nullPen && std::max(shape.penWidth, 1) <= 1 && PenGeometry::DashPattern(pen, 1).empty();
+    if (shape.kind == CDeviceShape::Rectangle && vis.pRegion == nullptr && (nullPen || thinSolid))
+    {
+        Source paint;
+        if (fill)
+            paint = BrushSource(brush, st, mono, false);
+        PaintThinRectangle(*img, shape.box, vis.box, fill ? &paint : nullptr, nullPen ? nullptr : &ink, inkOver, rop2);
+        return;
+    }
     thread_local PenGeometry::Coverage cover;
     PenGeometry::Cover(shape, pen, fill, st.polyFillMode, inkOver, cover);
     if (fill)

@@ -329,6 +329,98 @@ TEST(ShapeScan, ShapesOfSpreadSizesPaintTheFormerPixels)
     }
 }
 
+// Rectangles with one-pixel solid pens are painted straight onto the surface;
+// every other pen, a clip that is not a box, and every ROP2 mode must give
+// the former pixels too. Boxes empty, inverted, one or two pixels across,
+// cut by the surface or the clip, or far off it.
+TEST(ShapeScan, RectanglesPaintTheFormerPixels)
+{
+    int differing = 0;
+    for (unsigned seed = 1; seed <= 6000 && differing < 5; ++seed)
+    {
+        Rng r(seed);
+        CDeviceShape shape;
+        shape.kind = CDeviceShape::Rectangle;
+        // Edges often on the surface's edges or next to them.
+        auto start = [&](int size) { return r.OneIn(3) ? r.In(-1, 1) : Coord(r, size); };
+        const int x = start(kW), y = start(kH);
+        auto extent = [&](int at, int size) {
+            switch (r.In(0, 6))
+            {
+            case 6:
+                return size + r.In(-1, 1) - at;
+            case 0:
+                return r.In(-3, 0);
+            case 1:
+                return r.In(1, 3);
+            case 2:
+                return r.In(-3000000, 3000000);
+            default:
+                return r.In(1, size + 30);
+            }
+        };
+        shape.box = RECT{x, y, x + extent(x, kW), y + extent(y, kH)};
+        std::ostringstream what;
+        what << "box " << shape.box.left << "," << shape.box.top << "," << shape.box.right << "," << shape.box.bottom;
+
+        const COLORREF c = RGB(r.In(0, 255), r.In(0, 255), r.In(0, 255));
+        CPen pen;
+        shape.penWidth = 1;
+        switch (r.In(0, 6))
+        {
+        case 0:
+            pen.CreatePen(PS_NULL, 1, c);
+            what << "; null pen";
+            break;
+        case 1:
+            pen.CreatePen(r.In(PS_DASH, PS_DASHDOTDOT), 1, c);
+            what << "; styled pen";
+            break;
+        case 2: {
+            const int w = r.In(2, 6);
+            pen.CreatePen(r.OneIn(2) ? PS_SOLID : PS_INSIDEFRAME, w, c);
+            shape.penWidth = w;
+            what << "; pen " << w;
+            break;
+        }
+        case 3: {
+            // A one-pixel geometric pen painting with a hatch.
+            LOGBRUSH lb{BS_HATCHED, c, static_cast<std::uintptr_t>(r.In(0, 5))};
+            pen.CreatePen(PS_GEOMETRIC | PS_SOLID, 1, &lb);
+            what << "; hatched pen";
+            break;
+        }
+        default: {
+            const int w = r.In(0, 1);
+            pen.CreatePen(r.OneIn(4) ? PS_INSIDEFRAME : PS_SOLID, w, c);
+            shape.penWidth = w;
+            what << "; thin pen " << w;
+            break;
+        }
+        }
+        std::string brushText, clipText;
+        std::unique_ptr<CBrush> brush = RandomBrush(r, brushText);
+        std::unique_ptr<CRgn> clip = RandomClip(r, clipText);
+        const int rop2 = r.In(R2_BLACK, R2_WHITE);
+        const bool opaque = r.OneIn(2);
+        const POINT org{r.In(0, 7), r.In(0, 7)};
+        QImage ours = Noise(r);
+        if (int d = DifferingFromFormer(ours, shape, &pen, brush.get(), clip.get(),
+                                        [&](CDC& dc) {
+                                            dc.SetROP2(rop2);
+                                            dc.SetBkMode(opaque ? OPAQUE : TRANSPARENT);
+                                            dc.SetBkColor(RGB(250, 240, 10));
+                                            dc.SetBrushOrg(org);
+                                        });
+            d != 0)
+        {
+            ++differing;
+            ADD_FAILURE() << "seed " << seed << ": " << d << " pixels differ; " << what.str() << "; " << brushText
+                          << "; " << clipText << "; rop2 " << rop2;
+        }
+    }
+}
+
 std::vector<RECT> RectsOf(const CRegionData& r)
 {
     return r.Rects();
