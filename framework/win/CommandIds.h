@@ -88,3 +88,5 @@ constexpr UINT AFX_IDP_PARSE_INT_RANGE = 0xF112;
 constexpr UINT AFX_IDP_PARSE_REAL_RANGE = 0xF113;
 constexpr UINT AFX_IDP_PARSE_STRING_SIZE = 0xF114;
 constexpr UINT AFX_IDP_PARSE_UINT = 0xF117;
+// What a caller shows when its mail could not be handed over
+constexpr UINT AFX_IDP_FAILED_MAPI_SEND = 0xF192;
