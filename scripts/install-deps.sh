@@ -21,6 +21,7 @@ PACKAGES=(
     inkscape
     libreoffice-draw libreoffice-impress
     libgsf-1-dev
+    dbus-daemon # a session bus of its own for the file manager test
     libzip-dev # the zip container of PowerPoint presentations
     python3-olefile libole-storage-lite-perl # independent compound-file reader and writer for the storage tests
 )
