@@ -167,6 +167,26 @@ void CDropListCells::OnPaint()
         DrawCell(&dc, i, ODA_DRAWENTIRE);
 }
 
+// As a list box does, the owner hears of every item that goes.
+void CDropListCells::OnDestroy()
+{
+    CWnd* pPopup = GetParent();
+    for (int i = GetCount() - 1; i >= 0; --i)
+    {
+        DELETEITEMSTRUCT dis{};
+        dis.CtlType = ODT_LISTBOX;
+        dis.CtlID = static_cast<UINT>(m_pOwner->GetDlgCtrlID());
+        dis.itemID = static_cast<UINT>(i);
+        dis.hwndItem = this;
+        dis.itemData = m_items[static_cast<size_t>(i)];
+        if (pPopup != nullptr)
+            pPopup->SendMessage(WM_DELETEITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+    }
+    m_items.clear();
+    m_nCurSel = -1;
+    CWnd::OnDestroy();
+}
+
 // ---- the popup
 
 CDropListPopup::CDropListPopup(CDropList* pOwner, int nColumns, int nRows)

@@ -39,6 +39,7 @@ public:
 
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnDestroy() override;
 
 private:
     CRect Inside() const;

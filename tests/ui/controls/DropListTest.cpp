@@ -34,6 +34,7 @@ class CGridHost : public CHostDialog
 {
 public:
     int nCellDraws = 0;
+    std::vector<ULONG_PTR> deleted;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -52,6 +53,11 @@ public:
                 const auto v = static_cast<int>(pDis->itemData);
                 pDC->FillSolidRect(&rc, RGB((v * 53) % 256, (v * 97) % 256, (v * 31 + 80) % 256));
             }
+            return TRUE;
+        }
+        if (message == WM_DELETEITEM && wParam == IDC_GRID)
+        {
+            deleted.push_back(reinterpret_cast<const DELETEITEMSTRUCT*>(lParam)->itemData);
             return TRUE;
         }
         return CHostDialog::WindowProc(message, wParam, lParam);
@@ -492,6 +498,10 @@ TEST_F(DropListTest, ValuesAndOwnerDrawing)
     const int v = 102;
     EXPECT_EQ(shot.pixel(inCells.x, inCells.y), qRgb(v * 53 % 256, v * 97 % 256, (v * 31 + 80) % 256));
     Key(Qt::Key_Escape);
+    PumpPending();
+    // Going, the control tells the parent of each item, as a list box does.
+    grid.DestroyWindow();
+    EXPECT_EQ(host.deleted, (std::vector<ULONG_PTR>{105, 104, 103, 102, 101, 100}));
 }
 
 // The control with its grid dropped, for a person to look at.

@@ -316,6 +316,18 @@ TEST_F(ThumbnailStrip, PresentationHover)
     }
     SendMouse(W(), QEvent::MouseButtonRelease, Centre(2), Qt::RightButton, Qt::NoButton);
     EXPECT_FALSE(strip.IsWindowVisible());
+
+    // Shown again with the pointer over a page: the cursor follows shortly.
+    strip.ScrollToPage(3);
+    POINT pt{};
+    GetCursorPos(&pt);
+    CPoint centre = strip.GetThumbnailRect(3).CenterPoint();
+    strip.ClientToScreen(&centre);
+    EXPECT_EQ(CPoint(pt), centre);
+    MouseMove(W(), QPoint(2, 2));
+    EXPECT_EQ(strip.GetCursorInUse(), hArrow);
+    strip.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(PumpUntil([&] { return strip.GetCursorInUse() == hPage; }));
 }
 
 // List mode: a press selects and tells the parent once; a double click on
