@@ -1,5 +1,7 @@
 #include "ui/controls/DropList.h"
 
+#include "ui/controls/OwnerCombo.h"
+
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/SysColor.h"
 #include "framework/win/ComboBox.h"
@@ -332,16 +334,12 @@ void CDropList::Notify(WORD nCode)
 
 void CDropList::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
-    if (CWnd* pParent = GetParent())
-        pParent->SendMessage(WM_DRAWITEM, static_cast<WPARAM>(GetDlgCtrlID()),
-                             reinterpret_cast<LPARAM>(lpDrawItemStruct));
+    SendToOwnerParent(*this, WM_DRAWITEM, lpDrawItemStruct);
 }
 
 void CDropList::DeleteItem(LPDELETEITEMSTRUCT lpDeleteItemStruct)
 {
-    if (CWnd* pParent = GetParent())
-        pParent->SendMessage(WM_DELETEITEM, static_cast<WPARAM>(GetDlgCtrlID()),
-                             reinterpret_cast<LPARAM>(lpDeleteItemStruct));
+    SendToOwnerParent(*this, WM_DELETEITEM, lpDeleteItemStruct);
 }
 
 void CDropList::DrawFace(CDC* pDC, UINT nAction)
@@ -413,19 +411,10 @@ LRESULT CDropList::OnNcHitTest(CPoint)
 
 LRESULT CDropList::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message)
-    {
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_DRAWITEM:
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        return TRUE;
-    case WM_DELETEITEM:
-        DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam));
-        return TRUE;
-    default:
-        return CWnd::DefWindowProc(message, wParam, lParam);
-    }
+    LRESULT lResult = 0;
+    if (OwnerComboMessage(*this, message, lParam, lResult))
+        return lResult;
+    return CWnd::DefWindowProc(message, wParam, lParam);
 }
 
 BOOL CDropList::OnCommand(WPARAM wParam, LPARAM)
