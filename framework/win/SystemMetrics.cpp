@@ -45,6 +45,14 @@ int GetSystemMetrics(int nIndex)
     case SM_CXMENUCHECK:
     case SM_CYMENUCHECK:
         return 13;
+    case SM_CXVSCROLL:
+        return 16;
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+        return 1;
+    case SM_CXDRAG:
+    case SM_CYDRAG:
+        return 4;
     default:
         return 0;
     }

@@ -1,5 +1,7 @@
 #include "ui/controls/PopupComboBox.h"
 
+#include "ui/controls/OwnerCombo.h"
+
 #include "framework/core/MessageBoxCore.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/SysColor.h"
@@ -131,9 +133,7 @@ void CPopupComboBox::CloseUp(BOOL)
 
 void CPopupComboBox::DeleteItem(LPDELETEITEMSTRUCT lpDeleteItemStruct)
 {
-    if (CWnd* pParent = GetParent())
-        pParent->SendMessage(WM_DELETEITEM, static_cast<WPARAM>(GetDlgCtrlID()),
-                             reinterpret_cast<LPARAM>(lpDeleteItemStruct));
+    SendToOwnerParent(*this, WM_DELETEITEM, lpDeleteItemStruct);
 }
 
 void CPopupComboBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
@@ -164,8 +164,7 @@ void CPopupComboBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
     if ((lpDIS->itemState & ODS_FOCUS) != 0)
         pDC->DrawFocusRect(&rcFill);
     // The owner may draw its own picture over it.
-    if (CWnd* pParent = GetParent())
-        pParent->SendMessage(WM_DRAWITEM, static_cast<WPARAM>(GetDlgCtrlID()), reinterpret_cast<LPARAM>(lpDIS));
+    SendToOwnerParent(*this, WM_DRAWITEM, lpDIS);
 }
 
 BOOL CPopupComboBox::OnEraseBkgnd(CDC*)
@@ -314,17 +313,8 @@ BOOL CPopupComboBox::OnCommand(WPARAM wParam, LPARAM lParam)
 
 LRESULT CPopupComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message)
-    {
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_DRAWITEM:
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        return TRUE;
-    case WM_DELETEITEM:
-        DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam));
-        return TRUE;
-    default:
-        return CWnd::DefWindowProc(message, wParam, lParam);
-    }
+    LRESULT lResult = 0;
+    if (OwnerComboMessage(*this, message, lParam, lResult))
+        return lResult;
+    return CWnd::DefWindowProc(message, wParam, lParam);
 }
