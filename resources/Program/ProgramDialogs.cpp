@@ -140,17 +140,17 @@ CDialogTemplate OnePointTemplate()
 CDialogTemplate WindowListTemplate()
 {
     return Dialog(
-        "ウィンドウの一覧", 258, 140,
+        "ウィンドウの一覧", 274, 140,
         {
             Item("Static", kStatic, "ウィンドウの選択(&W):", kLabel, 7, 7, 170, 10),
             Item("ListBox", IDC_WINDOW_LIST, "",
                  LBS_NOTIFY | LBS_SORT | LBS_EXTENDEDSEL | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 18, 170, 115),
-            Item("Button", IDOK, "表示", BS_DEFPUSHBUTTON | WS_TABSTOP, 184, 18, 68, 14),
-            Item("Button", IDC_WINDOW_SAVE, "上書き保存(&S)", kButton, 184, 36, 68, 14),
-            Item("Button", IDC_WINDOW_CLOSE, "ウィンドウを閉じる(&C)", kButton, 184, 54, 68, 14),
-            Item("Button", IDC_WINDOW_TILE_HORZ, "上下に表示(&H)", kButton, 184, 72, 68, 14),
-            Item("Button", IDC_WINDOW_TILE_VERT, "左右に表示(&V)", kButton, 184, 90, 68, 14),
-            Item("Button", IDCANCEL, "終了", kButton, 184, 119, 68, 14),
+            Item("Button", IDOK, "表示", BS_DEFPUSHBUTTON | WS_TABSTOP, 184, 18, 82, 14),
+            Item("Button", IDC_WINDOW_SAVE, "上書き保存(&S)", kButton, 184, 36, 82, 14),
+            Item("Button", IDC_WINDOW_CLOSE, "ウィンドウを閉じる(&C)", kButton, 184, 54, 82, 14),
+            Item("Button", IDC_WINDOW_TILE_HORZ, "上下に表示(&H)", kButton, 184, 72, 82, 14),
+            Item("Button", IDC_WINDOW_TILE_VERT, "左右に表示(&V)", kButton, 184, 90, 82, 14),
+            Item("Button", IDCANCEL, "終了", kButton, 184, 119, 82, 14),
         });
 }
 
