@@ -2,6 +2,7 @@
 
 #include "framework/core/CodePage.h"
 #include "framework/win/ControlDefs.h"
+#include "framework/win/DialogItem.h"
 #include "framework/win/ListBox.h"
 #include "framework/win/WinDefs.h"
 
@@ -25,16 +26,7 @@ CString Text(const char* utf8)
 
 CDialogItemTemplate Item(const char* cls, UINT id, const char* utf8, DWORD style, int x, int y, int cx, int cy)
 {
-    CDialogItemTemplate item;
-    item.strClass = cls;
-    item.nID = id;
-    item.strText = Text(utf8);
-    item.dwStyle = style | WS_CHILD | WS_VISIBLE;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    return item;
+    return MakeDialogItem(cls, id, Text(utf8), style, x, y, cx, cy);
 }
 
 CDialogTemplate Dialog(const char* caption, int cx, int cy, std::initializer_list<CDialogItemTemplate> items)
