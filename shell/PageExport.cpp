@@ -4,6 +4,7 @@
 #include "document/OlvoPage.h"
 #include "foundation/files/FileTypes.h"
 #include "foundation/files/TempFiles.h"
+#include "foundation/files/TextOutFile.h"
 #include "foundation/image/BitmapDC.h"
 #include "foundation/image/ImageWriters.h"
 #include "foundation/image/PdfWriter.h"
@@ -59,6 +60,25 @@ bool SaveBytes(const char* pszPath, const void* pData, size_t nSize, CString* ps
         return true;
     SetError(pstrError, Describe(&fe, "the file cannot be written"));
     return false;
+}
+
+// Writes an outline's LF-ended lines to the file, each line ending in CR LF.
+bool SaveOutlineText(const char* pszPath, const std::string& text, CString* pstrError)
+{
+    try
+    {
+        CTextOutFile file(pszPath);
+        file.WriteString(text.c_str());
+        file.Flush();
+        file.Close();
+        return true;
+    }
+    catch (CException* e)
+    {
+        SetError(pstrError, Describe(e, "the file cannot be written"));
+        e->Delete();
+        return false;
+    }
 }
 
 bool BeginSave(CSafeSaveFile& file, const char* pszPath, CString* pstrError)
@@ -387,7 +407,8 @@ bool ExportRaster(COlvoDoc& doc, int nPage, const char* pszPath, int cx, int cy,
     return SaveBytes(pszPath, bytes.data(), bytes.size(), pstrError);
 }
 
-// The text writer's rule: every line break becomes CR LF.
+// The text writer's rule: every line break becomes one LF, which the text
+// output file writes as CR LF.
 void AppendTree(std::string& out, COlvoObject* pCard, int nDepth)
 {
     out.append(static_cast<size_t>(nDepth), '\t');
@@ -502,7 +523,7 @@ bool BuildPageOutline(COlvoDoc& doc, int nPage, std::string& out, CString* pstrE
 bool WritePageOutline(COlvoDoc& doc, int nPage, const char* pszPath, CString* pstrError)
 {
     std::string out;
-    return BuildPageOutline(doc, nPage, out, pstrError) && SaveBytes(pszPath, out.data(), out.size(), pstrError);
+    return BuildPageOutline(doc, nPage, out, pstrError) && SaveOutlineText(pszPath, out, pstrError);
 }
 
 bool ExportPageToFile(COlvoDoc& doc, int nPage, const char* pszPath, const PageDrawFunction& draw, CString* pstrError)
@@ -515,7 +536,7 @@ bool ExportPageToFile(COlvoDoc& doc, int nPage, const char* pszPath, const PageD
         if (!BuildPageOutline(doc, nPage, out, pstrError))
             return false;
         AppendFrameOutline(doc, out);
-        return SaveBytes(pszPath, out.data(), out.size(), pstrError);
+        return SaveOutlineText(pszPath, out, pstrError);
     }
     return ExportPage(doc, nPage, pszPath, 0, 0, static_cast<COLORREF>(-1), draw, pstrError);
 }

@@ -76,12 +76,12 @@ void AppendOutlineLine(std::string& out, const char* pszText)
         {
             if (*p == '\r' && p[1] == '\n')
                 ++p;
-            out += "\r\n";
+            out += '\n';
         }
         else
             out += *p;
     }
-    out += "\r\n";
+    out += '\n';
 }
 
 COlvoObject* FindTopLevelFrame(const COlvoDoc& doc)

@@ -5,7 +5,8 @@
 // to. The diagram view's export and the command line's export mode share it.
 //
 // The text is the outline writer's: code-page-932 bytes as the elements keep
-// them, every line break inside a text and after each line written as CR LF.
+// them, every line break inside a text and after each line written as LF;
+// the text output file writes each as CR LF.
 #pragma once
 
 #include <string>
@@ -33,6 +34,6 @@ void WriteFrameOutline(const COlvoDoc& doc, COlvoObject& frame, int nDepth, bool
 // nothing appended, when there is no such frame.
 bool AppendFrameOutline(const COlvoDoc& doc, std::string& out);
 
-// One line of an outline: the text with each CR, LF or CR LF in it as CR LF,
-// then CR LF.
+// One line of an outline: the text with each CR, LF or CR LF in it as LF,
+// then LF.
 void AppendOutlineLine(std::string& out, const char* pszText);

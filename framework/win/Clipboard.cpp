@@ -183,6 +183,11 @@ const QMimeData* CurrentMime()
 
 QString MimeOfName(const CString& name)
 {
+    // The text exports' rich forms go under the types other programs read.
+    if (name.CompareNoCase("Rich Text Format") == 0)
+        return QStringLiteral("text/rtf");
+    if (name.CompareNoCase("HTML Format") == 0)
+        return QStringLiteral("text/html");
     return QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(ToQString(name));
 }
 

@@ -17,8 +17,9 @@
 // "image/x-wmf") and, exactly, as the stored METAFILEPICT form for our own
 // programs; a registered format travels under the MIME type
 // application/x-qt-windows-mime;value="<name>", as Qt names the platform's
-// formats, with its bytes unchanged. Other programs' images of any type Qt
-// reads arrive as CF_DIB and CF_BITMAP.
+// formats, with its bytes unchanged ("Rich Text Format" and "HTML Format"
+// under text/rtf and text/html, which other programs read). Other
+// programs' images of any type Qt reads arrive as CF_DIB and CF_BITMAP.
 // Made on request as the platform does, and enumerated after the formats
 // that were put: the text forms from each other, CF_DIB and CF_BITMAP from
 // each other, CF_ENHMETAFILE from CF_METAFILEPICT.

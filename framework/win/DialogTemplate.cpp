@@ -1,7 +1,9 @@
 #include "framework/win/DialogTemplate.h"
+#include "framework/win/DialogItem.h"
 
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/RealFont.h"
+#include "framework/win/WinDefs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,6 +36,21 @@ CDialogBaseUnits DialogBaseUnits(const CString& strFaceName, int nPointSize)
     units.cxChar = std::max<int>(1, tm.tmAveCharWidth);
     units.cyChar = std::max<int>(1, tm.tmHeight);
     return units;
+}
+
+CDialogItemTemplate MakeDialogItem(const char* pszClass, UINT nID, const CString& strText, DWORD dwStyle, int x, int y,
+                                   int cx, int cy)
+{
+    CDialogItemTemplate item;
+    item.strClass = pszClass;
+    item.nID = nID;
+    item.strText = strText;
+    item.dwStyle = dwStyle | WS_CHILD | WS_VISIBLE;
+    item.x = x;
+    item.y = y;
+    item.cx = cx;
+    item.cy = cy;
+    return item;
 }
 
 CRect MapDialogUnits(const CDialogBaseUnits& units, int x, int y, int cx, int cy)

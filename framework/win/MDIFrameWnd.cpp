@@ -148,7 +148,7 @@ void CMDIFrameWnd::MDITile(int nType)
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* pSub : pArea->subWindowList(QMdiArea::CreationOrder))
     {
-        if (pSub->isVisible() && !pSub->isMinimized())
+        if (pSub->isVisible() && !pSub->isMinimized() && ((nType & MDITILE_SKIPDISABLED) == 0 || pSub->isEnabled()))
             windows.append(pSub);
     }
     if (windows.isEmpty())
@@ -160,7 +160,7 @@ void CMDIFrameWnd::MDITile(int nType)
         QMdiSubWindow* pSub = windows[i];
         if (pSub->isMaximized())
             pSub->showNormal();
-        if (nType == MDITILE_HORIZONTAL)
+        if (nType & MDITILE_HORIZONTAL)
         {
             const int h = area.height() / n;
             pSub->setGeometry(0, i * h, area.width(), i == n - 1 ? area.height() - i * h : h);
@@ -171,6 +171,22 @@ void CMDIFrameWnd::MDITile(int nType)
             pSub->setGeometry(i * w, 0, i == n - 1 ? area.width() - i * w : w, area.height());
         }
     }
+}
+
+std::vector<CMDIChildWnd*> CMDIFrameWnd::MDIGetChildren() const
+{
+    std::vector<CMDIChildWnd*> children;
+    QMdiArea* pArea = GetMdiArea();
+    if (pArea == nullptr)
+        return children;
+    const QList<QMdiSubWindow*> stacked = pArea->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stacked.rbegin(); it != stacked.rend(); ++it)
+    {
+        CWnd* pWnd = CWnd::FromWidget(*it);
+        if (pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CMDIChildWnd)) && !AfxGetWndPrivate(pWnd)->bDestroying)
+            children.push_back(static_cast<CMDIChildWnd*>(pWnd));
+    }
+    return children;
 }
 
 void CMDIFrameWnd::MDINext()

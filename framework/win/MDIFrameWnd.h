@@ -9,6 +9,8 @@
 
 #include "framework/win/FrameWnd.h"
 
+#include <vector>
+
 class CMDIChildWnd;
 class QMdiArea;
 
@@ -23,6 +25,9 @@ public:
     void MDIActivate(CWnd* pWndActivate);
     void MDICascade();
     void MDITile(int nType = 0); // MDITILE_VERTICAL (0) side by side, MDITILE_HORIZONTAL (1) one above another
+    // The children of the MDI client, the top of the Z order first (what a
+    // walk from GW_CHILD with GW_HWNDNEXT gives on the platform).
+    std::vector<CMDIChildWnd*> MDIGetChildren() const;
     void MDINext();
     void MDIPrev();
     void MDIMaximize(CWnd* pWnd);
@@ -57,6 +62,8 @@ protected:
 
 constexpr int MDITILE_VERTICAL = 0;
 constexpr int MDITILE_HORIZONTAL = 1;
+// With either: disabled children keep their places.
+constexpr int MDITILE_SKIPDISABLED = 2;
 
 class CMDIChildWnd : public CFrameWnd
 {

@@ -1,5 +1,6 @@
 #include "resources/Program/ProgramResources.h"
 
+#include "resources/Program/ProgramDialogs.h"
 #include "resources/Program/ProgramMenus.h"
 #include "resources/Program/ProgramPictures.h"
 #include "resources/Program/ProgramToolBars.h"
@@ -25,4 +26,5 @@ void RegisterProgramResources()
     RegisterProgramStringTables();
     RegisterProgramMenus();
     RegisterProgramToolBars();
+    RegisterProgramDialogs();
 }

@@ -13,6 +13,7 @@
 #include "framework/win/DataExchange.h"
 #include "framework/win/DateTimeCtrl.h"
 #include "framework/win/Dialog.h"
+#include "framework/win/DialogItem.h"
 #include "framework/win/DocTemplate.h"
 #include "framework/win/Document.h"
 #include "framework/win/FileDialog.h"
@@ -251,16 +252,7 @@ constexpr UINT IDC_STATIC = 0xFFFF;
 
 CDialogItemTemplate DemoItem(const char* cls, UINT id, const char* utf8, DWORD style, int x, int y, int cx, int cy)
 {
-    CDialogItemTemplate item;
-    item.strClass = cls;
-    item.nID = id;
-    item.strText = Utf8ToCp932(utf8);
-    item.dwStyle = style | WS_CHILD | WS_VISIBLE;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    return item;
+    return MakeDialogItem(cls, id, Utf8ToCp932(utf8), style, x, y, cx, cy);
 }
 
 CDialogTemplate DemoDialogTemplate()

@@ -649,6 +649,22 @@ TEST_F(PageExportTest, OutlineListsThemeIslandsAndCards)
     EXPECT_EQ(ReadFile(path), "Plan\r\nStep1\r\nHead\r\n\tChild\r\n\t\tDeep\r\nline\r\nLoose\r\n");
 }
 
+// Every break a card's text may hold comes out as one CR LF, and a second
+// export replaces the first whole.
+TEST_F(PageExportTest, OutlineLineBreaksOfEveryKindBecomeOneCrLf)
+{
+    const fs::path path = Out("breaks.dvt");
+    for (const char* pszText : {"a\rb", "a\nb", "a\r\nb"})
+    {
+        SCOPED_TRACE(pszText);
+        COlvoDoc one;
+        ASSERT_TRUE(one.OnNewDocument());
+        AddElement(one, ElementKind::Card, pszText, {20, 20, 140, 60});
+        ASSERT_TRUE(WritePageOutline(one, 0, path.c_str()));
+        EXPECT_EQ(ReadFile(path), "\r\n\r\na\r\nb\r\n");
+    }
+}
+
 TEST_F(PageExportTest, FailuresExplainAndWriteNothing)
 {
     struct Case

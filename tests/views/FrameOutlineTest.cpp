@@ -9,6 +9,7 @@
 #include "document/OlvoPage.h"
 #include "document/ProgramElementServices.h"
 #include "document/UndoStore.h"
+#include "foundation/files/TextOutFile.h"
 #include "framework/os/Profile.h"
 #include "model/element/ObjectData.h"
 #include "model/element/OlvoObject.h"
@@ -22,7 +23,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -102,7 +102,7 @@ protected:
     {
         std::string s;
         for (int i : {0, 1, 2, 5, 8, 7, 6, 3})
-            s += std::string(static_cast<size_t>(nTabs), '\t') + prefix + std::to_string(i) + "\r\n" + after(i);
+            s += std::string(static_cast<size_t>(nTabs), '\t') + prefix + std::to_string(i) + "\n" + after(i);
         return s;
     }
     static std::string Cells(const std::string& prefix, int nTabs)
@@ -133,7 +133,7 @@ protected:
 
     std::string NestedOutline() const
     {
-        return "Theme\r\n" + Cells("c", 1, [](int i) {
+        return "Theme\n" + Cells("c", 1, [](int i) {
                    if (i == 1)
                        return Cells("d", 2, [](int j) { return j == 5 ? Cells("e", 3) : std::string(); });
                    if (i == 7)
@@ -154,9 +154,9 @@ TEST_F(FrameOutlineTest, TopLevelFrameWithItsLowerLevels)
     BuildNestedFrames();
     EXPECT_EQ(FindTopLevelFrame(Doc()), m_pTop);
 
-    std::string out = "base\r\n";
+    std::string out = "base\n";
     ASSERT_TRUE(AppendFrameOutline(Doc(), out));
-    EXPECT_EQ(out, "base\r\n" + NestedOutline());
+    EXPECT_EQ(out, "base\n" + NestedOutline());
 
     // Below depth 0 a frame's own text is not written; without lower levels
     // the cells stand alone.
@@ -165,14 +165,14 @@ TEST_F(FrameOutlineTest, TopLevelFrameWithItsLowerLevels)
     EXPECT_EQ(lower, Cells("c", 2));
 }
 
-TEST_F(FrameOutlineTest, LineBreaksInTextsBecomeCrLf)
+TEST_F(FrameOutlineTest, LineBreaksInTextsBecomeOneLineFeed)
 {
     COlvoObject* pFrame = AddFrame(0, "one\ntwo", "c");
     pFrame->GetGridCell(3)->SetText("left\r\nside\rend");
     std::string out;
     ASSERT_TRUE(AppendFrameOutline(Doc(), out));
-    EXPECT_EQ(out, "one\r\ntwo\r\n\tc0\r\n\tc1\r\n\tc2\r\n\tc5\r\n\tc8\r\n\tc7\r\n\tc6\r\n"
-                   "\tleft\r\nside\r\nend\r\n");
+    EXPECT_EQ(out, "one\ntwo\n\tc0\n\tc1\n\tc2\n\tc5\n\tc8\n\tc7\n\tc6\n"
+                   "\tleft\nside\nend\n");
 }
 
 TEST_F(FrameOutlineTest, NoTopLevelFrameAppendsNothing)
@@ -206,9 +206,9 @@ TEST_F(FrameOutlineTest, NoTopLevelFrameAppendsNothing)
         m_pDoc->m_bAutoDelete = FALSE;
         c.build();
         EXPECT_EQ(FindTopLevelFrame(Doc()), nullptr);
-        std::string out = "base\r\n";
+        std::string out = "base\n";
         EXPECT_FALSE(AppendFrameOutline(Doc(), out));
-        EXPECT_EQ(out, "base\r\n");
+        EXPECT_EQ(out, "base\n");
     }
 }
 
@@ -225,7 +225,7 @@ TEST_F(FrameOutlineTest, LinksThatLoopBackEndAtAFrameAlreadyWritten)
 
     std::string out;
     ASSERT_TRUE(AppendFrameOutline(Doc(), out));
-    EXPECT_EQ(out, "Top\r\n" + Cells("a", 1, [](int i) { return i == 0 ? Cells("b", 2) : std::string(); }));
+    EXPECT_EQ(out, "Top\n" + Cells("a", 1, [](int i) { return i == 0 ? Cells("b", 2) : std::string(); }));
 }
 
 TEST_F(FrameOutlineTest, ChainsOfLowerFramesStopAtTheDepthBound)
@@ -245,10 +245,10 @@ TEST_F(FrameOutlineTest, ChainsOfLowerFramesStopAtTheDepthBound)
     size_t nLines = 0;
     for (size_t pos = 0; pos < out.size(); ++nLines)
     {
-        const size_t nEnd = out.find("\r\n", pos);
+        const size_t nEnd = out.find("\n", pos);
         ASSERT_NE(nEnd, std::string::npos);
         nDeepest = std::max(nDeepest, out.find_first_not_of('\t', pos) - pos);
-        pos = nEnd + 2;
+        pos = nEnd + 1;
     }
     EXPECT_EQ(nDeepest, static_cast<size_t>(MaxFrameOutlineDepth));
     EXPECT_EQ(nLines, 1 + 8 * static_cast<size_t>(MaxFrameOutlineDepth));
@@ -258,10 +258,15 @@ TEST_F(FrameOutlineTest, OutlineImportsAsACardTree)
 {
     BuildNestedFrames();
     // An empty theme and step name stand for the page's own outline.
-    std::string text = "\r\n\r\n";
+    std::string text = "\n\n";
     ASSERT_TRUE(AppendFrameOutline(Doc(), text));
     const std::filesystem::path path = m_scratch.Root() / "frames.dvt";
-    std::ofstream(path, std::ios::binary) << text;
+    {
+        CTextOutFile file(path.c_str());
+        file.WriteString(text.c_str());
+        file.Flush();
+        file.Close();
+    }
 
     COlvoDoc other;
     other.m_bAutoDelete = FALSE;

@@ -1,0 +1,10 @@
+// Building a dialog template's controls in code, as the program's templates
+// and the window tests do.
+#pragma once
+
+#include "framework/win/DialogTemplate.h"
+
+// A visible child control (WS_CHILD and WS_VISIBLE added to the style) at a
+// place in dialog units; the text is code page 932.
+CDialogItemTemplate MakeDialogItem(const char* pszClass, UINT nID, const CString& strText, DWORD dwStyle, int x, int y,
+                                   int cx, int cy);

@@ -1,0 +1,168 @@
+#include "resources/Program/ProgramDialogs.h"
+
+#include "framework/core/CodePage.h"
+#include "framework/win/ControlDefs.h"
+#include "framework/win/DialogItem.h"
+#include "framework/win/ListBox.h"
+#include "framework/win/WinDefs.h"
+
+#include <initializer_list>
+
+namespace
+{
+
+constexpr UINT kStatic = 0xFFFF;
+constexpr DWORD kDialogStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kRadio = BS_AUTORADIOBUTTON;
+constexpr DWORD kLabel = SS_LEFT;
+constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
+
+// The texts are written here as UTF-8; the program's texts are code page 932.
+CString Text(const char* utf8)
+{
+    return Utf8ToCp932(utf8);
+}
+
+CDialogItemTemplate Item(const char* cls, UINT id, const char* utf8, DWORD style, int x, int y, int cx, int cy)
+{
+    return MakeDialogItem(cls, id, Text(utf8), style, x, y, cx, cy);
+}
+
+CDialogTemplate Dialog(const char* caption, int cx, int cy, std::initializer_list<CDialogItemTemplate> items)
+{
+    CDialogTemplate t;
+    t.strCaption = Text(caption);
+    t.dwStyle = kDialogStyle;
+    t.nPointSize = 9;
+    t.cx = cx;
+    t.cy = cy;
+    t.items = items;
+    return t;
+}
+
+CDialogTemplate ZoomTemplate()
+{
+    // The fit radio's text is chosen when the dialog opens.
+    return Dialog("表示倍率", 196, 128,
+                  {
+                      Item("Button", IDC_ZOOM_25, "２５％(&1)", kRadio | WS_GROUP | WS_TABSTOP, 10, 10, 56, 10),
+                      Item("Button", IDC_ZOOM_50, "５０％(&2)", kRadio, 10, 24, 56, 10),
+                      Item("Button", IDC_ZOOM_75, "７５％(&3)", kRadio, 10, 38, 56, 10),
+                      Item("Button", IDC_ZOOM_100, "１００％(&N)", kRadio, 10, 52, 56, 10),
+                      Item("Button", IDC_ZOOM_150, "１５０％(&4)", kRadio, 10, 66, 56, 10),
+                      Item("Button", IDC_ZOOM_200, "２００％(&5)", kRadio, 72, 10, 56, 10),
+                      Item("Button", IDC_ZOOM_400, "４００％(&6)", kRadio, 72, 24, 56, 10),
+                      Item("Button", IDC_ZOOM_600, "６００％(&7)", kRadio, 72, 38, 56, 10),
+                      Item("Button", IDC_ZOOM_800, "８００％(&8)", kRadio, 72, 52, 56, 10),
+                      Item("Button", IDC_ZOOM_FIT, "ページの横に合わせる(&S)", kRadio, 10, 84, 118, 10),
+                      Item("Button", IDC_ZOOM_WHOLE, "ページ全体を表示する(&A)", kRadio, 10, 98, 118, 10),
+                      Item("Button", IDC_ZOOM_OTHER, "その他(&O)", kRadio, 10, 112, 54, 10),
+                      Item("Edit", IDC_ZOOM_PERCENT, "", kEdit | WS_GROUP, 66, 110, 44, 13),
+                      Item("Static", kStatic, "％", kLabel, 112, 112, 12, 10),
+                      Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 138, 8, 50, 14),
+                      Item("Button", IDCANCEL, "キャンセル", kButton, 138, 26, 50, 14),
+                  });
+}
+
+CDialogTemplate FileInfoTemplate()
+{
+    constexpr int xLabel = 7, cxLabel = 52, xEdit = 62, cxEdit = 190, dy = 18;
+    auto row = [&](int n, UINT id, const char* label, DWORD style = 0, int cy = 13) {
+        return std::pair{Item("Static", kStatic, label, kLabel, xLabel, 9 + n * dy, cxLabel, 10),
+                         Item("Edit", id, "", kEdit | style, xEdit, 7 + n * dy, cxEdit, cy)};
+    };
+    const auto name = row(0, IDC_INFO_FILE_NAME, "ファイル名:", ES_READONLY);
+    const auto theme = row(1, IDC_INFO_THEME, "テーマ(&T):");
+    const auto subject = row(2, IDC_INFO_SUBJECT, "説明(&S):");
+    const auto author = row(3, IDC_INFO_AUTHOR, "作成者(&A):");
+    const auto manager = row(4, IDC_INFO_MANAGER, "管理者(&M):");
+    const auto company = row(5, IDC_INFO_COMPANY, "会社名(&O):");
+    const auto category = row(6, IDC_INFO_CATEGORY, "カテゴリ(&E):");
+    const auto keywords = row(7, IDC_INFO_KEYWORDS, "キーワード(K):");
+    const auto comments =
+        row(8, IDC_INFO_COMMENTS, "コメント(C):", ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL, 40);
+    return Dialog(
+        "ファイル情報", 260, 228,
+        {
+            name.first,
+            name.second,
+            theme.first,
+            theme.second,
+            subject.first,
+            subject.second,
+            author.first,
+            author.second,
+            manager.first,
+            manager.second,
+            company.first,
+            company.second,
+            category.first,
+            category.second,
+            keywords.first,
+            keywords.second,
+            comments.first,
+            comments.second,
+            Item("Button", IDC_INFO_COMPRESS, "圧縮保存(&P)", BS_AUTOCHECKBOX | WS_TABSTOP, xEdit, 194, 80, 10),
+            Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 148, 208, 50, 14),
+            Item("Button", IDCANCEL, "キャンセル", kButton, 202, 208, 50, 14),
+        });
+}
+
+CDialogTemplate OnePointTemplate()
+{
+    // The panels come first so the texts and the icon paint over them.
+    return Dialog(
+        "ワンポイント", 262, 146,
+        {
+            Item("Static", IDC_ONE_POINT_FRAME, "", SS_BLACKFRAME, 7, 7, 192, 112),
+            Item("Static", IDC_ONE_POINT_TITLE_BACK, "", kLabel, 44, 8, 154, 26),
+            Item("Static", IDC_ONE_POINT_TEXT_BACK, "", kLabel, 44, 34, 154, 84),
+            Item("Static", IDC_ONE_POINT_ICON, "", SS_ICON | SS_CENTERIMAGE, 8, 8, 36, 110),
+            Item("Static", IDC_ONE_POINT_TITLE, "便利な使い方．．．", kLabel, 52, 14, 140, 16),
+            Item("Static", IDC_ONE_POINT_TEXT, "ワンポイントのデータが見つかりません。\nワンポイントは使用できません。",
+                 kLabel, 52, 38, 140, 76),
+            Item("Button", IDC_ONE_POINT_SHOW, "起動時にワンポイントを表示する(&S)", BS_AUTOCHECKBOX | WS_TABSTOP, 7,
+                 126, 150, 10),
+            Item("Button", IDOK, "閉じる", BS_DEFPUSHBUTTON | WS_TABSTOP, 206, 7, 50, 14),
+            Item("Button", IDC_ONE_POINT_NEXT, "次を表示(&N)", kButton, 206, 25, 50, 14),
+        });
+}
+
+CDialogTemplate WindowListTemplate()
+{
+    return Dialog(
+        "ウィンドウの一覧", 274, 140,
+        {
+            Item("Static", kStatic, "ウィンドウの選択(&W):", kLabel, 7, 7, 170, 10),
+            Item("ListBox", IDC_WINDOW_LIST, "",
+                 LBS_NOTIFY | LBS_SORT | LBS_EXTENDEDSEL | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 18, 170, 115),
+            Item("Button", IDOK, "表示", BS_DEFPUSHBUTTON | WS_TABSTOP, 184, 18, 82, 14),
+            Item("Button", IDC_WINDOW_SAVE, "上書き保存(&S)", kButton, 184, 36, 82, 14),
+            Item("Button", IDC_WINDOW_CLOSE, "ウィンドウを閉じる(&C)", kButton, 184, 54, 82, 14),
+            Item("Button", IDC_WINDOW_TILE_HORZ, "上下に表示(&H)", kButton, 184, 72, 82, 14),
+            Item("Button", IDC_WINDOW_TILE_VERT, "左右に表示(&V)", kButton, 184, 90, 82, 14),
+            Item("Button", IDCANCEL, "終了", kButton, 184, 119, 82, 14),
+        });
+}
+
+} // namespace
+
+const CDialogTemplateTable& ProgramDialogTemplates()
+{
+    static const CDialogTemplateTable table = [] {
+        CDialogTemplateTable t;
+        t.Add(IDD_WINDOW_LIST, WindowListTemplate());
+        t.Add(IDD_ZOOM, ZoomTemplate());
+        t.Add(IDD_ONE_POINT, OnePointTemplate());
+        t.Add(IDD_FILE_INFO, FileInfoTemplate());
+        return t;
+    }();
+    return table;
+}
+
+void RegisterProgramDialogs()
+{
+    AfxRemoveDialogTemplateTable(&ProgramDialogTemplates());
+    AfxAddDialogTemplateTable(&ProgramDialogTemplates());
+}

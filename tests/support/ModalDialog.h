@@ -1,0 +1,51 @@
+// Runs a dialog modally with its real event loop: the action runs once the
+// loop is up and works the dialog as a user would; a dialog the action
+// leaves open is ended with -2 after a while, so a failure cannot hang.
+#pragma once
+
+#include "framework/win/Dialog.h"
+#include "tests/support/QtApp.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+inline INT_PTR RunModal(CDialog& dlg, std::function<void()> action, int nGiveUpMs = 5000)
+{
+    // The timers go with this scope, so none fires into a later test.
+    QObject scope;
+    QTimer::singleShot(0, &scope, [action] { action(); });
+    QTimer::singleShot(nGiveUpMs, &scope, [&dlg] {
+        if (dlg.GetSafeHwnd() != nullptr)
+            dlg.EndDialog(-2);
+    });
+    return dlg.DoModal();
+}
+
+// The widget of a dialog's control.
+inline QWidget* ItemWidget(const CWnd& dlg, int nID)
+{
+    CWnd* pItem = dlg.GetDlgItem(nID);
+    return pItem != nullptr ? pItem->GetWidget() : nullptr;
+}
+
+// A left click in the middle of the control, as the mouse gives it.
+inline void ClickItem(const CWnd& dlg, int nID)
+{
+    QWidget* w = ItemWidget(dlg, nID);
+    if (w != nullptr)
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+}
+
+// Saves a picture of the dialog for a person to look at.
+inline bool SaveDialogScreenshot(const CWnd& dlg, const QString& path)
+{
+    PumpPending();
+    return dlg.GetWidget() != nullptr && dlg.GetWidget()->grab().toImage().save(path);
+}
