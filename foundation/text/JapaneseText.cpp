@@ -348,6 +348,9 @@ bool IsLeadByteForDC(BYTE b, CDC* pDC)
 
 bool IsLeadByteForFont(BYTE b, const CFont* pFont)
 {
+    // No code page leads with a lower byte: the font need not be read.
+    if (b < 0x81)
+        return false;
     if (pFont == nullptr || pFont->m_hObject == nullptr)
         return IsDBCSLeadByte(b);
     return IsLeadByteInCodePage(GetFontCodePage(*pFont), b);

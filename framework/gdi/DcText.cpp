@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -50,6 +51,39 @@ Char NextChar(const unsigned char* s, int i, int n)
     if (IsDBCSLeadByte(s[i]) && i + 1 < n && s[i + 1] != 0)
         return Char{static_cast<UINT>(s[i]) << 8 | s[i + 1], 2};
     return Char{s[i], 1};
+}
+
+// Walks the string's characters, handing each with the pen's position
+// along the line in logical units, and answers the pen's advance: the
+// characters' widths and the extra spacing, or the caller's advances (which
+// can add up beyond the integer range).
+template <class Visit>
+long long WalkChars(const CRealFont& font, const CDCState& st, const unsigned char* s, int n, const int* lpDx,
+                    Visit visit)
+{
+    long long pen = 0;
+    for (int i = 0; i < n;)
+    {
+        const Char c = NextChar(s, i, n);
+        visit(c.code, pen);
+        if (lpDx != nullptr)
+            pen += c.bytes == 2 ? static_cast<long long>(lpDx[i]) + lpDx[i + 1] : lpDx[i];
+        else
+            pen += font.CharWidth(c.code) + st.textCharacterExtra;
+        i += c.bytes;
+    }
+    return pen;
+}
+
+long long Advance(const CRealFont& font, const CDCState& st, const unsigned char* s, int n, const int* lpDx)
+{
+    return WalkChars(font, st, s, n, lpDx, [](UINT, long long) {});
+}
+
+int ClampedWidth(long long pen)
+{
+    return static_cast<int>(
+        std::clamp<long long>(pen, std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2));
 }
 
 double ExactMapX(const CDCState& st, int x)
@@ -102,9 +136,11 @@ CSize CDC::GetTextExtent(LPCSTR lpszString, int nCount) const
 {
     if (m_hDC == nullptr)
         return CSize(0, 0);
-    int w =
-        const_cast<CDC*>(this)->OutputText(0, 0, 0, nullptr, lpszString, Length(lpszString, nCount), nullptr, false);
-    return CSize(w, RealFontOf(m_st)->Metrics().tmHeight);
+    // What every context's OutputText measures, the font realised once.
+    auto font = RealFontOf(m_st);
+    const int w = ClampedWidth(
+        Advance(*font, m_st, reinterpret_cast<const unsigned char*>(lpszString), Length(lpszString, nCount), nullptr));
+    return CSize(w, font->Metrics().tmHeight);
 }
 
 CSize CDC::GetTabbedTextExtent(LPCSTR lpszString, int nCount, int nTabPositions, LPINT lpnTabStopPositions) const
@@ -154,21 +190,7 @@ int CDC::OutputText(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszStri
     const TEXTMETRIC& tm = font->Metrics();
     auto* s = reinterpret_cast<const unsigned char*>(lpszString);
     int n = lpszString != nullptr ? nCount : 0;
-    // Pen positions along the line, in logical units.
-    std::vector<std::pair<UINT, double>> chars;
-    long long pen = 0; // advances from a caller can add up beyond the integer range
-    for (int i = 0; i < n;)
-    {
-        Char c = NextChar(s, i, n);
-        chars.emplace_back(c.code, static_cast<double>(pen));
-        if (lpDx != nullptr)
-            pen += c.bytes == 2 ? static_cast<long long>(lpDx[i]) + lpDx[i + 1] : lpDx[i];
-        else
-            pen += font->CharWidth(c.code) + m_st.textCharacterExtra;
-        i += c.bytes;
-    }
-    int width = static_cast<int>(
-        std::clamp<long long>(pen, std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2));
+    int width = ClampedWidth(Advance(*font, m_st, s, n, lpDx));
     if (!bDraw || !m_device)
         return width;
 
@@ -202,13 +224,16 @@ int CDC::OutputText(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszStri
     QTransform toDevice = QTransform::fromTranslate(u0, vb) * QTransform(c, -sn, sn, c, 0, 0) *
                           QTransform(sx, 0, 0, sy, ExactMapX(m_st, ref.x), ExactMapY(m_st, ref.y));
 
-    CDCState st = m_st;
+    // A copy of the state only to clip it.
+    std::optional<CDCState> clipped;
     if ((nOptions & ETO_CLIPPED) && lpRect != nullptr)
     {
+        clipped.emplace(m_st);
         CRegionData box(m_st.MapRect(*lpRect));
-        st.clip = m_st.hasClip ? m_st.clip.Intersect(box) : box;
-        st.hasClip = true;
+        clipped->clip = m_st.hasClip ? m_st.clip.Intersect(box) : box;
+        clipped->hasClip = true;
     }
+    const CDCState& st = clipped ? *clipped : m_st;
     if (m_st.bkMode == OPAQUE && !(nOptions & ETO_OPAQUE) && width > 0)
     {
         CDeviceText bk;
@@ -221,19 +246,21 @@ int CDC::OutputText(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszStri
     CDeviceText text;
     text.color = m_st.textColor;
     text.antialias = font->IsAntialiased();
-    text.path.setFillRule(Qt::WindingFill);
     // Devices with pixels blend kept glyph masks; the rest take outlines.
-    if (m_device->KeepsTextAsText() || m_device->Pixels(st) != nullptr)
-    {
-        text.glyphs.reserve(chars.size());
-        for (const auto& [code, at] : chars)
-            if (CDeviceGlyph g; font->CharGlyph(code, at, toDevice, g))
-                text.glyphs.push_back(g);
-    }
-    else
-        for (const auto& [code, at] : chars)
+    const bool bGlyphs = m_device->KeepsTextAsText() || m_device->Pixels(st) != nullptr;
+    if (bGlyphs)
+        text.glyphs.reserve(static_cast<size_t>(std::max(n, 0)));
+    WalkChars(*font, m_st, s, n, lpDx, [&](UINT code, long long pen) {
+        const double at = static_cast<double>(pen);
+        if (!bGlyphs)
             font->AddCharOutline(code, at, toDevice, text.path);
+        else if (CDeviceGlyph g; font->CharGlyph(code, at, toDevice, g))
+            text.glyphs.push_back(g);
+    });
     font->AddDecorations(0, width, 1.0 / std::max(1e-6, std::min(sx, sy)), toDevice, text.path);
+    // Set only on outlines there are: an empty path would be allocated for it.
+    if (!text.path.isEmpty())
+        text.path.setFillRule(Qt::WindingFill);
     m_device->DrawText(text, st);
 
     if (align & TA_UPDATECP)

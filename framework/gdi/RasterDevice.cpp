@@ -215,6 +215,30 @@ void PaintThinRectangle(QImage& img, const RECT& b, const CRect& vis, const Sour
     // A plain colour copied: the sides are single stores.
     const bool store = rop2 == R2_COPYPEN && ink != nullptr && ink->Solid();
     const std::uint32_t inkPixel = store ? ink->px[0] : 0;
+    if (rop2 == R2_COPYPEN && (fill == nullptr || fill->Solid()) && (ink == nullptr || store))
+    {
+        // Plain colours only: every row is stores, whatever lay below.
+        const bool bFill = fill != nullptr && fx0 < fx1;
+        const std::uint32_t fillPixel = bFill ? fill->px[0] : 0;
+        for (int y = top; y < bottom; ++y)
+        {
+            auto* row = reinterpret_cast<std::uint32_t*>(bits + y * stride);
+            if (bFill && y >= area.top && y < area.bottom)
+                std::fill(row + fx0, row + fx1, fillPixel);
+            if (ink == nullptr)
+                continue;
+            if (!hollow || y < in.top || y >= in.bottom)
+                std::fill(row + x0, row + std::max(x0, x1), inkPixel);
+            else
+            {
+                if (leftSeen)
+                    row[b.left] = inkPixel;
+                if (rightSeen)
+                    row[rightEdge] = inkPixel;
+            }
+        }
+        return;
+    }
     for (int y = top; y < bottom; ++y)
     {
         auto* row = reinterpret_cast<std::uint32_t*>(bits + y * stride);

@@ -455,21 +455,38 @@ bool DrawGlyphs(QImage& img, const CDeviceText& text, const CRegionData& vis, st
     return true;
 }
 
-// Draws whole-pixel glyphs from the cache; false, with nothing drawn, when
-// the whole caption must be filled from its outlines instead.
-bool DrawWholeGlyphs(QImage& img, const CDeviceText& text, const CRegionData& vis, std::uint32_t ink)
+// Draws whole-pixel glyphs from the cache where vb (cut to pRegion when
+// given) can be seen; false, with nothing drawn, when the whole caption must
+// be filled from its outlines instead.
+bool DrawWholeGlyphs(QImage& img, const CDeviceText& text, const CRect& vb, const CRegionData* pRegion,
+                     std::uint32_t ink)
 {
     thread_local CWholeCaption caption;
-    const CRect& vb = vis.Bounds();
     if (!PlaceWholeCaption(text, vb, caption))
         return false;
     QRect box = caption.cells & QRect(vb.left, vb.top, vb.right - vb.left, vb.bottom - vb.top);
     if (box.isEmpty())
         return true;
-    CRegionData area = vis.Intersect(RECT{box.left(), box.top(), box.right() + 1, box.bottom() + 1});
+    const RECT cut{box.left(), box.top(), box.right() + 1, box.bottom() + 1};
+    CRegionData area;
+    // Within a rectangle the caption's box is all there is to see: one band
+    // kept from call to call instead of a region built for each.
+    thread_local Bands one(1);
+    const Bands* pBands = &one;
+    if (pRegion != nullptr)
+    {
+        area = pRegion->Intersect(cut);
+        pBands = &area.Bands();
+    }
+    else
+    {
+        one[0].top = cut.top;
+        one[0].bottom = cut.bottom;
+        one[0].xs.assign({cut.left, cut.right});
+    }
     for (const CWholeCaption::Item& it : caption.items)
         if (it.glyph->mask.width > 0)
-            BlendMask(img, area.Bands(), ink, it.glyph->mask, it.glyph->left + it.x, it.glyph->top + it.y);
+            BlendMask(img, *pBands, ink, it.glyph->mask, it.glyph->left + it.x, it.glyph->top + it.y);
     return true;
 }
 
@@ -480,14 +497,28 @@ void CRasterDevice::DrawText(const CDeviceText& text, const CDCState& st)
     QImage* img = Pixels(st);
     if (img == nullptr || (text.path.isEmpty() && text.glyphs.empty()))
         return;
-    CRegionData vis = VisibleRegion(st);
     bool mono = IsMonochrome(st);
     std::uint32_t ink = ToPixel(text.color);
     if (mono)
         ink = MonoOf(ink);
+    const bool bWhole = !text.glyphs.empty() && (mono || !text.antialias);
+    bool bTried = false;
+    if (bWhole && (!st.hasClip || st.clip.Type() != COMPLEXREGION))
+    {
+        // Seen through a rectangle: no region to build.
+        CRect vb = SurfaceRect(st);
+        if (st.hasClip)
+            vb.IntersectRect(vb, st.clip.Bounds());
+        if (vb.IsRectEmpty())
+            return;
+        if (DrawWholeGlyphs(*img, text, vb, nullptr, ink))
+            return;
+        bTried = true;
+    }
+    CRegionData vis = VisibleRegion(st);
     if (!text.glyphs.empty() && text.antialias && !mono && DrawGlyphs(*img, text, vis, ink))
         return;
-    if (!text.glyphs.empty() && (mono || !text.antialias) && DrawWholeGlyphs(*img, text, vis, ink))
+    if (bWhole && !bTried && DrawWholeGlyphs(*img, text, vis.Bounds(), &vis, ink))
         return;
     FillOutlines(*img, text.glyphs.empty() ? text.path : OutlinesOf(text), vis, text.antialias, mono, ink);
 }

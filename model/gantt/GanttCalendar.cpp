@@ -10,8 +10,10 @@
 #include "model/gantt/GanttStartMemo.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -242,6 +244,15 @@ bool COlvoObject::IsExcludedHour(int nHour) const
     return false;
 }
 
+namespace
+{
+
+// What a drawing's memo keeps of AdvanceGanttDate (nothing outside one).
+std::optional<COleDateTime> KeptStep(const COlvoObject& chart, const COleDateTime& start, int nCount, bool bToEnd);
+void KeepStep(const COlvoObject& chart, const COleDateTime& start, int nCount, bool bToEnd, const COleDateTime& t);
+
+} // namespace
+
 COleDateTime COlvoObject::AddGanttTerms(const COleDateTime& start, int nCount, bool bToEnd) const
 {
     const int nUnit = GetGanttTermUnit();
@@ -281,12 +292,21 @@ COleDateTime COlvoObject::AddGanttTerms(const COleDateTime& start, int nCount, b
 
 COleDateTime COlvoObject::AdvanceGanttDate(const COleDateTime& start, int nCount, bool bToEnd) const
 {
+    if (std::optional<COleDateTime> kept = KeptStep(*this, start, nCount, bToEnd))
+        return *kept;
+    COleDateTime t;
     if (GetGanttTermUnit() >= UnitDay)
-        return AddGanttTerms(start, nCount, bToEnd);
-    // Hour charts (and any unit below) step working days.
-    COleDateTime t = SkipDaysOff(*this, start);
-    const int nNeed = bToEnd ? nCount - 1 : nCount;
-    return nNeed > 0 ? StepWorkingDays(*this, t, nNeed, 1) : t;
+        t = AddGanttTerms(start, nCount, bToEnd);
+    else
+    {
+        // Hour charts (and any unit below) step working days.
+        t = SkipDaysOff(*this, start);
+        const int nNeed = bToEnd ? nCount - 1 : nCount;
+        if (nNeed > 0)
+            t = StepWorkingDays(*this, t, nNeed, 1);
+    }
+    KeepStep(*this, start, nCount, bToEnd, t);
+    return t;
 }
 
 COleDateTime COlvoObject::SubtractGanttTerms(const COleDateTime& end, int nCount, bool bFromEnd) const
@@ -420,6 +440,30 @@ int COlvoObject::CalcGanttLength() const
 struct CGanttStartMemo::State
 {
     std::unordered_map<const COlvoObject*, std::pair<COleDateTime, int>> charts;
+
+    // A chart's date stepped over terms or working days: the start by its
+    // exact bits, so that only the very same date is served.
+    struct Step
+    {
+        const COlvoObject* pChart;
+        std::uint64_t start;
+        int nStatus;
+        int nCount;
+        bool bToEnd;
+        bool operator==(const Step&) const = default;
+    };
+    struct StepHash
+    {
+        size_t operator()(const Step& k) const
+        {
+            size_t h = std::hash<const void*>()(k.pChart);
+            for (std::uint64_t v : {k.start, static_cast<std::uint64_t>(k.nStatus),
+                                    static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.nCount)) << 1 | k.bToEnd})
+                h = (h ^ std::hash<std::uint64_t>()(v)) * 0x9E3779B97F4A7C15ull;
+            return h;
+        }
+    };
+    std::unordered_map<Step, COleDateTime, StepHash> steps;
 };
 
 struct CGanttDaysOffMemo::State
@@ -433,6 +477,27 @@ namespace
 
 thread_local CGanttStartMemo::State* t_pStartMemo = nullptr;
 thread_local CGanttDaysOffMemo::State* t_pDaysOffMemo = nullptr;
+
+CGanttStartMemo::State::Step StepKey(const COlvoObject& chart, const COleDateTime& start, int nCount, bool bToEnd)
+{
+    return {&chart, std::bit_cast<std::uint64_t>(start.m_dt), static_cast<int>(start.GetStatus()), nCount, bToEnd};
+}
+
+std::optional<COleDateTime> KeptStep(const COlvoObject& chart, const COleDateTime& start, int nCount, bool bToEnd)
+{
+    if (t_pStartMemo == nullptr)
+        return std::nullopt;
+    const auto it = t_pStartMemo->steps.find(StepKey(chart, start, nCount, bToEnd));
+    if (it == t_pStartMemo->steps.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void KeepStep(const COlvoObject& chart, const COleDateTime& start, int nCount, bool bToEnd, const COleDateTime& t)
+{
+    if (t_pStartMemo != nullptr)
+        t_pStartMemo->steps.emplace(StepKey(chart, start, nCount, bToEnd), t);
+}
 
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "model/gantt/GanttDateScale.h"
 #include "model/gantt/GanttStartMemo.h"
 #include "model/render/DrawFlags.h"
+#include "model/render/ScaledStyle.h"
 
 #include <algorithm>
 #include <climits>
@@ -127,6 +128,49 @@ int XAt(const CRect& area, int nWidth, long long offset, int nLength)
     return static_cast<int>(std::clamp<long long>(x, INT_MIN / 2, INT_MAX / 2));
 }
 
+// A day column of the grid: its sides at 100 in page coordinates.
+struct GridColumn
+{
+    int left, right;
+    COLORREF fill;
+};
+
+// The rectangle the painter paints for the element placed on the column.
+CRect PaintedRect(COlvoObject& b, const GridColumn& column, const RECT& rc)
+{
+    PlaceAt(b, column.left, rc.top, column.right, rc.bottom);
+    return b.GetRect(100, true, false, false, true);
+}
+
+// True when drawing the columns over the box sets every pixel the box sets
+// between the first column's left side and the last one's right side, so
+// that the box need not be painted there: columns side by side with no
+// gaps, each painted opaquely (copy mode, a solid brush and a solid pen,
+// nothing blended or tinted) with the box's own one-pixel pen over the box's
+// height, onto pixels in the DC's own units.
+bool ColumnsCoverBox(CDC* pDC, COlvoObject& b, const std::vector<GridColumn>& columns, int nZoom, DWORD dwFlags)
+{
+    constexpr DWORD kChangesPainting = DrawFlag::Outline | DrawFlag::TextEditing | DrawFlag::ClipboardBitmap |
+                                       DrawFlag::InnerPicturePass | DrawFlag::Presentation |
+                                       DrawFlag::ClipboardMetafile;
+    const int mode = GetDrawMode(dwFlags);
+    if (columns.empty() || (mode != DrawModeColor && mode != DrawModeGray) || (dwFlags & kChangesPainting) != 0)
+        return false;
+    if (!IsDisplayDC(pDC) || pDC->IsPrinting() || pDC->GetROP2() != R2_COPYPEN || pDC->GetMapMode() != MM_TEXT)
+        return false;
+    for (size_t i = 1; i < columns.size(); ++i)
+        if (columns[i].left != columns[i - 1].right)
+            return false;
+    const FigureProperty& fig = b.m_ObjectData.Property.Figure;
+    const bool bSolidBrush = fig.Brush == 1 || fig.Brush > 31;
+    if (!bSolidBrush || fig.SubColorCount != 0 || b.IsRotated(true))
+        return false;
+    const StyleShapeData scaled = MakeScaledStyle(*b.GetStyle(), nZoom, dwFlags, pDC);
+    // A wider pen's corners leave pixels of the box's edge between narrow
+    // columns uncovered.
+    return scaled.Style.Style == PS_SOLID && scaled.Style.Width <= 1 && scaled.DoubleOutline == 0 &&
+           scaled.Style.Background != CLR_NONE && MapDisplayColor(pDC, scaled.Style.Foreground, dwFlags) != CLR_NONE;
+}
 } // namespace
 
 void COlvoObject::DrawGanttGrid(CDC* pDC, int nZoom, DWORD dwFlags)
@@ -161,51 +205,79 @@ void COlvoObject::DrawGanttGridRect(CDC* pDC, const RECT& rc, int nZoom, DWORD d
         dwFlags = 0;
     }
 
+    std::vector<GridColumn> columns;
+    if (pCache != nullptr && pLower != nullptr)
+    {
+        CRect area(rc);
+        area.DeflateRect(kScaleMargin, 0);
+        const CPoint shift = PageShift(*pLower);
+        const bool bDays = GetGanttSmallUnit() == 0 && (GetGanttExclusive() & 0x1000) == 0;
+        const CHolidayCalendar* pCalendar = GetGanttCalendar();
+        COleDateTime start;
+        GetGanttStartDate(start);
+        columns.reserve(pCache->cells.size());
+        int i = 0;
+        for (const GanttScaleCell& cell : pCache->cells)
+        {
+            COLORREF fill = white;
+            if (!bDays)
+                fill = (i % 2) != 0 ? light : white;
+            else
+            {
+                // One column per calendar day from the chart's start, whatever
+                // the day-off settings say.
+                const COleDateTime day = start + COleDateTimeSpan(i, 0, 0, 0);
+                const int weekday = day.GetDayOfWeek(); // 1 Sunday .. 7 Saturday
+                if (pCalendar != nullptr && pCalendar->IsHoliday(day))
+                    fill = holiday;
+                else if (weekday == 1)
+                    fill = sunday;
+                else if (weekday == 3 || weekday == 5)
+                    fill = light;
+                else if (weekday == 7)
+                    fill = saturday;
+            }
+            ++i;
+            const int left = std::max<int>(cell.rect.left + shift.x, area.left);
+            const int right = std::min<int>(cell.rect.right + shift.x, area.right);
+            if (right > left)
+                columns.push_back(GridColumn{left, right, fill});
+        }
+    }
+
     std::unique_ptr<COlvoObject> box = MakeTemporary(*this, ElementKind::Rectangle);
     COlvoObject& b = *box;
     b.m_ObjectData.DiagramStyle.Shadow = 0;
     b.m_ObjectData.DiagramStyle.TransparentRate = 0;
     b.SetBackground(white);
     PlaceAt(b, rc.left, rc.top, rc.right, rc.bottom);
-    b.Draw(pDC, nZoom, dwFlags, false, nullptr, nullptr);
-    if (pCache == nullptr || pLower == nullptr)
-        return;
-
-    CRect area(rc);
-    area.DeflateRect(kScaleMargin, 0);
-    const CPoint shift = PageShift(*pLower);
-    const bool bDays = GetGanttSmallUnit() == 0 && (GetGanttExclusive() & 0x1000) == 0;
-    const CHolidayCalendar* pCalendar = GetGanttCalendar();
-    COleDateTime start;
-    GetGanttStartDate(start);
-    int i = 0;
-    for (const GanttScaleCell& cell : pCache->cells)
+    if (ColumnsCoverBox(pDC, b, columns, nZoom, dwFlags))
     {
-        COLORREF fill = white;
-        if (!bDays)
-            fill = (i % 2) != 0 ? light : white;
-        else
+        // Only what the columns leave: the margins and the sides of the
+        // outline. The columns paint every pixel between over it anyway.
+        const int firstX = ScaleRect(PaintedRect(b, columns.front(), rc), nZoom).left;
+        const int lastX = ScaleRect(PaintedRect(b, columns.back(), rc), nZoom).right;
+        PlaceAt(b, rc.left, rc.top, rc.right, rc.bottom);
+        CRect clip;
+        pDC->GetClipBox(&clip);
+        for (const CRect part : {CRect(clip.left, clip.top, std::min<int>(firstX, clip.right), clip.bottom),
+                                 CRect(std::max<int>(lastX + 1, clip.left), clip.top, clip.right, clip.bottom)})
         {
-            // One column per calendar day from the chart's start, whatever
-            // the day-off settings say.
-            const COleDateTime day = start + COleDateTimeSpan(i, 0, 0, 0);
-            const int weekday = day.GetDayOfWeek(); // 1 Sunday .. 7 Saturday
-            if (pCalendar != nullptr && pCalendar->IsHoliday(day))
-                fill = holiday;
-            else if (weekday == 1)
-                fill = sunday;
-            else if (weekday == 3 || weekday == 5)
-                fill = light;
-            else if (weekday == 7)
-                fill = saturday;
+            if (part.left >= part.right || part.top >= part.bottom)
+                continue;
+            const int saved = pDC->SaveDC();
+            pDC->IntersectClipRect(&part);
+            b.Draw(pDC, nZoom, dwFlags, false, nullptr, nullptr);
+            pDC->RestoreDC(saved);
         }
-        ++i;
-        const int left = std::max<int>(cell.rect.left + shift.x, area.left);
-        const int right = std::min<int>(cell.rect.right + shift.x, area.right);
-        if (right <= left)
-            continue;
-        b.SetBackground(fill);
-        PlaceAt(b, left, area.top, right, area.bottom);
+    }
+    else
+        b.Draw(pDC, nZoom, dwFlags, false, nullptr, nullptr);
+
+    for (const GridColumn& column : columns)
+    {
+        b.SetBackground(column.fill);
+        PlaceAt(b, column.left, rc.top, column.right, rc.bottom);
         b.Draw(pDC, nZoom, dwFlags, false, nullptr, nullptr);
     }
 }

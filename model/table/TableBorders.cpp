@@ -162,14 +162,19 @@ void COlvoObject::MoveRowBoundary(int nIndex, int y)
 
 bool COlvoObject::FindCell(const COlvoObject& cell, int& nCol, int& nRow) const
 {
-    for (int j = 0; j < Rows(*this); ++j)
-        for (int k = 0; k < Cols(*this); ++k)
-            if (GetCell(k, j) == &cell)
-            {
-                nCol = k;
-                nRow = j;
-                return true;
-            }
+    // The cells row by row, as GetCell answers them.
+    const int cols = Cols(*this);
+    const int rows = Rows(*this);
+    if (!IsTable(true) || cols <= 0 || rows <= 0)
+        return false;
+    const long long n = std::min<long long>(static_cast<long long>(cols) * rows, m_tableCells.size());
+    for (long long i = 0; i < n; ++i)
+        if (m_tableCells[static_cast<size_t>(i)] == &cell)
+        {
+            nCol = static_cast<int>(i % cols);
+            nRow = static_cast<int>(i / cols);
+            return true;
+        }
     return false;
 }
 

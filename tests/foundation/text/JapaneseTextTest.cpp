@@ -244,7 +244,12 @@ TEST(FontCharsets, LeadBytesFollowTheCodePageOfTheFont)
         {SHIFTJIS_CHARSET, 0xE0, true},
         {SHIFTJIS_CHARSET, 0xA0, false}, // half-width katakana range
         {SHIFTJIS_CHARSET, 'A', false},
+        {SHIFTJIS_CHARSET, 0x80, false},
+        {SHIFTJIS_CHARSET, 0x81, true},
         {129, 0xA0, true}, // Hangul leads from 0x81 to 0xFE
+        {129, 0x80, false},
+        {129, 0x81, true},
+        {134, 0x81, true}, // so does Simplified Chinese
         {136, 0xFE, true},
         {ANSI_CHARSET, 0x82, false},
         // DEFAULT_CHARSET names no code page, so it has no lead bytes.

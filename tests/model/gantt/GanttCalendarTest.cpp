@@ -502,7 +502,8 @@ TEST_F(GanttCalendarTest, ADrawingsMemoKeepsEachChartsDaysOff)
 {
     // Two charts with other rules asked about the same dates, at midnight and
     // at hours, inside one drawing's memo: each gets its own rules' answers,
-    // and the tasks' schedules stay those worked out without the memo.
+    // and the dates stepped on and the tasks' schedules stay those worked
+    // out without the memo.
     calendar.Add(new CHoliday("holiday", 1, 14, -1));
     COlvoObject& days = MakeChart(0, 12);
     days.SetGanttExclusive(7);
@@ -527,6 +528,9 @@ TEST_F(GanttCalendarTest, ADrawingsMemoKeepsEachChartsDaysOff)
         std::string out;
         for (const COleDateTime& d : dates)
             out += chart.IsGanttHoliday(d) ? '1' : '0';
+        for (size_t i = 0; i < dates.size(); i += 7)
+            for (bool bToEnd : {false, true})
+                out += " " + Str(chart.AdvanceGanttDate(dates[i], static_cast<int>(i % 9), bToEnd));
         for (int r = COlvoObject::GanttFirstTaskRow; r < COlvoObject::GanttFirstTaskRow + 12; ++r)
         {
             TermBarProperty bar{};

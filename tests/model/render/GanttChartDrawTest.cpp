@@ -14,6 +14,8 @@
 #include "foundation/image/BitmapDC.h"
 #include "model/gantt/GanttDateScale.h"
 #include "model/gantt/GanttToday.h"
+#include "model/render/DrawFlags.h"
+#include "model/render/ScaledStyle.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -61,6 +63,69 @@ bool IsVertical(const RecordedCall& c)
 bool IsHorizontal(const RecordedCall& c)
 {
     return c.shape.points.size() == 2 && c.shape.points[0].y == c.shape.points[1].y;
+}
+
+// The grid as it was drawn before the columns were let stand for the box
+// under them: the whole white box, then every column over it.
+void DrawGridAsBefore(COlvoObject& chart, CDC* pDC, const RECT& rc, int nZoom, DWORD dwFlags)
+{
+    int nCount = 0, nCells = 0, nWidth = 0, nFirst = 0;
+    chart.LayoutGanttScale(nCount, nCells, nWidth, nFirst);
+    const GanttScaleCache* pCache = chart.GetGanttScaleCache();
+    COlvoObject* pLower = chart.GetCell(COlvoObject::GanttRoleColumn(chart.m_ObjectData.Property.TableSheet.BarCol), 1);
+    COLORREF holiday = RGB(255, 240, 240), sunday = RGB(255, 224, 224), saturday = RGB(224, 224, 255);
+    const COLORREF light = RGB(240, 240, 240), white = RGB(255, 255, 255);
+    if (GetDrawMode(dwFlags) == DrawModeMonochrome)
+    {
+        holiday = sunday = RGB(220, 220, 220);
+        saturday = RGB(230, 230, 230);
+        dwFlags = 0;
+    }
+    COlvoObject b(ElementKind::Rectangle, chart.m_pStyleTable, 20, 4, 8);
+    b.m_ObjectData.DiagramStyle.Shadow = 0;
+    b.m_ObjectData.DiagramStyle.TransparentRate = 0;
+    auto drawAt = [&](int l, int t, int r, int bottom, COLORREF fill) {
+        b.SetBackground(fill);
+        b.m_ObjectData.Rect = RECT{l, t, r, bottom};
+        b.ClearDrawCache();
+        b.Draw(pDC, nZoom, dwFlags, false, nullptr, nullptr);
+    };
+    drawAt(rc.left, rc.top, rc.right, rc.bottom, white);
+    if (pCache == nullptr || pLower == nullptr)
+        return;
+    CRect area(rc);
+    area.DeflateRect(5, 0);
+    const CRect page = pLower->ToPageRect(pLower->m_ObjectData.Rect);
+    const CPoint shift(page.left - pLower->m_ObjectData.Rect.left, page.top - pLower->m_ObjectData.Rect.top);
+    const bool bDays = chart.GetGanttSmallUnit() == 0 && (chart.GetGanttExclusive() & 0x1000) == 0;
+    const CHolidayCalendar* pCalendar = chart.GetGanttCalendar();
+    COleDateTime start;
+    chart.GetGanttStartDate(start);
+    int i = 0;
+    for (const GanttScaleCell& cell : pCache->cells)
+    {
+        COLORREF fill = white;
+        if (!bDays)
+            fill = (i % 2) != 0 ? light : white;
+        else
+        {
+            const COleDateTime day = start + COleDateTimeSpan(i, 0, 0, 0);
+            const int weekday = day.GetDayOfWeek();
+            if (pCalendar != nullptr && pCalendar->IsHoliday(day))
+                fill = holiday;
+            else if (weekday == 1)
+                fill = sunday;
+            else if (weekday == 3 || weekday == 5)
+                fill = light;
+            else if (weekday == 7)
+                fill = saturday;
+        }
+        ++i;
+        const int left = std::max<int>(cell.rect.left + shift.x, area.left);
+        const int right = std::min<int>(cell.rect.right + shift.x, area.right);
+        if (right > left)
+            drawAt(left, area.top, right, area.bottom, fill);
+    }
 }
 
 } // namespace
@@ -324,6 +389,103 @@ TEST_F(GanttChartDraw, GridColumns)
             const COLORREF want = c.first[i];
             EXPECT_EQ(p, qRgb(GetRValue(want), GetGValue(want), GetBValue(want)) & 0xFFFFFF);
         }
+    }
+}
+
+// Where the columns cover the white box under them, the box is painted only
+// beside them; the pixels are those of the whole box painted first, over
+// random charts, holidays, units, outline styles, drawing modes, zooms,
+// scroll offsets, clips and raster operations.
+TEST_F(GanttChartDraw, GridColumnsCoveringTheBoxMatchTheWholeBox)
+{
+    std::mt19937 rng(4545);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const CString standard = OlvoLoadString(GetDefaultStyleId(ElementKind::Rectangle));
+    StyleEntry* pStyle = styles.Find(standard);
+    if (pStyle == nullptr)
+        pStyle = styles.AddStyle(FALSE, standard, "", "", 80, 0, CLR_NONE, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0xFFFFFF, 0, 0, 0,
+                                 FALSE);
+    ASSERT_NE(pStyle, nullptr);
+    static const COLORREF kLines[] = {RGB(0, 0, 0), RGB(0, 0, 0), RGB(200, 30, 30), RGB(128, 128, 128), CLR_NONE};
+    static const LONG kPenStyles[] = {PS_SOLID, PS_SOLID, PS_SOLID, PS_DASH, PS_DOT, PS_NULL, 9};
+    static const SHORT kWidths[] = {0, 0, 1, 2, 3, 5, static_cast<SHORT>(WidthCodeDouble)};
+    static const DWORD kFlags[] = {DrawModeColor,
+                                   DrawModeColor,
+                                   DrawModeGray,
+                                   DrawModeMonochrome,
+                                   DrawModeSelection,
+                                   DrawModeHighlight,
+                                   DrawModeSketch,
+                                   DrawModeColor | DrawFlag::Presentation,
+                                   DrawModeColor | DrawFlag::Outline,
+                                   DrawModeColor | DrawFlag::NoFileIconText};
+    static const int kZooms[] = {20, 25, 33, 50, 75, 100, 100, 125, 150, 200, 300, 400};
+    static const int kRops[] = {R2_COPYPEN, R2_COPYPEN, R2_COPYPEN, R2_NOTXORPEN, R2_MASKPEN};
+    auto any = [&](const auto& table) { return table[pick(0, static_cast<int>(std::size(table)) - 1)]; };
+    for (int round = 0; round < 160; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        calendar.RemoveAll();
+        for (int h = pick(0, 4); h > 0; --h)
+            calendar.Add(new CHoliday("holiday", pick(1, 2), pick(1, 28), -1));
+        std::vector<int> days;
+        for (int n = pick(1, 12); n > 0; --n)
+            days.push_back(pick(0, 9));
+        std::vector<std::pair<int, int>> links;
+        for (int k = 1; k < static_cast<int>(days.size()); ++k)
+            if (pick(0, 2) == 0)
+                links.emplace_back(k, k + 1);
+        pStyle->Foreground = any(kLines);
+        pStyle->Style = any(kPenStyles);
+        pStyle->Width = any(kWidths);
+        pStyle->Depth = pick(0, 1) * pick(0, 10);
+        COlvoObject& chart = MakeChart(days, links);
+        chart.SetGanttExclusive(pick(0, 3) == 0 ? 3 | 0x1000 : 3);
+        if (pick(0, 4) == 0)
+            chart.SetGanttSmallUnit(pick(1, 2));
+        chart.ClearDrawCache();
+
+        // The bar column over all task rows, or some of its rows, or
+        // narrower than the column.
+        COlvoObject* pTop = chart.GetCell(BarCol, 2);
+        COlvoObject* pBottom = chart.GetCell(BarCol, TableRows(chart) - 1);
+        CRect rc(pTop->ToPageRect(pTop->m_ObjectData.Rect).TopLeft(),
+                 pBottom->ToPageRect(pBottom->m_ObjectData.Rect).BottomRight());
+        if (pick(0, 3) == 0)
+            rc.top += kRowHeight * pick(0, static_cast<int>(days.size()) - 1);
+        if (pick(0, 4) == 0)
+            rc.DeflateRect(pick(0, 60), 0, pick(0, 60), 0);
+        const DWORD flags = any(kFlags);
+        const int zoom = any(kZooms);
+        const CPoint scroll(-pick(0, std::max(1, rc.right * zoom / 100 - 300)),
+                            -pick(0, std::max(1, rc.bottom * zoom / 100 - 200)));
+        const int clip = pick(0, 3);
+        const CRect box(pick(0, 400), pick(0, 250), pick(500, 1000), pick(300, 500));
+        const int rop = any(kRops);
+        const COLORREF ground = RGB(pick(0, 255), pick(0, 255), pick(0, 255));
+        SCOPED_TRACE("flags " + std::to_string(flags) + ", zoom " + std::to_string(zoom) + ", line " +
+                     std::to_string(pStyle->Style) + "/" + std::to_string(pStyle->Width) + "/" +
+                     std::to_string(pStyle->Foreground) + ", clip " + std::to_string(clip) + ", rop " +
+                     std::to_string(rop) + ", rect " + std::to_string(rc.left) + "," + std::to_string(rc.top) + "," +
+                     std::to_string(rc.right) + "," + std::to_string(rc.bottom));
+        auto draw = [&](bool bBefore) {
+            auto fx = std::make_unique<RasterFixture>(1000, 500, ground);
+            CDC& dc = fx->dc;
+            dc.SetViewportOrg(scroll);
+            if (clip == 1)
+                dc.IntersectClipRect(box - scroll);
+            else if (clip == 2)
+                dc.ExcludeClipRect(box - scroll);
+            dc.SetROP2(rop);
+            if (bBefore)
+                DrawGridAsBefore(chart, &dc, rc, zoom, flags);
+            else
+                chart.DrawGanttGridRect(&dc, rc, zoom, flags);
+            return fx->Pixels();
+        };
+        const QImage before = draw(true);
+        const QImage now = draw(false);
+        EXPECT_EQ(before == now ? 0 : DifferingPixels(before, now), 0);
     }
 }
 

@@ -32,8 +32,12 @@ TEST_F(TableBordersTest, FindCellAnswersTheColumnAndRowOfACellOfTheTable)
     COlvoObject& t = MakeTable(3, 2);
     int k = -1;
     int j = -1;
-    EXPECT_TRUE(t.FindCell(*CellAt(t, 2, 1), k, j));
-    EXPECT_EQ(std::pair(k, j), std::pair(2, 1));
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 3; ++col)
+        {
+            EXPECT_TRUE(t.FindCell(*CellAt(t, col, row), k, j));
+            EXPECT_EQ(std::pair(k, j), std::pair(col, row));
+        }
     COlvoObject& other = MakeTable(3, 2);
     EXPECT_FALSE(t.FindCell(*CellAt(other, 2, 1), k, j));
     EXPECT_FALSE(t.FindCell(other, k, j));
