@@ -93,7 +93,11 @@ protected:
 public:
     void SetFormatMargins(int l, int t, int r, int b)
     {
-        document()->setDocumentMargin(0);
+        if (document()->documentMargin() != 0)
+        {
+            const QSignalBlocker block(this);
+            document()->setDocumentMargin(0);
+        }
         setViewportMargins(l, t, r, b);
     }
 
@@ -231,7 +235,8 @@ QWidget* CEdit::CreateWidget(QWidget* pParentWidget)
         pText->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         pText->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         QObject::connect(pText, &QPlainTextEdit::textChanged, pText, [this]() {
-            if (AfxIsLiveWindow(this))
+            // The toolkit also says so when only the layout changed.
+            if (AfxIsLiveWindow(this) && BytesOf(WidgetText()) != AfxGetWndPrivate(this)->strText)
                 TextChanged();
         });
         return pText;
@@ -375,7 +380,14 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (QLineEdit* pLine = Line())
             pLine->setText(text);
         else if (QPlainTextEdit* pText = Multi())
-            pText->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        {
+            // Replacing the text is one change, heard once.
+            {
+                const QSignalBlocker block(pText);
+                pText->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            }
+            TextChanged();
+        }
         return r;
     }
     case WM_SETFOCUS: {

@@ -244,7 +244,10 @@ int CTextEntry::OnCreate(LPCREATESTRUCT lpCreateStruct)
         pText->setTabChangesFocus(false);
         if (m_nGrowFlags & (GrowLeft | GrowRight))
             pText->setLineWrapMode(QPlainTextEdit::NoWrap);
-        pText->document()->setDocumentMargin(0);
+        {
+            const QSignalBlocker block(pText);
+            pText->document()->setDocumentMargin(0);
+        }
         pText->viewport()->installEventFilter(new CViewportFilter(this));
     }
     m_bCreated = true;
@@ -483,12 +486,14 @@ bool CTextEntry::CanRedo() const
 
 void CTextEntry::SetTextSilently(const CString& text)
 {
+    // Setting the text moves the caret, and the update reads it back.
+    const DWORD dwSel = m_dwSel;
     m_bSettingText = true;
     SetWindowText(text);
-    // No change, no notification: the flag must not outlive the call.
     m_bSettingText = false;
     FitToText();
-    SetSel(static_cast<int>(LOWORD(m_dwSel)), static_cast<int>(HIWORD(m_dwSel)));
+    m_dwSel = dwSel;
+    SetSel(static_cast<int>(LOWORD(dwSel)), static_cast<int>(HIWORD(dwSel)));
     ScrollCaret();
 }
 
@@ -778,6 +783,20 @@ LRESULT CTextEntry::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_IME_STARTCOMPOSITION)
         StartComposition();
+    if (message == WM_IME_COMPOSITION && (lParam & GCS_RESULTSTR) && m_bNumbersOnly)
+    {
+        // A composed result is held to what may be typed.
+        char buf[260] = {};
+        HIMC hIMC = ImmGetContext(this);
+        const LONG n = ImmGetCompositionString(hIMC, GCS_RESULTSTR, buf, sizeof(buf) - 1);
+        ImmReleaseContext(this, hIMC);
+        for (LONG i = 0; i < n; ++i)
+            if (!IsNumberInputChar(static_cast<BYTE>(buf[i])))
+            {
+                MessageBeep(0);
+                return 0;
+            }
+    }
     return CEdit::DefWindowProc(message, wParam, lParam);
 }
 
