@@ -110,6 +110,8 @@ BOOL CSpinBox::Create(COlvoObject* pObject, CWnd* pParent, DWORD dwStyle, const 
     if (!m_spin.Create(WS_CHILD | WS_VISIBLE, rcSpin, this, 0))
         return FALSE;
     SetValueText(pObject != nullptr ? pObject->GetText() : "");
+    // The text keeps clear of the spin button from the start.
+    SetMargins(LOWORD(GetMargins()), static_cast<UINT>(cx));
     g_pTarget = this;
     if (g_hHook == nullptr)
         g_hHook = SetWindowsHookEx(WH_KEYBOARD, SpinBoxKeyboardHook, nullptr, GetCurrentThreadId());

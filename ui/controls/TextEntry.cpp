@@ -18,6 +18,7 @@
 #include "ui/controls/InPlaceEditor.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QLocale>
@@ -392,8 +393,18 @@ void CTextEntry::FitToText()
     const int nSpacing = m_pFontContext != nullptr ? m_pFontContext->m_nLetterSpacing : 0;
     CString text;
     GetWindowText(text);
+    // The toolkit lays the lines out with its own metrics; the window must
+    // hold them as it shows them, so the larger of the two counts.
+    const QFontMetrics fm(GetWidget()->font());
     auto needFor = [&](const CString& s) {
-        const CSize box = MeasureTextLines(&dc, s.IsEmpty() ? CString("H") : s, nSpacing);
+        const CString measured = s.IsEmpty() ? CString("H") : s;
+        CSize box = MeasureTextLines(&dc, measured, nSpacing);
+        const QStringList lines = ToQString(measured).split(QStringLiteral("\r\n"));
+        int cxShown = 0;
+        for (const QString& line : lines)
+            cxShown = std::max(cxShown, fm.horizontalAdvance(line));
+        box.cx = std::max(static_cast<int>(box.cx), cxShown + 1);
+        box.cy = std::max(static_cast<int>(box.cy), static_cast<int>(lines.size()) * fm.lineSpacing());
         return CRect(0, 0, box.cx + m_rcMargin.left + m_rcMargin.right + 2,
                      box.cy + m_rcMargin.top + m_rcMargin.bottom);
     };
@@ -874,11 +885,13 @@ void CTextEntry::PaintOver(CDC* pDC)
     if (m_pObject == nullptr)
         return;
     CFont* pOldFont = TextFont() != nullptr ? pDC->SelectObject(TextFont()) : nullptr;
-    TEXTMETRIC tm{};
-    pDC->GetTextMetrics(&tm);
-    const int nLineHeight = m_pFontContext != nullptr && m_pFontContext->m_nLineHeight > 0
-                                ? m_pFontContext->m_nLineHeight
-                                : std::max(1, static_cast<int>(tm.tmHeight));
+    // The lines as the edit lays them out, whatever the font context's own
+    // line height, so marks and rules stay with the text.
+    const int nFirstTop = PosFromChar(static_cast<UINT>(std::max(0, LineIndex(GetFirstVisibleLine())))).y;
+    int nLineHeight = GetWidget() != nullptr ? GetWidget()->fontMetrics().lineSpacing() : 16;
+    if (GetLineCount() >= 2)
+        nLineHeight = std::max(1, static_cast<int>(PosFromChar(static_cast<UINT>(LineIndex(1))).y -
+                                                   PosFromChar(static_cast<UINT>(LineIndex(0))).y));
     CString strFormat;
     int nType = 0;
     if (m_pObject->GetListFormat(strFormat, nType) && !strFormat.IsEmpty())
@@ -919,7 +932,7 @@ void CTextEntry::PaintOver(CDC* pDC)
         pen.lopnWidth.x = std::max(1, (m_nZoom + 100) / 200);
         pen.lopnColor = color;
         const int nLast = rc.bottom - (m_rcMargin.bottom + nLineHeight);
-        for (int y = rc.top + m_rcMargin.top + nLineHeight; y <= nLast; y += nLineHeight)
+        for (int y = nFirstTop + nLineHeight; y <= nLast; y += nLineHeight)
             DrawStyledLine(pDC, rc.left, y, rc.right, y, &pen);
         FlushPendingPolygons(pDC);
     }

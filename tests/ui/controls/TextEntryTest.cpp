@@ -880,15 +880,32 @@ TEST_F(TextEntryTest, Screenshots)
     const QString dir = QStringLiteral(TIVANE_BINARY_DIR);
     // An entry over a card.
     {
+        // The card under edit is drawn without its text; the entry shows it.
         COlvoObject& card = Make(ElementKind::Card, "", {40, 40, 240, 110});
+        COlvoObject& under = Make(ElementKind::Card, "", {40, 40, 240, 110});
+        for (COlvoObject* p : {&card, &under})
+        {
+            // The test styles mark ids, not looks: a card as the program's.
+            StyleData& look = *p->GetStyle();
+            look.FontSize = 105;
+            look.Foreground = RGB(0, 0, 0);
+            look.Background = RGB(255, 255, 204);
+            look.TextColor = RGB(0, 0, 128);
+            look.BackColor = CLR_NONE;
+            look.Shape = 1;
+            look.Shadow = 1;
+            look.Depth = 3;
+        }
         card.SetText(J("アイデアを\r\n書き留める"));
-        host.elements = {&card};
+        host.elements = {&under};
         host.Invalidate();
         Options o;
-        o.grow = CTextEntry::GrowLeft | CTextEntry::GrowRight | CTextEntry::GrowDown;
-        o.rc = CRect(50, 52, 230, 98);
+        o.grow = CTextEntry::GrowRight | CTextEntry::GrowDown;
+        o.rc = CRect(44, 44, 120, 60);
         o.back = CLR_NONE;
         CTextEntry* pEntry = Open(card, o);
+        pEntry->SetSel(-1, -1);
+        pEntry->SetSel(100, 100);
         Type(W(pEntry), "！");
         PumpPending();
         EXPECT_TRUE(host.GetWidget()->grab().save(dir + "/ui-text-entry-card.png"));
@@ -897,16 +914,35 @@ TEST_F(TextEntryTest, Screenshots)
     // A spin cell and a date cell of a Gantt chart.
     {
         COlvoObject& chart = MakeChart();
+        for (COlvoObject* p : chart.m_tableCells)
+            if (p != nullptr)
+            {
+                p->GetStyle()->Background = RGB(255, 255, 255);
+                p->GetStyle()->Foreground = RGB(0, 0, 0);
+                p->GetStyle()->FontSize = 90;
+            }
+        chart.GetStyle()->Foreground = RGB(0, 0, 0);
+        const int row = COlvoObject::GanttFirstTaskRow;
+        chart.GetCell(1, row)->SetText(J("設計"));
         host.elements = {&chart};
         host.Invalidate();
-        COlvoObject* pTerm = chart.GetCell(5, COlvoObject::GanttFirstTaskRow);
+        auto cellRect = [&](int col) {
+            CRect rc = chart.GetCell(col, row)->GetRect(100, true, false, false, false);
+            rc.InflateRect(0, 0, 1, 1);
+            return rc;
+        };
+        COlvoObject* pTerm = chart.GetCell(5, row);
         pTerm->SetText("12");
         auto pSpin = std::make_unique<CSpinBox>();
         pSpin->SetFontAndColor(nullptr, RGB(255, 255, 255));
-        ASSERT_TRUE(pSpin->Create(pTerm, &host, WS_BORDER | ES_RIGHT, CRect(260, 50, 330, 72)));
+        CRect rcTerm = cellRect(5);
+        rcTerm.right += 16;
+        ASSERT_TRUE(pSpin->Create(pTerm, &host, WS_BORDER | ES_RIGHT, rcTerm));
         pSpin->SetRange(1, 999);
+        COlvoObject* pStart = chart.GetCell(3, row);
         CDateBox date;
-        ASSERT_TRUE(date.Create(CRect(150, 50, 255, 72), &host, chart.GetCell(3, COlvoObject::GanttFirstTaskRow)));
+        ASSERT_TRUE(date.Create(cellRect(3), &host, pStart));
+        date.SetDate(pStart->m_dtValue);
         PumpUntil([] { return false; }, 200);
         EXPECT_TRUE(host.GetWidget()->grab().save(dir + "/ui-text-entry-gantt-cells.png"));
         date.DestroyWindow();
