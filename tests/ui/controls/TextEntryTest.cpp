@@ -14,6 +14,7 @@
 #include "framework/win/Keys.h"
 #include "model/gantt/GanttToday.h"
 #include "model/render/ElementPaint.h"
+#include "model/richtext/RichTextBox.h"
 #include "resources/Program/ProgramMenus.h"
 #include "tests/support/PopupMenus.h"
 #include "tests/support/ProgramStrings.h"
@@ -948,6 +949,21 @@ TEST_F(TextEntryTest, TextWindowHelpersTreatTheEntry)
     TextWndSetSel(pEntry, 0, 1);
     TextWndClear(pEntry);
     EXPECT_EQ(Text(pEntry), "ELlo");
+
+    // A rich-text box alike: its selection packed the same way.
+    CRichTextBox box("", nullptr, 100);
+    ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE, CRect(10, 200, 200, 260), &host));
+    box.ReplaceSel(QStringLiteral("0123456789abc"));
+    EXPECT_TRUE(IsRichTextWindow(&box));
+    TextWndSetSel(&box, 3, 10);
+    EXPECT_EQ(TextWndGetSel(&box), static_cast<DWORD>(10 * 65536 + 3));
+    TextWndReplaceSel(&box, "x");
+    EXPECT_EQ(box.GetText(), QStringLiteral("012xabc"));
+    TextWndSetSel(&box, 0, 1);
+    TextWndClear(&box);
+    EXPECT_EQ(box.GetText(), QStringLiteral("12xabc"));
+    box.DestroyWindow();
+
     // Nothing happens for a window of neither kind.
     EXPECT_EQ(TextWndGetSel(&host), 0u);
     EXPECT_FALSE(TextWndUndo(nullptr));
