@@ -50,6 +50,23 @@ void SetInPlaceImeOpen(CWnd* pEditor, bool bOpen)
     ImmReleaseContext(pEditor, hIMC);
 }
 
+void CInPlaceImeUser::Join(CWnd* pEditor, bool bOpen)
+{
+    if (m_bJoined)
+        return;
+    m_bJoined = true;
+    AddInPlaceImeUser(pEditor);
+    SetInPlaceImeOpen(pEditor, bOpen);
+}
+
+void CInPlaceImeUser::Leave(CWnd* pEditor)
+{
+    if (!m_bJoined)
+        return;
+    m_bJoined = false;
+    RemoveInPlaceImeUser(pEditor);
+}
+
 void NotifyEditorEscape(CWnd* pEditor)
 {
     CWnd* pParent = pEditor->GetParent();

@@ -22,6 +22,19 @@ void AddInPlaceImeUser(CWnd* pEditor);
 void RemoveInPlaceImeUser(CWnd* pEditor);
 // Opens or closes the input method for the editor; nothing without a context.
 void SetInPlaceImeOpen(CWnd* pEditor, bool bOpen);
+
+// An editor's place in that count: it joins when its window is made (and
+// opens or closes the input method) and leaves once, while its window still
+// has the context, whether the object or the window goes first.
+class CInPlaceImeUser
+{
+public:
+    void Join(CWnd* pEditor, bool bOpen);
+    void Leave(CWnd* pEditor);
+
+private:
+    bool m_bJoined = false;
+};
 // Sends the parent of the editor the Escape notification (WM_NOTIFY).
 void NotifyEditorEscape(CWnd* pEditor);
 

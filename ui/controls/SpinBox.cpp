@@ -120,20 +120,13 @@ int CSpinBox::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CEdit::OnCreate(lpCreateStruct) == -1)
         return -1;
-    m_bCreated = true;
-    AddInPlaceImeUser(this);
-    SetInPlaceImeOpen(this, false);
+    m_imeUser.Join(this, false);
     return 0;
 }
 
 void CSpinBox::OnDestroy()
 {
-    // As the text entry: while the window still has the context.
-    if (m_bCreated)
-    {
-        m_bCreated = false;
-        RemoveInPlaceImeUser(this);
-    }
+    m_imeUser.Leave(this);
     if (g_pTarget == this)
         g_pTarget = nullptr;
     CEdit::OnDestroy();

@@ -13,6 +13,7 @@
 #include "framework/gdi/GdiObject.h"
 #include "framework/win/Edit.h"
 #include "framework/win/SpinButton.h"
+#include "ui/controls/InPlaceEditor.h"
 
 class CFontContext;
 class COlvoObject;
@@ -67,5 +68,5 @@ private:
     COLORREF m_crBack = CLR_NONE;
     CBrush m_brBack;
     bool m_bPending = false;
-    bool m_bCreated = false;
+    CInPlaceImeUser m_imeUser;
 };

@@ -269,21 +269,13 @@ int CTextEntry::OnCreate(LPCREATESTRUCT lpCreateStruct)
         m_bSettingText = false;
         SetModify(FALSE);
     }
-    AddInPlaceImeUser(this);
-    m_bImeUser = true;
-    SetInPlaceImeOpen(this, m_bImeOpen && !m_bNumbersOnly);
+    m_imeUser.Join(this, m_bImeOpen && !m_bNumbersOnly);
     return 0;
 }
 
 void CTextEntry::OnDestroy()
 {
-    // The input method's context is had through a live window: the last
-    // editor restores it here, whether it is deleted or destroyed first.
-    if (m_bImeUser)
-    {
-        m_bImeUser = false;
-        RemoveInPlaceImeUser(this);
-    }
+    m_imeUser.Leave(this);
     if (g_pFocused == this)
         g_pFocused = nullptr;
     CEdit::OnDestroy();

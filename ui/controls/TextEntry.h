@@ -20,6 +20,7 @@
 #include "framework/core/String.h"
 #include "framework/gdi/GdiObject.h"
 #include "framework/win/Edit.h"
+#include "ui/controls/InPlaceEditor.h"
 
 #include <memory>
 #include <vector>
@@ -136,5 +137,5 @@ private:
 
     bool m_bCreated = false;
     bool m_bSkipTrail = false;
-    bool m_bImeUser = false;
+    CInPlaceImeUser m_imeUser;
 };
