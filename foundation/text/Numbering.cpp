@@ -1,4 +1,5 @@
 #include "foundation/text/Numbering.h"
+#include "framework/core/CodePage.h"
 
 #include "resources/Tamble/Tamble.h"
 
@@ -376,4 +377,28 @@ CString FormatFileSize(DWORD dwSize, bool bExact)
     }
     text += "B)";
     return text;
+}
+
+CString FormatListLabel(const char* pszFormat, int nStyle, int nNumber)
+{
+    CString out;
+    if (pszFormat == nullptr)
+        return out;
+    const int n = static_cast<int>(std::strlen(pszFormat));
+    for (int i = 0; i < n; ++i)
+    {
+        const auto b = static_cast<BYTE>(pszFormat[i]);
+        if (b == '#')
+            out += FormatOrdinal(nNumber, nStyle);
+        else if (b < 0x20)
+            out += FormatOrdinal(nNumber, b - 1);
+        else if (IsDBCSLeadByte(b) && i + 1 < n)
+        {
+            out += static_cast<char>(b);
+            out += pszFormat[++i];
+        }
+        else
+            out += static_cast<char>(b);
+    }
+    return out;
 }

@@ -30,6 +30,11 @@ enum
 // values outside style 0 and unknown styles give an empty text.
 CString FormatOrdinal(int nValue, int nStyle);
 
+// A numbered list's label for paragraph nNumber: each "#" of the format
+// becomes the number in style nStyle, a control character c the number in
+// style c - 1; other characters (double-byte ones whole) are copied.
+CString FormatListLabel(const char* pszFormat, int nStyle, int nNumber);
+
 // The number text in ASCII (digits, one point, a leading sign), converting
 // full-width digits and signs; empty when the text holds anything else.
 CString ToHalfWidthNumber(const char* pszText);

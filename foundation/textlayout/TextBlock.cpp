@@ -56,25 +56,7 @@ enum class LayoutEnd
 
 CString BuildLabel(const TextNumbering& t, int number)
 {
-    CString out;
-    const char* s = t.pszText;
-    int n = static_cast<int>(std::strlen(s));
-    for (int i = 0; i < n; ++i)
-    {
-        auto b = static_cast<BYTE>(s[i]);
-        if (b == '#')
-            out += FormatOrdinal(number, t.nType);
-        else if (b < 0x20)
-            out += FormatOrdinal(number, b - 1);
-        else if (IsDBCSLeadByte(b) && i + 1 < n)
-        {
-            out += static_cast<char>(b);
-            out += s[++i];
-        }
-        else
-            out += static_cast<char>(b);
-    }
-    return out;
+    return FormatListLabel(t.pszText, t.nType, number);
 }
 
 int CountParagraphs(const char* text)

@@ -1,22 +1,27 @@
 #include "framework/win/Edit.h"
 
 #include "framework/core/CodePage.h"
+#include "framework/gdi/Dc.h"
 #include "framework/gdi/GdiObject.h"
 #include "framework/win/ControlFont.h"
 #include "framework/win/ControlPrivate.h"
 #include "framework/win/InputMethod.h"
+#include "framework/win/Keys.h"
 #include "framework/win/WndPrivate.h"
 
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QValidator>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
@@ -25,13 +30,6 @@ namespace
 {
 
 constexpr int kNoLimit = 0x7FFFFFFE;
-
-// The input context shows what is being composed in the edit.
-void NoteComposition(CEdit* pEdit, const QInputMethodEvent* pEvent)
-{
-    if (AfxIsLiveWindow(pEdit))
-        AfxNoteComposition(pEdit, FromQString(pEvent->preeditString()), FromQString(pEvent->commitString()));
-}
 
 // Whatever reaches a single-line edit (typing, the input method, pasting)
 // must fit code page 932 and the limit.
@@ -77,16 +75,30 @@ protected:
     }
     void inputMethodEvent(QInputMethodEvent* pEvent) override
     {
-        if (!pEvent->commitString().isEmpty() && !Fits(pEvent->commitString()))
+        if (!AfxIsLiveWindow(m_pEdit))
+            return;
+        const QString commit = m_pEdit->TranslateInputMethod(pEvent);
+        if (!AfxIsLiveWindow(m_pEdit))
+            return;
+        if (commit == pEvent->commitString())
         {
-            MessageBeep(0);
-            QInputMethodEvent stripped(pEvent->preeditString(), pEvent->attributes());
-            NoteComposition(m_pEdit, &stripped);
-            QPlainTextEdit::inputMethodEvent(&stripped);
+            QPlainTextEdit::inputMethodEvent(pEvent);
             return;
         }
-        NoteComposition(m_pEdit, pEvent);
-        QPlainTextEdit::inputMethodEvent(pEvent);
+        QInputMethodEvent trimmed(pEvent->preeditString(), pEvent->attributes());
+        trimmed.setCommitString(commit, pEvent->replacementStart(), pEvent->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&trimmed);
+    }
+
+public:
+    void SetFormatMargins(int l, int t, int r, int b)
+    {
+        if (document()->documentMargin() != 0)
+        {
+            const QSignalBlocker block(this);
+            document()->setDocumentMargin(0);
+        }
+        setViewportMargins(l, t, r, b);
     }
 
 private:
@@ -118,20 +130,63 @@ public:
 protected:
     void inputMethodEvent(QInputMethodEvent* pEvent) override
     {
+        if (!AfxIsLiveWindow(m_pEdit))
+            return;
         const QString commit = pEvent->commitString();
-        const bool bNumber = AfxIsLiveWindow(m_pEdit) && (m_pEdit->GetStyle() & ES_NUMBER);
+        const bool bNumber = (m_pEdit->GetStyle() & ES_NUMBER) != 0;
         const bool bDigits = std::all_of(commit.begin(), commit.end(),
                                          [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
         if (bNumber && !bDigits)
         {
             MessageBeep(0);
             QInputMethodEvent stripped(pEvent->preeditString(), pEvent->attributes());
-            NoteComposition(m_pEdit, &stripped);
-            QLineEdit::inputMethodEvent(&stripped);
+            m_pEdit->TranslateInputMethod(&stripped);
+            if (AfxIsLiveWindow(m_pEdit))
+                QLineEdit::inputMethodEvent(&stripped);
             return;
         }
-        NoteComposition(m_pEdit, pEvent);
-        QLineEdit::inputMethodEvent(pEvent);
+        const QString passed = m_pEdit->TranslateInputMethod(pEvent);
+        if (!AfxIsLiveWindow(m_pEdit))
+            return;
+        if (passed == commit)
+        {
+            QLineEdit::inputMethodEvent(pEvent);
+            return;
+        }
+        QInputMethodEvent trimmed(pEvent->preeditString(), pEvent->attributes());
+        trimmed.setCommitString(passed, pEvent->replacementStart(), pEvent->replacementLength());
+        QLineEdit::inputMethodEvent(&trimmed);
+    }
+
+private:
+    CEdit* m_pEdit;
+};
+
+// Lies over a multi-line edit and lets it draw over its own painting.
+class CEditOverlay : public QWidget
+{
+public:
+    CEditOverlay(CEdit* pEdit, QWidget* pParent) : QWidget(pParent), m_pEdit(pEdit)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        pParent->installEventFilter(this);
+        setGeometry(pParent->rect());
+        raise();
+    }
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        if (pObject == parent() && pEvent->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        if (AfxIsLiveWindow(m_pEdit))
+            m_pEdit->PaintOverlay(this);
     }
 
 private:
@@ -180,7 +235,8 @@ QWidget* CEdit::CreateWidget(QWidget* pParentWidget)
         pText->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         pText->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         QObject::connect(pText, &QPlainTextEdit::textChanged, pText, [this]() {
-            if (AfxIsLiveWindow(this))
+            // The toolkit also says so when only the layout changed.
+            if (AfxIsLiveWindow(this) && BytesOf(WidgetText()) != AfxGetWndPrivate(this)->strText)
                 TextChanged();
         });
         return pText;
@@ -254,7 +310,9 @@ int CEdit::QtIndexOf(const QString& text, int nByte) const
 void CEdit::TextChanged()
 {
     AfxGetWndPrivate(this)->strText = BytesOf(WidgetText());
-    AfxNotifyParent(this, EN_CHANGE);
+    AfxNotifyParent(this, EN_UPDATE);
+    if (AfxIsLiveWindow(this))
+        AfxNotifyParent(this, EN_CHANGE);
 }
 
 bool CEdit::AcceptChar(BYTE ch)
@@ -296,6 +354,22 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message)
     {
+    case WM_KEYDOWN: {
+        const CWndPrivate::Translation* pFromQt = AfxGetWndPrivate(this)->pTranslation;
+        if (wParam == VK_DELETE && (pFromQt == nullptr || pFromQt->message != message) && !(GetStyle() & ES_READONLY))
+        {
+            if (QLineEdit* pLine = Line())
+                pLine->del();
+            else if (QPlainTextEdit* pText = Multi())
+            {
+                QTextCursor c = pText->textCursor();
+                c.deleteChar();
+                pText->setTextCursor(c);
+            }
+            return 0;
+        }
+        return CWnd::DefWindowProc(message, wParam, lParam);
+    }
     case WM_CHAR:
         if (!AcceptChar(static_cast<BYTE>(wParam)))
             return 0;
@@ -306,7 +380,14 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (QLineEdit* pLine = Line())
             pLine->setText(text);
         else if (QPlainTextEdit* pText = Multi())
-            pText->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        {
+            // Replacing the text is one change, heard once.
+            {
+                const QSignalBlocker block(pText);
+                pText->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            }
+            TextChanged();
+        }
         return r;
     }
     case WM_SETFOCUS: {
@@ -485,9 +566,401 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         else if (QPlainTextEdit* pText = Multi())
             pText->paste();
         return 0;
+    case EM_GETLINECOUNT:
+        return static_cast<LRESULT>(std::max<size_t>(1, ShownLines().size()));
+    case EM_LINEINDEX: {
+        const std::vector<ShownLine> lines = ShownLines();
+        const QString text = WidgetText();
+        int nLine = static_cast<int>(static_cast<LONG>(wParam));
+        if (nLine == -1)
+        {
+            int s = 0, e = 0;
+            GetSel(s, e);
+            nLine = LineOfQtIndex(lines, QtIndexOf(text, s));
+        }
+        if (nLine < 0 || nLine >= static_cast<int>(lines.size()))
+            return -1;
+        return ByteIndexOf(text, lines[static_cast<size_t>(nLine)].nStart);
+    }
+    case EM_LINEFROMCHAR: {
+        const QString text = WidgetText();
+        int nIndex = static_cast<int>(static_cast<LONG>(wParam));
+        if (nIndex == -1)
+        {
+            int e = 0;
+            GetSel(nIndex, e);
+        }
+        return LineOfQtIndex(ShownLines(), QtIndexOf(text, nIndex));
+    }
+    case EM_LINELENGTH: {
+        const std::vector<ShownLine> lines = ShownLines();
+        const QString text = WidgetText();
+        int nIndex = static_cast<int>(static_cast<LONG>(wParam));
+        if (nIndex == -1)
+        {
+            int e = 0;
+            GetSel(nIndex, e);
+        }
+        const int nLine = LineOfQtIndex(lines, QtIndexOf(text, nIndex));
+        if (nLine < 0 || nLine >= static_cast<int>(lines.size()))
+            return 0;
+        const ShownLine& line = lines[static_cast<size_t>(nLine)];
+        return BytesOf(text.mid(line.nStart, line.nLength)).GetLength();
+    }
+    case EM_GETLINE: {
+        const std::vector<ShownLine> lines = ShownLines();
+        const auto nLine = static_cast<int>(wParam);
+        auto* pBuf = reinterpret_cast<char*>(lParam);
+        if (pBuf == nullptr || nLine < 0 || nLine >= static_cast<int>(lines.size()))
+            return 0;
+        // The buffer's first word holds its size, as on the platform.
+        WORD nMax = 0;
+        std::memcpy(&nMax, pBuf, sizeof(nMax));
+        const ShownLine& line = lines[static_cast<size_t>(nLine)];
+        const CString bytes = BytesOf(WidgetText().mid(line.nStart, line.nLength));
+        const int n = std::min<int>(nMax, bytes.GetLength());
+        std::memcpy(pBuf, bytes.GetString(), static_cast<size_t>(n));
+        return n;
+    }
+    case EM_GETFIRSTVISIBLELINE:
+        if (QPlainTextEdit* pText = Multi())
+            return LineOfQtIndex(ShownLines(), pText->cursorForPosition(QPoint(0, 0)).position());
+        return 0;
+    case EM_POSFROMCHAR: {
+        const QString text = WidgetText();
+        const int i = QtIndexOf(text, static_cast<int>(wParam));
+        QPoint pt;
+        if (QPlainTextEdit* pText = Multi())
+        {
+            QTextCursor c(pText->document());
+            c.setPosition(std::clamp(i, 0, static_cast<int>(text.size())));
+            pt = pText->cursorRect(c).topLeft() + ViewportOffset();
+        }
+        else if (QLineEdit* pLine = Line())
+            pt = QPoint(pLine->contentsRect().left() + pLine->textMargins().left() + 2 +
+                            pLine->fontMetrics().horizontalAdvance(text.left(i)),
+                        pLine->contentsRect().top());
+        return MAKELONG(static_cast<WORD>(static_cast<SHORT>(pt.x())), static_cast<WORD>(static_cast<SHORT>(pt.y())));
+    }
+    case EM_CHARFROMPOS: {
+        const QPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        const QString text = WidgetText();
+        int i = 0;
+        if (QPlainTextEdit* pText = Multi())
+            i = pText->cursorForPosition(pt - ViewportOffset()).position();
+        else if (QLineEdit* pLine = Line())
+            i = pLine->cursorPositionAt(pt);
+        const int nLine = LineOfQtIndex(ShownLines(), i);
+        return MAKELONG(static_cast<WORD>(std::min(ByteIndexOf(text, i), 0xFFFF)), static_cast<WORD>(nLine));
+    }
+    case EM_SETMARGINS:
+        if (QLineEdit* pLine = Line())
+        {
+            QMargins m = pLine->textMargins();
+            if (wParam & EC_LEFTMARGIN)
+                m.setLeft(LOWORD(static_cast<DWORD>(lParam)));
+            if (wParam & EC_RIGHTMARGIN)
+                m.setRight(HIWORD(static_cast<DWORD>(lParam)));
+            pLine->setTextMargins(m);
+        }
+        return 0;
+    case EM_GETMARGINS:
+        if (QLineEdit* pLine = Line())
+            return MAKELONG(static_cast<WORD>(pLine->textMargins().left()),
+                            static_cast<WORD>(pLine->textMargins().right()));
+        return 0;
+    case EM_SCROLLCARET:
+        if (QPlainTextEdit* pText = Multi())
+            pText->ensureCursorVisible();
+        return TRUE;
+    case EM_GETRECT: {
+        auto* pRect = reinterpret_cast<RECT*>(lParam);
+        if (pRect == nullptr)
+            return 0;
+        CRect rc;
+        GetClientRect(&rc);
+        pRect->left = rc.left + m_rcFormatMargins.left;
+        pRect->top = rc.top + m_rcFormatMargins.top;
+        pRect->right = rc.right - m_rcFormatMargins.right;
+        pRect->bottom = rc.bottom - m_rcFormatMargins.bottom;
+        return 0;
+    }
+    case EM_SETRECT:
+    case EM_SETRECTNP: {
+        auto* pText = static_cast<CMultiLineWidget*>(Multi());
+        if (pText == nullptr)
+            return 0;
+        CRect rc;
+        GetClientRect(&rc);
+        const auto* pRect = reinterpret_cast<const RECT*>(lParam);
+        if (pRect == nullptr)
+            m_rcFormatMargins = RECT{0, 0, 0, 0};
+        else
+            m_rcFormatMargins =
+                RECT{std::max<LONG>(0, pRect->left - rc.left), std::max<LONG>(0, pRect->top - rc.top),
+                     std::max<LONG>(0, rc.right - pRect->right), std::max<LONG>(0, rc.bottom - pRect->bottom)};
+        // The toolkit's frame lies inside the client area already.
+        const int f = pText->frameWidth();
+        pText->SetFormatMargins(std::max(0, static_cast<int>(m_rcFormatMargins.left) - f),
+                                std::max(0, static_cast<int>(m_rcFormatMargins.top) - f),
+                                std::max(0, static_cast<int>(m_rcFormatMargins.right) - f),
+                                std::max(0, static_cast<int>(m_rcFormatMargins.bottom) - f));
+        return 0;
+    }
+    case EM_SETTABSTOPS: {
+        QPlainTextEdit* pText = Multi();
+        if (pText == nullptr)
+            return FALSE;
+        // Dialog units: a quarter of the font's average character width.
+        int nUnits = 32;
+        if (wParam >= 1 && lParam != 0)
+            nUnits = *reinterpret_cast<const int*>(lParam);
+        const int avg = pText->fontMetrics().averageCharWidth();
+        pText->setTabStopDistance(std::max(1, avg * std::max(0, nUnits) / 4));
+        return TRUE;
+    }
     default:
         return CWnd::DefWindowProc(message, wParam, lParam);
     }
+}
+
+std::vector<CEdit::ShownLine> CEdit::ShownLines() const
+{
+    std::vector<ShownLine> lines;
+    if (QPlainTextEdit* pText = Multi())
+    {
+        QTextDocument* pDoc = pText->document();
+        for (QTextBlock b = pDoc->begin(); b.isValid(); b = b.next())
+        {
+            // Asking for the block's rectangle lays it out.
+            pDoc->documentLayout()->blockBoundingRect(b);
+            const QTextLayout* pLayout = b.layout();
+            const int n = pLayout != nullptr ? pLayout->lineCount() : 0;
+            if (n == 0)
+            {
+                lines.push_back({b.position(), b.length() - 1});
+                continue;
+            }
+            for (int i = 0; i < n; ++i)
+            {
+                const QTextLine line = pLayout->lineAt(i);
+                int len = line.textLength();
+                // The block's own end is no character of the line.
+                if (line.textStart() + len > b.length() - 1)
+                    len = b.length() - 1 - line.textStart();
+                lines.push_back({b.position() + line.textStart(), std::max(0, len)});
+            }
+        }
+    }
+    else
+        lines.push_back({0, static_cast<int>(WidgetText().size())});
+    return lines;
+}
+
+int CEdit::LineOfQtIndex(const std::vector<ShownLine>& lines, int nIndex) const
+{
+    int found = 0;
+    for (size_t k = 0; k < lines.size(); ++k)
+        if (lines[k].nStart <= nIndex)
+            found = static_cast<int>(k);
+    return found;
+}
+
+QPoint CEdit::ViewportOffset() const
+{
+    if (QPlainTextEdit* pText = Multi())
+        return pText->viewport()->geometry().topLeft();
+    return QPoint();
+}
+
+QString CEdit::TranslateInputMethod(const QInputMethodEvent* pEvent)
+{
+    const QString preedit = pEvent->preeditString();
+    QString commit = pEvent->commitString();
+    if (Multi() != nullptr && !commit.isEmpty())
+    {
+        // What code page 932 cannot hold is dropped alone, and the rest goes
+        // in as far as the limit leaves room, never half a character.
+        QString kept;
+        bool bDropped = false;
+        for (int i = 0; i < commit.size();)
+        {
+            const int n = commit[i].isHighSurrogate() && i + 1 < commit.size() ? 2 : 1;
+            const QString ch = commit.mid(i, n);
+            i += n;
+            if (CanRepresentIn932(ch))
+                kept += ch;
+            else
+                bDropped = true;
+        }
+        if (bDropped)
+            MessageBeep(0);
+        QPlainTextEdit* pText = Multi();
+        const int selected =
+            BytesOf(pText->textCursor().selectedText().replace(QChar(0x2029), QLatin1Char('\n'))).GetLength();
+        const int room = m_nLimit - (BytesOf(pText->toPlainText()).GetLength() - selected);
+        int fit = 0;
+        int bytes = 0;
+        while (fit < kept.size())
+        {
+            const int n = kept[fit].isHighSurrogate() && fit + 1 < kept.size() ? 2 : 1;
+            const int b = BytesOf(kept.mid(fit, n)).GetLength();
+            if (bytes + b > room)
+                break;
+            bytes += b;
+            fit += n;
+        }
+        if (fit < kept.size())
+        {
+            kept = kept.left(fit);
+            AfxNotifyParent(this, EN_MAXTEXT);
+            if (!AfxIsLiveWindow(this))
+                return QString();
+        }
+        commit = kept;
+    }
+    AfxNoteComposition(this, FromQString(preedit), FromQString(commit));
+    if (!m_bComposing && (!preedit.isEmpty() || !commit.isEmpty()))
+    {
+        m_bComposing = true;
+        AfxSendTranslated(this, WM_IME_STARTCOMPOSITION, 0, 0);
+        if (!AfxIsLiveWindow(this))
+            return QString();
+    }
+    if (!m_bComposing)
+        return commit;
+    // The result goes in only through default processing.
+    if (!commit.isEmpty())
+    {
+        if (AfxSendTranslated(this, WM_IME_COMPOSITION, 0, GCS_RESULTSTR))
+            commit.clear();
+    }
+    else
+        AfxSendTranslated(this, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+    if (!AfxIsLiveWindow(this))
+        return QString();
+    if (preedit.isEmpty())
+    {
+        m_bComposing = false;
+        AfxSendTranslated(this, WM_IME_ENDCOMPOSITION, 0, 0);
+        if (!AfxIsLiveWindow(this))
+            return QString();
+    }
+    return commit;
+}
+
+void CEdit::SetPaintOver(bool bOn)
+{
+    if (bOn && m_pOverlay == nullptr && Multi() != nullptr)
+    {
+        m_pOverlay = new CEditOverlay(this, Multi());
+        m_pOverlay->show();
+    }
+    else if (!bOn && m_pOverlay != nullptr)
+    {
+        delete m_pOverlay;
+        m_pOverlay = nullptr;
+    }
+}
+
+void CEdit::PaintOver(CDC*) {}
+
+void CEdit::PaintOverlay(QWidget* pOverlay)
+{
+    QImage image(pOverlay->size(), QImage::Format_ARGB32);
+    if (image.isNull())
+        return;
+    image.fill(Qt::transparent);
+    {
+        CDC dc;
+        dc.CreateForImage(&image);
+        PaintOver(&dc);
+    }
+    QPainter painter(pOverlay);
+    painter.drawImage(0, 0, image);
+}
+
+int CEdit::GetLineCount() const
+{
+    return static_cast<int>(::SendMessage(m_hWnd, EM_GETLINECOUNT, 0, 0));
+}
+
+int CEdit::LineIndex(int nLine) const
+{
+    return static_cast<int>(::SendMessage(m_hWnd, EM_LINEINDEX, static_cast<WPARAM>(static_cast<LONG>(nLine)), 0));
+}
+
+int CEdit::LineLength(int nIndex) const
+{
+    return static_cast<int>(::SendMessage(m_hWnd, EM_LINELENGTH, static_cast<WPARAM>(static_cast<LONG>(nIndex)), 0));
+}
+
+int CEdit::LineFromChar(int nIndex) const
+{
+    return static_cast<int>(::SendMessage(m_hWnd, EM_LINEFROMCHAR, static_cast<WPARAM>(static_cast<LONG>(nIndex)), 0));
+}
+
+int CEdit::GetFirstVisibleLine() const
+{
+    return static_cast<int>(::SendMessage(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0));
+}
+
+int CEdit::GetLine(int nIndex, LPSTR lpszBuffer, int nMaxLength) const
+{
+    if (lpszBuffer == nullptr || nMaxLength < static_cast<int>(sizeof(WORD)))
+        return 0;
+    const auto nMax = static_cast<WORD>(std::min(nMaxLength, 0xFFFF));
+    std::memcpy(lpszBuffer, &nMax, sizeof(nMax));
+    return static_cast<int>(
+        ::SendMessage(m_hWnd, EM_GETLINE, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpszBuffer)));
+}
+
+CPoint CEdit::PosFromChar(UINT nChar) const
+{
+    const auto r = static_cast<DWORD>(::SendMessage(m_hWnd, EM_POSFROMCHAR, nChar, 0));
+    return CPoint(static_cast<SHORT>(LOWORD(r)), static_cast<SHORT>(HIWORD(r)));
+}
+
+int CEdit::CharFromPos(CPoint pt) const
+{
+    return static_cast<int>(::SendMessage(m_hWnd, EM_CHARFROMPOS, 0, AfxPackPoint(pt.x, pt.y)));
+}
+
+void CEdit::GetRect(LPRECT lpRect) const
+{
+    ::SendMessage(m_hWnd, EM_GETRECT, 0, reinterpret_cast<LPARAM>(lpRect));
+}
+
+void CEdit::SetRect(LPCRECT lpRect)
+{
+    ::SendMessage(m_hWnd, EM_SETRECT, 0, reinterpret_cast<LPARAM>(lpRect));
+}
+
+BOOL CEdit::SetTabStops(int nTabStops, LPINT rgTabStops)
+{
+    return static_cast<BOOL>(
+        ::SendMessage(m_hWnd, EM_SETTABSTOPS, static_cast<WPARAM>(nTabStops), reinterpret_cast<LPARAM>(rgTabStops)));
+}
+
+BOOL CEdit::SetTabStops(const int& cxEachStop)
+{
+    return static_cast<BOOL>(::SendMessage(m_hWnd, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&cxEachStop)));
+}
+
+void CEdit::SetMargins(UINT nLeft, UINT nRight)
+{
+    ::SendMessage(m_hWnd, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                  MAKELONG(static_cast<WORD>(nLeft), static_cast<WORD>(nRight)));
+}
+
+DWORD CEdit::GetMargins() const
+{
+    return static_cast<DWORD>(::SendMessage(m_hWnd, EM_GETMARGINS, 0, 0));
+}
+
+void CEdit::ScrollCaret()
+{
+    ::SendMessage(m_hWnd, EM_SCROLLCARET, 0, 0);
 }
 
 void CEdit::LimitText(int nChars)

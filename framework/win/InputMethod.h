@@ -43,6 +43,11 @@ constexpr DWORD IME_SMODE_AUTOMATIC = 0x0004;
 constexpr DWORD IME_SMODE_PHRASEPREDICT = 0x0008;
 constexpr DWORD IME_SMODE_CONVERSATION = 0x0010;
 
+// What an edit of ours tells its window of the input method's work.
+constexpr UINT WM_IME_STARTCOMPOSITION = 0x010D;
+constexpr UINT WM_IME_ENDCOMPOSITION = 0x010E;
+constexpr UINT WM_IME_COMPOSITION = 0x010F;
+
 constexpr DWORD GCS_COMPSTR = 0x0008;
 constexpr DWORD GCS_RESULTSTR = 0x0800;
 

@@ -39,6 +39,8 @@ int GetSystemMetrics(int nIndex)
         return ScreenSide(false);
     case SM_CYMENU:
         return 19;
+    case SM_CXVSCROLL:
+        return 16;
     case SM_CXSMICON:
     case SM_CYSMICON:
         return 16;

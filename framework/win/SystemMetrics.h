@@ -8,6 +8,7 @@
 
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXVSCROLL = 2;
 constexpr int SM_CYMENU = 15;
 constexpr int SM_CXSMICON = 49;
 constexpr int SM_CYSMICON = 50;

@@ -6,6 +6,7 @@
 #include "framework/gdi/RegionData.h"
 #include "framework/gdi/SysColor.h"
 #include "framework/win/Atoms.h"
+#include "framework/win/BeepHook.h"
 #include "framework/win/CmdUI.h"
 #include "framework/win/Cursor.h"
 #include "framework/win/FrameWnd.h"
@@ -2610,9 +2611,24 @@ UINT RegisterWindowMessage(LPCSTR lpString)
     return AfxRegisterAtom(lpString);
 }
 
-void MessageBeep(UINT)
+namespace
 {
-    QApplication::beep();
+AFX_BEEP_HOOK g_pBeepHook = nullptr;
+}
+
+void MessageBeep(UINT uType)
+{
+    if (g_pBeepHook != nullptr)
+        g_pBeepHook(uType);
+    else
+        QApplication::beep();
+}
+
+AFX_BEEP_HOOK AfxSetBeepHook(AFX_BEEP_HOOK pHook)
+{
+    AFX_BEEP_HOOK pOld = g_pBeepHook;
+    g_pBeepHook = pHook;
+    return pOld;
 }
 
 // ---------------------------------------------------------------------------

@@ -164,11 +164,7 @@ bool CDateBox::TabPressed(bool bShift)
 
 void CDateBox::EscapePressed()
 {
-    CWnd* pParent = GetParent();
-    if (pParent == nullptr)
-        return;
-    NMHDR hdr{m_hWnd, static_cast<UINT_PTR>(GetDlgCtrlID()), NM_EDITOR_ESCAPE};
-    pParent->SendMessage(WM_NOTIFY, static_cast<WPARAM>(GetDlgCtrlID()), reinterpret_cast<LPARAM>(&hdr));
+    NotifyEditorEscape(this);
 }
 
 void CDateBox::SetCalendar(const COlvoObject* pChart)

@@ -10,15 +10,13 @@
 #include "framework/win/Static.h"
 #include "framework/win/Wnd.h"
 #include "ui/controls/DateSteps.h"
+#include "ui/controls/InPlaceEditor.h"
 
 #include <memory>
 
 class COlvoObject;
 class CFontContext;
 class QObject;
-
-// The notification code with which an in-place editor reports Escape.
-constexpr UINT NM_EDITOR_ESCAPE = 16;
 
 class CDateBox : public CWnd
 {
