@@ -47,8 +47,6 @@ int GetSystemMetrics(int nIndex)
     case SM_CXMENUCHECK:
     case SM_CYMENUCHECK:
         return 13;
-    case SM_CXVSCROLL:
-        return 16;
     case SM_CXBORDER:
     case SM_CYBORDER:
         return 1;

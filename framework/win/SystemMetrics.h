@@ -15,8 +15,7 @@ constexpr int SM_CYSMICON = 50;
 constexpr int SM_CXMENUCHECK = 71;
 constexpr int SM_CYMENUCHECK = 72;
 
-// Scroll-bar width, thin borders and the distance a press moves before a drag.
-constexpr int SM_CXVSCROLL = 2;
+// Thin borders and the distance a press moves before a drag.
 constexpr int SM_CXBORDER = 5;
 constexpr int SM_CYBORDER = 6;
 constexpr int SM_CXDRAG = 68;
