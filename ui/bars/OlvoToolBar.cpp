@@ -260,26 +260,35 @@ int COlvoToolBar::InsertButton(int nIndex, UINT nID, CBitmap* pBitmap)
 
 CComboBox* COlvoToolBar::AddComboBox(int nIndex, UINT nID, int cx, int cy, DWORD dwStyle)
 {
+    auto pCombo = std::make_unique<CComboBox>();
+    CComboBox* pPlaced = pCombo.get();
+    return InsertComboBox(nIndex, nID, std::move(pCombo), cx, cy, dwStyle) ? pPlaced : nullptr;
+}
+
+BOOL COlvoToolBar::InsertComboBox(int nIndex, UINT nID, std::unique_ptr<CComboBox> pCombo, int cx, int cy,
+                                  DWORD dwStyle)
+{
+    if (pCombo == nullptr)
+        return FALSE;
     TBBUTTON place{};
     place.idCommand = static_cast<int>(nID);
     place.fsStyle = TBSTYLE_SEP;
     place.iString = -1;
     if (!SendMessage(TB_INSERTBUTTON, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(&place)))
-        return nullptr;
-    auto pCombo = std::make_unique<CComboBox>();
+        return FALSE;
     if (!pCombo->Create(dwStyle | WS_VISIBLE | WS_VSCROLL | WS_CHILD, CRect(0, 0, cx, cy), this, nID))
     {
         // No empty place is left behind for a combo box that is not there.
         const int nPlace = CommandToIndex(nID);
         if (nPlace >= 0)
             SendMessage(TB_DELETEBUTTON, static_cast<WPARAM>(nPlace));
-        return nullptr;
+        return FALSE;
     }
     pCombo->SetFont(GetFont());
     if (m_bLargeButtons)
         ResizeCombo(pCombo.get(), true);
     m_combos.push_back(std::move(pCombo));
-    return m_combos.back().get();
+    return TRUE;
 }
 
 CComboBox* COlvoToolBar::FindCombo(UINT nID) const
