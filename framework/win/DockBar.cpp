@@ -223,6 +223,9 @@ CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
                 dwMode = LM_HORZ | LM_HORZDOCK;
             else
                 dwMode = LM_VERTDOCK;
+            // A bar that is placed keeps the wrapping it is measured with.
+            if (layout.hDWP != nullptr)
+                dwMode |= LM_COMMIT;
             const CSize sizeBar = pBar->CalcDynamicLayout(-1, dwMode);
             const CSize sizeAlong = bHorz ? sizeBar : CSize(sizeBar.cy, sizeBar.cx);
             CRect rect(pt, sizeAlong);
