@@ -298,19 +298,3 @@ void CDockBar::DoPaint(CDC* pDC)
     pDC->FillSolidRect(&rect, ::GetSysColor(COLOR_BTNFACE));
 }
 
-void CDockBar::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* lpncsp)
-{
-    // The borders lie outside the client, so bars start at the window's edge.
-    CRect rect(0, 0, 0, 0);
-    CalcInsideRect(rect, (m_dwStyle & CBRS_ORIENT_HORZ) != 0);
-    RECT& r = lpncsp->rgrc[0];
-    r.left += rect.left;
-    r.top += rect.top;
-    r.right += rect.right;
-    r.bottom += rect.bottom;
-}
-
-void CDockBar::OnNcPaint()
-{
-    EraseNonClient();
-}

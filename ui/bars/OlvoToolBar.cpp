@@ -660,6 +660,12 @@ CRect COlvoToolBar::ArrowPart(const CRect& rcItem) const
 void COlvoToolBar::OnPaint()
 {
     CBarCore::OnPaint();
+    // The second grip bar reaches into the client's first column.
+    if (!IsFloating() && (m_dwStyle & CBRS_GRIPPER))
+    {
+        CWindowDC dc(this);
+        PaintBarFrame(&dc);
+    }
     PaintOver();
 }
 
@@ -702,7 +708,8 @@ void COlvoToolBar::PaintBarFrame(CDC* pDC)
     }
     // Two raised grip bars at the leading edge.
     CRect rc;
-    GetClientRect(&rc);
+    GetWindowRect(&rc);
+    rc.OffsetRect(-rc.left, -rc.top);
     CRect inside = rc;
     DrawBorders(pDC, inside);
     const bool bHorz = IsHorz() != FALSE;

@@ -3,6 +3,8 @@
 // mark in pixels), large mode there and back, combo boxes in the bar and the
 // tooltip's restyling; and a screenshot of the bar in both sizes.
 #include "ui/bars/OlvoToolBar.h"
+
+#include "BarTestSupport.h"
 #include "framework/gdi/GdiObject.h"
 #include "framework/gdi/SysColor.h"
 #include "framework/win/DockContext.h"
@@ -121,12 +123,8 @@ protected:
         bar.MoveWindow(0, y, std::max<int>(size.cx, 200), size.cy);
         PumpPending();
     }
-    static CRect Item(COlvoToolBar& bar, int i)
-    {
-        CRect rc;
-        bar.GetItemRect(i, &rc);
-        return rc;
-    }
+    // Within the bar's widget, where the mouse and the pictures are.
+    static CRect Item(COlvoToolBar& bar, int i) { return ItemInWindow(bar, i); }
     static QImage Shot(COlvoToolBar& bar)
     {
         PumpPending();
@@ -434,7 +432,8 @@ TEST_F(OlvoToolBarTest, ComboBoxesStandInTheirPlacesAndGoWithThem)
     CComboBox* pCombo = bar->AddComboBox(1, ID_FONTNAME, 120, 200, CBS_DROPDOWN);
     ASSERT_NE(pCombo, nullptr);
     Place(*bar);
-    CRect rcCombo, rcPlace = Item(*bar, 1);
+    CRect rcCombo, rcPlace;
+    bar->GetItemRect(1, &rcPlace);
     pCombo->GetWindowRect(&rcCombo);
     bar->ScreenToClient(&rcCombo);
     EXPECT_EQ(rcPlace.Width(), rcCombo.Width());

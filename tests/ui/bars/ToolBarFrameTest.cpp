@@ -5,6 +5,8 @@
 // reaching the frame and a press on the gripper starting a drag.
 #include "ui/bars/OlvoToolBar.h"
 
+#include "BarTestSupport.h"
+
 #include "framework/win/DockContext.h"
 #include "framework/win/FrameWnd.h"
 #include "tests/support/GoldenPicture.h"
@@ -59,18 +61,6 @@ QImage Picture(QRgb colour)
     img.fill(colour);
     QPainter(&img).fillRect(4, 3, 8, 8, Qt::black);
     return img;
-}
-
-// A button's rectangle within the bar's window (not its client area).
-CRect ItemInWindow(CToolBar& bar, int i)
-{
-    CRect rc;
-    bar.GetItemRect(i, &rc);
-    bar.ClientToScreen(&rc);
-    CRect rcWindow;
-    bar.GetWindowRect(&rcWindow);
-    rc.OffsetRect(-rcWindow.left, -rcWindow.top);
-    return rc;
 }
 
 std::string Layout(CToolBar& bar)
