@@ -388,15 +388,18 @@ void CControlBar::EraseNonClient()
     DrawGripper(&dc, rectWindow);
 }
 
+void CControlBar::CalcClientRect(CRect& rect) const
+{
+    CalcInsideRect(rect, IsHorz());
+}
+
 void CControlBar::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* lpncsp)
 {
-    CRect rect(0, 0, 0, 0);
-    CalcInsideRect(rect, IsHorz());
-    RECT& r = lpncsp->rgrc[0];
-    r.left += rect.left;
-    r.top += rect.top;
-    r.right = std::max(r.left, r.right + rect.right);
-    r.bottom = std::max(r.top, r.bottom + rect.bottom);
+    CRect rect(lpncsp->rgrc[0]);
+    CalcClientRect(rect);
+    rect.right = std::max(rect.left, rect.right);
+    rect.bottom = std::max(rect.top, rect.bottom);
+    lpncsp->rgrc[0] = rect;
 }
 
 void CControlBar::OnNcPaint()

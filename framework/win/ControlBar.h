@@ -188,6 +188,9 @@ protected:
     CRect FillNonClient(CDC* pDC);
     // Asks for the non-client area again after its measures changed.
     void RecalcNonClient();
+    // The client area within the window's rectangle: inside the borders and
+    // the gripper.
+    virtual void CalcClientRect(CRect& rect) const;
 };
 
 // Moves a window within a layout, in the parent's client coordinates.

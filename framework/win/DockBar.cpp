@@ -297,4 +297,3 @@ void CDockBar::DoPaint(CDC* pDC)
     GetClientRect(&rect);
     pDC->FillSolidRect(&rect, ::GetSysColor(COLOR_BTNFACE));
 }
-

@@ -440,17 +440,13 @@ void CToolBar::PaintBarFrame(CDC* pDC)
     DrawGripper(pDC, rc);
 }
 
-void CToolBar::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* lpncsp)
+void CToolBar::CalcClientRect(CRect& rect) const
 {
     // The buttons start at the client's corner.
-    const CPoint origin = GetButtonOrigin();
-    CRect inside(0, 0, 0, 0);
-    CalcInsideRect(inside, IsHorz());
-    RECT& r = lpncsp->rgrc[0];
-    r.left += origin.x;
-    r.top += origin.y;
-    r.right = std::max(r.left, r.right + inside.right);
-    r.bottom = std::max(r.top, r.bottom + inside.bottom);
+    const CPoint corner = rect.TopLeft() + GetButtonOrigin();
+    CalcInsideRect(rect, IsHorz());
+    rect.left = corner.x;
+    rect.top = corner.y;
 }
 
 void CToolBar::OnNcPaint()

@@ -106,7 +106,6 @@ public:
     // The control paints the buttons in the client area; the bar's borders
     // and gripper round them are its non-client area.
     void OnPaint() override;
-    void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp) override;
     void OnNcPaint() override;
     // A press on a button is the control's; elsewhere it drags the bar.
     void OnLButtonDown(UINT nFlags, CPoint point) override;
@@ -134,6 +133,7 @@ protected:
     // Draws the borders and the gripper round the buttons, on the window's
     // context (window coordinates).
     virtual void PaintBarFrame(CDC* pDC);
+    void CalcClientRect(CRect& rect) const override;
     // The width of a button's text in the bar's font, 0 without one.
     int GetButtonTextWidth(int nIndex) const;
 

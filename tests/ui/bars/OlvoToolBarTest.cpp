@@ -29,41 +29,6 @@ namespace
 
 constexpr UINT ID_BOLD = 32987, ID_COLOR = 32990, ID_ITALIC = 32988, ID_FONTNAME = 32978;
 
-// Records what arrives: "C<id>" commands, "D<id>" drop-downs; answers the
-// update of the commands in checks / disabled.
-class CTestFrame : public CFrameWnd
-{
-public:
-    std::vector<std::string> log;
-    std::map<UINT, int> checks;
-    std::map<UINT, bool> disabled;
-
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
-    {
-        if (nCode == CN_UPDATE_COMMAND_UI && pExtra != nullptr && (checks.count(nID) || disabled.count(nID)))
-        {
-            auto* pCmdUI = static_cast<CCmdUI*>(pExtra);
-            pCmdUI->Enable(!disabled[nID]);
-            if (checks.count(nID))
-                pCmdUI->SetCheck(checks[nID]);
-            return TRUE;
-        }
-        if (nCode == CN_COMMAND && nID >= 32768)
-        {
-            log.push_back("C" + std::to_string(nID));
-            return TRUE;
-        }
-        if (HIWORD(static_cast<UINT>(nCode)) == WM_NOTIFY &&
-            static_cast<UINT>(static_cast<short>(LOWORD(nCode))) == static_cast<UINT>(static_cast<short>(TBN_DROPDOWN)))
-        {
-            auto* pNotify = static_cast<AFX_NOTIFY*>(pExtra);
-            log.push_back("D" + std::to_string(reinterpret_cast<NMTOOLBAR*>(pNotify->pNMHDR)->iItem));
-            return TRUE;
-        }
-        return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    }
-};
-
 // A 16 x 15 image: a colour with a black square, or black stripes.
 QImage Picture(QRgb colour)
 {
@@ -233,15 +198,6 @@ TEST_F(OlvoToolBarTest, ShowBarKeepsTheAskedVisibilityDockedAndFloating)
     EXPECT_TRUE(pFloat->IsWindowVisible());
     EXPECT_TRUE(bar->IsVisible());
 }
-
-// Records where drags would start.
-class CRecordingDockContext : public CDockContext
-{
-public:
-    using CDockContext::CDockContext;
-    std::vector<CPoint> starts;
-    void StartDrag(CPoint pt) override { starts.push_back(pt); }
-};
 
 TEST_F(OlvoToolBarTest, OnlyABarWithAGripperIsDraggedByItsEmptySpace)
 {

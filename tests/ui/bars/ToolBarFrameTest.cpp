@@ -7,8 +7,6 @@
 
 #include "BarTestSupport.h"
 
-#include "framework/win/DockContext.h"
-#include "framework/win/FrameWnd.h"
 #include "tests/support/GoldenPicture.h"
 #include "tests/support/MouseInput.h"
 #include "tests/support/QtApp.h"
@@ -29,31 +27,6 @@ namespace
 
 constexpr UINT kIds[] = {32987, 32988, 0, 32990};
 constexpr DWORD kGripperTop = 0x5040283C; // visible child, gripper, top, bottom border, tooltips
-
-class CCommandFrame : public CFrameWnd
-{
-public:
-    std::vector<UINT> commands;
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
-    {
-        if (nCode == CN_COMMAND && nID >= 32768)
-        {
-            // Asked whether a handler exists, it answers yes.
-            if (pHandlerInfo == nullptr)
-                commands.push_back(nID);
-            return TRUE;
-        }
-        return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    }
-};
-
-class CRecordingDockContext : public CDockContext
-{
-public:
-    using CDockContext::CDockContext;
-    std::vector<CPoint> starts;
-    void StartDrag(CPoint pt) override { starts.push_back(pt); }
-};
 
 QImage Picture(QRgb colour)
 {
@@ -87,13 +60,13 @@ std::filesystem::path Golden(const std::string& name)
 class ToolBarFrameTest : public ::testing::Test
 {
 protected:
-    CCommandFrame* frame = nullptr;
+    CTestFrame* frame = nullptr;
 
     void SetUp() override
     {
         EnsureQtApp();
         QCursor::setPos(3000, 3000);
-        frame = new CCommandFrame;
+        frame = new CTestFrame;
         ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 640, 400)));
         frame->EnableDocking(CBRS_ALIGN_ANY);
     }
@@ -181,10 +154,10 @@ TEST_F(ToolBarFrameTest, BordersAndGripperKeepTheirPixelsAndTheButtonsTheirPlace
         layouts += std::string(c.name) + " " + Layout(bar) + "\n";
 
         // A click in the middle of each button is that button's command.
-        frame->commands.clear();
+        frame->log.clear();
         for (int i : {0, 1, 3})
             MouseClick(w, QPoint(ItemInWindow(bar, i).CenterPoint().x, ItemInWindow(bar, i).CenterPoint().y));
-        EXPECT_EQ(frame->commands, (std::vector<UINT>{kIds[0], kIds[1], kIds[3]}));
+        EXPECT_EQ(frame->log, (std::vector<std::string>{"C32987", "C32988", "C32990"}));
 
         // A press on the gripper, or on the border of a bar without one,
         // drags a docked bar; the floating bar is dragged by its caption.

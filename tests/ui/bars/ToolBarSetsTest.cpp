@@ -4,14 +4,18 @@
 // box on a bar hears when the user types into it.
 #include "ui/bars/ToolBarSets.h"
 
+#include "tests/ui/controls/EntryTestSupport.h"
+
 #include "framework/win/FrameWnd.h"
 #include "framework/win/ImageList.h"
 #include "model/style/StyleTable.h"
+#include "resources/Program/ProgramResources.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/ProgramStrings.h"
 #include "tests/support/QtApp.h"
 #include "ui/controls/DisplayPercentageComboBox.h"
 #include "ui/controls/FontComboBoxes.h"
+#include "ui/controls/ToolbarSwatches.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -106,23 +110,6 @@ std::string ButtonState(COlvoToolBar* pBar, UINT nID)
     if (pBar->SendMessage(TB_ISBUTTONPRESSED, nID))
         state += " P";
     return state;
-}
-
-void TypeInto(CComboBox& combo, const QString& text)
-{
-    auto* pCombo = qobject_cast<QComboBox*>(combo.GetWidget());
-    ASSERT_NE(pCombo, nullptr);
-    ASSERT_NE(pCombo->lineEdit(), nullptr);
-    pCombo->lineEdit()->setFocus();
-    pCombo->lineEdit()->selectAll();
-    for (QChar c : text)
-    {
-        const int key = c.isLetterOrNumber() ? c.toUpper().unicode() : 0;
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(pCombo->lineEdit(), &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(pCombo->lineEdit(), &release);
-    }
 }
 
 LOGFONT Face(const char* pszFace)
@@ -499,6 +486,10 @@ TEST_F(ToolBarSetsTest, CreatedBoxesStandInTheirPlaces)
     // No bar, no box.
     EXPECT_EQ(CreateZoomCombo(nullptr, 0, 90), nullptr);
     EXPECT_EQ(CreateStyleCombo(nullptr, 0, 90), nullptr);
+    // The boxes go with their bar's window.
+    CWnd* pZoom = b->GetDlgItem(ID_TOOLBAR_ZOOM);
+    ASSERT_TRUE(b->DestroyWindow());
+    EXPECT_FALSE(::IsWindow(pZoom));
 }
 
 // Typing into a box on a bar: the box hears it once (so Enter then counts
@@ -548,4 +539,58 @@ TEST_F(ToolBarSetsTest, TypedTextReachesTheBoxOnTheBarAndTheFrame)
         EXPECT_EQ(frame->Count(c.nID, CBN_SELCHANGE), 1);
     }
     EXPECT_EQ(pCounting->nEditChanges, 4);
+}
+
+// A docked bar with the shape bar's fill, line and pattern buttons showing
+// red, no line colour and pattern 5, then the face, size and zoom boxes with
+// a face, a size and a fit zoom chosen; at rest and in large mode. Written
+// for a person to look at.
+TEST_F(ToolBarSetsTest, Screenshot)
+{
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    COlvoToolBar bar;
+    ASSERT_TRUE(bar.CreateEx(frame, 0x5040283C, TBSTYLE_FLAT));
+    CBitmap shapeStrip;
+    ASSERT_TRUE(shapeStrip.Attach(ProgramResources().LoadBitmap(MAKEINTRESOURCE(532))));
+    const QImage shapes = shapeStrip.ToImage();
+    // Fill, line and pattern are the 6th to 8th images of the shape bar.
+    const UINT swatched[] = {ID_FILL_COLOR, 33295, ID_FILL_PATTERN};
+    for (int i = 0; i < 3; ++i)
+    {
+        CBitmap image;
+        image.CreateFromImage(shapes.copy((5 + i) * 16, 0, 16, 15));
+        bar.InsertButton(i, swatched[i], &image);
+    }
+    bar.InsertSeparator(3);
+    CFontNameComboBox* pFace = CreateFontNameCombo(&bar, 4, 150);
+    CFontSizeComboBox* pSize = CreateFontSizeCombo(&bar, 5, 50);
+    bar.InsertSeparator(6);
+    CDisplayPercentageComboBox* pZoom = CreateZoomCombo(&bar, 7, 90);
+    ASSERT_TRUE(pFace != nullptr && pSize != nullptr && pZoom != nullptr);
+    COlvoToolBar* const bars[] = {&bar};
+    UpdateToolBarsButton(bars, 1, ID_FILL_COLOR, RGB(255, 0, 0));
+    UpdateToolBarsButton(bars, 1, 33295, kNoSwatchColor);
+    SetToolBarsPattern(bars, 1, 5);
+    EXPECT_GE(SelectToolBarsFontName(bars, 1, Face(J("ＭＳ Ｐゴシック").GetString())), 0);
+    SetToolBarsFontSize(bars, 1, nullptr, "10.5", TRUE);
+    pZoom->UpdateFitItems(120, 80);
+    SetToolBarsComboSel(bars, 1, ID_TOOLBAR_ZOOM, pZoom->GetCount() - 2);
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+    frame->RecalcLayout();
+    PumpPending();
+    const QImage normal = bar.GetWidget()->grab().toImage();
+    bar.SetLargeButtons(TRUE);
+    frame->RecalcLayout();
+    PumpPending();
+    const QImage large = bar.GetWidget()->grab().toImage();
+    QImage sheet(std::max(normal.width(), large.width()), normal.height() + 8 + large.height(), QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    {
+        QPainter p(&sheet);
+        p.drawImage(0, 0, normal);
+        p.drawImage(0, normal.height() + 8, large);
+    }
+    ASSERT_TRUE(sheet.save(QStringLiteral(TIVANE_BINARY_DIR "/ui-bars-toolbar-sets.png")));
+    bar.DestroyWindow();
 }

@@ -51,23 +51,6 @@ std::string WindowText(const CWnd& wnd)
     return text.GetString();
 }
 
-void TypeInto(CComboBox& combo, const QString& text)
-{
-    auto* pCombo = qobject_cast<QComboBox*>(combo.GetWidget());
-    ASSERT_NE(pCombo, nullptr);
-    ASSERT_NE(pCombo->lineEdit(), nullptr);
-    pCombo->lineEdit()->setFocus();
-    pCombo->lineEdit()->selectAll();
-    for (QChar c : text)
-    {
-        const int key = c.isLetterOrNumber() ? c.toUpper().unicode() : 0;
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(pCombo->lineEdit(), &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(pCombo->lineEdit(), &release);
-    }
-}
-
 void PressDown(CComboBox& combo)
 {
     auto* pCombo = qobject_cast<QComboBox*>(combo.GetWidget());
