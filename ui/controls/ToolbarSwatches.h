@@ -26,29 +26,31 @@ void PaintButtonLineSample(CDC* pDC, CSize size, UINT nPattern);
 // Paints into the bitmap through a memory context like the window's.
 void PaintIntoBitmap(CWnd* pWnd, CBitmap& bitmap, const std::function<void(CDC*, CSize)>& paint);
 
-template <class TToolBar> void SetToolbarButtonColor(TToolBar* pToolBar, UINT nID, COLORREF color)
+// Paints on a copy of the button's image and puts it back; nothing when no
+// button has the command.
+template <class TToolBar>
+void RepaintToolbarButtonImage(TToolBar* pToolBar, UINT nID, const std::function<void(CDC*, CSize)>& paint)
 {
     std::unique_ptr<CBitmap> pBitmap(pToolBar->GetButtonBitmap(nID));
     if (pBitmap == nullptr)
         return;
-    PaintIntoBitmap(pToolBar, *pBitmap, [color](CDC* pDC, CSize size) { PaintButtonColorBar(pDC, size, color); });
+    PaintIntoBitmap(pToolBar, *pBitmap, paint);
     pToolBar->SetButtonBitmap(nID, pBitmap.get());
+}
+
+template <class TToolBar> void SetToolbarButtonColor(TToolBar* pToolBar, UINT nID, COLORREF color)
+{
+    RepaintToolbarButtonImage(pToolBar, nID, [color](CDC* pDC, CSize size) { PaintButtonColorBar(pDC, size, color); });
 }
 
 template <class TToolBar> void SetToolbarButtonLine(TToolBar* pToolBar, UINT nID, UINT nValue)
 {
-    std::unique_ptr<CBitmap> pBitmap(pToolBar->GetButtonBitmap(nID));
-    if (pBitmap == nullptr)
-        return;
-    PaintIntoBitmap(pToolBar, *pBitmap, [nValue](CDC* pDC, CSize size) { PaintButtonLineSample(pDC, size, nValue); });
-    pToolBar->SetButtonBitmap(nID, pBitmap.get());
+    RepaintToolbarButtonImage(pToolBar, nID,
+                              [nValue](CDC* pDC, CSize size) { PaintButtonLineSample(pDC, size, nValue); });
 }
 
 template <class TToolBar> void SetToolbarButtonPattern(TToolBar* pToolBar, UINT nID, UINT nPattern)
 {
-    std::unique_ptr<CBitmap> pBitmap(pToolBar->GetButtonBitmap(nID));
-    if (pBitmap == nullptr)
-        return;
-    PaintIntoBitmap(pToolBar, *pBitmap, [nPattern](CDC* pDC, CSize size) { PaintButtonPattern(pDC, size, nPattern); });
-    pToolBar->SetButtonBitmap(nID, pBitmap.get());
+    RepaintToolbarButtonImage(pToolBar, nID,
+                              [nPattern](CDC* pDC, CSize size) { PaintButtonPattern(pDC, size, nPattern); });
 }

@@ -1,11 +1,15 @@
-// What the bar tests share: a frame that writes down what reaches it, a
-// dock context that writes down where drags would start, and where a bar's
+// What the bar tests share: a frame that writes down what reaches it (and
+// a fixture that opens one), a dock context that writes down where drags would start, and where a bar's
 // button is for mouse input and pictures of the bar's widget.
 #pragma once
 
 #include "framework/win/DockContext.h"
 #include "framework/win/FrameWnd.h"
 #include "framework/win/ToolBar.h"
+#include "tests/support/QtApp.h"
+
+#include <QCursor>
+#include <gtest/gtest.h>
 
 #include <map>
 #include <string>
@@ -68,3 +72,23 @@ inline CRect ItemInWindow(CToolBar& bar, int nIndex)
     rc.OffsetRect(-rcWindow.left, -rcWindow.top);
     return rc;
 }
+
+class BarFrameTest : public ::testing::Test
+{
+protected:
+    CTestFrame* frame = nullptr;
+
+    void SetUp() override
+    {
+        EnsureQtApp();
+        // Hovering repaints a checked button: the pointer stays off the bars.
+        QCursor::setPos(3000, 3000);
+        frame = new CTestFrame;
+        ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 640, 300)));
+    }
+    void TearDown() override
+    {
+        if (frame->GetSafeHwnd() != nullptr)
+            frame->DestroyWindow();
+    }
+};

@@ -50,25 +50,9 @@ QRgb Rgb(COLORREF cr)
     return qRgb(GetRValue(cr), GetGValue(cr), GetBValue(cr)) & 0xFFFFFF;
 }
 
-class OlvoToolBarTest : public ::testing::Test
+class OlvoToolBarTest : public BarFrameTest
 {
 protected:
-    CTestFrame* frame = nullptr;
-
-    void SetUp() override
-    {
-        EnsureQtApp();
-        // Hovering repaints a checked button: the pointer stays off the bars.
-        QCursor::setPos(3000, 3000);
-        frame = new CTestFrame;
-        ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 640, 300)));
-    }
-    void TearDown() override
-    {
-        if (frame->GetSafeHwnd() != nullptr)
-            frame->DestroyWindow();
-    }
-
     // A bar of bold, colour (a drop-down), italic.
     std::unique_ptr<COlvoToolBar> MakeBar(DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOOLTIPS | CBRS_ALIGN_TOP)
     {

@@ -57,23 +57,13 @@ std::filesystem::path Golden(const std::string& name)
 
 } // namespace
 
-class ToolBarFrameTest : public ::testing::Test
+class ToolBarFrameTest : public BarFrameTest
 {
 protected:
-    CTestFrame* frame = nullptr;
-
     void SetUp() override
     {
-        EnsureQtApp();
-        QCursor::setPos(3000, 3000);
-        frame = new CTestFrame;
-        ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 640, 400)));
+        BarFrameTest::SetUp();
         frame->EnableDocking(CBRS_ALIGN_ANY);
-    }
-    void TearDown() override
-    {
-        if (frame->GetSafeHwnd() != nullptr)
-            frame->DestroyWindow();
     }
 };
 
