@@ -642,6 +642,9 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case CB_RESETCONTENT:
         while (!m_items.empty() && AfxIsLiveWindow(this))
             Delete(static_cast<int>(m_items.size()) - 1);
+        // The edit part is emptied with the list, as on the platform.
+        if (EditPart() != nullptr && AfxIsLiveWindow(this))
+            DefWindowProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
         return CB_OKAY;
     case CB_GETCOUNT:
         return count;

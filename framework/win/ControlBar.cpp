@@ -35,6 +35,13 @@ void CControlBar::SetBarStyle(DWORD dwStyle)
     const DWORD dwOld = m_dwStyle;
     m_dwStyle = dwStyle;
     OnBarStyleChange(dwOld, dwStyle);
+    RecalcNonClient();
+}
+
+void CControlBar::RecalcNonClient()
+{
+    if (m_hWnd != nullptr)
+        SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 void CControlBar::OnBarStyleChange(DWORD, DWORD) {}
@@ -45,6 +52,7 @@ void CControlBar::SetBorders(int cxLeft, int cyTop, int cxRight, int cyBottom)
     m_cyTopBorder = cyTop;
     m_cxRightBorder = cxRight;
     m_cyBottomBorder = cyBottom;
+    RecalcNonClient();
 }
 
 CFrameWnd* CControlBar::GetDockingFrame() const
@@ -297,13 +305,7 @@ BOOL CControlBar::OnEraseBkgnd(CDC* pDC)
     return TRUE;
 }
 
-void CControlBar::DoPaint(CDC* pDC)
-{
-    CRect rect;
-    GetClientRect(&rect);
-    DrawBorders(pDC, rect);
-    DrawGripper(pDC, rect);
-}
+void CControlBar::DoPaint(CDC*) {}
 
 void CControlBar::DrawBorders(CDC* pDC, CRect& rect)
 {
@@ -361,25 +363,53 @@ void CControlBar::DrawGripper(CDC* pDC, const CRect& rect)
                         rect.Width() - m_cyTopBorder - m_cyBottomBorder, AFX_CY_GRIPPER, clrHilite, clrShadow);
 }
 
-void CControlBar::EraseNonClient()
+CRect CControlBar::FillNonClient(CDC* pDC)
 {
-    CWindowDC dc(this);
     CRect rectWindow;
     GetWindowRect(&rectWindow);
-    rectWindow.OffsetRect(-rectWindow.left, -rectWindow.top);
-    CRect rectClient;
-    GetClientRect(&rectClient);
     // Where the client area starts within the window.
     CPoint origin(0, 0);
     ClientToScreen(&origin);
-    CRect rectScreen;
-    GetWindowRect(&rectScreen);
-    origin.Offset(-rectScreen.left, -rectScreen.top);
+    origin.Offset(-rectWindow.left, -rectWindow.top);
+    rectWindow.OffsetRect(-rectWindow.left, -rectWindow.top);
+    CRect rectClient;
+    GetClientRect(&rectClient);
     rectClient.OffsetRect(origin);
-    dc.ExcludeClipRect(&rectClient);
-    dc.FillSolidRect(&rectWindow, ::GetSysColor(COLOR_BTNFACE));
+    pDC->ExcludeClipRect(&rectClient);
+    pDC->FillSolidRect(&rectWindow, ::GetSysColor(COLOR_BTNFACE));
+    return rectWindow;
+}
+
+void CControlBar::EraseNonClient()
+{
+    CWindowDC dc(this);
+    CRect rectWindow = FillNonClient(&dc);
     DrawBorders(&dc, rectWindow);
     DrawGripper(&dc, rectWindow);
+}
+
+void CControlBar::CalcClientRect(CRect& rect) const
+{
+    CalcInsideRect(rect, IsHorz());
+}
+
+void CControlBar::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* lpncsp)
+{
+    CRect rect(lpncsp->rgrc[0]);
+    CalcClientRect(rect);
+    rect.right = std::max(rect.left, rect.right);
+    rect.bottom = std::max(rect.top, rect.bottom);
+    lpncsp->rgrc[0] = rect;
+}
+
+void CControlBar::OnNcPaint()
+{
+    EraseNonClient();
+}
+
+LRESULT CControlBar::OnNcHitTest(CPoint)
+{
+    return HTCLIENT;
 }
 
 void CControlBar::OnLButtonDown(UINT nFlags, CPoint point)

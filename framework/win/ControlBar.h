@@ -135,6 +135,12 @@ public:
     virtual void DrawGripper(CDC* pDC, const CRect& rect);
     // Paints the non-client area: borders and gripper round the client.
     void EraseNonClient();
+    // The borders and the gripper lie outside the client area (what
+    // CalcInsideRect takes off), so the client starts where the contents do.
+    // A press on them is a press in the client, which drags the bar.
+    void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp) override;
+    void OnNcPaint() override;
+    LRESULT OnNcHitTest(CPoint point) override;
     virtual void OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle);
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -177,6 +183,14 @@ public:
 protected:
     // The frame a new bar lays out in, from its parent window.
     static CFrameWnd* FrameOf(CWnd* pParentWnd);
+    // Fills the non-client area with the button face; the window's
+    // rectangle in window coordinates.
+    CRect FillNonClient(CDC* pDC);
+    // Asks for the non-client area again after its measures changed.
+    void RecalcNonClient();
+    // The client area within the window's rectangle: inside the borders and
+    // the gripper.
+    virtual void CalcClientRect(CRect& rect) const;
 };
 
 // Moves a window within a layout, in the parent's client coordinates.

@@ -223,6 +223,9 @@ CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
                 dwMode = LM_HORZ | LM_HORZDOCK;
             else
                 dwMode = LM_VERTDOCK;
+            // A bar that is placed keeps the wrapping it is measured with.
+            if (layout.hDWP != nullptr)
+                dwMode |= LM_COMMIT;
             const CSize sizeBar = pBar->CalcDynamicLayout(-1, dwMode);
             const CSize sizeAlong = bHorz ? sizeBar : CSize(sizeBar.cy, sizeBar.cx);
             CRect rect(pt, sizeAlong);
@@ -293,21 +296,4 @@ void CDockBar::DoPaint(CDC* pDC)
     CRect rect;
     GetClientRect(&rect);
     pDC->FillSolidRect(&rect, ::GetSysColor(COLOR_BTNFACE));
-}
-
-void CDockBar::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* lpncsp)
-{
-    // The borders lie outside the client, so bars start at the window's edge.
-    CRect rect(0, 0, 0, 0);
-    CalcInsideRect(rect, (m_dwStyle & CBRS_ORIENT_HORZ) != 0);
-    RECT& r = lpncsp->rgrc[0];
-    r.left += rect.left;
-    r.top += rect.top;
-    r.right += rect.right;
-    r.bottom += rect.bottom;
-}
-
-void CDockBar::OnNcPaint()
-{
-    EraseNonClient();
 }

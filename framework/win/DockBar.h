@@ -38,8 +38,6 @@ public:
     void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
     LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam) override;
     void DoPaint(CDC* pDC) override;
-    void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp) override;
-    void OnNcPaint() override;
 
     BOOL m_bFloating;
     CPtrArray m_arrBars;

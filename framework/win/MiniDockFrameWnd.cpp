@@ -45,6 +45,9 @@ BOOL CMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle)
     if (!m_wndDockBar.Create(this, WS_CHILD | WS_VISIBLE | dwBarStyle, AFX_IDW_DOCKBAR_FLOAT))
         return FALSE;
     m_wndDockBar.m_bFloating = TRUE;
+    // What the floating bars send goes on to the frame they belong to.
+    if (pParent != nullptr)
+        m_wndDockBar.SetOwner(pParent);
     if (pParent != nullptr && pParent->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
         m_wndDockBar.m_pDockSite = static_cast<CFrameWnd*>(pParent);
     return TRUE;

@@ -433,17 +433,32 @@ CPoint CToolBar::GetButtonOrigin() const
 void CToolBar::PaintBarFrame(CDC* pDC)
 {
     CRect rc;
-    GetClientRect(&rc);
+    GetWindowRect(&rc);
+    rc.OffsetRect(-rc.left, -rc.top);
     CRect inside = rc;
     DrawBorders(pDC, inside);
     DrawGripper(pDC, rc);
 }
 
+void CToolBar::CalcClientRect(CRect& rect) const
+{
+    // The buttons start at the client's corner.
+    const CPoint corner = rect.TopLeft() + GetButtonOrigin();
+    CalcInsideRect(rect, IsHorz());
+    rect.left = corner.x;
+    rect.top = corner.y;
+}
+
+void CToolBar::OnNcPaint()
+{
+    CWindowDC dc(this);
+    FillNonClient(&dc);
+    PaintBarFrame(&dc);
+}
+
 void CToolBar::OnPaint()
 {
     Default();
-    CClientDC dc(this);
-    PaintBarFrame(&dc);
 }
 
 void CToolBar::OnLButtonDown(UINT nFlags, CPoint point)
@@ -459,12 +474,6 @@ void CToolBar::OnLButtonDown(UINT nFlags, CPoint point)
 
 LRESULT CToolBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const CPoint origin = GetButtonOrigin();
-    if (origin != m_pControl->m_ptOrigin)
-    {
-        m_pControl->m_ptOrigin = origin;
-        m_pControl->m_bLayoutValid = false;
-    }
     if (message == WM_NOTIFY)
     {
         auto* pInfo = reinterpret_cast<NMTTDISPINFO*>(lParam);

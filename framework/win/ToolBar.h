@@ -103,9 +103,10 @@ public:
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // The control paints the buttons; the bar's borders and gripper go
-    // round them.
+    // The control paints the buttons in the client area; the bar's borders
+    // and gripper round them are its non-client area.
     void OnPaint() override;
+    void OnNcPaint() override;
     // A press on a button is the control's; elsewhere it drags the bar.
     void OnLButtonDown(UINT nFlags, CPoint point) override;
 
@@ -127,10 +128,12 @@ protected:
     void UpdateButtons(CCmdUI& state, CFrameWnd* pTarget, BOOL bDisableIfNoHndler);
     std::vector<TBBUTTON> ReadButtons() const;
     // Where the buttons start within the window: inside the borders and the
-    // gripper (the window has no non-client area of its own).
+    // gripper, which is where the client area starts.
     virtual CPoint GetButtonOrigin() const;
-    // Draws the borders and the gripper round the buttons.
+    // Draws the borders and the gripper round the buttons, on the window's
+    // context (window coordinates).
     virtual void PaintBarFrame(CDC* pDC);
+    void CalcClientRect(CRect& rect) const override;
     // The width of a button's text in the bar's font, 0 without one.
     int GetButtonTextWidth(int nIndex) const;
 

@@ -339,6 +339,9 @@ CWnd::~CWnd()
 {
     if (m_hWnd != nullptr)
         DestroyWindow();
+    // Deleted while its parent is being destroyed: it must not be met again.
+    if (m_hWnd != nullptr)
+        Detach();
     if (g_pLastFocus == this)
         g_pLastFocus = nullptr;
 }

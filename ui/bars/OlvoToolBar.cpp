@@ -260,26 +260,35 @@ int COlvoToolBar::InsertButton(int nIndex, UINT nID, CBitmap* pBitmap)
 
 CComboBox* COlvoToolBar::AddComboBox(int nIndex, UINT nID, int cx, int cy, DWORD dwStyle)
 {
+    auto pCombo = std::make_unique<CComboBox>();
+    CComboBox* pPlaced = pCombo.get();
+    return InsertComboBox(nIndex, nID, std::move(pCombo), cx, cy, dwStyle) ? pPlaced : nullptr;
+}
+
+BOOL COlvoToolBar::InsertComboBox(int nIndex, UINT nID, std::unique_ptr<CComboBox> pCombo, int cx, int cy,
+                                  DWORD dwStyle)
+{
+    if (pCombo == nullptr)
+        return FALSE;
     TBBUTTON place{};
     place.idCommand = static_cast<int>(nID);
     place.fsStyle = TBSTYLE_SEP;
     place.iString = -1;
     if (!SendMessage(TB_INSERTBUTTON, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(&place)))
-        return nullptr;
-    auto pCombo = std::make_unique<CComboBox>();
+        return FALSE;
     if (!pCombo->Create(dwStyle | WS_VISIBLE | WS_VSCROLL | WS_CHILD, CRect(0, 0, cx, cy), this, nID))
     {
         // No empty place is left behind for a combo box that is not there.
         const int nPlace = CommandToIndex(nID);
         if (nPlace >= 0)
             SendMessage(TB_DELETEBUTTON, static_cast<WPARAM>(nPlace));
-        return nullptr;
+        return FALSE;
     }
     pCombo->SetFont(GetFont());
     if (m_bLargeButtons)
         ResizeCombo(pCombo.get(), true);
     m_combos.push_back(std::move(pCombo));
-    return m_combos.back().get();
+    return TRUE;
 }
 
 CComboBox* COlvoToolBar::FindCombo(UINT nID) const
@@ -651,6 +660,12 @@ CRect COlvoToolBar::ArrowPart(const CRect& rcItem) const
 void COlvoToolBar::OnPaint()
 {
     CBarCore::OnPaint();
+    // The second grip bar reaches into the client's first column.
+    if (!IsFloating() && (m_dwStyle & CBRS_GRIPPER))
+    {
+        CWindowDC dc(this);
+        PaintBarFrame(&dc);
+    }
     PaintOver();
 }
 
@@ -693,7 +708,8 @@ void COlvoToolBar::PaintBarFrame(CDC* pDC)
     }
     // Two raised grip bars at the leading edge.
     CRect rc;
-    GetClientRect(&rc);
+    GetWindowRect(&rc);
+    rc.OffsetRect(-rc.left, -rc.top);
     CRect inside = rc;
     DrawBorders(pDC, inside);
     const bool bHorz = IsHorz() != FALSE;

@@ -57,6 +57,9 @@ public:
     int InsertSeparator(int nIndex);
     int InsertButton(int nIndex, UINT nID, CBitmap* pBitmap);
     CComboBox* AddComboBox(int nIndex, UINT nID, int cx, int cy, DWORD dwStyle);
+    // Places the box at the index; the bar owns it from then on, and a box
+    // that cannot be placed is deleted.
+    BOOL InsertComboBox(int nIndex, UINT nID, std::unique_ptr<CComboBox> pCombo, int cx, int cy, DWORD dwStyle);
     void DeleteButton(int nIndex);
     void SetDropDownButton(UINT nID);
     void SetDropDownButtons(const UINT* pIDs, int nCount);

@@ -12,6 +12,14 @@ constexpr int kBarRows = 3;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
+void PaintPatternSample(CDC* pDC, const CRect& rect, UINT nPattern)
+{
+    CPatternBrush brush(nPattern, kWhite, kBlack);
+    CBrush* pOld = pDC->SelectObject(&brush);
+    pDC->Rectangle(&rect);
+    pDC->SelectObject(pOld);
+}
+
 } // namespace
 
 void PaintButtonColorBar(CDC* pDC, CSize size, COLORREF color)
@@ -28,10 +36,13 @@ void PaintButtonColorBar(CDC* pDC, CSize size, COLORREF color)
 
 void PaintButtonPattern(CDC* pDC, CSize size, UINT nPattern)
 {
-    CPatternBrush brush(nPattern, kWhite, kBlack);
-    CBrush* pOld = pDC->SelectObject(&brush);
-    pDC->Rectangle(0, 0, size.cx - 1, size.cy - 1);
-    pDC->SelectObject(pOld);
+    PaintPatternSample(pDC, CRect(0, 0, size.cx - 1, size.cy - 1), nPattern);
+}
+
+void PaintButtonLineSample(CDC* pDC, CSize size, UINT nPattern)
+{
+    // The colour bar's rows, with the frame round them.
+    PaintPatternSample(pDC, CRect(0, size.cy - kBarRows - 2, size.cx, size.cy), nPattern);
 }
 
 void PaintIntoBitmap(CWnd* pWnd, CBitmap& bitmap, const std::function<void(CDC*, CSize)>& paint)

@@ -338,6 +338,11 @@ TEST_F(ListControlsTest, ItemsKeepCodePage932TextDataAndSortOrder)
             CString shown;
             Combo(dlg, id)->GetWindowText(shown);
             EXPECT_EQ(shown, CString("gamma"));
+            // Emptying the list empties the edit part with it.
+            Combo(dlg, id)->ResetContent();
+            Combo(dlg, id)->GetWindowText(shown);
+            EXPECT_EQ(shown, CString(""));
+            EXPECT_TRUE(Combo(dlg, id)->GetWidget()->findChild<QLineEdit*>()->text().isEmpty());
         }
     }
     // The edit part refuses what code page 932 cannot hold.

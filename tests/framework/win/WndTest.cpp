@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,36 @@ TEST_F(WndTest, DestroyTellsParentsFirstAndFreesChildrenFirst)
     EXPECT_EQ(top.m_hWnd, nullptr);
     EXPECT_EQ(grandchild.m_hWnd, nullptr);
     EXPECT_FALSE(::IsWindow(&child));
+}
+
+// A parent that deletes a child's object while it is being destroyed (as
+// a bar deletes the boxes it owns): the rest of the destruction passes the
+// deleted child by.
+TEST_F(WndTest, AChildDeletedWhileItsParentIsDestroyedIsPassedBy)
+{
+    class CDeletingParent : public CRecordingWnd
+    {
+    public:
+        std::unique_ptr<CRecordingWnd> pChild;
+        void OnDestroy() override
+        {
+            pChild.reset();
+            CRecordingWnd::OnDestroy();
+        }
+    };
+    std::vector<std::string> log;
+    CDeletingParent top;
+    top.pLog = &log;
+    top.name = "top";
+    top.pChild = std::make_unique<CRecordingWnd>();
+    top.pChild->pLog = &log;
+    top.pChild->name = "child";
+    MakeTop(top);
+    CWnd* pChild = top.pChild.get();
+    ASSERT_TRUE(top.pChild->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &top, 7));
+    ASSERT_TRUE(top.DestroyWindow());
+    EXPECT_EQ(log, (std::vector<std::string>{"destroy:top", "ncdestroy:top"}));
+    EXPECT_FALSE(::IsWindow(pChild));
 }
 
 TEST_F(WndTest, TimerFiresItsIdUntilKilled)

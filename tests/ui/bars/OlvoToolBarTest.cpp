@@ -3,6 +3,8 @@
 // mark in pixels), large mode there and back, combo boxes in the bar and the
 // tooltip's restyling; and a screenshot of the bar in both sizes.
 #include "ui/bars/OlvoToolBar.h"
+
+#include "BarTestSupport.h"
 #include "framework/gdi/GdiObject.h"
 #include "framework/gdi/SysColor.h"
 #include "framework/win/DockContext.h"
@@ -27,41 +29,6 @@ namespace
 
 constexpr UINT ID_BOLD = 32987, ID_COLOR = 32990, ID_ITALIC = 32988, ID_FONTNAME = 32978;
 
-// Records what arrives: "C<id>" commands, "D<id>" drop-downs; answers the
-// update of the commands in checks / disabled.
-class CTestFrame : public CFrameWnd
-{
-public:
-    std::vector<std::string> log;
-    std::map<UINT, int> checks;
-    std::map<UINT, bool> disabled;
-
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
-    {
-        if (nCode == CN_UPDATE_COMMAND_UI && pExtra != nullptr && (checks.count(nID) || disabled.count(nID)))
-        {
-            auto* pCmdUI = static_cast<CCmdUI*>(pExtra);
-            pCmdUI->Enable(!disabled[nID]);
-            if (checks.count(nID))
-                pCmdUI->SetCheck(checks[nID]);
-            return TRUE;
-        }
-        if (nCode == CN_COMMAND && nID >= 32768)
-        {
-            log.push_back("C" + std::to_string(nID));
-            return TRUE;
-        }
-        if (HIWORD(static_cast<UINT>(nCode)) == WM_NOTIFY &&
-            static_cast<UINT>(static_cast<short>(LOWORD(nCode))) == static_cast<UINT>(static_cast<short>(TBN_DROPDOWN)))
-        {
-            auto* pNotify = static_cast<AFX_NOTIFY*>(pExtra);
-            log.push_back("D" + std::to_string(reinterpret_cast<NMTOOLBAR*>(pNotify->pNMHDR)->iItem));
-            return TRUE;
-        }
-        return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    }
-};
-
 // A 16 x 15 image: a colour with a black square, or black stripes.
 QImage Picture(QRgb colour)
 {
@@ -83,25 +50,9 @@ QRgb Rgb(COLORREF cr)
     return qRgb(GetRValue(cr), GetGValue(cr), GetBValue(cr)) & 0xFFFFFF;
 }
 
-class OlvoToolBarTest : public ::testing::Test
+class OlvoToolBarTest : public BarFrameTest
 {
 protected:
-    CTestFrame* frame = nullptr;
-
-    void SetUp() override
-    {
-        EnsureQtApp();
-        // Hovering repaints a checked button: the pointer stays off the bars.
-        QCursor::setPos(3000, 3000);
-        frame = new CTestFrame;
-        ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 640, 300)));
-    }
-    void TearDown() override
-    {
-        if (frame->GetSafeHwnd() != nullptr)
-            frame->DestroyWindow();
-    }
-
     // A bar of bold, colour (a drop-down), italic.
     std::unique_ptr<COlvoToolBar> MakeBar(DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOOLTIPS | CBRS_ALIGN_TOP)
     {
@@ -121,12 +72,8 @@ protected:
         bar.MoveWindow(0, y, std::max<int>(size.cx, 200), size.cy);
         PumpPending();
     }
-    static CRect Item(COlvoToolBar& bar, int i)
-    {
-        CRect rc;
-        bar.GetItemRect(i, &rc);
-        return rc;
-    }
+    // Within the bar's widget, where the mouse and the pictures are.
+    static CRect Item(COlvoToolBar& bar, int i) { return ItemInWindow(bar, i); }
     static QImage Shot(COlvoToolBar& bar)
     {
         PumpPending();
@@ -235,15 +182,6 @@ TEST_F(OlvoToolBarTest, ShowBarKeepsTheAskedVisibilityDockedAndFloating)
     EXPECT_TRUE(pFloat->IsWindowVisible());
     EXPECT_TRUE(bar->IsVisible());
 }
-
-// Records where drags would start.
-class CRecordingDockContext : public CDockContext
-{
-public:
-    using CDockContext::CDockContext;
-    std::vector<CPoint> starts;
-    void StartDrag(CPoint pt) override { starts.push_back(pt); }
-};
 
 TEST_F(OlvoToolBarTest, OnlyABarWithAGripperIsDraggedByItsEmptySpace)
 {
@@ -434,7 +372,8 @@ TEST_F(OlvoToolBarTest, ComboBoxesStandInTheirPlacesAndGoWithThem)
     CComboBox* pCombo = bar->AddComboBox(1, ID_FONTNAME, 120, 200, CBS_DROPDOWN);
     ASSERT_NE(pCombo, nullptr);
     Place(*bar);
-    CRect rcCombo, rcPlace = Item(*bar, 1);
+    CRect rcCombo, rcPlace;
+    bar->GetItemRect(1, &rcPlace);
     pCombo->GetWindowRect(&rcCombo);
     bar->ScreenToClient(&rcCombo);
     EXPECT_EQ(rcPlace.Width(), rcCombo.Width());

@@ -11,9 +11,13 @@
 #include "tests/support/DialogItems.h"
 #include "tests/support/QtApp.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QWidget>
 
@@ -76,6 +80,25 @@ inline void TypeBytes(CWnd& wnd, const CString& bytes)
 }
 
 // One item of an owner-drawn combo box drawn into an image of its own.
+// Types the text into the edit part of a drop-down combo box, key by key,
+// over what it held.
+inline void TypeInto(CComboBox& combo, const QString& text)
+{
+    auto* pCombo = qobject_cast<QComboBox*>(combo.GetWidget());
+    ASSERT_NE(pCombo, nullptr);
+    ASSERT_NE(pCombo->lineEdit(), nullptr);
+    pCombo->lineEdit()->setFocus();
+    pCombo->lineEdit()->selectAll();
+    for (QChar c : text)
+    {
+        const int key = c.isLetterOrNumber() ? c.toUpper().unicode() : 0;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(pCombo->lineEdit(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(pCombo->lineEdit(), &release);
+    }
+}
+
 inline QImage DrawComboItem(CComboBox& combo, int nItem, int cx, int cy, UINT nState = 0)
 {
     CClientDC screen(&combo);

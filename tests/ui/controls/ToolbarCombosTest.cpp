@@ -51,23 +51,6 @@ std::string WindowText(const CWnd& wnd)
     return text.GetString();
 }
 
-void TypeInto(CComboBox& combo, const QString& text)
-{
-    auto* pCombo = qobject_cast<QComboBox*>(combo.GetWidget());
-    ASSERT_NE(pCombo, nullptr);
-    ASSERT_NE(pCombo->lineEdit(), nullptr);
-    pCombo->lineEdit()->setFocus();
-    pCombo->lineEdit()->selectAll();
-    for (QChar c : text)
-    {
-        const int key = c.isLetterOrNumber() ? c.toUpper().unicode() : 0;
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(pCombo->lineEdit(), &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(pCombo->lineEdit(), &release);
-    }
-}
-
 void PressDown(CComboBox& combo)
 {
     auto* pCombo = qobject_cast<QComboBox*>(combo.GetWidget());
@@ -571,6 +554,46 @@ TEST_F(ToolbarCombosTest, PatternSwatchIsAFramedSample)
     // The solid pattern: a white sample.
     SetToolbarButtonPattern(&bar, 33056, 1);
     EXPECT_EQ(bar.images[33056].pixel(7, 7) & 0xFFFFFF, 0xFFFFFFu);
+    bar.DestroyWindow();
+}
+
+// The line button keeps its icon and shows the pattern in a framed strip
+// along its bottom: the colour bar's three rows inside the pen.
+TEST_F(ToolbarCombosTest, LineSwatchIsAFramedStripUnderTheIcon)
+{
+    CSwatchBar bar;
+    ASSERT_TRUE(bar.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 80, 100, 110), &dlg, 900));
+    bar.images[33056] = ButtonImage();
+    const QImage before = bar.images[33056];
+    SetToolbarButtonLine(&bar, 33000, 5);
+    EXPECT_EQ(bar.nSet, 0);
+
+    SetToolbarButtonLine(&bar, 33056, 5);
+    ASSERT_EQ(bar.nSet, 1);
+    const QImage image = bar.images[33056];
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(image.pixel(x, y), before.pixel(x, y)) << x << "," << y;
+    for (int x = 0; x < 16; ++x)
+    {
+        EXPECT_EQ(image.pixel(x, 10) & 0xFFFFFF, 0u) << x;
+        EXPECT_EQ(image.pixel(x, 14) & 0xFFFFFF, 0u) << x;
+    }
+    int black = 0, white = 0;
+    for (int y = 11; y < 14; ++y)
+    {
+        EXPECT_EQ(image.pixel(0, y) & 0xFFFFFF, 0u) << y;
+        EXPECT_EQ(image.pixel(15, y) & 0xFFFFFF, 0u) << y;
+        for (int x = 1; x < 15; ++x)
+        {
+            const QRgb c = image.pixel(x, y) & 0xFFFFFF;
+            black += c == 0 ? 1 : 0;
+            white += c == 0xFFFFFF ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(black + white, 14 * 3);
+    EXPECT_GT(black, 0);
+    EXPECT_GT(white, 0);
     bar.DestroyWindow();
 }
 
