@@ -1,7 +1,13 @@
 #include "ui/controls/InPlaceEditor.h"
 
+#include "foundation/textlayout/FontContext.h"
+#include "framework/gdi/Dc.h"
+#include "framework/gdi/GdiObject.h"
 #include "framework/win/InputMethod.h"
 #include "framework/win/Wnd.h"
+
+#include <QPalette>
+#include <QWidget>
 
 namespace
 {
@@ -51,4 +57,38 @@ void NotifyEditorEscape(CWnd* pEditor)
         return;
     NMHDR hdr{pEditor->m_hWnd, static_cast<UINT_PTR>(pEditor->GetDlgCtrlID()), NM_EDITOR_ESCAPE};
     pParent->SendMessage(WM_NOTIFY, static_cast<WPARAM>(pEditor->GetDlgCtrlID()), reinterpret_cast<LPARAM>(&hdr));
+}
+
+HBRUSH InPlaceEditorCtlColor(CDC* pDC, const CFontContext* pContext, COLORREF crBack, CBrush& brBack)
+{
+    COLORREF text = pContext != nullptr ? pContext->m_TextColor : RGB(0, 0, 0);
+    if (crBack == CLR_NONE || crBack == text)
+        text = RGB(0, 0, 0);
+    pDC->SetTextColor(text);
+    if (crBack != CLR_NONE)
+        pDC->SetBkColor(crBack);
+    else
+        pDC->SetBkMode(TRANSPARENT);
+    if (crBack != CLR_NONE && brBack.GetSafeHandle() == nullptr)
+        brBack.CreateSolidBrush(crBack);
+    return brBack.GetSafeHandle() != nullptr ? static_cast<HBRUSH>(brBack.GetSafeHandle())
+                                             : static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
+}
+
+void ApplyInPlaceEditorColors(CWnd* pEditor, const CFontContext* pContext, COLORREF crBack, CBrush& brBack)
+{
+    QWidget* pWidget = pEditor->GetWidget();
+    if (pWidget == nullptr)
+        return;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    InPlaceEditorCtlColor(&dc, pContext, crBack, brBack);
+    const COLORREF text = dc.GetTextColor();
+    const QColor back =
+        crBack == CLR_NONE ? QColor(Qt::transparent) : QColor(GetRValue(crBack), GetGValue(crBack), GetBValue(crBack));
+    QPalette pal = pWidget->palette();
+    pal.setColor(QPalette::Text, QColor(GetRValue(text), GetGValue(text), GetBValue(text)));
+    pal.setColor(QPalette::Base, back);
+    pal.setColor(QPalette::Window, back);
+    pWidget->setPalette(pal);
 }

@@ -5,7 +5,11 @@
 #pragma once
 
 #include "framework/core/Types.h"
+#include "framework/gdi/GdiDefs.h"
 
+class CBrush;
+class CDC;
+class CFontContext;
 class CWnd;
 
 // The notification code with which an in-place editor reports Escape.
@@ -20,3 +24,11 @@ void RemoveInPlaceImeUser(CWnd* pEditor);
 void SetInPlaceImeOpen(CWnd* pEditor, bool bOpen);
 // Sends the parent of the editor the Escape notification (WM_NOTIFY).
 void NotifyEditorEscape(CWnd* pEditor);
+
+// The colours an editor paints with: the font context's text colour, black
+// where the background is none (CLR_NONE) or that same colour; the brush is
+// the background's, or the hollow brush for none.
+HBRUSH InPlaceEditorCtlColor(CDC* pDC, const CFontContext* pContext, COLORREF crBack, CBrush& brBack);
+// Shows those colours on the editor's widget (a none background shows what
+// lies beneath).
+void ApplyInPlaceEditorColors(CWnd* pEditor, const CFontContext* pContext, COLORREF crBack, CBrush& brBack);

@@ -63,8 +63,6 @@ CSpinBox::~CSpinBox()
         UnhookWindowsHookEx(g_hHook);
         g_hHook = nullptr;
     }
-    if (m_bCreated && GetSafeHwnd() != nullptr)
-        RemoveInPlaceImeUser(this);
     m_spin.DestroyWindow();
     DestroyWindow();
 }
@@ -128,33 +126,27 @@ int CSpinBox::OnCreate(LPCREATESTRUCT lpCreateStruct)
     return 0;
 }
 
+void CSpinBox::OnDestroy()
+{
+    // As the text entry: while the window still has the context.
+    if (m_bCreated)
+    {
+        m_bCreated = false;
+        RemoveInPlaceImeUser(this);
+    }
+    if (g_pTarget == this)
+        g_pTarget = nullptr;
+    CEdit::OnDestroy();
+}
+
 void CSpinBox::ApplyColors()
 {
-    QWidget* pWidget = GetWidget();
-    if (pWidget == nullptr)
-        return;
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CtlColor(&dc, CTLCOLOR_EDIT);
-    QPalette pal = pWidget->palette();
-    const COLORREF text = dc.GetTextColor();
-    pal.setColor(QPalette::Text, QColor(GetRValue(text), GetGValue(text), GetBValue(text)));
-    pal.setColor(QPalette::Base, m_crBack == CLR_NONE
-                                     ? QColor(Qt::transparent)
-                                     : QColor(GetRValue(m_crBack), GetGValue(m_crBack), GetBValue(m_crBack)));
-    pWidget->setPalette(pal);
+    ApplyInPlaceEditorColors(this, m_pFontContext, m_crBack, m_brBack);
 }
 
 HBRUSH CSpinBox::CtlColor(CDC* pDC, UINT)
 {
-    COLORREF text = m_pFontContext != nullptr ? m_pFontContext->m_TextColor : RGB(0, 0, 0);
-    if (m_crBack == CLR_NONE || m_crBack == text)
-        text = RGB(0, 0, 0);
-    pDC->SetTextColor(text);
-    if (m_crBack != CLR_NONE)
-        pDC->SetBkColor(m_crBack);
-    return m_brBack.GetSafeHandle() != nullptr ? static_cast<HBRUSH>(m_brBack.GetSafeHandle())
-                                               : static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
+    return InPlaceEditorCtlColor(pDC, m_pFontContext, m_crBack, m_brBack);
 }
 
 void CSpinBox::SetRange(int nLower, int nUpper)
@@ -168,6 +160,15 @@ void CSpinBox::SetValueText(const char* pszText)
     m_spin.SetPos32(ValueOfText(psz));
     SetWindowText(psz);
     KillTimer(kApplyTimer);
+}
+
+void CSpinBox::StoreText()
+{
+    if (m_pObject == nullptr || GetSafeHwnd() == nullptr)
+        return;
+    CString text;
+    GetWindowText(text);
+    m_pObject->SetText(text.GetString());
 }
 
 void CSpinBox::EscapePressed()

@@ -33,7 +33,11 @@ public:
     void SetRange(int nLower, int nUpper);
     // Shows the text and sets the spin to its value; stops the pending timer.
     void SetValueText(const char* pszText);
+    void SetText(const char* pszText) { SetValueText(pszText); }
     CFontContext* GetTextFont() const { return m_pFontContext; }
+    CFontContext* GetFontContext() const { return m_pFontContext; }
+    // Puts the box's text into the cell now.
+    virtual void StoreText();
     CSpinButtonCtrl& GetSpin() { return m_spin; }
     COlvoObject* GetObject() const { return m_pObject; }
     bool IsPending() const { return m_bPending; }
@@ -44,6 +48,7 @@ public:
     void EscapePressed();
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;

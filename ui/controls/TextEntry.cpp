@@ -177,14 +177,10 @@ CTextEntry::~CTextEntry()
         g_pFocused = nullptr;
     if (g_pLastFocused == this)
         g_pLastFocused = nullptr;
-    if (m_bCreated)
+    if (m_bCreated && --g_nEntries == 0 && g_hHook != nullptr)
     {
-        if (--g_nEntries == 0 && g_hHook != nullptr)
-        {
-            UnhookWindowsHookEx(g_hHook);
-            g_hHook = nullptr;
-        }
-        RemoveInPlaceImeUser(this);
+        UnhookWindowsHookEx(g_hHook);
+        g_hHook = nullptr;
     }
     delete m_pLanguageFont;
     m_pLanguageFont = nullptr;
@@ -274,34 +270,29 @@ int CTextEntry::OnCreate(LPCREATESTRUCT lpCreateStruct)
         SetModify(FALSE);
     }
     AddInPlaceImeUser(this);
+    m_bImeUser = true;
     SetInPlaceImeOpen(this, m_bImeOpen && !m_bNumbersOnly);
     return 0;
 }
 
+void CTextEntry::OnDestroy()
+{
+    // The input method's context is had through a live window: the last
+    // editor restores it here, whether it is deleted or destroyed first.
+    if (m_bImeUser)
+    {
+        m_bImeUser = false;
+        RemoveInPlaceImeUser(this);
+    }
+    if (g_pFocused == this)
+        g_pFocused = nullptr;
+    CEdit::OnDestroy();
+}
+
 void CTextEntry::ApplyColors()
 {
-    QWidget* pWidget = GetWidget();
-    if (pWidget == nullptr)
-        return;
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CtlColor(&dc, CTLCOLOR_EDIT);
-    QPalette pal = pWidget->palette();
-    const COLORREF text = dc.GetTextColor();
-    pal.setColor(QPalette::Text, QColor(GetRValue(text), GetGValue(text), GetBValue(text)));
-    if (m_crBack == CLR_NONE)
-    {
-        pal.setColor(QPalette::Base, Qt::transparent);
-        pal.setColor(QPalette::Window, Qt::transparent);
-    }
-    else
-    {
-        const QColor back(GetRValue(m_crBack), GetGValue(m_crBack), GetBValue(m_crBack));
-        pal.setColor(QPalette::Base, back);
-        pal.setColor(QPalette::Window, back);
-    }
-    pWidget->setPalette(pal);
-    if (auto* pText = qobject_cast<QPlainTextEdit*>(pWidget))
+    ApplyInPlaceEditorColors(this, m_pFontContext, m_crBack, m_brBack);
+    if (auto* pText = qobject_cast<QPlainTextEdit*>(GetWidget()))
     {
         pText->setBackgroundVisible(false);
         pText->viewport()->setAutoFillBackground(m_crBack != CLR_NONE);
@@ -311,16 +302,7 @@ void CTextEntry::ApplyColors()
 
 HBRUSH CTextEntry::CtlColor(CDC* pDC, UINT)
 {
-    COLORREF text = m_pFontContext != nullptr ? m_pFontContext->m_TextColor : RGB(0, 0, 0);
-    if (m_crBack == CLR_NONE || m_crBack == text)
-        text = RGB(0, 0, 0);
-    pDC->SetTextColor(text);
-    if (m_crBack != CLR_NONE)
-        pDC->SetBkColor(m_crBack);
-    else
-        pDC->SetBkMode(TRANSPARENT);
-    return m_brBack.GetSafeHandle() != nullptr ? static_cast<HBRUSH>(m_brBack.GetSafeHandle())
-                                               : static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
+    return InPlaceEditorCtlColor(pDC, m_pFontContext, m_crBack, m_brBack);
 }
 
 CFont* CTextEntry::TextFont() const
@@ -364,7 +346,9 @@ void CTextEntry::SetFormatRect(const RECT& rcIn)
         const int nLines = GetLineCount();
         for (int k = 2; k <= nLines; ++k)
             nWidest = std::max(nWidest, static_cast<int>(dc.GetTextExtent(BuildPrefix(strFormat, nType, k)).cx));
-        nWidest += dc.GetTextExtent(CString(" ")).cx / 2;
+        // The numbers are drawn 2 pixels in from the margin (where the
+        // platform's edit starts its text); the text starts past them.
+        nWidest += dc.GetTextExtent(CString(" ")).cx / 2 + 2;
         if (pOld != nullptr)
             dc.SelectObject(pOld);
         if (TextDirectionToEscapement(m_pObject->GetTextDirection()) != 0)
@@ -900,11 +884,8 @@ void CTextEntry::PaintOver(CDC* pDC)
         GetRect(&rcFormat);
         CString text;
         GetWindowText(text);
+        CtlColor(pDC, CTLCOLOR_EDIT);
         pDC->SetBkMode(TRANSPARENT);
-        COLORREF color = m_pFontContext != nullptr ? m_pFontContext->m_TextColor : RGB(0, 0, 0);
-        if (m_crBack == CLR_NONE || m_crBack == color)
-            color = RGB(0, 0, 0);
-        pDC->SetTextColor(color);
         const int x = rc.left + m_rcMargin.left + 2;
         const int nCount = GetLineCount();
         int nParagraph = 1;

@@ -49,6 +49,8 @@ public:
                 UINT nID);
     // The text rectangle in client coordinates; the rest are margins.
     void SetMargins(const RECT& rcText);
+    // The element side's name for SetMargins.
+    void SetFormattingRect(const RECT& rcText) { SetMargins(rcText); }
     CFontContext* GetTextFont() const { return m_pFontContext; }
     COlvoObject* GetObject() const { return m_pObject; }
 
@@ -98,6 +100,7 @@ public:
     static CTextEntry* GetLastFocusedEntry();
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
     void OnSetFocus(CWnd* pOldWnd) override;
     void OnKillFocus(CWnd* pNewWnd) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
@@ -133,4 +136,5 @@ private:
 
     bool m_bCreated = false;
     bool m_bSkipTrail = false;
+    bool m_bImeUser = false;
 };

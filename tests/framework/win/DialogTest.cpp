@@ -527,7 +527,7 @@ TEST_F(DialogTest, EveryControlSendsTheNotificationsOfItsActions)
         {"edit",
          "set text",
          [&](CRecordingDialog& d) { edit(d, IDC_EDIT)->SetWindowText("abc"); },
-         {{IDC_EDIT, EN_CHANGE}},
+         {{IDC_EDIT, EN_UPDATE}, {IDC_EDIT, EN_CHANGE}},
          nullptr},
         {"edit",
          "typing",
@@ -535,7 +535,7 @@ TEST_F(DialogTest, EveryControlSendsTheNotificationsOfItsActions)
              d.GotoDlgCtrl(edit(d, IDC_EDIT));
              Key(Widget(edit(d, IDC_EDIT)), Qt::Key_X, Qt::NoModifier, "x");
          },
-         {{IDC_EDIT, EN_SETFOCUS}, {IDC_EDIT, EN_CHANGE}},
+         {{IDC_EDIT, EN_SETFOCUS}, {IDC_EDIT, EN_UPDATE}, {IDC_EDIT, EN_CHANGE}},
          nullptr},
         {"edit",
          "focus moves on",
@@ -553,7 +553,12 @@ TEST_F(DialogTest, EveryControlSendsTheNotificationsOfItsActions)
              for (const char* c : {"a", "b", "c"})
                  Key(Widget(edit(d, IDC_EDIT)), Qt::Key_A + (c[0] - 'a'), Qt::NoModifier, c);
          },
-         {{IDC_EDIT, EN_SETFOCUS}, {IDC_EDIT, EN_CHANGE}, {IDC_EDIT, EN_CHANGE}, {IDC_EDIT, EN_MAXTEXT}},
+         {{IDC_EDIT, EN_SETFOCUS},
+          {IDC_EDIT, EN_UPDATE},
+          {IDC_EDIT, EN_CHANGE},
+          {IDC_EDIT, EN_UPDATE},
+          {IDC_EDIT, EN_CHANGE},
+          {IDC_EDIT, EN_MAXTEXT}},
          [&](CRecordingDialog& d) {
              CString text;
              d.GetDlgItemText(IDC_EDIT, text);
@@ -567,7 +572,13 @@ TEST_F(DialogTest, EveryControlSendsTheNotificationsOfItsActions)
              Key(Widget(edit(d, IDC_MULTI)), Qt::Key_Return, Qt::NoModifier, "\r");
              Key(Widget(edit(d, IDC_MULTI)), Qt::Key_B, Qt::NoModifier, "b");
          },
-         {{IDC_MULTI, EN_SETFOCUS}, {IDC_MULTI, EN_CHANGE}, {IDC_MULTI, EN_CHANGE}, {IDC_MULTI, EN_CHANGE}},
+         {{IDC_MULTI, EN_SETFOCUS},
+          {IDC_MULTI, EN_UPDATE},
+          {IDC_MULTI, EN_CHANGE},
+          {IDC_MULTI, EN_UPDATE},
+          {IDC_MULTI, EN_CHANGE},
+          {IDC_MULTI, EN_UPDATE},
+          {IDC_MULTI, EN_CHANGE}},
          [&](CRecordingDialog& d) {
              CString text;
              d.GetDlgItemText(IDC_MULTI, text);

@@ -195,6 +195,8 @@ TEST_F(RangeControlsTest, EveryControlSendsTheNotificationsOfItsActions)
     const std::string bar = std::to_string(IDC_BAR);
     const std::string buddyChange = "WM_COMMAND " + std::to_string(IDC_BUDDY) + " code " + std::to_string(EN_CHANGE);
     const std::string wideChange = "WM_COMMAND " + std::to_string(IDC_PLAIN) + " code " + std::to_string(EN_CHANGE);
+    const std::string buddyUpdate = "WM_COMMAND " + std::to_string(IDC_BUDDY) + " code " + std::to_string(EN_UPDATE);
+    const std::string wideUpdate = "WM_COMMAND " + std::to_string(IDC_PLAIN) + " code " + std::to_string(EN_UPDATE);
     struct Row
     {
         const char* control;
@@ -209,12 +211,12 @@ TEST_F(RangeControlsTest, EveryControlSendsTheNotificationsOfItsActions)
          "SetPos tells nobody but the buddy",
          none,
          [](CRangesDialog& d) { d.Spin(IDC_SPIN)->SetPos32(7); },
-         {buddyChange}},
+         {buddyUpdate, buddyChange}},
         {"spin",
          "up arrow clicked",
          [](CRangesDialog& d) { d.Spin(IDC_SPIN)->SetPos32(5); },
          [](CRangesDialog& d) { ClickArrow(d.Spin(IDC_SPIN), true); },
-         {"UDN_DELTAPOS " + spin + " pos 5 delta 1", buddyChange, "WM_VSCROLL " + spin + " code 4 pos 6",
+         {"UDN_DELTAPOS " + spin + " pos 5 delta 1", buddyUpdate, buddyChange, "WM_VSCROLL " + spin + " code 4 pos 6",
           "WM_VSCROLL " + spin + " code 8 pos 0"}},
         {"spin",
          "down arrow clicked at the low end",
@@ -238,19 +240,19 @@ TEST_F(RangeControlsTest, EveryControlSendsTheNotificationsOfItsActions)
              d.GotoDlgCtrl(d.Edit(IDC_BUDDY));
          },
          [](CRangesDialog& d) { Key(d.Edit(IDC_BUDDY)->GetWidget(), Qt::Key_Down); },
-         {"UDN_DELTAPOS " + spin + " pos 3 delta -1", buddyChange, "WM_VSCROLL " + spin + " code 4 pos 2",
+         {"UDN_DELTAPOS " + spin + " pos 3 delta -1", buddyUpdate, buddyChange, "WM_VSCROLL " + spin + " code 4 pos 2",
           "WM_VSCROLL " + spin + " code 8 pos 0"}},
         {"spin across, wrapping",
          "right arrow clicked at the high end",
          [](CRangesDialog& d) { d.Spin(IDC_WIDE_SPIN)->SetPos32(5000); },
          [](CRangesDialog& d) { ClickArrow(d.Spin(IDC_WIDE_SPIN), true); },
-         {"UDN_DELTAPOS " + wide + " pos 5000 delta 1", wideChange, "WM_HSCROLL " + wide + " code 4 pos 0",
+         {"UDN_DELTAPOS " + wide + " pos 5000 delta 1", wideUpdate, wideChange, "WM_HSCROLL " + wide + " code 4 pos 0",
           "WM_HSCROLL " + wide + " code 8 pos 0"}},
         {"spin across, wrapping",
          "left arrow clicked at the low end",
          [](CRangesDialog& d) { d.Spin(IDC_WIDE_SPIN)->SetPos32(0); },
          [](CRangesDialog& d) { ClickArrow(d.Spin(IDC_WIDE_SPIN), false); },
-         {"UDN_DELTAPOS " + wide + " pos 0 delta -1", wideChange, "WM_HSCROLL " + wide + " code 4 pos 5000",
+         {"UDN_DELTAPOS " + wide + " pos 0 delta -1", wideUpdate, wideChange, "WM_HSCROLL " + wide + " code 4 pos 5000",
           "WM_HSCROLL " + wide + " code 8 pos 0"}},
         {"slider", "SetPos tells nobody", none, [](CRangesDialog& d) { d.Slider(IDC_SLIDER)->SetPos(40); }, {}},
         {"slider",
@@ -421,6 +423,7 @@ TEST_F(RangeControlsTest, HeldArrowRepeatsUntilLetGo)
     for (int pos = 1; pos <= stopped; ++pos)
     {
         expected.push_back("UDN_DELTAPOS " + std::to_string(IDC_SPIN) + " pos " + std::to_string(pos - 1) + " delta 1");
+        expected.push_back("WM_COMMAND " + std::to_string(IDC_BUDDY) + " code " + std::to_string(EN_UPDATE));
         expected.push_back("WM_COMMAND " + std::to_string(IDC_BUDDY) + " code " + std::to_string(EN_CHANGE));
         expected.push_back("WM_VSCROLL " + std::to_string(IDC_SPIN) + " code 4 pos " + std::to_string(pos));
     }

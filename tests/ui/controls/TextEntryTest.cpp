@@ -197,6 +197,8 @@ protected:
         owned.push_back(std::make_unique<COlvoObject>(nKind, &styles));
         COlvoObject& e = *owned.back();
         e.m_ObjectData.Rect = rc;
+        // The test styles mark ids in their font sizes: a readable one.
+        e.GetStyle()->FontSize = 105;
         e.SetText(J(utf8));
         return e;
     }
@@ -330,10 +332,44 @@ TEST_F(TextEntryTest, TheInputMethodCountIsSharedWithTheSpinBox)
     ImmSetOpenStatus(hIMC, TRUE);
     Close(pEntry);
     EXPECT_TRUE(ImmGetOpenStatus(hIMC));
-    // The last editor restores the closed state found when the first came.
+    // The last editor restores the closed state found when the first came,
+    // also when its window goes before the object.
+    pSpin->DestroyWindow();
     pSpin.reset();
     EXPECT_FALSE(ImmGetOpenStatus(hIMC));
     ImmReleaseContext(&host, hIMC);
+}
+
+TEST_F(TextEntryTest, TextIsBlackWhereTheBackgroundIsNoneOrTheSameColour)
+{
+    struct Row
+    {
+        const char* name;
+        COLORREF back;
+        COLORREF textShown;
+    } rows[] = {
+        {"a background of its own", RGB(255, 255, 255), RGB(200, 0, 0)},
+        {"no background", CLR_NONE, RGB(0, 0, 0)},
+        {"the text's own colour as background", RGB(200, 0, 0), RGB(0, 0, 0)},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        COlvoObject& card = Make(ElementKind::Card, "a");
+        Options o;
+        o.back = r.back;
+        CTextEntry* pEntry = Open(card, o);
+        ASSERT_NE(pEntry->GetTextFont(), nullptr);
+        pEntry->GetTextFont()->m_TextColor = RGB(200, 0, 0);
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        const HBRUSH hBrush = pEntry->CtlColor(&dc, CTLCOLOR_EDIT);
+        EXPECT_EQ(dc.GetTextColor(), r.textShown);
+        LOGBRUSH lb{};
+        ASSERT_EQ(::GetObject(hBrush, sizeof(lb), &lb), static_cast<int>(sizeof(lb)));
+        EXPECT_EQ(lb.lbStyle == BS_SOLID, r.back != CLR_NONE);
+        Close(pEntry);
+    }
 }
 
 TEST_F(TextEntryTest, DeletingTheEntryStoresItsText)
@@ -684,6 +720,29 @@ TEST_F(TextEntryTest, ContextMenusByElement)
     }
 }
 
+TEST_F(TextEntryTest, RightButtonPutsTheCaretThereAndShowsTheMenu)
+{
+    COlvoObject& card = Make(ElementKind::Card, "abcdef");
+    CTextEntry* pEntry = Open(card);
+    pEntry->SetSel(0, 0);
+    QWidget* pViewport = qobject_cast<QPlainTextEdit*>(W(pEntry))->viewport();
+    const CPoint pt = pEntry->PosFromChar(4);
+    const QPointF at = QPointF(pViewport->mapFrom(W(pEntry), QPoint(pt.x + 1, pt.y + 3)));
+    bool bShown = false;
+    WhenPopupShown([&](QMenu* pMenu) {
+        bShown = true;
+        pMenu->close();
+    });
+    QMouseEvent press(QEvent::MouseButtonPress, at, pViewport->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(pViewport, &press);
+    EXPECT_EQ(pEntry->GetSel(), static_cast<DWORD>(MAKELONG(4, 4)));
+    QMouseEvent release(QEvent::MouseButtonRelease, at, pViewport->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(pViewport, &release);
+    EXPECT_TRUE(bShown);
+}
+
 TEST_F(TextEntryTest, NumbersOnFirstLinesOfParagraphsAndRuleLines)
 {
     COlvoObject& frame = Make(ElementKind::TextBox, "", {20, 20, 180, 200});
@@ -830,21 +889,41 @@ TEST_F(SpinBoxTest, TheSpinOfAnEmptyBoxShowsTheLowerBound)
 
 TEST_F(SpinBoxTest, TabAppliesTheValueBeforeMoving)
 {
+    // Notes the task's term when editing is asked to move on.
+    struct COrderServices : RecordingServices
+    {
+        const COlvoObject* pBar = nullptr;
+        LONG termAtMove = -1;
+        bool EditNextField(COlvoObject& e) override
+        {
+            termAtMove = pBar->m_ObjectData.Property.TermBarProp.Term;
+            return RecordingServices::EditNextField(e);
+        }
+    } order;
+    SetElementServices(&order);
     COlvoObject& chart = MakeChart();
-    COlvoObject* pCell = chart.GetCell(5, COlvoObject::GanttFirstTaskRow);
+    const int row = COlvoObject::GanttFirstTaskRow;
+    order.pBar = chart.GetGanttRowCell(row);
+    COlvoObject* pCell = chart.GetCell(5, row);
     pCell->SetText("1");
     CSpinBox* pSpin = OpenSpin(*pCell, 1, 999);
+    // The box goes before the services it reports to.
+    struct CEnd
+    {
+        std::vector<std::unique_ptr<CSpinBox>>& spins;
+        RecordingServices& services;
+        ~CEnd()
+        {
+            spins.clear();
+            SetElementServices(&services);
+        }
+    } end{spins, services};
     pSpin->SetSel(0, -1);
     Type(W(pSpin), "3");
-    ASSERT_TRUE(pSpin->IsPending());
-    services.calls.clear();
-    host.notes.clear();
+    EXPECT_TRUE(pSpin->IsPending());
     Key(W(pSpin), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
     EXPECT_FALSE(pSpin->IsPending());
-    ASSERT_FALSE(services.calls.empty());
-    EXPECT_EQ(services.calls.back(), "EditNextField(15,0)");
-    // The chart heard of the edit before the move was asked for.
-    EXPECT_GT(services.calls.size(), 1u);
+    EXPECT_EQ(order.termAtMove, 30);
     // Escape ends the edit through the parent.
     Key(W(pSpin), Qt::Key_Escape);
     EXPECT_EQ(host.Count(CSpinBox::ControlID, NM_EDITOR_ESCAPE, true), 1);
@@ -948,24 +1027,37 @@ TEST_F(TextEntryTest, Screenshots)
         date.DestroyWindow();
     }
     // A numbered frame with rule lines, at 100 % and magnified from 50 %.
-    for (const int zoom : {100, 50})
+    // A numbered frame with rule lines at 100 % and at 50 %, and one edited
+    // magnified: the page at 50 %, the entry at 100 % from the frame's corner.
+    struct Shot
     {
-        COlvoObject& frame = Make(ElementKind::TextBox, "", {20, 20, 300, 200});
+        const char* name;
+        int pageZoom;
+        int entryZoom;
+    } shots[] = {{"100", 100, 100}, {"50", 50, 50}, {"magnified-50", 50, 100}};
+    for (const Shot& shot : shots)
+    {
+        COlvoObject& frame = Make(ElementKind::TextBox, "", {40, 40, 320, 220});
         frame.SetListFormat("#.", 0);
         frame.m_ObjectData.Property.TextBox.RuleLine = 1;
         frame.SetText(J("最初の段落はとても長いので折り返して次の行に続きます\r\n二番目\r\n三番目"));
-        host.elements = {};
+        COlvoObject& page = Make(ElementKind::Rectangle, "", {10, 10, 400, 300});
+        page.GetStyle()->Background = RGB(230, 240, 255);
+        host.elements = {&page};
+        host.nZoom = shot.pageZoom;
         host.Invalidate();
         Options o;
         o.grow = 0;
-        o.nZoom = zoom;
-        o.rc = CRect(20, 20, 20 + 280 * zoom / 100, 20 + 180 * zoom / 100);
+        o.nZoom = shot.entryZoom;
+        const int x = 40 * shot.pageZoom / 100;
+        o.rc = CRect(x, x, x + 280 * shot.entryZoom / 100, x + 180 * shot.entryZoom / 100);
         o.back = RGB(255, 255, 230);
         o.style = WS_VISIBLE | WS_BORDER;
         CTextEntry* pEntry = Open(frame, o);
         pEntry->SetMargins(CRect(4, 4, o.rc.Width() - 4, o.rc.Height() - 4));
         PumpPending();
-        EXPECT_TRUE(host.GetWidget()->grab().save(dir + QStringLiteral("/ui-text-entry-numbered-%1.png").arg(zoom)));
+        EXPECT_TRUE(
+            host.GetWidget()->grab().save(dir + QStringLiteral("/ui-text-entry-numbered-%1.png").arg(shot.name)));
         Close(pEntry);
     }
 }
