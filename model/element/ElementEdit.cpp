@@ -368,19 +368,13 @@ CWnd* OpenTextEntry(COlvoObject& e, IElementServices& services, int dx, int dy, 
 // the first one that may be edited.
 int FirstEditableCell(COlvoObject& table)
 {
-    const int n = std::min(table.GetTableEntryCount(), static_cast<int>(table.m_tableCells.size()));
+    const int n = ElementInternal::CellCountOf(table);
     for (int i = 0; i < n; ++i)
         if (COlvoObject* p = table.GetTableCell(i); p && p->IsSelected() && p->IsTextEditable())
             return i;
-    const TableCellEntry* pEntries = table.GetTableEntries();
-    const int nCols = table.m_ObjectData.Property.TableSheet.ColCount;
-    for (int i = 0; i < n && pEntries && nCols > 0; ++i)
-    {
-        COlvoObject* p = table.GetTableCell(i);
-        if (p && p->IsTextEditable() && (g_editState.bProtectedCells || !p->IsContentProtected(false)) &&
-            pEntries[i].WidthShare != 0 && pEntries[i].HeightShare != 0 && table.IsOrdinaryColumn(i % nCols))
+    for (int i = 0; i < n; ++i)
+        if (ElementInternal::MayEditCell(table, i, g_editState.bProtectedCells))
             return i;
-    }
     return -1;
 }
 
@@ -501,7 +495,7 @@ bool CloseTable(COlvoObject& table, IElementServices* pServices)
         delete static_cast<CDC*>(table.m_pDrawCache);
         table.m_pDrawCache = nullptr;
     }
-    const int n = std::min(table.GetTableEntryCount(), static_cast<int>(table.m_tableCells.size()));
+    const int n = ElementInternal::CellCountOf(table);
     int nPlaces = 0;
     for (int i = 0; i < n; ++i)
     {
@@ -631,18 +625,6 @@ bool CloseTextEntry(COlvoObject& e, IElementServices& services)
     return closing.bModified;
 }
 
-std::vector<COlvoObject*> Members(COlvoObject& e)
-{
-    std::vector<COlvoObject*> members;
-    for (COlvoObject* p = e.GetCombineFirst(); p && members.size() < 65536; p = p->m_pCombineNext)
-    {
-        if (std::find(members.begin(), members.end(), p) != members.end())
-            break;
-        members.push_back(p);
-    }
-    return members;
-}
-
 // A combination edited member by member, or only through its last one.
 bool EditsEveryMember(COlvoObject& e)
 {
@@ -675,7 +657,7 @@ CWnd* COlvoObject::BeginInPlaceEdit(CWnd* pView, int nZoom, bool bMagnify, bool 
         pFocus = CreateInPlaceEditor(pView, nZoom, bMagnify, bProtectedCells, 0, 0, true);
     else
     {
-        const std::vector<COlvoObject*> members = Members(*this);
+        const std::vector<COlvoObject*> members = ElementInternal::CombinationMembers(*this);
         if (EditsEveryMember(*this))
         {
             for (COlvoObject* p : members)
@@ -728,7 +710,7 @@ bool COlvoObject::EndInPlaceEdit()
 {
     if (!IsCombined() || m_bSingleSelect)
         return CloseInPlaceEditor();
-    const std::vector<COlvoObject*> members = Members(*this);
+    const std::vector<COlvoObject*> members = ElementInternal::CombinationMembers(*this);
     if (members.empty())
         return CloseInPlaceEditor();
     members.front()->m_pActiveEditWnd = nullptr;
@@ -767,7 +749,7 @@ void COlvoObject::FlushEdit()
     IElementServices* pServices = GetElementServices();
     if (IsTable(true))
     {
-        const int n = std::min(GetTableEntryCount(), static_cast<int>(m_tableCells.size()));
+        const int n = ElementInternal::CellCountOf(*this);
         for (int i = 0; i < n; ++i)
             if (COlvoObject* p = GetTableCell(i); p && p->CloseInPlaceEditor())
                 m_bEditModified = 1;
@@ -790,8 +772,7 @@ bool COlvoObject::IsEditModified()
     if (IsTable(true) || IsGrid(true))
     {
         bool bAny = IsTable(true) && m_bEditModified;
-        const int n =
-            IsTable(true) ? std::min(GetTableEntryCount(), static_cast<int>(m_tableCells.size())) : GridCellCount;
+        const int n = IsTable(true) ? ElementInternal::CellCountOf(*this) : GridCellCount;
         for (int i = 0; i < n && !bAny; ++i)
             if (COlvoObject* p = IsTable(true) ? GetTableCell(i) : GetGridCell(i))
                 bAny = p->IsEditModified();
@@ -806,7 +787,7 @@ bool COlvoObject::IsEditing()
 {
     if (IsCombined() && !m_bSingleSelect)
     {
-        const std::vector<COlvoObject*> members = Members(*this);
+        const std::vector<COlvoObject*> members = ElementInternal::CombinationMembers(*this);
         if (!members.empty() && members.back() != this)
             return members.back()->IsEditing();
     }
@@ -942,16 +923,13 @@ CWnd* COlvoObject::FocusCellEditorAt(int x, int y, int nZoom)
     IElementServices* pServices = GetElementServices();
     if (!pServices || !IsTable(true))
         return nullptr;
-    const int n = std::min(GetTableEntryCount(), static_cast<int>(m_tableCells.size()));
-    const TableCellEntry* pEntries = GetTableEntries();
-    const int nCols = m_ObjectData.Property.TableSheet.ColCount;
+    const int n = ElementInternal::CellCountOf(*this);
     const CRect table = GetRect(nZoom, true, false, false, true);
-    for (int i = 0; i < n && pEntries && nCols > 0; ++i)
+    for (int i = 0; i < n; ++i)
     {
-        COlvoObject* pCell = GetTableCell(i);
-        if (!pCell || !pCell->IsTextEditable() || (!g_editState.bProtectedCells && pCell->IsContentProtected(false)) ||
-            pEntries[i].WidthShare == 0 || pEntries[i].HeightShare == 0 || !IsOrdinaryColumn(i % nCols))
+        if (!ElementInternal::MayEditCell(*this, i, g_editState.bProtectedCells))
             continue;
+        COlvoObject* pCell = GetTableCell(i);
         CRect rc = pCell->GetRect(nZoom, true, false, false, true);
         rc.OffsetRect(-table.TopLeft());
         if (!rc.PtInRect(CPoint(x, y)))

@@ -419,3 +419,48 @@ TEST_F(EditTest, ANamedGanttTaskGetsItsNumber)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(EditTest, APointMovesATablesEditingToTheCellUnderIt)
+{
+    auto t = Make(Table, RECT{100, 100, 180, 120});
+    t->m_ObjectData.Property.TableSheet.ColCount = 2;
+    t->m_ObjectData.Property.TableSheet.RowCount = 1;
+    t->CreateCells();
+    t->GetTableCell(0)->m_ObjectData.Rect = RECT{0, 0, 40, 20};
+    t->GetTableCell(1)->m_ObjectData.Rect = RECT{40, 0, 80, 20};
+    struct Case
+    {
+        int x;
+        int y;
+        int cell; // -1: none hit
+    };
+    const Case cases[] = {{10, 10, 0}, {50, 10, 1}, {50, 10, 1}, {90, 10, -1}, {10, 30, -1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        CWnd* before = t->m_pEditWnd;
+        const size_t nOpened = services.calls.size();
+        CWnd* pWnd = t->FocusCellEditorAt(c.x, c.y, 100);
+        if (c.cell < 0)
+        {
+            EXPECT_EQ(nullptr, pWnd);
+            EXPECT_EQ(before, t->m_pEditWnd);
+            continue;
+        }
+        ASSERT_NE(nullptr, pWnd);
+        EXPECT_EQ(pWnd, t->GetTableCell(c.cell)->m_pEditWnd);
+        EXPECT_EQ(pWnd, t->m_pEditWnd);
+        // The cell left behind is closed; hitting the edited cell again
+        // opens nothing.
+        EXPECT_EQ(nullptr, t->GetTableCell(1 - c.cell)->m_pEditWnd);
+        if (before == pWnd)
+        {
+            EXPECT_EQ(nOpened, services.calls.size());
+        }
+    }
+}
+
+} // namespace

@@ -16,6 +16,7 @@
 #include "tests/support/MessageCapture.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/ScratchFolder.h"
+#include "ui/controls/DateBox.h"
 #include "ui/controls/SpinBox.h"
 #include "ui/controls/TextEntry.h"
 #include "views/diagram/DiagramElementServices.h"
@@ -297,6 +298,46 @@ TEST_F(InPlaceEditTest, ARichTextWindowFollowsItsFrame)
               pBox->GetBackgroundColor());
     EXPECT_FALSE(frame->EndInPlaceEdit());
     EXPECT_FALSE(frame->IsEditing());
+}
+
+} // namespace
+
+namespace
+{
+
+// The chart's number and date cells open their own editors over the view:
+// the attainment column counts 0 to 100, a date cell offers a date box.
+TEST_F(InPlaceEditTest, GanttCellsOpenTheirOwnEditors)
+{
+    Open("gantt-chart.tvx");
+    COlvoObject* chart = Find(&COlvoObject::IsTable);
+    ASSERT_NE(nullptr, chart);
+    ASSERT_TRUE(chart->IsGanttChart());
+    const TableSheetProperty& sheet = chart->m_ObjectData.Property.TableSheet;
+    const int nCols = sheet.ColCount;
+    const int row = COlvoObject::GanttFirstTaskRow;
+    ASSERT_NE(0, sheet.AttainCol);
+    COlvoObject* attain = chart->GetTableCell(row * nCols + COlvoObject::GanttRoleColumn(sheet.AttainCol));
+    ASSERT_EQ(3u, attain->GetAutoExpandRaw());
+    COlvoObject::ResetEditState();
+    auto* pSpin = dynamic_cast<CSpinBox*>(attain->CreateInPlaceEditor(&view, 100, false, false, 0, 0, false));
+    ASSERT_NE(nullptr, pSpin);
+    int lower = -1;
+    int upper = -1;
+    pSpin->GetSpin().GetRange32(lower, upper);
+    EXPECT_EQ(0, lower);
+    EXPECT_EQ(100, upper);
+    SaveScreenshot(Shot(100), "inplace-gantt-spin.png");
+    attain->CloseInPlaceEditor();
+    EXPECT_EQ(nullptr, attain->m_pEditWnd);
+
+    ASSERT_NE(0, sheet.StartCol);
+    COlvoObject* start = chart->GetTableCell(row * nCols + COlvoObject::GanttRoleColumn(sheet.StartCol));
+    ASSERT_EQ(4u, start->GetAutoExpandRaw());
+    ASSERT_NE(nullptr, dynamic_cast<CDateBox*>(start->CreateInPlaceEditor(&view, 100, false, false, 0, 0, false)));
+    SaveScreenshot(Shot(100), "inplace-gantt-date.png");
+    start->CloseInPlaceEditor();
+    EXPECT_EQ(nullptr, start->m_pEditWnd);
 }
 
 } // namespace
