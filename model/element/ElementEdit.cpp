@@ -632,6 +632,40 @@ bool EditsEveryMember(COlvoObject& e)
     return pHead && pHead->TestStatusBits(ObjectData::StatusCombineEdit);
 }
 
+// Tab (bNext) or Shift+Tab: the element, or the first ancestor that has
+// fields, moves the editing; false when none takes the key.
+bool MoveEditField(COlvoObject& start, CWnd* pWnd, bool bNext)
+{
+    COlvoObject* e = &start;
+    for (int n = 0; e && n < ElementInternal::MaxTreeWalk; e = e->GetParent(), ++n)
+    {
+        if (e->IsTable(true))
+            return bNext ? e->FocusNextCell(pWnd) : e->FocusPreviousCell(pWnd);
+        if (e->IsGrid(true))
+        {
+            if (bNext)
+                e->FocusNextGridCell(pWnd);
+            else
+                e->FocusPreviousGridCell(pWnd);
+            return true;
+        }
+        if (e->IsCombined() && !e->IsSingleSelect())
+        {
+            // A combination edited through its last member takes the key
+            // and keeps the editing.
+            if (EditsEveryMember(*e))
+            {
+                if (bNext)
+                    e->FocusNextCombined();
+                else
+                    e->FocusPreviousCombined();
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 COlvoObject::EditState COlvoObject::GetEditState()
@@ -828,38 +862,12 @@ void COlvoObject::SetEditWindow(CWnd* pWnd)
 
 bool COlvoObject::EditNextField(CWnd* pWnd)
 {
-    if (IsTable(true))
-        return FocusNextCell(pWnd);
-    if (IsGrid(true))
-    {
-        FocusNextGridCell(pWnd);
-        return true;
-    }
-    if (IsCombined() && !m_bSingleSelect)
-    {
-        if (EditsEveryMember(*this))
-            FocusNextCombined();
-        return true;
-    }
-    return m_pParent ? m_pParent->EditNextField(pWnd) : false;
+    return MoveEditField(*this, pWnd, true);
 }
 
 bool COlvoObject::EditPreviousField(CWnd* pWnd)
 {
-    if (IsTable(true))
-        return FocusPreviousCell(pWnd);
-    if (IsGrid(true))
-    {
-        FocusPreviousGridCell(pWnd);
-        return true;
-    }
-    if (IsCombined() && !m_bSingleSelect)
-    {
-        if (EditsEveryMember(*this))
-            FocusPreviousCombined();
-        return true;
-    }
-    return m_pParent ? m_pParent->EditPreviousField(pWnd) : false;
+    return MoveEditField(*this, pWnd, false);
 }
 
 CDC* COlvoObject::GetEditDC()
