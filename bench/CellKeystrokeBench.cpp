@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -31,6 +32,9 @@ void BM_CellKeystroke(benchmark::State& state)
     view.CreateEx(0, nullptr, "diagram", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 1600, 1200), nullptr, 0);
     auto table = std::make_unique<COlvoObject>(ElementKind::Table, &GetAppStyleTable());
     table->m_ObjectData.Rect = RECT{20, 20, 20 + 40 * 60, 20 + 40 * 24};
+    table->m_ObjectData.Property.TableSheet.ColCount = 40;
+    table->m_ObjectData.Property.TableSheet.RowCount = 40;
+    table->CreateCells();
     table->SetTableSize(40, 40, true);
     table->UpdateLayout(false);
     for (int i = 0; i < table->GetTableEntryCount(); ++i)
@@ -59,6 +63,9 @@ void BM_CellKeystroke(benchmark::State& state)
         QCoreApplication::sendEvent(pWidget, &release);
         pEntry->StoreText();
     }
+    // What was typed reached the cell.
+    if (std::strchr(pEntry->GetObject()->GetText(false), '5') == nullptr)
+        state.SkipWithError("the keystrokes did not reach the cell");
     table->EndInPlaceEdit();
     QCoreApplication::processEvents();
 }
