@@ -1,6 +1,9 @@
 #include "document/ProgramElementServices.h"
 
 #include "framework/core/String.h"
+#include "framework/win/Messages.h"
+#include "framework/win/WinDefs.h"
+#include "framework/win/Wnd.h"
 #include "model/element/OlvoObject.h"
 #include "model/render/NoteText.h"
 #include "model/render/RelationSymbols.h"
@@ -114,42 +117,79 @@ bool CProgramElementServices::GetGanttDateFormat(COlvoObject& chart, CString& st
 
 IElementServices::InPlaceEditState CProgramElementServices::GetInPlaceEditState()
 {
-    return InPlaceEditState{};
+    const COlvoObject::EditState s = COlvoObject::GetEditState();
+    return InPlaceEditState{s.pView, s.nZoom, s.bMagnify, s.bProtectedCells};
 }
 
-CWnd* CProgramElementServices::CreateInPlaceEditor(COlvoObject&, CWnd*, int, bool, bool, int, int, bool)
+CWnd* CProgramElementServices::CreateInPlaceEditor(COlvoObject& element, CWnd* pView, int nZoom, bool bMagnify,
+                                                   bool bProtectedCells, int dx, int dy, bool bInvalidate)
 {
-    return nullptr;
+    return element.CreateInPlaceEditor(pView, nZoom, bMagnify, bProtectedCells, dx, dy, bInvalidate);
 }
 
-bool CProgramElementServices::EndInPlaceEdit(COlvoObject&)
+bool CProgramElementServices::EndInPlaceEdit(COlvoObject& element)
 {
-    return false;
+    return element.EndInPlaceEdit();
 }
 
-void CProgramElementServices::SetEditorFocus(CWnd*) {}
+void CProgramElementServices::SetEditorFocus(CWnd* pEditor)
+{
+    if (pEditor && pEditor->GetSafeHwnd())
+        pEditor->SetFocus();
+}
 
-void CProgramElementServices::NotifyEditView(int, int, CWnd*) {}
+void CProgramElementServices::NotifyEditView(int nCode, int nCellIndex, CWnd* pEditor)
+{
+    CWnd* pView = COlvoObject::GetEditState().pView;
+    if (!pView || !pView->GetSafeHwnd())
+        return;
+    NMHDR nm{pEditor ? pEditor->GetSafeHwnd() : nullptr, static_cast<UINT_PTR>(nCellIndex), static_cast<UINT>(nCode)};
+    pView->SendMessage(WM_NOTIFY, static_cast<WPARAM>(nCellIndex), reinterpret_cast<LPARAM>(&nm));
+}
 
-void CProgramElementServices::SetEditViewRedraw(bool) {}
+void CProgramElementServices::SetEditViewRedraw(bool bOn)
+{
+    CWnd* pView = COlvoObject::GetEditState().pView;
+    if (!pView || !pView->GetSafeHwnd())
+        return;
+    pView->SetRedraw(bOn ? TRUE : FALSE);
+    if (bOn)
+    {
+        pView->InvalidateRect(nullptr, TRUE);
+        pView->UpdateWindow();
+    }
+}
 
-void CProgramElementServices::InvalidateInEditView(COlvoObject&, bool) {}
+void CProgramElementServices::InvalidateInEditView(COlvoObject& element, bool bUpdate)
+{
+    const COlvoObject::EditState s = COlvoObject::GetEditState();
+    if (!s.pView || !s.pView->GetSafeHwnd())
+        return;
+    CRect rc = element.GetRect(s.nZoom, true, false, true, true);
+    rc.OffsetRect(-s.pView->GetScrollPos(SB_HORZ), -s.pView->GetScrollPos(SB_VERT));
+    s.pView->InvalidateRect(&rc, TRUE);
+    if (bUpdate)
+        s.pView->UpdateWindow();
+}
 
 bool CProgramElementServices::GetRelationSymbolOutline(COlvoObject& element, std::vector<POINT>& outline)
 {
     return ::GetRelationSymbolOutline(element, outline);
 }
 
-void CProgramElementServices::SetEditWindow(COlvoObject&, CWnd*) {}
-
-bool CProgramElementServices::EditNextField(COlvoObject&)
+void CProgramElementServices::SetEditWindow(COlvoObject& frame, CWnd* pEditWnd)
 {
-    return false;
+    frame.SetEditWindow(pEditWnd);
 }
 
-bool CProgramElementServices::EditPreviousField(COlvoObject&)
+bool CProgramElementServices::EditNextField(COlvoObject& element)
 {
-    return false;
+    return element.EditNextField(element.GetEditWindow());
+}
+
+bool CProgramElementServices::EditPreviousField(COlvoObject& element)
+{
+    return element.EditPreviousField(element.GetEditWindow());
 }
 
 void CProgramElementServices::DuplicateRichTextBox(COlvoObject& copy, const COlvoObject& source)
@@ -175,4 +215,58 @@ bool CProgramElementServices::StoreOleItemFile(COlvoObject&, const CString&)
 bool CProgramElementServices::LoadOleItemFile(COlvoObject&, const CString&, CWnd*)
 {
     return false;
+}
+
+CWnd* CProgramElementServices::GetRichTextWindow(COlvoObject& frame)
+{
+    CRichTextBox* pBox = GetRichTextBox(frame);
+    return pBox && pBox->GetSafeHwnd() ? pBox : nullptr;
+}
+
+int CProgramElementServices::GetRichTextZoom(COlvoObject& frame)
+{
+    const CRichTextBox* pBox = GetRichTextBox(frame);
+    return pBox ? pBox->GetZoom() : 0;
+}
+
+int CProgramElementServices::SetRichTextZoom(COlvoObject& frame, int nZoom)
+{
+    CRichTextBox* pBox = GetRichTextBox(frame);
+    if (!pBox)
+        return 0;
+    const int nOld = pBox->GetZoom();
+    pBox->SetZoom(nZoom);
+    return nOld;
+}
+
+void CProgramElementServices::OpenRichTextEditing(COlvoObject& frame)
+{
+    CRichTextBox* pBox = GetRichTextBox(frame);
+    if (!pBox || !pBox->GetSafeHwnd())
+        return;
+    pBox->GetDocument().setModified(false);
+    pBox->SetSel(0, 0);
+    pBox->ShowWindow(SW_SHOW);
+    pBox->SetFocus();
+}
+
+bool CProgramElementServices::CloseRichTextEditing(COlvoObject& frame)
+{
+    CRichTextBox* pBox = GetRichTextBox(frame);
+    if (!pBox)
+        return false;
+    if (pBox->GetSafeHwnd())
+        pBox->ShowWindow(SW_HIDE);
+    return pBox->GetDocument().isModified();
+}
+
+bool CProgramElementServices::IsRichTextModified(COlvoObject& frame)
+{
+    CRichTextBox* pBox = GetRichTextBox(frame);
+    return pBox && pBox->GetDocument().isModified();
+}
+
+int CProgramElementServices::GetNextGanttTaskNumber(COlvoObject& chart)
+{
+    return chart.GetNextGanttTaskNumber();
 }

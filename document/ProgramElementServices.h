@@ -1,8 +1,8 @@
 // CProgramElementServices: what the program answers when an element asks its
 // neighbours. Layout, tables, Gantt schedules, painting, notes, relation
 // symbols and rich-text boxes go to the model's own code. In-place editing
-// belongs to the views: here nothing is being edited, and the diagram view's
-// subclass overrides those answers. Embedded objects cannot yet be written
+// is the element's own; the editor windows it opens belong to the views, and
+// the diagram view's subclass makes them (here none opens). Embedded objects cannot yet be written
 // to or read from a file outside the document, so those requests fail.
 #pragma once
 
@@ -53,4 +53,12 @@ public:
     bool LoadRichTextFromMemory(COlvoObject& frame, const BYTE* pImage, size_t nSize, CWnd* pView) override;
     bool StoreOleItemFile(COlvoObject& icon, const CString& strPath) override;
     bool LoadOleItemFile(COlvoObject& icon, const CString& strPath, CWnd* pView) override;
+
+    CWnd* GetRichTextWindow(COlvoObject& frame) override;
+    int GetRichTextZoom(COlvoObject& frame) override;
+    int SetRichTextZoom(COlvoObject& frame, int nZoom) override;
+    void OpenRichTextEditing(COlvoObject& frame) override;
+    bool CloseRichTextEditing(COlvoObject& frame) override;
+    bool IsRichTextModified(COlvoObject& frame) override;
+    int GetNextGanttTaskNumber(COlvoObject& chart) override;
 };

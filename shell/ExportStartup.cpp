@@ -2,7 +2,6 @@
 
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
-#include "document/ProgramElementServices.h"
 #include "foundation/files/Version.h"
 #include "framework/os/SafeSaveFile.h"
 #include "model/element/ElementServices.h"
@@ -13,12 +12,13 @@
 #include "shell/ExportMode.h"
 #include "shell/OlvoCommandLineInfo.h"
 #include "views/PageDrawing.h"
+#include "views/diagram/DiagramElementServices.h"
 
 #include <csignal>
 
 void InstallProgramServices()
 {
-    static CProgramElementServices services;
+    static CDiagramElementServices services;
     static bool bInstalled = false;
     if (bInstalled)
         return;

@@ -261,15 +261,10 @@ void ArrangeAt(COlvoObject& island, int nDepth)
     island.InvalidateBounds();
 }
 
-int CellCountOf(const COlvoObject& table)
-{
-    return std::min(table.GetTableEntryCount(), static_cast<int>(table.m_tableCells.size()));
-}
-
 // The index of the table cell whose editor is pWnd, else the cell count.
 int CellIndexOfEditor(const COlvoObject& table, CWnd* pWnd)
 {
-    const int n = CellCountOf(table);
+    const int n = ElementInternal::CellCountOf(table);
     for (int i = 0; i < n && pWnd; ++i)
         if (table.GetTableCell(i) && table.GetTableCell(i)->m_pEditWnd == pWnd)
             return i;
@@ -278,15 +273,9 @@ int CellIndexOfEditor(const COlvoObject& table, CWnd* pWnd)
 
 bool IsEligibleCell(COlvoObject& table, int i, bool bProtectedCells)
 {
+    if (!ElementInternal::MayEditCell(table, i, bProtectedCells))
+        return false;
     COlvoObject* pCell = table.GetTableCell(i);
-    if (!pCell || (!bProtectedCells && pCell->IsContentProtected(false)) || !pCell->IsTextEditable())
-        return false;
-    const TableCellEntry* pEntries = table.GetTableEntries();
-    const LONG nWidth = pEntries[i].WidthShare;
-    const LONG nHeight = pEntries[i].HeightShare;
-    const int nCols = table.m_ObjectData.Property.TableSheet.ColCount;
-    if (nWidth == 0 || nHeight == 0 || nCols <= 0 || !table.IsOrdinaryColumn(i % nCols))
-        return false;
     return pCell->m_pEditWnd || pCell->FocusCellEditor();
 }
 
@@ -319,7 +308,7 @@ void AppendRowForEditing(COlvoObject& table, IElementServices& services)
     TableSheetProperty& sheet = table.m_ObjectData.Property.TableSheet;
     const int c = sheet.ColCount;
     const int r = sheet.RowCount;
-    const int nOld = CellCountOf(table);
+    const int nOld = ElementInternal::CellCountOf(table);
     if (c <= 0 || r <= 0 || nOld != c * r || static_cast<long long>(c) * (r + 1) > 0x7FFF)
         return;
     COlvoObject* pLast = table.GetTableCell(nOld - 1);
@@ -353,7 +342,7 @@ void AppendRowForEditing(COlvoObject& table, IElementServices& services)
 
     services.SetEditViewRedraw(false);
     services.SetTableSize(table, c, r + 1, 0);
-    if (CellCountOf(table) != c * (r + 1))
+    if (ElementInternal::CellCountOf(table) != c * (r + 1))
     {
         services.SetEditViewRedraw(true);
         return;
@@ -402,25 +391,12 @@ void AppendRowForEditing(COlvoObject& table, IElementServices& services)
     }
 }
 
-// The members of a combination, from its first on.
-std::vector<COlvoObject*> MembersOf(COlvoObject& e)
-{
-    std::vector<COlvoObject*> members;
-    for (COlvoObject* p = e.GetCombineFirst(); p && static_cast<int>(members.size()) < MaxWalk; p = p->m_pCombineNext)
-    {
-        if (std::find(members.begin(), members.end(), p) != members.end())
-            break;
-        members.push_back(p);
-    }
-    return members;
-}
-
 // Moves the combination's editing from e by nStep members (wrapping),
 // skipping members whose content is protected.
 void FocusCombinedMember(COlvoObject& e, int nStep)
 {
     IElementServices* pServices = GetElementServices();
-    const std::vector<COlvoObject*> members = MembersOf(e);
+    const std::vector<COlvoObject*> members = ElementInternal::CombinationMembers(e);
     const int n = static_cast<int>(members.size());
     const auto it = std::find(members.begin(), members.end(), &e);
     if (!pServices || it == members.end())
@@ -502,7 +478,7 @@ bool COlvoObject::FocusCellAfter(CWnd* pWnd, int nIndex)
     if (!pServices || !IsTable(true))
         return false;
     const bool bProtectedCells = pServices->GetInPlaceEditState().bProtectedCells;
-    const int n = CellCountOf(*this);
+    const int n = ElementInternal::CellCountOf(*this);
     for (int i = nIndex < 0 ? 0 : nIndex + 1; i < n; ++i)
     {
         if (IsEligibleCell(*this, i, bProtectedCells))
@@ -520,7 +496,7 @@ bool COlvoObject::FocusCellBefore(CWnd* pWnd, int nIndex)
     if (!pServices || !IsTable(true))
         return false;
     const bool bProtectedCells = pServices->GetInPlaceEditState().bProtectedCells;
-    const int n = CellCountOf(*this);
+    const int n = ElementInternal::CellCountOf(*this);
     for (int i = (nIndex < 0 || nIndex > n) ? n - 1 : nIndex - 1; i >= 0; --i)
     {
         if (IsEligibleCell(*this, i, bProtectedCells))
@@ -573,7 +549,7 @@ bool COlvoObject::FocusPreviousCell(CWnd* pWnd)
 
 bool COlvoObject::FocusFirstCell()
 {
-    const int n = CellCountOf(*this);
+    const int n = ElementInternal::CellCountOf(*this);
     CWnd* pWnd = nullptr;
     for (int i = 0; i < n && !pWnd; ++i)
         if (COlvoObject* pCell = GetTableCell(i))
@@ -583,7 +559,7 @@ bool COlvoObject::FocusFirstCell()
 
 bool COlvoObject::FocusLastCell()
 {
-    const int n = CellCountOf(*this);
+    const int n = ElementInternal::CellCountOf(*this);
     CWnd* pWnd = nullptr;
     for (int i = 0; i < n && !pWnd; ++i)
         if (COlvoObject* pCell = GetTableCell(i))
@@ -703,4 +679,32 @@ int COlvoObject::GetLeafRowCount()
 {
     const int n = m_nThicknessCount;
     return n > 0 ? (CountLeaves(true) + n - 1) / n : 0;
+}
+
+std::vector<COlvoObject*> ElementInternal::CombinationMembers(COlvoObject& e)
+{
+    std::vector<COlvoObject*> members;
+    for (COlvoObject* p = e.GetCombineFirst(); p && static_cast<int>(members.size()) < MaxWalk; p = p->m_pCombineNext)
+    {
+        if (std::find(members.begin(), members.end(), p) != members.end())
+            break;
+        members.push_back(p);
+    }
+    return members;
+}
+
+bool ElementInternal::MayEditCell(COlvoObject& table, int i, bool bProtectedCells)
+{
+    COlvoObject* pCell = table.GetTableCell(i);
+    const TableCellEntry* pEntries = table.GetTableEntries();
+    const int nCols = table.m_ObjectData.Property.TableSheet.ColCount;
+    if (!pCell || !pEntries || nCols <= 0 || (!bProtectedCells && pCell->IsContentProtected(false)) ||
+        !pCell->IsTextEditable())
+        return false;
+    return pEntries[i].WidthShare != 0 && pEntries[i].HeightShare != 0 && table.IsOrdinaryColumn(i % nCols);
+}
+
+int ElementInternal::CellCountOf(const COlvoObject& table)
+{
+    return std::min(table.GetTableEntryCount(), static_cast<int>(table.m_tableCells.size()));
 }

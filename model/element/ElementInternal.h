@@ -7,6 +7,7 @@
 
 #include <limits>
 #include <unordered_set>
+#include <vector>
 
 class COlvoObject;
 
@@ -102,5 +103,14 @@ private:
     size_t m_nFew = 0;
     std::unordered_set<const COlvoObject*> m_seen;
 };
+
+// The members of a combination from its first on, each once.
+std::vector<COlvoObject*> CombinationMembers(COlvoObject& e);
+// True when a table's cell i may take the editing: its text editable, its
+// content not protected (unless bProtectedCells), not covered by a merged
+// block and in an ordinary column.
+bool MayEditCell(COlvoObject& table, int i, bool bProtectedCells);
+// The table's cells that exist, at most its entry count.
+int CellCountOf(const COlvoObject& table);
 
 } // namespace ElementInternal

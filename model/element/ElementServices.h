@@ -7,12 +7,15 @@
 // what the element itself sets and nothing more.
 #pragma once
 
+#include "framework/core/Color.h"
 #include "framework/core/Geometry.h"
 #include "framework/core/Types.h"
+#include "framework/gdi/GdiDefs.h"
 
 #include <vector>
 
 class CArchive;
+class CFontContext;
 class CDC;
 class COlvoObject;
 class CString;
@@ -129,6 +132,77 @@ public:
     // on failure.
     virtual bool StoreOleItemFile(COlvoObject& icon, const CString& strPath) = 0;
     virtual bool LoadOleItemFile(COlvoObject& icon, const CString& strPath, CWnd* pView) = 0;
+
+    // --- the editor windows in-place editing places over the view ---
+    // The element decides which editor, where and how; the views make it.
+    // Without them no editor opens.
+    enum class EditorKind
+    {
+        Text, // the in-place text entry
+        Mark, // a list cell's combo box
+        Spin, // a number cell's spin box
+        Date, // a date cell's date box
+    };
+    struct EditorRequest
+    {
+        EditorKind kind = EditorKind::Text;
+        CWnd* pView = nullptr;
+        int nZoom = 100;
+        // In the view's client coordinates.
+        CRect rect;
+        // Text entries: how the entry grows as text is typed, the alignment
+        // (0 left, 1 centre, 2 right), the byte limit (0 none), the margins
+        // inside the client area and the input rules of the cell.
+        int nGrowMode = 0;
+        int nAlign = 0;
+        int nTextLimit = 0;
+        CRect margins;
+        bool bImeAllowed = true;
+        bool bNumbersOnly = false;
+        UINT nID = 0x8000;
+        // CLR_NONE: no background of its own.
+        COLORREF crBack = CLR_NONE;
+        // Held by the editor until it closes (mark entries give it back at
+        // once); the caller's reference passes to it.
+        CFontContext* pFont = nullptr;
+        // Mark entries: 2 drop-down, 3 drop-down list. Spin boxes: range.
+        int nComboStyle = 2;
+        int nMin = 0;
+        int nMax = 0;
+    };
+    virtual CWnd* CreateEditorWindow(COlvoObject&, const EditorRequest&) { return nullptr; }
+    // Closing: the editor commits a pending composition, stores its text
+    // into the element when it changed and is destroyed. It hands back the
+    // font context it held and the face it ended with.
+    struct EditorClosing
+    {
+        bool bModified = false;
+        CFontContext* pFont = nullptr;
+        bool bHasFace = false;
+        LOGFONT face{};
+    };
+    virtual EditorClosing CloseEditorWindow(COlvoObject&, CWnd*) { return {}; }
+    // Stores the editor's text into the element without closing it.
+    virtual void StoreEditorText(COlvoObject&, CWnd*) {}
+    virtual bool IsEditorModified(CWnd*) { return false; }
+    // True while the editor holds an input-method composition.
+    virtual bool IsEditorComposing(CWnd*) { return false; }
+
+    // --- a rich-text frame's box as the editor of in-place editing ---
+    virtual CWnd* GetRichTextWindow(COlvoObject&) { return nullptr; }
+    // The box's zoom; 0 without a box.
+    virtual int GetRichTextZoom(COlvoObject&) { return 0; }
+    // Switches the box to nZoom; its zoom before (0 without a box).
+    virtual int SetRichTextZoom(COlvoObject&, int) { return 0; }
+    // Clears the modified flag, puts the caret at the start, shows and
+    // focuses the box.
+    virtual void OpenRichTextEditing(COlvoObject&) {}
+    // Hides the box; true when its text changed while open.
+    virtual bool CloseRichTextEditing(COlvoObject&) { return false; }
+    virtual bool IsRichTextModified(COlvoObject&) { return false; }
+
+    // A chart's next free task number.
+    virtual int GetNextGanttTaskNumber(COlvoObject&) { return 1; }
 };
 
 // The installed services, or null. The caller keeps the object alive.

@@ -183,6 +183,8 @@ void COlvoObject::SetText(const char* pszText)
         WriteOwnText(*pOwner, pszText);
     if (pOwner != this)
         FitToContent();
+    else
+        PaintIntoEditSnapshot();
 }
 
 const char* COlvoObject::GetIdLabel()

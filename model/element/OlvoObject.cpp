@@ -180,6 +180,7 @@ void COlvoObject::InitMembers()
     m_nDrawCacheZoom = 100;
     m_nFocusCol = m_nFocusRow = -1;
     m_bDisposeCache = 1;
+    m_nSavedRichTextZoom = 0;
 }
 
 void COlvoObject::InitData(const COlvoObject* pSource)

@@ -975,6 +975,54 @@ public:
     // thickness count.
     int GetLeafRowCount();
 
+    // --- in-place editing (ElementEdit.cpp) ---
+    // What the last opened editor recorded, for the whole program: the view,
+    // its zoom and the magnify and protected-cells flags. A null view:
+    // nothing was ever edited.
+    struct EditState
+    {
+        CWnd* pView = nullptr;
+        int nZoom = 100;
+        bool bMagnify = false;
+        bool bProtectedCells = false;
+    };
+    static EditState GetEditState();
+    static void ResetEditState();
+    // 100 when editing is magnified below 100, else the editing zoom.
+    static int GetEffectiveEditZoom();
+    // Opens the editors (a combination's members too) and focuses the last.
+    CWnd* BeginInPlaceEdit(CWnd* pView, int nZoom, bool bMagnify, bool bProtectedCells);
+    // This one element's editor, moved by (dx, dy) in view pixels.
+    CWnd* CreateInPlaceEditor(CWnd* pView, int nZoom, bool bMagnify, bool bProtectedCells, int dx, int dy,
+                              bool bInvalidate);
+    // Closes the editors of the element or its combination; true when a
+    // text changed.
+    bool EndInPlaceEdit();
+    bool CloseInPlaceEditor();
+    // Stores what the editors hold without closing them.
+    void FlushEdit();
+    bool IsEditModified();
+    bool IsEditing();
+    bool IsComposing();
+    CWnd* GetEditWindow();
+    void SetEditWindow(CWnd* pWnd);
+    // Tab and Shift+Tab in the editor pWnd; true when the key was taken.
+    bool EditNextField(CWnd* pWnd);
+    bool EditPreviousField(CWnd* pWnd);
+    // The editing view's DC with its origin at the scroll position (and the
+    // magnified displacement); null without a view. Give it back with
+    // ReleaseEditDC.
+    class CDC* GetEditDC();
+    static void ReleaseEditDC(class CDC* pDC);
+    void RedrawWhileEditing();
+    // A cell of a table being edited: paints itself into the table's editing
+    // snapshot, so that what the view shows of the table stays current.
+    void PaintIntoEditSnapshot();
+    // Moves a table's editing to the cell under the point (view
+    // coordinates, or element coordinates at nZoom); the editor or none.
+    CWnd* FocusCellEditorAtPoint(int x, int y);
+    CWnd* FocusCellEditorAt(int x, int y, int nZoom);
+
     // --- Gantt chart model and calendar (defined in model/gantt) ---
     // Rows 0 and 1 hold the date scale, row 2 the chart's totals; tasks
     // follow, one a row. Role columns are the TableSheet words; a negative
@@ -1387,6 +1435,9 @@ public:
     int m_nFocusCol;
     int m_nFocusRow;
     BYTE m_bDisposeCache;
+    // A rich-text box's zoom before magnified editing switched it to 100
+    // (0: not switched).
+    int m_nSavedRichTextZoom;
 
 private:
     bool TestPictureFlag(DWORD dwBit) const;

@@ -15,6 +15,7 @@
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/DcSelection.h"
 #include "framework/gdi/GdiObject.h"
+#include "framework/win/Wnd.h"
 #include "model/element/OlvoObject.h"
 #include "model/render/CardStyle.h"
 #include "model/render/DrawFlags.h"
@@ -155,6 +156,17 @@ void COlvoObject::DrawCard(CDC* pDC, bool bAtPosition, int nZoom, DWORD dwFlags,
 
     // The text grid at 100, widened by a quarter of the frame margin and 2.
     CRect text = GetCardRect(true);
+    if (bAtPosition && zoom > 0 && m_pEditWnd != nullptr && m_pEditWnd->GetSafeHwnd() != nullptr &&
+        m_pEditWnd->GetParent() != nullptr)
+    {
+        // A card being typed into grows with its entry: it is drawn around
+        // the entry where the entry lies.
+        CRect rc;
+        m_pEditWnd->GetWindowRect(&rc);
+        m_pEditWnd->GetParent()->ScreenToClient(&rc);
+        rc.OffsetRect(pDC->GetWindowOrg());
+        text = CRect(rc.left * 100 / zoom, rc.top * 100 / zoom, rc.right * 100 / zoom, rc.bottom * 100 / zoom);
+    }
     text.NormalizeRect();
     const CSize margin = GetFrameMargin(100);
     CRect frame = text;

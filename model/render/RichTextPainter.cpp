@@ -6,6 +6,7 @@
 #include "model/render/ShapePainter.h"
 #include "model/richtext/RichTextBox.h"
 
+#include "foundation/device/DeviceKind.h"
 #include "framework/gdi/Dc.h"
 
 namespace
@@ -33,7 +34,15 @@ void PaintRichTextFrame(const ElementPaint& p)
     e.DrawShapeWithStyle(p.pDC, e.GetRect(100, true, false, false, true), p.scaled, true, false, p.nZoom, p.dwFlags,
                          p.pBackDC);
     if (p.bContents && nMode != DrawModeThumbnail && pBox != nullptr)
+    {
+        if (IsDisplayDC(p.pDC) && !p.pDC->IsPrinting())
+        {
+            // The edit window follows the frame where it is drawn now.
+            e.UpdateLayout(false);
+            pBox->SetBackgroundColor(p.scaled.Style.Background);
+        }
         pBox->Draw(p.pDC, p.nZoom, p.dwFlags);
+    }
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "resources/Tamble/Tamble.h"
 
 #include <QInputMethodEvent>
+#include <QPalette>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -272,6 +273,17 @@ QWidget* CRichTextBox::CreateWidget(QWidget* pParentWidget)
     m_pEdit = pEdit;
     QObject::connect(pEdit, &QObject::destroyed, &m_doc, [this]() { m_pEdit = nullptr; });
     return pEdit;
+}
+
+void CRichTextBox::SetBackgroundColor(COLORREF color)
+{
+    m_crBack = color;
+    if (m_pEdit == nullptr)
+        return;
+    QPalette palette = m_pEdit->palette();
+    palette.setColor(QPalette::Base, color == CLR_NONE ? QColor(Qt::white)
+                                                       : QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+    m_pEdit->setPalette(palette);
 }
 
 QTextCursor& CRichTextBox::Cursor()

@@ -65,6 +65,10 @@ public:
     const CString& GetFontFace() const { return m_strFontFace; }
 
     int GetZoom() const { return m_nZoom; }
+    // The window's background (CLR_NONE: the window's own); what it shows
+    // while it is edited over the frame.
+    void SetBackgroundColor(COLORREF color);
+    COLORREF GetBackgroundColor() const { return m_crBack; }
     // Rescales every format from the box's zoom to nZoom.
     void SetZoom(int nZoom);
 
@@ -200,6 +204,7 @@ private:
     std::int64_t m_nLastChange = 0;
     UINT m_nStepName = IDS_TYPING;
     BOOL m_bImeWasOpen = FALSE;
+    COLORREF m_crBack = CLR_NONE;
 };
 
 // The box of a rich-text frame, or null.

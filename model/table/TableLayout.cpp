@@ -3,6 +3,8 @@
 // from added rounded widths, so cells meet edge to edge and the last one ends
 // at the table's edge.
 #include "framework/core/MulDiv.h"
+#include "framework/win/Wnd.h"
+#include "model/element/ElementServices.h"
 #include "model/element/ObjectData.h"
 #include "model/element/OlvoObject.h"
 #include "model/element/ShareSplit.h"
@@ -209,12 +211,34 @@ void COlvoObject::SetTableSize(int nCols, int nRows, bool bResetShares)
     }
 }
 
+namespace
+{
+
+// A rich-text frame's edit window lies over its body, less the text margin,
+// at the window's own zoom, where the frame was last drawn.
+void LayOutRichTextWindow(COlvoObject& frame)
+{
+    IElementServices* pServices = GetElementServices();
+    if (!pServices || !frame.IsRichTextBox(true))
+        return;
+    CWnd* pWnd = pServices->GetRichTextWindow(frame);
+    const int nZoom = pServices->GetRichTextZoom(frame);
+    if (!pWnd || nZoom <= 0)
+        return;
+    CRect rc = frame.GetBodyRect(100, true);
+    const RECT m = frame.GetTextMarginRaw();
+    rc.DeflateRect(m.left, m.top, m.right, m.bottom);
+    rc = CRect(MulDiv(rc.left, nZoom, 100), MulDiv(rc.top, nZoom, 100), MulDiv(rc.right, nZoom, 100),
+               MulDiv(rc.bottom, nZoom, 100));
+    rc.OffsetRect(-frame.m_ptDrawOrigin.x, -frame.m_ptDrawOrigin.y);
+    pWnd->MoveWindow(&rc, TRUE);
+}
+
+} // namespace
+
 bool COlvoObject::UpdateLayout(bool bFit)
 {
-    // TODO(rich text): a rich-text frame's edit window follows its body
-    // rectangle (deflated by the text margin, at the window's own zoom, less
-    // the recorded draw origin); the move goes through the rich-text seam
-    // once the box and its window exist.
+    LayOutRichTextWindow(*this);
     bool bLaidOut = false;
     if (IsTable(true))
     {
