@@ -6,6 +6,7 @@
 // they arrive, at the main frame. Screenshots of the bar with a maximised
 // child and of an open popup.
 #include "ui/bars/OlvoMenuBar.h"
+#include "framework/win/CmdUI.h"
 #include "framework/win/DockBar.h"
 #include "framework/win/Keys.h"
 #include "framework/win/MDIFrameWnd.h"
@@ -38,6 +39,21 @@ public:
     std::vector<UINT> commands;
     int nEnterLoop = 0;
     int nExitLoop = 0;
+
+    // The test's commands have handlers here, so their items are enabled.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
+    {
+        const bool bOurs = nID == ID_NEW || nID == ID_OPEN || nID == ID_UNDO || nID == ID_TOOL || nID == ID_TABLE ||
+                           nID == ID_ABOUT || nID == ID_CHILD_ONLY;
+        if (bOurs && nCode == CN_UPDATE_COMMAND_UI && pExtra != nullptr)
+        {
+            static_cast<CCmdUI*>(pExtra)->Enable(TRUE);
+            return TRUE;
+        }
+        if (bOurs && nCode == CN_COMMAND)
+            return TRUE;
+        return CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
 
     // The frame's own menu, as a frame loaded from a resource has it.
     void SetDefaultMenu(HMENU hMenu)
@@ -363,9 +379,19 @@ TEST_F(OlvoMenuBarTest, MnemonicsOpenTheHotMatchElseTheFirstAndChooseCommands)
     EXPECT_EQ(bar.GetHotTitle(), 0);
     EXPECT_EQ(bar.GetOpenTitle(), -1);
     Key(Qt::Key_Escape);
+
+    // Alt+F, Down, Down, Enter: the command reaches the main frame.
+    AltKey(Qt::Key_F, [](QMenu* pMenu) {
+        QTest::keyClick(pMenu, Qt::Key_Down);
+        QTest::keyClick(pMenu, Qt::Key_Down);
+        QTest::keyClick(pMenu, Qt::Key_Return);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return !frame->commands.empty(); }));
+    EXPECT_EQ(frame->commands, std::vector<UINT>{ID_OPEN});
+    EXPECT_GE(frame->nEnterLoop, 1);
 }
 
-TEST_F(OlvoMenuBarTest, DISABLED_PressOnATitleDraggedIntoItsPopupChoosesTheItemReleasedOn)
+TEST_F(OlvoMenuBarTest, PressOnATitleDraggedIntoItsPopupChoosesTheItemReleasedOn)
 {
     struct Case
     {
@@ -405,7 +431,7 @@ TEST_F(OlvoMenuBarTest, DISABLED_PressOnATitleDraggedIntoItsPopupChoosesTheItemR
     }
 }
 
-TEST_F(OlvoMenuBarTest, DISABLED_ThePointerMovingOverAnotherTitleOpensItsPopup)
+TEST_F(OlvoMenuBarTest, ThePointerMovingOverAnotherTitleOpensItsPopup)
 {
     QWidget* w = bar.GetWidget();
     std::vector<int> opened;
