@@ -761,42 +761,49 @@ bool COlvoMenuBar::TakeRowOfItsOwn()
 {
     if (m_bMovingOthers || IsFloating() || !IsHorz() || m_pDockBar == nullptr)
         return false;
-    CFrameWnd* pDock = GetDockingFrame();
-    if (pDock == nullptr)
-        return false;
-    CRect rcBar;
-    GetWindowRect(&rcBar);
-    CRect rcInFrame = rcBar;
-    pDock->ScreenToClient(&rcInFrame);
-    if (rcInFrame.left == -2 || rcInFrame.left <= 0)
-        return false;
-    // The bars on the menu bar's row and below it move down one menu-bar
-    // height, top to bottom; alone on its row the menu bar has its own.
-    std::vector<std::pair<int, CControlBar*>> below;
-    bool bShared = false;
-    for (int i = 0; i < m_pDockBar->m_arrBars.GetSize(); ++i)
+    const CPtrArray& bars = m_pDockBar->m_arrBars;
+    int nPos = -1;
+    for (int i = 0; i < static_cast<int>(bars.GetSize()); ++i)
     {
-        CControlBar* pBar = m_pDockBar->GetDockedControlBar(static_cast<int>(i));
-        if (pBar == nullptr || pBar == this || !pBar->IsWindowVisible())
-            continue;
-        CRect rc;
-        pBar->GetWindowRect(&rc);
-        bShared = bShared || rc.top == rcBar.top;
-        if (rc.top == rcBar.top || rc.top >= rcBar.bottom - 2)
-            below.emplace_back(rc.top, pBar);
+        if (bars[i] == this)
+            nPos = i;
     }
-    if (!bShared)
+    if (nPos < 0)
         return false;
+    int nStart = nPos;
+    while (nStart > 0 && bars[nStart - 1] != nullptr)
+        --nStart;
+    if (nStart == nPos)
+        return false; // first on its row
+    // The rest is done once the dock bar's layout that moved the bar is over.
     m_bMovingOthers = true;
-    std::stable_sort(below.begin(), below.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [top, pBar] : below)
-    {
-        CRect rc;
-        pBar->GetWindowRect(&rc);
-        rc.OffsetRect(0, rcBar.Height());
-        pDock->DockControlBar(pBar, m_pDockBar, &rc);
-    }
-    m_bMovingOthers = false;
+    QPointer<QWidget> pAlive(GetWidget());
+    QTimer::singleShot(0, GetWidget(), [this, pAlive]() {
+        m_bMovingOthers = false;
+        if (!pAlive || m_pDockBar == nullptr || IsFloating())
+            return;
+        // The menu bar takes its row where it was dropped; the bars that
+        // shared it and the rows below move down one menu-bar height.
+        CPtrArray& arr = m_pDockBar->m_arrBars;
+        int nAt = -1;
+        for (int i = 0; i < static_cast<int>(arr.GetSize()); ++i)
+        {
+            if (arr[i] == this)
+                nAt = i;
+        }
+        if (nAt <= 0)
+            return;
+        int nRow = nAt;
+        while (nRow > 0 && arr[nRow - 1] != nullptr)
+            --nRow;
+        if (nRow == nAt)
+            return;
+        arr.RemoveAt(nAt);
+        arr.InsertAt(nRow, static_cast<void*>(nullptr));
+        arr.InsertAt(nRow, static_cast<void*>(this));
+        if (CFrameWnd* pDock = GetDockingFrame())
+            pDock->RecalcLayout();
+    });
     return true;
 }
 

@@ -544,6 +544,8 @@ TEST_F(OlvoMenuBarTest, AChildsOwnMenuReachesTheBarThroughTheMdiClient)
     childMenu.DestroyMenu();
 }
 
+// The dock bar still puts a bar dropped beside a toolbar on a new row below
+// it, so the menu bar never shares the toolbar's row to take it over.
 TEST_F(OlvoMenuBarTest, DISABLED_DockedBesideAToolbarTheMenuBarTakesARowOfItsOwn)
 {
     CToolBar tools;
