@@ -23,6 +23,14 @@ public:
     std::vector<std::string> log;
     std::map<UINT, int> checks;
     std::map<UINT, bool> disabled;
+    int nSizeParent = 0;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SIZEPARENT && lParam == 0)
+            ++nSizeParent;
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
     {
