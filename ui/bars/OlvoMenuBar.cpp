@@ -731,7 +731,9 @@ CSize COlvoMenuBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
 
 CSize COlvoMenuBar::CalcDynamicLayout(int nLength, DWORD dwMode)
 {
-    if (nLength == -1 && !(dwMode & (LM_MRUWIDTH | LM_COMMIT)) && (dwMode & (LM_HORZDOCK | LM_VERTDOCK)))
+    // The dock bar commits its placement through here: a docked menu bar
+    // still spans the frame, and its fixed layout commits too.
+    if (nLength == -1 && !(dwMode & LM_MRUWIDTH) && (dwMode & (LM_HORZDOCK | LM_VERTDOCK)))
         return CalcFixedLayout((dwMode & LM_STRETCH) != 0, (dwMode & LM_HORZDOCK) != 0);
     return CalcLayout(dwMode, nLength);
 }

@@ -187,11 +187,20 @@ protected:
         }
     }
 
+    // Where a point of the bar's client area lies in its widget, which
+    // holds the borders and gripper too.
+    QPoint InWidget(CPoint pt) const
+    {
+        bar.ClientToScreen(&pt);
+        CRect rcWindow;
+        bar.GetWindowRect(&rcWindow);
+        return QPoint(pt.x - rcWindow.left, pt.y - rcWindow.top);
+    }
     QPoint TitleCentre(int nTitle) const
     {
         CRect rc;
         bar.GetItemRect(nTitle, &rc);
-        return QPoint(rc.CenterPoint().x, rc.CenterPoint().y);
+        return InWidget(rc.CenterPoint());
     }
     // The popup item with the command's position in the open menu.
     static QPoint ItemCentre(QMenu* pMenu, UINT nID)
@@ -503,7 +512,7 @@ TEST_F(OlvoMenuBarTest, CaptionButtonsOfAMaximisedChildSendItsSystemCommands)
         ASSERT_TRUE(bar.IsChildMaximized());
         const CRect rc = bar.GetCaptionButtonRect(c.nButton);
         ASSERT_FALSE(rc.IsRectEmpty());
-        const QPoint at(rc.CenterPoint().x, rc.CenterPoint().y);
+        const QPoint at = InWidget(rc.CenterPoint());
         // Pressed, moved off (nothing happens at release), pressed again.
         MousePress(w, at);
         MouseMove(w, QPoint(at.x(), at.y() + 40), Qt::LeftButton);
