@@ -206,6 +206,71 @@ TEST_F(ToolBoxTest, SplitterDragsMoveTheShareOfARow)
     EXPECT_EQ(sizesA[1], 128);
 }
 
+// Two boxes on the left share the view's height the same way: each box's
+// height is its share, its caption and 9 less the number of boxes.
+TEST_F(ToolBoxTest, SplitterDragsMoveTheShareOfAStandingRow)
+{
+    auto [a, b] = MakeRow(AFX_IDW_DOCKBAR_LEFT, kSizes);
+    ASSERT_EQ(a->GetRow(), (std::vector<CToolBox*>{a, b}));
+    CRect rectView;
+    view.GetClientRect(&rectView);
+    const int nAvail = rectView.Height() - 2 * (kCaption + 4);
+    EXPECT_EQ(a->GetWeight() + b->GetWeight(), 1000);
+    EXPECT_EQ(ScreenRect(a).Height(), MulDiv(nAvail, a->GetWeight(), 1000) + 7 + kCaption);
+    EXPECT_EQ(ScreenRect(a).Width(), 256);
+    int sizesA[4];
+    a->GetSaveSizes(sizesA);
+    EXPECT_EQ(sizesA[3], MulDiv(a->GetVertSize().cy + b->GetVertSize().cy, a->GetWeight(), 1000));
+
+    for (int p : {60, -10, 2000})
+    {
+        const CRect rcA = ScreenRect(a);
+        const CRect rcB = ScreenRect(b);
+        const int T = rcB.bottom + rcA.bottom - 2 * kCaption - rcA.top - rcB.top - 16;
+        ASSERT_GT(T, 0);
+        const QPoint from = Global(a->GetSplitterRect(), a, 40, 3);
+        Drag(a, from, QPoint(from.x(), rcA.top + kCaption + 4 + p));
+        const int nWeightA = MulDiv(std::clamp(p, 0, T), 1000, T);
+        EXPECT_EQ(a->GetWeight(), nWeightA) << p;
+        EXPECT_EQ(b->GetWeight(), 1000 - nWeightA) << p;
+        EXPECT_EQ(ScreenRect(a).Height(), MulDiv(nAvail, nWeightA, 1000) + 7 + kCaption) << p;
+    }
+}
+
+// The hosted window sits inside the caption strip, the sizer and the
+// splitter, as the box is docked.
+TEST_F(ToolBoxTest, HostedWindowFitsInsideTheCaptionAndBorders)
+{
+    struct Case
+    {
+        UINT nDockBarID;
+        bool bFirst; // the first box of the row has a splitter
+        CRect inner; // from the box's edges: left, top, right, bottom inset
+    } cases[] = {
+        {AFX_IDW_DOCKBAR_TOP, true, CRect(kCaption + 2, 2, 6, 10)},
+        {AFX_IDW_DOCKBAR_TOP, false, CRect(kCaption + 2, 2, 2, 10)},
+        {AFX_IDW_DOCKBAR_BOTTOM, false, CRect(kCaption + 2, 10, 2, 2)},
+        {AFX_IDW_DOCKBAR_LEFT, true, CRect(2, kCaption + 2, 10, 10)},
+        {AFX_IDW_DOCKBAR_RIGHT, false, CRect(10, kCaption + 2, 2, 8)},
+    };
+    for (const Case& c : cases)
+    {
+        boxes.clear();
+        hosted.clear();
+        frame->RecalcLayout();
+        auto [a, b] = MakeRow(c.nDockBarID, kSizes);
+        CToolBox* pBox = c.bFirst ? a : b;
+        CWnd* pChild = hosted[c.bFirst ? 0 : 1].get();
+        CRect rc;
+        pBox->GetClientRect(&rc);
+        CRect inner;
+        pChild->GetWindowRect(&inner);
+        pBox->ScreenToClient(&inner);
+        EXPECT_EQ(inner, CRect(c.inner.left, c.inner.top, rc.right - c.inner.right, rc.bottom - c.inner.bottom))
+            << c.nDockBarID << c.bFirst;
+    }
+}
+
 // Boxes whose weights sum to nothing share the row equally; a box takes
 // what it measures only in proportion, so a row's weights sum to 1000.
 TEST_F(ToolBoxTest, WeightsOfARowSumTo1000AndZeroSumsShareEqually)
