@@ -315,6 +315,98 @@ void CWndPrivate::LayoutBars()
                                         inner.height() - client.height());
 }
 
+void CWndPrivate::ReportSizeAndMove(CWnd* pWnd)
+{
+    if (!widget)
+        return;
+    // A hidden widget hears of its new size only when shown; the platform
+    // tells the window at once.
+    if (!widget->isVisible())
+    {
+        CalcNonClient(pWnd);
+        if (!AfxIsLiveWindow(pWnd) || !widget)
+            return;
+    }
+    const QRect client = ClientQRect();
+    if (client.size() != lastSize)
+    {
+        lastSize = client.size();
+        const UINT type = widget->isMaximized()   ? SIZE_MAXIMIZED
+                          : widget->isMinimized() ? SIZE_MINIMIZED
+                                                  : SIZE_RESTORED;
+        ::SendMessage(pWnd, WM_SIZE, type, AfxPackPoint(client.width(), client.height()));
+        if (!AfxIsLiveWindow(pWnd) || !widget)
+            return;
+    }
+    QWidget* w = widget.data();
+    const QPoint pos = w->isWindow() ? w->mapToGlobal(QPoint(0, 0)) : w->pos();
+    if (pos != lastPos)
+    {
+        lastPos = pos;
+        const QPoint reported = w->isWindow() ? pos : pos - AfxClientOriginOf(w->parentWidget());
+        ::SendMessage(pWnd, WM_MOVE, 0, AfxPackPoint(reported.x(), reported.y()));
+    }
+}
+
+QRect AfxWindowPosRect(const QWidget* pWidget)
+{
+    if (pWidget == nullptr)
+        return QRect();
+    if (pWidget->isWindow())
+        return pWidget->geometry();
+    return pWidget->geometry().translated(-AfxClientOriginOf(pWidget->parentWidget()));
+}
+
+void AfxSendWindowPosChanged(CWnd* pWnd, HWND hWndInsertAfter, UINT nFlags)
+{
+    CWndPrivate* p = AfxGetWndPrivate(pWnd);
+    if (p == nullptr || !p->widget)
+        return;
+    const QRect now = AfxWindowPosRect(p->widget);
+    nFlags &= ~(SWP_NOMOVE | SWP_NOSIZE);
+    if (now.topLeft() == p->lastRect.topLeft())
+        nFlags |= SWP_NOMOVE;
+    if (now.size() == p->lastRect.size())
+        nFlags |= SWP_NOSIZE;
+    p->lastRect = now;
+    constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
+    if ((nFlags & kKeep) == kKeep && !(nFlags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED)))
+        return;
+    WINDOWPOS wp{pWnd, hWndInsertAfter, now.x(), now.y(), now.width(), now.height(), nFlags};
+    ::SendMessage(pWnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+}
+
+void AfxWindowPosChangedByToolkit(CWnd* pWnd)
+{
+    CWndPrivate* p = AfxGetWndPrivate(pWnd);
+    if (p == nullptr || !p->widget || p->nPosChanging != 0)
+        return;
+    QWidget* w = p->widget.data();
+    const QRect now = AfxWindowPosRect(w);
+    if (now == p->lastRect)
+        return;
+    UINT nFlags = SWP_NOZORDER | SWP_NOACTIVATE;
+    if (now.topLeft() == p->lastRect.topLeft())
+        nFlags |= SWP_NOMOVE;
+    if (now.size() == p->lastRect.size())
+        nFlags |= SWP_NOSIZE;
+    WINDOWPOS wp{pWnd, nullptr, now.x(), now.y(), now.width(), now.height(), nFlags};
+    ++p->nPosChanging;
+    ::SendMessage(pWnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+    if (!AfxIsLiveWindow(pWnd) || p->widget != w)
+        return;
+    // The window may keep itself where it wants to be.
+    const QPoint parentOrigin = w->isWindow() ? QPoint(0, 0) : AfxClientOriginOf(w->parentWidget());
+    if (!(wp.flags & SWP_NOMOVE) && QPoint(wp.x, wp.y) != now.topLeft())
+        w->move(QPoint(wp.x, wp.y) + parentOrigin);
+    if (!(wp.flags & SWP_NOSIZE) && QSize(wp.cx, wp.cy) != now.size())
+        w->resize(std::max(0, wp.cx), std::max(0, wp.cy));
+    if (!AfxIsLiveWindow(pWnd) || p->widget != w)
+        return;
+    --p->nPosChanging;
+    AfxSendWindowPosChanged(pWnd, nullptr, wp.flags);
+}
+
 QRect CWndPrivate::ClientQRect() const
 {
     if (!widget)
@@ -447,6 +539,7 @@ BOOL CWnd::FinishCreate(QWidget* pWidget, CWnd* pParentWnd, CREATESTRUCT& cs, bo
     m_p->widget = pWidget;
     m_p->bOwnPaint = bOwnPaint;
     m_p->bDestroying = false;
+    m_p->nPosChanging = 0;
     // The class name given at creation, as the platform reports it.
     const bool bNamed = cs.lpszClass != nullptr && (reinterpret_cast<UINT_PTR>(cs.lpszClass) >> 16) != 0;
     m_p->strClassName = bNamed ? CString(cs.lpszClass) : CString("AfxWnd");
@@ -496,6 +589,7 @@ BOOL CWnd::FinishCreate(QWidget* pWidget, CWnd* pParentWnd, CREATESTRUCT& cs, bo
     }
     const QRect client = m_p->ClientQRect();
     m_p->lastSize = client.size();
+    m_p->lastRect = AfxWindowPosRect(pWidget);
     ::SendMessage(this, WM_SIZE, SIZE_RESTORED, AfxPackPoint(client.width(), client.height()));
     if (m_hWnd == nullptr)
         return FALSE;
@@ -814,6 +908,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_GETTEXTLENGTH:
         return m_p->strText.GetLength();
+    case WM_WINDOWPOSCHANGED:
+        m_p->ReportSizeAndMove(this);
+        return 0;
     case WM_RBUTTONUP:
         if (!bQtWidget)
         {
@@ -980,6 +1077,12 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         break;
     case WM_MOVE:
         OnMove(point.x, point.y);
+        break;
+    case WM_WINDOWPOSCHANGING:
+        OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
+        break;
+    case WM_WINDOWPOSCHANGED:
+        OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(lParam));
         break;
     case WM_ACTIVATE:
         OnActivate(LOWORD(wParam), reinterpret_cast<CWnd*>(lParam), HIWORD(wParam));
@@ -1236,6 +1339,14 @@ void CWnd::OnSize(UINT, int, int)
     Default();
 }
 void CWnd::OnMove(int, int)
+{
+    Default();
+}
+void CWnd::OnWindowPosChanging(WINDOWPOS*)
+{
+    Default();
+}
+void CWnd::OnWindowPosChanged(WINDOWPOS*)
 {
     Default();
 }
@@ -1592,10 +1703,23 @@ BOOL CWnd::ShowWindow(int nCmdShow)
         return FALSE;
     const BOOL bWasVisible = pWidget->isVisible() || (m_dwStyle & WS_VISIBLE) != 0;
     const bool bShow = nCmdShow != SW_HIDE;
-    if (bShow != static_cast<bool>(bWasVisible))
+    const bool bChange = bShow != static_cast<bool>(bWasVisible);
+    if (bChange)
         ::SendMessage(m_hWnd, WM_SHOWWINDOW, bShow, 0);
     if (m_hWnd == nullptr)
         return bWasVisible;
+    // Inside SetWindowPos the caller tells the window once for all it did.
+    const bool bTell = m_p->nPosChanging == 0;
+    const UINT nFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+                        (bChange ? (bShow ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) : 0);
+    if (bTell && bChange)
+    {
+        WINDOWPOS wp{m_hWnd, nullptr, 0, 0, 0, 0, nFlags};
+        ::SendMessage(m_hWnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+        if (m_hWnd == nullptr || GetWidget() != pWidget)
+            return bWasVisible;
+    }
+    ++m_p->nPosChanging;
     switch (nCmdShow)
     {
     case SW_HIDE:
@@ -1625,6 +1749,12 @@ BOOL CWnd::ShowWindow(int nCmdShow)
     if (bShow && !(nCmdShow == SW_SHOWNA || nCmdShow == SW_SHOWNOACTIVATE || nCmdShow == SW_SHOWMINNOACTIVE) &&
         pWidget->isWindow())
         pWidget->activateWindow();
+    if (m_hWnd != nullptr)
+    {
+        --m_p->nPosChanging;
+        if (bTell)
+            AfxSendWindowPosChanged(this, nullptr, nFlags);
+    }
     return bWasVisible;
 }
 
@@ -1801,11 +1931,31 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
     QWidget* pWidget = GetWidget();
     if (pWidget == nullptr)
         return FALSE;
+    const QRect before = AfxWindowPosRect(pWidget);
+    const bool bWasVisible = pWidget->isVisible() || (m_dwStyle & WS_VISIBLE) != 0;
+    if (x == before.x() && y == before.y())
+        nFlags |= SWP_NOMOVE;
+    if (cx == before.width() && cy == before.height())
+        nFlags |= SWP_NOSIZE;
+    if (bWasVisible)
+        nFlags &= ~SWP_SHOWWINDOW;
+    else
+        nFlags &= ~SWP_HIDEWINDOW;
+    constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
+    if ((nFlags & kKeep) == kKeep && !(nFlags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED)))
+        return TRUE;
+    WINDOWPOS wp{m_hWnd, const_cast<CWnd*>(pWndInsertAfter), x, y, cx, cy, nFlags};
+    ::SendMessage(m_hWnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+    if (m_hWnd == nullptr || GetWidget() != pWidget)
+        return FALSE;
+    nFlags = wp.flags;
+    pWndInsertAfter = wp.hwndInsertAfter;
+    ++m_p->nPosChanging;
     const QPoint parentOrigin = pWidget->isWindow() ? QPoint(0, 0) : AfxClientOriginOf(pWidget->parentWidget());
     if (!(nFlags & SWP_NOMOVE))
-        pWidget->move(x + parentOrigin.x(), y + parentOrigin.y());
+        pWidget->move(wp.x + parentOrigin.x(), wp.y + parentOrigin.y());
     if (!(nFlags & SWP_NOSIZE))
-        pWidget->resize(std::max(0, cx), std::max(0, cy));
+        pWidget->resize(std::max(0, wp.cx), std::max(0, wp.cy));
     if ((nFlags & SWP_FRAMECHANGED) && m_hWnd != nullptr)
     {
         // The non-client area is asked again and repainted.
@@ -1814,7 +1964,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
         if (m_p->widget)
             m_p->widget->update();
     }
-    if (!(nFlags & SWP_NOZORDER))
+    if (!(nFlags & SWP_NOZORDER) && m_hWnd != nullptr)
     {
         if (pWndInsertAfter == HWND_BOTTOM)
             pWidget->lower();
@@ -1823,30 +1973,14 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
         else if (pWndInsertAfter != HWND_NOTOPMOST && pWndInsertAfter->GetWidget() != nullptr)
             pWidget->stackUnder(pWndInsertAfter->GetWidget());
     }
-    if (nFlags & SWP_SHOWWINDOW)
+    if ((nFlags & SWP_SHOWWINDOW) && m_hWnd != nullptr)
         ShowWindow((nFlags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
-    if (nFlags & SWP_HIDEWINDOW)
+    if ((nFlags & SWP_HIDEWINDOW) && m_hWnd != nullptr)
         ShowWindow(SW_HIDE);
-    // A hidden widget hears of its new size only when shown; the platform
-    // tells the window at once.
-    if (m_hWnd != nullptr && m_p->widget && !m_p->widget->isVisible())
-    {
-        m_p->CalcNonClient(this);
-        if (m_hWnd == nullptr || !m_p->widget)
-            return TRUE;
-        const QRect client = m_p->ClientQRect();
-        if (client.size() != m_p->lastSize)
-        {
-            m_p->lastSize = client.size();
-            ::SendMessage(m_hWnd, WM_SIZE, SIZE_RESTORED, AfxPackPoint(client.width(), client.height()));
-        }
-        if (m_p->widget && m_p->widget->pos() != m_p->lastPos && !m_p->widget->isWindow())
-        {
-            m_p->lastPos = m_p->widget->pos();
-            const QPoint reported = m_p->lastPos - parentOrigin;
-            ::SendMessage(m_hWnd, WM_MOVE, 0, AfxPackPoint(reported.x(), reported.y()));
-        }
-    }
+    if (m_hWnd == nullptr || GetWidget() != pWidget)
+        return TRUE;
+    --m_p->nPosChanging;
+    AfxSendWindowPosChanged(this, const_cast<CWnd*>(pWndInsertAfter), nFlags);
     return TRUE;
 }
 

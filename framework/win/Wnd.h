@@ -238,6 +238,10 @@ public:
     virtual BOOL OnEraseBkgnd(CDC* pDC);
     virtual void OnSize(UINT nType, int cx, int cy);
     virtual void OnMove(int x, int y);
+    // Before and after a change of place, size, order or visibility; the
+    // default of the second sends WM_SIZE and WM_MOVE.
+    virtual void OnWindowPosChanging(WINDOWPOS* lpwndpos);
+    virtual void OnWindowPosChanged(WINDOWPOS* lpwndpos);
     virtual void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     virtual int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
     virtual void OnSetFocus(CWnd* pOldWnd);

@@ -303,27 +303,12 @@ bool CWndEventFilter::eventFilter(QObject* pObject, QEvent* pEvent)
             return true;
         p->bNcInvalid = !p->nc.isNull();
         p->LayoutBars();
-        const QRect client = p->ClientQRect();
-        if (client.size() != p->lastSize)
-        {
-            p->lastSize = client.size();
-            QWidget* w = p->widget.data();
-            const UINT type = w->isMaximized() ? SIZE_MAXIMIZED : w->isMinimized() ? SIZE_MINIMIZED : SIZE_RESTORED;
-            ::SendMessage(pWnd, WM_SIZE, type, AfxPackPoint(client.width(), client.height()));
-        }
+        AfxWindowPosChangedByToolkit(pWnd);
         return false;
     }
-    case QEvent::Move: {
-        QWidget* w = p->widget.data();
-        const QPoint pos = w->isWindow() ? w->mapToGlobal(QPoint(0, 0)) : w->pos();
-        if (pos != p->lastPos)
-        {
-            p->lastPos = pos;
-            const QPoint reported = w->isWindow() ? pos : pos - AfxClientOriginOf(w->parentWidget());
-            ::SendMessage(pWnd, WM_MOVE, 0, AfxPackPoint(reported.x(), reported.y()));
-        }
+    case QEvent::Move:
+        AfxWindowPosChangedByToolkit(pWnd);
         return false;
-    }
     case QEvent::FocusIn: {
         CWnd* pOld = AfxIsLiveWindow(g_pFocusLost) ? g_pFocusLost : nullptr;
         ::SendMessage(pWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(pOld), 0);

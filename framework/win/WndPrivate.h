@@ -66,6 +66,11 @@ struct CWndPrivate
     std::map<UINT_PTR, std::unique_ptr<QTimer>> timers;
     QSize lastSize{-1, -1};
     QPoint lastPos{INT_MIN, INT_MIN};
+    // The rectangle WM_WINDOWPOSCHANGED last told of, and whether
+    // SetWindowPos or ShowWindow is at work on the window (Qt's move and
+    // resize events then wait for its one message).
+    QRect lastRect{INT_MIN, INT_MIN, -1, -1};
+    int nPosChanging = 0;
     bool bTrackLeave = false;
     CWndScrollBar bars[2];
 
@@ -92,9 +97,23 @@ struct CWndPrivate
     QRect ClientQRect() const;
     // Lays the window's scroll bars along the right and bottom edges.
     void LayoutBars();
+    // WM_SIZE and WM_MOVE for what changed since they were last sent.
+    void ReportSizeAndMove(CWnd* pWnd);
 };
 
 CWndPrivate* AfxGetWndPrivate(const CWnd* pWnd);
+
+// A window's rectangle as SetWindowPos takes it: in its parent's client
+// coordinates, the screen's for a top-level window.
+QRect AfxWindowPosRect(const QWidget* pWidget);
+// WM_WINDOWPOSCHANGED with what changed since the window was last told;
+// nFlags carry what else the caller did (SWP_SHOWWINDOW, SWP_FRAMECHANGED,
+// SWP_NOZORDER ...). Nothing is sent when nothing changed.
+void AfxSendWindowPosChanged(CWnd* pWnd, HWND hWndInsertAfter, UINT nFlags);
+// Qt moved or resized a window itself (the window manager, a layout): the
+// window hears WM_WINDOWPOSCHANGING, whose answer is applied, and then
+// WM_WINDOWPOSCHANGED.
+void AfxWindowPosChangedByToolkit(CWnd* pWnd);
 
 // Marks a widget as handling a Qt event, so that destroying it (or an
 // ancestor) meanwhile defers the widget's deletion.

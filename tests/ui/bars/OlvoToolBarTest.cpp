@@ -8,6 +8,7 @@
 #include "framework/win/DockContext.h"
 #include "framework/win/FrameWnd.h"
 #include "framework/win/ToolTipCtrl.h"
+#include "framework/win/WinApp.h"
 #include "tests/support/MouseInput.h"
 #include "tests/support/QtApp.h"
 #include "ui/bars/MenuPainter.h"
@@ -35,6 +36,14 @@ public:
     std::vector<std::string> log;
     std::map<UINT, int> checks;
     std::map<UINT, bool> disabled;
+    int nSizeParent = 0;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SIZEPARENT && lParam == 0)
+            ++nSizeParent;
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
     {
@@ -276,8 +285,9 @@ TEST_F(OlvoToolBarTest, OnlyABarWithAGripperIsDraggedByItsEmptySpace)
 TEST_F(OlvoToolBarTest, FloatingFrameGetsTheFloatHookAndLosesItWhenDockedAgain)
 {
     frame->EnableDocking(CBRS_ALIGN_ANY);
-    auto bar = MakeBar(0x5040283C);
-    EXPECT_EQ(bar->GetFloatHookWindow(), bar.get());
+    auto bar = std::make_unique<COlvoToolBar>();
+    ASSERT_TRUE(bar->CreateEx(frame, 0x5040283C, TBSTYLE_FLAT));
+    EXPECT_EQ(bar->GetFloatHookWindow(), bar.get()); // until the bar is first placed
     bar->EnableDocking(CBRS_ALIGN_ANY);
     frame->DockControlBar(bar.get());
     bar->FollowDockingFrame();
@@ -290,6 +300,33 @@ TEST_F(OlvoToolBarTest, FloatingFrameGetsTheFloatHookAndLosesItWhenDockedAgain)
     frame->DockControlBar(bar.get());
     bar->FollowDockingFrame();
     EXPECT_EQ(bar->GetFloatHookWindow(), nullptr);
+}
+
+TEST_F(OlvoToolBarTest, FloatHookFollowsTheBarWhereverItIsMovedAndADragOfItsFrameLaysOutTheMainWindow)
+{
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    CWinApp app;
+    app.m_pMainWnd = frame;
+    auto bar = MakeBar(0x5040283C);
+    bar->EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(bar.get());
+    frame->RecalcLayout();
+    EXPECT_EQ(bar->GetFloatHookWindow(), nullptr);
+    frame->FloatControlBar(bar.get(), CPoint(300, 300));
+    CFrameWnd* pFloat = bar->GetDockingFrame();
+    ASSERT_NE(pFloat, frame);
+    EXPECT_EQ(bar->GetFloatHookWindow(), pFloat);
+
+    // The user drags the floating frame: the main window lays out its bars.
+    frame->nSizeParent = 0;
+    QWidget* w = pFloat->GetWidget();
+    w->move(w->pos() + QPoint(40, 10));
+    EXPECT_GE(frame->nSizeParent, 1);
+
+    frame->DockControlBar(bar.get());
+    frame->RecalcLayout();
+    EXPECT_EQ(bar->GetFloatHookWindow(), nullptr);
+    app.m_pMainWnd = nullptr;
 }
 
 TEST_F(OlvoToolBarTest, HoverOverACheckedDropDownRepaintsOncePerPart)
