@@ -368,16 +368,11 @@ void CToolBox::RelayoutDockingFrame()
 
 // ---- moves and sizes
 
-LRESULT CToolBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+void CToolBox::OnWindowPosChanged(WINDOWPOS* lpwndpos)
 {
-    const LRESULT lResult = CControlBar::WindowProc(message, wParam, lParam);
-    if ((message == WM_SIZE || message == WM_MOVE) && m_hWnd != nullptr)
-        OnPositionChanged();
-    return lResult;
-}
-
-void CToolBox::OnPositionChanged()
-{
+    CControlBar::OnWindowPosChanged(lpwndpos);
+    if (m_hWnd == nullptr)
+        return;
     if (IsFloating())
         KeepBelowTopPanel();
     PlaceHostedWindow();

@@ -80,7 +80,9 @@ public:
     CRect GetSizerRect() const;
     CRect GetSplitterRect() const;
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // After a move or a resize: the floating frame kept below a top panel,
+    // the hosted window fitted, the other docked boxes laid out.
+    void OnWindowPosChanged(WINDOWPOS* lpwndpos) override;
     void DoPaint(CDC* pDC) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     LRESULT OnNcHitTest(CPoint point) override;
@@ -110,9 +112,6 @@ protected:
     // Works out the shares of the row along its length; bHorz: a top or bottom row.
     void LayoutRow(bool bHorz);
     std::vector<CToolBox*> CollectRow(bool bHorz) const;
-    // What follows a move or a resize: the floating frame kept below a top
-    // panel, the hosted window fitted, the other docked boxes laid out.
-    void OnPositionChanged();
     void KeepBelowTopPanel();
     void PlaceHostedWindow();
     void Close();
