@@ -14,6 +14,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <set>
+
 IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
 
@@ -218,6 +220,19 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
     CMDIChildWnd* pChild = MDIGetActive();
     if (pChild != nullptr && pChild->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
+    // A child's id as a command activates that child (the Window menu's list).
+    if (nCode == CN_COMMAND && pExtra == nullptr && nID >= AFX_IDM_FIRST_MDICHILD && GetMdiArea() != nullptr)
+    {
+        for (QMdiSubWindow* pSub : GetMdiArea()->subWindowList())
+        {
+            CWnd* pWnd = CWnd::FromWidget(pSub);
+            if (pWnd != nullptr && static_cast<UINT>(pWnd->GetDlgCtrlID()) == nID)
+            {
+                MDIActivate(pWnd);
+                return TRUE;
+            }
+        }
+    }
     return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
@@ -357,7 +372,21 @@ BOOL CMDIChildWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwS
     m_pMDIFrame = pParentWnd;
     if (lpszWindowName != nullptr)
         m_strTitle = lpszWindowName;
-    return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, 0, pContext);
+    // Children are numbered from AFX_IDM_FIRST_MDICHILD, the lowest free
+    // number first; the Window menu's list commands are these ids.
+    UINT nID = AFX_IDM_FIRST_MDICHILD;
+    if (QMdiArea* pArea = pParentWnd->GetMdiArea())
+    {
+        std::set<UINT> used;
+        for (QMdiSubWindow* pSub : pArea->subWindowList())
+        {
+            if (CWnd* pWnd = CWnd::FromWidget(pSub))
+                used.insert(static_cast<UINT>(pWnd->GetDlgCtrlID()));
+        }
+        while (used.count(nID) != 0)
+            ++nID;
+    }
+    return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID, pContext);
 }
 
 BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)

@@ -55,6 +55,8 @@ protected:
     DECLARE_COMMAND_MAP()
 };
 
+// The first MDI child's id; the others follow.
+constexpr UINT AFX_IDM_FIRST_MDICHILD = 0xFF00;
 constexpr int MDITILE_VERTICAL = 0;
 constexpr int MDITILE_HORIZONTAL = 1;
 

@@ -13,8 +13,10 @@ bool CMenuBarKeys::OnHookKey(UINT vk, UINT nRepeat, UINT nFlags)
     }
     if (vk == static_cast<UINT>(VK_MENU) && m_bKanji)
     {
-        // The input method's own Alt after the Kanji key.
+        // The input method's own Alt after the Kanji key: its release is
+        // no tap either.
         m_bKanji = false;
+        m_bFreeAlt = false;
         return false;
     }
     if (m_bSystemMenuLoop)

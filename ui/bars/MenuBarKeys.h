@@ -62,6 +62,13 @@ public:
     void SetOpening(bool bOpening) { m_bOpening = bOpening; }
     // A popup closed by itself (a command chosen, a click elsewhere).
     void OnPopupClosed();
+    // The mouse chose a title (or the child's system menu): menu mode with
+    // its popup open.
+    void OpenByMouse(int nTitle)
+    {
+        SetHot(nTitle);
+        OpenHot(false);
+    }
     void EndMenuMode();
 
     int Hot() const { return m_nHot; }
