@@ -41,18 +41,40 @@ BOOL CMenuStripFrame::Create(CFrameWnd* pOwner, const RECT& rect)
     SetWindowPos(nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     m_painter.Install(this);
-    UpdateMenu();
+    // The bar takes the frame's menu from the strip; it serves the frame.
+    if (pOwner != nullptr)
+        SetMenu(pOwner->GetMenu());
+    // The pointer on the strip below its bar passes to the strip.
+    if (QWidget* pHost = EnsureBarHost())
+        pHost->setMouseTracking(true);
+    m_wndMenuBar.SetOwner(pOwner);
+    if (!m_wndMenuBar.CreateBar(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM))
+        return FALSE;
+    RecalcLayout();
     return TRUE;
+}
+
+void CMenuStripFrame::SetMenuSource(COlvoMenuBar* pSource)
+{
+    m_pSource = pSource;
+    UpdateMenu();
 }
 
 void CMenuStripFrame::UpdateMenu()
 {
-    CWnd* pOwner = GetParent();
-    CMenu* pWanted = pOwner != nullptr ? pOwner->GetMenu() : nullptr;
-    const HMENU hWanted = pWanted != nullptr ? pWanted->GetSafeHmenu() : nullptr;
-    const HMENU hShown = GetMenu() != nullptr ? GetMenu()->GetSafeHmenu() : nullptr;
-    if (hWanted != hShown)
-        SetMenu(pWanted);
+    CMenu* pWanted = nullptr;
+    if (m_pSource != nullptr)
+        pWanted = m_pSource->GetMenu();
+    else if (CWnd* pOwner = GetParent())
+        pWanted = pOwner->GetMenu();
+    if (pWanted == nullptr || m_wndMenuBar.GetSafeHwnd() == nullptr)
+        return;
+    CMenu* pShown = m_wndMenuBar.GetMenu();
+    if (pShown == nullptr || pShown->GetSafeHmenu() != pWanted->GetSafeHmenu())
+    {
+        m_wndMenuBar.SetMenu(pWanted->GetSafeHmenu());
+        RecalcLayout();
+    }
 }
 
 BOOL CMenuStripFrame::IsDropped() const

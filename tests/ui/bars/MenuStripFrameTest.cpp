@@ -10,9 +10,6 @@
 #include "tests/support/QtApp.h"
 
 #include <QCursor>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -113,8 +110,10 @@ TEST_F(MenuStripFrameTest, HiddenAtFirstUnderItsTitleWithTheFramesMenu)
     EXPECT_EQ(title, CString(kMenuStripTitle));
     EXPECT_EQ(StripRect(), collapsed);
     EXPECT_EQ(strip->GetParent(), frame);
-    ASSERT_NE(strip->GetMenu(), nullptr);
-    EXPECT_EQ(strip->GetMenu()->GetSafeHmenu(), menu.GetSafeHmenu());
+    // Its bar shows the frame's menu; the strip keeps no menu of its own.
+    ASSERT_NE(strip->GetMenuBar().GetMenu(), nullptr);
+    EXPECT_EQ(strip->GetMenuBar().GetMenu()->GetSafeHmenu(), menu.GetSafeHmenu());
+    EXPECT_EQ(strip->GetMenu(), nullptr);
     // A hidden strip does not drop.
     Touch();
     EXPECT_FALSE(strip->IsDropped());
@@ -167,13 +166,12 @@ TEST_F(MenuStripFrameTest, CommandsAndMenuMessagesGoToTheMainFrame)
     strip->ShowWindow(SW_SHOWNA);
     Touch();
     ASSERT_TRUE(strip->IsDropped());
-    auto* pWindow = qobject_cast<QMainWindow*>(strip->GetWidget());
-    ASSERT_NE(pWindow, nullptr);
-    const QList<QAction*> titles = pWindow->menuBar()->actions();
-    ASSERT_EQ(titles.size(), 1);
-    ASSERT_NE(titles[0]->menu(), nullptr);
-    titles[0]->menu()->actions().at(1)->trigger();
-    PumpPending();
+    // A command the bar gives (a choice in one of its popups) reaches the
+    // strip and goes on to the main frame.
+    COlvoMenuBar& bar = strip->GetMenuBar();
+    ASSERT_EQ(bar.GetTitleCount(), 1);
+    bar.SendMessage(WM_COMMAND, ID_SAVE, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !frame->log.empty(); }));
     EXPECT_FALSE(strip->IsDropped());
     EXPECT_EQ(frame->log, std::vector<std::string>{"C" + std::to_string(ID_SAVE)});
 
@@ -182,6 +180,33 @@ TEST_F(MenuStripFrameTest, CommandsAndMenuMessagesGoToTheMainFrame)
     strip->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(pFile->GetSafeHmenu()), 0);
     strip->SendMessage(WM_COMMAND, ID_OPEN, 0);
     EXPECT_EQ(frame->log, (std::vector<std::string>{"P", "C" + std::to_string(ID_OPEN)}));
+}
+
+// With a source menu bar the strip shows that bar's menu, brought up to
+// date when it drops.
+TEST_F(MenuStripFrameTest, ShowsTheSourceBarsMenu)
+{
+    CMenu other;
+    other.CreateMenu();
+    CMenu edit;
+    edit.CreatePopupMenu();
+    edit.AppendMenu(MF_STRING, ID_OPEN, "&Copy");
+    other.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(edit.Detach()), "&Edit");
+    other.AppendMenu(MF_STRING, ID_SAVE, "&Help");
+    COlvoMenuBar source;
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    ASSERT_TRUE(source.CreateBar(frame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP));
+    strip->SetMenuSource(&source);
+    EXPECT_EQ(strip->GetMenuBar().GetMenu()->GetSafeHmenu(), menu.GetSafeHmenu());
+    source.SetMenu(other.GetSafeHmenu());
+    strip->ShowWindow(SW_SHOWNA);
+    Touch();
+    ASSERT_TRUE(strip->IsDropped());
+    EXPECT_EQ(strip->GetMenuBar().GetMenu()->GetSafeHmenu(), other.GetSafeHmenu());
+    EXPECT_EQ(strip->GetMenuBar().GetTitleCount(), 2);
+    strip->SetMenuSource(nullptr);
+    source.DestroyWindow();
+    other.DestroyMenu();
 }
 
 // The dropped strip, for a person to look at.
