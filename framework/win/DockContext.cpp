@@ -1,6 +1,7 @@
 #include "framework/win/DockContext.h"
 
 #include "framework/win/DockBar.h"
+#include "framework/win/DragOutline.h"
 #include "framework/win/FrameWnd.h"
 #include "framework/win/MiniDockFrameWnd.h"
 #include "framework/win/WndPrivate.h"
@@ -8,8 +9,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QRegion>
 
 namespace
 {
@@ -36,42 +35,6 @@ void KeepPointInside(CRect& rect, CPoint pt)
     const int dy = pt.y < rect.top ? pt.y - rect.top : (pt.y > rect.bottom ? pt.y - rect.bottom + 1 : 0);
     rect.OffsetRect(dx, dy);
 }
-
-// The outline the drag shows: a tool window shaped like a rectangle's
-// border, so it shows over any window without drawing on the screen.
-class CDragOutline : public QWidget
-{
-public:
-    CDragOutline() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    {
-        setObjectName("AfxDragRect");
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-    void Show(const CRect& rect, int nThickness)
-    {
-        const QRect r(rect.left, rect.top, std::max(1, static_cast<int>(rect.Width())),
-                      std::max(1, static_cast<int>(rect.Height())));
-        setGeometry(r);
-        QRegion ring(QRect(QPoint(0, 0), r.size()));
-        const QRect inner = QRect(QPoint(0, 0), r.size()).adjusted(nThickness, nThickness, -nThickness, -nThickness);
-        if (inner.isValid())
-            ring -= QRegion(inner);
-        setMask(ring);
-        show();
-        raise();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        // The halftone the platform's drag rectangle is drawn with.
-        QPainter painter(this);
-        painter.fillRect(rect(), QBrush(Qt::black, Qt::Dense4Pattern));
-    }
-};
 
 } // namespace
 

@@ -27,7 +27,17 @@ int ScreenSide(bool bWidth)
     return bWidth ? pScreen->geometry().width() : pScreen->geometry().height();
 }
 
+bool g_bOwnWorkArea = false;
+RECT g_rectWorkArea{0, 0, 0, 0};
+
 } // namespace
+
+void AfxSetWorkArea(const RECT* pRect)
+{
+    g_bOwnWorkArea = pRect != nullptr;
+    if (pRect != nullptr)
+        g_rectWorkArea = *pRect;
+}
 
 int GetSystemMetrics(int nIndex)
 {
@@ -43,6 +53,8 @@ int GetSystemMetrics(int nIndex)
         return 16;
     case SM_CXSMICON:
     case SM_CYSMICON:
+        return 16;
+    case SM_CYSMCAPTION:
         return 16;
     case SM_CXMENUCHECK:
     case SM_CYMENUCHECK:
@@ -60,6 +72,19 @@ int GetSystemMetrics(int nIndex)
 
 BOOL SystemParametersInfo(UINT uiAction, UINT, void* pvParam, UINT)
 {
+    if (uiAction == SPI_GETWORKAREA && pvParam != nullptr)
+    {
+        RECT& rect = *static_cast<RECT*>(pvParam);
+        if (g_bOwnWorkArea)
+        {
+            rect = g_rectWorkArea;
+            return TRUE;
+        }
+        const QScreen* pScreen = QGuiApplication::primaryScreen();
+        const QRect area = pScreen != nullptr ? pScreen->availableGeometry() : QRect(0, 0, 1024, 768);
+        rect = RECT{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+        return TRUE;
+    }
     if (uiAction != SPI_GETNONCLIENTMETRICS || pvParam == nullptr)
         return FALSE;
     auto* pMetrics = static_cast<NONCLIENTMETRICS*>(pvParam);

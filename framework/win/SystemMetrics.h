@@ -14,6 +14,7 @@ constexpr int SM_CXSMICON = 49;
 constexpr int SM_CYSMICON = 50;
 constexpr int SM_CXMENUCHECK = 71;
 constexpr int SM_CYMENUCHECK = 72;
+constexpr int SM_CYSMCAPTION = 51;
 
 // Thin borders and the distance a press moves before a drag.
 constexpr int SM_CXBORDER = 5;
@@ -45,6 +46,13 @@ struct NONCLIENTMETRICS
     LOGFONT lfMessageFont;
 };
 
-// Only SPI_GETNONCLIENTMETRICS is kept; FALSE for any other action or a
+// Only SPI_GETNONCLIENTMETRICS and SPI_GETWORKAREA are kept; FALSE for any
+// other action or a
 // structure of another size.
 BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinIni);
+
+// The screen's area less the desktop's panels (a RECT), in screen coordinates.
+constexpr UINT SPI_GETWORKAREA = 0x0030;
+// Puts a work area of its own in the place of the screen's (tests, which run
+// on a screen without panels); null gives the screen's back.
+void AfxSetWorkArea(const RECT* pRect);

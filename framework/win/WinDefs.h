@@ -89,6 +89,7 @@ constexpr DWORD WS_CHILDWINDOW = WS_CHILD;
 constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
 constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
+constexpr DWORD WS_EX_LEFT = 0x00000000;
 
 // Button styles and check states
 constexpr DWORD BS_AUTO3STATE = 0x0006;
