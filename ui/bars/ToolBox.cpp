@@ -623,6 +623,10 @@ int CToolBox::HitTest(CPoint point)
     return HTCLIENT;
 }
 
+void CToolBox::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*) {}
+
+void CToolBox::OnNcPaint() {}
+
 LRESULT CToolBox::OnNcHitTest(CPoint point)
 {
     if (GetCapture() == this)

@@ -86,6 +86,10 @@ public:
     void DoPaint(CDC* pDC) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     LRESULT OnNcHitTest(CPoint point) override;
+    // The box draws its caption strip, sizer and splitter itself: its whole
+    // window is client area, unlike other control bars.
+    void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp) override;
+    void OnNcPaint() override;
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
