@@ -1,5 +1,8 @@
 #include "ui/bars/BarCore.h"
 
+#include "framework/gdi/Dc.h"
+#include "framework/gdi/SysColor.h"
+
 IMPLEMENT_DYNAMIC(CBarCore, CToolBar)
 
 namespace
@@ -35,4 +38,24 @@ void GetButtonRecord(CWnd* pBar, int nIndex, TBBUTTON* pButton)
 void SetButtonRecord(CWnd* pBar, int nIndex, const TBBUTTON* pButton)
 {
     AfxSetToolBarButton(pBar, nIndex, pButton);
+}
+
+void CBarCore::DrawDoubleGripper(CDC* pDC, CRect rc, int cxStrip)
+{
+    CRect inside = rc;
+    DrawBorders(pDC, inside);
+    const bool bHorz = IsHorz() != FALSE;
+    CRect strip = rc;
+    if (bHorz)
+        strip.right = strip.left + cxStrip;
+    else
+        strip.bottom = strip.top + 9;
+    pDC->FillSolidRect(&strip, GetSysColor(COLOR_BTNFACE));
+    rc.DeflateRect(1, 1);
+    DrawGripper(pDC, rc);
+    if (bHorz)
+        rc.left += 4;
+    else
+        rc.top += 4;
+    DrawGripper(pDC, rc);
 }

@@ -7,10 +7,14 @@
 
 #include "framework/win/ToolBar.h"
 
-// Kind of the toolbar and the menu bar; adds nothing.
+// Kind of the toolbar and the menu bar.
 class CBarCore : public CToolBar
 {
     DECLARE_DYNAMIC(CBarCore)
+protected:
+    // The borders in rc and two raised grip bars at the leading edge, over
+    // a strip cxStrip wide (9 high when the bar stands).
+    void DrawDoubleGripper(CDC* pDC, CRect rc, int cxStrip);
 };
 
 // The first id the counter hands out (inside the framework's bar ids).

@@ -894,23 +894,7 @@ void COlvoMenuBar::PaintBarFrame(CDC* pDC)
         CBarCore::PaintBarFrame(pDC);
         return;
     }
-    // Two raised grip bars at the leading edge.
-    CRect inside = rc;
-    DrawBorders(pDC, inside);
-    const bool bHorz = IsHorz() != FALSE;
-    CRect strip = rc;
-    if (bHorz)
-        strip.right = strip.left + 11;
-    else
-        strip.bottom = strip.top + 9;
-    pDC->FillSolidRect(&strip, GetSysColor(COLOR_BTNFACE));
-    rc.DeflateRect(1, 1);
-    DrawGripper(pDC, rc);
-    if (bHorz)
-        rc.left += 4;
-    else
-        rc.top += 4;
-    DrawGripper(pDC, rc);
+    DrawDoubleGripper(pDC, rc, 11);
 }
 
 void COlvoMenuBar::PaintTitles(CDC* pDC)

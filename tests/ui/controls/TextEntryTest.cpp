@@ -16,6 +16,7 @@
 #include "model/render/ElementPaint.h"
 #include "model/richtext/RichTextBox.h"
 #include "resources/Program/ProgramMenus.h"
+#include "tests/support/KeyInput.h"
 #include "tests/support/PopupMenus.h"
 #include "tests/support/ProgramStrings.h"
 #include "ui/controls/DateBox.h"
@@ -47,31 +48,7 @@ void CountBeep(UINT)
 
 void Key(QWidget* pWidget, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
 {
-    // Modifiers are pressed first, as a keyboard does.
-    if (mods & Qt::ControlModifier)
-    {
-        QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
-        QCoreApplication::sendEvent(pWidget, &ctrl);
-    }
-    if (mods & Qt::ShiftModifier)
-    {
-        QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, mods);
-        QCoreApplication::sendEvent(pWidget, &shift);
-    }
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QCoreApplication::sendEvent(pWidget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QCoreApplication::sendEvent(pWidget, &release);
-    if (mods & Qt::ShiftModifier)
-    {
-        QKeyEvent shift(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
-        QCoreApplication::sendEvent(pWidget, &shift);
-    }
-    if (mods & Qt::ControlModifier)
-    {
-        QKeyEvent ctrl(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
-        QCoreApplication::sendEvent(pWidget, &ctrl);
-    }
+    SendKey(pWidget, key, mods, text);
 }
 
 void Compose(QWidget* pWidget, const char* preedit, const char* commit)

@@ -13,6 +13,7 @@
 #include "model/richtext/RichTextBox.h"
 #include "model/settings/ProgramSettings.h"
 #include "model/settings/SettingsProfile.h"
+#include "tests/support/KeyInput.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/ScratchFolder.h"
@@ -45,21 +46,7 @@ const fs::path kSamples = fs::path(TIVANE_SOURCE_DIR) / "samples";
 
 void Key(CWnd* pWnd, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
 {
-    QWidget* pWidget = pWnd->GetWidget();
-    if (mods & Qt::ShiftModifier)
-    {
-        QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, mods);
-        QCoreApplication::sendEvent(pWidget, &shift);
-    }
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QCoreApplication::sendEvent(pWidget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QCoreApplication::sendEvent(pWidget, &release);
-    if (mods & Qt::ShiftModifier)
-    {
-        QKeyEvent shift(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
-        QCoreApplication::sendEvent(pWidget, &shift);
-    }
+    SendKey(pWnd->GetWidget(), key, mods, text);
 }
 
 void TypeDigits(CWnd* pWnd, const char* digits)
