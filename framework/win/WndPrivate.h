@@ -69,7 +69,9 @@ struct CWndPrivate
     // The rectangle WM_WINDOWPOSCHANGED last told of, and whether
     // SetWindowPos or ShowWindow is at work on the window (Qt's move and
     // resize events then wait for its one message).
-    QRect lastRect{INT_MIN, INT_MIN, -1, -1};
+    // The start value is a rectangle no window has (and whose corners fit
+    // in an int).
+    QRect lastRect{INT_MIN / 2, INT_MIN / 2, -1, -1};
     int nPosChanging = 0;
     bool bTrackLeave = false;
     CWndScrollBar bars[2];
