@@ -245,7 +245,10 @@ int CTextEntry::OnCreate(LPCREATESTRUCT lpCreateStruct)
             const QSignalBlocker block(pText);
             pText->document()->setDocumentMargin(0);
         }
-        pText->viewport()->installEventFilter(new CViewportFilter(this));
+        // Owned by the viewport, so it goes with it.
+        auto* pFilter = new CViewportFilter(this);
+        pFilter->setParent(pText->viewport());
+        pText->viewport()->installEventFilter(pFilter);
     }
     m_bCreated = true;
     if (g_nEntries++ == 0)
