@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -36,7 +37,9 @@ inline void ChooseWhenShown(UINT nID)
 
 // Runs fn on the popup menu now on top once it is shown (within two
 // seconds), as a person would act on it: the menu that is about to run
-// modally, or a submenu opened from it.
+// modally, or a submenu opened from it. Shown means the window system has
+// also given it the keys: a popup closed before that news arrives takes the
+// activation of the window below with it on the offscreen platform.
 inline void WhenPopupShown(std::function<void(QMenu*)> fn)
 {
     auto* pTimer = new QTimer;
@@ -44,7 +47,9 @@ inline void WhenPopupShown(std::function<void(QMenu*)> fn)
     auto ticks = std::make_shared<int>(0);
     QObject::connect(pTimer, &QTimer::timeout, [pTimer, fn, ticks]() {
         auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if ((pMenu == nullptr || !pMenu->isVisible()) && ++*ticks < 400)
+        const bool bShown = pMenu != nullptr && pMenu->isVisible() && pMenu->windowHandle() != nullptr &&
+                            QGuiApplication::focusWindow() == pMenu->windowHandle();
+        if (!bShown && ++*ticks < 400)
             return;
         pTimer->stop();
         pTimer->deleteLater();

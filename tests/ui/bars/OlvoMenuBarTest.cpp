@@ -171,17 +171,23 @@ protected:
     // releases (the keys are let go while it is open) and then act.
     void AltKey(Qt::Key key, std::function<void(QMenu*)> act)
     {
-        bool bShown = false;
-        WhenPopupShown([this, key, act, &bShown](QMenu* pMenu) {
-            bShown = true;
-            Release(key, Qt::AltModifier);
-            Release(Qt::Key_Alt, Qt::AltModifier);
+        // Shared: a popup that opens after the presses return is acted on
+        // when this function has returned.
+        auto bShown = std::make_shared<bool>(false);
+        WhenPopupShown([this, key, act, bShown](QMenu* pMenu) {
+            if (!*bShown)
+            {
+                *bShown = true;
+                Release(key, Qt::AltModifier);
+                Release(Qt::Key_Alt, Qt::AltModifier);
+            }
             act(pMenu);
         });
         Press(Qt::Key_Alt, Qt::AltModifier);
         Press(key, Qt::AltModifier);
-        if (!bShown)
+        if (!*bShown)
         {
+            *bShown = true;
             Release(key, Qt::AltModifier);
             Release(Qt::Key_Alt, Qt::AltModifier);
         }
