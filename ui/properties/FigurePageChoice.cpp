@@ -78,22 +78,6 @@ struct PageFlags
     bool frame = false, figure = false, fileIcon = false;
 };
 
-// Calls fn for each selected element's members: the element, then the
-// elements combined after it.
-template <class Fn> void ForEachMember(COlvoObject* pList, Fn fn)
-{
-    for (COlvoObject* p = pList; p != nullptr; p = p->GetNext())
-    {
-        if (!p->IsSelected())
-            continue;
-        for (COlvoObject* m = p; m != nullptr; m = m->GetCombineNext())
-        {
-            if (!fn(*p, *m))
-                return;
-        }
-    }
-}
-
 bool HasContent(const COlvoObject& e)
 {
     return e.m_ObjectData.InherentDataSize != 0 && e.m_pInherentData != nullptr;
@@ -228,16 +212,22 @@ FigurePageChoice ChooseFigurePages(COlvoObject* pList, bool bRecordPage, const H
         f.size = !pList->IsTableCell() && !pList->IsGridCell();
     }
 
-    ForEachMember(pList, [&](COlvoObject&, COlvoObject& m) {
-        const KindGroup g = GroupOf(m.GetKind());
-        if (g == KindGroup::FrameLike)
-            f.frame = true;
-        else if (g == KindGroup::Figure)
-            f.figure = true;
-        if (!m.IsTheme())
-            f.themeText = false;
-        return !(f.frame && f.figure);
-    });
+    // The members: each selected element, then the elements combined after it.
+    for (COlvoObject* p = pList; p != nullptr && !(f.frame && f.figure); p = p->GetNext())
+    {
+        for (COlvoObject* m = p->IsSelected() ? p : nullptr; m != nullptr; m = m->GetCombineNext())
+        {
+            const KindGroup g = GroupOf(m->GetKind());
+            if (g == KindGroup::FrameLike)
+                f.frame = true;
+            else if (g == KindGroup::Figure)
+                f.figure = true;
+            if (!m->IsTheme())
+                f.themeText = false;
+            if (f.frame && f.figure)
+                break;
+        }
+    }
 
     for (COlvoObject* p = pList; p != nullptr; p = p->GetNext())
     {

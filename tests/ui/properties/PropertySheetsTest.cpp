@@ -270,6 +270,9 @@ protected:
     {
         PropertySheetsTest::SetUp();
         CStyleTable& styles = doc.GetStyleTable();
+        // A system style beside the user's (none when the table has it).
+        styles.AddStyle(FALSE, J("カード").GetString(), "", "", 105, 0, CLR_NONE, 0, 0, 0, 0, 0, 1, 0, 1, 0,
+                        RGB(255, 255, 255), 0, 0, 0, FALSE);
         styles.AddStyle(TRUE, J("社内見出し").GetString(), "", "", 120, 0, CLR_NONE, 0, 0, 0, 0, 0, 1, 0, 1, 0,
                         RGB(255, 255, 255), 0, 0, 0, FALSE);
         styles.AddStyle(TRUE, J("注意書き").GetString(), "", "", 90, RGB(200, 0, 0), CLR_NONE, 0, 0, 0, 0, 0, 1, 0, 1,
@@ -292,7 +295,7 @@ TEST_F(StyleRowTest, TheRowListsTheDocumentsStylesAndPresetsTheSharedOne)
     Add(Rectangle, "社内見出し");
     Add(Ellipse, "社内見出し");
     CStyleTable& styles = doc.GetStyleTable();
-    ASSERT_GT(styles.GetCount(), 2);
+    ASSERT_GE(styles.GetCount(), 3);
     // The same pages under the base sheet: the row adds 3/2 of a button's height.
     CRect rcBase;
     {
