@@ -2,11 +2,15 @@
 
 IMPLEMENT_DYNAMIC(COlvoObjectPropertyPage, CPropertyPage)
 
-COlvoObjectPropertyPage::COlvoObjectPropertyPage() = default;
+COlvoObjectPropertyPage::COlvoObjectPropertyPage()
+{
+    ClearStyle();
+}
 
 COlvoObjectPropertyPage::COlvoObjectPropertyPage(UINT nIDTemplate, UINT nIDCaption)
     : CPropertyPage(nIDTemplate, nIDCaption)
 {
+    ClearStyle();
 }
 
 COlvoObjectPropertyPage::~COlvoObjectPropertyPage() = default;

@@ -19,6 +19,9 @@ public:
     // Frees the remembered captions and titles (the main window's teardown).
     static void FreeSheetPageMemory();
 
+    // How many captions (and titles) the process remembers.
+    static constexpr int SheetSlotCount = 16;
+
 protected:
     void RestoreActivePage();
     // The caption's slot among the remembered ones, stored in the first free
@@ -26,7 +29,12 @@ protected:
     static int FindSheetCaptionSlot(const CString& strCaption);
     // Activates the first page whose tab title is strTitle; FALSE when none.
     BOOL SetActivePageByTitle(const CString& strTitle);
+    // The tab control with its pane, in the sheet's client coordinates.
+    CRect GetTabAreaRect() const;
 
     // 0 before opening, then the caption's slot (-1: tables full).
     int m_nSheetSlot = 0;
+
+private:
+    void ArrangeButtonColumn();
 };

@@ -1,6 +1,6 @@
 // CStyleSampleStatic: the sample box of the font, alignment and style pages
 // (control 1047), showing its window text in a style block's font, colours
-// and alignment.
+// and alignment on white.
 #pragma once
 
 #include "foundation/draw/StyleData.h"
@@ -19,7 +19,13 @@ public:
 
     const StyleData& GetStyle() const { return m_style; }
 
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
 protected:
+    // Painted here, not by the static's own widget.
+    QWidget* CreateWidget(QWidget* pParentWidget) override;
+    void OnPaint() override;
+
     StyleData m_style;
     int m_nDirection = 0;
 };

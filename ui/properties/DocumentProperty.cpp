@@ -1,0 +1,37 @@
+#include "ui/properties/DocumentProperty.h"
+
+#include "ui/properties/FigureProperty.h"
+#include "ui/properties/OlvoObjectPropertyPage.h"
+
+IMPLEMENT_DYNAMIC(CDocumentProperty, COlvoPropertySheet)
+
+namespace
+{
+
+DocumentFontPageFactory& FontPageFactory()
+{
+    static DocumentFontPageFactory s_factory = nullptr;
+    return s_factory;
+}
+
+} // namespace
+
+void RegisterDocumentFontPage(DocumentFontPageFactory factory)
+{
+    FontPageFactory() = factory;
+}
+
+CDocumentProperty::CDocumentProperty(StyleData* pStyle, CWnd* pParentWnd, UINT iSelectPage)
+    : COlvoPropertySheet(IDS_FIGURE_PROPERTY, pParentWnd, iSelectPage)
+{
+    if (FontPageFactory() != nullptr)
+        m_pPage.reset(FontPageFactory()(pStyle));
+    if (m_pPage != nullptr)
+        AddPage(m_pPage.get());
+    m_psh.dwFlags |= PSH_NOAPPLYNOW;
+}
+
+CDocumentProperty::~CDocumentProperty()
+{
+    DestroyWindow();
+}
