@@ -126,6 +126,7 @@ void CStyleProperty::AddOwnedPage(std::unique_ptr<COlvoObjectPropertyPage> pPage
 
 BOOL CStyleProperty::OnInitDialog()
 {
+    m_strOpenedName = CString(m_entry.Name, m_entry.GetNameLength());
     m_textAlignPage.SetStyleBlock(&m_entry);
     m_textAlignPage.SetAlignment(m_entry.AlignHorz, m_entry.AlignVert);
     if (!m_entry.HasName())
@@ -262,7 +263,10 @@ void CStyleProperty::OnNameChange()
 
 bool CStyleProperty::RefuseTakenName()
 {
-    if (m_pDialog == nullptr || m_pDialog->FindStyleName(m_entry.Name, m_nEditedItem) < 0)
+    // A style kept under its own name passes, even where an older table
+    // already holds another of that name.
+    if (m_pDialog == nullptr || (m_nEditedItem >= 0 && m_strOpenedName == m_entry.Name) ||
+        m_pDialog->FindStyleName(m_entry.Name, m_nEditedItem) < 0)
         return false;
     ShowMessageId(IDS_TAKEN_STYLE_NAME, MB_OK | MB_ICONEXCLAMATION, 0);
     if (m_nameEdit.GetSafeHwnd() != nullptr)

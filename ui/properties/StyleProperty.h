@@ -83,4 +83,5 @@ private:
     CStatic m_nameText;
     CEdit m_nameEdit;
     CFont m_boldFont;
+    CString m_strOpenedName;
 };

@@ -326,7 +326,7 @@ TEST_F(TextStyleDialogTest, ANameTheListHoldsInAnyLetterCaseIsRefusedAndTheSheet
     }
 }
 
-TEST_F(TextStyleDialogTest, ATableThatAlreadyHoldsTwoStylesOfOneNameOpensAndWritesBackUnchanged)
+TEST_F(TextStyleDialogTest, ATableThatAlreadyHoldsTwoStylesOfOneNameKeepsThemInOrderAndEachCanBeModified)
 {
     // As a document of an older version may hold them, stored in the
     // list's order: system styles, then the user styles by name.
@@ -353,6 +353,22 @@ TEST_F(TextStyleDialogTest, ATableThatAlreadyHoldsTwoStylesOfOneNameOpensAndWrit
     EXPECT_EQ(rows, (std::vector<std::string>{"テーマ", "カード", "第1段階", "ダミー線", "波及する", "Alpha", "ALPHA",
                                               "beta"}));
     EXPECT_EQ(TableBytes(table), before);
+
+    // Either of the two can still be modified under its own name.
+    CTextStyleDialog again(&table);
+    CMessageCapture boxes;
+    RunModal(again, [&] {
+        ClickRow(again, 6); // ALPHA
+        WhenModalOpens(again.GetWidget(), [&](CWnd* pSheet) {
+            ClickItem(dynamic_cast<CStyleProperty*>(pSheet)->GetTextAlignPage(), IDC_TEXT_ALIGN_RIGHT);
+            ClickItem(*pSheet, IDOK);
+        });
+        ClickItem(again, IDC_TEXT_STYLE_MODIFY);
+        ClickItem(again, IDOK);
+    });
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(table.GetAt(6)->AlignHorz, 2);
+    EXPECT_EQ(table.GetAt(5)->AlignHorz, 3); // Alpha as it was
 }
 
 TEST_F(TextStyleDialogTest, ANewStyleWaitsForANameAndCutsItAtAWholeCharacter)
