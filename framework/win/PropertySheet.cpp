@@ -231,6 +231,17 @@ public:
         case WM_GETFONT:
         case WM_GETDLGCODE:
             return CTabCtrl::DefWindowProc(message, wParam, lParam);
+        case WM_WINDOWPOSCHANGED: {
+            // Pages are placed by the tab control, so a sheet that moves its
+            // tab control moves the tabs and where its pages go with it.
+            const QPoint delta = GetWidget() != nullptr ? GetWidget()->pos() - pTabs->pos() : QPoint();
+            if (!delta.isNull())
+            {
+                pTabs->move(pTabs->pos() + delta);
+                m_pSheet->m_rcPage.OffsetRect(delta.x(), delta.y());
+            }
+            return CWnd::DefWindowProc(message, wParam, lParam);
+        }
         default:
             return CWnd::DefWindowProc(message, wParam, lParam);
         }

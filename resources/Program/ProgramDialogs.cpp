@@ -4,6 +4,7 @@
 #include "framework/win/ControlDefs.h"
 #include "framework/win/DialogItem.h"
 #include "framework/win/ListBox.h"
+#include "framework/win/ListCtrl.h"
 #include "framework/win/WinDefs.h"
 
 #include <initializer_list>
@@ -146,6 +147,45 @@ CDialogTemplate WindowListTemplate()
         });
 }
 
+CDialogTemplate TextStyleTemplate()
+{
+    // The description's tabs line up its values; the sample is drawn by
+    // the dialog.
+    return Dialog("スタイル", 318, 186,
+                  {
+                      Item("SysListView32", IDC_TEXT_STYLE_LIST, "",
+                           LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER | WS_BORDER | WS_TABSTOP,
+                           7, 7, 110, 172),
+                      Item("Static", IDC_TEXT_STYLE_DESCRIPTION, "", kLabel, 124, 7, 128, 124),
+                      Item("Static", IDC_TEXT_STYLE_SAMPLE, "Aa亜あア", kLabel | WS_BORDER, 124, 136, 128, 43),
+                      Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 260, 7, 50, 14),
+                      Item("Button", IDCANCEL, "キャンセル", kButton, 260, 24, 50, 14),
+                      Item("Button", IDC_TEXT_STYLE_APPLY, "適用(&A)", kButton, 260, 41, 50, 14),
+                      Item("Button", IDC_TEXT_STYLE_ADD, "追加(&A)...", kButton, 260, 66, 50, 14),
+                      Item("Button", IDC_TEXT_STYLE_MODIFY, "変更(&M)...", kButton, 260, 83, 50, 14),
+                      Item("Button", IDC_TEXT_STYLE_DELETE, "削除(&D)", kButton, 260, 100, 50, 14),
+                  });
+}
+
+CDialogTemplate TextAlignTemplate()
+{
+    return Dialog("テキスト", 212, 150,
+                  {
+                      Item("Button", kStatic, "横方向", BS_GROUPBOX, 7, 7, 96, 70),
+                      Item("Button", IDC_TEXT_ALIGN_LEFT, "左揃え(&L)", kRadio | WS_GROUP | WS_TABSTOP, 15, 20, 80, 10),
+                      Item("Button", IDC_TEXT_ALIGN_CENTER, "中央揃え(&C)", kRadio, 15, 34, 80, 10),
+                      Item("Button", IDC_TEXT_ALIGN_RIGHT, "右揃え(&R)", kRadio, 15, 48, 80, 10),
+                      Item("Button", IDC_TEXT_ALIGN_JUSTIFY, "均等揃え(&J)", kRadio, 15, 62, 80, 10),
+                      Item("Button", kStatic, "縦方向", BS_GROUPBOX | WS_GROUP, 109, 7, 96, 70),
+                      Item("Button", IDC_TEXT_ALIGN_TOP, "上揃え(&T)", kRadio | WS_GROUP | WS_TABSTOP, 117, 20, 80, 10),
+                      Item("Button", IDC_TEXT_ALIGN_MIDDLE, "中央揃え(&E)", kRadio, 117, 34, 80, 10),
+                      Item("Button", IDC_TEXT_ALIGN_BOTTOM, "下揃え(&B)", kRadio, 117, 48, 80, 10),
+                      Item("Button", IDC_TEXT_ALIGN_VJUSTIFY, "均等揃え(&I)", kRadio, 117, 62, 80, 10),
+                      Item("Static", IDC_TEXT_ALIGN_SAMPLE, "あいうえお\nかきくけこ\nABCDE abcde", kLabel | WS_GROUP, 7,
+                           84, 198, 59),
+                  });
+}
+
 } // namespace
 
 const CDialogTemplateTable& ProgramDialogTemplates()
@@ -156,6 +196,8 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         t.Add(IDD_ZOOM, ZoomTemplate());
         t.Add(IDD_ONE_POINT, OnePointTemplate());
         t.Add(IDD_FILE_INFO, FileInfoTemplate());
+        t.Add(IDD_TEXT_STYLE, TextStyleTemplate());
+        t.Add(IDD_TEXT_ALIGN, TextAlignTemplate());
         return t;
     }();
     return table;

@@ -54,6 +54,31 @@ enum : UINT
     IDC_INFO_SUBJECT = 1592,
 };
 
+// The text-style dialog and the text alignment page.
+enum : UINT
+{
+    IDD_TEXT_STYLE = 385,
+    IDD_TEXT_ALIGN = 387,
+
+    IDC_TEXT_STYLE_ADD = 1004,
+    IDC_TEXT_STYLE_DELETE = 1007,
+    IDC_TEXT_STYLE_MODIFY = 1008,
+    IDC_TEXT_STYLE_SAMPLE = 1047,
+    IDC_TEXT_STYLE_DESCRIPTION = 1048,
+    IDC_TEXT_STYLE_LIST = 1180,
+    IDC_TEXT_STYLE_APPLY = 12321,
+
+    IDC_TEXT_ALIGN_SAMPLE = 1047,
+    IDC_TEXT_ALIGN_LEFT = 1116,
+    IDC_TEXT_ALIGN_CENTER = 1117,
+    IDC_TEXT_ALIGN_RIGHT = 1118,
+    IDC_TEXT_ALIGN_JUSTIFY = 1119,
+    IDC_TEXT_ALIGN_TOP = 1121,
+    IDC_TEXT_ALIGN_MIDDLE = 1122,
+    IDC_TEXT_ALIGN_BOTTOM = 1123,
+    IDC_TEXT_ALIGN_VJUSTIFY = 1124,
+};
+
 // The table of the program's templates; its texts are code page 932.
 const CDialogTemplateTable& ProgramDialogTemplates();
 

@@ -21,10 +21,8 @@ TEST(ProgramDialogsTest, TemplatesAreWholeAndTheirTextsExact)
         UINT nID;
         const char* caption;
     } rows[] = {
-        {IDD_WINDOW_LIST, "ウィンドウの一覧"},
-        {IDD_ZOOM, "表示倍率"},
-        {IDD_ONE_POINT, "ワンポイント"},
-        {IDD_FILE_INFO, "ファイル情報"},
+        {IDD_WINDOW_LIST, "ウィンドウの一覧"}, {IDD_ZOOM, "表示倍率"},       {IDD_ONE_POINT, "ワンポイント"},
+        {IDD_FILE_INFO, "ファイル情報"},       {IDD_TEXT_STYLE, "スタイル"}, {IDD_TEXT_ALIGN, "テキスト"},
     };
     for (const Row& row : rows)
     {

@@ -4,6 +4,7 @@
 #include "framework/win/Button.h"
 #include "framework/win/DataExchange.h"
 #include "framework/win/Edit.h"
+#include "framework/win/TabCtrl.h"
 #include "tests/support/DialogItems.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/QtApp.h"
@@ -398,6 +399,43 @@ TEST_F(PropertySheetTest, PagesAreAddedAndRemovedWhileTheSheetIsOpen)
     m_log.clear();
     ASSERT_TRUE(sheet.SetActivePage(1));
     EXPECT_EQ(m_log, (Log{"general:kill", "colour:init", "colour:active"}));
+    sheet.DestroyWindow();
+}
+
+TEST_F(PropertySheetTest, MovingTheTabControlMovesTheTabsAndWherePagesGo)
+{
+    CLogPage general(IDD_GENERAL, "general", &m_log);
+    CLogPage layout(IDD_LAYOUT, "layout", &m_log);
+    CPropertySheet sheet(J("書式").GetString());
+    sheet.AddPage(&general);
+    sheet.AddPage(&layout);
+    Open(sheet);
+    auto* pTabs = sheet.GetWidget()->findChild<QTabWidget*>();
+    ASSERT_NE(pTabs, nullptr);
+    auto placeOf = [&](CWnd* pWnd) {
+        CRect rc;
+        pWnd->GetWindowRect(&rc);
+        sheet.ScreenToClient(&rc);
+        return rc;
+    };
+    const CRect tabsBefore = placeOf(sheet.GetTabControl());
+    const CRect pageBefore = placeOf(&general);
+    const QPoint qtTabsBefore = pTabs->pos();
+
+    // As a sheet that makes room above its tabs does: everything moves down.
+    CRect rc = tabsBefore;
+    rc.OffsetRect(3, 20);
+    sheet.GetTabControl()->MoveWindow(&rc);
+    rc = pageBefore;
+    rc.OffsetRect(3, 20);
+    general.MoveWindow(&rc);
+    EXPECT_EQ(pTabs->pos(), qtTabsBefore + QPoint(3, 20));
+
+    // A page made later, and one shown again, go under the moved tabs.
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    EXPECT_EQ(placeOf(&layout).TopLeft(), pageBefore.TopLeft() + CPoint(3, 20));
+    ASSERT_TRUE(sheet.SetActivePage(0));
+    EXPECT_EQ(placeOf(&general).TopLeft(), pageBefore.TopLeft() + CPoint(3, 20));
     sheet.DestroyWindow();
 }
 
