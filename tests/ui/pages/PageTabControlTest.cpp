@@ -156,8 +156,9 @@ TEST_F(PageTabControl, TheTooltipIsRecolouredOnce)
         info.hdr = NMHDR{pTip, ID_PAGE_TAB_FIRST, TTN_NEEDTEXT};
         info.lpszText = info.szText;
         pBar->SendMessage(WM_NOTIFY, ID_PAGE_TAB_FIRST, reinterpret_cast<LPARAM>(&info));
+        return std::string(info.szText);
     };
-    ask();
+    EXPECT_EQ(ask(), J("先頭のページタブ").GetString());
     EXPECT_EQ(static_cast<COLORREF>(pTip->SendMessage(TTM_GETTIPBKCOLOR)), 0xC0FFFFU);
     LOGFONT lf{};
     ASSERT_NE(pTip->GetFont(), nullptr);

@@ -8,6 +8,7 @@
 #include "framework/gdi/SysColor.h"
 #include "framework/win/Cursor.h"
 #include "framework/win/Keys.h"
+#include "resources/Tamble/Tamble.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/KeyInput.h"
 
@@ -160,6 +161,14 @@ TEST_F(PageTabStrip, DragsMoveOrCopyATab)
         control.GetStrip().ScreenToClient(&rcMark);
         const CRect rcTab = control.GetTabRect(3);
         EXPECT_TRUE(rcMark == CRect(rcTab.left + 3, rcTab.top, rcTab.left + 6, rcTab.bottom));
+        const HCURSOR hMove = TambleResources().LoadCursor(MAKEINTRESOURCE(486));
+        const HCURSOR hCopy = TambleResources().LoadCursor(MAKEINTRESOURCE(2001));
+        EXPECT_EQ(GetCursor(), hMove);
+        // Ctrl held and let go switches between copying and moving.
+        QTest::keyPress(Strip(), Qt::Key_Control, Qt::ControlModifier);
+        EXPECT_EQ(GetCursor(), hCopy);
+        QTest::keyRelease(Strip(), Qt::Key_Control, Qt::NoModifier);
+        EXPECT_EQ(GetCursor(), hMove);
         if (bCopy)
         {
             SendKey(Strip(), Qt::Key_Control, Qt::ControlModifier);
