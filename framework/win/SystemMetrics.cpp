@@ -65,6 +65,8 @@ int GetSystemMetrics(int nIndex)
     case SM_CXDRAG:
     case SM_CYDRAG:
         return 4;
+    case SM_CYHSCROLL:
+        return 16;
     default:
         return 0;
     }

@@ -22,6 +22,9 @@ constexpr int SM_CYBORDER = 6;
 constexpr int SM_CXDRAG = 68;
 constexpr int SM_CYDRAG = 69;
 
+// The height of a horizontal scroll bar.
+constexpr int SM_CYHSCROLL = 3;
+
 // 0 for an index not kept.
 int GetSystemMetrics(int nIndex);
 

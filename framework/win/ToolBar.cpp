@@ -472,6 +472,21 @@ void CToolBar::OnLButtonDown(UINT nFlags, CPoint point)
     CControlBar::OnLButtonDown(nFlags, point);
 }
 
+LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto* pHdr = message == WM_NOTIFY ? reinterpret_cast<const NMHDR*>(lParam) : nullptr;
+    if (pHdr != nullptr && pHdr->code == TTN_NEEDTEXT && pHdr->hwndFrom == m_pControl->m_pTip)
+    {
+        // Passed on to the owner as the bar's controls' notifications are,
+        // it would never reach the fallback on the command's string.
+        LRESULT lResult = 0;
+        if (OnWndMsg(message, wParam, lParam, &lResult))
+            return lResult;
+        return DefWindowProc(message, wParam, lParam);
+    }
+    return CControlBar::WindowProc(message, wParam, lParam);
+}
+
 LRESULT CToolBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NOTIFY)

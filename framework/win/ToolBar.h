@@ -103,6 +103,9 @@ public:
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The tooltip's request for text stays with the bar when no handler of
+    // its own takes it, so the command's tip is found.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The control paints the buttons in the client area; the bar's borders
     // and gripper round them are its non-client area.
     void OnPaint() override;

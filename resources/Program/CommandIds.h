@@ -375,6 +375,11 @@ constexpr UINT ID_CHECK_VERSION = 33595;
 constexpr UINT ID_HELP_THEORY = 33596;
 constexpr UINT ID_COPY_TO_WORD = 33599;
 constexpr UINT ID_COPY_TO_EXCEL = 33600;
+// The page tab control's scroll buttons
+constexpr UINT ID_PAGE_TAB_FIRST = 33740;
+constexpr UINT ID_PAGE_TAB_LEFT = 33741;
+constexpr UINT ID_PAGE_TAB_RIGHT = 33742;
+constexpr UINT ID_PAGE_TAB_END = 33743;
 // The send-to entry of the folder window's File menu, made a popup at run time
 constexpr UINT ID_SEND_TO_PLACEHOLDER = 65535;
 

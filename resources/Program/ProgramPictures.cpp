@@ -565,19 +565,6 @@ void AddBitmaps(CResourceModule& module)
     add(390, [] { return Strip(2, 16, 16, kWhite, StyleKind); });
     add(391, [] { return Strip(2, 16, 16, kWhite, StyleKind); });
 
-    // The page tab strip's buttons: to the first tab, left, right, to the end.
-    add(358, [] {
-        return Strip(4, 16, 15, kLightGrey, [](QPainter& p, int i) {
-            const bool bLeft = i < 2, bEnd = i == 0 || i == 3;
-            Look::Triangle(p, QRectF(bLeft ? 5 : 6, 3, 5, 9), bLeft ? -1 : 1, 0, Qt::black);
-            if (bEnd)
-            {
-                p.setPen(Qt::NoPen);
-                p.setBrush(Qt::black);
-                p.drawRect(QRectF(bLeft ? 3 : 11, 3, 1.5, 9));
-            }
-        });
-    });
     // The file dialog's preview buttons on red (mapped to the button face):
     // the preview on the button face, and on the button shadow.
     add(589, [] {

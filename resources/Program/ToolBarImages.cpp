@@ -1152,6 +1152,19 @@ const std::map<UINT, Glyph>& Glyphs()
             Box(p, 4, 4, 8, 5, kPaper, kBlue);
             Bar(p, 5, 12, 6, 2, kInk);
         };
+        // The page tab strip's buttons: to the first tab, left, right, to
+        // the end.
+        for (UINT i = 0; i < 4; ++i)
+            g[33740 + i] = [i](QPainter& p) {
+                const bool bLeft = i < 2, bEnd = i == 0 || i == 3;
+                Look::Triangle(p, QRectF(bLeft ? 5 : 6, 3, 5, 9), bLeft ? -1 : 1, 0, Qt::black);
+                if (bEnd)
+                {
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(Qt::black);
+                    p.drawRect(QRectF(bLeft ? 3 : 11, 3, 1.5, 9));
+                }
+            };
         return g;
     }();
     return glyphs;

@@ -627,26 +627,8 @@ BOOL COlvoToolBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     CToolTipCtrl* pTip = pHdr != nullptr && ::IsWindow(pHdr->hwndFrom)
                              ? dynamic_cast<CToolTipCtrl*>(static_cast<CWnd*>(pHdr->hwndFrom))
                              : nullptr;
-    if (pTip != nullptr && pTip->GetTipBkColor() != kToolTipColor)
-    {
-        LOGFONT lf{};
-        CFont* pFont = pTip->GetFont();
-        if (pFont == nullptr)
-            pFont = static_cast<CFont*>(CGdiObject::FromHandle(GetStockObject(DEFAULT_GUI_FONT)));
-        if (pFont != nullptr && pFont->GetLogFont(&lf))
-        {
-            lf.lfWeight = FW_NORMAL;
-            // One step smaller, whichever way the height is given.
-            lf.lfHeight += lf.lfHeight < 0 ? 1 : -1;
-            auto pNew = std::make_unique<CFont>();
-            if (pNew->CreateFontIndirect(&lf))
-            {
-                pTip->SetFont(pNew.get());
-                m_fonts.push_back(std::move(pNew));
-            }
-        }
-        pTip->SetTipBkColor(kToolTipColor);
-    }
+    if (auto pFont = RestyleToolTipOnce(pTip))
+        m_fonts.push_back(std::move(pFont));
     return CBarCore::OnNotify(wParam, lParam, pResult);
 }
 

@@ -15,6 +15,7 @@
 #include "foundation/window/SubclassWnd.h"
 #include "framework/win/ComboBox.h"
 #include "ui/bars/BarCore.h"
+#include "ui/bars/ToolTipStyle.h"
 
 #include <memory>
 #include <vector>
@@ -24,8 +25,6 @@ class COlvoToolBar;
 
 // The program's mark for the indeterminate state of a button.
 constexpr BYTE kIndeterminateMark = 0x40;
-// The tooltip's background once restyled (light yellow).
-constexpr COLORREF kToolTipColor = 0xC0FFFF;
 
 // Every toolbar created through CreateEx that still exists, in creation order.
 extern std::vector<COlvoToolBar*> g_toolBars;
