@@ -6,6 +6,7 @@
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "document/UndoStore.h"
+#include "model/render/ElementPaint.h"
 #include "resources/Program/ProgramDialogs.h"
 #include "tests/support/ProgramDocumentTest.h"
 
@@ -19,17 +20,25 @@ protected:
     void SetUp() override
     {
         CProgramDocumentTest::SetUp();
+        // As the program does at its start, so previews draw.
+        RegisterKindPainters();
         RegisterProgramDialogs();
-        m_pDoc = std::make_unique<COlvoDoc>();
-        m_pDoc->m_bAutoDelete = FALSE;
-        if (m_pDoc->GetPageCount() == 0)
-            m_pDoc->InsertPage(0, "page");
+        NewDocument();
     }
     void TearDown() override
     {
         m_pDoc.reset();
         CUndoStore::WaitForWriters();
         CProgramDocumentTest::TearDown();
+    }
+
+    // A fresh document in place of the one there was, for a table's next row.
+    void NewDocument()
+    {
+        m_pDoc = std::make_unique<COlvoDoc>();
+        m_pDoc->m_bAutoDelete = FALSE;
+        if (m_pDoc->GetPageCount() == 0)
+            m_pDoc->InsertPage(0, "page");
     }
 
     COlvoDoc& Doc() { return *m_pDoc; }
