@@ -1,6 +1,7 @@
 #include "resources/Program/ProgramDialogs.h"
 
 #include "framework/core/CodePage.h"
+#include "framework/win/ComboBox.h"
 #include "framework/win/ControlDefs.h"
 #include "framework/win/DialogItem.h"
 #include "framework/win/ListBox.h"
@@ -186,6 +187,74 @@ CDialogTemplate TextAlignTemplate()
                   });
 }
 
+CDialogTemplate GradientTemplate()
+{
+    // The arrow buttons show icons, set when the dialog opens.
+    constexpr DWORD kArrow = BS_PUSHBUTTON | BS_BITMAP | WS_TABSTOP;
+    return Dialog(
+        "グラデーションの設定", 250, 100,
+        {
+            Item("Button", IDC_GRADIENT_TWO, "２色(&T)", kRadio | WS_GROUP | WS_TABSTOP, 7, 7, 44, 10),
+            Item("Button", IDC_GRADIENT_THREE, "３色(&R)", kRadio, 54, 7, 44, 10),
+            Item("Button", IDC_GRADIENT_COLOR1, "第１色", kButton | WS_GROUP, 7, 21, 40, 16),
+            Item("Button", IDC_GRADIENT_COLOR2, "第２色", kButton, 51, 21, 40, 16),
+            Item("Button", IDC_GRADIENT_COLOR3, "第３色", kButton, 95, 21, 40, 16),
+            Item("Button", IDC_GRADIENT_VERT, "上から下へ(&V)", kRadio | WS_GROUP | WS_TABSTOP, 7, 45, 90, 10),
+            Item("Button", IDC_GRADIENT_HORZ, "左から右へ(&H)", kRadio, 7, 59, 90, 10),
+            Item("Button", IDC_GRADIENT_CENTRE, "中から外へ(&C)", kRadio, 7, 73, 90, 10),
+            Item("Static", IDC_GRADIENT_PREVIEW, "", kLabel, 142, 7, 46, 66),
+            Item("Button", IDC_GRADIENT_UP, "", kArrow | WS_GROUP, 142, 77, 11, 14),
+            Item("Button", IDC_GRADIENT_DOWN, "", kArrow, 154, 77, 11, 14),
+            Item("Button", IDC_GRADIENT_LEFT, "", kArrow, 166, 77, 11, 14),
+            Item("Button", IDC_GRADIENT_RIGHT, "", kArrow, 178, 77, 11, 14),
+            Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 194, 7, 50, 14),
+            Item("Button", IDCANCEL, "キャンセル", kButton, 194, 25, 50, 14),
+        });
+}
+
+CDialogTemplate RoundRectTemplate()
+{
+    return Dialog("角丸矩形の設定", 186, 60,
+                  {
+                      Item("Button", IDC_ROUND_PIXELS, "ピクセル(&X)", kRadio | WS_GROUP | WS_TABSTOP, 7, 7, 70, 10),
+                      Item("Button", IDC_ROUND_PERCENT, "パーセンテージ(&P)", kRadio, 7, 21, 80, 10),
+                      Item("Static", kStatic, "横(&H):", kLabel, 7, 41, 26, 10),
+                      Item("Edit", IDC_ROUND_HORZ, "", kEdit | WS_GROUP, 34, 39, 30, 13),
+                      Item("Static", kStatic, "縦(&V):", kLabel, 70, 41, 26, 10),
+                      Item("Edit", IDC_ROUND_VERT, "", kEdit | WS_GROUP, 97, 39, 30, 13),
+                      Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 130, 7, 50, 14),
+                      Item("Button", IDCANCEL, "キャンセル", kButton, 130, 25, 50, 14),
+                  });
+}
+
+CDialogTemplate GridTemplate()
+{
+    // The step radios and the step edit share one place: the unit shows one
+    // of them.
+    constexpr DWORD kList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP;
+    return Dialog(
+        "格子の設定", 216, 112,
+        {
+            Item("Button", IDC_GRID_ON, "格子を設定(&G)", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 7, 7, 100, 10),
+            Item("ComboBox", IDC_GRID_UNIT, "", kList, 7, 21, 80, 70),
+            Item("Button", IDC_GRID_DOT, "点(&D)", kRadio | WS_GROUP | WS_TABSTOP, 7, 41, 34, 10),
+            Item("Button", IDC_GRID_CROSS, "十字(&C)", kRadio, 43, 41, 40, 10),
+            Item("Button", IDC_GRID_LINE, "線(&L)", kRadio, 85, 41, 34, 10),
+            Item("Button", IDC_GRID_HIDDEN, "非表示(&N)", kRadio, 121, 41, 54, 10),
+            Item("Button", IDC_GRID_STEP_BOX, "間隔", BS_GROUPBOX | WS_GROUP, 7, 55, 150, 26),
+            Item("Button", IDC_GRID_STEP_4, "&4", kRadio | WS_GROUP | WS_TABSTOP, 14, 66, 24, 10),
+            Item("Button", IDC_GRID_STEP_8, "&8", kRadio, 42, 66, 24, 10),
+            Item("Button", IDC_GRID_STEP_16, "&16", kRadio, 70, 66, 26, 10),
+            Item("Button", IDC_GRID_STEP_32, "&32", kRadio, 98, 66, 26, 10),
+            Item("Button", IDC_GRID_STEP_64, "&64", kRadio, 126, 66, 26, 10),
+            Item("Static", IDC_GRID_STEP_LABEL, "間隔(&S):", kLabel | WS_GROUP, 7, 63, 40, 10),
+            Item("Edit", IDC_GRID_STEP, "", kEdit | WS_GROUP, 50, 61, 40, 13),
+            Item("ComboBox", IDC_GRID_COLOR, "", kList | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 7, 89, 90, 100),
+            Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 160, 7, 50, 14),
+            Item("Button", IDCANCEL, "キャンセル", kButton, 160, 25, 50, 14),
+        });
+}
+
 } // namespace
 
 const CDialogTemplateTable& ProgramDialogTemplates()
@@ -198,6 +267,9 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         t.Add(IDD_FILE_INFO, FileInfoTemplate());
         t.Add(IDD_TEXT_STYLE, TextStyleTemplate());
         t.Add(IDD_TEXT_ALIGN, TextAlignTemplate());
+        t.Add(IDD_GRADIENT, GradientTemplate());
+        t.Add(IDD_ROUND_RECT, RoundRectTemplate());
+        t.Add(IDD_GRID, GridTemplate());
         return t;
     }();
     return table;

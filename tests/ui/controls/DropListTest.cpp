@@ -13,7 +13,6 @@
 #include "ui/controls/DropList.h"
 
 #include <QGuiApplication>
-#include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -513,20 +512,7 @@ TEST_F(DropListTest, Screenshot)
     Click(Button());
     Hover(CellPoint(13));
     Hover(CellPoint(13));
-    PumpPending();
-    const QImage face = host.GetWidget()->grab().toImage();
-    const QImage dropped = grid.GetPopup()->GetWidget()->grab().toImage();
-    CRect rcHost, rcPopup;
-    host.GetWindowRect(&rcHost);
-    grid.GetPopup()->GetWindowRect(&rcPopup);
-    QImage shot(std::max(face.width(), rcPopup.right - rcHost.left) + 4,
-                std::max(face.height(), rcPopup.bottom - rcHost.top) + 4, QImage::Format_RGB32);
-    shot.fill(Qt::gray);
-    {
-        QPainter p(&shot);
-        p.drawImage(0, 0, face);
-        p.drawImage(rcPopup.left - rcHost.left, rcPopup.top - rcHost.top, dropped);
-    }
+    const QImage shot = GrabWithPopup(host, *grid.GetPopup());
     ASSERT_TRUE(shot.save(QStringLiteral(TIVANE_BINARY_DIR "/ui-controls-droplist.png")));
     Key(Qt::Key_Escape);
 }

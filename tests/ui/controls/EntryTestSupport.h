@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -139,4 +140,23 @@ inline QImage GrabDroppedList(CComboBox& combo)
         image = pView->window()->grab().toImage();
     combo.ShowDropDown(FALSE);
     return image;
+}
+
+// A host window with a popup of its control drawn where it shows on the
+// screen, on grey, for a person to look at.
+inline QImage GrabWithPopup(CWnd& host, CWnd& popup)
+{
+    PumpPending();
+    const QImage face = host.GetWidget()->grab().toImage();
+    const QImage dropped = popup.GetWidget()->grab().toImage();
+    CRect rcHost, rcPopup;
+    host.GetWindowRect(&rcHost);
+    popup.GetWindowRect(&rcPopup);
+    QImage shot(std::max(face.width(), rcPopup.right - rcHost.left) + 4,
+                std::max(face.height(), rcPopup.bottom - rcHost.top) + 4, QImage::Format_RGB32);
+    shot.fill(Qt::gray);
+    QPainter p(&shot);
+    p.drawImage(0, 0, face);
+    p.drawImage(rcPopup.left - rcHost.left, rcPopup.top - rcHost.top, dropped);
+    return shot;
 }
