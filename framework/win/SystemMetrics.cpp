@@ -65,6 +65,12 @@ int GetSystemMetrics(int nIndex)
     case SM_CXDRAG:
     case SM_CYDRAG:
         return 4;
+    case SM_CXEDGE:
+    case SM_CYEDGE:
+        return 2;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+        return 3;
     default:
         return 0;
     }

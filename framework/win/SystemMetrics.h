@@ -22,6 +22,12 @@ constexpr int SM_CYBORDER = 6;
 constexpr int SM_CXDRAG = 68;
 constexpr int SM_CYDRAG = 69;
 
+// The 3-D edge and the dialog frame.
+constexpr int SM_CXDLGFRAME = 7;
+constexpr int SM_CYDLGFRAME = 8;
+constexpr int SM_CXEDGE = 45;
+constexpr int SM_CYEDGE = 46;
+
 // 0 for an index not kept.
 int GetSystemMetrics(int nIndex);
 
