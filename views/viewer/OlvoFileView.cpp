@@ -282,6 +282,12 @@ void COlvoFileView::OnDraw(CDC* pDC)
         pDC->FillSolidRect(&client, m_crBackground);
         pDC->SetViewportOrg(org);
     }
+    // A corner of an earlier paint turns no pages.
+    m_rgnNext.DeleteObject();
+    m_rgnPrev.DeleteObject();
+    m_nCorner = 0;
+    m_rcCorner.SetRectEmpty();
+
     if (!m_strFolder.IsEmpty())
     {
         DrawFolderSummary(pDC, client);
@@ -421,11 +427,6 @@ bool COlvoFileView::DrawPage(CDC* pDC, const CRect& client)
     if (pPage == nullptr)
         return false;
 
-    m_rgnNext.DeleteObject();
-    m_rgnPrev.DeleteObject();
-    m_nCorner = 0;
-    m_rcCorner.SetRectEmpty();
-
     const PagePixels at100 = CPageDrawing::MeasurePage(*pPage, 100);
     if (at100.nPaperWidth <= 0 || at100.nPaperHeight <= 0)
         return true;
@@ -472,6 +473,15 @@ bool COlvoFileView::DrawPage(CDC* pDC, const CRect& client)
         scroll.cy = H + 32;
     }
     SetScrollSizes(MM_TEXT, scroll);
+    // Bars that came or went resize the client without a size message
+    // here: take it as one, and paint again at the new size.
+    CRect after;
+    GetClientRect(&after);
+    if (after.Size() != client.Size())
+    {
+        OnSize(SIZE_RESTORED, after.Width(), after.Height());
+        InvalidateRect(nullptr, TRUE);
+    }
     // The scroll sizes may have moved the view: the context follows.
     pDC->SetViewportOrg(-GetDeviceScrollPosition());
 
