@@ -90,9 +90,6 @@ constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
 constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 constexpr DWORD WS_EX_LEFT = 0x00000000;
-// Kept for the callers' records; they change nothing here.
-constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
-constexpr DWORD WS_EX_NOPARENTNOTIFY = 0x00000004;
 
 // Button styles and check states
 constexpr DWORD BS_AUTO3STATE = 0x0006;

@@ -115,8 +115,9 @@ BOOL CUndoTextList::Create(LPCSTR lpszCaption, CWnd* pParentWnd, UINT nID, int n
 {
     m_strCaption = lpszCaption != nullptr ? lpszCaption : "";
     m_nLines = std::max(1, nLines);
-    return CreateEx(WS_EX_NOPARENTNOTIFY | WS_EX_DLGMODALFRAME, nullptr, nullptr, WS_CHILD, CRect(0, 0, 0, 0),
-                    pParentWnd, nID);
+    // The dialog frame is drawn by the popup itself; the window layer has
+    // no frame styles of its own to ask for.
+    return CreateEx(0, nullptr, nullptr, WS_CHILD, CRect(0, 0, 0, 0), pParentWnd, nID);
 }
 
 int CUndoTextList::OnCreate(LPCREATESTRUCT lpCreateStruct)

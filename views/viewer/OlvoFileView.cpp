@@ -441,37 +441,21 @@ bool COlvoFileView::DrawPage(CDC* pDC, const CRect& client)
         RebuildZoomList();
     }
     const int z = m_nZoom;
-    int W = at100.nPaperWidth, H = at100.nPaperHeight, ml = at100.nLeft, mt = at100.nTop;
-    if (z != 100)
-    {
-        W = static_cast<int>(static_cast<long long>(at100.nPaperWidth) * z / 100);
-        H = static_cast<int>(static_cast<long long>(at100.nPaperHeight) * z / 100);
-        ml = static_cast<int>(static_cast<long long>(at100.nLeft) * z / 100);
-        mt = static_cast<int>(static_cast<long long>(at100.nTop) * z / 100);
-    }
+    const auto scale = [z](int n) { return static_cast<int>(static_cast<long long>(n) * z / 100); };
+    const int W = scale(at100.nPaperWidth), H = scale(at100.nPaperHeight);
+    const int ml = scale(at100.nLeft), mt = scale(at100.nTop);
 
+    // Along one axis: a paper shorter than the client is centred in it,
+    // a longer one scrolls with 16 pixels round it.
+    const auto place = [](int nPaper, int nClientEnd, int nClientLength, int* pOffset, LONG* pScroll) {
+        const bool bFits = nPaper < nClientEnd;
+        *pOffset = bFits ? (nClientEnd - nPaper) / 2 : 16;
+        *pScroll = bFits ? nClientLength : nPaper + 32;
+    };
     int x0 = 0, y0 = 0;
     CSize scroll;
-    if (W < client.right)
-    {
-        x0 = (client.right - W) / 2;
-        scroll.cx = client.Width();
-    }
-    else
-    {
-        x0 = 16;
-        scroll.cx = W + 32;
-    }
-    if (H < client.bottom)
-    {
-        y0 = (client.bottom - H) / 2;
-        scroll.cy = client.Height();
-    }
-    else
-    {
-        y0 = 16;
-        scroll.cy = H + 32;
-    }
+    place(W, client.right, client.Width(), &x0, &scroll.cx);
+    place(H, client.bottom, client.Height(), &y0, &scroll.cy);
     SetScrollSizes(MM_TEXT, scroll);
     // Bars that came or went resize the client without a size message
     // here: take it as one, and paint again at the new size.

@@ -19,6 +19,7 @@
 #include "framework/win/CommandIds.h"
 #include "framework/win/FrameWnd.h"
 #include "framework/win/PaintDc.h"
+#include "framework/win/PrintInfo.h"
 #include "model/render/ElementPaint.h"
 #include "model/settings/ProgramSettings.h"
 #include "model/settings/SettingsProfile.h"
@@ -377,13 +378,33 @@ TEST_F(OlvoFileView, ResetForgetsEverythingAndLeavesTheDocument)
     EXPECT_EQ(pDoc->GetFirstViewPosition(), nullptr);
 }
 
-TEST_F(OlvoFileView, DropsAreRefused)
+// No drop is taken; a printer that takes bitmaps is accepted without a
+// word, and the view prints nothing on it.
+TEST_F(OlvoFileView, DropsAreRefusedAndNothingIsPrinted)
 {
     COlvoFileDoc* pDoc = Load(SampleWithPages(1));
     COlvoFileView& view = Make(pDoc, CSize(400, 300));
     EXPECT_EQ(view.OnDragEnter(nullptr, 0, CPoint(10, 10)), DROPEFFECT_NONE);
     EXPECT_EQ(view.OnDragOver(nullptr, 0, CPoint(10, 10)), DROPEFFECT_NONE);
     EXPECT_FALSE(view.OnDrop(nullptr, DROPEFFECT_COPY, CPoint(10, 10)));
+
+    int nBoxes = 0;
+    SetMessageBoxHook([&](const CString&, const CString&, UINT) { return ++nBoxes, IDOK; });
+    CDC screen;
+    screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    CDC mem;
+    ASSERT_TRUE(mem.CreateCompatibleDC(&screen));
+    CBitmap bits;
+    ASSERT_TRUE(bits.CreateCompatibleBitmap(&screen, 20, 20));
+    CBitmap* pOld = mem.SelectObject(&bits);
+    mem.FillSolidRect(0, 0, 20, 20, RGB(1, 2, 3));
+    CPrintInfo info;
+    EXPECT_TRUE(view.OnPreparePrinting(&info, &mem));
+    EXPECT_FALSE(view.OnPreparePrinting(&info, nullptr));
+    view.OnPrint(&mem, &info);
+    EXPECT_EQ(mem.GetPixel(10, 10), RGB(1, 2, 3));
+    EXPECT_EQ(nBoxes, 0);
+    mem.SelectObject(pOld);
 }
 
 // A long folder path breaks after its last separators, each line but the
