@@ -22,47 +22,45 @@
 
 IMPLEMENT_DYNCREATE(COlvoFileView, CScrollView)
 
-BEGIN_COMMAND_MAP(COlvoFileView, CScrollView)
-ON_COMMAND(ID_VIEWER_ZOOM_IN, &COlvoFileView::OnZoomIn), ON_COMMAND(ID_VIEWER_ZOOM_OUT, &COlvoFileView::OnZoomOut),
-    ON_COMMAND(ID_VIEWER_ZOOM_FIT, &COlvoFileView::OnZoomFit),
-    ON_COMMAND(ID_VIEWER_ZOOM_100, &COlvoFileView::OnZoom100), ON_COMMAND(ID_VIEWER_ZOOM_75, &COlvoFileView::OnZoom75),
-    ON_COMMAND(ID_VIEWER_ZOOM_50, &COlvoFileView::OnZoom50), ON_COMMAND(ID_VIEWER_ZOOM_25, &COlvoFileView::OnZoom25),
-    ON_UPDATE_COMMAND_UI(ID_VIEWER_ZOOM_FIT, &COlvoFileView::OnUpdateZoomFit),
-    ON_UPDATE_COMMAND_UI(ID_VIEWER_ZOOM_100, &COlvoFileView::OnUpdateZoom100),
-    ON_UPDATE_COMMAND_UI(ID_VIEWER_ZOOM_75, &COlvoFileView::OnUpdateZoom75),
-    ON_UPDATE_COMMAND_UI(ID_VIEWER_ZOOM_50, &COlvoFileView::OnUpdateZoom50),
-    ON_UPDATE_COMMAND_UI(ID_VIEWER_ZOOM_25, &COlvoFileView::OnUpdateZoom25),
-    END_COMMAND_MAP()
-
-        namespace
+namespace
 {
 
-    constexpr int kApplicationWorkspace = 12; // system colour index
-    constexpr UINT IDS_FOLDER_LABELS = 40151; // .. 40154
-    constexpr UINT IDS_NO_PREVIEW = 40218;
-    constexpr UINT IDS_DATE_FORMAT = 40213;
-    constexpr UINT IDS_MORNING = 40214;
-    constexpr UINT IDS_AFTERNOON = 40215;
-    constexpr UINT IDS_TIME_FORMAT = 40216;
-    constexpr UINT IDS_DATE_TIME = 40217;
-    constexpr DWORD kViewerDrawFlags = 15;
+constexpr int kApplicationWorkspace = 12; // system colour index
+constexpr UINT IDS_FOLDER_LABELS = 40151; // .. 40154
+constexpr UINT IDS_NO_PREVIEW = 40218;
+constexpr UINT IDS_DATE_FORMAT = 40213;
+constexpr UINT IDS_MORNING = 40214;
+constexpr UINT IDS_AFTERNOON = 40215;
+constexpr UINT IDS_TIME_FORMAT = 40216;
+constexpr UINT IDS_DATE_TIME = 40217;
+constexpr DWORD kViewerDrawFlags = 15;
 
-    CFont* DefaultGuiFont()
-    {
-        return static_cast<CFont*>(CGdiObject::FromHandle(GetStockObject(DEFAULT_GUI_FONT)));
-    }
+CFont* DefaultGuiFont()
+{
+    return static_cast<CFont*>(CGdiObject::FromHandle(GetStockObject(DEFAULT_GUI_FONT)));
+}
 
-    int TextWidth(CDC * pDC, const CString& s)
-    {
-        return pDC->GetTextExtent(s).cx;
-    }
+// The default GUI font over a transparent background; answers the line
+// height.
+int SelectTextFont(CDC* pDC, TEXTMETRIC* pMetrics)
+{
+    pDC->SelectObject(DefaultGuiFont());
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->GetTextMetrics(pMetrics);
+    return pMetrics->tmHeight;
+}
 
-    // The triangle of three corners as a region.
-    void SetTriangle(CRgn & rgn, POINT a, POINT b, POINT c)
-    {
-        const POINT pts[3] = {a, b, c};
-        rgn.CreatePolygonRgn(pts, 3, ALTERNATE);
-    }
+int TextWidth(CDC* pDC, const CString& s)
+{
+    return pDC->GetTextExtent(s).cx;
+}
+
+// The triangle of three corners as a region.
+void SetTriangle(CRgn& rgn, POINT a, POINT b, POINT c)
+{
+    const POINT pts[3] = {a, b, c};
+    rgn.CreatePolygonRgn(pts, 3, ALTERNATE);
+}
 
 } // namespace
 
@@ -335,11 +333,8 @@ std::vector<CString> COlvoFileView::BreakFolderPath(CDC* pDC, const char* pszPat
 void COlvoFileView::DrawFolderSummary(CDC* pDC, const CRect& client)
 {
     CSavedDC saved(pDC);
-    pDC->SelectObject(DefaultGuiFont());
-    pDC->SetBkMode(TRANSPARENT);
     TEXTMETRIC tm{};
-    pDC->GetTextMetrics(&tm);
-    const int h = tm.tmHeight;
+    const int h = SelectTextFont(pDC, &tm);
 
     const int nUsable = client.Width() - 16;
     int y = std::max(0, (client.Height() - 7 * h) / 2);
@@ -381,11 +376,8 @@ CString COlvoFileView::FormatInfoTime(const CTime& time)
 void COlvoFileView::DrawFileInformation(CDC* pDC)
 {
     CSavedDC saved(pDC);
-    pDC->SelectObject(DefaultGuiFont());
-    pDC->SetBkMode(TRANSPARENT);
     TEXTMETRIC tm{};
-    pDC->GetTextMetrics(&tm);
-    const int h = tm.tmHeight;
+    const int h = SelectTextFont(pDC, &tm);
 
     static constexpr UINT kLabels[] = {40001, 40002, 40003, 40004, 40007, 40008, 40016, 40017};
     // A size past what the size text takes shows as the largest it can.
@@ -534,3 +526,14 @@ void COlvoFileView::DrawNothingToShow(CDC* pDC, const CRect& client)
     rc.OffsetRect((client.Width() - rc.Width()) / 2, (client.Height() - rc.Height()) / 2);
     pDC->DrawText(text, text.GetLength(), &rc, DT_WORDBREAK | DT_CENTER);
 }
+
+BEGIN_COMMAND_MAP(COlvoFileView, CScrollView)
+ON_COMMAND(ID_VIEWER_ZOOM_IN, &COlvoFileView::OnZoomIn), ON_COMMAND(ID_VIEWER_ZOOM_OUT, &COlvoFileView::OnZoomOut),
+    ON_COMMAND(ID_VIEWER_ZOOM_FIT, &COlvoFileView::OnZoomFit),
+    ON_COMMAND(ID_VIEWER_ZOOM_100, &COlvoFileView::OnZoom100), ON_COMMAND(ID_VIEWER_ZOOM_75, &COlvoFileView::OnZoom75),
+    ON_COMMAND(ID_VIEWER_ZOOM_50, &COlvoFileView::OnZoom50), ON_COMMAND(ID_VIEWER_ZOOM_25, &COlvoFileView::OnZoom25),
+    ON_UPDATE_COMMAND_UI(ID_VIEWER_ZOOM_FIT, &COlvoFileView::OnUpdateZoomFit),
+    ON_UPDATE_COMMAND_UI(ID_VIEWER_ZOOM_100, &COlvoFileView::OnUpdateZoom100),
+    ON_UPDATE_COMMAND_UI(ID_VIEWER_ZOOM_75, &COlvoFileView::OnUpdateZoom75),
+    ON_UPDATE_COMMAND_UI(ID_VIEWER_ZOOM_50, &COlvoFileView::OnUpdateZoom50),
+    ON_UPDATE_COMMAND_UI(ID_VIEWER_ZOOM_25, &COlvoFileView::OnUpdateZoom25), END_COMMAND_MAP()

@@ -7,13 +7,10 @@
 
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
-#include "document/ProgramElementServices.h"
 #include "document/UndoStore.h"
 #include "document/ViewerDoc.h"
 #include "foundation/files/FolderContents.h"
-#include "framework/core/MessageBoxCore.h"
 #include "framework/gdi/GdiObject.h"
-#include "framework/os/Profile.h"
 #include "framework/storage/Storage.h"
 #include "framework/win/CmdUI.h"
 #include "framework/win/CommandIds.h"
@@ -21,13 +18,10 @@
 #include "framework/win/PaintDc.h"
 #include "framework/win/PrintInfo.h"
 #include "model/render/ElementPaint.h"
-#include "model/settings/ProgramSettings.h"
-#include "model/settings/SettingsProfile.h"
 #include "tests/support/GoldenPicture.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/MouseInput.h"
-#include "tests/support/QtApp.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/support/ProgramDocumentTest.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -54,17 +48,13 @@ fs::path Golden(const std::string& name)
     return fs::path(TIVANE_FIXTURES) / "viewer" / (name + ".png");
 }
 
-class OlvoFileView : public ::testing::Test
+class OlvoFileView : public CProgramDocumentTest
 {
 protected:
     void SetUp() override
     {
-        EnsureQtApp();
-        SetElementServices(&m_services);
-        OpenProgramProfile();
-        GetProgramSettings() = ProgramSettings();
+        CProgramDocumentTest::SetUp();
         RegisterKindPainters();
-        m_previousHook = SetMessageBoxHook([](const CString&, const CString&, UINT) { return IDOK; });
     }
     void TearDown() override
     {
@@ -72,9 +62,7 @@ protected:
             m_host.DestroyWindow();
         m_docs.clear();
         CUndoStore::WaitForWriters();
-        SetMessageBoxHook(m_previousHook);
-        CloseProfile();
-        SetElementServices(nullptr);
+        CProgramDocumentTest::TearDown();
     }
 
     // A viewer document read from the file, kept by the test.
@@ -106,7 +94,7 @@ protected:
                 pForm->Form.Height = 2970;
             }
         }
-        const fs::path path = m_scratch.Root() / ("pages" + std::to_string(nPages) + ".tvx");
+        const fs::path path = scratch.Root() / ("pages" + std::to_string(nPages) + ".tvx");
         EXPECT_TRUE(doc.OnSaveDocument(path.c_str()));
         return path;
     }
@@ -160,9 +148,6 @@ protected:
         return QPoint(rc.right - 3, rc.top + 3);
     }
 
-    CScratchFolder m_scratch;
-    CProgramElementServices m_services;
-    MessageBoxHook m_previousHook;
     std::vector<std::unique_ptr<COlvoFileDoc>> m_docs;
     CWnd m_host;
     COlvoFileView* m_pView = nullptr; // goes with its window
@@ -317,7 +302,7 @@ TEST_F(OlvoFileView, OnePageAndGanttFilesHaveNoTurningCorner)
     }
     ASSERT_GT(bytes.size(), 4U);
     std::memcpy(bytes.data(), "QMRL", 4);
-    const fs::path qmrl = m_scratch.Root() / "gantt.tvx";
+    const fs::path qmrl = scratch.Root() / "gantt.tvx";
     {
         CRootStorage root;
         ASSERT_TRUE(root.Create(qmrl.c_str()));
@@ -388,8 +373,6 @@ TEST_F(OlvoFileView, DropsAreRefusedAndNothingIsPrinted)
     EXPECT_EQ(view.OnDragOver(nullptr, 0, CPoint(10, 10)), DROPEFFECT_NONE);
     EXPECT_FALSE(view.OnDrop(nullptr, DROPEFFECT_COPY, CPoint(10, 10)));
 
-    int nBoxes = 0;
-    SetMessageBoxHook([&](const CString&, const CString&, UINT) { return ++nBoxes, IDOK; });
     CDC screen;
     screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
     CDC mem;
@@ -403,7 +386,7 @@ TEST_F(OlvoFileView, DropsAreRefusedAndNothingIsPrinted)
     EXPECT_FALSE(view.OnPreparePrinting(&info, nullptr));
     view.OnPrint(&mem, &info);
     EXPECT_EQ(mem.GetPixel(10, 10), RGB(1, 2, 3));
-    EXPECT_EQ(nBoxes, 0);
+    EXPECT_TRUE(messages.empty());
     mem.SelectObject(pOld);
 }
 
@@ -463,7 +446,7 @@ TEST_F(OlvoFileView, GoldenPictures)
     Paint().save(QStringLiteral(TIVANE_BINARY_DIR "/views-viewer-page.png"));
 
     // A real folder's counts under a path that needs two lines.
-    const fs::path folder = m_scratch.Root() / "documents";
+    const fs::path folder = scratch.Root() / "documents";
     fs::create_directories(folder);
     for (const char* name : {"affinity-diagram.tvx", "cause-and-effect.tvx", "gantt-chart.tvx"})
         fs::copy_file(Sample(name), folder / name);
