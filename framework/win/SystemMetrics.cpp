@@ -67,6 +67,12 @@ int GetSystemMetrics(int nIndex)
         return 4;
     case SM_CYHSCROLL:
         return 16;
+    case SM_CXEDGE:
+    case SM_CYEDGE:
+        return 2;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+        return 3;
     default:
         return 0;
     }

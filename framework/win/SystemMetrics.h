@@ -24,6 +24,11 @@ constexpr int SM_CYDRAG = 69;
 
 // The height of a horizontal scroll bar.
 constexpr int SM_CYHSCROLL = 3;
+// The 3-D edge and the dialog frame.
+constexpr int SM_CXDLGFRAME = 7;
+constexpr int SM_CYDLGFRAME = 8;
+constexpr int SM_CXEDGE = 45;
+constexpr int SM_CYEDGE = 46;
 
 // 0 for an index not kept.
 int GetSystemMetrics(int nIndex);
