@@ -1,4 +1,5 @@
 #include "resources/Program/ProgramDialogs.h"
+#include "resources/Program/FontDialogs.h"
 
 #include "framework/core/CodePage.h"
 #include "framework/win/ControlDefs.h"
@@ -156,6 +157,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         t.Add(IDD_ZOOM, ZoomTemplate());
         t.Add(IDD_ONE_POINT, OnePointTemplate());
         t.Add(IDD_FILE_INFO, FileInfoTemplate());
+        AddFontDialogTemplates(t);
         return t;
     }();
     return table;
