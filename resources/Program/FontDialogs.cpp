@@ -1,10 +1,9 @@
 #include "resources/Program/FontDialogs.h"
 
-#include "framework/core/CodePage.h"
 #include "framework/win/ComboBox.h"
 #include "framework/win/ControlDefs.h"
-#include "framework/win/DialogItem.h"
 #include "framework/win/WinDefs.h"
+#include "resources/Program/ProgramDialogItems.h"
 
 #include <initializer_list>
 
@@ -26,20 +25,13 @@ constexpr DWORD kFarEastOnly = 0x1000;
 
 CDialogItemTemplate Item(const char* cls, UINT id, const char* utf8, DWORD style, int x, int y, int cx, int cy)
 {
-    return MakeDialogItem(cls, id, Utf8ToCp932(utf8), style, x, y, cx, cy);
+    return ProgramDialogItem(cls, id, utf8, style, x, y, cx, cy);
 }
 
 CDialogTemplate Template(const char* caption, DWORD style, int cx, int cy,
                          std::initializer_list<CDialogItemTemplate> items)
 {
-    CDialogTemplate t;
-    t.strCaption = Utf8ToCp932(caption);
-    t.dwStyle = style;
-    t.nPointSize = 9;
-    t.cx = cx;
-    t.cy = cy;
-    t.items = items;
-    return t;
+    return ProgramDialogTemplate(caption, style, cx, cy, items);
 }
 
 CDialogTemplate FontPageTemplate()
@@ -66,7 +58,7 @@ CDialogTemplate FontPageTemplate()
                         Item("Edit", IDC_FONT_SPACE, "", kEdit, 186, 68, 36, 12),
                         Item("Static", IDC_FONT_SPACE_UNIT, "ﾋﾟｸｾﾙ", kLabel, 232, 70, 26, 9),
                         Item("Static", kStatic, "下線(&U):", kLabel, 7, 90, 42, 9),
-                        Item("ComboBox", IDC_FONT_UNDERLINE, "", kListCombo, 50, 88, 78, 120),
+                        Item("ComboBox", IDC_FONT_UNDERLINE, "", kListCombo, 50, 88, 78, 84),
                         Item("Static", kStatic, "抹消線(&K):", kLabel, 134, 90, 50, 9),
                         Item("ComboBox", IDC_FONT_STRIKEOUT, "", kListCombo, 186, 88, 68, 60),
                         Item("Button", kStatic, "サンプル", kGroup, 7, 106, 248, 44),

@@ -397,38 +397,43 @@ void CFontPage::TakeTypedFace(bool bJapan)
     UpdateSample();
 }
 
-void CFontPage::OnJapanChosen()
+void CFontPage::FaceChosen(bool bJapan)
 {
     if (m_bUpdating)
         return;
+    const CFontNameComboBox& combo = bJapan ? m_japan : m_alnum;
     // A typed face confirmed with Enter arrives as a choice without a
     // selection: it is the typed face, not an emptied one.
-    if (m_japan.GetCurSel() < 0 && !TextOf(m_japan).IsEmpty())
-        TakeTypedFace(true);
+    if (combo.GetCurSel() < 0 && !TextOf(combo).IsEmpty())
+        TakeTypedFace(bJapan);
     else
-        TakeChosenFace(true);
+        TakeChosenFace(bJapan);
+}
+
+void CFontPage::FaceTyped(bool bJapan)
+{
+    if (!m_bUpdating)
+        TakeTypedFace(bJapan);
+}
+
+void CFontPage::OnJapanChosen()
+{
+    FaceChosen(true);
 }
 
 void CFontPage::OnJapanTyped()
 {
-    if (!m_bUpdating)
-        TakeTypedFace(true);
+    FaceTyped(true);
 }
 
 void CFontPage::OnAlNumChosen()
 {
-    if (m_bUpdating)
-        return;
-    if (m_alnum.GetCurSel() < 0 && !TextOf(m_alnum).IsEmpty())
-        TakeTypedFace(false);
-    else
-        TakeChosenFace(false);
+    FaceChosen(false);
 }
 
 void CFontPage::OnAlNumTyped()
 {
-    if (!m_bUpdating)
-        TakeTypedFace(false);
+    FaceTyped(false);
 }
 
 void CFontPage::OnSizeChosen()

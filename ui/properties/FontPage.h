@@ -123,6 +123,8 @@ private:
 
     // A face the user chose or typed into the record; bJapan also shows
     // the note and refills the sizes.
+    void FaceChosen(bool bJapan);
+    void FaceTyped(bool bJapan);
     void TakeChosenFace(bool bJapan);
     void TakeTypedFace(bool bJapan);
     void ShowFaceNote(UINT nID);

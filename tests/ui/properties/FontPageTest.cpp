@@ -3,6 +3,7 @@
 // closed with OK or Cancel, and the elements' style blocks are compared.
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
+#include "foundation/text/JapaneseText.h"
 #include "framework/win/Button.h"
 #include "framework/win/ComboBox.h"
 #include "model/element/ObjectData.h"
@@ -539,6 +540,11 @@ TEST_F(FontPageTest, FaceListsHoldNoHiddenOrVerticalFaceAndEachFaceOnce)
                 pList->push_back(text.GetString());
             }
         }
+        // A face met in several character sets stands once, in its Far-East one.
+        auto* pJapan = dynamic_cast<CFontNameComboBox*>(page.GetDlgItem(IDC_FONT_JAPAN));
+        ASSERT_NE(pJapan, nullptr);
+        for (int i = 0; i < pJapan->GetCount(); ++i)
+            EXPECT_TRUE(IsFarEastCharset(pJapan->GetRecord(i)->nCharSet)) << i;
         SaveDialogScreenshot(sheet, QStringLiteral(TIVANE_BINARY_DIR "/ui-properties-font-388.png"));
         ClickItem(sheet, IDCANCEL);
     });
