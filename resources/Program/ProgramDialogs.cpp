@@ -1,4 +1,6 @@
 #include "resources/Program/ProgramDialogs.h"
+#include "resources/Program/FontDialogs.h"
+#include "resources/Program/ProgramDialogItems.h"
 
 #include "framework/core/CodePage.h"
 #include "framework/win/ComboBox.h"
@@ -20,27 +22,14 @@ constexpr DWORD kLabel = SS_LEFT;
 constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
 constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
 
-// The texts are written here as UTF-8; the program's texts are code page 932.
-CString Text(const char* utf8)
-{
-    return Utf8ToCp932(utf8);
-}
-
 CDialogItemTemplate Item(const char* cls, UINT id, const char* utf8, DWORD style, int x, int y, int cx, int cy)
 {
-    return MakeDialogItem(cls, id, Text(utf8), style, x, y, cx, cy);
+    return ProgramDialogItem(cls, id, utf8, style, x, y, cx, cy);
 }
 
 CDialogTemplate Dialog(const char* caption, int cx, int cy, std::initializer_list<CDialogItemTemplate> items)
 {
-    CDialogTemplate t;
-    t.strCaption = Text(caption);
-    t.dwStyle = kDialogStyle;
-    t.nPointSize = 9;
-    t.cx = cx;
-    t.cy = cy;
-    t.items = items;
-    return t;
+    return ProgramDialogTemplate(caption, kDialogStyle, cx, cy, items);
 }
 
 CDialogTemplate ZoomTemplate()
@@ -270,6 +259,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         t.Add(IDD_GRADIENT, GradientTemplate());
         t.Add(IDD_ROUND_RECT, RoundRectTemplate());
         t.Add(IDD_GRID, GridTemplate());
+        AddFontDialogTemplates(t);
         return t;
     }();
     return table;

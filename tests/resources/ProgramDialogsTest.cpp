@@ -2,6 +2,7 @@
 // caption, every text held by code page 932 (nothing became '?'), each
 // control id given once, and every control inside its dialog.
 #include "resources/Program/ProgramDialogs.h"
+#include "resources/Program/FontDialogs.h"
 
 #include "tests/support/Japanese.h"
 
@@ -21,8 +22,17 @@ TEST(ProgramDialogsTest, TemplatesAreWholeAndTheirTextsExact)
         UINT nID;
         const char* caption;
     } rows[] = {
-        {IDD_WINDOW_LIST, "ウィンドウの一覧"}, {IDD_ZOOM, "表示倍率"},       {IDD_ONE_POINT, "ワンポイント"},
-        {IDD_FILE_INFO, "ファイル情報"},       {IDD_TEXT_STYLE, "スタイル"}, {IDD_TEXT_ALIGN, "テキスト"},
+        // clang-format off
+        {IDD_WINDOW_LIST, "ウィンドウの一覧"},
+        {IDD_ZOOM, "表示倍率"},
+        {IDD_ONE_POINT, "ワンポイント"},
+        {IDD_FILE_INFO, "ファイル情報"},
+        {IDD_TEXT_STYLE, "スタイル"},
+        {IDD_TEXT_ALIGN, "テキスト"},
+        {IDD_FONT_PAGE, "　フォント　"},
+        {IDD_SPECIAL_EFFECTS, "特殊効果"},
+        {IDD_RICHTEXT_FONT_PAGE, "　フォント　"},
+        // clang-format on
     };
     for (const Row& row : rows)
     {
