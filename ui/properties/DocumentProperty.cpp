@@ -3,6 +3,8 @@
 #include "ui/properties/FigureProperty.h"
 #include "ui/properties/OlvoObjectPropertyPage.h"
 
+#include <utility>
+
 IMPLEMENT_DYNAMIC(CDocumentProperty, COlvoPropertySheet)
 
 namespace
@@ -16,9 +18,9 @@ DocumentFontPageFactory& FontPageFactory()
 
 } // namespace
 
-void RegisterDocumentFontPage(DocumentFontPageFactory factory)
+DocumentFontPageFactory RegisterDocumentFontPage(DocumentFontPageFactory factory)
 {
-    FontPageFactory() = factory;
+    return std::exchange(FontPageFactory(), factory);
 }
 
 CDocumentProperty::CDocumentProperty(StyleData* pStyle, CWnd* pParentWnd, UINT iSelectPage)

@@ -13,8 +13,8 @@ struct StyleData;
 
 // Makes a font page whose style pointer is pStyle.
 using DocumentFontPageFactory = COlvoObjectPropertyPage* (*)(StyleData* pStyle);
-// A second registration replaces the first.
-void RegisterDocumentFontPage(DocumentFontPageFactory factory);
+// A second registration replaces the first; answers the one replaced.
+DocumentFontPageFactory RegisterDocumentFontPage(DocumentFontPageFactory factory);
 
 class CDocumentProperty : public COlvoPropertySheet
 {

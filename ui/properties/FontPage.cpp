@@ -12,11 +12,27 @@
 #include "resources/Program/ProgramResources.h"
 #include "resources/Tamble/Tamble.h"
 #include "ui/controls/ComboItemData.h"
+#include "ui/properties/DocumentProperty.h"
 
 #include <cstdlib>
 #include <cstring>
 
 IMPLEMENT_DYNAMIC(CFontPage, COlvoObjectPropertyPage)
+
+namespace
+{
+
+// The outline view's sheet edits one element's document style with this page.
+COlvoObjectPropertyPage* MakeDocumentFontPage(StyleData* pStyle)
+{
+    auto* pPage = new CFontPage(IDD_FONT_PAGE);
+    pPage->SetEditedStyle(pStyle);
+    return pPage;
+}
+
+const bool g_bDocumentFontPage = (RegisterDocumentFontPage(&MakeDocumentFontPage), true);
+
+} // namespace
 
 namespace
 {

@@ -4,8 +4,10 @@
 #include "framework/core/MessageBoxCore.h"
 #include "framework/win/Menu.h"
 #include "framework/win/PaintDc.h"
+#include "resources/Program/FontDialogs.h"
 #include "resources/Program/ProgramDialogs.h"
 #include "resources/Tamble/Tamble.h"
+#include "ui/properties/FontPage.h"
 #include "ui/properties/TextStyleDialog.h"
 
 #include <algorithm>
@@ -107,8 +109,9 @@ IMPLEMENT_DYNAMIC(CStyleProperty, COlvoPropertySheet)
 CStyleProperty::CStyleProperty(CTextStyleDialog* pDialog, UINT iSelectPage)
     : COlvoPropertySheet(IDS_STYLE_SHEET, pDialog, iSelectPage), m_pDialog(pDialog), m_textAlignPage(IDD_TEXT_ALIGN)
 {
-    // The font page goes first, on the edited block:
-    // AddOwnedPage(std::make_unique<CFontPage>(...));
+    auto pFontPage = std::make_unique<CFontPage>(IDD_FONT_PAGE);
+    m_pFontPage = pFontPage.get();
+    AddOwnedPage(std::move(pFontPage));
     AddPage(&m_textAlignPage);
 }
 
@@ -127,6 +130,7 @@ void CStyleProperty::AddOwnedPage(std::unique_ptr<COlvoObjectPropertyPage> pPage
 BOOL CStyleProperty::OnInitDialog()
 {
     m_strOpenedName = CString(m_entry.Name, m_entry.GetNameLength());
+    m_pFontPage->SetEditedStyle(&m_entry, m_entry.NoSpecialEffects != 0);
     m_textAlignPage.SetStyleBlock(&m_entry);
     m_textAlignPage.SetAlignment(m_entry.AlignHorz, m_entry.AlignVert);
     if (!m_entry.HasName())

@@ -56,6 +56,7 @@ public:
     int m_nEditedItem = -1;
 
     CTextAlignPage& GetTextAlignPage() { return m_textAlignPage; }
+    class CFontPage* GetFontPage() const { return m_pFontPage; }
 
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -75,6 +76,7 @@ private:
     bool RefuseTakenName();
 
     CTextStyleDialog* m_pDialog;
+    class CFontPage* m_pFontPage = nullptr;
     std::vector<std::unique_ptr<COlvoObjectPropertyPage>> m_ownedPages;
     CTextAlignPage m_textAlignPage;
     // Added when those pages exist; the sheet keeps the one of its name's class.

@@ -1,6 +1,7 @@
 // The font page of the element sheet over elements on a real document page:
 // the controls are worked with clicks, keys and typed text, the sheet is
 // closed with OK or Cancel, and the elements' style blocks are compared.
+#include "ui/properties/FontPage.h"
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "foundation/text/JapaneseText.h"
@@ -14,6 +15,7 @@
 #include "tests/support/ModalDialog.h"
 #include "tests/support/ProgramDocumentTest.h"
 #include "tests/support/ProgramStrings.h"
+#include "ui/properties/DocumentProperty.h"
 #include "ui/properties/FigureFont.h"
 #include "ui/properties/OlvoPropertySheet.h"
 #include "ui/properties/PropertyPageFactory.h"
@@ -591,3 +593,22 @@ TEST_F(FontPageTest, TheRichTextFramePageOnlyShowsItsNote)
 }
 
 } // namespace
+
+TEST_F(FontPageTest, TheDocumentSheetEditsTheCallersBlockThroughTheFontPage)
+{
+    NewDocument();
+    StyleData block = *Add(ElementKind::Card)->GetStyle();
+    const StyleData before = block;
+    CDocumentProperty sheet(&block);
+    auto* pPage = dynamic_cast<CFontPage*>(sheet.GetFontPage());
+    ASSERT_NE(pPage, nullptr);
+    EXPECT_EQ(RunModal(sheet,
+                       [&] {
+                           ClickItem(*pPage, IDC_FONT_BOLD);
+                           Type(*pPage, IDC_FONT_SIZE, "20");
+                           ClickItem(sheet, IDOK);
+                       }),
+              IDOK);
+    EXPECT_NE(block.Effect & 1, before.Effect & 1);
+    EXPECT_EQ(block.FontSize, 200);
+}

@@ -487,9 +487,10 @@ COlvoObjectPropertyPage* MakeFontPage(StyleData* pStyle)
 TEST_F(PropertySheetsTest, TheDocumentSheetHoldsTheFontPageOnTheCallersBlock)
 {
     StyleData block{};
+    DocumentFontPageFactory previous = nullptr;
     {
         // Without a font page there is nothing to show.
-        RegisterDocumentFontPage(nullptr);
+        previous = RegisterDocumentFontPage(nullptr);
         CDocumentProperty none(&block);
         EXPECT_EQ(none.GetPageCount(), 0);
         EXPECT_EQ(none.DoModal(), -1);
@@ -507,7 +508,7 @@ TEST_F(PropertySheetsTest, TheDocumentSheetHoldsTheFontPageOnTheCallersBlock)
         ClickItem(sheet, IDOK);
     });
     EXPECT_EQ(result, IDOK);
-    RegisterDocumentFontPage(nullptr);
+    RegisterDocumentFontPage(previous);
 }
 
 // ---------------------------------------------------------------------------

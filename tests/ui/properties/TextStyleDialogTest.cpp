@@ -7,6 +7,7 @@
 #include "framework/win/Edit.h"
 #include "framework/win/ListCtrl.h"
 #include "framework/win/Menu.h"
+#include "resources/Program/FontDialogs.h"
 #include "resources/Program/ProgramDialogs.h"
 #include "tests/support/KeyInput.h"
 #include "tests/support/MessageCapture.h"
@@ -14,6 +15,7 @@
 #include "tests/support/PopupMenus.h"
 #include "tests/support/ProgramStrings.h"
 #include "tests/ui/properties/StyleDialogTestSupport.h"
+#include "ui/properties/FontPage.h"
 #include "ui/properties/StyleProperty.h"
 
 #include <QInputMethodEvent>
@@ -250,8 +252,9 @@ TEST_F(TextStyleDialogTest, DeleteAsksFirstAndNoKeepsTheStyle)
 
 TEST_F(TextStyleDialogTest, ModifyShowsTheNameInBoldAndOkKeepsWhatThePageChanged)
 {
+    const LONG boldBefore = table.Find(J("カード"))->Effect & 1;
     CTextStyleDialog dlg(&table);
-    bool bEdit = true, bCopyShown = false;
+    bool bEdit = true, bCopyShown = false, bFontFirst = false;
     std::string copyText, nameText;
     RunModal(dlg, [&] {
         ClickRow(dlg, 1); // カード
@@ -264,6 +267,10 @@ TEST_F(TextStyleDialogTest, ModifyShowsTheNameInBoldAndOkKeepsWhatThePageChanged
                 pCopy->GetWindowText(text);
             copyText = U(text);
             auto* pStyleSheet = dynamic_cast<CStyleProperty*>(pSheet);
+            // The font page comes first.
+            bFontFirst = pStyleSheet->GetPage(0) == pStyleSheet->GetFontPage();
+            ClickItem(*pStyleSheet->GetFontPage(), IDC_FONT_BOLD);
+            pStyleSheet->SetActivePage(&pStyleSheet->GetTextAlignPage());
             ClickItem(pStyleSheet->GetTextAlignPage(), IDC_TEXT_ALIGN_RIGHT);
             ClickItem(pStyleSheet->GetTextAlignPage(), IDC_TEXT_ALIGN_BOTTOM);
             ClickItem(*pSheet, IDOK);
@@ -277,6 +284,8 @@ TEST_F(TextStyleDialogTest, ModifyShowsTheNameInBoldAndOkKeepsWhatThePageChanged
     const StyleEntry* pCard = table.Find(J("カード"));
     EXPECT_EQ(pCard->AlignHorz, 2);
     EXPECT_EQ(pCard->AlignVert, 2);
+    EXPECT_TRUE(bFontFirst);
+    EXPECT_NE(pCard->Effect & 1, boldBefore);
     EXPECT_EQ(pCard->UserDefine, 0);
     EXPECT_EQ(table.GetAt(1), pCard); // still in its place
 }
