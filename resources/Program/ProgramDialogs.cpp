@@ -244,10 +244,10 @@ CDialogTemplate HeaderFooterTemplate()
                  Item("ComboBox", c.position, "", kDropList, 46, y + 30, 44, 60),
                  Item("Button", c.separator, c.separator_, kCheck, 100, y + 31, 60, 10),
                  Item("Button", c.font, c.font_, kButton, 188, y + 29, 60, 14),
-                 Item("Static", kStatic, c.start_, kLabel, 14, y + 52, 50, 8),
-                 Item("Edit", c.start, "", kEdit, 66, y + 50, 34, 12),
-                 Item("Button", c.hasEnd, c.hasEnd_, kCheck, 110, y + 51, 100, 10),
-                 Item("Edit", c.end, "", kEdit, 214, y + 50, 34, 12),
+                 Item("Static", kStatic, c.start_, kLabel, 14, y + 52, 62, 8),
+                 Item("Edit", c.start, "", kEdit, 78, y + 50, 30, 12),
+                 Item("Button", c.hasEnd, c.hasEnd_, kCheck, 114, y + 51, 100, 10),
+                 Item("Edit", c.end, "", kEdit, 216, y + 50, 32, 12),
              })
             t.items.push_back(item);
     }

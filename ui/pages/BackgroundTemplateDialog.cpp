@@ -50,14 +50,6 @@ constexpr int kSampleInset = 4;
 constexpr UINT kPictureTitle = 40120, kPictureFilter = 40118;
 constexpr UINT kNotFound = 40148, kBroken = 40149, kNoMemory = 40150;
 
-template <size_t N> void FillList(CWnd* pList, const char* const (&texts)[N])
-{
-    auto* pCombo = static_cast<CComboBox*>(pList);
-    pCombo->ResetContent();
-    for (const char* pszText : texts)
-        pCombo->AddString(Utf8ToCp932(pszText));
-}
-
 } // namespace
 
 void CBackgroundSample::OnPaint()
@@ -136,8 +128,8 @@ BOOL CBackgroundTemplateDialog::OnInitDialog()
         m_pSample = std::make_unique<CBackgroundSample>(this);
         m_pSample->CreateEx(WS_EX_CLIENTEDGE, nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, this, IDC_BACKGROUND_SAMPLE);
     }
-    FillList(GetDlgItem(IDC_BACKGROUND_STYLE), kStyles);
-    FillList(GetDlgItem(IDC_PICTURE_LAYOUT), kLayouts);
+    FillList(IDC_BACKGROUND_STYLE, kStyles);
+    FillList(IDC_PICTURE_LAYOUT, kLayouts);
 
     const int nType = std::clamp<int>(m_pForm->Background, PageBackgroundNone, PageBackgroundPicture);
     const PageBackgroundProperty& p = m_pForm->BackgroundProperty;

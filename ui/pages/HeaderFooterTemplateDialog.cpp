@@ -20,14 +20,6 @@ constexpr const char* kPageNumberFormats[] = {"1 2 3 4 ...",     "１ ２ ３ �
                                               "I II III IV ...", "一 二 三 四 ...", "a b c d ...",
                                               "A B C D ..."};
 
-template <size_t N> void FillList(CWnd* pList, const char* const (&texts)[N])
-{
-    auto* pCombo = static_cast<CComboBox*>(pList);
-    pCombo->ResetContent();
-    for (const char* pszText : texts)
-        pCombo->AddString(Utf8ToCp932(pszText));
-}
-
 } // namespace
 
 CHeaderFooterTemplateDialog::CHeaderFooterTemplateDialog(PageInfoData* pBlock, int* pFirstPage, CWnd* pParent)
@@ -62,7 +54,7 @@ BOOL CHeaderFooterTemplateDialog::OnInitDialog()
     {
         const Item& ids = ItemIds(n);
         static_cast<CEdit*>(GetDlgItem(static_cast<int>(ids.text)))->LimitText(kTextLimit);
-        FillList(GetDlgItem(static_cast<int>(ids.position)), kPositions);
+        FillList(static_cast<int>(ids.position), kPositions);
         for (int k = 0; k < 2; ++k)
         {
             CNumericEdit& page = m_pages[static_cast<size_t>(n * 2 + k)];
@@ -74,7 +66,7 @@ BOOL CHeaderFooterTemplateDialog::OnInitDialog()
     }
     AfxSubclassDlgItem(&m_firstPage, IDC_FIRST_PAGE_NUMBER, this);
     m_firstPage.SetRange(1, kMaxFirstPage);
-    FillList(GetDlgItem(IDC_PAGE_NUMBER_FORMAT), kPageNumberFormats);
+    FillList(IDC_PAGE_NUMBER_FORMAT, kPageNumberFormats);
 
     ShowItem(0, m_pBlock->Header);
     ShowItem(1, m_pBlock->Footer);

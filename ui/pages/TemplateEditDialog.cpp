@@ -1,5 +1,7 @@
 #include "ui/pages/TemplateEditDialog.h"
 
+#include "framework/core/CodePage.h"
+#include "framework/win/ComboBox.h"
 #include "framework/win/PaintDc.h"
 #include "resources/Program/ProgramDialogs.h"
 
@@ -76,6 +78,14 @@ ON_EN_CHANGE(IDC_TEMPLATE_NAME, &CTemplateEditDialog::OnNameChanged), END_COMMAN
     m_name.SetWindowText(m_strName);
     GotoDlgCtrl(&m_name);
     return FALSE;
+}
+
+void CTemplateEditDialog::FillList(int nID, std::span<const char* const> texts)
+{
+    auto* pCombo = static_cast<CComboBox*>(GetDlgItem(nID));
+    pCombo->ResetContent();
+    for (const char* pszText : texts)
+        pCombo->AddString(Utf8ToCp932(pszText));
 }
 
 void CTemplateEditDialog::OnNameChanged()

@@ -10,6 +10,8 @@
 #include "framework/win/Static.h"
 #include "ui/controls/ImeEdit.h"
 
+#include <span>
+
 class CTemplateEditDialog : public CDialog
 {
 public:
@@ -25,6 +27,8 @@ public:
 
 protected:
     void OnNameChanged();
+    // Puts the texts (UTF-8) into the list of the combo box nID.
+    void FillList(int nID, std::span<const char* const> texts);
     // The size of OK and Cancel in pixels.
     CSize GetButtonSize() const { return m_buttonSize; }
 
