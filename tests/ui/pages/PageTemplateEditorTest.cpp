@@ -8,6 +8,7 @@
 #include "framework/win/Edit.h"
 #include "framework/win/ListBox.h"
 #include "framework/win/TabCtrl.h"
+#include "resources/Program/CommandIds.h"
 #include "resources/Program/ProgramDialogs.h"
 #include "resources/Program/ProgramMenus.h"
 #include "tests/support/Japanese.h"
@@ -537,7 +538,7 @@ TEST_F(PageTemplateEditorTest, AHeaderAndFooterTemplateTakesItsTextsKeywordsAndP
         nLongText = dialog.GetDlgItem(IDC_HEADER_TEXT)->GetWindowTextLength();
         Type(dialog, IDC_HEADER_TEXT, "Page ");
         // The keyword menu puts "&p" at the caret and lets the button go.
-        ChooseWhenShown(33487);
+        ChooseWhenShown(ID_KEYWORD_PAGE);
         ClickItem(dialog, IDC_HEADER_KEYWORD);
         ClickItem(dialog, IDC_HEADER_SEPARATOR);
         Type(dialog, IDC_HEADER_START_PAGE, "3");
