@@ -145,13 +145,15 @@ void CPageTemplateDialog::EditTemplate(const CString& strOld)
     CString strName;
     BOOL bWritten = FALSE;
     bool bExisted = false;
-    auto listed = [file](const CString& name) {
+    // Runs the edit dialog on the template; true when it gave a name back.
+    auto run = [&](CTemplateEditDialog& dialog) {
+        dialog.m_strName = strOld;
+        if (dialog.DoModal() != IDOK)
+            return false;
+        strName = dialog.m_strName;
         for (const CString& held : ListOf(file))
-        {
-            if (held.CompareNoCase(name) == 0)
-                return true;
-        }
-        return false;
+            bExisted = bExisted || held.CompareNoCase(strName) == 0;
+        return true;
     };
     switch (file)
     {
@@ -163,11 +165,8 @@ void CPageTemplateDialog::EditTemplate(const CString& strOld)
             ReadPaperTemplate(strOld, form, parts.nHorz, parts.nVert, parts.nHorzWidth, parts.nVertWidth,
                               parts.nRepeat);
         CPaperTemplateDialog dialog(&form, &parts, this);
-        dialog.m_strName = strOld;
-        if (dialog.DoModal() != IDOK)
+        if (!run(dialog))
             return;
-        strName = dialog.m_strName;
-        bExisted = listed(strName);
         bWritten = WritePaperTemplate(strName, form, parts.nHorz, parts.nVert, parts.nHorzWidth, parts.nVertWidth,
                                       parts.nRepeat);
         break;
@@ -179,11 +178,8 @@ void CPageTemplateDialog::EditTemplate(const CString& strOld)
         if (bEditing)
             ReadHeaderFooterTemplate(strOld, block, nFirstPage);
         CHeaderFooterTemplateDialog dialog(&block, &nFirstPage, this);
-        dialog.m_strName = strOld;
-        if (dialog.DoModal() != IDOK)
+        if (!run(dialog))
             return;
-        strName = dialog.m_strName;
-        bExisted = listed(strName);
         bWritten = WriteHeaderFooterTemplate(strName, block, nFirstPage);
         break;
     }
@@ -194,11 +190,8 @@ void CPageTemplateDialog::EditTemplate(const CString& strOld)
         if (bEditing)
             ReadBackgroundTemplate(strOld, form, strPicture);
         CBackgroundTemplateDialog dialog(&form, &strPicture, this);
-        dialog.m_strName = strOld;
-        if (dialog.DoModal() != IDOK)
+        if (!run(dialog))
             return;
-        strName = dialog.m_strName;
-        bExisted = listed(strName);
         bWritten = WriteBackgroundTemplate(strName, form, strPicture);
         break;
     }
