@@ -165,6 +165,14 @@ QWidget* CButton::CreateWidget(QWidget* pParentWidget)
     case BS_AUTOCHECKBOX:
     case BS_3STATE:
     case BS_AUTO3STATE: {
+        if (m_dwCreateStyle & BS_PUSHLIKE)
+        {
+            auto* pPush = new CStateButton<QPushButton>(pParentWidget);
+            pPush->setAutoDefault(false);
+            pPush->setCheckable(true);
+            pWidget = pPush;
+            break;
+        }
         auto* pBox = new CStateButton<QCheckBox>(pParentWidget);
         pBox->setTristate(Type() == BS_3STATE || Type() == BS_AUTO3STATE);
         pWidget = pBox;

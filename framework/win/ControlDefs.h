@@ -73,6 +73,9 @@ constexpr DWORD BS_NOTIFY = 0x4000;
 constexpr DWORD BS_BITMAP = 0x0080;
 // A window drawn over what lies beneath it (a transparent owner-drawn button).
 constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
+// A check box or radio button that looks like a push button, shown pushed in
+// while it is checked.
+constexpr DWORD BS_PUSHLIKE = 0x1000;
 
 constexpr UINT BM_GETSTATE = 0x00F2;
 constexpr UINT BM_SETSTATE = 0x00F3;

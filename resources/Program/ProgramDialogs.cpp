@@ -244,6 +244,173 @@ CDialogTemplate GridTemplate()
         });
 }
 
+// ---- the page setup page and the page template editor
+
+constexpr DWORD kGroupBox = BS_GROUPBOX;
+constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
+
+// The paper kinds are filled in by the page; the edits' spins are their own.
+CDialogTemplate PageSetupTemplate()
+{
+    auto mm = [](int x, int y) { return Item("Static", kStatic, "mm", kLabel, x, y, 14, 8); };
+    return Dialog("用紙サイズと余白", 224, 190,
+                  {
+                      Item("Button", kStatic, "用紙サイズ(&Z)", kGroupBox, 7, 4, 210, 72),
+                      Item("ComboBox", IDC_PAPER_KIND, "", kDropList | WS_GROUP, 14, 16, 196, 150),
+                      Item("Static", kStatic, "用紙幅(&W):", kLabel, 14, 37, 48, 8),
+                      Item("Edit", IDC_PAPER_WIDTH, "", kEdit, 64, 35, 52, 12),
+                      mm(120, 37),
+                      Item("Static", kStatic, "用紙長(&L):", kLabel, 14, 55, 48, 8),
+                      Item("Edit", IDC_PAPER_LENGTH, "", kEdit, 64, 53, 52, 12),
+                      mm(120, 55),
+                      Item("Static", IDC_PAPER_PICTURE, "", SS_ICON, 144, 36, 20, 20),
+                      Item("Button", IDC_PAPER_PORTRAIT, "縦(&P)", kRadio | WS_GROUP | WS_TABSTOP, 172, 36, 40, 10),
+                      Item("Button", IDC_PAPER_LANDSCAPE, "横(&A)", kRadio, 172, 52, 40, 10),
+                      Item("Button", kStatic, "余白", kGroupBox, 7, 80, 210, 50),
+                      Item("Static", kStatic, "上(&T):", kLabel, 14, 94, 24, 8),
+                      Item("Edit", IDC_MARGIN_TOP, "", kEdit | WS_GROUP, 40, 92, 46, 12),
+                      mm(90, 94),
+                      Item("Static", kStatic, "下(&B):", kLabel, 116, 94, 24, 8),
+                      Item("Edit", IDC_MARGIN_BOTTOM, "", kEdit, 142, 92, 46, 12),
+                      mm(192, 94),
+                      Item("Static", kStatic, "左(&F):", kLabel, 14, 112, 24, 8),
+                      Item("Edit", IDC_MARGIN_LEFT, "", kEdit, 40, 110, 46, 12),
+                      mm(90, 112),
+                      Item("Static", kStatic, "右(&R):", kLabel, 116, 112, 24, 8),
+                      Item("Edit", IDC_MARGIN_RIGHT, "", kEdit, 142, 110, 46, 12),
+                      mm(192, 112),
+                      Item("Button", kStatic, "ヘッダとフッタの位置", kGroupBox, 7, 134, 210, 50),
+                      Item("Static", kStatic, "上からのヘッダ位置(&H):", kLabel, 14, 148, 92, 8),
+                      Item("Edit", IDC_HEADER_POS, "", kEdit, 108, 146, 46, 12),
+                      mm(158, 148),
+                      Item("Static", kStatic, "下からのフッタ位置(&O):", kLabel, 14, 166, 92, 8),
+                      Item("Edit", IDC_FOOTER_POS, "", kEdit, 108, 164, 46, 12),
+                      mm(158, 166),
+                  });
+}
+
+CDialogTemplate HeaderFooterTemplate()
+{
+    // One group per item; the footer's controls stand 76 units below the header's.
+    struct Ids
+    {
+        UINT text, keyword, position, separator, font, start, hasEnd, end;
+        const char *group, *keywordText, *position_, *separator_, *font_, *start_, *hasEnd_;
+    };
+    const Ids header{IDC_HEADER_TEXT,
+                     IDC_HEADER_KEYWORD,
+                     IDC_HEADER_POSITION,
+                     IDC_HEADER_SEPARATOR,
+                     IDC_HEADER_FONT,
+                     IDC_HEADER_START_PAGE,
+                     IDC_HEADER_HAS_END_PAGE,
+                     IDC_HEADER_END_PAGE,
+                     "ヘッダ(&H)",
+                     "&<-",
+                     "位置(&S):",
+                     "分割線(&R)",
+                     "フォント(&O)...",
+                     "開始ページ(&A):",
+                     "終了ページを指定する(&P):"};
+    const Ids footer{IDC_FOOTER_TEXT,
+                     IDC_FOOTER_KEYWORD,
+                     IDC_FOOTER_POSITION,
+                     IDC_FOOTER_SEPARATOR,
+                     IDC_FOOTER_FONT,
+                     IDC_FOOTER_START_PAGE,
+                     IDC_FOOTER_HAS_END_PAGE,
+                     IDC_FOOTER_END_PAGE,
+                     "フッタ(&F)",
+                     "<&-",
+                     "位置(&I):",
+                     "分割線(&T)",
+                     "フォント(&N)...",
+                     "開始ページ(&E):",
+                     "終了ページを指定する(&D):"};
+    CDialogTemplate t = Dialog("ヘッダとフッタ", 262, 194, {});
+    for (int n = 0; n < 2; ++n)
+    {
+        const Ids& c = n == 0 ? header : footer;
+        const int y = 4 + n * 76;
+        for (const CDialogItemTemplate& item : {
+                 Item("Button", kStatic, c.group, kGroupBox, 7, y, 248, 72),
+                 Item("Edit", c.text, "", kEdit | WS_GROUP, 14, y + 12, 204, 13),
+                 Item("Button", c.keyword, c.keywordText, kCheck | BS_PUSHLIKE, 222, y + 12, 26, 13),
+                 Item("Static", kStatic, c.position_, kLabel, 14, y + 32, 30, 8),
+                 Item("ComboBox", c.position, "", kDropList, 46, y + 30, 44, 60),
+                 Item("Button", c.separator, c.separator_, kCheck, 100, y + 31, 60, 10),
+                 Item("Button", c.font, c.font_, kButton, 188, y + 29, 60, 14),
+                 Item("Static", kStatic, c.start_, kLabel, 14, y + 52, 62, 8),
+                 Item("Edit", c.start, "", kEdit, 78, y + 50, 30, 12),
+                 Item("Button", c.hasEnd, c.hasEnd_, kCheck, 114, y + 51, 100, 10),
+                 Item("Edit", c.end, "", kEdit, 216, y + 50, 32, 12),
+             })
+            t.items.push_back(item);
+    }
+    for (const CDialogItemTemplate& item : {
+             Item("Static", kStatic, "ページ番号形式(&M):", kLabel, 7, 160, 70, 8),
+             Item("ComboBox", IDC_PAGE_NUMBER_FORMAT, "", kDropList | WS_GROUP, 80, 158, 80, 100),
+             Item("Static", kStatic, "初期値(&L):", kLabel, 170, 160, 40, 8),
+             Item("Edit", IDC_FIRST_PAGE_NUMBER, "", kEdit, 212, 158, 42, 12),
+             Item("Button", IDC_HEADER_FIXED_POS, "用紙方向が混在していても常に上下方向に配置する(&G)", kCheck, 7, 178,
+                  248, 10),
+         })
+        t.items.push_back(item);
+    return t;
+}
+
+// The gradient and picture groups stand below the dialog's bottom; the
+// dialog moves them up into the place of the pattern group.
+CDialogTemplate BackgroundTemplate()
+{
+    return Dialog(
+        "　背景　", 262, 144,
+        {
+            Item("Static", kStatic, "背景のスタイル(&S):", kLabel, 7, 9, 70, 8),
+            Item("ComboBox", IDC_BACKGROUND_STYLE, "", kDropList | WS_GROUP, 80, 7, 95, 80),
+            Item("Button", IDC_BACKGROUND_SETTINGS, "設定", kGroupBox, 7, 26, 168, 110),
+            Item("Static", IDC_PATTERN_LABEL, "パターン(&P):", kLabel, 14, 42, 50, 8),
+            Item("Static", IDC_BACKGROUND_PATTERN, "ここにパターンCBが出る", kLabel | WS_BORDER, 66, 40, 90, 14),
+            Item("Static", IDC_PATTERN_FORE_LABEL, "前景色(&F):", kLabel, 14, 62, 50, 8),
+            Item("Button", IDC_PATTERN_FORE, "", kButton, 66, 60, 40, 14),
+            Item("Static", IDC_PATTERN_BACK_LABEL, "背景色(&B):", kLabel, 14, 80, 50, 8),
+            Item("Button", IDC_PATTERN_BACK, "", kButton, 66, 78, 40, 14),
+            Item("Static", IDC_GRADIENT_COLOR1_LABEL, "色1(&1):", kLabel, 14, 184, 32, 8),
+            Item("Button", IDC_GRADIENT_COLOR1, "", kButton, 48, 182, 40, 14),
+            Item("Static", IDC_GRADIENT_COLOR2_LABEL, "色2(&2):", kLabel, 14, 202, 32, 8),
+            Item("Button", IDC_GRADIENT_COLOR2, "", kButton, 48, 200, 40, 14),
+            Item("Button", IDC_GRADIENT_HAS_COLOR3, "色3(&3):", kCheck, 14, 220, 34, 10),
+            Item("Button", IDC_GRADIENT_COLOR3, "", kButton, 48, 218, 40, 14),
+            Item("Button", IDC_GRADIENT_DIRECTION, "方向", kGroupBox, 94, 180, 76, 54),
+            Item("Button", IDC_GRADIENT_DOWN, "上から下へ(&C)", kRadio | WS_GROUP | WS_TABSTOP, 100, 192, 66, 10),
+            Item("Button", IDC_GRADIENT_ACROSS, "左から右へ(&A)", kRadio, 100, 205, 66, 10),
+            Item("Button", IDC_GRADIENT_OUTWARD, "中から外へ(&R)", kRadio, 100, 218, 66, 10),
+            Item("Static", IDC_PICTURE_LAYOUT_LABEL, "表示方法(&D):", kLabel, 14, 262, 50, 8),
+            Item("ComboBox", IDC_PICTURE_LAYOUT, "", kDropList | WS_GROUP, 66, 260, 104, 60),
+            Item("Static", IDC_PICTURE_COLOR_LABEL, "GIFの背景色(&G):", kLabel, 14, 282, 60, 8),
+            Item("Button", IDC_PICTURE_COLOR, "", kButton, 76, 280, 40, 14),
+            Item("Button", IDC_PICTURE_LOAD, "読み込み(&I)...", kButton, 14, 300, 64, 14),
+            Item("Static", IDC_BACKGROUND_SAMPLE, "", SS_SUNKEN, 182, 30, 73, 56),
+        });
+}
+
+CDialogTemplate PageTemplateListTemplate()
+{
+    // The tabs come first, so the list and its label paint over them.
+    return Dialog("ページテンプレート", 262, 170,
+                  {
+                      Item("SysTabControl32", IDC_PAGE_TEMPLATE_TABS, "", WS_TABSTOP, 7, 7, 190, 156),
+                      Item("Static", kStatic, "一覧(&L):", kLabel, 14, 26, 60, 8),
+                      Item("ListBox", IDC_PAGE_TEMPLATE_LIST, "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 14,
+                           37, 176, 120),
+                      Item("Button", IDC_PAGE_TEMPLATE_ADD, "追加(&A)...", kButton, 205, 7, 50, 14),
+                      Item("Button", IDC_PAGE_TEMPLATE_EDIT, "編集(&M)...", kButton | WS_DISABLED, 205, 25, 50, 14),
+                      Item("Button", IDC_PAGE_TEMPLATE_DELETE, "削除(&D)", kButton | WS_DISABLED, 205, 43, 50, 14),
+                      Item("Button", IDOK, "終了", BS_DEFPUSHBUTTON | WS_TABSTOP, 205, 149, 50, 14),
+                  });
+}
+
 } // namespace
 
 const CDialogTemplateTable& ProgramDialogTemplates()
@@ -260,6 +427,10 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         t.Add(IDD_ROUND_RECT, RoundRectTemplate());
         t.Add(IDD_GRID, GridTemplate());
         AddFontDialogTemplates(t);
+        t.Add(IDD_PAGE_SETUP, PageSetupTemplate());
+        t.Add(IDD_HEADER_FOOTER, HeaderFooterTemplate());
+        t.Add(IDD_BACKGROUND, BackgroundTemplate());
+        t.Add(IDD_PAGE_TEMPLATE, PageTemplateListTemplate());
         return t;
     }();
     return table;
