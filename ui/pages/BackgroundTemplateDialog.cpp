@@ -31,18 +31,24 @@ enum
     Third,
     Transparent
 };
-constexpr UINT kColorIds[] = {IDC_PATTERN_FORE,    IDC_PATTERN_BACK,    IDC_GRADIENT_COLOR1,
-                              IDC_GRADIENT_COLOR2, IDC_GRADIENT_COLOR3, IDC_PICTURE_COLOR};
+constexpr UINT kColorIds[] = {IDC_PATTERN_FORE,
+                              IDC_PATTERN_BACK,
+                              IDC_BACKGROUND_GRADIENT_COLOR1,
+                              IDC_BACKGROUND_GRADIENT_COLOR2,
+                              IDC_BACKGROUND_GRADIENT_COLOR3,
+                              IDC_PICTURE_COLOR};
 constexpr std::initializer_list<UINT> kPatternGroup = {IDC_PATTERN_LABEL,      IDC_BACKGROUND_PATTERN,
                                                        IDC_PATTERN_FORE_LABEL, IDC_PATTERN_FORE,
                                                        IDC_PATTERN_BACK_LABEL, IDC_PATTERN_BACK};
 constexpr std::initializer_list<UINT> kGradientGroup = {
-    IDC_GRADIENT_COLOR1_LABEL, IDC_GRADIENT_COLOR1, IDC_GRADIENT_COLOR2_LABEL, IDC_GRADIENT_COLOR2,
-    IDC_GRADIENT_HAS_COLOR3,   IDC_GRADIENT_COLOR3, IDC_GRADIENT_DIRECTION,    IDC_GRADIENT_DOWN,
-    IDC_GRADIENT_ACROSS,       IDC_GRADIENT_OUTWARD};
+    IDC_BACKGROUND_GRADIENT_COLOR1_LABEL, IDC_BACKGROUND_GRADIENT_COLOR1,     IDC_BACKGROUND_GRADIENT_COLOR2_LABEL,
+    IDC_BACKGROUND_GRADIENT_COLOR2,       IDC_BACKGROUND_GRADIENT_HAS_COLOR3, IDC_BACKGROUND_GRADIENT_COLOR3,
+    IDC_BACKGROUND_GRADIENT_DIRECTION,    IDC_BACKGROUND_GRADIENT_DOWN,       IDC_BACKGROUND_GRADIENT_ACROSS,
+    IDC_BACKGROUND_GRADIENT_OUTWARD};
 constexpr std::initializer_list<UINT> kPictureGroup = {IDC_PICTURE_LAYOUT_LABEL, IDC_PICTURE_LAYOUT,
                                                        IDC_PICTURE_COLOR_LABEL, IDC_PICTURE_COLOR, IDC_PICTURE_LOAD};
-constexpr UINT kDirections[] = {IDC_GRADIENT_DOWN, IDC_GRADIENT_ACROSS, IDC_GRADIENT_OUTWARD};
+constexpr UINT kDirections[] = {IDC_BACKGROUND_GRADIENT_DOWN, IDC_BACKGROUND_GRADIENT_ACROSS,
+                                IDC_BACKGROUND_GRADIENT_OUTWARD};
 constexpr COLORREF kBlack = 0, kWhite = 0xFFFFFF;
 // The sample's area, scaled into the box.
 constexpr int kSampleWidth = 1400, kSampleHeight = 1050;
@@ -75,13 +81,13 @@ ON_CBN_SELCHANGE(IDC_BACKGROUND_STYLE, &CBackgroundTemplateDialog::OnStyleChange
     ON_CBN_SELCHANGE(IDC_PICTURE_LAYOUT, &CBackgroundTemplateDialog::OnSampleChanged),
     ON_BN_CLICKED(IDC_PATTERN_FORE, &CBackgroundTemplateDialog::OnSampleChanged),
     ON_BN_CLICKED(IDC_PATTERN_BACK, &CBackgroundTemplateDialog::OnSampleChanged),
-    ON_BN_CLICKED(IDC_GRADIENT_COLOR1, &CBackgroundTemplateDialog::OnSampleChanged),
-    ON_BN_CLICKED(IDC_GRADIENT_COLOR2, &CBackgroundTemplateDialog::OnSampleChanged),
-    ON_BN_CLICKED(IDC_GRADIENT_COLOR3, &CBackgroundTemplateDialog::OnThirdColor),
-    ON_BN_CLICKED(IDC_GRADIENT_HAS_COLOR3, &CBackgroundTemplateDialog::OnHasThirdColor),
-    ON_BN_CLICKED(IDC_GRADIENT_DOWN, &CBackgroundTemplateDialog::OnSampleChanged),
-    ON_BN_CLICKED(IDC_GRADIENT_ACROSS, &CBackgroundTemplateDialog::OnSampleChanged),
-    ON_BN_CLICKED(IDC_GRADIENT_OUTWARD, &CBackgroundTemplateDialog::OnSampleChanged),
+    ON_BN_CLICKED(IDC_BACKGROUND_GRADIENT_COLOR1, &CBackgroundTemplateDialog::OnSampleChanged),
+    ON_BN_CLICKED(IDC_BACKGROUND_GRADIENT_COLOR2, &CBackgroundTemplateDialog::OnSampleChanged),
+    ON_BN_CLICKED(IDC_BACKGROUND_GRADIENT_COLOR3, &CBackgroundTemplateDialog::OnThirdColor),
+    ON_BN_CLICKED(IDC_BACKGROUND_GRADIENT_HAS_COLOR3, &CBackgroundTemplateDialog::OnHasThirdColor),
+    ON_BN_CLICKED(IDC_BACKGROUND_GRADIENT_DOWN, &CBackgroundTemplateDialog::OnSampleChanged),
+    ON_BN_CLICKED(IDC_BACKGROUND_GRADIENT_ACROSS, &CBackgroundTemplateDialog::OnSampleChanged),
+    ON_BN_CLICKED(IDC_BACKGROUND_GRADIENT_OUTWARD, &CBackgroundTemplateDialog::OnSampleChanged),
     ON_BN_CLICKED(IDC_PICTURE_COLOR, &CBackgroundTemplateDialog::OnSampleChanged),
     END_COMMAND_MAP()
 
@@ -114,7 +120,7 @@ void CBackgroundTemplateDialog::ShowGroup(std::initializer_list<UINT> ids, bool 
 BOOL CBackgroundTemplateDialog::OnInitDialog()
 {
     CTemplateEditDialog::OnInitDialog();
-    MoveGroupUp(kGradientGroup, IDC_GRADIENT_DIRECTION);
+    MoveGroupUp(kGradientGroup, IDC_BACKGROUND_GRADIENT_DIRECTION);
     MoveGroupUp(kPictureGroup, IDC_PICTURE_LAYOUT);
     for (size_t i = 0; i < std::size(m_colors); ++i)
         AfxSubclassDlgItem(&m_colors[i], kColorIds[i], this);
@@ -143,10 +149,11 @@ BOOL CBackgroundTemplateDialog::OnInitDialog()
     m_colors[Second].SetColor(bGradient ? p.Gradation.Color1 : kWhite);
     m_colors[Third].SetColor(bGradient ? p.Gradation.Color2 : kWhite);
     const bool bThird = bGradient && p.Gradation.ColorCount == 3;
-    CheckDlgButton(IDC_GRADIENT_HAS_COLOR3, bThird ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_BACKGROUND_GRADIENT_HAS_COLOR3, bThird ? BST_CHECKED : BST_UNCHECKED);
     m_colors[Third].ShowColor(bThird);
     const int nEffect = bGradient ? std::clamp<int>(p.Gradation.Effect, 0, 2) : 0;
-    CheckRadioButton(IDC_GRADIENT_DOWN, IDC_GRADIENT_OUTWARD, static_cast<int>(kDirections[nEffect]));
+    CheckRadioButton(IDC_BACKGROUND_GRADIENT_DOWN, IDC_BACKGROUND_GRADIENT_OUTWARD,
+                     static_cast<int>(kDirections[nEffect]));
     const bool bPicture = nType == PageBackgroundPicture;
     static_cast<CComboBox*>(GetDlgItem(IDC_PICTURE_LAYOUT))
         ->SetCurSel(bPicture ? std::clamp<int>(p.Image.Layout, 0, 2) : 0);
@@ -238,14 +245,14 @@ bool CBackgroundTemplateDialog::LoadPicture(const char* pszPath)
 
 void CBackgroundTemplateDialog::OnThirdColor()
 {
-    CheckDlgButton(IDC_GRADIENT_HAS_COLOR3, BST_CHECKED);
+    CheckDlgButton(IDC_BACKGROUND_GRADIENT_HAS_COLOR3, BST_CHECKED);
     m_colors[Third].ShowColor(true);
     OnSampleChanged();
 }
 
 void CBackgroundTemplateDialog::OnHasThirdColor()
 {
-    m_colors[Third].ShowColor(IsDlgButtonChecked(IDC_GRADIENT_HAS_COLOR3) == BST_CHECKED);
+    m_colors[Third].ShowColor(IsDlgButtonChecked(IDC_BACKGROUND_GRADIENT_HAS_COLOR3) == BST_CHECKED);
     OnSampleChanged();
 }
 
@@ -270,9 +277,11 @@ void CBackgroundTemplateDialog::DrawSample(CDC* pDC, const CRect& rcBox) const
     }
     case PageBackgroundGradient: {
         const COLORREF colors[] = {m_colors[First].GetColor(), m_colors[Second].GetColor(), m_colors[Third].GetColor()};
-        const bool bThird = IsDlgButtonChecked(IDC_GRADIENT_HAS_COLOR3) == BST_CHECKED;
-        const int nEffect = GetCheckedRadioButton(IDC_GRADIENT_DOWN, IDC_GRADIENT_OUTWARD);
-        const int nDirection = nEffect == IDC_GRADIENT_ACROSS ? 1 : nEffect == IDC_GRADIENT_OUTWARD ? 2 : 0;
+        const bool bThird = IsDlgButtonChecked(IDC_BACKGROUND_GRADIENT_HAS_COLOR3) == BST_CHECKED;
+        const int nEffect = GetCheckedRadioButton(IDC_BACKGROUND_GRADIENT_DOWN, IDC_BACKGROUND_GRADIENT_OUTWARD);
+        const int nDirection = nEffect == IDC_BACKGROUND_GRADIENT_ACROSS    ? 1
+                               : nEffect == IDC_BACKGROUND_GRADIENT_OUTWARD ? 2
+                                                                            : 0;
         FillGradientRect(pDC, rc, colors, bThird ? 3 : 2, nDirection, 0, 0);
         break;
     }
@@ -320,9 +329,11 @@ void CBackgroundTemplateDialog::OnOK()
         p.Gradation.Color0 = m_colors[First].GetColor();
         p.Gradation.Color1 = m_colors[Second].GetColor();
         p.Gradation.Color2 = m_colors[Third].GetColor();
-        p.Gradation.ColorCount = IsDlgButtonChecked(IDC_GRADIENT_HAS_COLOR3) == BST_CHECKED ? 3 : 2;
-        const int nEffect = GetCheckedRadioButton(IDC_GRADIENT_DOWN, IDC_GRADIENT_OUTWARD);
-        p.Gradation.Effect = nEffect == IDC_GRADIENT_ACROSS ? 1 : nEffect == IDC_GRADIENT_OUTWARD ? 2 : 0;
+        p.Gradation.ColorCount = IsDlgButtonChecked(IDC_BACKGROUND_GRADIENT_HAS_COLOR3) == BST_CHECKED ? 3 : 2;
+        const int nEffect = GetCheckedRadioButton(IDC_BACKGROUND_GRADIENT_DOWN, IDC_BACKGROUND_GRADIENT_OUTWARD);
+        p.Gradation.Effect = nEffect == IDC_BACKGROUND_GRADIENT_ACROSS    ? 1
+                             : nEffect == IDC_BACKGROUND_GRADIENT_OUTWARD ? 2
+                                                                          : 0;
         break;
     }
     case PageBackgroundPicture:

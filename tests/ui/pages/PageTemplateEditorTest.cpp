@@ -698,13 +698,13 @@ TEST_F(BackgroundTemplateTest, TheStylesShowTheirOwnControlsInOnePlace)
     RunModal(dialog, [&] {
         auto look = [&] {
             visible.push_back({dialog.GetDlgItem(IDC_PATTERN_FORE)->IsWindowVisible() != FALSE,
-                               dialog.GetDlgItem(IDC_GRADIENT_DIRECTION)->IsWindowVisible() != FALSE,
+                               dialog.GetDlgItem(IDC_BACKGROUND_GRADIENT_DIRECTION)->IsWindowVisible() != FALSE,
                                dialog.GetDlgItem(IDC_PICTURE_LAYOUT)->IsWindowVisible() != FALSE});
         };
         look();
-        bThird = dialog.IsDlgButtonChecked(IDC_GRADIENT_HAS_COLOR3) == BST_CHECKED &&
-                 dialog.IsDlgButtonChecked(IDC_GRADIENT_ACROSS) == BST_CHECKED;
-        dialog.GetDlgItem(IDC_GRADIENT_DIRECTION)->GetWindowRect(&rcDirection);
+        bThird = dialog.IsDlgButtonChecked(IDC_BACKGROUND_GRADIENT_HAS_COLOR3) == BST_CHECKED &&
+                 dialog.IsDlgButtonChecked(IDC_BACKGROUND_GRADIENT_ACROSS) == BST_CHECKED;
+        dialog.GetDlgItem(IDC_BACKGROUND_GRADIENT_DIRECTION)->GetWindowRect(&rcDirection);
         dialog.GetDlgItem(IDC_PICTURE_LAYOUT)->GetWindowRect(&rcLayout);
         dialog.GetDlgItem(IDC_BACKGROUND_PATTERN)->GetWindowRect(&rcPattern);
         Choose(dialog, IDC_BACKGROUND_STYLE, 1);
@@ -712,8 +712,8 @@ TEST_F(BackgroundTemplateTest, TheStylesShowTheirOwnControlsInOnePlace)
         Choose(dialog, IDC_BACKGROUND_STYLE, 0);
         look();
         Choose(dialog, IDC_BACKGROUND_STYLE, 2);
-        ClickItem(dialog, IDC_GRADIENT_HAS_COLOR3); // two colours now
-        ClickItem(dialog, IDC_GRADIENT_OUTWARD);
+        ClickItem(dialog, IDC_BACKGROUND_GRADIENT_HAS_COLOR3); // two colours now
+        ClickItem(dialog, IDC_BACKGROUND_GRADIENT_OUTWARD);
         ClickItem(dialog, IDOK);
     });
     EXPECT_EQ(visible,

@@ -369,7 +369,9 @@ TEST_F(TextStyleDialogTest, ATableThatAlreadyHoldsTwoStylesOfOneNameKeepsThemInO
     RunModal(again, [&] {
         ClickRow(again, 6); // ALPHA
         WhenModalOpens(again.GetWidget(), [&](CWnd* pSheet) {
-            ClickItem(dynamic_cast<CStyleProperty*>(pSheet)->GetTextAlignPage(), IDC_TEXT_ALIGN_RIGHT);
+            auto* pStyleSheet = dynamic_cast<CStyleProperty*>(pSheet);
+            pStyleSheet->SetActivePage(&pStyleSheet->GetTextAlignPage());
+            ClickItem(pStyleSheet->GetTextAlignPage(), IDC_TEXT_ALIGN_RIGHT);
             ClickItem(*pSheet, IDOK);
         });
         ClickItem(again, IDC_TEXT_STYLE_MODIFY);
@@ -435,6 +437,8 @@ TEST_F(TextStyleDialogTest, TheCopyMenuListsTheStylesInColumnsAndItsLastStyleGoe
         ClickRow(dlg, 1); // カード
         WhenModalOpens(dlg.GetWidget(), [&](CWnd* pSheet) {
             auto* pStyleSheet = dynamic_cast<CStyleProperty*>(pSheet);
+            // The copy goes into the active page.
+            pStyleSheet->SetActivePage(&pStyleSheet->GetTextAlignPage());
             // The menu's items and breaks as the sheet hears of the popup.
             static std::vector<MenuItem>* s_pItems;
             static WNDPROC s_pfnNext;
