@@ -77,6 +77,7 @@ CBackgroundTemplateDialog::~CBackgroundTemplateDialog() = default;
 
 BEGIN_COMMAND_MAP(CBackgroundTemplateDialog, CTemplateEditDialog)
 ON_CBN_SELCHANGE(IDC_BACKGROUND_STYLE, &CBackgroundTemplateDialog::OnStyleChanged),
+    ON_CBN_SELCHANGE(IDC_BACKGROUND_PATTERN, &CBackgroundTemplateDialog::OnPatternChanged),
     ON_BN_CLICKED(IDC_PICTURE_LOAD, &CBackgroundTemplateDialog::OnLoad),
     ON_CBN_SELCHANGE(IDC_PICTURE_LAYOUT, &CBackgroundTemplateDialog::OnSampleChanged),
     ON_BN_CLICKED(IDC_PATTERN_FORE, &CBackgroundTemplateDialog::OnSampleChanged),
@@ -134,6 +135,16 @@ BOOL CBackgroundTemplateDialog::OnInitDialog()
         m_pSample = std::make_unique<CBackgroundSample>(this);
         m_pSample->CreateEx(WS_EX_CLIENTEDGE, nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, this, IDC_BACKGROUND_SAMPLE);
     }
+    // The pattern list takes the placeholder's place, id and tab position.
+    if (CWnd* pHolder = GetDlgItem(IDC_BACKGROUND_PATTERN))
+    {
+        CRect rc;
+        pHolder->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        pHolder->DestroyWindow();
+        m_patterns.Create(rc, this, IDC_BACKGROUND_PATTERN, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+        m_patterns.SetWindowPos(GetDlgItem(IDC_PATTERN_LABEL), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
     FillList(IDC_BACKGROUND_STYLE, kStyles);
     FillList(IDC_PICTURE_LAYOUT, kLayouts);
 
@@ -142,6 +153,7 @@ BOOL CBackgroundTemplateDialog::OnInitDialog()
     static_cast<CComboBox*>(GetDlgItem(IDC_BACKGROUND_STYLE))->SetCurSel(nType);
     const bool bFill = nType == PageBackgroundFill;
     m_nPattern = bFill ? p.Fill.Pattern : 1;
+    m_patterns.SetCurSel(static_cast<int>(m_nPattern) - 1);
     m_colors[Fore].SetColor(bFill ? p.Fill.Color1 : kBlack);
     m_colors[Back].SetColor(bFill ? p.Fill.Color0 : kWhite);
     const bool bGradient = nType == PageBackgroundGradient;
@@ -188,6 +200,14 @@ void CBackgroundTemplateDialog::ApplyStyle(bool bLoadWhenEmpty)
 void CBackgroundTemplateDialog::OnStyleChanged()
 {
     ApplyStyle(true);
+}
+
+void CBackgroundTemplateDialog::OnPatternChanged()
+{
+    const int nChosen = m_patterns.GetCurSel();
+    if (nChosen >= 0)
+        m_nPattern = nChosen + 1;
+    OnSampleChanged();
 }
 
 void CBackgroundTemplateDialog::OnLoad()

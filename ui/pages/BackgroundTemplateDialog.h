@@ -8,6 +8,7 @@
 #include "model/settings/PageForm.h"
 #include "ui/controls/ColorButton.h"
 #include "ui/pages/TemplateEditDialog.h"
+#include "ui/properties/PatternDropList.h"
 
 #include <memory>
 
@@ -44,6 +45,7 @@ public:
 
 protected:
     void OnStyleChanged();
+    void OnPatternChanged();
     void OnLoad();
     void OnSampleChanged();
     void OnThirdColor();
@@ -62,8 +64,10 @@ private:
     CString m_strPicturePath;
     std::unique_ptr<BYTE[]> m_pPicture;
     DWORD m_nPictureSize = 0;
-    // The pattern list comes later; until then the form's pattern is kept.
+    // The pattern chosen; a stored number the list does not hold is kept
+    // until another is chosen.
     LONG m_nPattern = 1;
+    CPatternDropList m_patterns;
     CColorButton m_colors[6];
     std::unique_ptr<CBackgroundSample> m_pSample;
 };

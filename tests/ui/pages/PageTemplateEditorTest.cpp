@@ -24,6 +24,7 @@
 #include "ui/pages/HeaderFooterTemplateDialog.h"
 #include "ui/pages/PageTemplateDialog.h"
 #include "ui/pages/PaperTemplateDialog.h"
+#include "ui/properties/PatternDropList.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -725,6 +726,50 @@ TEST_F(BackgroundTemplateTest, TheStylesShowTheirOwnControlsInOnePlace)
     EXPECT_EQ(form.BackgroundProperty.Gradation.ColorCount, 2);
     EXPECT_EQ(form.BackgroundProperty.Gradation.Effect, 2);
     EXPECT_EQ(form.BackgroundProperty.Gradation.Color0, 0x0000FFu);
+}
+
+TEST_F(BackgroundTemplateTest, ThePatternListShowsTheStoredPatternAndOkStoresTheChosenOne)
+{
+    struct Row
+    {
+        const char* name;
+        LONG nStored;
+        int nDowns;
+        int nShown;
+        LONG nKept;
+    } rows[] = {
+        {"pattern 5, two down", 5, 2, 4, 7},
+        {"pattern 30 untouched", 30, 0, 29, 30},
+        // A number the list does not hold stays unless another is chosen.
+        {"pattern 99 untouched", 99, 0, -1, 99},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        FormData form;
+        std::memset(&form, 0, sizeof form);
+        form.Background = PageBackgroundFill;
+        form.BackgroundProperty.Fill.Pattern = row.nStored;
+        CString path;
+        CBackgroundTemplateDialog dialog(&form, &path);
+        dialog.m_strName = "Fill";
+        int nShown = -2;
+        bool bVisible = false;
+        RunModal(dialog, [&] {
+            auto* pList = dynamic_cast<CPatternDropList*>(dialog.GetDlgItem(IDC_BACKGROUND_PATTERN));
+            ASSERT_NE(pList, nullptr);
+            bVisible = pList->IsWindowVisible() != FALSE;
+            nShown = pList->GetCurSel();
+            for (int i = 0; i < row.nDowns; ++i)
+                SendKey(pList->GetWidget(), Qt::Key_Down);
+            PumpPending();
+            ClickItem(dialog, IDOK);
+        });
+        EXPECT_TRUE(bVisible);
+        EXPECT_EQ(nShown, row.nShown);
+        EXPECT_EQ(form.Background, PageBackgroundFill);
+        EXPECT_EQ(form.BackgroundProperty.Fill.Pattern, row.nKept);
+    }
 }
 
 } // namespace
