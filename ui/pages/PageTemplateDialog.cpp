@@ -127,15 +127,21 @@ void CPageTemplateDialog::OnAdd()
     EditTemplate(CString());
 }
 
-void CPageTemplateDialog::OnEdit()
+bool CPageTemplateDialog::GetSelectedName(CString& strName) const
 {
     auto* pList = static_cast<CListBox*>(GetDlgItem(IDC_PAGE_TEMPLATE_LIST));
     const int nSel = pList->GetCurSel();
     if (nSel < 0)
-        return;
-    CString strName;
+        return false;
     pList->GetText(nSel, strName);
-    EditTemplate(strName);
+    return true;
+}
+
+void CPageTemplateDialog::OnEdit()
+{
+    CString strName;
+    if (GetSelectedName(strName))
+        EditTemplate(strName);
 }
 
 void CPageTemplateDialog::EditTemplate(const CString& strOld)
@@ -215,18 +221,16 @@ void CPageTemplateDialog::EditTemplate(const CString& strOld)
 
 void CPageTemplateDialog::OnDelete()
 {
-    auto* pList = static_cast<CListBox*>(GetDlgItem(IDC_PAGE_TEMPLATE_LIST));
-    const int nSel = pList->GetCurSel();
-    if (nSel < 0)
-        return;
     CString strName;
-    pList->GetText(nSel, strName);
+    if (!GetSelectedName(strName))
+        return;
     CString strFormat, strMessage;
     strFormat.LoadString(kAskDelete);
     strMessage.Format(strFormat.GetString(), strName.GetString());
     if (AfxMessageBox(strMessage, MB_YESNO) != IDYES)
         return;
-    pList->DeleteString(static_cast<UINT>(nSel));
+    auto* pList = static_cast<CListBox*>(GetDlgItem(IDC_PAGE_TEMPLATE_LIST));
+    pList->DeleteString(static_cast<UINT>(pList->GetCurSel()));
     DeleteTemplate(GetSelectedFile(), strName);
     EnableItemButtons(false);
 }

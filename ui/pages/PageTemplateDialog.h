@@ -39,6 +39,8 @@ private:
     // Runs the edit dialog of the selected kind on the template (empty for a
     // new one) and writes what it gives back.
     void EditTemplate(const CString& strOld);
+    // The selected template's name; false when none is selected.
+    bool GetSelectedName(CString& strName) const;
 
     CBrush m_white;
 };
