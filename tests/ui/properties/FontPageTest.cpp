@@ -17,6 +17,7 @@
 #include "tests/support/ProgramStrings.h"
 #include "ui/properties/DocumentProperty.h"
 #include "ui/properties/FigureFont.h"
+#include "ui/properties/FigureProperty.h"
 #include "ui/properties/OlvoPropertySheet.h"
 #include "ui/properties/PropertyPageFactory.h"
 #include "ui/properties/RichTextBoxFont.h"
@@ -611,4 +612,35 @@ TEST_F(FontPageTest, TheDocumentSheetEditsTheCallersBlockThroughTheFontPage)
               IDOK);
     EXPECT_NE(block.Effect & 1, before.Effect & 1);
     EXPECT_EQ(block.FontSize, 200);
+}
+
+TEST_F(FontPageTest, TheElementSheetsResetButtonGivesTheFontPageTheChosenStyle)
+{
+    NewDocument();
+    COlvoObject* card = Add(ElementKind::Card);
+    StyleData& s = *card->GetStyle();
+    s.FontSize = 333;
+    CStyleTable& styles = pDoc->GetStyleTable();
+    ASSERT_GT(styles.GetCount(), 1);
+    const int nLast = styles.GetCount() - 1;
+    StyleEntry* pEntry = styles.GetAt(nLast);
+    pEntry->FontSize = 150;
+    pEntry->TextColor = RGB(9, 8, 7);
+    CFigureProperty sheet(Head(), &styles);
+    bool bResetEnabled = false;
+    EXPECT_EQ(RunModal(sheet,
+                       [&] {
+                           // Of a card's pages only the font page is built, so it is active.
+                           CComboBoxEx& list = sheet.GetStyleList();
+                           list.SetFocus();
+                           for (int i = 0; i < styles.GetCount() && list.GetCurSel() != nLast; ++i)
+                               SendKey(list.GetWidget(), Qt::Key_Down);
+                           bResetEnabled = sheet.GetResetButton().IsWindowEnabled() != FALSE;
+                           ClickItem(sheet, IDC_STYLE_RESET);
+                           ClickItem(sheet, IDOK);
+                       }),
+              IDOK);
+    EXPECT_TRUE(bResetEnabled);
+    EXPECT_EQ(s.FontSize, 150);
+    EXPECT_EQ(s.TextColor, RGB(9, 8, 7));
 }
