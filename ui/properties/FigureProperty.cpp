@@ -34,23 +34,13 @@ RecordLibrary& Library()
 }
 
 // The text as drawn: a mnemonic's "&" takes no room.
-CString ShownText(const CString& text)
-{
-    CString shown;
-    for (int i = 0; i < text.GetLength(); ++i)
-    {
-        if (text[i] == '&' && i + 1 < text.GetLength())
-            ++i;
-        shown += text[i];
-    }
-    return shown;
-}
-
 int TextWidth(CWnd* pWnd, const CString& text)
 {
     CClientDC dc(pWnd);
     CFont* pOld = pWnd->GetFont() != nullptr ? dc.SelectObject(pWnd->GetFont()) : nullptr;
-    const int cx = dc.GetTextExtent(ShownText(text)).cx;
+    CRect rc(0, 0, 0, 0);
+    dc.DrawText(text, &rc, DT_CALCRECT | DT_SINGLELINE);
+    const int cx = rc.Width();
     if (pOld != nullptr)
         dc.SelectObject(pOld);
     return cx;
