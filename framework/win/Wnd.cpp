@@ -316,6 +316,17 @@ void CWndPrivate::LayoutBars()
                                         inner.height() - client.height());
 }
 
+bool CWndPrivate::ReportSize(CWnd* pWnd)
+{
+    const QRect client = ClientQRect();
+    if (client.size() == lastSize)
+        return true;
+    lastSize = client.size();
+    const UINT type = widget->isMaximized() ? SIZE_MAXIMIZED : widget->isMinimized() ? SIZE_MINIMIZED : SIZE_RESTORED;
+    ::SendMessage(pWnd, WM_SIZE, type, AfxPackPoint(client.width(), client.height()));
+    return AfxIsLiveWindow(pWnd) && widget;
+}
+
 void CWndPrivate::ReportSizeAndMove(CWnd* pWnd)
 {
     if (!widget)
@@ -328,17 +339,8 @@ void CWndPrivate::ReportSizeAndMove(CWnd* pWnd)
         if (!AfxIsLiveWindow(pWnd) || !widget)
             return;
     }
-    const QRect client = ClientQRect();
-    if (client.size() != lastSize)
-    {
-        lastSize = client.size();
-        const UINT type = widget->isMaximized()   ? SIZE_MAXIMIZED
-                          : widget->isMinimized() ? SIZE_MINIMIZED
-                                                  : SIZE_RESTORED;
-        ::SendMessage(pWnd, WM_SIZE, type, AfxPackPoint(client.width(), client.height()));
-        if (!AfxIsLiveWindow(pWnd) || !widget)
-            return;
-    }
+    if (!ReportSize(pWnd))
+        return;
     QWidget* w = widget.data();
     const QPoint pos = w->isWindow() ? w->mapToGlobal(QPoint(0, 0)) : w->pos();
     if (pos != lastPos)
@@ -2502,6 +2504,10 @@ void CWnd::ShowScrollBar(UINT nBar, BOOL bShow)
             bar.pBar->setVisible(bar.bShown);
     }
     m_p->LayoutBars();
+    // A bar that comes or goes changes the client area: the window hears
+    // its new size, as on the platform (not while it is being created).
+    if (m_p->lastSize.isValid())
+        m_p->ReportSize(this);
 }
 
 BOOL CWnd::SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL)

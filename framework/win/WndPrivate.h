@@ -100,6 +100,9 @@ struct CWndPrivate
     // Lays the window's scroll bars along the right and bottom edges.
     void LayoutBars();
     // WM_SIZE and WM_MOVE for what changed since they were last sent.
+    // WM_SIZE when the client area's size changed; false when the window
+    // went away meanwhile.
+    bool ReportSize(CWnd* pWnd);
     void ReportSizeAndMove(CWnd* pWnd);
 };
 

@@ -449,15 +449,12 @@ bool COlvoFileView::DrawPage(CDC* pDC, const CRect& client)
     place(W, client.right, client.Width(), &x0, &scroll.cx);
     place(H, client.bottom, client.Height(), &y0, &scroll.cy);
     SetScrollSizes(MM_TEXT, scroll);
-    // Bars that came or went resize the client without a size message
-    // here: take it as one, and paint again at the new size.
+    // Bars that came or went resized the client (the view heard WM_SIZE):
+    // paint again at the new size.
     CRect after;
     GetClientRect(&after);
     if (after.Size() != client.Size())
-    {
-        OnSize(SIZE_RESTORED, after.Width(), after.Height());
         InvalidateRect(nullptr, TRUE);
-    }
     // The scroll sizes may have moved the view: the context follows.
     pDC->SetViewportOrg(-GetDeviceScrollPosition());
 

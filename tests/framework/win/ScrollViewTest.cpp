@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -20,6 +21,12 @@ class CMarkView : public CScrollView
 {
 public:
     CRect mark{0, 0, 0, 0};
+    std::vector<CSize> sizes; // as WM_SIZE told them
+    void OnSize(UINT nType, int cx, int cy) override
+    {
+        sizes.emplace_back(cx, cy);
+        CScrollView::OnSize(nType, cx, cy);
+    }
     void OnDraw(CDC* pDC) override
     {
         CRect r = mark;
@@ -101,6 +108,23 @@ TEST_F(ScrollViewTest, BarsShowOnlyWhenTheWindowIsSmallerThanTheTotal)
         }
         EXPECT_EQ(pView->GetTotalSize(), row.total);
     }
+}
+
+TEST_F(ScrollViewTest, BarsThatComeOrGoTellTheViewItsNewClientSize)
+{
+    pView->sizes.clear();
+    pView->SetScrollSizes(MM_TEXT, CSize(100, 400));
+    ASSERT_FALSE(pView->sizes.empty());
+    EXPECT_EQ(pView->sizes.back(), Client());
+    EXPECT_LT(pView->sizes.back().cx, 200);
+    pView->sizes.clear();
+    pView->SetScrollSizes(MM_TEXT, CSize(100, 100));
+    ASSERT_FALSE(pView->sizes.empty());
+    EXPECT_EQ(pView->sizes.back(), CSize(200, 150));
+    // Nothing changed: nothing told.
+    pView->sizes.clear();
+    pView->SetScrollSizes(MM_TEXT, CSize(120, 120));
+    EXPECT_TRUE(pView->sizes.empty());
 }
 
 TEST_F(ScrollViewTest, LogicalPointsReachTheDeviceShiftedByTheScrollPosition)
