@@ -24,6 +24,7 @@ PACKAGES=(
     dbus-daemon # a session bus of its own for the file manager test
     libzip-dev # the zip container of PowerPoint presentations
     python3-olefile libole-storage-lite-perl # independent compound-file reader and writer for the storage tests
+    zbar-tools # an independent decoder of the QR codes the program draws
 )
 
 missing=()
