@@ -626,6 +626,8 @@ CString CUndoStore::TakeSnapshot()
         g_nBusy.fetch_add(1);
         try
         {
+            // Room first: once the writer runs, keeping the job must not throw.
+            g_jobs.reserve(g_jobs.size() + 1);
             pJob->thread = std::thread(WriteJob, pRaw);
             g_jobs.push_back(std::move(pJob));
             return strFile;
