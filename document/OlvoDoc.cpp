@@ -292,7 +292,18 @@ BOOL COlvoDoc::OnOpenDocument(LPCSTR lpszPathName)
         return FALSE;
     }
     SetModifiedFlag(FALSE);
+    PrepareUndoMemory();
     return TRUE;
+}
+
+void COlvoDoc::PrepareUndoMemory()
+{
+    // A snapshot is about the size of the contents; the first edit should
+    // not wait for its memory.
+    size_t nElements = 0;
+    for (int i = 0; i < GetPageCount(); ++i)
+        nElements += static_cast<size_t>(std::max(GetPageObjectCount(i), 0));
+    CUndoStore::PrepareSnapshotMemory(m_nContentsSize + m_nContentsSize / 4, nElements);
 }
 
 void COlvoDoc::LoadFromStorage(const char* pszPath)
@@ -362,6 +373,7 @@ BOOL COlvoDoc::OnSaveDocument(LPCSTR lpszPathName)
         return FALSE;
     }
     CDocument::SetModifiedFlag(FALSE);
+    PrepareUndoMemory();
     if (bRealPath)
     {
         m_bSaved = true;

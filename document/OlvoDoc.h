@@ -373,6 +373,8 @@ private:
     // commits it; throws as the storage layer does.
     void SaveToStorage(const char* pszPath, bool bWriteProperties);
     void LoadFromStorage(const char* pszPath);
+    // Readies an undo snapshot's memory in the background after an open or save.
+    void PrepareUndoMemory();
     void SerializeContents(CStorage& root, CFile& stream, UINT nMode);
 
     CString m_strTitleText;

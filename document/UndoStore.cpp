@@ -12,6 +12,7 @@
 #include "framework/win/WinApp.h"
 #include "framework/win/Wnd.h"
 #include "model/element/OlvoObject.h"
+#include "model/element/PrecodedRecords.h"
 #include "model/settings/SettingsProfile.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/random.h>
@@ -105,6 +107,19 @@ constexpr size_t kMaxSpare = 256u << 20;
 BYTE* g_pSpare = nullptr;
 size_t g_nSpare = 0;
 
+// Memory readied for a snapshot by a thread of its own: fresh pages cost the
+// thread that first writes them, so this one writes them all. The thread is
+// the main thread's; the memory is handed over under the lock.
+std::thread g_warmer;
+std::atomic<bool> g_bWarming{false};
+std::mutex g_warmMutex;
+BYTE* g_pWarm = nullptr;
+size_t g_nWarm = 0;
+std::vector<CPrecodedRecords::Buffer> g_warmRecords;
+
+// Main thread only: its buffers stay warm from one snapshot to the next.
+CPrecodedRecords g_records;
+
 // A process that ends with jobs not yet collected (a writer may still be at
 // work) stops and joins their writers first: a thread object destroyed
 // unjoined would end the process abnormally. Nothing else is done then, as
@@ -124,6 +139,8 @@ struct CWritersAtExit
         for (auto& pJob : g_jobs)
             if (pJob->thread.joinable())
                 pJob->thread.join();
+        if (g_warmer.joinable())
+            g_warmer.join();
     }
 } g_writersAtExit;
 
@@ -139,6 +156,26 @@ void KeepSpare(BYTE* pData, size_t nCapacity)
     }
     else
         std::free(pData);
+}
+
+// Takes readied memory as the spare when it is larger, without waiting for
+// a thread still readying it.
+void AdoptWarmMemory()
+{
+    if (g_bWarming.load())
+        return;
+    std::unique_lock<std::mutex> lock(g_warmMutex, std::try_to_lock);
+    if (!lock.owns_lock())
+        return;
+    g_records.AdoptBuffers(g_warmRecords);
+    if (g_pWarm == nullptr)
+        return;
+    if (g_nWarm > g_nSpare)
+        KeepSpare(g_pWarm, g_nWarm);
+    else
+        std::free(g_pWarm);
+    g_pWarm = nullptr;
+    g_nWarm = 0;
 }
 
 void SetPolicy(pthread_t thread, int nPolicy)
@@ -231,6 +268,32 @@ void WriteOrder(CArchive& ar, const std::vector<WORD>& order)
         ar << static_cast<DWORD>(w);
 }
 
+// Elements written unselected, their selection back whatever happens.
+class CSelectionOff
+{
+public:
+    explicit CSelectionOff(const std::vector<COlvoObject*>& elements) : m_elements(elements)
+    {
+        m_select.reserve(elements.size());
+        for (COlvoObject* p : elements)
+        {
+            m_select.push_back(p->m_ObjectData.Select);
+            p->m_ObjectData.Select = 0;
+        }
+    }
+    ~CSelectionOff()
+    {
+        for (size_t i = 0; i < m_select.size(); ++i)
+            m_elements[i]->m_ObjectData.Select = m_select[i];
+    }
+    CSelectionOff(const CSelectionOff&) = delete;
+    CSelectionOff& operator=(const CSelectionOff&) = delete;
+
+private:
+    const std::vector<COlvoObject*>& m_elements;
+    std::vector<decltype(ObjectData::Select)> m_select;
+};
+
 // The snapshot file: the current page index, the page count, and per page its
 // id, name, record, highest node number, elements (none selected), focus
 // element and the two order arrays; then, so that an undo loses nothing of
@@ -241,6 +304,24 @@ void WriteOrder(CArchive& ar, const std::vector<WORD>& order)
 void WriteSnapshot(CArchive& ar, COlvoDoc& doc)
 {
     const int nPages = doc.GetPageCount();
+    std::vector<std::vector<COlvoObject*>> pageElements(static_cast<size_t>(std::max(nPages, 0)));
+    std::vector<COlvoObject*> all;
+    for (int i = 0; i < nPages; ++i)
+    {
+        COlvoPage& page = *doc.GetPage(i);
+        std::vector<COlvoObject*>& elements = pageElements[static_cast<size_t>(i)];
+        for (COlvoObject* p = page.GetFirstObject(); p && elements.size() <= static_cast<size_t>(page.GetObjectCount());
+             p = p->GetNext())
+            elements.push_back(p);
+        all.insert(all.end(), elements.begin(), elements.end());
+    }
+    const CSelectionOff unselected(all);
+    // The records, most of the work, are coded on several threads first.
+    const bool bPrecoded = g_records.Code(all);
+    std::optional<CPrecodedRecords::CUse> use;
+    if (bPrecoded)
+        use.emplace(g_records);
+
     ar << static_cast<LONG>(doc.GetCurrentPageIndex()) << static_cast<LONG>(nPages);
     for (int i = 0; i < nPages; ++i)
     {
@@ -253,26 +334,10 @@ void WriteSnapshot(CArchive& ar, COlvoDoc& doc)
         WriteZeroRunBlock(ar, &record, sizeof record);
         ar << static_cast<LONG>(page.GetMaxNodeNumber());
 
-        std::vector<COlvoObject*> elements;
-        for (COlvoObject* p = page.GetFirstObject(); p && elements.size() <= static_cast<size_t>(page.GetObjectCount());
-             p = p->GetNext())
-            elements.push_back(p);
+        const std::vector<COlvoObject*>& elements = pageElements[static_cast<size_t>(i)];
         ar << static_cast<LONG>(elements.size());
         for (COlvoObject* p : elements)
-        {
-            const auto select = p->m_ObjectData.Select;
-            p->m_ObjectData.Select = 0;
-            try
-            {
-                p->Serialize(ar, TRUE);
-            }
-            catch (...)
-            {
-                p->m_ObjectData.Select = select;
-                throw;
-            }
-            p->m_ObjectData.Select = select;
-        }
+            p->Serialize(ar, TRUE);
         ar << static_cast<DWORD>(page.GetFocusObject() ? page.GetFocusObject()->GetID() : 0);
         WriteOrder(ar, page.GetDocumentOrder());
         WriteOrder(ar, page.GetPresentationOrder());
@@ -580,6 +645,7 @@ CString CUndoStore::TakeSnapshot()
     bool bCopied = false;
     CMemFile mem(kGrowBytes);
     size_t nCapacity = 0;
+    AdoptWarmMemory();
     if (g_pSpare != nullptr)
     {
         nCapacity = g_nSpare;
@@ -880,4 +946,53 @@ void CUndoStore::WaitForWriters()
 void CUndoStore::DeleteSnapshotFiles()
 {
     DeleteTempFiles(kPrefix, kExtension);
+}
+
+void CUndoStore::PrepareSnapshotMemory(size_t nBytes, size_t nElements)
+{
+    nBytes = std::min((nBytes + kGrowBytes - 1) / kGrowBytes * kGrowBytes, kMaxSpare);
+    if (nBytes == 0 || nBytes <= g_nSpare || g_bWarming.load())
+        return;
+    if (g_warmer.joinable())
+        g_warmer.join();
+    {
+        std::lock_guard<std::mutex> lock(g_warmMutex);
+        if (nBytes <= g_nWarm)
+            return;
+    }
+    g_bWarming.store(true);
+    try
+    {
+        g_warmer = std::thread([nBytes, nElements] {
+            SetPolicy(pthread_self(), SCHED_BATCH);
+            auto* p = static_cast<BYTE*>(std::malloc(nBytes));
+            // A write on every page, through volatile: a plain clear of new
+            // memory may be turned into a calloc, which touches nothing.
+            volatile BYTE* pTouch = p;
+            for (size_t i = 0; p != nullptr && i < nBytes; i += 4096)
+                pTouch[i] = 0;
+            std::vector<CPrecodedRecords::Buffer> records;
+            if (nElements >= CPrecodedRecords::MinElements)
+                records = CPrecodedRecords::MakeBuffers(nElements);
+            {
+                std::lock_guard<std::mutex> lock(g_warmMutex);
+                std::free(g_pWarm);
+                g_pWarm = p;
+                g_nWarm = p != nullptr ? nBytes : 0;
+                g_warmRecords = std::move(records);
+            }
+            g_bWarming.store(false);
+        });
+    }
+    catch (const std::exception&)
+    {
+        // Without a thread the first snapshot only waits longer.
+        g_bWarming.store(false);
+    }
+}
+
+void CUndoStore::WaitForSnapshotMemory()
+{
+    if (g_warmer.joinable())
+        g_warmer.join();
 }

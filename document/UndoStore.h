@@ -111,6 +111,14 @@ public:
     // Deletes every snapshot file of the temporary folder, and of folders of
     // instances that have ended ("Olvo*.undo").
     static void DeleteSnapshotFiles();
+    // Readies memory for the next snapshot (about nBytes, and the coding of
+    // nElements records) on a thread of its own, so that the first snapshot
+    // after a large document is opened or saved does not wait for fresh
+    // pages. Never waits; a snapshot taken before the memory is ready does
+    // without it.
+    static void PrepareSnapshotMemory(size_t nBytes, size_t nElements);
+    // Waits until memory being readied is ready (tests and benchmarks).
+    static void WaitForSnapshotMemory();
 
     struct Job;
     struct Tracker;

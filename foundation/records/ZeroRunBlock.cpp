@@ -4,8 +4,10 @@
 #include "framework/core/Exceptions.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -14,16 +16,27 @@ namespace
 // costs no allocation whatever its length.
 constexpr size_t kChunk = 4096;
 
+static_assert(std::endian::native == std::endian::little, "the word scans take the lowest byte first");
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+std::uint64_t LoadWord(const BYTE* p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
 // The first byte at or after p that is not zero, or end. Records are mostly
 // zeros, so whole words are skipped first.
 const BYTE* SkipZeros(const BYTE* p, const BYTE* end)
 {
     while (end - p >= 8)
     {
-        std::uint64_t w;
-        std::memcpy(&w, p, sizeof w);
+        const std::uint64_t w = LoadWord(p);
         if (w != 0)
-            break;
+            return p + (std::countr_zero(w) >> 3);
         p += 8;
     }
     while (p < end && *p == 0)
@@ -31,14 +44,26 @@ const BYTE* SkipZeros(const BYTE* p, const BYTE* end)
     return p;
 }
 
+// The first zero byte at or after p, or end. A record's literal runs are
+// short, so a word test beats a library search per run.
 const BYTE* SkipNonZeros(const BYTE* p, const BYTE* end)
 {
-    const void* z = std::memchr(p, 0, static_cast<size_t>(end - p));
-    return z != nullptr ? static_cast<const BYTE*>(z) : end;
+    while (end - p >= 8)
+    {
+        const std::uint64_t w = LoadWord(p);
+        // Exact for the lowest zero byte; only bytes above it can be flagged
+        // wrongly.
+        const std::uint64_t zero = (w - kOnes) & ~w & kHighs;
+        if (zero != 0)
+            return p + (std::countr_zero(zero) >> 3);
+        p += 8;
+    }
+    while (p < end && *p != 0)
+        ++p;
+    return p;
 }
 
-// Calls put(bytes, n) with the coding of [p, end) piece by piece, or with
-// null to count only.
+// Calls put(bytes, n) with the coding of [p, end) piece by piece.
 template <class Emit> void Code(const BYTE* p, const BYTE* end, Emit put)
 {
     while (p < end)
@@ -60,6 +85,11 @@ template <class Emit> void Code(const BYTE* p, const BYTE* end, Emit put)
         p = q;
     }
 }
+
+// Blocks up to this length are coded once into a buffer of twice their
+// length; longer ones are coded twice, counted then streamed, so that no
+// block needs a buffer of its own size.
+constexpr size_t kCodeOnceLength = 64 * 1024;
 
 // Archive writes gathered into whole chunks.
 class CChunkWriter
@@ -144,6 +174,13 @@ void WriteZeroRunBlock(CArchive& ar, const void* pData, int nLength)
     }
     const BYTE* src = static_cast<const BYTE*>(pData);
     const BYTE* end = src + nLength;
+    if (static_cast<size_t>(nLength) <= kCodeOnceLength)
+    {
+        // Never more than two bytes for one.
+        thread_local std::unique_ptr<BYTE[]> coded(new BYTE[2 * kCodeOnceLength]);
+        WriteCodedZeroRunBlock(ar, coded.get(), CodeZeroRunBlock(pData, nLength, coded.get()));
+        return;
+    }
     // The length leads, so the block is coded twice: counted, then written.
     size_t nCoded = 0;
     Code(src, end, [&](const BYTE*, size_t n) { nCoded += n; });
@@ -151,6 +188,26 @@ void WriteZeroRunBlock(CArchive& ar, const void* pData, int nLength)
     CChunkWriter out(ar);
     Code(src, end, [&](const BYTE* p, size_t n) { out.Put(p, n); });
     out.Flush();
+}
+
+size_t CodeZeroRunBlock(const void* pData, int nLength, BYTE* pOut)
+{
+    if (nLength <= 0 || pData == nullptr)
+        return 0;
+    const BYTE* src = static_cast<const BYTE*>(pData);
+    BYTE* out = pOut;
+    Code(src, src + nLength, [&](const BYTE* p, size_t n) {
+        std::memcpy(out, p, n);
+        out += n;
+    });
+    return static_cast<size_t>(out - pOut);
+}
+
+void WriteCodedZeroRunBlock(CArchive& ar, const BYTE* pCoded, size_t nCoded)
+{
+    ar << static_cast<DWORD>(nCoded);
+    if (nCoded != 0)
+        ar.Write(pCoded, static_cast<UINT>(nCoded));
 }
 
 void ReadZeroRunBlock(CArchive& ar, void* pData, int nLength)

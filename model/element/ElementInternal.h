@@ -48,6 +48,10 @@ public:
 // The element's record as a stream or memory image carries it: its block
 // sizes and a chart's holiday count promise only the pieces it holds.
 ObjectData RecordAsStored(const COlvoObject& e);
+// The same, made in the record given (which may be the element's own).
+void MakeRecordAsStored(const COlvoObject& e, ObjectData& d);
+// The element's own record made as a store writes it.
+void PrepareRecordForStore(COlvoObject& e);
 
 // Element rectangles go through zoom, tenths and shadow arithmetic in
 // 32 bits; no page reaches this far, so a record beyond it is damaged.

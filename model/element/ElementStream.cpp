@@ -12,6 +12,7 @@
 #include "framework/core/File.h"
 #include "model/element/ElementInternal.h"
 #include "model/element/ElementServices.h"
+#include "model/element/PrecodedRecords.h"
 
 #include <algorithm>
 #include <climits>
@@ -140,11 +141,9 @@ CHolidayCalendar* ChartCalendar(const COlvoObject& e)
 void Store(COlvoObject& e, CArchive& ar, BOOL bPack)
 {
     ObjectData& d = e.m_ObjectData;
-    // The record is written first and promises every piece after it: make
-    // its sizes and counts say what is really there.
-    d = ElementInternal::RecordAsStored(e);
-    d.NotCompress = e.IsPictureBox(true) ? 1 : 0;
-    WriteBlock(ar, &d, sizeof(ObjectData), !bPack);
+    ElementInternal::PrepareRecordForStore(e);
+    if (!bPack || !CPrecodedRecords::WriteNext(e, ar))
+        WriteBlock(ar, &d, sizeof(ObjectData), !bPack);
 
     if (d.InherentDataSize)
     {
@@ -370,6 +369,21 @@ void Load(COlvoObject& e, CArchive& ar, BOOL bPack)
 ObjectData ElementInternal::RecordAsStored(const COlvoObject& e)
 {
     ObjectData d = e.m_ObjectData;
+    MakeRecordAsStored(e, d);
+    return d;
+}
+
+void ElementInternal::PrepareRecordForStore(COlvoObject& e)
+{
+    // The record is written first and promises every piece after it: make
+    // its sizes and counts say what is really there (in place, as copies of
+    // the large record were a good share of an undo snapshot's wait).
+    MakeRecordAsStored(e, e.m_ObjectData);
+    e.m_ObjectData.NotCompress = e.IsPictureBox(true) ? 1 : 0;
+}
+
+void ElementInternal::MakeRecordAsStored(const COlvoObject& e, ObjectData& d)
+{
     if (!e.m_pInherentData)
         d.InherentDataSize = 0;
     if (!e.m_hMemo)
@@ -380,7 +394,6 @@ ObjectData ElementInternal::RecordAsStored(const COlvoObject& e)
         d.ParentID = e.m_pParent->m_ObjectData.ID;
     if (e.IsGanttChart())
         d.Property.TableSheet.HolidayCount = static_cast<SHORT>(ChartCalendar(e) ? ChartCalendar(e)->GetCount() : 0);
-    return d;
 }
 
 void COlvoObject::Serialize(CArchive& ar, BOOL bPack)

@@ -220,7 +220,7 @@ bool ReferenceRead(CArchive& ar, BYTE* dst, int nLength)
 // literal bytes; long enough at times to cross the coder's chunks.
 std::vector<BYTE> RandomRecord(std::mt19937& rng)
 {
-    const size_t sizes[] = {0, 1, 7, 8, 9, 255, 256, 257, 2344, 4095, 4096, 4097, 9000, 20000};
+    const size_t sizes[] = {0, 1, 7, 8, 9, 255, 256, 257, 2344, 4095, 4096, 4097, 9000, 20000, 65536, 65537, 70000};
     std::vector<BYTE> plain(rng() % 3 == 0 ? sizes[rng() % std::size(sizes)] : rng() % 12000);
     const unsigned zeroShare = rng() % 101;
     for (size_t i = 0; i < plain.size();)
@@ -241,6 +241,24 @@ TEST(ZeroRunBlock, CodesByteForByteAsTheReferenceCoder)
     {
         SCOPED_TRACE(testing::Message() << "round " << round);
         const std::vector<BYTE> plain = RandomRecord(rng);
+        const int n = static_cast<int>(plain.size());
+        const auto expected = StoreToBytes([&](CArchive& ar) { ReferenceWrite(ar, plain.data(), n); });
+        ASSERT_EQ(Code(plain), expected);
+    }
+}
+
+// Short blocks of the byte values a word-at-a-time zero test can mistake
+// (borrows through 0x01, high bits of 0x80), zeros at every offset.
+TEST(ZeroRunBlock, CodesTrickyBytesAtEveryOffsetAsTheReferenceCoder)
+{
+    const BYTE values[] = {0x00, 0x01, 0x7F, 0x80, 0x81, 0xFE, 0xFF};
+    std::mt19937 rng(3);
+    for (int round = 0; round < 4000; round++)
+    {
+        std::vector<BYTE> plain(1 + rng() % 40);
+        for (auto& b : plain)
+            b = values[rng() % std::size(values)];
+        SCOPED_TRACE(testing::Message() << "round " << round);
         const int n = static_cast<int>(plain.size());
         const auto expected = StoreToBytes([&](CArchive& ar) { ReferenceWrite(ar, plain.data(), n); });
         ASSERT_EQ(Code(plain), expected);
