@@ -289,9 +289,12 @@ TEST_F(OlvoViewTest, TheCornerSizesTheChildFrameWhenItsButtonIsHidden)
 
 TEST_F(OlvoViewTest, ScreenshotsAtThreeZoomsWithTwelveTabs)
 {
+    ASSERT_TRUE(
+        m_doc->OnOpenDocument((std::filesystem::path(TIVANE_SOURCE_DIR) / "samples" / "affinity-diagram.tvx").c_str()));
     while (m_doc->GetPageCount() < 12)
         m_doc->InsertPage(m_doc->GetPageCount(), J(("ページ" + std::to_string(m_doc->GetPageCount() + 1)).c_str()));
-    COlvoView& view = OpenView(CSize(560, 400));
+    COlvoView& view = OpenView(CSize(720, 480));
+    view.SetSplitRatio(300);
     ASSERT_EQ(view.GetPageTabs().GetTabCount(), 12);
     std::vector<QImage> shots;
     for (int nZoom : {25, 50, 100})
@@ -303,7 +306,7 @@ TEST_F(OlvoViewTest, ScreenshotsAtThreeZoomsWithTwelveTabs)
     }
     // The desk shows around the paper at 25 % and not at 100 %.
     EXPECT_EQ(shots[0].pixelColor(5, 5), QColor(160, 160, 160));
-    EXPECT_NE(shots[0].pixelColor(shots[0].width() / 2 - 10, shots[0].height() / 2 - 10), QColor(160, 160, 160));
+    EXPECT_NE(shots[2].pixelColor(shots[2].width() / 2, shots[2].height() / 2), QColor(160, 160, 160));
 }
 
 } // namespace

@@ -5,8 +5,14 @@
 #include "tests/views/base/ViewHarness.h"
 
 #include "framework/core/MulDiv.h"
+#include "framework/win/Dialog.h"
 #include "resources/Program/CommandIds.h"
+#include "resources/Program/ProgramDialogs.h"
 #include "tests/support/Japanese.h"
+#include "tests/support/KeyInput.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <cstdlib>
 #include <cstring>
@@ -208,6 +214,36 @@ TEST_F(OlvoViewZoomTest, SetZoomShowsAtLeastSevenPercent)
     EXPECT_EQ(m_doc->GetPercentage(), 7);
     EXPECT_EQ(m_doc->GetDisplayBasis(), 0);
     EXPECT_EQ(view.GetLastZoom(), 7);
+}
+
+TEST_F(OlvoViewZoomTest, AZoomTypedIntoTheZoomDialogIsRaisedToSeven)
+{
+    RegisterProgramDialogs();
+    OpenView();
+    m_doc->SetDisplayBasis(0);
+    m_doc->SetPercentage(100);
+    QObject scope;
+    bool bTyped = false;
+    QTimer::singleShot(0, &scope, [&bTyped] {
+        CWnd* pDlg = CWnd::FromWidget(QApplication::activeModalWidget());
+        CWnd* pEdit = pDlg != nullptr ? pDlg->GetDlgItem(IDC_ZOOM_PERCENT) : nullptr;
+        if (pEdit == nullptr)
+            return;
+        pEdit->SetWindowText("");
+        SendKey(pEdit->GetWidget(), Qt::Key_5, Qt::NoModifier, "5");
+        SendKey(pEdit->GetWidget(), Qt::Key_Return);
+        bTyped = true;
+    });
+    QTimer::singleShot(5000, &scope, [] {
+        if (auto* pDlg = dynamic_cast<CDialog*>(CWnd::FromWidget(QApplication::activeModalWidget())))
+            pDlg->EndDialog(IDCANCEL);
+    });
+    m_pMain->calls.clear();
+    Command(ID_ZOOM_OTHER);
+    ASSERT_TRUE(bTyped);
+    EXPECT_EQ(m_pMain->Last("ShowZoomPercentage"), "ShowZoomPercentage 7%");
+    EXPECT_EQ(m_doc->GetPercentage(), 7);
+    EXPECT_EQ(m_doc->GetDisplayBasis(), 0);
 }
 
 TEST_F(OlvoViewZoomTest, ZoomCommandsSetTheirZoom)
