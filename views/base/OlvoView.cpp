@@ -782,20 +782,23 @@ void COlvoView::FreezeFrameForThumbTrack(CScrollBar* pBar, int nCode)
 
 void COlvoView::RefreshOverview()
 {
-    IMainFrameServices* pFrame = GetFrameServices();
-    if (pFrame == nullptr || !pFrame->IsOverviewBarVisible())
-        return;
-    if (CWnd* pOverview = pFrame->GetOverviewWnd())
-        pOverview->Invalidate(TRUE);
+    InvalidateOverview(true);
 }
 
 void COlvoView::RedrawOverview()
 {
+    InvalidateOverview(false);
+}
+
+void COlvoView::InvalidateOverview(bool bRender)
+{
     IMainFrameServices* pFrame = GetFrameServices();
     if (pFrame == nullptr || !pFrame->IsOverviewBarVisible())
         return;
+    // Erasing makes the overview render the page anew; without it only its
+    // frame of the visible area is drawn again.
     if (CWnd* pOverview = pFrame->GetOverviewWnd())
-        pOverview->Invalidate(FALSE);
+        pOverview->Invalidate(bRender ? TRUE : FALSE);
 }
 
 // ---- the document and the frame

@@ -6,6 +6,7 @@
 
 #include "framework/win/SystemMetrics.h"
 #include "resources/Program/CommandIds.h"
+#include "resources/Program/ProgramDialogs.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/MouseInput.h"
 
@@ -272,6 +273,15 @@ TEST_F(OlvoViewTest, TheCornerSizesTheChildFrameWhenItsButtonIsHidden)
     EXPECT_EQ(view.OnNcHitTest(pt), HTGROWBOX);
     m_pMain->bEmbedding = false;
 
+    // The corner cell is painted, grip and all, where the button was.
+    const QImage shot = Grab();
+    EXPECT_EQ(shot.pixelColor(corner.left + 1, corner.top + 1), QColor(0xC0, 0xC0, 0xC0));
+    bool bGrip = false;
+    for (int y = corner.top; y < corner.bottom; ++y)
+        for (int x = corner.left; x < corner.right; ++x)
+            bGrip = bGrip || shot.pixelColor(x, y) != QColor(0xC0, 0xC0, 0xC0);
+    EXPECT_TRUE(bGrip);
+
     CRect before;
     m_pChild->GetWindowRect(&before);
     QWidget* pWidget = view.GetWidget();
@@ -285,6 +295,51 @@ TEST_F(OlvoViewTest, TheCornerSizesTheChildFrameWhenItsButtonIsHidden)
     EXPECT_EQ(after.Width(), before.Width() + 30);
     EXPECT_EQ(after.Height(), before.Height() + 20);
     EXPECT_EQ(after.TopLeft(), before.TopLeft());
+}
+
+TEST_F(OlvoViewTest, SelectionCacheFollowsThePage)
+{
+    ASSERT_TRUE(
+        m_doc->OnOpenDocument((std::filesystem::path(TIVANE_SOURCE_DIR) / "samples" / "affinity-diagram.tvx").c_str()));
+    COlvoView& view = OpenView();
+    COlvoPage* pPage = m_doc->GetCurrentPage();
+    std::vector<COlvoObject*> objects;
+    for (COlvoObject* p = pPage->GetFirstObject(); p != nullptr; p = p->GetNext())
+        objects.push_back(p);
+    ASSERT_GE(objects.size(), 3u);
+    m_doc->DeselectAll();
+    objects[0]->SetSelect(true);
+    objects[2]->SetSelect(true);
+    pPage->SetFocusObject(nullptr);
+    view.SyncSelection();
+    EXPECT_EQ(view.GetSelectedCount(), 2);
+    EXPECT_EQ(view.GetCurrentObject(), objects[2]);
+    // The page remembers its current element, which wins next time.
+    EXPECT_EQ(pPage->GetFocusObject(), objects[2]);
+    pPage->SetFocusObject(objects[1]);
+    view.SyncSelection();
+    EXPECT_EQ(view.GetCurrentObject(), objects[1]);
+    EXPECT_EQ(view.GetActiveItem(), nullptr);
+
+    EXPECT_TRUE(view.DeselectAll(true, true));
+    EXPECT_EQ(view.GetSelectedCount(), 0);
+    EXPECT_EQ(view.GetCurrentObject(), nullptr);
+    EXPECT_FALSE(objects[0]->IsSelected());
+    // Nothing left selected: the cache is left alone.
+    EXPECT_FALSE(view.DeselectAll(false, false));
+}
+
+TEST_F(OlvoViewTest, PageSetupAppliesTheFormOnOk)
+{
+    RegisterProgramDialogs();
+    OpenView();
+    m_doc->SetModified(FALSE);
+    m_pMain->calls.clear();
+    const bool bShown = CommandWithModal(
+        ID_FILE_PAGE_SETUP, [](CWnd* pSheet) { pSheet->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
+    ASSERT_TRUE(bShown);
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_FALSE(m_pMain->Calls("ShowZoomPercentage").empty());
 }
 
 TEST_F(OlvoViewTest, ScreenshotsAtThreeZoomsWithTwelveTabs)

@@ -5,14 +5,10 @@
 #include "tests/views/base/ViewHarness.h"
 
 #include "framework/core/MulDiv.h"
-#include "framework/win/Dialog.h"
 #include "resources/Program/CommandIds.h"
 #include "resources/Program/ProgramDialogs.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/KeyInput.h"
-
-#include <QApplication>
-#include <QTimer>
 
 #include <cstdlib>
 #include <cstring>
@@ -222,25 +218,15 @@ TEST_F(OlvoViewZoomTest, AZoomTypedIntoTheZoomDialogIsRaisedToSeven)
     OpenView();
     m_doc->SetDisplayBasis(0);
     m_doc->SetPercentage(100);
-    QObject scope;
-    bool bTyped = false;
-    QTimer::singleShot(0, &scope, [&bTyped] {
-        CWnd* pDlg = CWnd::FromWidget(QApplication::activeModalWidget());
-        CWnd* pEdit = pDlg != nullptr ? pDlg->GetDlgItem(IDC_ZOOM_PERCENT) : nullptr;
-        if (pEdit == nullptr)
-            return;
+    m_pMain->calls.clear();
+    const bool bShown = CommandWithModal(ID_ZOOM_OTHER, [](CWnd* pDlg) {
+        CWnd* pEdit = pDlg->GetDlgItem(IDC_ZOOM_PERCENT);
+        ASSERT_NE(pEdit, nullptr);
         pEdit->SetWindowText("");
         SendKey(pEdit->GetWidget(), Qt::Key_5, Qt::NoModifier, "5");
         SendKey(pEdit->GetWidget(), Qt::Key_Return);
-        bTyped = true;
     });
-    QTimer::singleShot(5000, &scope, [] {
-        if (auto* pDlg = dynamic_cast<CDialog*>(CWnd::FromWidget(QApplication::activeModalWidget())))
-            pDlg->EndDialog(IDCANCEL);
-    });
-    m_pMain->calls.clear();
-    Command(ID_ZOOM_OTHER);
-    ASSERT_TRUE(bTyped);
+    ASSERT_TRUE(bShown);
     EXPECT_EQ(m_pMain->Last("ShowZoomPercentage"), "ShowZoomPercentage 7%");
     EXPECT_EQ(m_doc->GetPercentage(), 7);
     EXPECT_EQ(m_doc->GetDisplayBasis(), 0);
@@ -433,7 +419,16 @@ TEST_F(OlvoViewZoomTest, ShrinkAndEnlargeStepTenPercent)
     }
     Command(ID_PAPER_ENLARGE);
     EXPECT_EQ(form.Percentage, 100);
+    // The scale is a 16-bit field: a tiny original stops growing before it
+    // would wrap round.
+    form.OriginalWidth = 10;
+    form.OriginalHeight = 10;
+    form.Percentage = 32760;
+    EXPECT_FALSE(Enabled(ID_PAPER_ENLARGE));
+    Command(ID_PAPER_ENLARGE);
+    EXPECT_EQ(form.Percentage, 32760);
     // A tiny original cannot shrink below a millimetre.
+    form.OriginalHeight = 2100;
     form.OriginalWidth = 90;
     form.Percentage = 20;
     EXPECT_FALSE(Enabled(ID_PAPER_SHRINK));
