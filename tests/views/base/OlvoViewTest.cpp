@@ -275,6 +275,7 @@ TEST_F(OlvoViewTest, TheCornerSizesTheChildFrameWhenItsButtonIsHidden)
 
     // The corner cell is painted, grip and all, where the button was.
     const QImage shot = Grab();
+    ASSERT_TRUE(shot.save(QStringLiteral(TIVANE_BINARY_DIR "/views-base-view-grip.png")));
     EXPECT_EQ(shot.pixelColor(corner.left + 1, corner.top + 1), QColor(0xC0, 0xC0, 0xC0));
     bool bGrip = false;
     for (int y = corner.top; y < corner.bottom; ++y)
