@@ -72,6 +72,8 @@ protected:
     }
     void TearDown() override
     {
+        // Sheets of this caption would open on this page.
+        COlvoPropertySheet::FreeSheetPageMemory();
         m_pDoc.reset();
         CUndoStore::WaitForWriters();
         CloseProfile();
