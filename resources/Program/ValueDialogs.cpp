@@ -81,20 +81,20 @@ CDialogTemplate ClosedIslandTemplate()
 CDialogTemplate PartialDiagramTemplate()
 {
     return Template(
-        "部分図解の作成", kDialogStyle, 284, 128,
+        "部分図解の作成", kDialogStyle, 330, 128,
         {
             Item("Button", IDC_PARTIAL_AFTER_THIS, "このページの後ろに新しいページを挿入する(&N)",
-                 kRadio | WS_GROUP | WS_TABSTOP, 7, 7, 210, 10),
+                 kRadio | WS_GROUP | WS_TABSTOP, 7, 7, 260, 10),
             Item("Button", IDC_PARTIAL_UNUSED_PAGE, "未使用のページを使うか、無ければ最後に新しいページを作る(&A)",
-                 kRadio, 7, 21, 210, 10),
-            Item("Button", IDC_PARTIAL_CHOSEN_PAGE, "下記に選択したページに作る(&S)", kRadio, 7, 35, 210, 10),
+                 kRadio, 7, 21, 260, 10),
+            Item("Button", IDC_PARTIAL_CHOSEN_PAGE, "下記に選択したページに作る(&S)", kRadio, 7, 35, 260, 10),
             Item("Static", kStatic, "指定ページ(&P):", kLabel, 19, 52, 56, 8),
             Item("ComboBox", IDC_PARTIAL_PAGE, "", kDropList | WS_GROUP, 78, 50, 139, 100),
-            Item("Button", kStatic, "島とカード以外にコピーするオブジェクト", BS_GROUPBOX, 7, 72, 210, 46),
+            Item("Button", kStatic, "島とカード以外にコピーするオブジェクト", BS_GROUPBOX, 7, 72, 260, 46),
             Item("Button", IDC_PARTIAL_COPY_THEME, "テーマ(&T)", kCheck | WS_GROUP, 17, 86, 80, 10),
             Item("Button", IDC_PARTIAL_COPY_NOTES, "注記(&I)", kCheck, 17, 101, 80, 10),
-            OkButton(227, 7),
-            CancelButton(227, 25),
+            OkButton(273, 7),
+            CancelButton(273, 25),
         });
 }
 
@@ -133,7 +133,7 @@ CDialogTemplate QrCodeTemplate()
                  "\n　QRコードは読み取り時に発生したエラーを自動的に訂正しますが、レベルが高いほど訂正できる"
                  "量が増え、コードは大きくなります。\n　バージョンはコードの大きさです。自動にすると、内容が"
                  "収まる最小のバージョンになります。",
-                 kLabel, 68, 176, 230, 40),
+                 kLabel, 86, 176, 212, 40),
             Item("Static", IDC_QR_PREVIEW, "", SS_BITMAP | SS_SUNKEN, 214, 25, 84, 84),
             OkButton(307, 7),
             CancelButton(307, 25),

@@ -10,6 +10,7 @@
 #include "model/style/StyleTable.h"
 #include "resources/Program/ProgramDialogs.h"
 #include "resources/Program/ValueDialogs.h"
+#include "tests/support/DialogInput.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/ModalDialog.h"
@@ -65,22 +66,6 @@ protected:
         cell.GetHorzSumRange(s.rows.first, s.rows.second);
         cell.GetVertSumRange(s.cols.first, s.cols.second);
         return s;
-    }
-
-    static CString Text(CDialog& dlg, int nID)
-    {
-        CString text;
-        dlg.GetDlgItemText(nID, text);
-        return text;
-    }
-
-    static void Type(CDialog& dlg, int nID, const char* text)
-    {
-        QWidget* w = ItemWidget(dlg, nID);
-        w->setFocus();
-        static_cast<CEdit*>(dlg.GetDlgItem(nID))->SetSel(0, -1);
-        QTest::keyClick(w, Qt::Key_Delete);
-        QTest::keyClicks(w, QString::fromLatin1(text));
     }
 
     CStyleTable m_styles;
@@ -233,16 +218,16 @@ TEST_F(FormulaDialogTest, AnEndRowPastTheCellIsRefusedThenACorrectedOneIsStored)
     bool bTicked = false, bOpenAfterRefusal = false, bFocused = false;
     int nSelStart = -1, nSelEnd = -1;
     const INT_PTR nResult = RunModal(dlg, [&] {
-        Type(dlg, IDC_FORMULA_LAST_ROW, "4");
+        TypeInto(dlg, IDC_FORMULA_LAST_ROW, "4");
         bTicked = dlg.IsDlgButtonChecked(IDC_FORMULA_VERT_SUM) == BST_CHECKED;
         ClickItem(dlg, IDOK);
         bOpenAfterRefusal = m_messages.size() == 1;
         auto* pEdit = static_cast<CEdit*>(dlg.GetDlgItem(IDC_FORMULA_LAST_ROW));
         bFocused = dlg.GetWidget()->focusWidget() == pEdit->GetWidget();
         pEdit->GetSel(nSelStart, nSelEnd);
-        Type(dlg, IDC_FORMULA_FIRST_ROW, "2");
-        Type(dlg, IDC_FORMULA_LAST_ROW, "3");
-        Type(dlg, IDC_FORMULA_LAST_COLUMN, "2");
+        TypeInto(dlg, IDC_FORMULA_FIRST_ROW, "2");
+        TypeInto(dlg, IDC_FORMULA_LAST_ROW, "3");
+        TypeInto(dlg, IDC_FORMULA_LAST_COLUMN, "2");
         ClickItem(dlg, IDOK);
     });
     EXPECT_TRUE(bTicked);
@@ -265,7 +250,7 @@ TEST_F(FormulaDialogTest, AColumnOfZeroIsRefusedWithTheColumnText)
     Select(3, 2, {});
     CFormulaDialog dlg(m_table.get());
     RunModal(dlg, [&] {
-        Type(dlg, IDC_FORMULA_FIRST_COLUMN, "0");
+        TypeInto(dlg, IDC_FORMULA_FIRST_COLUMN, "0");
         ClickItem(dlg, IDOK);
         dlg.EndDialog(IDCANCEL);
     });

@@ -11,6 +11,7 @@
 #include "model/qr/QREncoder.h"
 #include "resources/Program/ProgramDialogs.h"
 #include "resources/Program/ValueDialogs.h"
+#include "tests/support/DialogInput.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/KeyInput.h"
 #include "tests/support/MessageCapture.h"
@@ -37,30 +38,6 @@ protected:
     {
         EnsureQtApp();
         RegisterProgramDialogs();
-    }
-
-    static CString Text(CWnd& dlg, int nID)
-    {
-        CString text;
-        dlg.GetDlgItem(nID)->GetWindowText(text);
-        return text;
-    }
-
-    // Replaces the edit's text by typing, as the user does.
-    static void Type(CWnd& dlg, int nID, const char* text)
-    {
-        QWidget* w = ItemWidget(dlg, nID);
-        w->setFocus();
-        static_cast<CEdit*>(dlg.GetDlgItem(nID))->SetSel(0, -1);
-        SendKey(w, Qt::Key_Delete);
-        QTest::keyClicks(w, QString::fromUtf8(text));
-    }
-
-    static void Choose(CDialog& dlg, int nID, int nIndex)
-    {
-        auto* pCombo = static_cast<CComboBox*>(dlg.GetDlgItem(nID));
-        pCombo->SetCurSel(nIndex);
-        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(nID, CBN_SELCHANGE), reinterpret_cast<LPARAM>(pCombo->GetSafeHwnd()));
     }
 
     static void ClickTab(CDialog& dlg, int nTab)
@@ -131,11 +108,11 @@ TEST_F(QrCodeDialogTest, ACodeIsReopenedIntoTheFieldsOfItsPage)
         const INT_PTR nResult = RunModal(dlg, [&] {
             CDialog& page = *dlg.GetPage(r.entry);
             for (const auto& [nID, text] : r.fields)
-                shown.push_back(Text(page, nID));
+                shown.push_back(ItemText(page, nID));
             bPageVisible = page.IsWindowVisible() != FALSE;
             bTextHidden = !Visible(dlg, IDC_QR_TEXT) && !Visible(dlg, IDC_QR_TEXT_LABEL);
             nTab = static_cast<CTabCtrl*>(dlg.GetDlgItem(IDC_QR_TABS))->GetCurSel();
-            strPlain = Text(dlg, IDC_QR_TEXT);
+            strPlain = ItemText(dlg, IDC_QR_TEXT);
             ClickItem(dlg, IDOK);
         });
         ASSERT_EQ(nResult, IDOK);
@@ -154,7 +131,7 @@ TEST_F(QrCodeDialogTest, ACodeIsReopenedIntoTheFieldsOfItsPage)
         std::vector<CString> reshown;
         RunModal(again, [&] {
             for (const auto& [nID, text] : r.fields)
-                reshown.push_back(Text(*again.GetPage(r.entry), nID));
+                reshown.push_back(ItemText(*again.GetPage(r.entry), nID));
             again.EndDialog(IDCANCEL);
         });
         EXPECT_EQ(reshown, shown);
@@ -172,7 +149,7 @@ TEST_F(QrCodeDialogTest, TheCarrierChoosesBetweenTheTextAndTheFields)
     const INT_PTR nResult = RunModal(dlg, [&] {
         bTextFirst = Visible(dlg, IDC_QR_TEXT) && !Visible(dlg, IDC_QR_TABS);
         payloadText = dlg.GetPayload();
-        Choose(dlg, IDC_QR_CARRIER, 1);
+        ChooseItem(dlg, IDC_QR_CARRIER, 1);
         bTabsAfter = !Visible(dlg, IDC_QR_TEXT) && Visible(dlg, IDC_QR_TABS);
         CDialog& address = *dlg.GetPage(0);
         bAddressShown = address.IsWindowVisible() != FALSE;
@@ -186,13 +163,13 @@ TEST_F(QrCodeDialogTest, TheCarrierChoosesBetweenTheTextAndTheFields)
         QInputMethodEvent commit;
         commit.setCommitString(QStringLiteral("山田"));
         QCoreApplication::sendEvent(name, &commit);
-        nameTyped = U(Text(address, IDC_QR_NAME));
-        Type(address, IDC_QR_PHONE1, "0312345678");
+        nameTyped = U(ItemText(address, IDC_QR_NAME));
+        TypeInto(address, IDC_QR_PHONE1, "0312345678");
         payloadFields = dlg.GetPayload();
         ClickTab(dlg, 2);
         bBookmarkShown = dlg.GetPage(2)->IsWindowVisible() != FALSE;
         bAddressHidden = address.IsWindowVisible() == FALSE;
-        Type(*dlg.GetPage(2), IDC_QR_URL, "http://example.jp/");
+        TypeInto(*dlg.GetPage(2), IDC_QR_URL, "http://example.jp/");
         payloadBookmark = dlg.GetPayload();
         ClickItem(dlg, IDOK);
     });
@@ -224,14 +201,14 @@ TEST_F(QrCodeDialogTest, AVersionOfZeroReadsAutomaticAndTakesTheSmallestThatFits
     CRect rc;
     const INT_PTR nResult = RunModal(dlg, [&] {
         dlg.GetPreview().GetClientRect(&rc);
-        opened = Text(dlg, IDC_QR_VERSION);
-        Type(dlg, IDC_QR_VERSION, "0");
-        afterZero = Text(dlg, IDC_QR_VERSION);
+        opened = ItemText(dlg, IDC_QR_VERSION);
+        TypeInto(dlg, IDC_QR_VERSION, "0");
+        afterZero = ItemText(dlg, IDC_QR_VERSION);
         nModulePixels = dlg.GetPreview().GetModulePixels();
         // The word is selected: a digit typed now replaces it.
         QTest::keyClicks(ItemWidget(dlg, IDC_QR_VERSION), QStringLiteral("3"));
-        afterDigit = Text(dlg, IDC_QR_VERSION);
-        Type(dlg, IDC_QR_VERSION, "0");
+        afterDigit = ItemText(dlg, IDC_QR_VERSION);
+        TypeInto(dlg, IDC_QR_VERSION, "0");
         ClickItem(dlg, IDOK);
     });
     ASSERT_EQ(nResult, IDOK);
@@ -254,16 +231,16 @@ TEST_F(QrCodeDialogTest, TheTextRenewsThePreviewAfterItsPauseAndAFieldAtOnce)
     RunModal(dlg, [&] {
         nBefore = dlg.GetPreview().GetModulePixels();
         // Too much for version 1 at the highest level.
-        Type(dlg, IDC_QR_TEXT, "THIS TEXT IS FAR TOO LONG FOR THE SMALLEST CODE");
+        TypeInto(dlg, IDC_QR_TEXT, "THIS TEXT IS FAR TOO LONG FOR THE SMALLEST CODE");
         nRightAfter = dlg.GetPreview().GetModulePixels();
         QTest::qWait(1300);
         nAfterPause = dlg.GetPreview().GetModulePixels();
         bWhiteAfterPause = PreviewIsWhite(dlg);
-        Choose(dlg, IDC_QR_CARRIER, 1);
+        ChooseItem(dlg, IDC_QR_CARRIER, 1);
         ClickTab(dlg, 2);
-        Type(dlg, IDC_QR_VERSION, "0");
-        Type(*dlg.GetPage(2), IDC_QR_BOOKMARK_NAME, "A");
-        Type(*dlg.GetPage(2), IDC_QR_URL, "x");
+        TypeInto(dlg, IDC_QR_VERSION, "0");
+        TypeInto(*dlg.GetPage(2), IDC_QR_BOOKMARK_NAME, "A");
+        TypeInto(*dlg.GetPage(2), IDC_QR_URL, "x");
         nFieldAtOnce = dlg.GetPreview().GetModulePixels();
         dlg.EndDialog(IDCANCEL);
     });
@@ -284,7 +261,7 @@ TEST_F(QrCodeDialogTest, APreviewNarrowerThanTheCodeShowsNothing)
         nWide = dlg.GetPreview().GetModulePixels();
         dlg.GetPreview().MoveWindow(CRect(0, 0, 20, 60));
         dlg.GetPreview().Reset();
-        Choose(dlg, IDC_QR_LEVEL, 1);
+        ChooseItem(dlg, IDC_QR_LEVEL, 1);
         nNarrow = dlg.GetPreview().GetModulePixels();
         bWhite = PreviewIsWhite(dlg);
         dlg.EndDialog(IDCANCEL);
@@ -304,7 +281,7 @@ TEST_F(QrCodeDialogTest, OkRefusesAContentNoCodeOfTheLevelAndVersionHolds)
     const INT_PTR nResult = RunModal(dlg, [&] {
         ClickItem(dlg, IDOK);
         bOpen = m_messages.size() == 1; // refused, the dialog stays
-        Type(dlg, IDC_QR_VERSION, "0");
+        TypeInto(dlg, IDC_QR_VERSION, "0");
         ClickItem(dlg, IDOK);
     });
     EXPECT_TRUE(bOpen);

@@ -15,6 +15,7 @@
 #include "model/settings/ProgramSettings.h"
 #include "model/settings/SettingsProfile.h"
 #include "resources/Program/ProgramDialogs.h"
+#include "tests/support/DialogInput.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/KeyInput.h"
 #include "tests/support/MessageCapture.h"
@@ -47,23 +48,6 @@ protected:
     {
         EnsureQtApp();
         RegisterProgramDialogs();
-    }
-
-    static CString Text(CDialog& dlg, int nID)
-    {
-        CString text;
-        dlg.GetDlgItemText(nID, text);
-        return text;
-    }
-
-    // Replaces the edit's text by typing, as the user does.
-    static void Type(CDialog& dlg, int nID, const char* text)
-    {
-        QWidget* w = ItemWidget(dlg, nID);
-        w->setFocus();
-        static_cast<CEdit*>(dlg.GetDlgItem(nID))->SetSel(0, -1);
-        SendKey(w, Qt::Key_Delete);
-        QTest::keyClicks(w, QString::fromLatin1(text));
     }
 
     // A click on a check box's box, which takes clicks where its text ends too.
@@ -108,11 +92,11 @@ TEST_F(ValueDialogsTest, ClosedIslandStoresTheCountOnlyWithTheBoxOn)
         CString strCount;
         const INT_PTR nResult = RunModal(dlg, [&] {
             bChecked = dlg.IsDlgButtonChecked(IDC_CLOSED_ISLAND_THICKNESS) == BST_CHECKED;
-            strCount = Text(dlg, IDC_CLOSED_ISLAND_COUNT);
+            strCount = ItemText(dlg, IDC_CLOSED_ISLAND_COUNT);
             if (r.clickBox)
                 ClickCheck(dlg, IDC_CLOSED_ISLAND_THICKNESS);
             if (r.typed != nullptr)
-                Type(dlg, IDC_CLOSED_ISLAND_COUNT, r.typed);
+                TypeInto(dlg, IDC_CLOSED_ISLAND_COUNT, r.typed);
             ClickItem(dlg, IDOK);
             // A refusal keeps the dialog open: the user gives up.
             if (!m_messages.empty())
@@ -347,7 +331,7 @@ TEST_F(ValueDialogsTest, ImportTakesTheKindAndChecksTheColumns)
             if (r.radio != 0)
                 ClickItem(dlg, r.radio);
             if (r.typed != nullptr)
-                Type(dlg, IDC_IMPORT_COLUMNS, r.typed);
+                TypeInto(dlg, IDC_IMPORT_COLUMNS, r.typed);
             bEnabled = Enabled(dlg, IDC_IMPORT_COLUMNS);
             ClickCheck(dlg, IDC_IMPORT_SKIP_BLANK);
             ClickItem(dlg, IDOK);

@@ -19,6 +19,7 @@
 #include "resources/Program/CommandIds.h"
 #include "resources/Program/ProgramDialogs.h"
 #include "resources/Program/ProgramMenus.h"
+#include "tests/support/DialogInput.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/KeyInput.h"
 #include "tests/support/MessageCapture.h"
@@ -101,30 +102,6 @@ protected:
 
     PageInfoData& InfoOf(int nPage) { return m_pDoc->GetPage(nPage)->GetFormBlock().Form.PageInfo; }
 
-    static CString Text(CWnd& page, int nID)
-    {
-        CString text;
-        page.GetDlgItem(nID)->GetWindowText(text);
-        return text;
-    }
-
-    // Replaces the edit's text by typing, as the user does.
-    static void Type(CWnd& page, int nID, const char* text)
-    {
-        QWidget* w = ItemWidget(page, nID);
-        w->setFocus();
-        static_cast<CEdit*>(page.GetDlgItem(nID))->SetSel(0, -1);
-        SendKey(w, Qt::Key_Delete);
-        QTest::keyClicks(w, QString::fromLatin1(text));
-    }
-
-    static void Choose(CWnd& page, int nID, int nIndex)
-    {
-        auto* pCombo = static_cast<CComboBox*>(page.GetDlgItem(nID));
-        pCombo->SetCurSel(nIndex);
-        page.SendMessage(WM_COMMAND, MAKEWPARAM(nID, CBN_SELCHANGE), reinterpret_cast<LPARAM>(pCombo->GetSafeHwnd()));
-    }
-
     static bool Enabled(CWnd& page, int nID) { return page.GetDlgItem(nID)->IsWindowEnabled() != FALSE; }
 
     static int Upper(CWnd& page, int nID)
@@ -148,26 +125,26 @@ TEST_F(HeaderFooterTest, TheSheetShowsTheCurrentFormAndOkStoresIntoEveryPage)
     int nPositions = 0, nFormats = 0, nUpper = 0;
     const INT_PTR nResult = RunModal(sheet, [&] {
         CHeaderFooter& page = *sheet.GetHeaderFooterPage();
-        header = Text(page, IDC_HEADER_TEXT);
-        start = Text(page, IDC_HEADER_START_PAGE);
-        end = Text(page, IDC_HEADER_END_PAGE);
+        header = ItemText(page, IDC_HEADER_TEXT);
+        start = ItemText(page, IDC_HEADER_START_PAGE);
+        end = ItemText(page, IDC_HEADER_END_PAGE);
         bEndChecked = page.IsDlgButtonChecked(IDC_HEADER_HAS_END_PAGE) == BST_CHECKED;
-        footer = Text(page, IDC_FOOTER_TEXT);
+        footer = ItemText(page, IDC_FOOTER_TEXT);
         bSeparator = page.IsDlgButtonChecked(IDC_FOOTER_SEPARATOR) == BST_CHECKED;
-        first = Text(page, IDC_FIRST_PAGE_NUMBER);
+        first = ItemText(page, IDC_FIRST_PAGE_NUMBER);
         nPositions = static_cast<CComboBox*>(page.GetDlgItem(IDC_HEADER_POSITION))->GetCount();
         nFormats = static_cast<CComboBox*>(page.GetDlgItem(IDC_PAGE_NUMBER_FORMAT))->GetCount();
         nUpper = Upper(page, IDC_FOOTER_END_PAGE);
         // The keyword goes in at the caret.
-        Type(page, IDC_HEADER_TEXT, "ab");
+        TypeInto(page, IDC_HEADER_TEXT, "ab");
         static_cast<CEdit*>(page.GetDlgItem(IDC_HEADER_TEXT))->SetSel(1, 1);
         ChooseWhenShown(ID_KEYWORD_PAGE_COUNT);
         ClickItem(page, IDC_HEADER_KEYWORD);
         // Typing an end page ticks its box.
-        Type(page, IDC_FOOTER_END_PAGE, "4");
-        Choose(page, IDC_FOOTER_POSITION, 2);
-        Choose(page, IDC_PAGE_NUMBER_FORMAT, 4);
-        Type(page, IDC_FIRST_PAGE_NUMBER, "3");
+        TypeInto(page, IDC_FOOTER_END_PAGE, "4");
+        ChooseItem(page, IDC_FOOTER_POSITION, 2);
+        ChooseItem(page, IDC_PAGE_NUMBER_FORMAT, 4);
+        TypeInto(page, IDC_FIRST_PAGE_NUMBER, "3");
         ClickItem(page, IDC_HEADER_FIXED_POS);
         ClickItem(sheet, IDOK);
     });
@@ -207,7 +184,7 @@ TEST_F(HeaderFooterTest, OutsideTheDiagramModeOnlyTheCurrentFormChanges)
         m_pDoc->GetPage(i)->SetViewMode(1);
     CPageProperty sheet(m_pDoc.get(), nullptr, 1);
     RunModal(sheet, [&] {
-        Type(*sheet.GetHeaderFooterPage(), IDC_HEADER_TEXT, "only here");
+        TypeInto(*sheet.GetHeaderFooterPage(), IDC_HEADER_TEXT, "only here");
         ClickItem(sheet, IDOK);
     });
     const PageModeData* pForm = m_pDoc->GetPageForm();
@@ -245,10 +222,10 @@ TEST_F(HeaderFooterTest, StartAndEndPagesAreCheckedWhenThePageIsLeft)
         CHeaderFooter page(m_pDoc.get());
         sheet.AddPage(&page);
         const INT_PTR nResult = RunModal(sheet, [&] {
-            Type(page, IDC_HEADER_START_PAGE, r.start);
-            Type(page, IDC_HEADER_END_PAGE, r.end);
+            TypeInto(page, IDC_HEADER_START_PAGE, r.start);
+            TypeInto(page, IDC_HEADER_END_PAGE, r.end);
             page.CheckDlgButton(IDC_HEADER_HAS_END_PAGE, r.endChecked ? BST_CHECKED : BST_UNCHECKED);
-            Type(page, IDC_FIRST_PAGE_NUMBER, r.first);
+            TypeInto(page, IDC_FIRST_PAGE_NUMBER, r.first);
             ClickItem(sheet, IDOK);
             if (!m_messages.empty())
                 sheet.EndDialog(IDCANCEL);
@@ -290,7 +267,7 @@ TEST_F(HeaderFooterTest, PagesStopAt256SoNoneWrapsAround)
         int nUpper = 0;
         const INT_PTR nResult = RunModal(sheet, [&] {
             nUpper = Upper(page, IDC_FOOTER_START_PAGE);
-            Type(page, IDC_FOOTER_START_PAGE, r.typed);
+            TypeInto(page, IDC_FOOTER_START_PAGE, r.typed);
             ClickItem(sheet, IDOK);
             if (!m_messages.empty())
                 sheet.EndDialog(IDCANCEL);
@@ -328,11 +305,11 @@ TEST_F(HeaderFooterTest, WithoutADocumentOnlyTheFormChangesAndStartPagesStopAtFo
                                                                          {"start", IDC_FOOTER_START_PAGE}})
             enabled[name] = Enabled(page, nID);
         nUpper = Upper(page, IDC_HEADER_START_PAGE);
-        Type(page, IDC_HEADER_START_PAGE, "5");
+        TypeInto(page, IDC_HEADER_START_PAGE, "5");
         ClickItem(sheet, IDOK);
         bRefused = m_messages.size() == 1;
-        Type(page, IDC_HEADER_START_PAGE, "4");
-        Type(page, IDC_HEADER_TEXT, "changed");
+        TypeInto(page, IDC_HEADER_START_PAGE, "4");
+        TypeInto(page, IDC_HEADER_TEXT, "changed");
         ClickItem(sheet, IDOK);
     });
     ASSERT_EQ(nResult, IDOK);
@@ -379,7 +356,7 @@ TEST_F(HeaderFooterTest, TheTemplateMenuPreviewsWhileHoveredAndPutsEverythingBac
                                                                          {"start", IDC_HEADER_START_PAGE},
                                                                          {"end", IDC_HEADER_END_PAGE},
                                                                          {"first", IDC_FIRST_PAGE_NUMBER}})
-            values[name] = Text(page, nID);
+            values[name] = ItemText(page, nID);
         auto* pPos = static_cast<CComboBox*>(page.GetDlgItem(IDC_HEADER_POSITION));
         values["position"] = CString(std::to_string(pPos->GetCurSel()).c_str());
         auto* pFormat = static_cast<CComboBox*>(page.GetDlgItem(IDC_PAGE_NUMBER_FORMAT));
@@ -395,7 +372,7 @@ TEST_F(HeaderFooterTest, TheTemplateMenuPreviewsWhileHoveredAndPutsEverythingBac
         CHeaderFooter& page = *sheet.GetHeaderFooterPage();
         auto* pButton = static_cast<CButton*>(sheet.GetDlgItem(IDC_PAGE_TEMPLATE_BUTTON));
         bButtonShown = PumpUntil([&] { return pButton->IsWindowVisible() != FALSE; }, 1000);
-        Type(page, IDC_HEADER_TEXT, "typed");
+        TypeInto(page, IDC_HEADER_TEXT, "typed");
         before = snapshot(page);
         WhenPopupShown([&](QMenu* pMenu) {
             nItems = static_cast<int>(pMenu->actions().size());
