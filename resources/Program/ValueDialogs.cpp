@@ -116,7 +116,7 @@ CDialogTemplate QrCodeTemplate()
 {
     // The text edit and the tab control share one place: the carrier shows one.
     return Template(
-        "QRコード", kDialogStyle, 364, 222,
+        "QRコード", kDialogStyle, 364, 248,
         {
             Item("Static", kStatic, "キャリア(&C):", kLabel, 7, 9, 50, 8),
             Item("ComboBox", IDC_QR_CARRIER, "", kDropList | WS_GROUP, 60, 7, 70, 80),
@@ -133,7 +133,7 @@ CDialogTemplate QrCodeTemplate()
                  "\n　QRコードは読み取り時に発生したエラーを自動的に訂正しますが、レベルが高いほど訂正できる"
                  "量が増え、コードは大きくなります。\n　バージョンはコードの大きさです。自動にすると、内容が"
                  "収まる最小のバージョンになります。",
-                 kLabel, 86, 176, 212, 40),
+                 kLabel, 104, 176, 194, 64),
             Item("Static", IDC_QR_PREVIEW, "", SS_BITMAP | SS_SUNKEN, 214, 25, 84, 84),
             OkButton(307, 7),
             CancelButton(307, 25),
