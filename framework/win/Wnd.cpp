@@ -9,6 +9,7 @@
 #include "framework/win/BeepHook.h"
 #include "framework/win/CmdUI.h"
 #include "framework/win/Cursor.h"
+#include "framework/win/DialogItem.h"
 #include "framework/win/FrameWnd.h"
 #include "framework/win/Hooks.h"
 #include "framework/win/Keys.h"
@@ -524,6 +525,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
             flags |= Qt::FramelessWindowHint;
         pWidget->setParent(pParentWidget->window(), flags);
     }
+    if (!bChild && (cs.dwExStyle & WS_EX_CONTEXTHELP))
+        pWidget->setWindowFlag(Qt::WindowContextHelpButtonHint);
     return FinishCreate(pWidget, pParentWnd, cs, m_p->bOwnPaint);
 }
 

@@ -1,6 +1,7 @@
 #include "resources/Program/ProgramDialogs.h"
 #include "resources/Program/FontDialogs.h"
 #include "resources/Program/ProgramDialogItems.h"
+#include "resources/Program/ValueDialogs.h"
 
 #include "framework/core/CodePage.h"
 #include "framework/win/ComboBox.h"
@@ -432,6 +433,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         t.Add(IDD_HEADER_FOOTER, HeaderFooterTemplate());
         t.Add(IDD_BACKGROUND, BackgroundTemplate());
         t.Add(IDD_PAGE_TEMPLATE, PageTemplateListTemplate());
+        AddValueDialogTemplates(t);
         return t;
     }();
     return table;

@@ -5,12 +5,8 @@
 #pragma once
 
 #include "model/settings/PageForm.h"
-#include "ui/controls/ChooseFont.h"
-#include "ui/controls/NumericEdit.h"
+#include "ui/pages/HeaderFooterControls.h"
 #include "ui/pages/TemplateEditDialog.h"
-
-#include <array>
-#include <memory>
 
 class CHeaderFooterTemplateDialog : public CTemplateEditDialog
 {
@@ -35,24 +31,7 @@ protected:
     DECLARE_COMMAND_MAP()
 
 private:
-    // The controls of the header (0) and of the footer (1).
-    struct Item
-    {
-        UINT text, keyword, position, separator, start, hasEnd, end;
-    };
-    static const Item& ItemIds(int n);
-    void ShowItem(int n, const HeaderFooterData& item);
-    void StoreItem(int n, HeaderFooterData& item) const;
-    void RunFont(int n);
-    void RunKeywordMenu(int n);
-    void OnEndPageTyped(int n);
-
     PageInfoData* m_pBlock;
     int* m_pFirstPage;
-    std::array<std::unique_ptr<CChooseFont>, 2> m_fonts;
-    // The fonts as last chosen (face, size, bold, italic), the block's until then.
-    std::array<HeaderFooterData, 2> m_chosen{};
-    // Start and end page of the header, then of the footer; the first page number.
-    std::array<CNumericEdit, 4> m_pages;
-    CNumericEdit m_firstPage;
+    CHeaderFooterControls m_controls;
 };

@@ -4,6 +4,7 @@
 #include "framework/win/PaintDc.h"
 #include "framework/win/SystemMetrics.h"
 #include "resources/Program/ProgramDialogs.h"
+#include "ui/pages/HeaderFooter.h"
 
 #include <algorithm>
 
@@ -42,8 +43,10 @@ CPageProperty::CPageProperty(COlvoDoc* pDoc, CWnd* pParentWnd, UINT iSelectPage)
     m_pPaperPage = new CPageSetup;
     m_pPaperPage->m_pDoc = pDoc;
     AddPage(m_pPaperPage);
-    // The header and footer page, and in the diagram mode the background
-    // and partition pages, join here as they are built.
+    m_pHeaderFooterPage = new CHeaderFooter(pDoc);
+    AddPage(m_pHeaderFooterPage);
+    // In the diagram mode the background and partition pages join here as
+    // they are built.
 }
 
 CPageProperty::~CPageProperty()

@@ -1,5 +1,5 @@
 // CPageProperty: the page setup sheet "ページ設定" the views open. It holds
-// the paper page and, as they come, the header and footer page and, in the
+// the paper page, the header and footer page and, as they come, in the
 // diagram view mode, the background and partition pages. In the diagram
 // view mode it adds the scope choice (all pages, this page and the
 // following ones, this page only) with a note, and a template button that
@@ -12,6 +12,7 @@
 #include "ui/properties/OlvoPropertySheet.h"
 
 class CDivideLinePage;
+class CHeaderFooter;
 
 class CPageProperty : public COlvoPropertySheet
 {
@@ -21,6 +22,7 @@ public:
     ~CPageProperty() override;
 
     CPageSetup* GetPaperPage() const { return m_pPaperPage; }
+    CHeaderFooter* GetHeaderFooterPage() const { return m_pHeaderFooterPage; }
     // Null until the partition page is built, and outside the diagram mode.
     CDivideLinePage* GetPartitionPage() const { return m_pPartitionPage; }
     // IDC_SCOPE_ALL, IDC_SCOPE_FOLLOWING, IDC_SCOPE_THIS, or 0 without the choice.
@@ -38,6 +40,7 @@ private:
 
     COlvoDoc* m_pDoc = nullptr;
     CPageSetup* m_pPaperPage = nullptr;
+    CHeaderFooter* m_pHeaderFooterPage = nullptr;
     CDivideLinePage* m_pPartitionPage = nullptr;
     CButton m_templateButton;
     CStatic m_note;

@@ -62,6 +62,8 @@ protected:
         OpenProgramProfile();
         GetProgramSettings() = ProgramSettings();
         InitPageTemplatePaths(m_scratch.Path("data").GetString());
+        // The sheet opens on the paper page, whichever page a sheet closed on before.
+        COlvoPropertySheet::FreeSheetPageMemory();
         m_pDoc = std::make_unique<COlvoDoc>();
         m_pDoc->m_bAutoDelete = FALSE;
         while (m_pDoc->GetPageCount() < 5)
