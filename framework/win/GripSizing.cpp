@@ -2,10 +2,13 @@
 
 #include "framework/win/Cursor.h"
 #include "framework/win/Messages.h"
+#include "framework/win/WinDefs.h"
 #include "framework/win/Wnd.h"
 
 namespace
 {
+
+constexpr DWORD kPopupWindow = WS_POPUP | WS_BORDER | WS_SYSMENU;
 
 bool IsSizingBorder(LRESULT hit)
 {
@@ -37,7 +40,7 @@ CWnd* AfxFindSizingFrame(const CWnd* pWnd)
     for (CWnd* p = pWnd->GetParent(); p != nullptr; p = p->GetParent())
     {
         const DWORD style = p->GetStyle();
-        if ((style & 0x00CF0000) == 0x00CF0000 || (style & 0x80880000) == 0x80880000)
+        if ((style & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW || (style & kPopupWindow) == kPopupWindow)
             return p;
     }
     return nullptr;
