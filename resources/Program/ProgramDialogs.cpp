@@ -1,4 +1,5 @@
 #include "resources/Program/ProgramDialogs.h"
+#include "resources/Program/FigureDialogs.h"
 #include "resources/Program/FontDialogs.h"
 #include "resources/Program/ProgramDialogItems.h"
 
@@ -432,6 +433,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         t.Add(IDD_HEADER_FOOTER, HeaderFooterTemplate());
         t.Add(IDD_BACKGROUND, BackgroundTemplate());
         t.Add(IDD_PAGE_TEMPLATE, PageTemplateListTemplate());
+        AddFigureDialogTemplates(t);
         return t;
     }();
     return table;
