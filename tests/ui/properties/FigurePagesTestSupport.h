@@ -1,0 +1,174 @@
+// What the figure and line page tests share: elements on a real document
+// page, the real element sheet opened on them with one page active, the
+// colour dialog and the nested dialogs worked as a person would, and the
+// records compared byte for byte.
+#pragma once
+
+#include "framework/win/ComboBox.h"
+#include "framework/win/PropertySheet.h"
+#include "model/element/OlvoObject.h"
+#include "tests/support/KeyInput.h"
+#include "tests/support/ModalDialog.h"
+#include "tests/ui/properties/ElementDialogTest.h"
+#include "tests/ui/properties/StyleDialogTestSupport.h"
+#include "ui/controls/ColorButton.h"
+#include "ui/properties/FigureProperty.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Runs the action once the condition holds (polled while a nested dialog's
+// loop runs); gives up after a few seconds.
+inline void WhenReady(const std::function<bool()>& ready, const std::function<void()>& action)
+{
+    auto* pTimer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(pTimer, &QTimer::timeout, pTimer, [pTimer, ready, action, tries] {
+        if (!ready() && ++*tries < 300)
+            return;
+        pTimer->stop();
+        pTimer->deleteLater();
+        if (*tries < 300)
+            action();
+    });
+    pTimer->start(10);
+}
+
+inline QColorDialog* OpenColorDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QColorDialog*>(w); d != nullptr && d->isVisible())
+            return d;
+    return nullptr;
+}
+
+// Clicks the colour button and picks the colour in the dialog it opens.
+inline void PickColor(CWnd& page, int nID, COLORREF clr)
+{
+    WhenReady([] { return OpenColorDialog() != nullptr; },
+              [clr] {
+                  OpenColorDialog()->setCurrentColor(QColor(GetRValue(clr), GetGValue(clr), GetBValue(clr)));
+                  OpenColorDialog()->accept();
+              });
+    ClickItem(page, nID);
+}
+
+// Chooses a combo box's item with the keys: Home, then Down.
+inline void ChooseByKeys(CWnd& page, int nID, int nIndex)
+{
+    QWidget* w = ItemWidget(page, nID);
+    ASSERT_NE(w, nullptr) << nID;
+    w->setFocus();
+    SendKey(w, Qt::Key_Home);
+    for (int i = 0; i < nIndex; ++i)
+        SendKey(w, Qt::Key_Down);
+    PumpPending();
+}
+
+inline int CheckState(CWnd& page, int nID)
+{
+    CWnd* p = page.GetDlgItem(nID);
+    return p != nullptr ? static_cast<int>(p->SendMessage(BM_GETCHECK, 0, 0)) : -1;
+}
+
+inline int ComboSelection(CWnd& page, int nID)
+{
+    auto* p = dynamic_cast<CComboBox*>(page.GetDlgItem(nID));
+    return p != nullptr ? p->GetCurSel() : -2;
+}
+
+inline bool SwatchShown(CWnd& page, int nID)
+{
+    auto* p = dynamic_cast<CColorButton*>(page.GetDlgItem(nID));
+    return p != nullptr && p->IsColorShown();
+}
+
+inline bool ItemEnabled(CWnd& page, int nID)
+{
+    CWnd* p = page.GetDlgItem(nID);
+    return p != nullptr && p->IsWindowEnabled() != FALSE;
+}
+
+// The offset of the first byte that differs; -1 when none does.
+inline int FirstDifference(const ObjectData& a, const ObjectData& b)
+{
+    const auto* x = reinterpret_cast<const BYTE*>(&a);
+    const auto* y = reinterpret_cast<const BYTE*>(&b);
+    for (size_t i = 0; i < sizeof(ObjectData); ++i)
+        if (x[i] != y[i])
+            return static_cast<int>(i);
+    return -1;
+}
+
+class CFigurePagesTest : public CElementDialogTest
+{
+protected:
+    COlvoObject* Head() { return Doc().GetPage(0)->GetFirstObject(); }
+
+    // Opens the element sheet on the page's list with the page of class T
+    // active and works it; the action ends the sheet (one left open ends
+    // with -2).
+    template <class T> INT_PTR RunPage(const std::function<void(T&, CPropertySheet&)>& action)
+    {
+        CFigureProperty sheet(Head(), &Doc().GetStyleTable());
+        return RunModal(sheet, [&] {
+            T* pPage = FindPage<T>(sheet);
+            if (pPage == nullptr)
+            {
+                ADD_FAILURE() << "the sheet has no such page";
+                sheet.EndDialog(IDCANCEL);
+                return;
+            }
+            sheet.SetActivePage(pPage);
+            PumpPending();
+            action(*pPage, sheet);
+        });
+    }
+
+    template <class T> static T* FindPage(CPropertySheet& sheet)
+    {
+        for (int i = 0; i < sheet.GetPageCount(); ++i)
+            if (auto* p = dynamic_cast<T*>(sheet.GetPage(i)))
+                return p;
+        return nullptr;
+    }
+
+    static void Ok(CWnd& sheet) { ClickItem(sheet, IDOK); }
+
+    // Every element's record, in list order.
+    std::vector<ObjectData> Records()
+    {
+        std::vector<ObjectData> records;
+        for (COlvoObject* p = Head(); p != nullptr; p = p->GetNext())
+            records.push_back(p->m_ObjectData);
+        return records;
+    }
+
+    // Each element's record equals the expected one.
+    void ExpectRecords(const std::vector<ObjectData>& expected)
+    {
+        const std::vector<ObjectData> got = Records();
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_EQ(FirstDifference(got[i], expected[i]), -1) << "element " << i;
+    }
+};
+
+// Types ASCII text into an edit, replacing what it holds.
+inline void TypeInto(CWnd& dlg, int nID, const char* text)
+{
+    QWidget* w = ItemWidget(dlg, nID);
+    ASSERT_NE(w, nullptr) << nID;
+    w->setFocus();
+    SendKey(w, Qt::Key_A, Qt::ControlModifier);
+    SendKey(w, Qt::Key_Delete);
+    for (const char* p = text; *p != '\0'; ++p)
+        SendKey(w, *p, Qt::NoModifier, QString(QChar(*p)));
+}
