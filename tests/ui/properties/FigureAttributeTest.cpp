@@ -45,12 +45,12 @@ TEST_F(FigureAttributeTest, EachRadioAndTheBoxWriteOnOk)
         std::function<void(CWnd&)> work;
         int nSnap, nHide;
     } rows[] = {
-        {"top right", [](CWnd& p) { ClickItem(p, IDC_ATTR_TOP_RIGHT); }, 1, 0},
-        {"bottom left", [](CWnd& p) { ClickItem(p, IDC_ATTR_BOTTOM_LEFT); }, 2, 0},
-        {"bottom right", [](CWnd& p) { ClickItem(p, IDC_ATTR_BOTTOM_RIGHT); }, 3, 0},
-        {"centre", [](CWnd& p) { ClickItem(p, IDC_ATTR_CENTRE); }, 4, 0},
-        {"ignore the grid", [](CWnd& p) { ClickItem(p, IDC_ATTR_IGNORE_GRID); }, 9, 0},
-        {"hidden in document mode", [](CWnd& p) { ClickItem(p, IDC_ATTR_HIDE_ON_DOC); }, 0, 1},
+        {"top right", [](CWnd& p) { ClickBox(p, IDC_ATTR_TOP_RIGHT); }, 1, 0},
+        {"bottom left", [](CWnd& p) { ClickBox(p, IDC_ATTR_BOTTOM_LEFT); }, 2, 0},
+        {"bottom right", [](CWnd& p) { ClickBox(p, IDC_ATTR_BOTTOM_RIGHT); }, 3, 0},
+        {"centre", [](CWnd& p) { ClickBox(p, IDC_ATTR_CENTRE); }, 4, 0},
+        {"ignore the grid", [](CWnd& p) { ClickBox(p, IDC_ATTR_IGNORE_GRID); }, 9, 0},
+        {"hidden in document mode", [](CWnd& p) { ClickBox(p, IDC_ATTR_HIDE_ON_DOC); }, 0, 1},
     };
     for (const Row& r : rows)
     {
@@ -80,7 +80,7 @@ TEST_F(FigureAttributeTest, DifferentSnapModesCheckNoRadioAndOkChangesOnlyTheBox
                   for (int nID : kSnapRadios)
                       EXPECT_EQ(CheckState(page, nID), BST_UNCHECKED) << nID;
                   EXPECT_EQ(CheckState(page, IDC_ATTR_HIDE_ON_DOC), BST_UNCHECKED);
-                  ClickItem(page, IDC_ATTR_HIDE_ON_DOC);
+                  ClickBox(page, IDC_ATTR_HIDE_ON_DOC);
                   Ok(sheet);
               }),
               IDOK);
@@ -121,17 +121,17 @@ TEST_F(FigureAttributeTest, TheTextPageWritesAlignmentAndVerticalWriting)
         {"right and bottom",
          {0, 0},
          [](CWnd& p) {
-             ClickItem(p, IDC_TEXT_ALIGN_RIGHT);
-             ClickItem(p, IDC_TEXT_ALIGN_BOTTOM);
+             ClickBox(p, IDC_TEXT_ALIGN_RIGHT);
+             ClickBox(p, IDC_TEXT_ALIGN_BOTTOM);
          },
          2,
          2,
          -1,
          BST_UNCHECKED},
-        {"vertical writing", {0, 0}, [](CWnd& p) { ClickItem(p, IDC_FIG_TEXT_VERTICAL); }, -1, -1, 1, BST_UNCHECKED},
+        {"vertical writing", {0, 0}, [](CWnd& p) { ClickBox(p, IDC_FIG_TEXT_VERTICAL); }, -1, -1, 1, BST_UNCHECKED},
         {"mixed directions stay",
          {1, 0},
-         [](CWnd& p) { ClickItem(p, IDC_TEXT_ALIGN_CENTER); },
+         [](CWnd& p) { ClickBox(p, IDC_TEXT_ALIGN_CENTER); },
          1,
          -1,
          -1,
@@ -139,7 +139,7 @@ TEST_F(FigureAttributeTest, TheTextPageWritesAlignmentAndVerticalWriting)
         {"mixed directions made horizontal",
          {1, 0},
          // A three-state box goes from indeterminate to clear.
-         [](CWnd& p) { ClickItem(p, IDC_FIG_TEXT_VERTICAL); },
+         [](CWnd& p) { ClickBox(p, IDC_FIG_TEXT_VERTICAL); },
          -1,
          -1,
          0,
@@ -197,7 +197,7 @@ TEST_F(FigureAttributeTest, TheStyleSheetsPagesWriteIntoTheStyle)
              ASSERT_NE(p, nullptr);
              EXPECT_EQ(FindPage<CLineConfigPage>(sheet), nullptr);
              sheet.SetActivePage(p);
-             ClickItem(*p, IDC_FIG_FRAME_NONE);
+             ClickBox(*p, IDC_FIG_FRAME_NONE);
              PickColor(*p, IDC_FIG_BACK_COLOR, RGB(0, 200, 0));
              EXPECT_EQ(CheckState(*p, IDC_FIG_FILL), BST_CHECKED);
          },
@@ -212,7 +212,7 @@ TEST_F(FigureAttributeTest, TheStyleSheetsPagesWriteIntoTheStyle)
              sheet.SetActivePage(p);
              ChooseByKeys(*p, IDC_FIG_WIDTH, 5);
              ChooseByKeys(*p, IDC_FIG_STYLE, 4);
-             ClickItem(*p, IDC_FIG_FILL);
+             ClickBox(*p, IDC_FIG_FILL);
          },
          [](StyleEntry& e) {
              e.Width = static_cast<SHORT>(0x8000);
@@ -226,7 +226,7 @@ TEST_F(FigureAttributeTest, TheStyleSheetsPagesWriteIntoTheStyle)
              EXPECT_EQ(FindPage<CFigureConfigPage>(sheet), nullptr);
              sheet.SetActivePage(p);
              ChooseByKeys(*p, IDC_FIG_WIDTH, 2);
-             ClickItem(*p, IDC_LINE_HAS_COLOR);
+             ClickBox(*p, IDC_LINE_HAS_COLOR);
          },
          [](StyleEntry& e) {
              e.Width = 2;
@@ -237,8 +237,8 @@ TEST_F(FigureAttributeTest, TheStyleSheetsPagesWriteIntoTheStyle)
              auto* p = FindPage<CFigureAttribute>(sheet);
              ASSERT_NE(p, nullptr);
              sheet.SetActivePage(p);
-             ClickItem(*p, IDC_ATTR_CENTRE);
-             ClickItem(*p, IDC_ATTR_HIDE_ON_DOC);
+             ClickBox(*p, IDC_ATTR_CENTRE);
+             ClickBox(*p, IDC_ATTR_HIDE_ON_DOC);
          },
          [](StyleEntry& e) {
              e.GridMode = 4;

@@ -74,7 +74,7 @@ TEST_F(FigureConfigTest, EachControlWritesItsFieldOnOk)
     const std::vector<Row> rows{
         {"no frame",
          {},
-         [](CFigureConfig& p) { ClickItem(p, IDC_FIG_FRAME_NONE); },
+         [](CFigureConfig& p) { ClickBox(p, IDC_FIG_FRAME_NONE); },
          [](ObjectData& d) { d.DiagramStyle.Foreground = kNone; }},
         {"width by keys",
          {},
@@ -93,11 +93,11 @@ TEST_F(FigureConfigTest, EachControlWritesItsFieldOnOk)
          [&](CFigureConfig& p) { PickColor(p, IDC_FIG_FRAME_COLOR, kPicked); },
          [&](ObjectData& d) { d.DiagramStyle.Foreground = kPicked; }},
         {"frame shown again with the colour it had", [](COlvoObject& e) { e.GetStyle()->Foreground = kNone; },
-         [](CFigureConfig& p) { ClickItem(p, IDC_FIG_FRAME_SHOWN); },
+         [](CFigureConfig& p) { ClickBox(p, IDC_FIG_FRAME_SHOWN); },
          [](ObjectData& d) { d.DiagramStyle.Foreground = kBlack; }},
         {"no fill",
          {},
-         [](CFigureConfig& p) { ClickItem(p, IDC_FIG_FILL_NONE); },
+         [](CFigureConfig& p) { ClickBox(p, IDC_FIG_FILL_NONE); },
          [](ObjectData& d) { d.DiagramStyle.Background = kNone; }},
         {"fill colour",
          {},
@@ -131,9 +131,9 @@ TEST_F(FigureConfigTest, EachControlWritesItsFieldOnOk)
          [&](CFigureConfig& p) {
              pGradient = &p.GetGradientDialog();
              WhenModalOpens(p.GetWidget()->window(), [](CWnd* pDialog) {
-                 ClickItem(*pDialog, IDC_GRADIENT_THREE);
+                 ClickBox(*pDialog, IDC_GRADIENT_THREE);
                  PickColor(*pDialog, IDC_GRADIENT_COLOR3, RGB(0, 0, 200));
-                 ClickItem(*pDialog, IDC_GRADIENT_HORZ);
+                 ClickBox(*pDialog, IDC_GRADIENT_HORZ);
                  ClickItem(*pDialog, IDOK);
              });
              ClickItem(p, IDC_FIG_GRADIENT);
@@ -252,7 +252,7 @@ TEST_F(FigureConfigTest, FillingAFigureWithoutBackgroundMakesItWhite)
     ObjectData expected = e->m_ObjectData;
     EXPECT_EQ(Run([&](CFigureConfig& page, CPropertySheet& sheet) {
                   EXPECT_EQ(CheckState(page, IDC_FIG_FILL_NONE), BST_CHECKED);
-                  ClickItem(page, IDC_FIG_FILL_PLAIN);
+                  ClickBox(page, IDC_FIG_FILL_PLAIN);
                   EXPECT_TRUE(SwatchShown(page, IDC_FIG_BACK_COLOR));
                   EXPECT_TRUE(ItemEnabled(page, IDC_FIG_PATTERN_COLOR));
                   Ok(sheet);
@@ -271,7 +271,7 @@ TEST_F(FigureConfigTest, RoundedRectanglesTakeTheirCornersFromTheirDialog)
     EXPECT_EQ(Run([&](CFigureConfig& page, CPropertySheet& sheet) {
                   ASSERT_NE(page.GetRoundRectDialog(), nullptr);
                   WhenModalOpens(sheet.GetWidget(), [](CWnd* pDialog) {
-                      ClickItem(*pDialog, IDC_ROUND_PERCENT);
+                      ClickBox(*pDialog, IDC_ROUND_PERCENT);
                       TypeInto(*pDialog, IDC_ROUND_HORZ, "25");
                       ClickItem(*pDialog, IDOK);
                   });
@@ -354,9 +354,9 @@ TEST_F(FigureConfigTest, CancelLeavesEveryRecordByteEqual)
     Figure(ElementKind::RoundRect, CRect(300, 100, 400, 200));
     const std::vector<ObjectData> before = Records();
     EXPECT_EQ(Run([&](CFigureConfig& page, CPropertySheet& sheet) {
-                  ClickItem(page, IDC_FIG_FRAME_NONE);
+                  ClickBox(page, IDC_FIG_FRAME_NONE);
                   ChooseByKeys(page, IDC_FIG_STYLE, 3);
-                  ClickItem(page, IDC_FIG_FILL_NONE);
+                  ClickBox(page, IDC_FIG_FILL_NONE);
                   PickColor(page, IDC_FIG_BACK_COLOR, RGB(9, 9, 9));
                   page.RedrawSample();
                   ClickItem(sheet, IDCANCEL);

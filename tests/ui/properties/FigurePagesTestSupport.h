@@ -13,16 +13,29 @@
 #include "tests/ui/properties/StyleDialogTestSupport.h"
 #include "ui/controls/ColorButton.h"
 #include "ui/properties/FigureProperty.h"
+#include "ui/properties/OlvoPropertySheet.h"
+#include "ui/properties/PropertyPageFactory.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+// A left click on a check box's or radio button's box, where a click
+// counts (the middle of a wide one may lie beyond its text).
+inline void ClickBox(const CWnd& dlg, int nID)
+{
+    QWidget* w = ItemWidget(dlg, nID);
+    if (w != nullptr)
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(6, w->height() / 2));
+}
 
 // Runs the action once the condition holds (polled while a nested dialog's
 // loop runs); gives up after a few seconds.
@@ -130,6 +143,27 @@ protected:
             PumpPending();
             action(*pPage, sheet);
         });
+    }
+
+    // The page the kind's registered factory makes, alone in a sheet: for a
+    // selection whose sheet would not show it.
+    template <class T> INT_PTR RunAlone(PropertyPageKind kind, const std::function<void(T&, CPropertySheet&)>& action)
+    {
+        const PropertyPageFactory make = FindPropertyPage(kind);
+        EXPECT_NE(make, nullptr);
+        if (make == nullptr)
+            return -1;
+        PropertyPageArgs args;
+        args.pList = Head();
+        args.pStyles = &Doc().GetStyleTable();
+        std::unique_ptr<COlvoObjectPropertyPage> pPage(make(args));
+        auto* pTyped = dynamic_cast<T*>(pPage.get());
+        EXPECT_NE(pTyped, nullptr);
+        if (pTyped == nullptr)
+            return -1;
+        COlvoPropertySheet sheet(IDS_FIGURE_PROPERTY);
+        sheet.AddPage(pTyped);
+        return RunModal(sheet, [&] { action(*pTyped, sheet); });
     }
 
     template <class T> static T* FindPage(CPropertySheet& sheet)
