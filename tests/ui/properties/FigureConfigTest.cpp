@@ -364,3 +364,59 @@ TEST_F(FigureConfigTest, CancelLeavesEveryRecordByteEqual)
               IDCANCEL);
     ExpectRecords(before);
 }
+
+// The samples that draw no text, pixel for pixel.
+TEST_F(FigureConfigTest, SamplesMatchTheGoldenPictures)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void(COlvoObject&)> make;
+    } rows[] = {
+        {"figure-outline",
+         [](COlvoObject& e) {
+             e.GetStyle()->Foreground = RGB(200, 0, 0);
+             e.GetStyle()->Width = 3;
+             e.GetStyle()->Background = kNone;
+         }},
+        {"figure-dashed-outline",
+         [](COlvoObject& e) {
+             e.GetStyle()->Style = 1;
+             e.GetStyle()->Background = kNone;
+         }},
+        {"figure-fill", [](COlvoObject& e) { e.GetStyle()->Background = RGB(0, 90, 200); }},
+        {"figure-pattern",
+         [](COlvoObject& e) {
+             e.SetFigureBrush(7);
+             e.SetAutoExpandRaw(RGB(200, 0, 0));
+         }},
+        {"figure-gradient",
+         [](COlvoObject& e) {
+             e.SetColorCount(2);
+             e.SetFillColors(RGB(255, 255, 255), RGB(0, 0, 160), 0);
+             e.SetGradationEffect(CGradientDialog::kLeftToRight);
+             e.SetGradationPos(0, 0);
+         }},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        NewDocument();
+        COlvoObject* e = Figure(ElementKind::Rectangle, CRect(100, 100, 260, 200));
+        r.make(*e);
+        const ObjectData before = e->m_ObjectData;
+        Run([&](CFigureConfig& page, CPropertySheet& sheet) {
+            EXPECT_TRUE(MatchesSampleGolden(page, r.name));
+            sheet.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(FirstDifference(e->m_ObjectData, before), -1);
+    }
+    // Several elements: a plain rectangle with the page's values.
+    NewDocument();
+    Figure()->GetStyle()->Background = RGB(0, 160, 0);
+    Figure(ElementKind::Ellipse, CRect(300, 100, 400, 200))->GetStyle()->Background = RGB(0, 160, 0);
+    Run([&](CFigureConfig& page, CPropertySheet& sheet) {
+        EXPECT_TRUE(MatchesSampleGolden(page, "figure-several"));
+        sheet.EndDialog(IDCANCEL);
+    });
+}

@@ -7,11 +7,14 @@
 #include "framework/win/ComboBox.h"
 #include "framework/win/PropertySheet.h"
 #include "model/element/OlvoObject.h"
+#include "tests/support/GdiTestSupport.h"
+#include "tests/support/GoldenPicture.h"
 #include "tests/support/KeyInput.h"
 #include "tests/support/ModalDialog.h"
 #include "tests/ui/properties/ElementDialogTest.h"
 #include "tests/ui/properties/StyleDialogTestSupport.h"
 #include "ui/controls/ColorButton.h"
+#include "ui/properties/FigurePageCommon.h"
 #include "ui/properties/FigureProperty.h"
 #include "ui/properties/OlvoPropertySheet.h"
 #include "ui/properties/PropertyPageFactory.h"
@@ -23,6 +26,7 @@
 
 #include <QTest>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +39,22 @@ inline void ClickBox(const CWnd& dlg, int nID)
     QWidget* w = ItemWidget(dlg, nID);
     if (w != nullptr)
         QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(6, w->height() / 2));
+}
+
+// The page's sample drawn at a fixed size on the pixel-exact surface,
+// compared with tests/fixtures/properties-golden/<name>.png.
+inline ::testing::AssertionResult MatchesSampleGolden(CFigurePageBase& page, const std::string& name)
+{
+    constexpr int cx = 120, cy = 64;
+    CWnd* pSample = page.GetDlgItem(IDC_FIGURE_SAMPLE);
+    if (pSample == nullptr)
+        return ::testing::AssertionFailure() << "no sample area";
+    pSample->SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RasterFixture fx(cx, cy, RGB(255, 0, 255));
+    page.DrawSample(&fx.dc);
+    return MatchesGoldenPicture(fx.Pixels(),
+                                std::filesystem::path(TIVANE_FIXTURES) / "properties-golden" / (name + ".png"),
+                                "properties-golden-failures/" + name);
 }
 
 // Runs the action once the condition holds (polled while a nested dialog's

@@ -398,3 +398,45 @@ TEST_F(LineConfigTest, Screenshots)
     EXPECT_TRUE(bConfig);
     EXPECT_TRUE(bText);
 }
+
+// The samples of line kinds, pixel for pixel.
+TEST_F(LineConfigTest, SamplesMatchTheGoldenPictures)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void(COlvoObject&)> make;
+    } rows[] = {
+        {"line-solid", [](COlvoObject&) {}},
+        {"line-dash-dot", [](COlvoObject& e) { e.GetStyle()->Style = 3; }},
+        {"line-double", [](COlvoObject& e) { e.GetStyle()->Width = static_cast<SHORT>(0x8000); }},
+        {"line-wide-arrows",
+         [](COlvoObject& e) {
+             e.GetStyle()->Width = 4;
+             e.GetStyle()->Foreground = RGB(0, 0, 200);
+             e.SetFigureWidth(3);
+             e.SetFigureBrush(1);
+         }},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        NewDocument();
+        COlvoObject* e = Line({100, 100}, {300, 160});
+        r.make(*e);
+        const ObjectData before = e->m_ObjectData;
+        RunPage<CLineConfig>([&](CLineConfig& page, CPropertySheet& sheet) {
+            EXPECT_TRUE(MatchesSampleGolden(page, r.name));
+            sheet.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(FirstDifference(e->m_ObjectData, before), -1);
+    }
+    // Several lines: a horizontal line across the sample.
+    NewDocument();
+    Line();
+    Line({100, 300}, {300, 350});
+    RunPage<CLineConfig>([&](CLineConfig& page, CPropertySheet& sheet) {
+        EXPECT_TRUE(MatchesSampleGolden(page, "line-several"));
+        sheet.EndDialog(IDCANCEL);
+    });
+}
