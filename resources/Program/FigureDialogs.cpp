@@ -126,7 +126,7 @@ CDialogTemplate FigureTextAlignTemplate()
                                 Item("Button", IDC_TEXT_ALIGN_MIDDLE, "中央揃え(&E)", kRadio, 117, 34, 80, 10),
                                 Item("Button", IDC_TEXT_ALIGN_BOTTOM, "下揃え(&B)", kRadio, 117, 48, 80, 10),
                                 Item("Button", IDC_TEXT_ALIGN_VJUSTIFY, "均等揃え(&I)", kRadio, 117, 62, 80, 10),
-                                Item("Button", IDC_FIG_TEXT_VERTICAL, "縦書き(&V)", kCheck | WS_GROUP, 212, 20, 44, 10),
+                                Item("Button", IDC_FIG_TEXT_VERTICAL, "縦書き(&V)", kCheck | WS_GROUP, 210, 20, 50, 10),
                                 Item("Static", IDC_TEXT_ALIGN_SAMPLE, "あいうえお\nかきくけこ\nABCDE abcde",
                                      kLabel | WS_GROUP, 7, 84, 248, 86),
                             });

@@ -5,6 +5,7 @@
 
 #include "resources/Program/FigureDialogs.h"
 #include "resources/Program/ProgramDialogs.h"
+#include "tests/ui/controls/EntryTestSupport.h"
 #include "tests/ui/properties/FigurePagesTestSupport.h"
 #include "ui/properties/FigureConfig.h"
 #include "ui/properties/LineConfig.h"
@@ -264,5 +265,56 @@ TEST_F(FigureAttributeTest, TheStyleSheetsPagesWriteIntoTheStyle)
                   IDOK);
         r.expect(expected);
         EXPECT_EQ(std::memcmp(&sheet.m_entry, &expected, sizeof(StyleEntry)), 0);
+    }
+}
+
+TEST_F(FigureAttributeTest, Screenshots)
+{
+    COlvoObject* e = Add(ElementKind::RoundRect);
+    e->GetStyle()->Background = RGB(255, 240, 200);
+    e->SetFigureBrush(9);
+    bool bConfig = false, bAttribute = false, bText = false;
+    RunPage<CFigureConfig>([&](CFigureConfig& page, CPropertySheet& sheet) {
+        QWidget* w = ItemWidget(page, IDC_FIG_PATTERN);
+        w->setFocus();
+        SendKey(w, Qt::Key_F4);
+        PumpPending();
+        CDropListPopup* pPopup = page.GetPatternList().GetPopup();
+        bConfig = pPopup != nullptr && page.GetPatternList().IsDropped() &&
+                  GrabWithPopup(sheet, *pPopup).save(TIVANE_BINARY_DIR "/ui-properties-figure-config-144.png");
+        SendKey(w, Qt::Key_Escape);
+        sheet.SetActivePage(FindPage<CFigureAttribute>(sheet));
+        bAttribute = SaveDialogScreenshot(sheet, TIVANE_BINARY_DIR "/ui-properties-figure-attribute-141.png");
+        sheet.SetActivePage(FindPage<CFigureTextAlign>(sheet));
+        bText = SaveDialogScreenshot(sheet, TIVANE_BINARY_DIR "/ui-properties-figure-text-867.png");
+        sheet.EndDialog(IDCANCEL);
+    });
+    EXPECT_TRUE(bConfig);
+    EXPECT_TRUE(bAttribute);
+    EXPECT_TRUE(bText);
+
+    CStyleTable table = MakeStyleTable();
+    struct Shot
+    {
+        const char* style;
+        const char* file;
+    } shots[] = {{"Alpha", "/ui-properties-figure-config-845.png"}, {"ダミー線", "/ui-properties-line-config-846.png"}};
+    for (const Shot& shot : shots)
+    {
+        CStyleProperty sheet(nullptr);
+        sheet.m_entry.Copy(*table.Find(J(shot.style)));
+        sheet.m_entry.Foreground = RGB(0, 0, 160);
+        sheet.m_entry.Background = RGB(220, 240, 255);
+        sheet.m_entry.Width = 2;
+        bool bSaved = false;
+        RunModal(sheet, [&] {
+            CPropertyPage* pPage = FindPage<CFigureConfigPage>(sheet);
+            if (pPage == nullptr)
+                pPage = FindPage<CLineConfigPage>(sheet);
+            sheet.SetActivePage(pPage);
+            bSaved = SaveDialogScreenshot(sheet, QString(TIVANE_BINARY_DIR) + shot.file);
+            sheet.EndDialog(IDCANCEL);
+        });
+        EXPECT_TRUE(bSaved) << shot.style;
     }
 }
