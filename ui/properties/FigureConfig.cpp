@@ -448,7 +448,7 @@ void CFigureConfig::ResetToStyle(StyleEntry* pEntry)
 
 // ---------------------------------------------------------------------------
 
-BEGIN_COMMAND_MAP(CFigureConfigPage, CFigurePageBase)
+BEGIN_COMMAND_MAP(CFigureConfigPage, CStyleOutlinePage)
 ON_BN_CLICKED(IDC_FIG_FRAME_NONE, &CFigureConfigPage::OnFrameNone),
     ON_BN_CLICKED(IDC_FIG_FRAME_SHOWN, &CFigureConfigPage::OnFrameShown),
     ON_CBN_SELCHANGE(IDC_FIG_WIDTH, &CFigureConfigPage::OnWidthChange),
@@ -459,9 +459,8 @@ ON_BN_CLICKED(IDC_FIG_FRAME_NONE, &CFigureConfigPage::OnFrameNone),
     END_COMMAND_MAP()
 
         CFigureConfigPage::CFigureConfigPage()
-    : CFigurePageBase(IDD_FIGURE_CONFIG_PAGE, nullptr)
+    : CStyleOutlinePage(IDD_FIGURE_CONFIG_PAGE)
 {
-    m_pStyle = &m_entry;
 }
 
 CFigureConfigPage::~CFigureConfigPage()
@@ -471,25 +470,14 @@ CFigureConfigPage::~CFigureConfigPage()
 
 void CFigureConfigPage::DoDataExchange(CDataExchange* pDX)
 {
-    CFigurePageBase::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_FIG_WIDTH, m_width);
-    DDX_Control(pDX, IDC_FIG_STYLE, m_style);
+    CStyleOutlinePage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_FIG_FRAME_COLOR, m_frameColor);
     DDX_Control(pDX, IDC_FIG_BACK_COLOR, m_backColor);
 }
 
-BOOL CFigureConfigPage::OnInitDialog()
-{
-    CFigurePageBase::OnInitDialog();
-    m_width.AddDoubleLine();
-    m_bInitialized = true;
-    UpdateControls();
-    return TRUE;
-}
-
 void CFigureConfigPage::UpdateControls()
 {
-    if (!m_bInitialized || m_pStyle == nullptr)
+    if (!IsInitialized())
         return;
     if (m_pStyle->Foreground == CLR_NONE)
     {

@@ -97,18 +97,12 @@ private:
     CSliderCtrl m_transparency;
 };
 
-class CFigureConfigPage : public CFigurePageBase
+class CFigureConfigPage : public CStyleOutlinePage
 {
 public:
     CFigureConfigPage();
     ~CFigureConfigPage() override;
 
-    // The block the page edits in place (the style sheet's style).
-    void SetStyleBlock(StyleData* pStyle) { m_pStyle = pStyle; }
-    StyleData* GetStyleBlock() const { return m_pStyle; }
-
-    BOOL OnInitDialog() override;
-    bool CanResetToStyle() override { return true; }
     void ResetToStyle(StyleEntry* pEntry) override;
 
     void UpdateControls() override;
@@ -129,10 +123,6 @@ protected:
     DECLARE_COMMAND_MAP()
 
 private:
-    StyleEntry m_entry;
-    bool m_bInitialized = false;
-    CLineWidthComboBox m_width;
-    CLineStyleComboBox m_style;
     CColorButton m_frameColor;
     CColorButton m_backColor;
 };

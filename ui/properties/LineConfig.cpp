@@ -333,7 +333,7 @@ void CLineConfig::ResetToStyle(StyleEntry* pEntry)
 
 // ---------------------------------------------------------------------------
 
-BEGIN_COMMAND_MAP(CLineConfigPage, CFigurePageBase)
+BEGIN_COMMAND_MAP(CLineConfigPage, CStyleOutlinePage)
 ON_CBN_SELCHANGE(IDC_FIG_WIDTH, &CLineConfigPage::OnWidthChange),
     ON_CBN_SELCHANGE(IDC_FIG_STYLE, &CLineConfigPage::OnStyleChange),
     ON_BN_CLICKED(IDC_LINE_HAS_COLOR, &CLineConfigPage::OnHasColor),
@@ -341,9 +341,8 @@ ON_CBN_SELCHANGE(IDC_FIG_WIDTH, &CLineConfigPage::OnWidthChange),
     END_COMMAND_MAP()
 
         CLineConfigPage::CLineConfigPage()
-    : CFigurePageBase(IDD_LINE_CONFIG_PAGE, nullptr)
+    : CStyleOutlinePage(IDD_LINE_CONFIG_PAGE)
 {
-    m_pStyle = &m_entry;
 }
 
 CLineConfigPage::~CLineConfigPage()
@@ -353,24 +352,13 @@ CLineConfigPage::~CLineConfigPage()
 
 void CLineConfigPage::DoDataExchange(CDataExchange* pDX)
 {
-    CFigurePageBase::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_FIG_WIDTH, m_width);
-    DDX_Control(pDX, IDC_FIG_STYLE, m_style);
+    CStyleOutlinePage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_LINE_COLOR, m_color);
-}
-
-BOOL CLineConfigPage::OnInitDialog()
-{
-    CFigurePageBase::OnInitDialog();
-    m_width.AddDoubleLine();
-    m_bInitialized = true;
-    UpdateControls();
-    return TRUE;
 }
 
 void CLineConfigPage::UpdateControls()
 {
-    if (!m_bInitialized || m_pStyle == nullptr)
+    if (!IsInitialized())
         return;
     m_width.SelectWidth(WidthCode(*m_pStyle));
     m_style.SetCurSel(m_pStyle->Style);

@@ -71,17 +71,12 @@ private:
     CSliderCtrl m_transparency;
 };
 
-class CLineConfigPage : public CFigurePageBase
+class CLineConfigPage : public CStyleOutlinePage
 {
 public:
     CLineConfigPage();
     ~CLineConfigPage() override;
 
-    void SetStyleBlock(StyleData* pStyle) { m_pStyle = pStyle; }
-    StyleData* GetStyleBlock() const { return m_pStyle; }
-
-    BOOL OnInitDialog() override;
-    bool CanResetToStyle() override { return true; }
     void ResetToStyle(StyleEntry* pEntry) override;
 
     void UpdateControls() override;
@@ -99,10 +94,6 @@ protected:
     DECLARE_COMMAND_MAP()
 
 private:
-    StyleEntry m_entry;
-    bool m_bInitialized = false;
-    CLineWidthComboBox m_width;
-    CLineStyleComboBox m_style;
     CColorButton m_color;
 };
 
