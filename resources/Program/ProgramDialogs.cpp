@@ -432,8 +432,8 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         t.Add(IDD_PAGE_SETUP, PageSetupTemplate());
         t.Add(IDD_HEADER_FOOTER, HeaderFooterTemplate());
         t.Add(IDD_BACKGROUND, BackgroundTemplate());
-        t.Add(IDD_PAGE_TEMPLATE, PageTemplateListTemplate());
         AddFigureDialogTemplates(t);
+        t.Add(IDD_PAGE_TEMPLATE, PageTemplateListTemplate());
         return t;
     }();
     return table;

@@ -120,13 +120,13 @@ CStyleProperty::CStyleProperty(CTextStyleDialog* pDialog, UINT iSelectPage)
     m_pLinePage = pLinePage.get();
     m_configPages[ConfigLine] = m_pLinePage;
     AddOwnedPage(std::move(pLinePage));
+    auto pAttribute = std::make_unique<CFigureAttribute>(nullptr);
+    m_pAttributePage = pAttribute.get();
+    AddOwnedPage(std::move(pAttribute));
     auto pFontPage = std::make_unique<CFontPage>(IDD_FONT_PAGE);
     m_pFontPage = pFontPage.get();
     AddOwnedPage(std::move(pFontPage));
     AddPage(&m_textAlignPage);
-    auto pAttribute = std::make_unique<CFigureAttribute>(nullptr);
-    m_pAttributePage = pAttribute.get();
-    AddOwnedPage(std::move(pAttribute));
 }
 
 CStyleProperty::~CStyleProperty()
