@@ -318,3 +318,25 @@ TEST_F(FigureAttributeTest, Screenshots)
         EXPECT_TRUE(bSaved) << shot.style;
     }
 }
+
+TEST_F(FigureAttributeTest, EveryKindTakesTheSnapModeAndNothingElse)
+{
+    const int kinds[] = {ElementKind::Rectangle, ElementKind::RoundRect,   ElementKind::Ellipse,
+                         ElementKind::Line,      ElementKind::Bezier,      ElementKind::CauseEffect,
+                         ElementKind::TextBox,   ElementKind::RichTextBox, ElementKind::Card};
+    for (int nKind : kinds)
+    {
+        SCOPED_TRACE(nKind);
+        NewDocument();
+        COlvoObject* e = Element(nKind, 0, false);
+        ObjectData expected = e->m_ObjectData;
+        EXPECT_EQ(RunPage<CFigureAttribute>([&](CFigureAttribute& page, CPropertySheet& sheet) {
+                      ClickBox(page, IDC_ATTR_CENTRE);
+                      Ok(sheet);
+                  }),
+                  IDOK);
+        expected.DiagramStyle.GridMode = 4;
+        expected.DiagramStyle.Modified |= StyleData::ModifiedGrid;
+        EXPECT_EQ(FirstDifference(e->m_ObjectData, expected), -1);
+    }
+}

@@ -348,7 +348,15 @@ TEST_F(LineConfigTest, TheLineTextPageWritesWhatWasChosen)
              ClickBox(p, IDC_LINE_TEXT_FONT_ALWAYS);
          },
          1, 2, 2, 2},
-        {"two lines: right", 2, [](CLineTextAlign& p) { ClickBox(p, IDC_TEXT_ALIGN_RIGHT); }, 0, 0, 2, 0},
+        {"two lines: right, no sample", 2,
+         [](CLineTextAlign& p) {
+             ClickBox(p, IDC_TEXT_ALIGN_RIGHT);
+             RasterFixture fx(60, 40, RGB(255, 0, 255));
+             p.DrawSample(&fx.dc);
+             EXPECT_EQ(fx.At(30, 20), RGB(255, 0, 255));
+             EXPECT_EQ(fx.At(0, 0), RGB(255, 0, 255));
+         },
+         0, 0, 2, 0},
     };
     for (const Row& r : rows)
     {
