@@ -112,22 +112,22 @@ IMPLEMENT_DYNAMIC(CStyleProperty, COlvoPropertySheet)
 CStyleProperty::CStyleProperty(CTextStyleDialog* pDialog, UINT iSelectPage)
     : COlvoPropertySheet(IDS_STYLE_SHEET, pDialog, iSelectPage), m_pDialog(pDialog), m_textAlignPage(IDD_TEXT_ALIGN)
 {
-    // Added when the sheet opens, after the pages made here.
-    auto pFigurePage = std::make_unique<CFigureConfigPage>();
-    m_pFigurePage = pFigurePage.get();
-    m_configPages[ConfigFigure] = m_pFigurePage;
-    m_ownedPages.push_back(std::move(pFigurePage));
-    auto pLinePage = std::make_unique<CLineConfigPage>();
-    m_pLinePage = pLinePage.get();
-    m_configPages[ConfigLine] = m_pLinePage;
-    m_ownedPages.push_back(std::move(pLinePage));
-    auto pAttribute = std::make_unique<CFigureAttribute>(nullptr);
-    m_pAttributePage = pAttribute.get();
-    m_ownedPages.push_back(std::move(pAttribute));
+    // Font, alignment, the configuration pages by name class, attributes.
     auto pFontPage = std::make_unique<CFontPage>(IDD_FONT_PAGE);
     m_pFontPage = pFontPage.get();
     AddOwnedPage(std::move(pFontPage));
     AddPage(&m_textAlignPage);
+    auto pFigurePage = std::make_unique<CFigureConfigPage>();
+    m_pFigurePage = pFigurePage.get();
+    m_configPages[ConfigFigure] = m_pFigurePage;
+    AddOwnedPage(std::move(pFigurePage));
+    auto pLinePage = std::make_unique<CLineConfigPage>();
+    m_pLinePage = pLinePage.get();
+    m_configPages[ConfigLine] = m_pLinePage;
+    AddOwnedPage(std::move(pLinePage));
+    auto pAttribute = std::make_unique<CFigureAttribute>(nullptr);
+    m_pAttributePage = pAttribute.get();
+    AddOwnedPage(std::move(pAttribute));
 }
 
 CStyleProperty::~CStyleProperty()
@@ -150,9 +150,6 @@ BOOL CStyleProperty::OnInitDialog()
     m_pFigurePage->SetStyleBlock(&m_entry);
     m_pLinePage->SetStyleBlock(&m_entry);
     m_pAttributePage->SetStyleBlock(&m_entry);
-    for (CPropertyPage* pPage : {static_cast<CPropertyPage*>(m_pFigurePage), static_cast<CPropertyPage*>(m_pLinePage),
-                                 static_cast<CPropertyPage*>(m_pAttributePage)})
-        AddPage(pPage);
     m_textAlignPage.SetAlignment(m_entry.AlignHorz, m_entry.AlignVert);
     if (!m_entry.HasName())
     {
