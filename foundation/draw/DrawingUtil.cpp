@@ -49,8 +49,13 @@ void DrawSizeGrip(CDC* pDC, CRect& rect, int nCount)
 
 void DrawResourceBitmap(CDC* pDC, const RECT& rect, UINT nID)
 {
+    DrawBitmapTiled(pDC, rect, OlvoLoadBitmap(nID));
+}
+
+void DrawBitmapTiled(CDC* pDC, const RECT& rect, HBITMAP hBitmap)
+{
     CBitmap bitmap;
-    if (!bitmap.Attach(OlvoLoadBitmap(nID)))
+    if (!bitmap.Attach(hBitmap))
         return;
     CBrush brush;
     if (!brush.CreatePatternBrush(&bitmap))

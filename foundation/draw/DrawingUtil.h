@@ -18,6 +18,8 @@ void DrawSizeGrip(CDC* pDC, CRect& rect, int nCount);
 // Fills the rectangle with the bitmap resource of the resource library
 // repeated from the rectangle's top-left corner.
 void DrawResourceBitmap(CDC* pDC, const RECT& rect, UINT nID);
+// The same with a bitmap the caller loaded, which this takes and frees.
+void DrawBitmapTiled(CDC* pDC, const RECT& rect, HBITMAP hBitmap);
 // Draws the text centred on one line in (left, top + 1, left + w + 2, bottom)
 // and a line at x = left + w + 1, moves the cell's left to left + w + 3 and
 // returns w + 3; w is nWidth, or the item's width when nWidth is 0.
