@@ -1,5 +1,6 @@
 #include "resources/Program/ProgramDialogs.h"
 #include "resources/Program/FontDialogs.h"
+#include "resources/Program/FrameDialogs.h"
 #include "resources/Program/LinkDialogs.h"
 #include "resources/Program/ProgramDialogItems.h"
 
@@ -434,6 +435,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         t.Add(IDD_BACKGROUND, BackgroundTemplate());
         t.Add(IDD_PAGE_TEMPLATE, PageTemplateListTemplate());
         AddLinkDialogTemplates(t);
+        AddFrameDialogTemplates(t);
         return t;
     }();
     return table;

@@ -104,6 +104,27 @@ CStyleProperty::ConfigKind CStyleProperty::ConfigKindOf(const char* pszName)
     return ConfigFigure;
 }
 
+namespace
+{
+
+std::array<StyleConfigPageFactory, CStyleProperty::ConfigKindCount>& ConfigFactories()
+{
+    static std::array<StyleConfigPageFactory, CStyleProperty::ConfigKindCount> s_factories{};
+    return s_factories;
+}
+
+} // namespace
+
+void RegisterStyleConfigPage(CStyleProperty::ConfigKind kind, StyleConfigPageFactory make)
+{
+    ConfigFactories()[kind] = make;
+}
+
+StyleConfigPageFactory FindStyleConfigPage(CStyleProperty::ConfigKind kind)
+{
+    return ConfigFactories()[kind];
+}
+
 IMPLEMENT_DYNAMIC(CStyleProperty, COlvoPropertySheet)
 
 CStyleProperty::CStyleProperty(CTextStyleDialog* pDialog, UINT iSelectPage)
@@ -113,6 +134,16 @@ CStyleProperty::CStyleProperty(CTextStyleDialog* pDialog, UINT iSelectPage)
     m_pFontPage = pFontPage.get();
     AddOwnedPage(std::move(pFontPage));
     AddPage(&m_textAlignPage);
+    for (int i = 0; i < ConfigKindCount; ++i)
+    {
+        const auto kind = static_cast<ConfigKind>(i);
+        if (const StyleConfigPageFactory make = FindStyleConfigPage(kind))
+        {
+            std::unique_ptr<COlvoObjectPropertyPage> pPage(make(&m_entry));
+            m_configPages[kind] = pPage.get();
+            AddOwnedPage(std::move(pPage));
+        }
+    }
 }
 
 CStyleProperty::~CStyleProperty()

@@ -87,3 +87,10 @@ private:
     CFont m_boldFont;
     CString m_strOpenedName;
 };
+
+// A name class's configuration page, made by that page's source on the
+// style the sheet edits; a class nobody registered has none. A second
+// registration replaces the first.
+using StyleConfigPageFactory = COlvoObjectPropertyPage* (*)(StyleEntry* pEdited);
+void RegisterStyleConfigPage(CStyleProperty::ConfigKind kind, StyleConfigPageFactory make);
+StyleConfigPageFactory FindStyleConfigPage(CStyleProperty::ConfigKind kind);
