@@ -164,20 +164,9 @@ public:
         return p;
     }
 
-    // Opens the element sheet on the page's selection with the link page
-    // in front and works it; the action ends the sheet.
     INT_PTR Run(const std::function<void(CLinkObject&, CPropertySheet&)>& action)
     {
-        CFigureProperty sheet(Head(), &Doc().GetStyleTable());
-        return RunModal(sheet, [&] {
-            CLinkObject* pLink = nullptr;
-            for (int i = 0; i < sheet.GetPageCount() && pLink == nullptr; ++i)
-                pLink = dynamic_cast<CLinkObject*>(sheet.GetPage(i));
-            ASSERT_NE(pLink, nullptr);
-            sheet.SetActivePage(pLink);
-            PumpPending();
-            action(*pLink, sheet);
-        });
+        return RunElementSheet<CLinkObject>(action);
     }
 
     // Drops the end's target list and works it.
@@ -488,9 +477,7 @@ TEST_F(LinkPageTest, CancelLeavesEveryRecordAsItWas)
     COlvoObject* a = Add(ElementKind::Card, CRect(10, 10, 80, 50), false);
     COlvoObject* b = Add(ElementKind::TextBox, CRect(200, 10, 280, 50), false);
     AddLine(a, b, 1);
-    std::vector<std::vector<BYTE>> before;
-    for (COlvoObject* p = Head(); p != nullptr; p = p->GetNext())
-        before.push_back(RecordBytes(*p));
+    const std::vector<std::vector<BYTE>> before = AllRecordBytes();
     EXPECT_EQ(Run([&](CLinkObject& page, CPropertySheet& sheet) {
                   PickTarget(page, false, [&](CLinkTargetDialog& dlg) { DoubleClickRow(dlg, 0); });
                   PickPosition(page, true, Qt::Key_L);
@@ -499,10 +486,7 @@ TEST_F(LinkPageTest, CancelLeavesEveryRecordAsItWas)
                   ClickItem(sheet, IDCANCEL);
               }),
               IDCANCEL);
-    std::vector<std::vector<BYTE>> after;
-    for (COlvoObject* p = Head(); p != nullptr; p = p->GetNext())
-        after.push_back(RecordBytes(*p));
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(AllRecordBytes(), before);
 }
 
 TEST_F(LinkPageTest, ThePickerOpensClosesWithEscAndAClickOutside)
