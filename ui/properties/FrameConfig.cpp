@@ -46,32 +46,9 @@ const bool s_bConfigRegistered = [] {
     return true;
 }();
 
-// Selects the item holding the data; -1 (or none holding it) selects nothing.
-void SelectData(CComboBox& combo, int nData)
-{
-    int nFound = -1;
-    for (int i = 0; nData != kMixedValue && i < combo.GetCount() && nFound < 0; ++i)
-        if (static_cast<int>(combo.GetItemData(i)) == nData)
-            nFound = i;
-    combo.SetCurSel(nFound);
-}
-
-int SelectedData(const CComboBox& combo)
-{
-    const int n = combo.GetCurSel();
-    return n >= 0 ? static_cast<int>(combo.GetItemData(n)) : kMixedValue;
-}
-
 bool Checked(const CDialog& page, UINT nID)
 {
     return page.IsDlgButtonChecked(static_cast<int>(nID)) == BST_CHECKED;
-}
-
-void CheckRadio(CDialog& page, UINT nFirst, UINT nLast, UINT nChecked)
-{
-    // 0: neither, as for a mixed value.
-    page.CheckDlgButton(static_cast<int>(nFirst), nChecked == nFirst ? BST_CHECKED : BST_UNCHECKED);
-    page.CheckDlgButton(static_cast<int>(nLast), nChecked == nLast ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void ClearTableCellCache(COlvoObject& element)
@@ -93,6 +70,29 @@ std::unique_ptr<COlvoObject> NewSampleFrame(const CRect& rc)
 
 // ---------------------------------------------------------------------------
 
+void CheckPair(CDialog& page, UINT nFirst, UINT nSecond, UINT nChecked)
+{
+    page.CheckDlgButton(static_cast<int>(nFirst), nChecked == nFirst ? BST_CHECKED : BST_UNCHECKED);
+    page.CheckDlgButton(static_cast<int>(nSecond), nChecked == nSecond ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void SelectItemData(CComboBox& combo, int nData)
+{
+    int nFound = -1;
+    for (int i = 0; nData != kMixedValue && i < combo.GetCount() && nFound < 0; ++i)
+        if (static_cast<int>(combo.GetItemData(i)) == nData)
+            nFound = i;
+    combo.SetCurSel(nFound);
+}
+
+int SelectedItemData(const CComboBox& combo)
+{
+    const int n = combo.GetCurSel();
+    return n >= 0 ? static_cast<int>(combo.GetItemData(n)) : kMixedValue;
+}
+
+// ---------------------------------------------------------------------------
+
 void CFrameShadow::Attach(CDialog& page)
 {
     m_pPage = &page;
@@ -104,43 +104,38 @@ void CFrameShadow::Attach(CDialog& page)
         m_shade.DeleteString(0);
 }
 
-void CFrameShadow::SelectShade(int nShadow)
+void CFrameShadow::SelectShade()
 {
-    SelectData(m_shade, nShadow);
+    SelectItemData(m_shade, *m_pShadow);
 }
 
-void CFrameShadow::ShowDepth(int nDepth)
+void CFrameShadow::ShowDepth()
 {
-    if (nDepth != kMixedValue)
-        m_depth.SetValue(nDepth);
+    if (*m_pDepth == kMixedValue)
+        return;
+    m_bShowing = true;
+    m_depth.SetValue(*m_pDepth);
+    m_bShowing = false;
 }
 
-void CFrameShadow::Show(int nShadow, int nDepth)
+void CFrameShadow::Show()
 {
+    m_bShowing = true;
     m_depth.SetWindowText("");
-    if (nShadow == 0)
+    m_bShowing = false;
+    const LONG nShadow = *m_pShadow;
+    if (nShadow == 0 || nShadow == kMixedValue)
     {
-        CheckRadio(*m_pPage, IDC_SHADOW_NONE, IDC_SHADOW_SHOWN, IDC_SHADOW_NONE);
+        CheckPair(*m_pPage, IDC_SHADOW_NONE, IDC_SHADOW_SHOWN, nShadow == 0 ? IDC_SHADOW_NONE : 0U);
         m_shade.SetCurSel(-1);
         return;
     }
-    if (nShadow == kMixedValue)
-    {
-        CheckRadio(*m_pPage, IDC_SHADOW_NONE, IDC_SHADOW_SHOWN, 0);
-        m_shade.SetCurSel(-1);
-        return;
-    }
-    SelectShade(nShadow);
-    ShowDepth(nDepth);
-    CheckRadio(*m_pPage, IDC_SHADOW_NONE, IDC_SHADOW_SHOWN, IDC_SHADOW_SHOWN);
+    SelectShade();
+    ShowDepth();
+    CheckPair(*m_pPage, IDC_SHADOW_NONE, IDC_SHADOW_SHOWN, IDC_SHADOW_SHOWN);
 }
 
-int CFrameShadow::GetShade() const
-{
-    return SelectedData(m_shade);
-}
-
-int CFrameShadow::GetTypedDepth() const
+int CFrameShadow::TypedDepth() const
 {
     CString text;
     m_depth.GetWindowText(text);
@@ -161,7 +156,7 @@ void CFrameShadow::Validate(CDataExchange* pDX) const
 {
     if (!pDX->m_bSaveAndValidate || m_depth.GetSafeHwnd() == nullptr)
         return;
-    const int nDepth = GetTypedDepth();
+    const int nDepth = TypedDepth();
     // 0 stands for "not typed" and changes nothing.
     if (nDepth == 0)
         return;
@@ -169,38 +164,155 @@ void CFrameShadow::Validate(CDataExchange* pDX) const
     DDV_MinMaxInt(pDX, nDepth, kMinDepth, kMaxDepth);
 }
 
-// ---------------------------------------------------------------------------
-
-BEGIN_COMMAND_MAP(CFrameConfig, CFigurePageBase)
-ON_BN_CLICKED(IDC_FRAME_NONE, &CFrameConfig::OnFrameNone), ON_BN_CLICKED(IDC_FRAME_SHOWN, &CFrameConfig::OnFrameShown),
-    ON_CBN_SELCHANGE(IDC_FRAME_SHAPE, &CFrameConfig::OnShape),
-    ON_CBN_SELCHANGE(IDC_FRAME_WIDTH, &CFrameConfig::OnWidth),
-    ON_CBN_SELCHANGE(IDC_FRAME_STYLE, &CFrameConfig::OnLineStyle),
-    ON_BN_CLICKED(IDC_FRAME_COLOR, &CFrameConfig::OnFrameColor), ON_BN_CLICKED(IDC_FILL, &CFrameConfig::OnFill),
-    ON_BN_CLICKED(IDC_FILL_COLOR, &CFrameConfig::OnFillColor),
-    ON_BN_CLICKED(IDC_SHADOW_NONE, &CFrameConfig::OnShadowNone),
-    ON_BN_CLICKED(IDC_SHADOW_SHOWN, &CFrameConfig::OnShadowShown),
-    ON_CBN_SELCHANGE(IDC_SHADOW_SHADE, &CFrameConfig::OnShade), ON_EN_CHANGE(IDC_SHADOW_DEPTH, &CFrameConfig::OnDepth),
-    END_COMMAND_MAP()
-
-        CFrameConfig::CFrameConfig(COlvoObject* pList)
-    : CFigurePageBase(IDD_FRAME_CONFIG, pList)
+void CFrameShadow::OnNone()
 {
+    m_shade.SetCurSel(-1);
+    m_bShowing = true;
+    m_depth.SetWindowText("");
+    m_bShowing = false;
 }
 
-void CFrameConfig::DoDataExchange(CDataExchange* pDX)
+void CFrameShadow::OnShown()
+{
+    if (*m_pShadow == kMixedValue)
+        return;
+    if (*m_pShadow == 0)
+        *m_pShadow = 2;
+    SelectShade();
+    ShowDepth();
+}
+
+void CFrameShadow::OnShade()
+{
+    *m_pShadow = SelectedItemData(m_shade);
+    CheckPair(*m_pPage, IDC_SHADOW_NONE, IDC_SHADOW_SHOWN, IDC_SHADOW_SHOWN);
+    ShowDepth();
+}
+
+bool CFrameShadow::OnDepth(LONG nFromNone)
+{
+    if (m_bShowing)
+        return false;
+    const int nDepth = TypedDepth();
+    if (nDepth == 0)
+        return false;
+    *m_pDepth = nDepth;
+    CheckPair(*m_pPage, IDC_SHADOW_NONE, IDC_SHADOW_SHOWN, IDC_SHADOW_SHOWN);
+    if (*m_pShadow == 0)
+    {
+        *m_pShadow = nFromNone;
+        SelectShade();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+BEGIN_COMMAND_MAP(CFramePageBase, CFigurePageBase)
+ON_BN_CLICKED(IDC_SHADOW_NONE, &CFramePageBase::OnShadowNone),
+    ON_BN_CLICKED(IDC_SHADOW_SHOWN, &CFramePageBase::OnShadowShown),
+    ON_CBN_SELCHANGE(IDC_SHADOW_SHADE, &CFramePageBase::OnShade),
+    ON_EN_CHANGE(IDC_SHADOW_DEPTH, &CFramePageBase::OnDepth), END_COMMAND_MAP()
+
+        CFramePageBase::CFramePageBase(UINT nIDTemplate, COlvoObject* pList)
+    : CFigurePageBase(nIDTemplate, pList)
+{
+    m_shadow.Bind(&m_nShadow, &m_nDepth);
+}
+
+void CFramePageBase::DoDataExchange(CDataExchange* pDX)
 {
     CFigurePageBase::DoDataExchange(pDX);
-    if (m_shape.GetSafeHwnd() == nullptr)
+    if (m_width.GetSafeHwnd() == nullptr)
     {
-        DDX_Control(pDX, IDC_FRAME_SHAPE, m_shape);
         DDX_Control(pDX, IDC_FRAME_WIDTH, m_width);
-        DDX_Control(pDX, IDC_FRAME_STYLE, m_lineStyle);
         DDX_Control(pDX, IDC_FRAME_COLOR, m_frameColor);
         DDX_Control(pDX, IDC_FILL_COLOR, m_fillColor);
         m_shadow.Attach(*this);
     }
     m_shadow.Validate(pDX);
+}
+
+void CFramePageBase::InitFramePage()
+{
+    m_width.AddDoubleLine();
+    if (auto* pRate = static_cast<CSliderCtrl*>(GetDlgItem(IDC_TRANSPARENCY)))
+        pRate->SetRange(0, kMaxRate);
+}
+
+void CFramePageBase::ShowTransparency()
+{
+    if (auto* pRate = static_cast<CSliderCtrl*>(GetDlgItem(IDC_TRANSPARENCY)))
+        pRate->SetPos(std::max(m_nTransparent, 0));
+}
+
+void CFramePageBase::Changed()
+{
+    SetPageChanged();
+    RedrawSample();
+}
+
+void CFramePageBase::OnShadowNone()
+{
+    m_shadow.OnNone();
+    ShadowChanged();
+    Changed();
+}
+
+void CFramePageBase::OnShadowShown()
+{
+    m_shadow.OnShown();
+    ShadowChanged();
+    Changed();
+}
+
+void CFramePageBase::OnShade()
+{
+    m_shadow.OnShade();
+    Changed();
+}
+
+void CFramePageBase::OnDepth()
+{
+    if (m_shadow.OnDepth(ShadowFromDepth()))
+        Changed();
+}
+
+void CFramePageBase::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    if (auto* pRate = static_cast<CSliderCtrl*>(GetDlgItem(IDC_TRANSPARENCY));
+        pRate != nullptr && reinterpret_cast<CWnd*>(pScrollBar) == pRate)
+    {
+        m_nTransparent = pRate->GetPos();
+        Changed();
+        return;
+    }
+    CFigurePageBase::OnHScroll(nSBCode, nPos, pScrollBar);
+}
+
+// ---------------------------------------------------------------------------
+
+BEGIN_COMMAND_MAP(CFrameConfig, CFramePageBase)
+ON_BN_CLICKED(IDC_FRAME_NONE, &CFrameConfig::OnFrameNone), ON_BN_CLICKED(IDC_FRAME_SHOWN, &CFrameConfig::OnFrameShown),
+    ON_CBN_SELCHANGE(IDC_FRAME_SHAPE, &CFrameConfig::OnShape),
+    ON_CBN_SELCHANGE(IDC_FRAME_WIDTH, &CFrameConfig::OnWidth),
+    ON_CBN_SELCHANGE(IDC_FRAME_STYLE, &CFrameConfig::OnLineStyle),
+    ON_BN_CLICKED(IDC_FRAME_COLOR, &CFrameConfig::OnFrameColor), ON_BN_CLICKED(IDC_FILL, &CFrameConfig::OnFill),
+    ON_BN_CLICKED(IDC_FILL_COLOR, &CFrameConfig::OnFillColor), END_COMMAND_MAP()
+
+        CFrameConfig::CFrameConfig(COlvoObject* pList)
+    : CFramePageBase(IDD_FRAME_CONFIG, pList)
+{
+}
+
+void CFrameConfig::DoDataExchange(CDataExchange* pDX)
+{
+    CFramePageBase::DoDataExchange(pDX);
+    if (m_shape.GetSafeHwnd() == nullptr)
+    {
+        DDX_Control(pDX, IDC_FRAME_SHAPE, m_shape);
+        DDX_Control(pDX, IDC_FRAME_STYLE, m_lineStyle);
+    }
 }
 
 void CFrameConfig::LoadFromElements()
@@ -259,20 +371,15 @@ void CFrameConfig::LoadFromElements()
 
 BOOL CFrameConfig::OnInitDialog()
 {
-    CFigurePageBase::OnInitDialog();
-    m_bUpdating = true;
-    m_width.AddDoubleLine();
-    if (auto* pRate = static_cast<CSliderCtrl*>(GetDlgItem(IDC_TRANSPARENCY)))
-        pRate->SetRange(0, kMaxRate);
+    CFramePageBase::OnInitDialog();
+    InitFramePage();
     if (Elements(false).empty())
     {
         m_frameColor.SetColor(kBlack);
         GetDlgItem(IDC_FILL_LABEL)->ShowWindow(SW_HIDE);
-        m_bUpdating = false;
         return TRUE;
     }
     LoadFromElements();
-    m_bUpdating = false;
     UpdateControls();
     ClearFlags(false);
     return TRUE;
@@ -280,7 +387,7 @@ BOOL CFrameConfig::OnInitDialog()
 
 void CFrameConfig::ShowFrame()
 {
-    SelectData(m_shape, m_nShape);
+    SelectItemData(m_shape, m_nShape);
     m_width.SelectWidth(m_nWidth);
     m_lineStyle.SetCurSel(m_nStyle);
     m_frameColor.ShowColor(m_nForeground != kMixedValue);
@@ -288,37 +395,28 @@ void CFrameConfig::ShowFrame()
 
 void CFrameConfig::UpdateControls()
 {
-    m_bUpdating = true;
     if (m_nShape == 0)
     {
-        CheckRadio(*this, IDC_FRAME_NONE, IDC_FRAME_SHOWN, IDC_FRAME_NONE);
+        CheckPair(*this, IDC_FRAME_NONE, IDC_FRAME_SHOWN, IDC_FRAME_NONE);
     }
     else if (m_nShape != kMixedValue)
     {
-        SelectData(m_shape, m_nShape);
+        SelectItemData(m_shape, m_nShape);
         m_width.SelectWidth(m_nWidth);
         m_lineStyle.SetCurSel(m_nStyle);
-        CheckRadio(*this, IDC_FRAME_NONE, IDC_FRAME_SHOWN, IDC_FRAME_SHOWN);
+        CheckPair(*this, IDC_FRAME_NONE, IDC_FRAME_SHOWN, IDC_FRAME_SHOWN);
     }
     else
     {
-        CheckRadio(*this, IDC_FRAME_NONE, IDC_FRAME_SHOWN, 0);
+        CheckPair(*this, IDC_FRAME_NONE, IDC_FRAME_SHOWN, 0);
     }
     m_frameColor.SetColor(m_nForeground != kMixedValue ? static_cast<COLORREF>(m_nForeground) : kBlack);
     m_frameColor.ShowColor(Checked(*this, IDC_FRAME_SHOWN) && m_nForeground != kMixedValue);
     SetButtonCheck(GetDlgItem(IDC_FILL), m_nFill);
     m_fillColor.SetColor(m_nBackground != kMixedValue ? static_cast<COLORREF>(m_nBackground) : kWhite);
     m_fillColor.ShowColor(m_nBackground != kMixedValue);
-    if (auto* pRate = static_cast<CSliderCtrl*>(GetDlgItem(IDC_TRANSPARENCY)))
-        pRate->SetPos(std::max(m_nTransparent, 0));
-    m_shadow.Show(m_nShadow, m_nDepth);
-    m_bUpdating = false;
-    RedrawSample();
-}
-
-void CFrameConfig::Changed()
-{
-    SetPageChanged();
+    ShowTransparency();
+    m_shadow.Show();
     RedrawSample();
 }
 
@@ -341,28 +439,28 @@ void CFrameConfig::OnFrameShown()
 
 void CFrameConfig::OnShape()
 {
-    CheckRadio(*this, IDC_FRAME_NONE, IDC_FRAME_SHOWN, IDC_FRAME_SHOWN);
-    m_nShape = SelectedData(m_shape);
+    CheckPair(*this, IDC_FRAME_NONE, IDC_FRAME_SHOWN, IDC_FRAME_SHOWN);
+    m_nShape = SelectedItemData(m_shape);
     OnFrameShown();
 }
 
 void CFrameConfig::OnWidth()
 {
-    CheckRadio(*this, IDC_FRAME_NONE, IDC_FRAME_SHOWN, IDC_FRAME_SHOWN);
+    CheckPair(*this, IDC_FRAME_NONE, IDC_FRAME_SHOWN, IDC_FRAME_SHOWN);
     m_nWidth = m_width.GetSelectedWidth();
     OnFrameShown();
 }
 
 void CFrameConfig::OnLineStyle()
 {
-    CheckRadio(*this, IDC_FRAME_NONE, IDC_FRAME_SHOWN, IDC_FRAME_SHOWN);
+    CheckPair(*this, IDC_FRAME_NONE, IDC_FRAME_SHOWN, IDC_FRAME_SHOWN);
     m_nStyle = m_lineStyle.GetCurSel();
     OnFrameShown();
 }
 
 void CFrameConfig::OnFrameColor()
 {
-    CheckRadio(*this, IDC_FRAME_NONE, IDC_FRAME_SHOWN, IDC_FRAME_SHOWN);
+    CheckPair(*this, IDC_FRAME_NONE, IDC_FRAME_SHOWN, IDC_FRAME_SHOWN);
     m_nForeground = static_cast<int>(m_frameColor.GetColor());
     OnFrameShown();
 }
@@ -385,68 +483,6 @@ void CFrameConfig::OnFillColor()
     m_fillColor.ShowColor(true);
     CheckDlgButton(IDC_FILL, BST_CHECKED);
     Changed();
-}
-
-void CFrameConfig::OnShadowNone()
-{
-    m_bUpdating = true;
-    m_shadow.m_shade.SetCurSel(-1);
-    m_shadow.m_depth.SetWindowText("");
-    m_bUpdating = false;
-    Changed();
-}
-
-void CFrameConfig::OnShadowShown()
-{
-    m_bUpdating = true;
-    if (m_nShadow != kMixedValue)
-    {
-        if (m_nShadow == 0)
-            m_nShadow = 2;
-        m_shadow.SelectShade(m_nShadow);
-        m_shadow.ShowDepth(m_nDepth);
-    }
-    m_bUpdating = false;
-    Changed();
-}
-
-void CFrameConfig::OnShade()
-{
-    m_nShadow = m_shadow.GetShade();
-    CheckRadio(*this, IDC_SHADOW_NONE, IDC_SHADOW_SHOWN, IDC_SHADOW_SHOWN);
-    m_bUpdating = true;
-    m_shadow.ShowDepth(m_nDepth);
-    m_bUpdating = false;
-    Changed();
-}
-
-void CFrameConfig::OnDepth()
-{
-    if (m_bUpdating)
-        return;
-    const int nDepth = m_shadow.GetTypedDepth();
-    if (nDepth == 0)
-        return;
-    m_nDepth = nDepth;
-    CheckRadio(*this, IDC_SHADOW_NONE, IDC_SHADOW_SHOWN, IDC_SHADOW_SHOWN);
-    if (m_nShadow == 0)
-    {
-        m_nShadow = 1;
-        m_shadow.SelectShade(m_nShadow);
-    }
-    Changed();
-}
-
-void CFrameConfig::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
-{
-    if (auto* pRate = static_cast<CSliderCtrl*>(GetDlgItem(IDC_TRANSPARENCY));
-        pRate != nullptr && reinterpret_cast<CWnd*>(pScrollBar) == pRate)
-    {
-        m_nTransparent = pRate->GetPos();
-        Changed();
-        return;
-    }
-    CFigurePageBase::OnHScroll(nSBCode, nPos, pScrollBar);
 }
 
 StyleData* CFrameConfig::ApplyToSample(COlvoObject* pElement)
@@ -492,7 +528,7 @@ StyleData* CFrameConfig::ApplyToSample(COlvoObject* pElement)
 
 void CFrameConfig::OnOK()
 {
-    CFigurePageBase::OnOK();
+    CFramePageBase::OnOK();
     if (Elements(false).empty())
         return;
     for (COlvoObject* p : Elements(true))
@@ -569,6 +605,7 @@ void CConfigPage::DoDataExchange(CDataExchange* pDX)
 BOOL CConfigPage::OnInitDialog()
 {
     CFigurePageBase::OnInitDialog();
+    m_shadow.Bind(&m_pEntry->Shadow, &m_pEntry->Depth);
     m_width.AddDoubleLine();
     const StyleEntry& e = *m_pEntry;
     if (e.LockShape)
@@ -597,15 +634,14 @@ void CConfigPage::UpdateControls()
     if (GetSafeHwnd() == nullptr)
         return;
     const StyleEntry& e = *m_pEntry;
-    m_bUpdating = true;
     if (e.Shape != 0)
     {
-        CheckRadio(*this, IDC_STYLE_FRAME_AUTO, IDC_STYLE_FRAME_SET, IDC_STYLE_FRAME_SET);
+        CheckPair(*this, IDC_STYLE_FRAME_AUTO, IDC_STYLE_FRAME_SET, IDC_STYLE_FRAME_SET);
         OnFrameSet();
     }
     else
     {
-        CheckRadio(*this, IDC_STYLE_FRAME_AUTO, IDC_STYLE_FRAME_SET, IDC_STYLE_FRAME_AUTO);
+        CheckPair(*this, IDC_STYLE_FRAME_AUTO, IDC_STYLE_FRAME_SET, IDC_STYLE_FRAME_AUTO);
         OnFrameAuto();
     }
     CheckDlgButton(IDC_STYLE_FILL, e.Background != CLR_NONE ? BST_CHECKED : BST_UNCHECKED);
@@ -613,15 +649,14 @@ void CConfigPage::UpdateControls()
     m_fillColor.ShowColor(e.Background != CLR_NONE);
     if (e.Shadow != 0)
     {
-        CheckRadio(*this, IDC_SHADOW_NONE, IDC_SHADOW_SHOWN, IDC_SHADOW_SHOWN);
+        CheckPair(*this, IDC_SHADOW_NONE, IDC_SHADOW_SHOWN, IDC_SHADOW_SHOWN);
         OnShadowShown();
     }
     else
     {
-        CheckRadio(*this, IDC_SHADOW_NONE, IDC_SHADOW_SHOWN, IDC_SHADOW_NONE);
+        CheckPair(*this, IDC_SHADOW_NONE, IDC_SHADOW_SHOWN, IDC_SHADOW_NONE);
         OnShadowNone();
     }
-    m_bUpdating = false;
     RedrawSample();
 }
 
@@ -640,7 +675,7 @@ void CConfigPage::OnFrameSet()
     StyleEntry& e = *m_pEntry;
     if (e.Shape == 0)
         e.Shape = StyleData::ShapeRectangle;
-    SelectData(m_shape, e.Shape);
+    SelectItemData(m_shape, e.Shape);
     m_width.SelectWidth(WidthCode(e));
     m_lineStyle.SetCurSel(e.Style);
     m_frameColor.SetColor(e.Foreground != CLR_NONE ? e.Foreground : kBlack);
@@ -650,28 +685,28 @@ void CConfigPage::OnFrameSet()
 
 void CConfigPage::OnShape()
 {
-    CheckRadio(*this, IDC_STYLE_FRAME_AUTO, IDC_STYLE_FRAME_SET, IDC_STYLE_FRAME_SET);
-    ApplyKnown(m_pEntry->Shape, SelectedData(m_shape));
+    CheckPair(*this, IDC_STYLE_FRAME_AUTO, IDC_STYLE_FRAME_SET, IDC_STYLE_FRAME_SET);
+    ApplyKnown(m_pEntry->Shape, SelectedItemData(m_shape));
     OnFrameSet();
 }
 
 void CConfigPage::OnWidth()
 {
-    CheckRadio(*this, IDC_STYLE_FRAME_AUTO, IDC_STYLE_FRAME_SET, IDC_STYLE_FRAME_SET);
+    CheckPair(*this, IDC_STYLE_FRAME_AUTO, IDC_STYLE_FRAME_SET, IDC_STYLE_FRAME_SET);
     ApplyKnown(m_pEntry->Width, m_width.GetSelectedWidth());
     OnFrameSet();
 }
 
 void CConfigPage::OnLineStyle()
 {
-    CheckRadio(*this, IDC_STYLE_FRAME_AUTO, IDC_STYLE_FRAME_SET, IDC_STYLE_FRAME_SET);
+    CheckPair(*this, IDC_STYLE_FRAME_AUTO, IDC_STYLE_FRAME_SET, IDC_STYLE_FRAME_SET);
     ApplyKnown(m_pEntry->Style, m_lineStyle.GetCurSel());
     OnFrameSet();
 }
 
 void CConfigPage::OnFrameColor()
 {
-    CheckRadio(*this, IDC_STYLE_FRAME_AUTO, IDC_STYLE_FRAME_SET, IDC_STYLE_FRAME_SET);
+    CheckPair(*this, IDC_STYLE_FRAME_AUTO, IDC_STYLE_FRAME_SET, IDC_STYLE_FRAME_SET);
     m_pEntry->Foreground = m_frameColor.GetColor();
     OnFrameSet();
 }
@@ -702,50 +737,26 @@ void CConfigPage::OnFill()
 void CConfigPage::OnShadowNone()
 {
     m_pEntry->Shadow = 0;
-    const bool bWasUpdating = m_bUpdating;
-    m_bUpdating = true;
-    m_shadow.m_shade.SetCurSel(-1);
-    m_shadow.m_depth.SetWindowText("");
-    m_bUpdating = bWasUpdating;
+    m_shadow.OnNone();
     RedrawSample();
 }
 
 void CConfigPage::OnShadowShown()
 {
-    StyleEntry& e = *m_pEntry;
-    if (e.Shadow == 0)
-        e.Shadow = 2;
-    const bool bWasUpdating = m_bUpdating;
-    m_bUpdating = true;
-    m_shadow.SelectShade(e.Shadow);
-    m_shadow.ShowDepth(e.Depth);
-    m_bUpdating = bWasUpdating;
+    m_shadow.OnShown();
     RedrawSample();
 }
 
 void CConfigPage::OnShade()
 {
-    ApplyKnown(m_pEntry->Shadow, m_shadow.GetShade());
-    CheckRadio(*this, IDC_SHADOW_NONE, IDC_SHADOW_SHOWN, IDC_SHADOW_SHOWN);
+    m_shadow.OnShade();
     RedrawSample();
 }
 
 void CConfigPage::OnDepth()
 {
-    if (m_bUpdating)
-        return;
-    const int nDepth = m_shadow.GetTypedDepth();
-    if (nDepth == 0)
-        return;
-    StyleEntry& e = *m_pEntry;
-    e.Depth = nDepth;
-    CheckRadio(*this, IDC_SHADOW_NONE, IDC_SHADOW_SHOWN, IDC_SHADOW_SHOWN);
-    if (e.Shadow == 0)
-    {
-        e.Shadow = 1;
-        m_shadow.SelectShade(e.Shadow);
-    }
-    RedrawSample();
+    if (m_shadow.OnDepth(1))
+        RedrawSample();
 }
 
 void CConfigPage::ResetToStyle(StyleEntry* pEntry)

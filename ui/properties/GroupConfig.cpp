@@ -24,7 +24,6 @@ namespace
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr int kMaxRate = 9;
 // Without a single island the sample's line is drawn this wide.
 constexpr int kSampleWidth = 3;
 
@@ -35,12 +34,6 @@ COlvoObjectPropertyPage* MakeGroupConfig(const PropertyPageArgs& args)
 
 const PropertyPageRegistration s_registration(PropertyPageKind::GroupConfig, &MakeGroupConfig);
 
-void CheckPair(CDialog& page, UINT nFirst, UINT nSecond, UINT nChecked)
-{
-    page.CheckDlgButton(static_cast<int>(nFirst), nChecked == nFirst ? BST_CHECKED : BST_UNCHECKED);
-    page.CheckDlgButton(static_cast<int>(nSecond), nChecked == nSecond ? BST_CHECKED : BST_UNCHECKED);
-}
-
 int CorrectionIndex(int nValue)
 {
     const auto* p = std::find(std::begin(CGroupConfig::kCorrections), std::end(CGroupConfig::kCorrections), nValue);
@@ -50,7 +43,7 @@ int CorrectionIndex(int nValue)
 
 } // namespace
 
-BEGIN_COMMAND_MAP(CGroupConfig, CFigurePageBase)
+BEGIN_COMMAND_MAP(CGroupConfig, CFramePageBase)
 ON_BN_CLICKED(IDC_ISLAND_LINE_AUTO, &CGroupConfig::OnAuto),
     ON_BN_CLICKED(IDC_ISLAND_LINE_SET, &CGroupConfig::OnSpecified),
     ON_CBN_SELCHANGE(IDC_FRAME_WIDTH, &CGroupConfig::OnWidth), ON_BN_CLICKED(IDC_FRAME_COLOR, &CGroupConfig::OnColor),
@@ -63,30 +56,14 @@ ON_BN_CLICKED(IDC_ISLAND_LINE_AUTO, &CGroupConfig::OnAuto),
     END_COMMAND_MAP()
 
         CGroupConfig::CGroupConfig(COlvoObject* pList)
-    : CFigurePageBase(IDD_GROUP_CONFIG, pList)
+    : CFramePageBase(IDD_GROUP_CONFIG, pList)
 {
-}
-
-void CGroupConfig::DoDataExchange(CDataExchange* pDX)
-{
-    CFigurePageBase::DoDataExchange(pDX);
-    if (m_width.GetSafeHwnd() == nullptr)
-    {
-        DDX_Control(pDX, IDC_FRAME_WIDTH, m_width);
-        DDX_Control(pDX, IDC_FRAME_COLOR, m_frameColor);
-        DDX_Control(pDX, IDC_FILL_COLOR, m_fillColor);
-        m_shadow.Attach(*this);
-    }
-    m_shadow.Validate(pDX);
 }
 
 BOOL CGroupConfig::OnInitDialog()
 {
-    CFigurePageBase::OnInitDialog();
-    m_bUpdating = true;
-    m_width.AddDoubleLine();
-    if (auto* pRate = static_cast<CSliderCtrl*>(GetDlgItem(IDC_TRANSPARENCY)))
-        pRate->SetRange(0, kMaxRate);
+    CFramePageBase::OnInitDialog();
+    InitFramePage();
     auto* pCorrection = static_cast<CComboBox*>(GetDlgItem(IDC_ISLAND_CORRECTION));
     for (const CString& item : GroupLineCorrectItems())
         pCorrection->AddString(item);
@@ -94,7 +71,6 @@ BOOL CGroupConfig::OnInitDialog()
     if (elements.empty())
     {
         m_frameColor.SetColor(kBlack);
-        m_bUpdating = false;
         return TRUE;
     }
     bool bFirst = true;
@@ -133,7 +109,6 @@ BOOL CGroupConfig::OnInitDialog()
         MergeCheck(m_nAutoAdjust, nAuto);
     }
     ShowControls();
-    m_bUpdating = false;
     ClearFlags(false);
     if (m_nMode == kMixedValue)
         GotoDlgCtrl(GetDlgItem(IDC_ISLAND_LINE_AUTO));
@@ -164,20 +139,12 @@ void CGroupConfig::ShowControls()
     SetButtonCheck(GetDlgItem(IDC_FILL), bKnownFill ? (bFilled ? BST_CHECKED : BST_UNCHECKED) : BST_INDETERMINATE);
     m_fillColor.SetColor(bFilled ? static_cast<COLORREF>(m_nBackground) : kWhite);
     m_fillColor.ShowColor(bFilled);
-    if (auto* pRate = static_cast<CSliderCtrl*>(GetDlgItem(IDC_TRANSPARENCY)))
-        pRate->SetPos(std::max(m_nTransparent, 0));
-    m_shadow.Show(m_nShadow, m_nDepth);
-    // A shadow needs an inside to fall from.
+    ShowTransparency();
+    m_shadow.Show();
     if (m_nShadow != 0 && m_nShadow != kMixedValue)
         SetFillLocked(true);
     static_cast<CComboBox*>(GetDlgItem(IDC_ISLAND_CORRECTION))->SetCurSel(m_nCorrection);
     SetButtonCheck(GetDlgItem(IDC_ISLAND_NEAR_RECT), m_nAutoAdjust);
-}
-
-void CGroupConfig::Changed()
-{
-    SetPageChanged();
-    RedrawSample();
 }
 
 void CGroupConfig::OnAuto()
@@ -227,56 +194,17 @@ void CGroupConfig::OnFillColor()
     Changed();
 }
 
-void CGroupConfig::OnShade()
+void CGroupConfig::ShadowChanged()
 {
-    m_nShadow = m_shadow.GetShade();
-    CheckPair(*this, IDC_SHADOW_NONE, IDC_SHADOW_SHOWN, IDC_SHADOW_SHOWN);
-    m_bUpdating = true;
-    m_shadow.ShowDepth(m_nDepth);
-    m_bUpdating = false;
-    Changed();
-}
-
-void CGroupConfig::OnDepth()
-{
-    if (m_bUpdating)
-        return;
-    const int nDepth = m_shadow.GetTypedDepth();
-    if (nDepth == 0)
-        return;
-    m_nDepth = nDepth;
-    CheckPair(*this, IDC_SHADOW_NONE, IDC_SHADOW_SHOWN, IDC_SHADOW_SHOWN);
-    if (m_nShadow == 0)
+    if (!m_shadow.IsShown())
     {
-        m_nShadow = 2;
-        m_shadow.SelectShade(m_nShadow);
+        SetFillLocked(false);
+        return;
     }
-    Changed();
-}
-
-void CGroupConfig::OnShadowShown()
-{
-    m_bUpdating = true;
-    if (m_nShadow == 0)
-        m_nShadow = 2;
-    m_shadow.SelectShade(m_nShadow);
-    m_shadow.ShowDepth(m_nDepth);
-    m_bUpdating = false;
     // The box shows a fill: one that had none takes the button's colour.
     if (m_nBackground == static_cast<int>(CLR_NONE))
         m_nBackground = static_cast<int>(m_fillColor.GetColor());
     SetFillLocked(true);
-    Changed();
-}
-
-void CGroupConfig::OnShadowNone()
-{
-    m_bUpdating = true;
-    m_shadow.m_shade.SetCurSel(-1);
-    m_shadow.m_depth.SetWindowText("");
-    m_bUpdating = false;
-    SetFillLocked(false);
-    Changed();
 }
 
 void CGroupConfig::OnCorrection()
@@ -289,18 +217,6 @@ void CGroupConfig::OnNearRect()
 {
     m_nAutoAdjust = static_cast<int>(IsDlgButtonChecked(IDC_ISLAND_NEAR_RECT));
     Changed();
-}
-
-void CGroupConfig::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
-{
-    if (auto* pRate = static_cast<CSliderCtrl*>(GetDlgItem(IDC_TRANSPARENCY));
-        pRate != nullptr && reinterpret_cast<CWnd*>(pScrollBar) == pRate)
-    {
-        m_nTransparent = pRate->GetPos();
-        Changed();
-        return;
-    }
-    CFigurePageBase::OnHScroll(nSBCode, nPos, pScrollBar);
 }
 
 void CGroupConfig::ApplyValues(COlvoObject& element, bool bOnPage)
@@ -373,7 +289,7 @@ StyleData* CGroupConfig::ApplyToSample(COlvoObject* pElement)
 
 void CGroupConfig::OnOK()
 {
-    CFigurePageBase::OnOK();
+    CFramePageBase::OnOK();
     for (COlvoObject* p : Elements(false))
     {
         ApplyValues(*p, true);

@@ -6,7 +6,7 @@
 
 #include "ui/properties/FrameConfig.h"
 
-class CGroupConfig : public CFigurePageBase
+class CGroupConfig : public CFramePageBase
 {
     DECLARE_DYNAMIC(CGroupConfig)
 public:
@@ -17,22 +17,19 @@ public:
 
     explicit CGroupConfig(COlvoObject* pList);
 
-    bool CanResetToStyle() override { return true; }
     void ResetToStyle(StyleEntry* pEntry) override;
     void DrawSample(CDC* pDC) override;
     StyleData* ApplyToSample(COlvoObject* pElement) override;
 
     BOOL OnInitDialog() override;
     void OnOK() override;
-    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
 
     // The working values: island-line mode 1 automatic, 0 specified, -1
     // mixed; the others -1 (the fill kMixedFill, the check 2) mixed.
-    int m_nMode = 1, m_nWidth = 0, m_nForeground = 0, m_nBackground = 0, m_nShadow = 0, m_nDepth = 0;
-    int m_nTransparent = 0, m_nCorrection = 0, m_nAutoAdjust = 0;
+    int m_nMode = 1, m_nWidth = 0, m_nForeground = 0, m_nBackground = 0;
+    int m_nCorrection = 0, m_nAutoAdjust = 0;
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override;
     void ShowControls();
     void SetFillLocked(bool bLocked);
     // Applies to one element without marking its root.
@@ -43,20 +40,13 @@ protected:
     void OnColor();
     void OnFill();
     void OnFillColor();
-    void OnShade();
-    void OnDepth();
-    void OnShadowShown();
-    void OnShadowNone();
     void OnCorrection();
     void OnNearRect();
-    void Changed();
+    LONG ShadowFromDepth() const override { return 2; }
+    // A shadow needs an inside to fall from: it checks and locks the fill.
+    void ShadowChanged() override;
 
     COlvoObject* m_pSingle = nullptr;
-    bool m_bUpdating = false;
-    CLineWidthComboBox m_width;
-    CColorButton m_frameColor;
-    CColorButton m_fillColor;
-    CFrameShadow m_shadow;
 
     DECLARE_COMMAND_MAP()
 };

@@ -10,6 +10,7 @@
 #include "framework/win/BeepHook.h"
 #include "framework/win/Button.h"
 #include "framework/win/ComboBox.h"
+#include "framework/win/ComboBoxEx.h"
 #include "framework/win/FrameworkStrings.h"
 #include "framework/win/Slider.h"
 #include "model/element/OlvoObject.h"
@@ -24,6 +25,7 @@
 #include "tests/support/ModalDialog.h"
 #include "tests/support/ProgramStrings.h"
 #include "tests/ui/properties/ElementDialogTest.h"
+#include "ui/properties/FigureProperty.h"
 #include "ui/properties/OlvoPropertySheet.h"
 #include "ui/properties/StyleProperty.h"
 
@@ -363,6 +365,49 @@ TEST_F(FramePagesTest, ADepthOutsideItsRangeIsRefusedAndThePageStays)
     range.Replace("%2", "32");
     EXPECT_EQ(messages[0], range.GetString());
     EXPECT_EQ(p->GetStyle()->Depth, 32);
+}
+
+// A named style picked in the sheet loads the page and clears the frame bit
+// of Modified; a change made afterwards sets it again.
+TEST_F(FramePagesTest, ANamedStyleResetsTheFramePage)
+{
+    for (bool bTouch : {false, true})
+    {
+        SCOPED_TRACE(bTouch ? "changed after the reset" : "reset only");
+        NewDocument();
+        COlvoObject* p = AddStyled(ElementKind::TextBox, kA, kRed, 2);
+        p->GetStyle()->Modified = StyleData::ModifiedFrame | StyleData::ModifiedFont;
+        CStyleTable& styles = Doc().GetStyleTable();
+        const int nLast = styles.GetCount() - 1;
+        StyleEntry* pEntry = styles.GetAt(nLast);
+        pEntry->Shape = StyleData::ShapeEllipse;
+        pEntry->Width = 2;
+        pEntry->Background = kGreen;
+        pEntry->Shadow = 0;
+        EXPECT_EQ(RunElementSheet<CFrameConfig>([&](CFrameConfig& page, CPropertySheet& sheet) {
+                      CComboBoxEx& list = static_cast<CFigureProperty&>(sheet).GetStyleList();
+                      list.SetFocus();
+                      for (int i = 0; i < styles.GetCount() && list.GetCurSel() != nLast; ++i)
+                          SendKey(list.GetWidget(), Qt::Key_Down);
+                      ClickItem(sheet, IDC_STYLE_RESET);
+                      PumpPending();
+                      EXPECT_TRUE(Checked(page, IDC_FRAME_SHOWN));
+                      EXPECT_TRUE(Checked(page, IDC_SHADOW_NONE));
+                      EXPECT_EQ(Combo(page, IDC_FRAME_SHAPE).GetCurSel(),
+                                ItemOf(page, IDC_FRAME_SHAPE, StyleData::ShapeEllipse));
+                      if (bTouch)
+                          ChooseData(page, IDC_FRAME_WIDTH, 4);
+                      ClickItem(sheet, IDOK);
+                  }),
+                  IDOK);
+        const StyleData& s = *p->GetStyle();
+        EXPECT_EQ(s.Shape, StyleData::ShapeEllipse);
+        EXPECT_EQ(s.Background, kGreen);
+        EXPECT_EQ(s.Shadow, 0);
+        EXPECT_EQ(s.Width, bTouch ? 4 : 2);
+        EXPECT_EQ(s.Modified & StyleData::ModifiedFrame, bTouch ? StyleData::ModifiedFrame : 0U);
+        EXPECT_EQ(s.Modified & StyleData::ModifiedFont, StyleData::ModifiedFont);
+    }
 }
 
 // Without an element of a frame kind, fill and shadow have nothing to start
