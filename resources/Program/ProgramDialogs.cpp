@@ -1,4 +1,5 @@
 #include "resources/Program/ProgramDialogs.h"
+#include "resources/Program/FigureDialogs.h"
 #include "resources/Program/FontDialogs.h"
 #include "resources/Program/FrameDialogs.h"
 #include "resources/Program/LinkDialogs.h"
@@ -433,6 +434,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         t.Add(IDD_PAGE_SETUP, PageSetupTemplate());
         t.Add(IDD_HEADER_FOOTER, HeaderFooterTemplate());
         t.Add(IDD_BACKGROUND, BackgroundTemplate());
+        AddFigureDialogTemplates(t);
         t.Add(IDD_PAGE_TEMPLATE, PageTemplateListTemplate());
         AddLinkDialogTemplates(t);
         AddFrameDialogTemplates(t);

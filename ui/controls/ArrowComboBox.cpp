@@ -67,15 +67,15 @@ void CArrowComboBase::SetHeight()
 {
     if (const int h = ParentFontHeight(*this); h > 0)
     {
-        SetItemHeight(-1, static_cast<UINT>(h + 4));
-        SetItemHeight(0, static_cast<UINT>(h + 4));
+        SetItemHeight(-1, static_cast<UINT>(h + ItemHeightMargin()));
+        SetItemHeight(0, static_cast<UINT>(h + ItemHeightMargin()));
     }
 }
 
 void CArrowComboBase::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
 {
     if (const int h = ParentFontHeight(*this); h > 0)
-        lpMeasureItemStruct->itemHeight = static_cast<UINT>(h + 4);
+        lpMeasureItemStruct->itemHeight = static_cast<UINT>(h + ItemHeightMargin());
 }
 
 int CArrowComboBase::CompareItem(LPCOMPAREITEMSTRUCT)

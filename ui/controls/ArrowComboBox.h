@@ -29,6 +29,8 @@ public:
 
 protected:
     void SetHeight();
+    // Pixels the items stand higher than the parent's font.
+    virtual int ItemHeightMargin() const { return 4; }
     // Draws the item's sample (and text) in rc.
     virtual void DrawSample(CDC* pDC, const CRect& rc, int nItem, DWORD_PTR data, COLORREF clr) = 0;
 };

@@ -10,8 +10,6 @@
 namespace
 {
 
-constexpr int kDefaultFontHeight = 12;
-
 // Item data above this is a text pointer, not a value.
 constexpr DWORD_PTR kLargestValue = 0xFFFF;
 
@@ -19,25 +17,15 @@ constexpr DWORD_PTR kLargestValue = 0xFFFF;
 
 BOOL CLineComboBase::PreCreateWindow(CREATESTRUCT& cs)
 {
-    cs.style = (cs.style & ~static_cast<LONG>(CBS_OWNERDRAWVARIABLE | CBS_SORT | CBS_HASSTRINGS)) |
-               static_cast<LONG>(CBS_OWNERDRAWFIXED);
-    return CComboBox::PreCreateWindow(cs);
+    cs.style &= ~static_cast<LONG>(CBS_HASSTRINGS);
+    return CArrowComboBase::PreCreateWindow(cs);
 }
 
-int CLineComboBase::OnCreate(LPCREATESTRUCT lpCreateStruct)
+void CLineComboBase::Fill()
 {
-    if (CComboBox::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    InitIndexedComboItems();
-    return 0;
-}
-
-void CLineComboBase::InitIndexedComboItems()
-{
-    const int h = ParentFontHeight(*this);
-    m_nItemHeight = (h > 0 ? h : kDefaultFontHeight) + 2;
-    SetItemHeight(-1, static_cast<UINT>(m_nItemHeight));
-    SetItemHeight(0, static_cast<UINT>(m_nItemHeight));
+    if (GetCount() > 0)
+        return;
+    SetHeight();
     for (int i = 0; i < kIndexedItems; ++i)
     {
         const int n = AddString(reinterpret_cast<LPCSTR>(static_cast<DWORD_PTR>(i)));
@@ -46,49 +34,20 @@ void CLineComboBase::InitIndexedComboItems()
     }
 }
 
-void CLineComboBase::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
+void CLineComboBase::DrawSample(CDC* pDC, const CRect& rc, int, DWORD_PTR data, COLORREF clr)
 {
-    if (m_nItemHeight > 0)
-        lpMeasureItemStruct->itemHeight = static_cast<UINT>(m_nItemHeight);
-}
-
-int CLineComboBase::CompareItem(LPCOMPAREITEMSTRUCT)
-{
-    return 0;
-}
-
-void CLineComboBase::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
-{
-    if (GetCount() == 0)
+    if (data <= kLargestValue)
     {
-        InitIndexedComboItems();
+        if (!rc.IsRectEmpty())
+            DrawValue(pDC, rc, data, clr);
         return;
     }
-    CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
-    if (pDC == nullptr)
-        return;
-    const CRect rcItem(lpDrawItemStruct->rcItem);
-    const UINT state = lpDrawItemStruct->itemState;
-    const auto [back, fore] = ComboItemColors(state, IsWindowEnabled() != FALSE);
-    pDC->FillSolidRect(&rcItem, back);
-    const int nItem = static_cast<int>(lpDrawItemStruct->itemID);
-    if (nItem < 0)
-        return;
-    CRect rc = rcItem;
-    rc.DeflateRect(2, 2);
-    const DWORD_PTR data = lpDrawItemStruct->itemData;
-    if (data > kLargestValue)
-    {
-        const int oldMode = pDC->SetBkMode(TRANSPARENT);
-        const COLORREF oldColor = pDC->SetTextColor(fore);
-        pDC->DrawText(reinterpret_cast<LPCSTR>(data), -1, &rc, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
-        pDC->SetTextColor(oldColor);
-        pDC->SetBkMode(oldMode);
-    }
-    else if (!rc.IsRectEmpty())
-        DrawValue(pDC, rc, data, fore);
-    if (state & ODS_FOCUS)
-        pDC->DrawFocusRect(&rcItem);
+    const int oldMode = pDC->SetBkMode(TRANSPARENT);
+    const COLORREF oldColor = pDC->SetTextColor(clr);
+    CRect rcText = rc;
+    pDC->DrawText(reinterpret_cast<LPCSTR>(data), -1, &rcText, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
+    pDC->SetTextColor(oldColor);
+    pDC->SetBkMode(oldMode);
 }
 
 void CLineStyleComboBox::DrawValue(CDC* pDC, const CRect& rc, DWORD_PTR data, COLORREF clr)

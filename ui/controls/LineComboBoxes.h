@@ -7,28 +7,22 @@
 // owner keeps, drawn as one line.
 #pragma once
 
-#include "framework/win/ComboBox.h"
+#include "ui/controls/ArrowComboBox.h"
 
-class CDC;
-
-class CLineComboBase : public CComboBox
+class CLineComboBase : public CArrowComboBase
 {
 public:
     static constexpr int kIndexedItems = 5;
 
+    // The item height from the parent's font, then items 0 to 4.
+    void Fill() override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
-    void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
-    int CompareItem(LPCOMPAREITEMSTRUCT lpCompareItemStruct) override;
 
 protected:
-    // The item height from the parent's font, then items 0 to 4.
-    void InitIndexedComboItems();
+    int ItemHeightMargin() const override { return 2; }
+    void DrawSample(CDC* pDC, const CRect& rc, int nItem, DWORD_PTR data, COLORREF clr) override;
     // Draws the value's sample line through the middle of rc.
     virtual void DrawValue(CDC* pDC, const CRect& rc, DWORD_PTR data, COLORREF clr) = 0;
-
-    int m_nItemHeight = 0;
 };
 
 class CLineStyleComboBox : public CLineComboBase

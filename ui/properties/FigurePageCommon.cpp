@@ -139,3 +139,28 @@ void CFigurePageBase::DrawElementSample(CDC* pDC, const CRect& rcSample, COlvoOb
     }
     element.DrawPreview(pDC, rc, false, false, true);
 }
+
+// ---------------------------------------------------------------------------
+
+CStyleOutlinePage::CStyleOutlinePage(UINT nIDTemplate) : CFigurePageBase(nIDTemplate, nullptr)
+{
+    m_pStyle = &m_entry;
+}
+
+CStyleOutlinePage::~CStyleOutlinePage() = default;
+
+void CStyleOutlinePage::DoDataExchange(CDataExchange* pDX)
+{
+    CFigurePageBase::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_STYLE_OUTLINE_WIDTH, m_width);
+    DDX_Control(pDX, IDC_STYLE_OUTLINE_STYLE, m_style);
+}
+
+BOOL CStyleOutlinePage::OnInitDialog()
+{
+    CFigurePageBase::OnInitDialog();
+    m_width.AddDoubleLine();
+    m_bInitialized = true;
+    UpdateControls();
+    return TRUE;
+}

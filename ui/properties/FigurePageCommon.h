@@ -14,6 +14,7 @@
 
 #include "foundation/draw/StyleData.h"
 #include "framework/win/Static.h"
+#include "ui/controls/LineComboBoxes.h"
 #include "ui/properties/OlvoObjectPropertyPage.h"
 
 #include <vector>
@@ -25,6 +26,8 @@ constexpr int kMixedValue = -1;
 constexpr int kMixedCheck = 2;
 constexpr UINT IDC_FIGURE_SAMPLE = 1047;
 constexpr UINT IDB_SAMPLE_BACKGROUND = 871;
+constexpr UINT IDC_STYLE_OUTLINE_WIDTH = 1078;
+constexpr UINT IDC_STYLE_OUTLINE_STYLE = 1079;
 
 // The selected elements of the list in list order, each followed by the
 // members of its combination when bMembers; every element once.
@@ -128,4 +131,31 @@ protected:
     bool m_bChanged = false;
     bool m_bNamedStyle = false;
     CFigureSampleArea m_sample;
+};
+
+// The style sheet's outline pages: they edit a style block in place (their
+// own entry until the sheet points them at the style being edited), with
+// the width (1078, the double line added) and line style (1079) pickers.
+class CStyleOutlinePage : public CFigurePageBase
+{
+public:
+    explicit CStyleOutlinePage(UINT nIDTemplate);
+    ~CStyleOutlinePage() override;
+
+    void SetStyleBlock(StyleData* pStyle) { m_pStyle = pStyle; }
+    StyleData* GetStyleBlock() const { return m_pStyle; }
+
+    BOOL OnInitDialog() override;
+    bool CanResetToStyle() override { return true; }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    bool IsInitialized() const { return m_bInitialized && m_pStyle != nullptr; }
+
+    StyleEntry m_entry;
+    CLineWidthComboBox m_width;
+    CLineStyleComboBox m_style;
+
+private:
+    bool m_bInitialized = false;
 };

@@ -7,7 +7,10 @@
 #include "resources/Program/FontDialogs.h"
 #include "resources/Program/ProgramDialogs.h"
 #include "resources/Tamble/Tamble.h"
+#include "ui/properties/FigureAttribute.h"
+#include "ui/properties/FigureConfig.h"
 #include "ui/properties/FontPage.h"
+#include "ui/properties/LineConfig.h"
 #include "ui/properties/TextStyleDialog.h"
 
 #include <algorithm>
@@ -130,6 +133,17 @@ IMPLEMENT_DYNAMIC(CStyleProperty, COlvoPropertySheet)
 CStyleProperty::CStyleProperty(CTextStyleDialog* pDialog, UINT iSelectPage)
     : COlvoPropertySheet(IDS_STYLE_SHEET, pDialog, iSelectPage), m_pDialog(pDialog), m_textAlignPage(IDD_TEXT_ALIGN)
 {
+    auto pFigurePage = std::make_unique<CFigureConfigPage>();
+    m_pFigurePage = pFigurePage.get();
+    m_configPages[ConfigFigure] = m_pFigurePage;
+    AddOwnedPage(std::move(pFigurePage));
+    auto pLinePage = std::make_unique<CLineConfigPage>();
+    m_pLinePage = pLinePage.get();
+    m_configPages[ConfigLine] = m_pLinePage;
+    AddOwnedPage(std::move(pLinePage));
+    auto pAttribute = std::make_unique<CFigureAttribute>(nullptr);
+    m_pAttributePage = pAttribute.get();
+    AddOwnedPage(std::move(pAttribute));
     auto pFontPage = std::make_unique<CFontPage>(IDD_FONT_PAGE);
     m_pFontPage = pFontPage.get();
     AddOwnedPage(std::move(pFontPage));
@@ -163,6 +177,9 @@ BOOL CStyleProperty::OnInitDialog()
     m_strOpenedName = CString(m_entry.Name, m_entry.GetNameLength());
     m_pFontPage->SetEditedStyle(&m_entry, m_entry.NoSpecialEffects != 0);
     m_textAlignPage.SetStyleBlock(&m_entry);
+    m_pFigurePage->SetStyleBlock(&m_entry);
+    m_pLinePage->SetStyleBlock(&m_entry);
+    m_pAttributePage->SetStyleBlock(&m_entry);
     m_textAlignPage.SetAlignment(m_entry.AlignHorz, m_entry.AlignVert);
     if (!m_entry.HasName())
     {

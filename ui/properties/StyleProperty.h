@@ -77,6 +77,9 @@ private:
 
     CTextStyleDialog* m_pDialog;
     class CFontPage* m_pFontPage = nullptr;
+    class CFigureConfigPage* m_pFigurePage = nullptr;
+    class CLineConfigPage* m_pLinePage = nullptr;
+    class CFigureAttribute* m_pAttributePage = nullptr;
     std::vector<std::unique_ptr<COlvoObjectPropertyPage>> m_ownedPages;
     CTextAlignPage m_textAlignPage;
     // Added when those pages exist; the sheet keeps the one of its name's class.

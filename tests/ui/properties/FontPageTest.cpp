@@ -10,6 +10,7 @@
 #include "model/element/ObjectData.h"
 #include "resources/Program/FontDialogs.h"
 #include "resources/Program/ProgramDialogs.h"
+#include "tests/support/ColorDialogInput.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/KeyInput.h"
 #include "tests/support/ModalDialog.h"
@@ -40,31 +41,6 @@ namespace
 {
 
 constexpr UINT IDS_SHEET_CAPTION = 40245;
-
-// Runs the action once the condition holds (polled while a nested dialog's
-// loop runs); gives up after a few seconds.
-void When(const std::function<bool()>& ready, const std::function<void()>& action)
-{
-    auto* pTimer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(pTimer, &QTimer::timeout, pTimer, [pTimer, ready, action, tries] {
-        if (!ready() && ++*tries < 300)
-            return;
-        pTimer->stop();
-        pTimer->deleteLater();
-        if (*tries < 300)
-            action();
-    });
-    pTimer->start(10);
-}
-
-QColorDialog* OpenColorDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QColorDialog*>(w); d != nullptr && d->isVisible())
-            return d;
-    return nullptr;
-}
 
 QLineEdit* EditOf(const CWnd& page, int nID)
 {
@@ -234,15 +210,7 @@ TEST_F(FontPageTest, EachControlWritesItsFieldOnOk)
              EXPECT_STREQ(got.AlNum.Name, "Arial");
              s.AlNum = got.AlNum;
          }},
-        {"colour from the colour dialog",
-         [](CFigureFont& p) {
-             When([] { return OpenColorDialog() != nullptr; },
-                  [] {
-                      OpenColorDialog()->setCurrentColor(QColor(0x12, 0x34, 0x56));
-                      OpenColorDialog()->accept();
-                  });
-             ClickItem(p, IDC_FONT_COLOR);
-         },
+        {"colour from the colour dialog", [](CFigureFont& p) { PickColor(p, IDC_FONT_COLOR, RGB(0x12, 0x34, 0x56)); },
          [](StyleData& s, const StyleData&, const COlvoObject&) { s.TextColor = RGB(0x12, 0x34, 0x56); }},
     };
     for (int nKind : kKinds)
@@ -305,16 +273,17 @@ TEST_F(FontPageTest, SpecialEffectsGoIntoTheBlockThroughTheirDialog)
                   bWidthHidden = !page.GetDlgItem(IDC_FONT_WIDTH)->IsWindowVisible() &&
                                  page.GetDlgItem(IDC_FONT_EFFECTS)->IsWindowVisible();
                   CSpecialEffectsDialog& fx = page.GetEffects();
-                  When([&] { return fx.GetSafeHwnd() != nullptr && fx.IsWindowVisible(); },
-                       [&] {
-                           ClickItem(fx, IDC_EFFECT_SHADOW);
-                           Type(fx, IDC_EFFECT_DEPTH, "5");
-                           PressDown(fx, IDC_EFFECT_TONE);
-                           ClickItem(fx, IDC_EFFECT_EDGED);
-                           Type(fx, IDC_EFFECT_EDGE_WIDTH, "3");
-                           SaveDialogScreenshot(fx, QStringLiteral(TIVANE_BINARY_DIR "/ui-properties-effects-611.png"));
-                           ClickItem(fx, IDOK);
-                       });
+                  WhenReady([&] { return fx.GetSafeHwnd() != nullptr && fx.IsWindowVisible(); },
+                            [&] {
+                                ClickItem(fx, IDC_EFFECT_SHADOW);
+                                Type(fx, IDC_EFFECT_DEPTH, "5");
+                                PressDown(fx, IDC_EFFECT_TONE);
+                                ClickItem(fx, IDC_EFFECT_EDGED);
+                                Type(fx, IDC_EFFECT_EDGE_WIDTH, "3");
+                                SaveDialogScreenshot(
+                                    fx, QStringLiteral(TIVANE_BINARY_DIR "/ui-properties-effects-611.png"));
+                                ClickItem(fx, IDOK);
+                            });
                   ClickItem(page, IDC_FONT_EFFECTS);
                   Ok(sheet);
               }),
@@ -511,13 +480,13 @@ TEST_F(FontPageTest, TheSpecialEffectsDialogRefusesADepthOutOfRange)
     bool bStayed = false;
     Run([&](CFigureFont& page, COlvoPropertySheet& sheet) {
         CSpecialEffectsDialog& fx = page.GetEffects();
-        When([&] { return fx.GetSafeHwnd() != nullptr && fx.IsWindowVisible(); },
-             [&] {
-                 Type(fx, IDC_EFFECT_DEPTH, "17");
-                 ClickItem(fx, IDOK);
-                 bStayed = fx.GetSafeHwnd() != nullptr && fx.IsWindowVisible();
-                 ClickItem(fx, IDCANCEL);
-             });
+        WhenReady([&] { return fx.GetSafeHwnd() != nullptr && fx.IsWindowVisible(); },
+                  [&] {
+                      Type(fx, IDC_EFFECT_DEPTH, "17");
+                      ClickItem(fx, IDOK);
+                      bStayed = fx.GetSafeHwnd() != nullptr && fx.IsWindowVisible();
+                      ClickItem(fx, IDCANCEL);
+                  });
         ClickItem(page, IDC_FONT_EFFECTS);
         ClickItem(sheet, IDCANCEL);
     });
