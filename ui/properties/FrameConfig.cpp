@@ -10,7 +10,6 @@
 #include "model/settings/StyleSettings.h"
 #include "resources/Program/FrameDialogs.h"
 #include "ui/properties/PropertyPageFactory.h"
-#include "ui/properties/StyleProperty.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,19 +31,6 @@ COlvoObjectPropertyPage* MakeFrameConfig(const PropertyPageArgs& args)
 }
 
 const PropertyPageRegistration s_registration(PropertyPageKind::FrameConfig, &MakeFrameConfig);
-
-COlvoObjectPropertyPage* MakeConfigPage(StyleEntry* pEdited)
-{
-    auto* pPage = new CConfigPage;
-    pPage->SetEditedStyle(pEdited);
-    return pPage;
-}
-
-// Text styles name frames: the style sheet edits their frame here.
-const bool s_bConfigRegistered = [] {
-    RegisterStyleConfigPage(CStyleProperty::ConfigText, &MakeConfigPage);
-    return true;
-}();
 
 bool Checked(const CDialog& page, UINT nID)
 {
@@ -212,7 +198,8 @@ BEGIN_COMMAND_MAP(CFramePageBase, CFigurePageBase)
 ON_BN_CLICKED(IDC_SHADOW_NONE, &CFramePageBase::OnShadowNone),
     ON_BN_CLICKED(IDC_SHADOW_SHOWN, &CFramePageBase::OnShadowShown),
     ON_CBN_SELCHANGE(IDC_SHADOW_SHADE, &CFramePageBase::OnShade),
-    ON_EN_CHANGE(IDC_SHADOW_DEPTH, &CFramePageBase::OnDepth), END_COMMAND_MAP()
+    ON_EN_CHANGE(IDC_SHADOW_DEPTH, &CFramePageBase::OnDepth),
+    END_COMMAND_MAP()
 
         CFramePageBase::CFramePageBase(UINT nIDTemplate, COlvoObject* pList)
     : CFigurePageBase(nIDTemplate, pList)
@@ -298,7 +285,8 @@ ON_BN_CLICKED(IDC_FRAME_NONE, &CFrameConfig::OnFrameNone), ON_BN_CLICKED(IDC_FRA
     ON_CBN_SELCHANGE(IDC_FRAME_WIDTH, &CFrameConfig::OnWidth),
     ON_CBN_SELCHANGE(IDC_FRAME_STYLE, &CFrameConfig::OnLineStyle),
     ON_BN_CLICKED(IDC_FRAME_COLOR, &CFrameConfig::OnFrameColor), ON_BN_CLICKED(IDC_FILL, &CFrameConfig::OnFill),
-    ON_BN_CLICKED(IDC_FILL_COLOR, &CFrameConfig::OnFillColor), END_COMMAND_MAP()
+    ON_BN_CLICKED(IDC_FILL_COLOR, &CFrameConfig::OnFillColor),
+    END_COMMAND_MAP()
 
         CFrameConfig::CFrameConfig(COlvoObject* pList)
     : CFramePageBase(IDD_FRAME_CONFIG, pList)

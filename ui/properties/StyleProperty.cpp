@@ -10,6 +10,7 @@
 #include "ui/properties/FigureAttribute.h"
 #include "ui/properties/FigureConfig.h"
 #include "ui/properties/FontPage.h"
+#include "ui/properties/FrameConfig.h"
 #include "ui/properties/LineConfig.h"
 #include "ui/properties/TextStyleDialog.h"
 
@@ -107,32 +108,20 @@ CStyleProperty::ConfigKind CStyleProperty::ConfigKindOf(const char* pszName)
     return ConfigFigure;
 }
 
-namespace
-{
-
-std::array<StyleConfigPageFactory, CStyleProperty::ConfigKindCount>& ConfigFactories()
-{
-    static std::array<StyleConfigPageFactory, CStyleProperty::ConfigKindCount> s_factories{};
-    return s_factories;
-}
-
-} // namespace
-
-void RegisterStyleConfigPage(CStyleProperty::ConfigKind kind, StyleConfigPageFactory make)
-{
-    ConfigFactories()[kind] = make;
-}
-
-StyleConfigPageFactory FindStyleConfigPage(CStyleProperty::ConfigKind kind)
-{
-    return ConfigFactories()[kind];
-}
-
 IMPLEMENT_DYNAMIC(CStyleProperty, COlvoPropertySheet)
 
 CStyleProperty::CStyleProperty(CTextStyleDialog* pDialog, UINT iSelectPage)
     : COlvoPropertySheet(IDS_STYLE_SHEET, pDialog, iSelectPage), m_pDialog(pDialog), m_textAlignPage(IDD_TEXT_ALIGN)
 {
+    // Font, alignment, the configuration pages by name class, attributes.
+    auto pFontPage = std::make_unique<CFontPage>(IDD_FONT_PAGE);
+    m_pFontPage = pFontPage.get();
+    AddOwnedPage(std::move(pFontPage));
+    AddPage(&m_textAlignPage);
+    auto pFramePage = std::make_unique<CConfigPage>();
+    m_pFramePage = pFramePage.get();
+    m_configPages[ConfigText] = m_pFramePage;
+    AddOwnedPage(std::move(pFramePage));
     auto pFigurePage = std::make_unique<CFigureConfigPage>();
     m_pFigurePage = pFigurePage.get();
     m_configPages[ConfigFigure] = m_pFigurePage;
@@ -144,20 +133,6 @@ CStyleProperty::CStyleProperty(CTextStyleDialog* pDialog, UINT iSelectPage)
     auto pAttribute = std::make_unique<CFigureAttribute>(nullptr);
     m_pAttributePage = pAttribute.get();
     AddOwnedPage(std::move(pAttribute));
-    auto pFontPage = std::make_unique<CFontPage>(IDD_FONT_PAGE);
-    m_pFontPage = pFontPage.get();
-    AddOwnedPage(std::move(pFontPage));
-    AddPage(&m_textAlignPage);
-    for (int i = 0; i < ConfigKindCount; ++i)
-    {
-        const auto kind = static_cast<ConfigKind>(i);
-        if (const StyleConfigPageFactory make = FindStyleConfigPage(kind))
-        {
-            std::unique_ptr<COlvoObjectPropertyPage> pPage(make(&m_entry));
-            m_configPages[kind] = pPage.get();
-            AddOwnedPage(std::move(pPage));
-        }
-    }
 }
 
 CStyleProperty::~CStyleProperty()
@@ -177,6 +152,7 @@ BOOL CStyleProperty::OnInitDialog()
     m_strOpenedName = CString(m_entry.Name, m_entry.GetNameLength());
     m_pFontPage->SetEditedStyle(&m_entry, m_entry.NoSpecialEffects != 0);
     m_textAlignPage.SetStyleBlock(&m_entry);
+    m_pFramePage->SetEditedStyle(&m_entry);
     m_pFigurePage->SetStyleBlock(&m_entry);
     m_pLinePage->SetStyleBlock(&m_entry);
     m_pAttributePage->SetStyleBlock(&m_entry);

@@ -77,6 +77,7 @@ private:
 
     CTextStyleDialog* m_pDialog;
     class CFontPage* m_pFontPage = nullptr;
+    class CConfigPage* m_pFramePage = nullptr;
     class CFigureConfigPage* m_pFigurePage = nullptr;
     class CLineConfigPage* m_pLinePage = nullptr;
     class CFigureAttribute* m_pAttributePage = nullptr;
@@ -90,10 +91,3 @@ private:
     CFont m_boldFont;
     CString m_strOpenedName;
 };
-
-// A name class's configuration page, made by that page's source on the
-// style the sheet edits; a class nobody registered has none. A second
-// registration replaces the first.
-using StyleConfigPageFactory = COlvoObjectPropertyPage* (*)(StyleEntry* pEdited);
-void RegisterStyleConfigPage(CStyleProperty::ConfigKind kind, StyleConfigPageFactory make);
-StyleConfigPageFactory FindStyleConfigPage(CStyleProperty::ConfigKind kind);

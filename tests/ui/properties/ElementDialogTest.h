@@ -8,12 +8,9 @@
 #include "document/UndoStore.h"
 #include "model/render/ElementPaint.h"
 #include "resources/Program/ProgramDialogs.h"
-#include "tests/support/ModalDialog.h"
 #include "tests/support/ProgramDocumentTest.h"
-#include "ui/properties/FigureProperty.h"
 
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,37 +51,6 @@ protected:
         p->SetRect(rc);
         p->SetSelect(bSelect);
         return p;
-    }
-
-    // Opens the element sheet on the first page's selection with its page
-    // of type Page in front and works it; the action ends the sheet (one
-    // left open ends with -2).
-    template <class Page> INT_PTR RunElementSheet(const std::function<void(Page&, CPropertySheet&)>& action)
-    {
-        CFigureProperty sheet(Doc().GetPage(0)->GetFirstObject(), &Doc().GetStyleTable());
-        return RunModal(sheet, [&] {
-            Page* pPage = nullptr;
-            for (int i = 0; i < sheet.GetPageCount() && pPage == nullptr; ++i)
-                pPage = dynamic_cast<Page*>(sheet.GetPage(i));
-            if (pPage == nullptr)
-            {
-                ADD_FAILURE() << "the sheet has no such page";
-                sheet.EndDialog(-2);
-                return;
-            }
-            sheet.SetActivePage(pPage);
-            PumpPending();
-            action(*pPage, sheet);
-        });
-    }
-
-    // Every record's bytes on the first page, in list order.
-    std::vector<std::vector<BYTE>> AllRecordBytes()
-    {
-        std::vector<std::vector<BYTE>> bytes;
-        for (COlvoObject* p = Doc().GetPage(0)->GetFirstObject(); p != nullptr; p = p->GetNext())
-            bytes.push_back(RecordBytes(*p));
-        return bytes;
     }
 
     // Every page record's bytes, to see that nothing changed.

@@ -24,15 +24,11 @@
 #include "tests/support/KeyInput.h"
 #include "tests/support/ModalDialog.h"
 #include "tests/support/ProgramStrings.h"
-#include "tests/ui/properties/ElementDialogTest.h"
+#include "tests/ui/properties/FigurePagesTestSupport.h"
 #include "ui/properties/FigureProperty.h"
 #include "ui/properties/OlvoPropertySheet.h"
 #include "ui/properties/StyleProperty.h"
 
-#include <QApplication>
-#include <QColorDialog>
-#include <QLineEdit>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -48,45 +44,19 @@ constexpr COLORREF kGreen = RGB(0, 128, 0);
 constexpr COLORREF kNone = CLR_NONE;
 constexpr UINT IDS_RANGE = 0xF112;
 
-bool Checked(const CWnd& page, int nID)
-{
-    return static_cast<const CDialog&>(page).IsDlgButtonChecked(nID) == BST_CHECKED;
-}
-
-UINT CheckState(const CWnd& page, int nID)
-{
-    return static_cast<const CDialog&>(page).IsDlgButtonChecked(nID);
-}
-
-bool Enabled(const CWnd& page, int nID)
-{
-    return page.GetDlgItem(nID)->IsWindowEnabled() != FALSE;
-}
-
 bool Visible(const CWnd& page, int nID)
 {
     return page.GetDlgItem(nID)->IsWindowVisible() != FALSE;
 }
 
+bool Checked(CWnd& page, int nID)
+{
+    return CheckState(page, nID) == BST_CHECKED;
+}
+
 CComboBox& Combo(const CWnd& page, int nID)
 {
     return *static_cast<CComboBox*>(page.GetDlgItem(nID));
-}
-
-bool SwatchShown(const CWnd& page, int nID)
-{
-    return static_cast<CColorButton*>(page.GetDlgItem(nID))->IsColorShown();
-}
-
-// Moves the combo's selection with the arrow keys until the item is chosen.
-void ChooseItem(const CWnd& page, int nID, int nItem)
-{
-    CComboBox& combo = Combo(page, nID);
-    combo.SetFocus();
-    for (int i = 0; i < 20 && combo.GetCurSel() != nItem; ++i)
-        SendKey(combo.GetWidget(), combo.GetCurSel() > nItem ? Qt::Key_Up : Qt::Key_Down);
-    PumpPending();
-    EXPECT_EQ(combo.GetCurSel(), nItem) << nID;
 }
 
 // The item holding the data.
@@ -100,36 +70,9 @@ int ItemOf(const CWnd& page, int nID, int nData)
     return -1;
 }
 
-void ChooseData(const CWnd& page, int nID, int nData)
+void ChooseData(CWnd& page, int nID, int nData)
 {
-    ChooseItem(page, nID, ItemOf(page, nID, nData));
-}
-
-// Types the text into the edit, replacing what it held.
-void Type(const CWnd& page, int nID, const char* text)
-{
-    auto* pEdit = qobject_cast<QLineEdit*>(ItemWidget(page, nID));
-    ASSERT_NE(pEdit, nullptr);
-    pEdit->setFocus();
-    pEdit->selectAll();
-    for (const char* p = text; *p != '\0'; ++p)
-        SendKey(pEdit, *p, Qt::NoModifier, QString(QChar(*p)));
-    PumpPending();
-}
-
-// Clicks a colour button and picks the colour in the colour dialog.
-void PickColor(const CWnd& page, int nID, COLORREF clr)
-{
-    QTimer::singleShot(0, [clr] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QColorDialog*>(w); d != nullptr && d->isVisible())
-            {
-                d->setCurrentColor(QColor(GetRValue(clr), GetGValue(clr), GetBValue(clr)));
-                d->accept();
-            }
-    });
-    ClickItem(page, nID);
-    PumpPending();
+    ChooseByKeys(page, nID, ItemOf(page, nID, nData));
 }
 
 void MoveTrackBar(const CWnd& page, int nSteps)
@@ -141,12 +84,12 @@ void MoveTrackBar(const CWnd& page, int nSteps)
     PumpPending();
 }
 
-class FramePagesTest : public CElementDialogTest
+class FramePagesTest : public CFigurePagesTest
 {
 public:
     using CElementDialogTest::Doc;
     using CElementDialogTest::NewDocument;
-    using CElementDialogTest::RunElementSheet;
+    using CFigurePagesTest::RunPage;
 
     COlvoObject* AddStyled(int nKind, const CRect& rc, COLORREF fill, int nShadow = 0)
     {
@@ -208,7 +151,7 @@ template <class Page> void RunRows(FramePagesTest& t, const std::vector<Row<Page
         SCOPED_TRACE(row.name);
         t.NewDocument();
         row.make(t);
-        EXPECT_EQ(t.RunElementSheet<Page>([&](Page& page, CPropertySheet& sheet) {
+        EXPECT_EQ(t.RunPage<Page>([&](Page& page, CPropertySheet& sheet) {
             row.work(page);
             ClickItem(sheet, IDOK);
         }),
@@ -235,7 +178,7 @@ TEST_F(FramePagesTest, TheFramePageWritesWhatEachControlSets)
          [](CFrameConfig& p) {
              ChooseData(p, IDC_FRAME_SHAPE, StyleData::ShapeEllipse);
              ChooseData(p, IDC_FRAME_WIDTH, CLineWidthComboBox::kDoubleLine);
-             ChooseItem(p, IDC_FRAME_STYLE, 2);
+             ChooseByKeys(p, IDC_FRAME_STYLE, 2);
              PickColor(p, IDC_FRAME_COLOR, kBlue);
              EXPECT_TRUE(Checked(p, IDC_FRAME_SHOWN));
              EXPECT_TRUE(SwatchShown(p, IDC_FRAME_COLOR));
@@ -257,7 +200,7 @@ TEST_F(FramePagesTest, TheFramePageWritesWhatEachControlSets)
              ClickItem(p, IDC_SHADOW_SHOWN);
              EXPECT_EQ(Combo(p, IDC_SHADOW_SHADE).GetCurSel(), ItemOf(p, IDC_SHADOW_SHADE, 2));
              ChooseData(p, IDC_SHADOW_SHADE, 4);
-             Type(p, IDC_SHADOW_DEPTH, "7");
+             TypeInto(p, IDC_SHADOW_DEPTH, "7");
              MoveTrackBar(p, 3);
          },
          [](const std::vector<COlvoObject*>& e) {
@@ -269,7 +212,7 @@ TEST_F(FramePagesTest, TheFramePageWritesWhatEachControlSets)
          }},
         {"a typed depth turns a shadow of none into the lightest",
          [](FramePagesTest& t) { t.AddStyled(ElementKind::TextBox, kA, kRed); },
-         [](CFrameConfig& p) { Type(p, IDC_SHADOW_DEPTH, "12"); },
+         [](CFrameConfig& p) { TypeInto(p, IDC_SHADOW_DEPTH, "12"); },
          [](const std::vector<COlvoObject*>& e) {
              EXPECT_EQ(e[0]->GetStyle()->Shadow, 1);
              EXPECT_EQ(e[0]->GetStyle()->Depth, 12);
@@ -348,13 +291,13 @@ TEST_F(FramePagesTest, ADepthOutsideItsRangeIsRefusedAndThePageStays)
 {
     COlvoObject* p = AddStyled(ElementKind::TextBox, kA, kRed, 2);
     const std::vector<BYTE> before = RecordBytes(*p);
-    EXPECT_EQ(RunElementSheet<CFrameConfig>([&](CFrameConfig& page, CPropertySheet& sheet) {
-                  Type(page, IDC_SHADOW_DEPTH, "40");
+    EXPECT_EQ(RunPage<CFrameConfig>([&](CFrameConfig& page, CPropertySheet& sheet) {
+                  TypeInto(page, IDC_SHADOW_DEPTH, "40");
                   ClickItem(sheet, IDOK);
                   PumpPending();
                   EXPECT_NE(sheet.GetSafeHwnd(), nullptr);
                   EXPECT_EQ(RecordBytes(*p), before);
-                  Type(page, IDC_SHADOW_DEPTH, "32");
+                  TypeInto(page, IDC_SHADOW_DEPTH, "32");
                   ClickItem(sheet, IDOK);
               }),
               IDOK);
@@ -384,7 +327,7 @@ TEST_F(FramePagesTest, ANamedStyleResetsTheFramePage)
         pEntry->Width = 2;
         pEntry->Background = kGreen;
         pEntry->Shadow = 0;
-        EXPECT_EQ(RunElementSheet<CFrameConfig>([&](CFrameConfig& page, CPropertySheet& sheet) {
+        EXPECT_EQ(RunPage<CFrameConfig>([&](CFrameConfig& page, CPropertySheet& sheet) {
                       CComboBoxEx& list = static_cast<CFigureProperty&>(sheet).GetStyleList();
                       list.SetFocus();
                       for (int i = 0; i < styles.GetCount() && list.GetCurSel() != nLast; ++i)
@@ -416,20 +359,16 @@ TEST_F(FramePagesTest, WithoutAFrameLikeElementFillAndShadowStartMixed)
 {
     COlvoObject* line = AddStyled(ElementKind::Line, kA, kGreen, 3);
     COlvoObject* card = AddStyled(ElementKind::Rectangle, kB, kRed, 1);
-    CFrameConfig* pPage = new CFrameConfig(Doc().GetPage(0)->GetFirstObject());
-    std::unique_ptr<COlvoObjectPropertyPage> owned(pPage);
-    COlvoPropertySheet sheet(40008);
-    sheet.AddPage(pPage);
-    EXPECT_EQ(RunModal(sheet,
-                       [&] {
-                           PumpPending();
-                           EXPECT_EQ(CheckState(*pPage, IDC_FILL), BST_INDETERMINATE);
-                           EXPECT_FALSE(Checked(*pPage, IDC_SHADOW_NONE));
-                           EXPECT_FALSE(Checked(*pPage, IDC_SHADOW_SHOWN));
-                           EXPECT_FALSE(Checked(*pPage, IDC_FRAME_NONE));
-                           ChooseData(*pPage, IDC_FRAME_WIDTH, 2);
-                           ClickItem(sheet, IDOK);
-                       }),
+    EXPECT_EQ(RunAlone<CFrameConfig>(PropertyPageKind::FrameConfig,
+                                     [&](CFrameConfig& page, CPropertySheet& sheet) {
+                                         PumpPending();
+                                         EXPECT_EQ(CheckState(page, IDC_FILL), BST_INDETERMINATE);
+                                         EXPECT_FALSE(Checked(page, IDC_SHADOW_NONE));
+                                         EXPECT_FALSE(Checked(page, IDC_SHADOW_SHOWN));
+                                         EXPECT_FALSE(Checked(page, IDC_FRAME_NONE));
+                                         ChooseData(page, IDC_FRAME_WIDTH, 2);
+                                         ClickItem(sheet, IDOK);
+                                     }),
               IDOK);
     EXPECT_EQ(line->GetStyle()->Background, kGreen);
     EXPECT_EQ(line->GetStyle()->Shadow, 3);
@@ -447,7 +386,7 @@ TEST_F(FramePagesTest, CancelLeavesEveryRecordAsItWas)
     {
         for (COlvoObject* p = Doc().GetPage(0)->GetFirstObject(); p != nullptr; p = p->GetNext())
             p->SetSelect(p->IsIsland() == bIsland && p->GetParent() == nullptr);
-        const std::vector<std::vector<BYTE>> before = AllRecordBytes();
+        const std::vector<ObjectData> before = Records();
         const auto work = [&](CFigurePageBase& page, CPropertySheet& sheet) {
             ClickItem(page, IDC_FILL);
             ClickItem(page, IDC_SHADOW_SHOWN);
@@ -456,10 +395,11 @@ TEST_F(FramePagesTest, CancelLeavesEveryRecordAsItWas)
             ClickItem(sheet, IDCANCEL);
         };
         if (bIsland)
-            EXPECT_EQ(RunElementSheet<CGroupConfig>(work), IDCANCEL);
+            EXPECT_EQ(RunPage<CGroupConfig>(work), IDCANCEL);
         else
-            EXPECT_EQ(RunElementSheet<CFrameConfig>(work), IDCANCEL);
-        EXPECT_EQ(AllRecordBytes(), before) << bIsland;
+            EXPECT_EQ(RunPage<CFrameConfig>(work), IDCANCEL);
+        SCOPED_TRACE(bIsland ? "island page" : "frame page");
+        ExpectRecords(before);
     }
 }
 
@@ -519,7 +459,7 @@ TEST_F(FramePagesTest, TheIslandPageWritesWhatEachControlSets)
          }},
         {"top and right straightened stores 9 and lets the island be laid out again",
          [](FramePagesTest& t) { t.AddIsland(kA, kRed); },
-         [](CGroupConfig& p) { ChooseItem(p, IDC_ISLAND_CORRECTION, 6); },
+         [](CGroupConfig& p) { ChooseByKeys(p, IDC_ISLAND_CORRECTION, 6); },
          [](const std::vector<COlvoObject*>& e) {
              EXPECT_EQ(e[0]->GetGroupLineCorrect(), 9);
              EXPECT_EQ(e[0]->m_ObjectData.Moved, 0);
@@ -536,12 +476,12 @@ TEST_F(FramePagesTest, TheIslandPageWritesWhatEachControlSets)
              EXPECT_EQ(CheckState(p, IDC_FILL), BST_UNCHECKED);
              ClickItem(p, IDC_SHADOW_SHOWN);
              EXPECT_EQ(CheckState(p, IDC_FILL), BST_CHECKED);
-             EXPECT_FALSE(Enabled(p, IDC_FILL));
+             EXPECT_FALSE(ItemEnabled(p, IDC_FILL));
              EXPECT_TRUE(SwatchShown(p, IDC_FILL_COLOR));
              ClickItem(p, IDC_SHADOW_NONE);
-             EXPECT_TRUE(Enabled(p, IDC_FILL));
+             EXPECT_TRUE(ItemEnabled(p, IDC_FILL));
              ClickItem(p, IDC_SHADOW_SHOWN);
-             Type(p, IDC_SHADOW_DEPTH, "6");
+             TypeInto(p, IDC_SHADOW_DEPTH, "6");
          },
          [](const std::vector<COlvoObject*>& e) {
              const StyleData& s = *e[0]->GetStyle();
@@ -592,7 +532,7 @@ TEST_F(FramePagesTest, TheIslandLineSampleMatchesItsGoldenPicture)
         s.Depth = 4;
         s.Background = RGB(255, 255, 192);
     }
-    EXPECT_EQ(RunElementSheet<CGroupConfig>([&](CGroupConfig& page, CPropertySheet& sheet) {
+    EXPECT_EQ(RunPage<CGroupConfig>([&](CGroupConfig& page, CPropertySheet& sheet) {
                   const CRect rc = page.GetSampleRect();
                   ASSERT_FALSE(rc.IsRectEmpty());
                   ImageCanvas canvas(rc.Width(), rc.Height());
@@ -609,7 +549,7 @@ TEST_F(FramePagesTest, TheIslandLineSampleMatchesItsGoldenPicture)
 TEST_F(FramePagesTest, TheFramePageScreenshot)
 {
     AddStyled(ElementKind::TextBox, kA, RGB(255, 255, 192), 2)->SetText("abc");
-    EXPECT_EQ(RunElementSheet<CFrameConfig>([&](CFrameConfig&, CPropertySheet& sheet) {
+    EXPECT_EQ(RunPage<CFrameConfig>([&](CFrameConfig&, CPropertySheet& sheet) {
                   SaveDialogScreenshot(sheet, QStringLiteral(TIVANE_BINARY_DIR "/ui-properties-frame-181.png"));
                   ClickItem(sheet, IDCANCEL);
               }),
@@ -680,7 +620,7 @@ TEST_F(StyleFramePageTest, ThePageWritesIntoTheStyleWithinItsLocks)
          [](CConfigPage& p) {
              ChooseData(p, IDC_STYLE_SHAPE, 3);
              ChooseData(p, IDC_STYLE_WIDTH, 4);
-             ChooseItem(p, IDC_STYLE_LINE_STYLE, 1);
+             ChooseByKeys(p, IDC_STYLE_LINE_STYLE, 1);
              PickColor(p, IDC_STYLE_FRAME_COLOR, kBlue);
          },
          [](const StyleEntry& e) {
@@ -693,7 +633,7 @@ TEST_F(StyleFramePageTest, ThePageWritesIntoTheStyleWithinItsLocks)
          [](CConfigPage& p) {
              ClickItem(p, IDC_STYLE_FILL);
              ClickItem(p, IDC_SHADOW_SHOWN);
-             Type(p, IDC_SHADOW_DEPTH, "9");
+             TypeInto(p, IDC_SHADOW_DEPTH, "9");
          },
          [](const StyleEntry& e) {
              EXPECT_EQ(e.Background, kNone);
@@ -702,7 +642,7 @@ TEST_F(StyleFramePageTest, ThePageWritesIntoTheStyleWithinItsLocks)
          }},
         {"locked shape: the combo is off and another style keeps the shape", [](StyleEntry& e) { e.LockShape = 1; },
          [](CConfigPage& p) {
-             EXPECT_FALSE(Enabled(p, IDC_STYLE_SHAPE));
+             EXPECT_FALSE(ItemEnabled(p, IDC_STYLE_SHAPE));
              StyleEntry other = TextStyle();
              other.Shape = StyleData::ShapeEllipse;
              other.Width = 3;
@@ -719,7 +659,7 @@ TEST_F(StyleFramePageTest, ThePageWritesIntoTheStyleWithinItsLocks)
          [](CConfigPage& p) {
              for (int nID : {IDC_STYLE_LINE_STYLE, IDC_STYLE_FILL, IDC_STYLE_FILL_COLOR, IDC_SHADOW_NONE,
                              IDC_SHADOW_SHOWN, IDC_SHADOW_SHADE, IDC_SHADOW_DEPTH})
-                 EXPECT_FALSE(Enabled(p, nID)) << nID;
+                 EXPECT_FALSE(ItemEnabled(p, nID)) << nID;
              StyleEntry other = TextStyle();
              other.Style = 3;
              other.Background = kGreen;

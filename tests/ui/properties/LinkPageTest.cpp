@@ -15,7 +15,7 @@
 #include "tests/support/KeyInput.h"
 #include "tests/support/ModalDialog.h"
 #include "tests/support/ProgramStrings.h"
-#include "tests/ui/properties/ElementDialogTest.h"
+#include "tests/ui/properties/FigurePagesTestSupport.h"
 #include "ui/properties/FigureProperty.h"
 #include "ui/properties/OlvoPropertySheet.h"
 
@@ -46,22 +46,6 @@ CString Str(UINT nID)
     CString s;
     s.LoadString(nID);
     return s;
-}
-
-// Runs the action from the event loop once the window shows: for a modal
-// dialog that a handler opens.
-void WhenShown(const CWnd& wnd, std::function<void()> action)
-{
-    auto* pTimer = new QTimer;
-    pTimer->setInterval(10);
-    QObject::connect(pTimer, &QTimer::timeout, pTimer, [pTimer, &wnd, action] {
-        if (wnd.GetSafeHwnd() == nullptr || !wnd.IsWindowVisible())
-            return;
-        pTimer->stop();
-        pTimer->deleteLater();
-        action();
-    });
-    pTimer->start();
 }
 
 QTreeView* ListView(const CWnd& dlg)
@@ -104,11 +88,6 @@ CString BoxText(CWnd& box)
     return s;
 }
 
-bool Enabled(CWnd& page, int nID)
-{
-    return page.GetDlgItem(nID)->IsWindowEnabled() != FALSE;
-}
-
 bool Visible(CWnd& page, int nID)
 {
     return page.GetDlgItem(nID)->IsWindowVisible() != FALSE;
@@ -147,10 +126,11 @@ void TypeKey(int key)
     SendKey(pTarget, key, Qt::NoModifier, bLetter ? QString(QChar(key).toLower()) : QString());
 }
 
-class LinkPageTest : public CElementDialogTest
+class LinkPageTest : public CFigurePagesTest
 {
 public:
-    COlvoObject* Head() { return Doc().GetPage(0)->GetFirstObject(); }
+    using CElementDialogTest::Add;
+    using CElementDialogTest::NewDocument;
 
     // A line from a to b (either may be null) of the link method.
     COlvoObject* AddLine(COlvoObject* a, COlvoObject* b, int nMethod = 0, int nKind = ElementKind::Line)
@@ -166,7 +146,7 @@ public:
 
     INT_PTR Run(const std::function<void(CLinkObject&, CPropertySheet&)>& action)
     {
-        return RunElementSheet<CLinkObject>(action);
+        return RunPage<CLinkObject>(action);
     }
 
     // Drops the end's target list and works it.
@@ -176,14 +156,15 @@ public:
         bool bDone = false;
         // The work ends the list; one it leaves open is ended with -2.
         QObject scope;
-        WhenShown(dlg, [&] {
-            work(dlg);
-            bDone = true;
-            QTimer::singleShot(3000, &scope, [&dlg] {
-                if (dlg.GetSafeHwnd() != nullptr)
-                    dlg.EndDialog(-2);
-            });
-        });
+        WhenReady([&dlg] { return dlg.GetSafeHwnd() != nullptr && dlg.IsWindowVisible(); },
+                  [&] {
+                      work(dlg);
+                      bDone = true;
+                      QTimer::singleShot(3000, &scope, [&dlg] {
+                          if (dlg.GetSafeHwnd() != nullptr)
+                              dlg.EndDialog(-2);
+                      });
+                  });
         ClickItem(page, bStart ? IDC_LINK_FROM_OBJECT : IDC_LINK_TO_OBJECT);
         EXPECT_TRUE(PumpUntil([&] { return bDone && dlg.GetSafeHwnd() == nullptr; }));
         PumpPending();
@@ -219,13 +200,13 @@ TEST_F(LinkPageTest, ALineWithoutEndsShowsNoElementAndDisablesThePositionsAndThe
                       // The no-element picture is the list's last.
                       EXPECT_EQ(page.GetElementBox(bStart).GetCurrentItem(), NoElementImage());
                       EXPECT_FALSE(page.GetPositionBox(bStart).IsWindowEnabled());
-                      EXPECT_FALSE(Enabled(page, bStart ? IDC_LINK_FROM_POS_LABEL : IDC_LINK_TO_POS_LABEL));
+                      EXPECT_FALSE(ItemEnabled(page, bStart ? IDC_LINK_FROM_POS_LABEL : IDC_LINK_TO_POS_LABEL));
                   }
-                  EXPECT_FALSE(Enabled(page, IDC_LINK_METHOD));
-                  EXPECT_FALSE(Enabled(page, IDC_LINK_METHOD_LABEL));
+                  EXPECT_FALSE(ItemEnabled(page, IDC_LINK_METHOD));
+                  EXPECT_FALSE(ItemEnabled(page, IDC_LINK_METHOD_LABEL));
                   // Method "直線": the bend points cannot be kept.
                   EXPECT_EQ(Method(page).GetCurSel(), 0);
-                  EXPECT_FALSE(Enabled(page, IDC_LINK_KEEP_POINTS));
+                  EXPECT_FALSE(ItemEnabled(page, IDC_LINK_KEEP_POINTS));
                   ClickItem(sheet, IDCANCEL);
               }),
               IDCANCEL);
@@ -271,7 +252,7 @@ TEST_F(LinkPageTest, WhatOkWritesForEachControl)
              PickTarget(page, true, [&](CLinkTargetDialog& dlg) { DoubleClickRow(dlg, RowOf(dlg, s.card)); });
              EXPECT_EQ(BoxText(page.GetElementBox(true)), CString(s.card->FormatIdLabel(3, '0')));
              EXPECT_TRUE(page.GetPositionBox(true).IsWindowEnabled());
-             EXPECT_TRUE(Enabled(page, IDC_LINK_METHOD));
+             EXPECT_TRUE(ItemEnabled(page, IDC_LINK_METHOD));
          },
          [](const Scene& s) {
              EXPECT_EQ(s.line->GetLinkFromObject(), s.card);
@@ -302,18 +283,18 @@ TEST_F(LinkPageTest, WhatOkWritesForEachControl)
         {"centre selects the straight method; another method turns it back to automatic",
          [](LinkPageTest& t, Scene& s) { return t.AddLine(s.card, s.frame, 1); },
          [](CLinkObject& page, Scene&) {
-             EXPECT_TRUE(Enabled(page, IDC_LINK_KEEP_POINTS));
+             EXPECT_TRUE(ItemEnabled(page, IDC_LINK_KEEP_POINTS));
              PickPosition(page, true, Qt::Key_C);
              EXPECT_EQ(BoxText(page.GetPositionBox(true)), Str(40315));
              EXPECT_EQ(Method(page).GetCurSel(), 0);
              // Method "直線": the bend points cannot be kept.
-             EXPECT_FALSE(Enabled(page, IDC_LINK_KEEP_POINTS));
+             EXPECT_FALSE(ItemEnabled(page, IDC_LINK_KEEP_POINTS));
              Method(page).SetFocus();
              SendKey(Method(page).GetWidget(), Qt::Key_Down);
              PumpPending();
              EXPECT_EQ(Method(page).GetCurSel(), 1);
              EXPECT_EQ(BoxText(page.GetPositionBox(true)), Str(IDS_AUTO));
-             EXPECT_TRUE(Enabled(page, IDC_LINK_KEEP_POINTS));
+             EXPECT_TRUE(ItemEnabled(page, IDC_LINK_KEEP_POINTS));
          },
          [](const Scene& s) {
              EXPECT_EQ(s.line->GetLinkFromPos(), 0);
@@ -477,7 +458,7 @@ TEST_F(LinkPageTest, CancelLeavesEveryRecordAsItWas)
     COlvoObject* a = Add(ElementKind::Card, CRect(10, 10, 80, 50), false);
     COlvoObject* b = Add(ElementKind::TextBox, CRect(200, 10, 280, 50), false);
     AddLine(a, b, 1);
-    const std::vector<std::vector<BYTE>> before = AllRecordBytes();
+    const std::vector<ObjectData> before = Records();
     EXPECT_EQ(Run([&](CLinkObject& page, CPropertySheet& sheet) {
                   PickTarget(page, false, [&](CLinkTargetDialog& dlg) { DoubleClickRow(dlg, 0); });
                   PickPosition(page, true, Qt::Key_L);
@@ -486,7 +467,7 @@ TEST_F(LinkPageTest, CancelLeavesEveryRecordAsItWas)
                   ClickItem(sheet, IDCANCEL);
               }),
               IDCANCEL);
-    EXPECT_EQ(AllRecordBytes(), before);
+    ExpectRecords(before);
 }
 
 TEST_F(LinkPageTest, ThePickerOpensClosesWithEscAndAClickOutside)
@@ -549,21 +530,17 @@ TEST_F(LinkPageTest, SeveralLinesKeepWhatDiffers)
     COlvoObject* l1 = AddLine(a, b, 1);
     COlvoObject* l2 = AddLine(b, a, 3);
     l1->SetLinkFromAuto(TRUE);
-    CLinkObject* pPage = new CLinkObject(Head());
-    std::unique_ptr<COlvoObjectPropertyPage> owned(pPage);
-    COlvoPropertySheet sheet(40008);
-    sheet.AddPage(pPage);
-    EXPECT_EQ(RunModal(sheet,
-                       [&] {
-                           PumpPending();
-                           EXPECT_EQ(Method(*pPage).GetCurSel(), -1);
-                           EXPECT_FALSE(pPage->GetElementBox(true).IsWindowEnabled());
-                           EXPECT_FALSE(pPage->GetElementBox(false).IsWindowEnabled());
-                           EXPECT_FALSE(Enabled(*pPage, IDC_LINK_FROM_LABEL));
-                           EXPECT_EQ(pPage->IsDlgButtonChecked(IDC_LINK_FROM_AUTO), BST_INDETERMINATE);
-                           ClickItem(*pPage, IDC_LINK_TO_AUTO);
-                           ClickItem(sheet, IDOK);
-                       }),
+    EXPECT_EQ(RunAlone<CLinkObject>(PropertyPageKind::LinkObject,
+                                    [&](CLinkObject& page, CPropertySheet& sheet) {
+                                        PumpPending();
+                                        EXPECT_EQ(Method(page).GetCurSel(), -1);
+                                        EXPECT_FALSE(page.GetElementBox(true).IsWindowEnabled());
+                                        EXPECT_FALSE(page.GetElementBox(false).IsWindowEnabled());
+                                        EXPECT_FALSE(ItemEnabled(page, IDC_LINK_FROM_LABEL));
+                                        EXPECT_EQ(page.IsDlgButtonChecked(IDC_LINK_FROM_AUTO), BST_INDETERMINATE);
+                                        ClickItem(page, IDC_LINK_TO_AUTO);
+                                        ClickItem(sheet, IDOK);
+                                    }),
               IDOK);
     EXPECT_EQ(l1->GetLinkType(), 1);
     EXPECT_EQ(l2->GetLinkType(), 3);
