@@ -1,6 +1,8 @@
 #include "resources/Program/ProgramDialogs.h"
 #include "resources/Program/FigureDialogs.h"
 #include "resources/Program/FontDialogs.h"
+#include "resources/Program/FrameDialogs.h"
+#include "resources/Program/LinkDialogs.h"
 #include "resources/Program/ProgramDialogItems.h"
 #include "resources/Program/ValueDialogs.h"
 
@@ -436,6 +438,8 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddFigureDialogTemplates(t);
         t.Add(IDD_PAGE_TEMPLATE, PageTemplateListTemplate());
         AddValueDialogTemplates(t);
+        AddLinkDialogTemplates(t);
+        AddFrameDialogTemplates(t);
         return t;
     }();
     return table;

@@ -10,6 +10,7 @@
 #include "ui/properties/FigureAttribute.h"
 #include "ui/properties/FigureConfig.h"
 #include "ui/properties/FontPage.h"
+#include "ui/properties/FrameConfig.h"
 #include "ui/properties/LineConfig.h"
 #include "ui/properties/TextStyleDialog.h"
 
@@ -117,6 +118,10 @@ CStyleProperty::CStyleProperty(CTextStyleDialog* pDialog, UINT iSelectPage)
     m_pFontPage = pFontPage.get();
     AddOwnedPage(std::move(pFontPage));
     AddPage(&m_textAlignPage);
+    auto pFramePage = std::make_unique<CConfigPage>();
+    m_pFramePage = pFramePage.get();
+    m_configPages[ConfigText] = m_pFramePage;
+    AddOwnedPage(std::move(pFramePage));
     auto pFigurePage = std::make_unique<CFigureConfigPage>();
     m_pFigurePage = pFigurePage.get();
     m_configPages[ConfigFigure] = m_pFigurePage;
@@ -147,6 +152,7 @@ BOOL CStyleProperty::OnInitDialog()
     m_strOpenedName = CString(m_entry.Name, m_entry.GetNameLength());
     m_pFontPage->SetEditedStyle(&m_entry, m_entry.NoSpecialEffects != 0);
     m_textAlignPage.SetStyleBlock(&m_entry);
+    m_pFramePage->SetEditedStyle(&m_entry);
     m_pFigurePage->SetStyleBlock(&m_entry);
     m_pLinePage->SetStyleBlock(&m_entry);
     m_pAttributePage->SetStyleBlock(&m_entry);

@@ -77,6 +77,7 @@ private:
 
     CTextStyleDialog* m_pDialog;
     class CFontPage* m_pFontPage = nullptr;
+    class CConfigPage* m_pFramePage = nullptr;
     class CFigureConfigPage* m_pFigurePage = nullptr;
     class CLineConfigPage* m_pLinePage = nullptr;
     class CFigureAttribute* m_pAttributePage = nullptr;
