@@ -2,13 +2,12 @@
 
 #include "foundation/files/FolderFinder.h"
 #include "foundation/files/Paths.h"
+#include "foundation/text/ToolText.h"
 #include "framework/core/Exceptions.h"
 #include "framework/os/PrivateProfile.h"
 #include "framework/os/SafeSaveFile.h"
 
 #include <algorithm>
-#include <cctype>
-#include <climits>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -43,34 +42,13 @@ bool WriteValue(const char* pszConfigPath, const char* pszSection, int nKey, con
 
 } // namespace
 
-LONG ParseCategoryNumber(const char* psz)
-{
-    if (psz == nullptr)
-        return 0;
-    while (*psz == ' ' || (*psz >= '\t' && *psz <= '\r'))
-        ++psz;
-    bool bNegative = false;
-    if (*psz == '+' || *psz == '-')
-        bNegative = *psz++ == '-';
-    long long n = 0;
-    for (; *psz >= '0' && *psz <= '9'; ++psz)
-    {
-        n = n * 10 + (*psz - '0');
-        if (n > static_cast<long long>(INT_MAX) + 1)
-            break;
-    }
-    if (bNegative)
-        n = -n;
-    return static_cast<LONG>(std::clamp<long long>(n, INT_MIN, INT_MAX));
-}
-
 void SplitCategoryValue(const char* pszValue, CString& strName, LONG& nNumber)
 {
     const CString value(pszValue != nullptr ? pszValue : "");
     const int nComma = value.ReverseFind(',');
     strName = nComma >= 0 ? value.Left(nComma) : CString();
     strName.TrimRight();
-    nNumber = ParseCategoryNumber(static_cast<const char*>(value) + (nComma >= 0 ? nComma + 1 : 0));
+    nNumber = ReadLeadingInt(static_cast<const char*>(value) + (nComma >= 0 ? nComma + 1 : 0));
 }
 
 bool IsPlainPartsFileName(const char* pszName)
@@ -229,7 +207,7 @@ std::vector<LONG> ReadUsedCategoryNumbers(const char* pszConfigPath)
             ++p;
         if (*p == '\0' || std::strspn(p, "0123456789") != std::strlen(p))
             continue;
-        numbers.push_back(ParseCategoryNumber(section));
+        numbers.push_back(ReadLeadingInt(section));
     }
     return numbers;
 }

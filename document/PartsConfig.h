@@ -34,12 +34,10 @@ struct PartsCategory
 };
 
 // Splits a "-CATEGORY-" value at its last comma: the name before it without
-// trailing blanks, the number after it as atol reads it. Without a comma the
+// trailing blanks, the number after it as atol reads it (saturating at the
+// 32-bit range). Without a comma the
 // name is empty and the whole value is the number.
 void SplitCategoryValue(const char* pszValue, CString& strName, LONG& nNumber);
-// atol as on the 32-bit platform: leading blanks and a sign, then digits;
-// a value beyond 32 bits saturates.
-LONG ParseCategoryNumber(const char* psz);
 
 // Whether the text names a file of the Parts folder itself.
 bool IsPlainPartsFileName(const char* pszName);
