@@ -3,6 +3,7 @@
 #include "resources/Program/FontDialogs.h"
 #include "resources/Program/FrameDialogs.h"
 #include "resources/Program/LinkDialogs.h"
+#include "resources/Program/PartsDialogs.h"
 #include "resources/Program/ProgramDialogItems.h"
 #include "resources/Program/ValueDialogs.h"
 
@@ -440,6 +441,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddValueDialogTemplates(t);
         AddLinkDialogTemplates(t);
         AddFrameDialogTemplates(t);
+        AddPartsDialogTemplates(t);
         return t;
     }();
     return table;
