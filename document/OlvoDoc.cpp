@@ -124,6 +124,7 @@ void COlvoDoc::InitContents()
     m_settings = DocumentSettings();
     m_nFileVersion = 1;
     m_dwViewState = 0;
+    m_bViewStateRead = false;
     m_styleTable.Copy(GetAppStyleTable());
     m_items.clear();
     m_dwMaxObjectId = 0;

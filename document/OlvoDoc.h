@@ -106,6 +106,8 @@ public:
     // The state word of the active view as the stream carries it.
     DWORD GetViewState() const { return m_dwViewState; }
     void SetViewState(DWORD dwState) { m_dwViewState = dwState; }
+    // The state word came from a file (a new document has none).
+    bool HasStoredViewState() const { return m_bViewStateRead; }
 
     // Every edit ends here: the modified flag and the title mark.
     void SetModified(BOOL bModified = TRUE);
@@ -393,6 +395,7 @@ private:
     bool m_bReadOnly = false;
     int m_nUndoCountdown = 8;
     DWORD m_dwViewState = 0;
+    bool m_bViewStateRead = false;
     std::vector<std::unique_ptr<COlvoCntrItem>> m_items;
     // The "Contents" stream's length when last read or written: room for
     // the next save's stream is taken at once.

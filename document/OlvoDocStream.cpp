@@ -72,6 +72,7 @@ void COlvoDoc::Serialize(CArchive& ar)
             }
         }
         ar >> m_dwViewState;
+        m_bViewStateRead = true;
         m_dwMaxObjectId = 0;
         m_pages.Serialize(ar, m_settings.Version, m_nFileVersion != 0);
         SerializeItems(ar);

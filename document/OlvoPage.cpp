@@ -1,6 +1,8 @@
 #include "document/OlvoPage.h"
 
 #include "foundation/text/JapaneseText.h"
+#include "framework/win/ControlBar.h"
+#include "framework/win/FrameWnd.h"
 #include "model/element/OlvoObject.h"
 
 #include <cstring>
@@ -245,6 +247,27 @@ void COlvoPage::RemoveBarId(DWORD dwId)
             return;
         }
     }
+}
+
+void COlvoPage::ShowPageBars(const std::vector<CControlBar*>& bars, bool bShow) const
+{
+    CFrameWnd* pFrame = nullptr;
+    for (const DWORD dwId : m_record.BarIds)
+    {
+        if (dwId == 0)
+            continue;
+        for (CControlBar* pBar : bars)
+        {
+            if (pBar == nullptr || static_cast<DWORD>(pBar->GetDlgCtrlID()) != dwId)
+                continue;
+            pFrame = pBar->GetDockingFrame();
+            if (pFrame != nullptr)
+                pFrame->ShowControlBar(pBar, bShow ? TRUE : FALSE, TRUE);
+            break;
+        }
+    }
+    if (pFrame != nullptr)
+        pFrame->RecalcLayout();
 }
 
 void COlvoPage::CopyFormsFrom(const COlvoPage& other)

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CArchive;
+class CControlBar;
 class COlvoDoc;
 class COlvoObject;
 
@@ -101,6 +102,9 @@ public:
     // RemoveBarId clears the slot holding it.
     int AddBarId(DWORD dwId);
     void RemoveBarId(DWORD dwId);
+    // Shows or hides the page's bars among the frame's, then lays out the
+    // frame of the last one it found.
+    void ShowPageBars(const std::vector<CControlBar*>& bars, bool bShow) const;
 
     // Takes the heading formats and the three view-mode records of another
     // page, each background picture copied.

@@ -389,6 +389,14 @@ constexpr UINT ID_PAGE_TAB_FIRST = 33740;
 constexpr UINT ID_PAGE_TAB_LEFT = 33741;
 constexpr UINT ID_PAGE_TAB_RIGHT = 33742;
 constexpr UINT ID_PAGE_TAB_END = 33743;
+// The view's paper commands: landscape A0 to B5, portrait A0 to B5, and the
+// double-length landscape papers
+constexpr UINT ID_PAPER_A0_LANDSCAPE = 33163;
+constexpr UINT ID_PAPER_B5_LANDSCAPE = 33170;
+constexpr UINT ID_PAPER_A0_PORTRAIT = 33171;
+constexpr UINT ID_PAPER_B5_PORTRAIT = 33178;
+constexpr UINT ID_PAPER_A0_DOUBLE = 33539;
+constexpr UINT ID_PAPER_B5_DOUBLE = 33546;
 // The send-to entry of the folder window's File menu, made a popup at run time
 constexpr UINT ID_SEND_TO_PLACEHOLDER = 65535;
 
