@@ -5,15 +5,23 @@
 
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
+#include "foundation/draw/StyleData.h"
 #include "foundation/files/FileTypes.h"
+#include "foundation/text/JapaneseText.h"
+#include "foundation/text/ToolText.h"
 #include "framework/gdi/Dc.h"
 #include "framework/win/CmdUI.h"
+#include "framework/win/ControlBar.h"
 #include "framework/win/PrintInfo.h"
+#include "framework/win/ToolBarCtrl.h"
 #include "framework/win/Wnd.h"
+#include "model/element/OlvoObject.h"
 #include "model/render/ElementPaint.h"
 #include "model/settings/PageForm.h"
+#include "resources/Program/CommandIds.h"
 #include "resources/Tamble/Tamble.h"
 #include "ui/dialogs/FileInfoDialog.h"
+#include "views/PageDrawing.h"
 #include "views/base/FrameServices.h"
 #include "views/base/PageOutline.h"
 
@@ -38,6 +46,66 @@ bool HasPageCode(const char* pszText)
     }
     return false;
 }
+
+constexpr int kThemeKind = 1;
+constexpr int kCardKind = 2;
+constexpr int kNoteKind = 4;
+constexpr int kRichTextKind = 30;
+// Bits of a style's Effect.
+constexpr DWORD kEffectBold = 0x1;
+constexpr DWORD kEffectItalic = 0x2;
+
+// The text format the format bar shows for a selection: a value that
+// differs between the elements is undetermined.
+struct TextFormat
+{
+    TextFormat() = default;
+    explicit TextFormat(const StyleData& style)
+        : strName(CString(style.Name, static_cast<int>(strnlen(style.Name, sizeof style.Name)))),
+          strFace(CString(style.Japan.Name, style.Japan.GetNameLength())), nCharSet(style.Japan.CharSet),
+          nSize(style.FontSize), bBold((style.Effect & kEffectBold) != 0), bItalic((style.Effect & kEffectItalic) != 0),
+          bUnderline(style.Underline != 0), nHorz(style.AlignHorz), nVert(style.AlignVert)
+    {
+    }
+    void MakeUndetermined()
+    {
+        strName.Empty();
+        strFace.Empty();
+        nCharSet = 255;
+        nSize = -1;
+        bBold = bItalic = bUnderline = false;
+        nHorz = nVert = -1;
+    }
+    void Merge(const TextFormat& other)
+    {
+        if (strName != other.strName)
+            strName.Empty();
+        if (strFace != other.strFace || nCharSet != other.nCharSet)
+        {
+            strFace.Empty();
+            nCharSet = 255;
+        }
+        if (nSize != other.nSize)
+            nSize = -1;
+        bBold = bBold && other.bBold;
+        bItalic = bItalic && other.bItalic;
+        bUnderline = bUnderline && other.bUnderline;
+        if (nHorz != other.nHorz)
+            nHorz = -1;
+        if (nVert != other.nVert)
+            nVert = -1;
+    }
+
+    CString strName;
+    CString strFace;
+    int nCharSet = 0;
+    int nSize = 0;
+    bool bBold = false;
+    bool bItalic = false;
+    bool bUnderline = false;
+    int nHorz = 0;
+    int nVert = 0;
+};
 
 bool IsPrintJobAborted()
 {
@@ -113,9 +181,89 @@ std::vector<CString> COlvoView::GetRedoNames()
     return pDoc != nullptr ? pDoc->GetRedoNames() : std::vector<CString>();
 }
 
-int COlvoView::UpdateFormatToolBar(COlvoObject*, COlvoObject*)
+int COlvoView::UpdateFormatToolBar(COlvoObject* pFirst, COlvoObject* pChain)
 {
-    return 0;
+    IMainFrameServices* pFrame = GetFrameServices();
+    const COlvoDoc* pDoc = GetDocument();
+    const bool bDocumentStyle = pDoc != nullptr && pDoc->GetViewMode() != 0;
+    auto styleOf = [bDocumentStyle](COlvoObject* p) -> const StyleData* {
+        return bDocumentStyle ? p->GetDocumentStyle() : p->GetStyle();
+    };
+    TextFormat format;
+    bool bStyleCombo = false;
+    bool bNonCard = false;
+    if (pFirst != nullptr)
+    {
+        format = TextFormat(*styleOf(pFirst));
+        bStyleCombo = !pFirst->IsThemeCardOrNote();
+        int nWalk = 0;
+        for (COlvoObject* p = pChain; p != nullptr && nWalk < CPageDrawing::MaxElementWalk; p = p->GetNext(), ++nWalk)
+        {
+            if (!p->IsSelected() || !p->IsVisible())
+                continue;
+            const int nKind = p->GetKind();
+            if (nKind == kRichTextKind)
+            {
+                // A rich-text frame's text has no one style.
+                format.MakeUndetermined();
+                pFirst = nullptr;
+                break;
+            }
+            if (nKind < kThemeKind || nKind > kNoteKind)
+                bNonCard = true;
+            if (nKind == kCardKind)
+                bStyleCombo = false;
+            format.Merge(TextFormat(*styleOf(p)));
+        }
+    }
+    if (pFrame == nullptr)
+        return 0;
+    pFrame->EnableStyleCombo(bStyleCombo);
+    if (!format.strName.IsEmpty())
+        pFrame->SelectStyleInCombos(format.strName);
+    else
+        pFrame->SetStyleComboSel(-1);
+    if (pFirst != nullptr && pFirst->IsTable())
+        pFirst = nullptr;
+
+    LOGFONT lf{};
+    CopyStringTruncated(lf.lfFaceName, format.strFace, LF_FACESIZE - 1);
+    lf.lfCharSet = static_cast<BYTE>(format.nCharSet);
+    lf.lfWeight = format.bBold ? FW_BOLD : FW_NORMAL;
+    const bool bKnownFont = !format.strFace.IsEmpty() && pFrame->FindFontInCombos(format.strFace) >= 0;
+    const char* pszSize = format.nSize == 0 ? "" : format.nSize < 0 ? nullptr : FormatTenths(format.nSize);
+    pFrame->UpdateFontSizeCombo(bKnownFont ? &lf : nullptr, pszSize, bNonCard);
+    pFrame->EnableFontCombos(pFirst != nullptr);
+
+    const std::vector<CControlBar*> bars = pFrame->GetToolBarArray();
+    const bool bShown = pFirst != nullptr && m_nSelected > 0;
+    for (CControlBar* pBar : bars)
+    {
+        if (pBar == nullptr || pBar->GetSafeHwnd() == nullptr)
+            continue;
+        auto check = [pBar](UINT nID, bool bCheck) {
+            pBar->SendMessage(TB_CHECKBUTTON, nID, MAKELPARAM(bCheck ? TRUE : FALSE, 0));
+        };
+        for (UINT nID : {ID_TEXT_ALIGN_LEFT, ID_TEXT_ALIGN_CENTER, ID_TEXT_ALIGN_RIGHT, ID_TEXT_ALIGN_JUSTIFY,
+                         ID_TEXT_ALIGN_TOP, ID_TEXT_ALIGN_MIDDLE, ID_TEXT_ALIGN_BOTTOM, ID_TEXT_ALIGN_VERT_JUSTIFY})
+            check(nID, false);
+        check(ID_FORMAT_BOLD, bShown && format.bBold);
+        check(ID_FORMAT_ITALIC, bShown && format.bItalic);
+        check(ID_FORMAT_UNDERLINE, bShown && format.bUnderline);
+        if (!bShown)
+            continue;
+        if (format.nHorz >= 0)
+        {
+            static constexpr UINT horz[] = {ID_TEXT_ALIGN_CENTER, ID_TEXT_ALIGN_RIGHT, ID_TEXT_ALIGN_JUSTIFY};
+            check(format.nHorz >= 1 && format.nHorz <= 3 ? horz[format.nHorz - 1] : ID_TEXT_ALIGN_LEFT, true);
+        }
+        if (format.nVert >= 0)
+        {
+            static constexpr UINT vert[] = {ID_TEXT_ALIGN_MIDDLE, ID_TEXT_ALIGN_BOTTOM, ID_TEXT_ALIGN_VERT_JUSTIFY};
+            check(format.nVert >= 1 && format.nVert <= 3 ? vert[format.nVert - 1] : ID_TEXT_ALIGN_TOP, true);
+        }
+    }
+    return static_cast<int>(bars.size());
 }
 
 bool COlvoView::PrintAbortProc(CDC*, int)

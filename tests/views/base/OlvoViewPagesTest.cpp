@@ -474,3 +474,44 @@ TEST_F(OlvoViewPagesTest, CommandStates)
 }
 
 } // namespace
+
+namespace
+{
+
+// The format bar follows the selection: two cards of one style show its
+// name and size with the style box disabled; a rectangle beside them with
+// another size leaves the size undetermined and marks the selection as not
+// cards only; nothing chosen empties and disables both.
+TEST_F(OlvoViewPagesTest, FormatBarFollowsTheSelection)
+{
+    Pages({"P"});
+    COlvoObject* pCard1 = AddElement(*m_doc, ElementKind::Card, "a", {10, 10, 80, 40});
+    COlvoObject* pCard2 = AddElement(*m_doc, ElementKind::Card, "b", {100, 10, 180, 40});
+    COlvoObject* pBox = AddElement(*m_doc, ElementKind::Rectangle, "c", {10, 100, 80, 140});
+    pCard1->SetFontSize(120);
+    pCard2->SetFontSize(120);
+    pBox->SetFontSize(105);
+    pCard1->SetSelect(true);
+    pCard2->SetSelect(true);
+    OpenView();
+    m_pView->SyncSelection();
+    const std::string strName = pCard1->GetStyleName() != nullptr ? pCard1->GetStyleName() : "";
+
+    m_pMain->calls.clear();
+    EXPECT_EQ(m_pView->UpdateFormatToolBar(pCard1, pCard1), 0);
+    EXPECT_EQ(m_pMain->calls, (std::vector<std::string>{"EnableStyleCombo 0", "SelectStyleInCombos " + strName,
+                                                        "UpdateFontSizeCombo 12", "EnableFontCombos 1"}));
+
+    pBox->SetSelect(true);
+    m_pMain->calls.clear();
+    m_pView->UpdateFormatToolBar(pCard1, pCard1);
+    EXPECT_EQ(m_pMain->Last("UpdateFontSizeCombo"), "UpdateFontSizeCombo ");
+    EXPECT_EQ(m_pMain->Last("EnableFontCombos"), "EnableFontCombos 1");
+
+    m_pMain->calls.clear();
+    m_pView->UpdateFormatToolBar(nullptr, nullptr);
+    EXPECT_EQ(m_pMain->calls, (std::vector<std::string>{"EnableStyleCombo 0", "SetStyleComboSel -1",
+                                                        "UpdateFontSizeCombo ", "EnableFontCombos 0"}));
+}
+
+} // namespace
