@@ -4,6 +4,7 @@
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/SysColor.h"
 #include "framework/win/Cursor.h"
+#include "framework/win/GripSizing.h"
 #include "framework/win/Messages.h"
 #include "framework/win/PaintDc.h"
 #include "framework/win/SystemMetrics.h"
@@ -43,18 +44,6 @@ public:
 private:
     CPageTabControl* m_pControl;
 };
-
-// The first frame up the parent chain: an overlapped or pop-up window.
-CWnd* FindGripFrame(const CWnd* pWnd)
-{
-    for (CWnd* p = pWnd->GetParent(); p != nullptr; p = p->GetParent())
-    {
-        const DWORD style = p->GetStyle();
-        if ((style & 0x00CF0000) == 0x00CF0000 || (style & 0x80880000) == 0x80880000)
-            return p;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -166,7 +155,7 @@ BOOL CPageTabControl::IsGripShown() const
 {
     if (GetSafeHwnd() == nullptr)
         return FALSE;
-    CWnd* pFrame = FindGripFrame(this);
+    CWnd* pFrame = AfxFindSizingFrame(this);
     if (pFrame == nullptr || pFrame->IsZoomed())
         return FALSE;
     CRect rc, rcFrame;
@@ -327,29 +316,13 @@ LRESULT CPageTabControl::OnNcHitTest(CPoint point)
 
 void CPageTabControl::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    // The control has no frame of its own, so a press on the grip asks the
-    // hit test here and sizes the frame as a press on its corner would.
-    CPoint ptScreen = point;
-    ClientToScreen(&ptScreen);
-    if (OnNcHitTest(ptScreen) == HTBOTTOMRIGHT)
-    {
-        if (CWnd* pFrame = FindGripFrame(this))
-        {
-            pFrame->SendMessage(WM_SYSCOMMAND, SC_SIZE | (HTBOTTOMRIGHT - HTLEFT + 1),
-                                MAKELPARAM(static_cast<WORD>(ptScreen.x), static_cast<WORD>(ptScreen.y)));
-            return;
-        }
-    }
-    CWnd::OnLButtonDown(nFlags, point);
+    if (!AfxSizeFrameFromGrip(this, point))
+        CWnd::OnLButtonDown(nFlags, point);
 }
 
 BOOL CPageTabControl::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
-    CPoint pt;
-    if (pWnd == this && GetCursorPos(&pt) && OnNcHitTest(pt) == HTBOTTOMRIGHT)
-    {
-        ::SetCursor(LoadCursor(nullptr, IDC_SIZENWSE));
+    if (pWnd == this && AfxSetGripCursor(this))
         return TRUE;
-    }
     return CWnd::OnSetCursor(pWnd, nHitTest, message);
 }

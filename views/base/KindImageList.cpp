@@ -20,8 +20,10 @@ BOOL CreateKindImageList(CImageList& list)
 
 CImageList& GetKindImageList()
 {
-    static CImageList s_list;
-    if (s_list.GetSafeHandle() == nullptr)
-        CreateKindImageList(s_list);
-    return s_list;
+    // Kept to the end of the process: the image lists' own table may be
+    // gone before a static list would be destroyed.
+    static CImageList* s_pList = new CImageList;
+    if (s_pList->GetSafeHandle() == nullptr)
+        CreateKindImageList(*s_pList);
+    return *s_pList;
 }

@@ -10,6 +10,7 @@
 #include "framework/win/CmdUI.h"
 #include "framework/win/Cursor.h"
 #include "framework/win/FrameWnd.h"
+#include "framework/win/GripSizing.h"
 #include "framework/win/Keys.h"
 #include "framework/win/PaintDc.h"
 #include "framework/win/SystemMetrics.h"
@@ -441,28 +442,14 @@ LRESULT COlvoView::OnNcHitTest(CPoint point)
 void COlvoView::OnLButtonDown(UINT nFlags, CPoint point)
 {
     // The corner is the grip of the frame the view sits in.
-    CPoint ptScreen = point;
-    ClientToScreen(&ptScreen);
-    if (OnNcHitTest(ptScreen) == HTBOTTOMRIGHT)
-    {
-        if (CFrameWnd* pFrame = GetParentFrame())
-        {
-            pFrame->SendMessage(WM_SYSCOMMAND, SC_SIZE | (HTBOTTOMRIGHT - HTLEFT + 1),
-                                MAKELPARAM(static_cast<WORD>(ptScreen.x), static_cast<WORD>(ptScreen.y)));
-            return;
-        }
-    }
-    CView::OnLButtonDown(nFlags, point);
+    if (!AfxSizeFrameFromGrip(this, point))
+        CView::OnLButtonDown(nFlags, point);
 }
 
 BOOL COlvoView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
-    CPoint pt;
-    if (pWnd == this && GetCursorPos(&pt) && OnNcHitTest(pt) == HTBOTTOMRIGHT)
-    {
-        ::SetCursor(::LoadCursor(nullptr, IDC_SIZENWSE));
+    if (pWnd == this && AfxSetGripCursor(this))
         return TRUE;
-    }
     return CView::OnSetCursor(pWnd, nHitTest, message);
 }
 
@@ -819,20 +806,23 @@ void COlvoView::FreezeFrameForThumbTrack(CScrollBar* pBar, int nCode)
 
 void COlvoView::RefreshOverview()
 {
-    IMainFrameServices* pFrame = GetFrameServices();
-    if (pFrame == nullptr || !pFrame->IsOverviewBarVisible())
-        return;
-    if (CWnd* pOverview = pFrame->GetOverviewWnd())
-        pOverview->Invalidate(TRUE);
+    InvalidateOverview(true);
 }
 
 void COlvoView::RedrawOverview()
 {
+    InvalidateOverview(false);
+}
+
+void COlvoView::InvalidateOverview(bool bRender)
+{
     IMainFrameServices* pFrame = GetFrameServices();
     if (pFrame == nullptr || !pFrame->IsOverviewBarVisible())
         return;
+    // Erasing makes the overview render the page anew; without it only its
+    // frame of the visible area is drawn again.
     if (CWnd* pOverview = pFrame->GetOverviewWnd())
-        pOverview->Invalidate(FALSE);
+        pOverview->Invalidate(bRender ? TRUE : FALSE);
 }
 
 // ---- the document and the frame

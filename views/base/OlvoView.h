@@ -74,6 +74,8 @@ public:
     ~COlvoView() override;
 
     COlvoDoc* GetDocument() const;
+    // The window's font beside the font command of the view interface.
+    using CWnd::SetFont;
     // The main frame's services, or null when the main window has none.
     IMainFrameServices* GetFrameServices() const;
 
@@ -275,6 +277,7 @@ protected:
     // The current page, its form (null without either).
     COlvoPage* GetCurrentPage() const;
     FormData* GetCurrentForm() const;
+    void InvalidateOverview(bool bRender);
     // The state word back into the document, so that a save keeps it.
     void StoreStateWord();
     // The bar's new range, page and position.

@@ -14,6 +14,7 @@
 #include "views/base/FrameServices.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -268,7 +269,8 @@ bool COlvoView::CanScalePaper(int nDelta)
     FormData form = *pCurrent;
     InitUnscaledForm(form);
     const int nPercent = form.Percentage + nDelta;
-    if (nDelta < 0 && form.Percentage <= 10)
+    // The scale is a 16-bit field.
+    if ((nDelta < 0 && form.Percentage <= 10) || nPercent > SHRT_MAX)
         return false;
     const long long cx = static_cast<long long>(form.OriginalWidth) * nPercent / 100;
     const long long cy = static_cast<long long>(form.OriginalHeight) * nPercent / 100;

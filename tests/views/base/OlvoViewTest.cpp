@@ -6,6 +6,7 @@
 
 #include "framework/win/SystemMetrics.h"
 #include "resources/Program/CommandIds.h"
+#include "resources/Program/ProgramDialogs.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/MouseInput.h"
 
@@ -272,6 +273,16 @@ TEST_F(OlvoViewTest, TheCornerSizesTheChildFrameWhenItsButtonIsHidden)
     EXPECT_EQ(view.OnNcHitTest(pt), HTGROWBOX);
     m_pMain->bEmbedding = false;
 
+    // The corner cell is painted, grip and all, where the button was.
+    const QImage shot = Grab();
+    ASSERT_TRUE(shot.save(QStringLiteral(TIVANE_BINARY_DIR "/views-base-view-grip.png")));
+    EXPECT_EQ(shot.pixelColor(corner.left + 1, corner.top + 1), QColor(0xC0, 0xC0, 0xC0));
+    bool bGrip = false;
+    for (int y = corner.top; y < corner.bottom; ++y)
+        for (int x = corner.left; x < corner.right; ++x)
+            bGrip = bGrip || shot.pixelColor(x, y) != QColor(0xC0, 0xC0, 0xC0);
+    EXPECT_TRUE(bGrip);
+
     CRect before;
     m_pChild->GetWindowRect(&before);
     QWidget* pWidget = view.GetWidget();
@@ -287,11 +298,59 @@ TEST_F(OlvoViewTest, TheCornerSizesTheChildFrameWhenItsButtonIsHidden)
     EXPECT_EQ(after.TopLeft(), before.TopLeft());
 }
 
+TEST_F(OlvoViewTest, SelectionCacheFollowsThePage)
+{
+    ASSERT_TRUE(
+        m_doc->OnOpenDocument((std::filesystem::path(TIVANE_SOURCE_DIR) / "samples" / "affinity-diagram.tvx").c_str()));
+    COlvoView& view = OpenView();
+    COlvoPage* pPage = m_doc->GetCurrentPage();
+    std::vector<COlvoObject*> objects;
+    for (COlvoObject* p = pPage->GetFirstObject(); p != nullptr; p = p->GetNext())
+        objects.push_back(p);
+    ASSERT_GE(objects.size(), 3u);
+    m_doc->DeselectAll();
+    objects[0]->SetSelect(true);
+    objects[2]->SetSelect(true);
+    pPage->SetFocusObject(nullptr);
+    view.SyncSelection();
+    EXPECT_EQ(view.GetSelectedCount(), 2);
+    EXPECT_EQ(view.GetCurrentObject(), objects[2]);
+    // The page remembers its current element, which wins next time.
+    EXPECT_EQ(pPage->GetFocusObject(), objects[2]);
+    pPage->SetFocusObject(objects[1]);
+    view.SyncSelection();
+    EXPECT_EQ(view.GetCurrentObject(), objects[1]);
+    EXPECT_EQ(view.GetActiveItem(), nullptr);
+
+    EXPECT_TRUE(view.DeselectAll(true, true));
+    EXPECT_EQ(view.GetSelectedCount(), 0);
+    EXPECT_EQ(view.GetCurrentObject(), nullptr);
+    EXPECT_FALSE(objects[0]->IsSelected());
+    // Nothing left selected: the cache is left alone.
+    EXPECT_FALSE(view.DeselectAll(false, false));
+}
+
+TEST_F(OlvoViewTest, PageSetupAppliesTheFormOnOk)
+{
+    RegisterProgramDialogs();
+    OpenView();
+    m_doc->SetModified(FALSE);
+    m_pMain->calls.clear();
+    const bool bShown = CommandWithModal(
+        ID_FILE_PAGE_SETUP, [](CWnd* pSheet) { pSheet->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
+    ASSERT_TRUE(bShown);
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_FALSE(m_pMain->Calls("ShowZoomPercentage").empty());
+}
+
 TEST_F(OlvoViewTest, ScreenshotsAtThreeZoomsWithTwelveTabs)
 {
+    ASSERT_TRUE(
+        m_doc->OnOpenDocument((std::filesystem::path(TIVANE_SOURCE_DIR) / "samples" / "affinity-diagram.tvx").c_str()));
     while (m_doc->GetPageCount() < 12)
         m_doc->InsertPage(m_doc->GetPageCount(), J(("ページ" + std::to_string(m_doc->GetPageCount() + 1)).c_str()));
-    COlvoView& view = OpenView(CSize(560, 400));
+    COlvoView& view = OpenView(CSize(720, 480));
+    view.SetSplitRatio(300);
     ASSERT_EQ(view.GetPageTabs().GetTabCount(), 12);
     std::vector<QImage> shots;
     for (int nZoom : {25, 50, 100})
@@ -303,7 +362,7 @@ TEST_F(OlvoViewTest, ScreenshotsAtThreeZoomsWithTwelveTabs)
     }
     // The desk shows around the paper at 25 % and not at 100 %.
     EXPECT_EQ(shots[0].pixelColor(5, 5), QColor(160, 160, 160));
-    EXPECT_NE(shots[0].pixelColor(shots[0].width() / 2 - 10, shots[0].height() / 2 - 10), QColor(160, 160, 160));
+    EXPECT_NE(shots[2].pixelColor(shots[2].width() / 2, shots[2].height() / 2), QColor(160, 160, 160));
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 
 #include "framework/core/MulDiv.h"
 #include "resources/Program/CommandIds.h"
+#include "resources/Program/ProgramDialogs.h"
 #include "tests/support/Japanese.h"
+#include "tests/support/KeyInput.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -210,6 +212,26 @@ TEST_F(OlvoViewZoomTest, SetZoomShowsAtLeastSevenPercent)
     EXPECT_EQ(view.GetLastZoom(), 7);
 }
 
+TEST_F(OlvoViewZoomTest, AZoomTypedIntoTheZoomDialogIsRaisedToSeven)
+{
+    RegisterProgramDialogs();
+    OpenView();
+    m_doc->SetDisplayBasis(0);
+    m_doc->SetPercentage(100);
+    m_pMain->calls.clear();
+    const bool bShown = CommandWithModal(ID_ZOOM_OTHER, [](CWnd* pDlg) {
+        CWnd* pEdit = pDlg->GetDlgItem(IDC_ZOOM_PERCENT);
+        ASSERT_NE(pEdit, nullptr);
+        pEdit->SetWindowText("");
+        SendKey(pEdit->GetWidget(), Qt::Key_5, Qt::NoModifier, "5");
+        SendKey(pEdit->GetWidget(), Qt::Key_Return);
+    });
+    ASSERT_TRUE(bShown);
+    EXPECT_EQ(m_pMain->Last("ShowZoomPercentage"), "ShowZoomPercentage 7%");
+    EXPECT_EQ(m_doc->GetPercentage(), 7);
+    EXPECT_EQ(m_doc->GetDisplayBasis(), 0);
+}
+
 TEST_F(OlvoViewZoomTest, ZoomCommandsSetTheirZoom)
 {
     SetPaper(2970, 2100, 100);
@@ -397,7 +419,16 @@ TEST_F(OlvoViewZoomTest, ShrinkAndEnlargeStepTenPercent)
     }
     Command(ID_PAPER_ENLARGE);
     EXPECT_EQ(form.Percentage, 100);
+    // The scale is a 16-bit field: a tiny original stops growing before it
+    // would wrap round.
+    form.OriginalWidth = 10;
+    form.OriginalHeight = 10;
+    form.Percentage = 32760;
+    EXPECT_FALSE(Enabled(ID_PAPER_ENLARGE));
+    Command(ID_PAPER_ENLARGE);
+    EXPECT_EQ(form.Percentage, 32760);
     // A tiny original cannot shrink below a millimetre.
+    form.OriginalHeight = 2100;
     form.OriginalWidth = 90;
     form.Percentage = 20;
     EXPECT_FALSE(Enabled(ID_PAPER_SHRINK));

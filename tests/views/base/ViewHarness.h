@@ -20,10 +20,13 @@
 #include "views/base/FrameServices.h"
 #include "views/base/OlvoView.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -261,6 +264,27 @@ protected:
     {
         m_pView->SendMessage(WM_COMMAND, MAKEWPARAM(nID, 0), 0);
         PumpPending();
+    }
+    // Sends the command; once the modal dialog it opens is up, the action
+    // works it. False when no dialog came up; one left open is cancelled
+    // after a while, so a failure cannot hang.
+    bool CommandWithModal(UINT nID, const std::function<void(CWnd* pDlg)>& action)
+    {
+        QObject scope;
+        bool bShown = false;
+        QTimer::singleShot(0, &scope, [&bShown, &action] {
+            if (CWnd* pDlg = CWnd::FromWidget(QApplication::activeModalWidget()))
+            {
+                bShown = true;
+                action(pDlg);
+            }
+        });
+        QTimer::singleShot(5000, &scope, [] {
+            if (CWnd* pDlg = CWnd::FromWidget(QApplication::activeModalWidget()))
+                pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        });
+        Command(nID);
+        return bShown;
     }
     // The enabled state an update handler gives the command.
     bool Enabled(UINT nID)
