@@ -6,6 +6,7 @@
 #include "framework/gdi/SysColor.h"
 #include "framework/win/ControlDefs.h"
 #include "framework/win/Cursor.h"
+#include "framework/win/GripSizing.h"
 #include "framework/win/PaintDc.h"
 #include "framework/win/SystemMetrics.h"
 #include "resources/Program/PageDialogs.h"
@@ -329,13 +330,6 @@ LRESULT CPageListDialog::OnNcHitTest(CPoint point)
     return CDialog::OnNcHitTest(point);
 }
 
-void CPageListDialog::StartGripSizing(CPoint ptScreen)
-{
-    if (OnNcHitTest(ptScreen) == HTBOTTOMRIGHT)
-        SendMessage(WM_SYSCOMMAND, SC_SIZE | (HTBOTTOMRIGHT - HTLEFT + 1),
-                    MAKELPARAM(static_cast<WORD>(ptScreen.x), static_cast<WORD>(ptScreen.y)));
-}
-
 void CPageListDialog::CSizeGrip::OnPaint()
 {
     CPaintDC dc(this);
@@ -345,17 +339,20 @@ void CPageListDialog::CSizeGrip::OnPaint()
     DrawSizeGrip(&dc, rc, 3);
 }
 
-void CPageListDialog::CSizeGrip::OnLButtonDown(UINT, CPoint point)
+LRESULT CPageListDialog::CSizeGrip::OnNcHitTest(CPoint)
+{
+    return HTBOTTOMRIGHT;
+}
+
+void CPageListDialog::CSizeGrip::OnLButtonDown(UINT nFlags, CPoint point)
 {
     // The grip lies in the client area, so a press there sizes the dialog
     // as a press on its corner would.
-    ClientToScreen(&point);
-    if (auto* pDialog = dynamic_cast<CPageListDialog*>(GetParent()))
-        pDialog->StartGripSizing(point);
+    if (!AfxSizeFrameFromGrip(this, point))
+        CWnd::OnLButtonDown(nFlags, point);
 }
 
-BOOL CPageListDialog::CSizeGrip::OnSetCursor(CWnd*, UINT, UINT)
+BOOL CPageListDialog::CSizeGrip::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
-    ::SetCursor(LoadCursor(nullptr, IDC_SIZENWSE));
-    return TRUE;
+    return AfxSetGripCursor(this) || CWnd::OnSetCursor(pWnd, nHitTest, message);
 }

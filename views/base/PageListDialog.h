@@ -26,8 +26,6 @@ public:
     void OnOK() override;
     void OnSize(UINT nType, int cx, int cy) override;
     LRESULT OnNcHitTest(CPoint point) override;
-    // Runs the size loop when the point lies in the grip.
-    void StartGripSizing(CPoint ptScreen);
     void OnWindowPosChanging(WINDOWPOS* lpwndpos) override;
     void OnDestroy() override;
 
@@ -49,6 +47,7 @@ private:
     {
     public:
         void OnPaint() override;
+        LRESULT OnNcHitTest(CPoint point) override;
         void OnLButtonDown(UINT nFlags, CPoint point) override;
         BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
     };
