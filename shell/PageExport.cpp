@@ -21,6 +21,7 @@
 #include "model/settings/SettingsProfile.h"
 #include "views/FrameOutline.h"
 #include "views/PageDrawing.h"
+#include "views/base/PageOutline.h"
 
 #include <QImage>
 
@@ -35,9 +36,6 @@ namespace
 // not fit in memory.
 constexpr int kMaxRasterSide = 32767;
 constexpr long long kMaxRasterPixels = 100LL * 1000 * 1000;
-// Deeper island trees are cut: a loaded chain has had its cycles repaired,
-// but a bound keeps a damaged one from exhausting the stack.
-constexpr int kMaxOutlineDepth = 256;
 // A one-page PDF larger than this is not ours.
 constexpr ULONGLONG kMaxPdfBytes = 1ULL << 30;
 
@@ -60,25 +58,6 @@ bool SaveBytes(const char* pszPath, const void* pData, size_t nSize, CString* ps
         return true;
     SetError(pstrError, Describe(&fe, "the file cannot be written"));
     return false;
-}
-
-// Writes an outline's LF-ended lines to the file, each line ending in CR LF.
-bool SaveOutlineText(const char* pszPath, const std::string& text, CString* pstrError)
-{
-    try
-    {
-        CTextOutFile file(pszPath);
-        file.WriteString(text.c_str());
-        file.Flush();
-        file.Close();
-        return true;
-    }
-    catch (CException* e)
-    {
-        SetError(pstrError, Describe(e, "the file cannot be written"));
-        e->Delete();
-        return false;
-    }
 }
 
 bool BeginSave(CSafeSaveFile& file, const char* pszPath, CString* pstrError)
@@ -407,17 +386,6 @@ bool ExportRaster(COlvoDoc& doc, int nPage, const char* pszPath, int cx, int cy,
     return SaveBytes(pszPath, bytes.data(), bytes.size(), pstrError);
 }
 
-// The text writer's rule: every line break becomes one LF, which the text
-// output file writes as CR LF.
-void AppendTree(std::string& out, COlvoObject* pCard, int nDepth)
-{
-    out.append(static_cast<size_t>(nDepth), '\t');
-    AppendOutlineLine(out, pCard->GetText());
-    if (nDepth >= kMaxOutlineDepth)
-        return;
-    for (COlvoObject* pChild = pCard->GetChild(); pChild != nullptr; pChild = pChild->GetYounger())
-        AppendTree(out, pChild, nDepth + 1);
-}
 } // namespace
 
 bool GetPagePixelGeometry(COlvoDoc& doc, int nPage, SIZE& size, POINT& margin)
@@ -483,49 +451,6 @@ std::vector<BYTE> BuildPlaceableHeader(SHORT nRight, SHORT nBottom, int nUnitsPe
     return header;
 }
 
-namespace
-{
-// The page's outline text as WritePageOutline writes it.
-bool BuildPageOutline(COlvoDoc& doc, int nPage, std::string& out, CString* pstrError)
-{
-    COlvoPage* pPage = doc.GetPage(nPage);
-    if (pPage == nullptr)
-    {
-        SetError(pstrError, "there is no such page");
-        return false;
-    }
-    CString strTheme;
-    CString strStep;
-    for (COlvoObject* p = pPage->GetFirstObject(); p != nullptr; p = p->GetNext())
-    {
-        if (p->IsVisible() && p->GetKind() == 1)
-        {
-            strTheme = p->GetText(true);
-            strStep = p->GetStepName();
-        }
-    }
-    AppendOutlineLine(out, strTheme);
-    AppendOutlineLine(out, strStep);
-    for (COlvoObject* p = pPage->GetFirstObject(); p != nullptr; p = p->GetNext())
-    {
-        if (p->IsVisible() && p->IsCard() && p->GetParent() == nullptr && p->GetChild() != nullptr)
-            AppendTree(out, p, 0);
-    }
-    for (COlvoObject* p = pPage->GetFirstObject(); p != nullptr; p = p->GetNext())
-    {
-        if (p->IsVisible() && p->IsCard() && p->GetParent() == nullptr && p->GetChild() == nullptr)
-            AppendOutlineLine(out, p->GetText());
-    }
-    return true;
-}
-} // namespace
-
-bool WritePageOutline(COlvoDoc& doc, int nPage, const char* pszPath, CString* pstrError)
-{
-    std::string out;
-    return BuildPageOutline(doc, nPage, out, pstrError) && SaveOutlineText(pszPath, out, pstrError);
-}
-
 bool ExportPageToFile(COlvoDoc& doc, int nPage, const char* pszPath, const PageDrawFunction& draw, CString* pstrError)
 {
     if (HasFileExtension(pszPath, "dvt"))
@@ -533,8 +458,11 @@ bool ExportPageToFile(COlvoDoc& doc, int nPage, const char* pszPath, const PageD
         // The nine-cell frames' outline follows the page's; the file is
         // written once, whole.
         std::string out;
-        if (!BuildPageOutline(doc, nPage, out, pstrError))
+        if (!BuildPageOutline(doc, nPage, false, out))
+        {
+            SetError(pstrError, "there is no such page");
             return false;
+        }
         AppendFrameOutline(doc, out);
         return SaveOutlineText(pszPath, out, pstrError);
     }

@@ -43,11 +43,6 @@ bool ExportPageToFile(COlvoDoc& doc, int nPage, const char* pszPath, const PageD
 bool ExportPage(COlvoDoc& doc, int nPage, const char* pszPath, int cx, int cy, COLORREF transparent,
                 const PageDrawFunction& draw, CString* pstrError = nullptr);
 
-// The outline text of the page: the theme's text and step name, then each
-// island's tree (a tab more per level) and each loose card, lines ending in
-// CR LF. The nine-cell frames' outline is not appended yet.
-bool WritePageOutline(COlvoDoc& doc, int nPage, const char* pszPath, CString* pstrError = nullptr);
-
 // The placeable header's bounding box of a page form (0.1 mm): starting at
 // 576 units per inch and taking 90 % while right or bottom does not fit a
 // positive 16-bit value. False for a width or height that is not positive

@@ -4,6 +4,7 @@
 #include "resources/Program/FrameDialogs.h"
 #include "resources/Program/LinkDialogs.h"
 #include "resources/Program/PartsDialogs.h"
+#include "resources/Program/PageDialogs.h"
 #include "resources/Program/ProgramDialogItems.h"
 #include "resources/Program/ValueDialogs.h"
 
@@ -442,6 +443,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddLinkDialogTemplates(t);
         AddFrameDialogTemplates(t);
         AddPartsDialogTemplates(t);
+        AddPageDialogTemplates(t);
         return t;
     }();
     return table;

@@ -21,6 +21,7 @@
 #include "tests/support/RunCommand.h"
 #include "tests/support/ScratchFolder.h"
 #include "views/PageDrawing.h"
+#include "views/base/PageOutline.h"
 
 #include <QImage>
 #include <QImageReader>

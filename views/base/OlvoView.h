@@ -266,6 +266,13 @@ protected:
     void OnUpdateFilePrintPreview(CCmdUI* pCmdUI);
     void OnFileInformation();
     void OnUpdateFormatButton(CCmdUI* pCmdUI);
+    // The page name dialog for a new page, the position preset; then the
+    // insert with its undo step.
+    void InsertPageWithDialog(int nPosition);
+    void OnUpdatePageDelete(CCmdUI* pCmdUI);
+    // Undo or redo, the tabs rebuilt from the document; a failure shows its
+    // cause and leaves the document as it was.
+    void RestoreStep(bool bUndo);
 
     // The current page, its form (null without either).
     COlvoPage* GetCurrentPage() const;
