@@ -11,6 +11,7 @@
 #include "framework/win/SystemMetrics.h"
 #include "model/element/OlvoObject.h"
 #include "resources/Program/DrawingToolTable.h"
+#include "resources/Program/KindImageList.h"
 #include "resources/Program/LinkDialogs.h"
 #include "resources/Program/ProgramPictures.h"
 #include "resources/Tamble/Tamble.h"
@@ -78,11 +79,9 @@ CLinkObject::~CLinkObject() = default;
 
 void CLinkObject::MakeKindImages(CImageList& images)
 {
-    const std::vector<QImage> kinds = CreateToolImageList();
-    images.Create(kToolImageSize, kToolImageSize, ILC_COLOR24 | ILC_MASK, static_cast<int>(kinds.size()) + 1, 1);
-    for (const QImage& image : kinds)
-        AddIcon(images, CreateIconFromImage(image));
-    AddIcon(images, LoadSmallIcon(kNoElementIcon));
+    // The kinds' icons, then the no-element icon last.
+    if (CreateKindImageList(images))
+        AddIcon(images, LoadSmallIcon(kNoElementIcon));
 }
 
 void CLinkObject::ReplacePlaceholder(UINT nID, CPopupComboBox& box)

@@ -1,6 +1,6 @@
 // The kind image list: one image per drawing tool with an icon, in the
 // table's order, so that a kind's icon index finds its picture.
-#include "views/base/KindImageList.h"
+#include "resources/Program/KindImageList.h"
 
 #include "framework/gdi/Icon.h"
 #include "framework/win/ImageList.h"

@@ -1,4 +1,4 @@
-#include "views/base/KindImageList.h"
+#include "resources/Program/KindImageList.h"
 
 #include "framework/gdi/Icon.h"
 #include "framework/win/ImageList.h"
