@@ -209,21 +209,21 @@ CDialogTemplate HeadingAssistTemplate()
     int x = 7;
     for (int i = 0; i < 4; ++i)
     {
-        items.push_back(Item("Static", kSlots[i].label, "", SS_ETCHEDFRAME, x, y, 80, 52));
-        items.push_back(Item("Edit", kSlots[i].slot, "", kMultiLine | WS_VSCROLL, x + 4, y + 14, 72, 34));
+        items.push_back(Item("Static", kSlots[i].label, "", SS_ETCHEDFRAME, x, y, 76, 52));
+        items.push_back(Item("Edit", kSlots[i].slot, "", kMultiLine | WS_VSCROLL, x + 4, y + 14, 68, 34));
         if (i < 3)
         {
-            items.push_back(Item("Static", kStatic, "接続詞", kLabel, x + 81, y + 16, 26, 10));
-            items.push_back(Item("Edit", IDC_ASSIST_JOIN1 + i, "", kEdit, x + 82, y + 28, 22, 13));
+            items.push_back(Item("Static", kStatic, "接続詞", kLabel, x + 77, y + 16, 24, 10));
+            items.push_back(Item("Edit", IDC_ASSIST_JOIN1 + i, "", kEdit, x + 78, y + 28, 20, 13));
         }
-        x += 106;
+        x += 102;
     }
     y += 58;
     items.push_back(Item("Edit", IDC_ASSIST_HEADING, "", kMultiLine | ES_READONLY | WS_VSCROLL, 7, y, 386, 30));
     y += 36;
     items.push_back(Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 289, y, 50, 14));
     items.push_back(Item("Button", IDCANCEL, "キャンセル", kButton, 343, y, 50, 14));
-    return Dialog("見出し作りアシスト", 431, y + 21, std::move(items));
+    return Dialog("見出し作りアシスト", 400, y + 21, std::move(items));
 }
 
 CDialogTemplate HeadingFormatTemplate()

@@ -10,6 +10,8 @@
 #include "resources/Program/OperationDialogs.h"
 #include "resources/Program/ProgramResources.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -145,6 +147,13 @@ CCmdEntry{CCmdEntry::Command,
         m_pattern.CreatePatternBrush(&bitmap);
     m_hOver = ProgramResources().LoadCursor(MAKEINTRESOURCE(kOverCursor));
     m_hDrag = ProgramResources().LoadCursor(MAKEINTRESOURCE(kDragCursor));
+    for (int s = 0; s < kSlots; ++s)
+    {
+        CSlotLabel& label = m_labels[static_cast<size_t>(s)];
+        AfxSubclassDlgItem(&label, kLabels[s], this);
+        if (QWidget* w = label.GetWidget())
+            w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     m_bWriting = false;
     return TRUE;
 }
@@ -257,31 +266,45 @@ int CHeadingAssistDialog::LabelAt(CPoint point) const
     return -1;
 }
 
-void CHeadingAssistDialog::OnPaint()
+void CSlotLabel::OnPaint()
 {
     CPaintDC dc(this);
-    CFont* pOldFont = dc.SelectObject(GetFont());
+    CRect rc;
+    GetClientRect(&rc);
+    dc.FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
+    CRect edge = rc;
+    edge.DeflateRect(0, 0, 1, 1);
+    dc.Draw3dRect(&edge, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNSHADOW));
+    edge.OffsetRect(1, 1);
+    dc.Draw3dRect(&edge, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNHIGHLIGHT));
+
+    CRect band = m_dialog.LabelBand(m_nSlot);
+    const CRect rcWindow = m_dialog.LabelRect(m_nSlot);
+    band.OffsetRect(-rcWindow.left, -rcWindow.top);
+    if (m_dialog.m_pattern.GetSafeHandle() != nullptr)
+        dc.FillRect(&band, &m_dialog.m_pattern);
+    CFont* pOldFont = dc.SelectObject(m_dialog.GetFont());
     const COLORREF crOldBack = dc.SetBkColor(GetSysColor(COLOR_BTNFACE));
-    for (int s = 0; s < kSlots; ++s)
+    dc.DrawText(Formatted("%d", m_dialog.m_order[static_cast<size_t>(m_nSlot)]), &band,
+                DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    dc.SetBkColor(crOldBack);
+    dc.SelectObject(pOldFont);
+
+    if (m_dialog.m_nTarget == m_nSlot)
     {
-        CRect band = LabelBand(s);
-        if (m_pattern.GetSafeHandle() != nullptr)
-            dc.FillRect(&band, &m_pattern);
-        dc.DrawText(Formatted("%d", m_order[static_cast<size_t>(s)]), &band,
-                    DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    }
-    if (m_nTarget >= 0)
-    {
-        CRect rc = LabelRect(m_nTarget);
-        rc.InflateRect(1, 1);
+        // Two pixels of shadow round the label; the outer one lies on the
+        // label's edge, since the label cannot draw beyond itself.
         CBrush shadow;
         shadow.CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
         dc.FrameRect(&rc, &shadow);
         rc.DeflateRect(1, 1);
         dc.FrameRect(&rc, &shadow);
     }
-    dc.SetBkColor(crOldBack);
-    dc.SelectObject(pOldFont);
+}
+
+BOOL CSlotLabel::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
 }
 
 BOOL CHeadingAssistDialog::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
@@ -299,11 +322,8 @@ BOOL CHeadingAssistDialog::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 
 void CHeadingAssistDialog::InvalidateFrame(int nSlot)
 {
-    if (nSlot < 0)
-        return;
-    CRect rc = LabelRect(nSlot);
-    rc.InflateRect(2, 2);
-    InvalidateRect(&rc);
+    if (nSlot >= 0 && m_labels[static_cast<size_t>(nSlot)].GetSafeHwnd() != nullptr)
+        m_labels[static_cast<size_t>(nSlot)].Invalidate();
 }
 
 void CHeadingAssistDialog::OnLButtonDown(UINT nFlags, CPoint point)
@@ -384,10 +404,7 @@ void CHeadingAssistDialog::EndDrag(bool bDrop)
         std::swap(m_order[static_cast<size_t>(nFrom)], m_order[static_cast<size_t>(nTo)]);
         Recompose();
         for (int s = 0; s < kSlots; ++s)
-        {
-            const CRect band = LabelBand(s);
-            InvalidateRect(&band);
-        }
+            InvalidateFrame(s);
     }
     UpdateWindow();
 }

@@ -12,8 +12,28 @@
 #include <array>
 #include <vector>
 
+class CHeadingAssistDialog;
+
+// A slot's label: an etched frame round the slot with the slot's number in a
+// patterned band above it, framed while it is the target of a drag. The
+// mouse passes through it to the dialog, which runs the drag.
+class CSlotLabel : public CWnd
+{
+public:
+    CSlotLabel(CHeadingAssistDialog& dialog, int nSlot) : m_dialog(dialog), m_nSlot(nSlot) {}
+
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+
+private:
+    CHeadingAssistDialog& m_dialog;
+    int m_nSlot;
+};
+
 class CHeadingAssistDialog : public CDialog
 {
+    friend class CSlotLabel;
+
 public:
     static constexpr int kSlots = 4;
 
@@ -31,7 +51,6 @@ public:
 
     BOOL OnInitDialog() override;
     void OnOK() override;
-    void OnPaint() override;
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
@@ -64,6 +83,8 @@ private:
     std::vector<CString> m_cards;
     bool m_bCards = false;
     CBrush m_pattern;
+    std::array<CSlotLabel, kSlots> m_labels{CSlotLabel(*this, 0), CSlotLabel(*this, 1), CSlotLabel(*this, 2),
+                                            CSlotLabel(*this, 3)};
     HCURSOR m_hOver = nullptr;
     HCURSOR m_hDrag = nullptr;
     int m_nDragged = -1;
