@@ -4,6 +4,8 @@
 #include "ui/dialogs/TableDialogs.h"
 
 #include "framework/core/MessageBoxCore.h"
+#include "framework/gdi/EmfPlayer.h"
+#include "framework/gdi/MetaFileDC.h"
 #include "framework/win/ComboBox.h"
 #include "framework/win/Edit.h"
 #include "resources/Program/OperationDialogs.h"
@@ -57,9 +59,20 @@ TEST(TableSample, DrawsTheSamePixelsAsOneRectanglePerCell)
     }
 }
 
-// The largest table the edits allow draws a handful of lines, not 10^8 cells.
-TEST(TableSample, TheLargestTableDraws)
+// Each keystroke redraws the sample: its drawing grows with rows plus
+// columns, not with their product, so the largest table the edits allow
+// (10^8 cells) draws at once.
+TEST(TableSample, DrawingGrowsWithRowsPlusColumns)
 {
+    CMetaFileDC recorder;
+    ASSERT_TRUE(recorder.CreateEnhanced(nullptr, nullptr, nullptr, nullptr));
+    DrawTableSample(&recorder, RECT{0, 0, 640, 480}, 300, 300);
+    const HENHMETAFILE hMeta = recorder.CloseEnhanced();
+    ASSERT_NE(hMeta, nullptr);
+    const UINT nBytes = GetEnhMetaFileBits(hMeta, 0, nullptr);
+    DeleteEnhMetaFile(hMeta);
+    EXPECT_LT(nBytes, 64u * (300 + 300 + 16));
+
     RasterFixture raster(240, 140, RGB(192, 192, 192));
     DrawTableSample(&raster.dc, RECT{0, 0, 240, 140}, 9999, 9999);
     EXPECT_GT(raster.Count(RGB(0, 0, 0), 240, 140), 0);
