@@ -116,6 +116,8 @@ void CConvertDiagramDialog949::DoDataExchange(CDataExchange* pDX)
     CConvertDiagramDialog::DoDataExchange(pDX);
     DDX_Check(pDX, IDC_CONVERT_WRAP, m_bWrap);
     DDX_Text(pDX, IDC_CONVERT_COUNT, m_nCount);
+    if (m_bCheckCount)
+        DDV_MinMaxInt(pDX, m_nCount, kMinCount, kMaxCount);
 }
 
 void CConvertDiagramDialog949::OnChangeCount()
@@ -127,13 +129,11 @@ void CConvertDiagramDialog949::OnChangeCount()
 CConvertDiagramDialog871::CConvertDiagramDialog871(int nPlacement, const COlvoPageList* pPages, CWnd* pParent)
     : CConvertDiagramDialog949(IDD_CONVERT_DIAGRAM_TREE, nPlacement, pPages, pParent)
 {
+    m_bCheckCount = true;
 }
 
 void CConvertDiagramDialog871::DoDataExchange(CDataExchange* pDX)
 {
-    CConvertDiagramDialog::DoDataExchange(pDX);
-    DDX_Check(pDX, IDC_CONVERT_WRAP, m_bWrap);
-    DDX_Text(pDX, IDC_CONVERT_COUNT, m_nCount);
-    DDV_MinMaxInt(pDX, m_nCount, kMinCount, kMaxCount);
+    CConvertDiagramDialog949::DoDataExchange(pDX);
     DDX_Check(pDX, IDC_CONVERT_UNIFORM, m_bUniform);
 }

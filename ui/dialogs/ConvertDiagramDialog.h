@@ -64,6 +64,9 @@ protected:
     CConvertDiagramDialog949(UINT nIDTemplate, int nPlacement, const COlvoPageList* pPages, CWnd* pParent);
     void OnChangeCount();
     DECLARE_COMMAND_MAP()
+
+    // The tree conversion refuses counts outside the spin's range.
+    bool m_bCheckCount = false;
 };
 
 class CConvertDiagramDialog871 : public CConvertDiagramDialog949

@@ -214,20 +214,24 @@ void CGanttUnitsDialog::SelectUnit(UINT nID, int nIndex)
         pCombo->SetCurSel(nIndex);
 }
 
+void CGanttUnitsDialog::FillFormats(UINT nUnitID, UINT nFormatID, const UINT* pLists, int nLists)
+{
+    const int nUnit = Selected(nUnitID);
+    auto* pCombo = static_cast<CComboBox*>(GetDlgItem(static_cast<int>(nFormatID)));
+    if (pCombo != nullptr && nUnit >= 0 && nUnit < nLists)
+        FillComboBoxFromResource(*pCombo, pLists[nUnit]);
+}
+
 void CGanttUnitsDialog::FillMiddleFormats()
 {
-    const int nUnit = Selected(IDC_GANTT_MIDDLE_UNIT);
-    auto* pCombo = static_cast<CComboBox*>(GetDlgItem(IDC_GANTT_MIDDLE_FORMAT));
-    if (pCombo != nullptr && nUnit >= 0 && nUnit < static_cast<int>(kMiddleFormatLists.size()))
-        FillComboBoxFromResource(*pCombo, kMiddleFormatLists[static_cast<size_t>(nUnit)]);
+    FillFormats(IDC_GANTT_MIDDLE_UNIT, IDC_GANTT_MIDDLE_FORMAT, kMiddleFormatLists.data(),
+                static_cast<int>(kMiddleFormatLists.size()));
 }
 
 void CGanttUnitsDialog::FillSmallFormats()
 {
-    const int nUnit = Selected(IDC_GANTT_SMALL_UNIT);
-    auto* pCombo = static_cast<CComboBox*>(GetDlgItem(IDC_GANTT_SMALL_FORMAT));
-    if (pCombo != nullptr && nUnit >= 0 && nUnit < static_cast<int>(kSmallFormatLists.size()))
-        FillComboBoxFromResource(*pCombo, kSmallFormatLists[static_cast<size_t>(nUnit)]);
+    FillFormats(IDC_GANTT_SMALL_UNIT, IDC_GANTT_SMALL_FORMAT, kSmallFormatLists.data(),
+                static_cast<int>(kSmallFormatLists.size()));
 }
 
 void CGanttUnitsDialog::RaiseMiddleUnit()

@@ -111,6 +111,8 @@ protected:
     bool m_bReady = false;
 
 private:
+    // Fills a format list from the list of its unit.
+    void FillFormats(UINT nUnitID, UINT nFormatID, const UINT* pLists, int nLists);
     void FillMiddleFormats();
     void FillSmallFormats();
     // A small unit of a month or more needs a coarser middle unit.

@@ -13,6 +13,7 @@
 #include "tests/support/KeyInput.h"
 #include "tests/support/ModalDialog.h"
 #include "tests/support/ProgramStrings.h"
+#include "tests/ui/dialogs/DialogInput.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -41,21 +42,6 @@ protected:
             m_pages.GetPage(i)->SetName(J(names[i]));
     }
     void TearDown() override { SetMessageBoxHook(m_previous); }
-
-    static void ClickRadio(CDialog& dlg, int nID)
-    {
-        QWidget* w = ItemWidget(dlg, nID);
-        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(6, w->height() / 2));
-    }
-
-    static void Type(CDialog& dlg, int nID, const char* text)
-    {
-        QWidget* w = ItemWidget(dlg, nID);
-        w->setFocus();
-        static_cast<CEdit*>(dlg.GetDlgItem(nID))->SetSel(0, -1);
-        QTest::keyClicks(w, QString::fromUtf8(text));
-        PumpPending();
-    }
 
     std::vector<std::string> m_boxes;
     MessageBoxHook m_previous;
@@ -162,7 +148,7 @@ TEST_F(ConvertDiagramDialogTest, WrapCountIsCheckedOnlyByTheTreeDialog)
             dlg.GetDlgItemText(IDC_CONVERT_COUNT, s);
             shownCount = U(s);
             nWrapBefore = dlg.IsDlgButtonChecked(IDC_CONVERT_WRAP);
-            Type(dlg, IDC_CONVERT_COUNT, row.typed);
+            TypeOver(dlg, IDC_CONVERT_COUNT, row.typed);
             nWrapAfter = dlg.IsDlgButtonChecked(IDC_CONVERT_WRAP);
             if (row.tree)
                 ClickItem(dlg, IDC_CONVERT_UNIFORM);
@@ -243,22 +229,9 @@ TEST_F(ConvertDiagramDialogTest, Screenshots)
     CConvertDiagramDialog plain(IDD_CONVERT_DIAGRAM, 0, &m_pages);
     CConvertDiagramDialog949 wrap(0, &m_pages);
     CConvertDiagramDialog871 tree(0, nullptr);
-    struct Shot
-    {
-        CDialog* pDlg;
-        const char* file;
-    } shots[] = {{&plain, "ui-dialogs-convert-853.png"},
-                 {&wrap, "ui-dialogs-convert-949.png"},
-                 {&tree, "ui-dialogs-convert-871.png"}};
-    for (const Shot& shot : shots)
-    {
-        bool bSaved = false;
-        RunModal(*shot.pDlg, [&] {
-            bSaved = SaveDialogScreenshot(*shot.pDlg, QStringLiteral(TIVANE_BINARY_DIR "/") + shot.file);
-            shot.pDlg->EndDialog(IDCANCEL);
-        });
-        EXPECT_TRUE(bSaved) << shot.file;
-    }
+    EXPECT_TRUE(SaveDialogScreenshots({{&plain, "ui-dialogs-convert-853.png"},
+                                       {&wrap, "ui-dialogs-convert-949.png"},
+                                       {&tree, "ui-dialogs-convert-871.png"}}));
 }
 
 } // namespace

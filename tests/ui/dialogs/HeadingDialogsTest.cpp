@@ -14,6 +14,7 @@
 #include "tests/support/ModalDialog.h"
 #include "tests/support/MouseInput.h"
 #include "tests/support/ProgramStrings.h"
+#include "tests/ui/dialogs/DialogInput.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -38,26 +39,6 @@ protected:
         EnsureQtApp();
         RegisterProgramDialogs();
         RegisterProgramResources();
-    }
-
-    static void Type(CDialog& dlg, int nID, const char* text)
-    {
-        QWidget* w = ItemWidget(dlg, nID);
-        w->setFocus();
-        static_cast<CEdit*>(dlg.GetDlgItem(nID))->SetSel(0, -1);
-        const QString typed = QString::fromUtf8(text);
-        const bool bKeys = std::all_of(typed.begin(), typed.end(),
-                                       [](QChar c) { return c.isDigit() || (c.isLetter() && c.unicode() < 0x80); });
-        if (bKeys)
-            QTest::keyClicks(w, typed);
-        else
-        {
-            // What the input method commits.
-            QInputMethodEvent commit;
-            commit.setCommitString(typed);
-            QCoreApplication::sendEvent(w, &commit);
-        }
-        PumpPending();
     }
 
     static std::string Text(CDialog& dlg, int nID)
@@ -160,7 +141,7 @@ TEST_F(HeadingDialogsTest, AnswersSlotsAndConnectivesComposeTheHeading)
         ASSERT_EQ(RunModal(dlg,
                            [&] {
                                for (const auto& [nID, text] : row.typed)
-                                   Type(dlg, nID, text);
+                                   TypeOver(dlg, nID, text);
                                for (int s = 0; s < 4; ++s)
                                    shownSlots[static_cast<size_t>(s)] = Text(dlg, kSlotEdits[s]);
                                shown = Text(dlg, IDC_ASSIST_HEADING);
@@ -190,10 +171,10 @@ TEST_F(HeadingDialogsTest, DraggedNumbersReorderTheSlots)
     HCURSOR hDuring = nullptr;
     ASSERT_EQ(RunModal(dlg,
                        [&] {
-                           Type(dlg, IDC_ASSIST_ANSWER0 + 1, "甲");
-                           Type(dlg, IDC_ASSIST_ANSWER0 + 2, "乙");
-                           Type(dlg, IDC_ASSIST_ANSWER0 + 3, "丙");
-                           Type(dlg, IDC_ASSIST_JOIN1, "と");
+                           TypeOver(dlg, IDC_ASSIST_ANSWER0 + 1, "甲");
+                           TypeOver(dlg, IDC_ASSIST_ANSWER0 + 2, "乙");
+                           TypeOver(dlg, IDC_ASSIST_ANSWER0 + 3, "丙");
+                           TypeOver(dlg, IDC_ASSIST_JOIN1, "と");
                            Drag(dlg, 0, SlotCentre(dlg, 1));
                            orderAfterFirst = dlg.m_order;
                            // Released far below the row: the pointer counts on
@@ -207,10 +188,10 @@ TEST_F(HeadingDialogsTest, DraggedNumbersReorderTheSlots)
                            MouseRelease(w, below);
                            PumpPending();
                            orderAfterSecond = dlg.m_order;
-                           Type(dlg, IDC_ASSIST_ANSWER0 + 1, "丁");
+                           TypeOver(dlg, IDC_ASSIST_ANSWER0 + 1, "丁");
                            for (int s = 0; s < 4; ++s)
                                shownSlots[static_cast<size_t>(s)] = Text(dlg, kSlotEdits[s]);
-                           Type(dlg, kSlotEdits[2], "戊");
+                           TypeOver(dlg, kSlotEdits[2], "戊");
                            answer1 = Text(dlg, IDC_ASSIST_ANSWER0 + 1);
                            heading = Text(dlg, IDC_ASSIST_HEADING);
                            SaveDialogScreenshot(dlg,
@@ -325,13 +306,13 @@ TEST_F(HeadingDialogsTest, ChangingALevelWritesItBackAndReportsTheChange)
                                            CWnd::FromWidget(QApplication::activeModalWidget()));
                                        ASSERT_NE(pFormat, nullptr);
                                        if (row.typed != nullptr)
-                                           Type(*pFormat, IDC_FORMAT_TEXT, row.typed);
+                                           TypeOver(*pFormat, IDC_FORMAT_TEXT, row.typed);
                                        QWidget* kinds = ItemWidget(*pFormat, IDC_FORMAT_NUMBER_KIND);
                                        kinds->setFocus();
                                        for (int i = 0; i < row.kindSteps; ++i)
                                            SendKey(kinds, Qt::Key_Down);
                                        if (row.indent != nullptr)
-                                           Type(*pFormat, IDC_FORMAT_INDENT, row.indent);
+                                           TypeOver(*pFormat, IDC_FORMAT_INDENT, row.indent);
                                        ClickItem(*pFormat, IDOK);
                                    });
                                    ClickItem(dlg, IDC_HEADING_CHANGE);

@@ -15,6 +15,7 @@
 #include "tests/support/KeyInput.h"
 #include "tests/support/ModalDialog.h"
 #include "tests/support/ProgramStrings.h"
+#include "tests/ui/dialogs/DialogInput.h"
 
 #include <gtest/gtest.h>
 
@@ -91,23 +92,6 @@ protected:
         });
     }
     void TearDown() override { SetMessageBoxHook(m_previous); }
-
-    static void Type(CDialog& dlg, int nID, const char* text)
-    {
-        QWidget* w = ItemWidget(dlg, nID);
-        w->setFocus();
-        static_cast<CEdit*>(dlg.GetDlgItem(nID))->SetSel(0, -1);
-        QTest::keyClick(w, Qt::Key_Delete);
-        QTest::keyClicks(w, QString::fromUtf8(text));
-        PumpPending();
-    }
-
-    // A click on a radio button's circle.
-    static void ClickRadio(CDialog& dlg, int nID)
-    {
-        QWidget* w = ItemWidget(dlg, nID);
-        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(6, w->height() / 2));
-    }
 
     // Moves a closed drop-down list to an item with the arrow keys.
     static void Choose(CDialog& dlg, int nID, int nIndex)
@@ -193,9 +177,9 @@ TEST_F(OperationDialogTest, TableDialogReadsItsSizeAndRefusesTooManyCells)
         bool bOpen = false;
         const INT_PTR nResult = RunModal(dlg, [&] {
             if (row.rows != nullptr)
-                Type(dlg, IDC_TABLE_ROWS, row.rows);
+                TypeOver(dlg, IDC_TABLE_ROWS, row.rows);
             if (row.columns != nullptr)
-                Type(dlg, IDC_TABLE_COLUMNS, row.columns);
+                TypeOver(dlg, IDC_TABLE_COLUMNS, row.columns);
             nLines = LinesAcross(Sample(dlg, 3));
             ClickItem(dlg, IDOK);
             if (!m_boxes.empty())
@@ -313,7 +297,7 @@ TEST_F(OperationDialogTest, GanttChartResultsAfterOk)
                            Choose(dlg, IDC_GANTT_SMALL_FORMAT, 2);
                            ClickItem(dlg, IDC_GANTT_PERSON);
                            ClickItem(dlg, IDC_GANTT_PROGRESS);
-                           Type(dlg, IDC_GANTT_TASKS, "12");
+                           TypeOver(dlg, IDC_GANTT_TASKS, "12");
                            ClickItem(dlg, IDOK);
                        }),
               IDOK);
@@ -355,7 +339,7 @@ TEST_F(OperationDialogTest, GanttTaskCountIsCheckedAsItIsTyped)
         size_t nWhileTyping = 0;
         bool bOpen = false;
         const INT_PTR nResult = RunModal(dlg, [&] {
-            Type(dlg, IDC_GANTT_TASKS, row.typed);
+            TypeOver(dlg, IDC_GANTT_TASKS, row.typed);
             nWhileTyping = m_boxes.size();
             ClickItem(dlg, IDOK);
             if (m_boxes.size() > nWhileTyping)
@@ -427,22 +411,9 @@ TEST_F(OperationDialogTest, Screenshots)
     table.m_nColumns = 4;
     CGanttChartDialog chart;
     CConvertToGanttDialog convert;
-    struct Shot
-    {
-        CDialog* pDlg;
-        const char* file;
-    } shots[] = {{&table, "ui-dialogs-table.png"},
-                 {&chart, "ui-dialogs-gantt-chart.png"},
-                 {&convert, "ui-dialogs-convert-to-gantt.png"}};
-    for (const Shot& shot : shots)
-    {
-        bool bSaved = false;
-        RunModal(*shot.pDlg, [&] {
-            bSaved = SaveDialogScreenshot(*shot.pDlg, QStringLiteral(TIVANE_BINARY_DIR "/") + shot.file);
-            shot.pDlg->EndDialog(IDCANCEL);
-        });
-        EXPECT_TRUE(bSaved) << shot.file;
-    }
+    EXPECT_TRUE(SaveDialogScreenshots({{&table, "ui-dialogs-table.png"},
+                                       {&chart, "ui-dialogs-gantt-chart.png"},
+                                       {&convert, "ui-dialogs-convert-to-gantt.png"}}));
 }
 
 } // namespace
