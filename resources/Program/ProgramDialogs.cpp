@@ -5,6 +5,7 @@
 #include "resources/Program/LinkDialogs.h"
 #include "resources/Program/PartsDialogs.h"
 #include "resources/Program/PageDialogs.h"
+#include "resources/Program/OperationDialogs.h"
 #include "resources/Program/ProgramDialogItems.h"
 #include "resources/Program/ValueDialogs.h"
 
@@ -444,6 +445,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddFrameDialogTemplates(t);
         AddPartsDialogTemplates(t);
         AddPageDialogTemplates(t);
+        AddOperationDialogTemplates(t);
         return t;
     }();
     return table;

@@ -1,0 +1,71 @@
+// The templates of the diagram operation dialogs: table and Gantt chart
+// creation (476, 877, 854), diagram conversion (853, 949, 871) and the
+// heading dialogs (494, 523, 522), with the ids their code names.
+#pragma once
+
+#include "framework/win/DialogTemplate.h"
+
+enum : UINT
+{
+    IDD_TABLE = 476,
+    IDD_HEADING_ASSIST = 494,
+    IDD_FORMAT = 522,
+    IDD_HEADING_FORMAT = 523,
+    IDD_CONVERT_TO_GANTT = 854,
+    IDD_CONVERT_DIAGRAM = 853,
+    IDD_CONVERT_DIAGRAM_TREE = 871,
+    IDD_GANTT_CHART = 877,
+    IDD_CONVERT_DIAGRAM_WRAP = 949,
+
+    IDC_OPERATION_SAMPLE = 1047,
+    IDC_TABLE_ROWS = 1358,
+    IDC_TABLE_COLUMNS = 1359,
+
+    IDC_GANTT_TASKS = 1358,
+    IDC_GANTT_TASKS_SPIN = 1360,
+    IDC_GANTT_START = 1441,
+    IDC_GANTT_END = 1442,
+    IDC_GANTT_TERM = 1806,
+    IDC_GANTT_PROGRESS = 1807,
+    IDC_GANTT_PERSON = 1870,
+    IDC_GANTT_PREDECESSOR = 1973,
+    IDC_GANTT_PERIOD_UNIT = 1241,
+    IDC_GANTT_MIDDLE_FORMAT = 2002,
+    IDC_GANTT_MIDDLE_UNIT = 2003,
+    IDC_GANTT_SMALL_UNIT = 2004,
+    IDC_GANTT_SMALL_FORMAT = 2005,
+
+    IDC_PLACE_FREE_PAGE = 1798,
+    IDC_PLACE_NEW_PAGE = 1796,
+    IDC_PLACE_NEW_FILE = 1797,
+    IDC_PLACE_CHOSEN_PAGE = 1814,
+    IDC_PLACE_PAGE_LIST = 1396,
+    IDC_CONVERT_WRAP = 1881,
+    IDC_CONVERT_COUNT = 1712,
+    IDC_CONVERT_COUNT_SPIN = 1713,
+    IDC_CONVERT_UNIFORM = 2097,
+
+    IDC_ASSIST_SOURCE = 1463,
+    IDC_ASSIST_ANSWER0 = 1467, // answers 1 to 4 follow
+    IDC_ASSIST_SLOT1 = 1472,
+    IDC_ASSIST_LABEL1 = 1473,
+    IDC_ASSIST_LABEL2 = 1474,
+    IDC_ASSIST_SLOT2 = 1475,
+    IDC_ASSIST_LABEL3 = 1476,
+    IDC_ASSIST_SLOT3 = 1477,
+    IDC_ASSIST_LABEL4 = 1478,
+    IDC_ASSIST_SLOT4 = 1479,
+    IDC_ASSIST_JOIN1 = 1480, // joins 2 and 3 follow
+    IDC_ASSIST_HEADING = 1047,
+
+    IDC_HEADING_LIST = 1180,
+    IDC_HEADING_CHANGE = 1265,
+
+    IDC_FORMAT_LEVEL = 1252,
+    IDC_FORMAT_NUMBER_KIND = 1277,
+    IDC_FORMAT_TEXT = 1316,
+    IDC_FORMAT_INDENT = 1379,
+};
+
+// Adds the nine templates to the program's table.
+void AddOperationDialogTemplates(CDialogTemplateTable& table);
