@@ -13,7 +13,7 @@
 #include "tests/support/KeyInput.h"
 #include "tests/support/ModalDialog.h"
 #include "tests/support/ProgramStrings.h"
-#include "tests/ui/dialogs/DialogInput.h"
+#include "tests/support/DialogInput.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -148,7 +148,7 @@ TEST_F(ConvertDiagramDialogTest, WrapCountIsCheckedOnlyByTheTreeDialog)
             dlg.GetDlgItemText(IDC_CONVERT_COUNT, s);
             shownCount = U(s);
             nWrapBefore = dlg.IsDlgButtonChecked(IDC_CONVERT_WRAP);
-            TypeOver(dlg, IDC_CONVERT_COUNT, row.typed);
+            TypeInto(dlg, IDC_CONVERT_COUNT, row.typed);
             nWrapAfter = dlg.IsDlgButtonChecked(IDC_CONVERT_WRAP);
             if (row.tree)
                 ClickItem(dlg, IDC_CONVERT_UNIFORM);

@@ -14,7 +14,7 @@
 #include "tests/support/ModalDialog.h"
 #include "tests/support/MouseInput.h"
 #include "tests/support/ProgramStrings.h"
-#include "tests/ui/dialogs/DialogInput.h"
+#include "tests/support/DialogInput.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -141,7 +141,7 @@ TEST_F(HeadingDialogsTest, AnswersSlotsAndConnectivesComposeTheHeading)
         ASSERT_EQ(RunModal(dlg,
                            [&] {
                                for (const auto& [nID, text] : row.typed)
-                                   TypeOver(dlg, nID, text);
+                                   TypeInto(dlg, nID, text);
                                for (int s = 0; s < 4; ++s)
                                    shownSlots[static_cast<size_t>(s)] = Text(dlg, kSlotEdits[s]);
                                shown = Text(dlg, IDC_ASSIST_HEADING);
@@ -171,10 +171,10 @@ TEST_F(HeadingDialogsTest, DraggedNumbersReorderTheSlots)
     HCURSOR hDuring = nullptr;
     ASSERT_EQ(RunModal(dlg,
                        [&] {
-                           TypeOver(dlg, IDC_ASSIST_ANSWER0 + 1, "甲");
-                           TypeOver(dlg, IDC_ASSIST_ANSWER0 + 2, "乙");
-                           TypeOver(dlg, IDC_ASSIST_ANSWER0 + 3, "丙");
-                           TypeOver(dlg, IDC_ASSIST_JOIN1, "と");
+                           TypeInto(dlg, IDC_ASSIST_ANSWER0 + 1, "甲");
+                           TypeInto(dlg, IDC_ASSIST_ANSWER0 + 2, "乙");
+                           TypeInto(dlg, IDC_ASSIST_ANSWER0 + 3, "丙");
+                           TypeInto(dlg, IDC_ASSIST_JOIN1, "と");
                            Drag(dlg, 0, SlotCentre(dlg, 1));
                            orderAfterFirst = dlg.m_order;
                            // Released far below the row: the pointer counts on
@@ -188,10 +188,10 @@ TEST_F(HeadingDialogsTest, DraggedNumbersReorderTheSlots)
                            MouseRelease(w, below);
                            PumpPending();
                            orderAfterSecond = dlg.m_order;
-                           TypeOver(dlg, IDC_ASSIST_ANSWER0 + 1, "丁");
+                           TypeInto(dlg, IDC_ASSIST_ANSWER0 + 1, "丁");
                            for (int s = 0; s < 4; ++s)
                                shownSlots[static_cast<size_t>(s)] = Text(dlg, kSlotEdits[s]);
-                           TypeOver(dlg, kSlotEdits[2], "戊");
+                           TypeInto(dlg, kSlotEdits[2], "戊");
                            answer1 = Text(dlg, IDC_ASSIST_ANSWER0 + 1);
                            heading = Text(dlg, IDC_ASSIST_HEADING);
                            SaveDialogScreenshot(dlg,
@@ -306,13 +306,13 @@ TEST_F(HeadingDialogsTest, ChangingALevelWritesItBackAndReportsTheChange)
                                            CWnd::FromWidget(QApplication::activeModalWidget()));
                                        ASSERT_NE(pFormat, nullptr);
                                        if (row.typed != nullptr)
-                                           TypeOver(*pFormat, IDC_FORMAT_TEXT, row.typed);
+                                           TypeInto(*pFormat, IDC_FORMAT_TEXT, row.typed);
                                        QWidget* kinds = ItemWidget(*pFormat, IDC_FORMAT_NUMBER_KIND);
                                        kinds->setFocus();
                                        for (int i = 0; i < row.kindSteps; ++i)
                                            SendKey(kinds, Qt::Key_Down);
                                        if (row.indent != nullptr)
-                                           TypeOver(*pFormat, IDC_FORMAT_INDENT, row.indent);
+                                           TypeInto(*pFormat, IDC_FORMAT_INDENT, row.indent);
                                        ClickItem(*pFormat, IDOK);
                                    });
                                    ClickItem(dlg, IDC_HEADING_CHANGE);

@@ -15,7 +15,7 @@
 #include "tests/support/KeyInput.h"
 #include "tests/support/ModalDialog.h"
 #include "tests/support/ProgramStrings.h"
-#include "tests/ui/dialogs/DialogInput.h"
+#include "tests/support/DialogInput.h"
 
 #include <gtest/gtest.h>
 
@@ -177,9 +177,9 @@ TEST_F(OperationDialogTest, TableDialogReadsItsSizeAndRefusesTooManyCells)
         bool bOpen = false;
         const INT_PTR nResult = RunModal(dlg, [&] {
             if (row.rows != nullptr)
-                TypeOver(dlg, IDC_TABLE_ROWS, row.rows);
+                TypeInto(dlg, IDC_TABLE_ROWS, row.rows);
             if (row.columns != nullptr)
-                TypeOver(dlg, IDC_TABLE_COLUMNS, row.columns);
+                TypeInto(dlg, IDC_TABLE_COLUMNS, row.columns);
             nLines = LinesAcross(Sample(dlg, 3));
             ClickItem(dlg, IDOK);
             if (!m_boxes.empty())
@@ -297,7 +297,7 @@ TEST_F(OperationDialogTest, GanttChartResultsAfterOk)
                            Choose(dlg, IDC_GANTT_SMALL_FORMAT, 2);
                            ClickItem(dlg, IDC_GANTT_PERSON);
                            ClickItem(dlg, IDC_GANTT_PROGRESS);
-                           TypeOver(dlg, IDC_GANTT_TASKS, "12");
+                           TypeInto(dlg, IDC_GANTT_TASKS, "12");
                            ClickItem(dlg, IDOK);
                        }),
               IDOK);
@@ -339,7 +339,7 @@ TEST_F(OperationDialogTest, GanttTaskCountIsCheckedAsItIsTyped)
         size_t nWhileTyping = 0;
         bool bOpen = false;
         const INT_PTR nResult = RunModal(dlg, [&] {
-            TypeOver(dlg, IDC_GANTT_TASKS, row.typed);
+            TypeInto(dlg, IDC_GANTT_TASKS, row.typed);
             nWhileTyping = m_boxes.size();
             ClickItem(dlg, IDOK);
             if (m_boxes.size() > nWhileTyping)
