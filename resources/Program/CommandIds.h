@@ -391,6 +391,8 @@ constexpr UINT ID_PAGE_TAB_RIGHT = 33742;
 constexpr UINT ID_PAGE_TAB_END = 33743;
 // The send-to entry of the folder window's File menu, made a popup at run time
 constexpr UINT ID_SEND_TO_PLACEHOLDER = 65535;
+// The parts palette's context menu: a part's properties
+constexpr UINT ID_PART_PROPERTIES = 33293;
 
 // The command table: every command id above and the framework's standard
 // commands the program's menus, toolbars and keys use, with its name.

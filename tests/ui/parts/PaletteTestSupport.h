@@ -1,0 +1,175 @@
+// What the palette tests share: a scratch data folder with its Parts folder
+// and "Parts.cfg" written as text, a stand-in for the diagram view over a
+// real document, and a palette in a host window.
+#pragma once
+
+#include "document/OlvoDoc.h"
+#include "document/OlvoPage.h"
+#include "document/PartsConfig.h"
+#include "document/PartsFile.h"
+#include "foundation/files/Paths.h"
+#include "framework/win/Wnd.h"
+#include "model/element/OlvoObject.h"
+#include "resources/Program/ProgramMenus.h"
+#include "resources/Program/ProgramResources.h"
+#include "tests/support/GeometryText.h"
+#include "tests/support/Japanese.h"
+#include "tests/support/ProgramDocumentTest.h"
+#include "ui/parts/PartsList.h"
+#include "ui/parts/PartsPalette.h"
+#include "ui/parts/PartsPaletteSite.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The view the palette drops into: a window at a screen rectangle over a
+// real document; selection and redraws are written down.
+class CStandInSite : public CPartsPaletteSite
+{
+public:
+    COlvoDoc* pDoc = nullptr;
+    CWnd view;
+    bool bDiagram = true;
+    CPoint scroll{0, 0};
+    int nZoom = 100;
+    int nDeselects = 0;
+    int nRedraws = 0;
+    COlvoObject* pSelected = nullptr;
+
+    bool IsDiagramView() const override { return bDiagram; }
+    COlvoDoc* GetDocument() const override { return pDoc; }
+    CWnd* GetViewWnd() const override { return const_cast<CWnd*>(&view); }
+    CRect GetDrawingRect() const override
+    {
+        CRect rc;
+        view.GetWindowRect(&rc);
+        return rc;
+    }
+    CPoint ScreenToDocument(CPoint pt) const override
+    {
+        const CRect rc = GetDrawingRect();
+        return CPoint((pt.x - rc.left + scroll.x) * 100 / nZoom, (pt.y - rc.top + scroll.y) * 100 / nZoom);
+    }
+    void DeselectAll() override
+    {
+        ++nDeselects;
+        pSelected = nullptr;
+        for (COlvoObject* p = pDoc->GetCurrentPage()->GetFirstObject(); p != nullptr; p = p->GetNext())
+            p->SetSelect(false);
+    }
+    void SelectOne(COlvoObject* pElement) override
+    {
+        pSelected = pElement;
+        pElement->SetSelect(true);
+    }
+    void Redraw() override { ++nRedraws; }
+};
+
+class PaletteTest : public CProgramDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        CProgramDocumentTest::SetUp();
+        RegisterProgramResources();
+        RegisterProgramMenus();
+        folder = std::filesystem::path(GetPartsFolderPath().GetString());
+        std::filesystem::create_directories(folder);
+        config = std::filesystem::path(GetPartsConfigPath().GetString());
+    }
+    void TearDown() override
+    {
+        pPalette.reset();
+        if (site.view.GetSafeHwnd() != nullptr)
+            site.view.DestroyWindow();
+        if (host.GetSafeHwnd() != nullptr)
+            host.DestroyWindow();
+        doc.reset();
+        CProgramDocumentTest::TearDown();
+    }
+
+    // "Parts.cfg" from UTF-8 lines.
+    void WriteConfig(const std::vector<std::string>& lines)
+    {
+        std::ofstream out(config, std::ios::binary);
+        for (const std::string& line : lines)
+            out << J(line.c_str()).GetString() << "\r\n";
+    }
+    // A parts file of a header alone, whose elements cannot be read.
+    void WriteHeaderOnly(const std::string& file, const std::string& name)
+    {
+        char header[128] = {};
+        const CString strName = J(name.c_str());
+        memcpy(header, strName.GetString(), std::min<size_t>(63, static_cast<size_t>(strName.GetLength())));
+        const int16_t fields[] = {0x04F0, 1, 40, 30, 3};
+        memcpy(header + 64, fields, sizeof fields);
+        std::ofstream out(folder / file, std::ios::binary);
+        out.write(header, sizeof header);
+    }
+    std::string PathOf(const std::string& file) const { return (folder / file).string(); }
+
+    // A document of one page and the stand-in view beside the palette.
+    void MakeDocument()
+    {
+        doc = std::make_unique<COlvoDoc>();
+        ASSERT_TRUE(doc->OnNewDocument());
+        site.pDoc = doc.get();
+        ASSERT_TRUE(
+            site.view.CreateEx(0, nullptr, "view", WS_POPUP | WS_VISIBLE, CRect(400, 100, 900, 500), nullptr, 0));
+    }
+    // The palette in a host of the size, with the site active.
+    CPartsPalette& MakePalette(CSize size, bool bWithSite = true)
+    {
+        EXPECT_TRUE(
+            host.CreateEx(0, nullptr, "palette host", WS_POPUP | WS_VISIBLE, CRect(CPoint(20, 100), size), nullptr, 0));
+        pPalette = std::make_unique<CPartsPalette>();
+        if (bWithSite && doc != nullptr)
+            pPalette->SetActiveView(&site);
+        EXPECT_TRUE(pPalette->Create(WS_VISIBLE, CRect(CPoint(0, 0), size), &host, 1));
+        if (bWithSite && doc != nullptr)
+            pPalette->SetActiveView(&site);
+        return *pPalette;
+    }
+
+    // The names of a category's items in list order, as UTF-8.
+    static std::vector<std::string> Names(CPartsList* pList)
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < pList->GetItemCount(); ++i)
+            names.push_back(U(pList->GetItemText(i, 0)));
+        return names;
+    }
+    static std::vector<int> Kinds(CPartsList* pList)
+    {
+        std::vector<int> kinds;
+        for (int i = 0; i < pList->GetItemCount(); ++i)
+            kinds.push_back(pList->GetItemKind(i));
+        return kinds;
+    }
+    static int ImageOf(CPartsList* pList, int nItem)
+    {
+        LVITEM item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = nItem;
+        pList->GetItem(&item);
+        return item.iImage;
+    }
+    void SaveShot(QWidget* pWidget, const char* pszName)
+    {
+        ASSERT_TRUE(pWidget->grab().toImage().save(QString(TIVANE_BINARY_DIR "/") + pszName));
+    }
+
+    std::filesystem::path folder;
+    std::filesystem::path config;
+    std::unique_ptr<COlvoDoc> doc;
+    CStandInSite site;
+    CWnd host;
+    std::unique_ptr<CPartsPalette> pPalette;
+};
