@@ -16,6 +16,7 @@
 #include "framework/win/WinApp.h"
 #include "model/element/ElementServices.h"
 #include "model/element/OlvoObject.h"
+#include "model/settings/StyleSettings.h"
 #include "resources/Program/CommandIds.h"
 #include "resources/Tamble/Tamble.h"
 #include "ui/parts/PartsList.h"
@@ -667,7 +668,7 @@ void CPartsPalette::DropPart(CPoint ptScreen)
         return;
     CSize size;
     CPartsChain chain;
-    if (LoadPart(GetCategory(m_nCurrent), m_nItem, chain, &size, &pDoc->GetStyleTable()) != PartsReadResult::Read)
+    if (LoadPart(GetCategory(m_nCurrent), m_nItem, chain, &size, &GetAppStyleTable()) != PartsReadResult::Read)
         return;
     std::vector<COlvoObject*> elements = chain.Release();
     for (COlvoObject* p : elements)

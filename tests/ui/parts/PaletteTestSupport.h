@@ -8,8 +8,12 @@
 #include "document/PartsConfig.h"
 #include "document/PartsFile.h"
 #include "foundation/files/Paths.h"
+#include "framework/core/File.h"
 #include "framework/win/Wnd.h"
+#include "model/element/ObjectData.h"
 #include "model/element/OlvoObject.h"
+#include "model/render/ElementPaint.h"
+#include "model/settings/StyleSettings.h"
 #include "resources/Program/ProgramMenus.h"
 #include "resources/Program/ProgramResources.h"
 #include "tests/support/GeometryText.h"
@@ -80,9 +84,14 @@ protected:
         CProgramDocumentTest::SetUp();
         RegisterProgramResources();
         RegisterProgramMenus();
+        RegisterKindPainters();
+        // The data folder is found once per process: every test starts
+        // from an empty Parts folder and no configuration.
         folder = std::filesystem::path(GetPartsFolderPath().GetString());
-        std::filesystem::create_directories(folder);
         config = std::filesystem::path(GetPartsConfigPath().GetString());
+        std::filesystem::remove_all(folder);
+        std::filesystem::remove(config);
+        std::filesystem::create_directories(folder);
     }
     void TearDown() override
     {
@@ -92,6 +101,9 @@ protected:
         if (host.GetSafeHwnd() != nullptr)
             host.DestroyWindow();
         doc.reset();
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+        std::filesystem::remove(config, error);
         CProgramDocumentTest::TearDown();
     }
 
@@ -112,6 +124,28 @@ protected:
         memcpy(header + 64, fields, sizeof fields);
         std::ofstream out(folder / file, std::ios::binary);
         out.write(header, sizeof header);
+    }
+    // A part of elements of the kinds at their rectangles, written as the
+    // program writes parts (each element a record of its own).
+    void WritePart(const std::string& file, const std::string& name, const std::vector<std::pair<int, CRect>>& shapes)
+    {
+        std::vector<std::unique_ptr<COlvoObject>> owned;
+        std::vector<COlvoObject*> objects;
+        CRect rcUnion(0, 0, 0, 0);
+        for (const auto& [nKind, rc] : shapes)
+        {
+            owned.push_back(std::make_unique<COlvoObject>(nKind, &GetAppStyleTable()));
+            owned.back()->SetRect(rc);
+            objects.push_back(owned.back().get());
+            rcUnion.UnionRect(rcUnion, rc);
+        }
+        CFile out;
+        ASSERT_TRUE(out.Open((folder / file).c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary));
+        WritePartsElements(out,
+                           MakePartsHeader(J(name.c_str()), static_cast<int>(objects.size()), rcUnion.Width() + 2,
+                                           rcUnion.Height() + 2),
+                           objects);
+        out.Close();
     }
     std::string PathOf(const std::string& file) const { return (folder / file).string(); }
 

@@ -210,3 +210,43 @@ TEST_F(PartsPalette, ListsTakeDragsOnlyWhileADiagramViewIsActive)
 }
 
 } // namespace
+
+namespace
+{
+
+class PartsThumbnail : public PaletteTest
+{
+};
+
+// The part is drawn at the zoom that fits the icon less one, centred, on
+// white; the palette's image list takes it with white as the mask.
+TEST_F(PartsThumbnail, APartIsDrawnCentredAtTheZoomThatFitsLessOne)
+{
+    // 102 x 52 with the margin: zoom min(31, 61) - 1 = 30, drawn 30 x 15.
+    WritePart("ar@1.iop", "四角", {{ElementKind::Rectangle, CRect(0, 0, 100, 50)}});
+    CPartsReader reader;
+    CPartsChain chain;
+    PartsFileHeader header{};
+    ASSERT_EQ(reader.Read(PathOf("ar@1.iop").c_str(), chain, &header), PartsReadResult::Read);
+    const QImage image = CPartsPalette::RenderThumbnail(chain, CSize(header.Width, header.Height), nullptr);
+    ASSERT_EQ(image.size(), QSize(32, 32));
+    QRect ink;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    // The origin (-1, -8) puts the 30 x 15 rectangle in the middle.
+    EXPECT_NEAR(ink.left(), 1, 1);
+    EXPECT_NEAR(ink.top(), 8, 1);
+    EXPECT_NEAR(31 - ink.right(), ink.left(), 1);
+    EXPECT_NEAR(31 - ink.bottom(), ink.top(), 1);
+
+    // Nothing to draw, or a size that is not positive: no image.
+    EXPECT_TRUE(CPartsPalette::RenderThumbnail(CPartsChain(), CSize(10, 10), nullptr).isNull());
+    EXPECT_TRUE(CPartsPalette::RenderThumbnail(chain, CSize(0, 10), nullptr).isNull());
+    // A part a hundred times the icon still draws at zoom 1.
+    EXPECT_FALSE(CPartsPalette::RenderThumbnail(chain, CSize(30000, 30000), nullptr).isNull());
+}
+
+} // namespace
