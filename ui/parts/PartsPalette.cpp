@@ -5,6 +5,8 @@
 #include "document/PartsConfig.h"
 #include "foundation/files/Paths.h"
 #include "foundation/window/MessageHelpers.h"
+#include "framework/core/Exceptions.h"
+#include "framework/core/File.h"
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/SysColor.h"
@@ -18,6 +20,7 @@
 #include "model/element/OlvoObject.h"
 #include "model/settings/StyleSettings.h"
 #include "resources/Program/CommandIds.h"
+#include "resources/ProgramStrings/ProgramStrings.h"
 #include "resources/Tamble/Tamble.h"
 #include "ui/parts/PartsList.h"
 #include "ui/parts/PartsPaletteSite.h"
@@ -700,8 +703,214 @@ void CPartsPalette::DropPart(CPoint ptScreen)
 
 // ---- user parts, properties and deleting
 
-void CPartsPalette::AddUserPart(COlvoObject*, CPoint) {}
+void CPartsPalette::AddUserPart(COlvoObject* pFirst, CPoint)
+{
+    CString strName, strCategory;
+    LONG nNumber = 0;
+    if (!AskUserPart(strName, strCategory, nNumber))
+        return;
+    MakeUserPart(pFirst, strName, strCategory, nNumber);
+}
 
-void CPartsPalette::OnPartProperties() {}
+bool CPartsPalette::MakeUserPart(COlvoObject* pFirst, LPCSTR lpszName, LPCSTR lpszCategory, LONG nNumber)
+{
+    CString strFile;
+    CFileException error;
+    switch (WriteUserPart(pFirst, lpszName, strFile, &error))
+    {
+    case UserPartResult::Written:
+        break;
+    case UserPartResult::NothingSelected:
+        return false;
+    case UserPartResult::NoFreeName:
+    case UserPartResult::Failed:
+        AfxMessageBox(error.GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    const CString strConfig = GetPartsConfigPath();
+    // Other is no category of the configuration.
+    int nCategory = FindCategory(lpszCategory);
+    if (nCategory == GetCategoryCount() - 1)
+        nCategory = -1;
+    if (nCategory < 0)
+    {
+        // A number from the tick count may already name a category; two
+        // categories sharing a section would merge.
+        const std::vector<LONG> used = ReadUsedCategoryNumbers(strConfig);
+        if (nNumber == CPartsList::kOtherNumber || std::find(used.begin(), used.end(), nNumber) != used.end())
+            nNumber = MakeCategoryNumber(static_cast<DWORD>(nNumber), used);
+        AddPartsCategory(strConfig, lpszCategory, nNumber);
+        nCategory = InsertCategory(lpszCategory, nNumber);
+        if (nCategory < 0)
+            return true;
+    }
+    CPartsList* pList = GetCategory(nCategory);
+    AddCategoryFileName(strConfig, pList->GetNumber(), strFile);
+    const int nAdded = AddPartItem(nCategory, GetPartsFilePath(strFile), CPartsList::kUserPart);
+    pList->Rearrange();
+    const int nItem = nAdded >= 0 ? pList->FindPathItem(GetPartsFilePath(strFile)) : -1;
+    if (nItem >= 0)
+    {
+        MakeThumbnail(nCategory, nItem);
+        pList->SetItemState(nItem, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    }
+    SelectCategory(nCategory);
+    pList->Arrange(LVA_DEFAULT);
+    return true;
+}
 
-void CPartsPalette::OnDeletePart() {}
+int CPartsPalette::InsertCategory(LPCSTR lpszName, LONG nNumber)
+{
+    // The worker's jobs name categories by index, and Other's moves.
+    const bool bRestart = IsThumbnailWorkerRunning();
+    if (m_pThumbnailer != nullptr)
+        m_pThumbnailer->Stop();
+    const int nPlace = std::max(0, GetCategoryCount() - 1);
+    CPartsList* pList = MakeList(lpszName, nNumber, false);
+    if (pList == nullptr)
+        return -1;
+    std::unique_ptr<CPartsList> pOwned = std::move(m_lists.back());
+    m_lists.pop_back();
+    m_lists.insert(m_lists.begin() + nPlace, std::move(pOwned));
+    m_tabs.InsertTab(nPlace, lpszName);
+    m_tabs.SetTabData(nPlace, pList);
+    // The combo keeps the tabs' order, so its lines and the tabs share
+    // their indices.
+    m_combo.InsertString(nPlace, lpszName);
+    if (m_nCurrent >= nPlace)
+    {
+        ++m_nCurrent;
+        m_combo.SetCurSel(m_nCurrent);
+        m_tabs.SetCurSel(m_nCurrent, FALSE);
+    }
+    ChooseCategoryControl();
+    if (bRestart)
+        RestartThumbnails();
+    return nPlace;
+}
+
+void CPartsPalette::RestartThumbnails()
+{
+    std::vector<CPartsThumbnailer::Job> jobs;
+    for (int n = 0; n < GetCategoryCount(); ++n)
+    {
+        CPartsList* pList = GetCategory(n);
+        for (int i = 0; i < pList->GetItemCount(); ++i)
+        {
+            LVITEM item{};
+            item.mask = LVIF_IMAGE;
+            item.iItem = i;
+            pList->GetItem(&item);
+            if (item.iImage != 0)
+                continue;
+            const int nEntry = static_cast<int>(pList->GetItemData(i));
+            jobs.push_back({n, nEntry, pList->GetEntryPath(nEntry)});
+        }
+    }
+    if (m_pThumbnailer != nullptr && !jobs.empty())
+        m_pThumbnailer->Start(std::move(jobs));
+}
+
+void CPartsPalette::OnPartProperties()
+{
+    CPartsList* pList = GetCategory(m_nCurrent);
+    if (pList == nullptr || m_nItem < 0 || m_nItem >= pList->GetItemCount())
+        return;
+    CString strName;
+    if (AskPartProperties(pList->GetItemPath(m_nItem), pList->GetItemKind(m_nItem) == CPartsList::kSystemPart, strName))
+        RenamePart(strName);
+}
+
+void CPartsPalette::RenamePart(LPCSTR lpszName)
+{
+    CPartsList* pList = GetCategory(m_nCurrent);
+    if (pList == nullptr || m_nItem < 0 || m_nItem >= pList->GetItemCount())
+        return;
+    pList->SetItemText(m_nItem, 0, lpszName);
+    pList->Rearrange();
+}
+
+void CPartsPalette::OnDeletePart()
+{
+    CPartsList* pList = GetCategory(m_nCurrent);
+    if (pList == nullptr || m_nItem < 0 || m_nItem >= pList->GetItemCount())
+        return;
+    const CString strName = pList->GetItemText(m_nItem, 0);
+    bool bDeleteFile = true;
+    if (m_nCurrent == GetCategoryCount() - 1)
+    {
+        CString strText;
+        strText.Format(LoadProgramString(IDS_DELETE_PART), strName.GetString());
+        if (ShowMessage(strText, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, 0) != IDYES)
+            return;
+    }
+    else if (!AskDeletePart(strName, bDeleteFile))
+        return;
+    DeletePart(bDeleteFile);
+}
+
+void CPartsPalette::DeletePart(bool bDeleteFile)
+{
+    CPartsList* pList = GetCategory(m_nCurrent);
+    if (pList == nullptr || m_nItem < 0 || m_nItem >= pList->GetItemCount())
+        return;
+    const CString strPath = pList->GetItemPath(m_nItem);
+    const int nOther = GetCategoryCount() - 1;
+    const bool bOther = m_nCurrent == nOther;
+    // A file that cannot be deleted stays listed where it was.
+    if (bDeleteFile)
+    {
+        try
+        {
+            CFile::Remove(strPath);
+        }
+        catch (CFileException* e)
+        {
+            AfxMessageBox(e->GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION);
+            e->Delete();
+            return;
+        }
+    }
+    pList->DeleteItem(m_nItem);
+    pList->Arrange(LVA_DEFAULT);
+    m_nItem = -1;
+    if (!bOther)
+        RemoveCategoryFileName(GetPartsConfigPath(), pList->GetNumber(), ExtractFileName(strPath));
+    if (bDeleteFile)
+    {
+        if (bOther)
+            return;
+        for (const auto& pOtherList : m_lists)
+        {
+            for (int i = pOtherList->GetItemCount() - 1; i >= 0; --i)
+                if (pOtherList->GetItemPath(i) == strPath)
+                    pOtherList->DeleteItem(i);
+            pOtherList->Arrange(LVA_DEFAULT);
+        }
+        return;
+    }
+    for (const auto& pAny : m_lists)
+        if (pAny->FindPathItem(strPath) >= 0)
+            return;
+    const int nItem = AddPartItem(nOther, strPath, CPartsList::kUserPart);
+    if (nItem >= 0)
+        MakeThumbnail(nOther, nItem);
+    GetCategory(nOther)->Arrange(LVA_DEFAULT);
+}
+
+// ---- the dialogs
+
+bool CPartsPalette::AskUserPart(CString&, CString&, LONG&)
+{
+    return false;
+}
+
+bool CPartsPalette::AskPartProperties(LPCSTR, bool, CString&)
+{
+    return false;
+}
+
+bool CPartsPalette::AskDeletePart(LPCSTR, bool&)
+{
+    return false;
+}

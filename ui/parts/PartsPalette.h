@@ -68,8 +68,18 @@ public:
                              CStyleTable* pStyles = nullptr);
     // Draws the item's thumbnail at once on this thread.
     void MakeThumbnail(int nCategory, int nItem);
-    // Makes a user part from the selected elements of the chain.
+    // Makes a user part from the selected elements of the chain, named and
+    // placed in a category by the create-part dialog.
     void AddUserPart(COlvoObject* pFirst, CPoint point);
+    // The part made and registered as the dialog gave it (a new category
+    // goes before Other); false when nothing was written.
+    bool MakeUserPart(COlvoObject* pFirst, LPCSTR lpszName, LPCSTR lpszCategory, LONG nNumber);
+    // The command item (of the last context menu or drag): its file deleted,
+    // or its entry removed from the current category.
+    void DeletePart(bool bDeleteFile);
+    // The command item's text after its file took a new name.
+    void RenamePart(LPCSTR lpszName);
+    int GetCommandItem() const { return m_nItem; }
 
     int GetCategoryCount() const { return static_cast<int>(m_lists.size()); }
     CPartsList* GetCategory(int nCategory) const;
@@ -117,6 +127,14 @@ private:
     bool CanDrag() const;
     void OnPartProperties();
     void OnDeletePart();
+    // The create-part, part property and delete dialogs; false on Cancel.
+    bool AskUserPart(CString& strName, CString& strCategory, LONG& nNumber);
+    bool AskPartProperties(LPCSTR lpszPath, bool bSystem, CString& strName);
+    bool AskDeletePart(LPCSTR lpszName, bool& bDeleteFile);
+    // A new category's tab, combo line and list before Other.
+    int InsertCategory(LPCSTR lpszName, LONG nNumber);
+    // Draws the thumbnails still waiting, after the categories changed.
+    void RestartThumbnails();
 
     CPartsPaletteSite* m_pSite = nullptr;
     CPageTabControl m_tabs;

@@ -23,6 +23,7 @@
 #include "ui/parts/PartsPalette.h"
 #include "ui/parts/PartsPaletteSite.h"
 
+#include <QAbstractItemView>
 #include <QImage>
 #include <QWidget>
 
@@ -30,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,18 @@ public:
         pElement->SetSelect(true);
     }
     void Redraw() override { ++nRedraws; }
+};
+
+// A main window that writes down the commands it is sent.
+class CMainRecorder : public CWnd
+{
+public:
+    std::vector<UINT> commands;
+    BOOL OnCommand(WPARAM wParam, LPARAM) override
+    {
+        commands.push_back(LOWORD(wParam));
+        return TRUE;
+    }
 };
 
 class PaletteTest : public CProgramDocumentTest
@@ -194,6 +208,31 @@ protected:
         item.iItem = nItem;
         pList->GetItem(&item);
         return item.iImage;
+    }
+    // The icon view's viewport and a point in it on the item's icon where
+    // the list's own hit test finds the item (the list lays its items out
+    // on a timer, so this waits for that).
+    static bool FindItemPoint(CPartsList* pList, int nItem, QWidget*& pViewport, QPoint& at)
+    {
+        QAbstractItemView* pView = nullptr;
+        for (auto* p : pList->GetWidget()->findChildren<QAbstractItemView*>())
+            if (p->isVisible())
+                pView = p;
+        if (pView == nullptr)
+            return false;
+        CPoint pt(-1, -1);
+        const bool bFound = PumpUntil([&] {
+            CRect rc;
+            pList->GetItemRect(nItem, &rc, LVIR_ICON);
+            for (int y = rc.top; y < rc.bottom && pt.x < 0; ++y)
+                for (int x = rc.left; x < rc.right && pt.x < 0; ++x)
+                    if (pList->HitTest(CPoint(x, y)) == nItem)
+                        pt = CPoint(x + 2, y + 2);
+            return pt.x >= 0;
+        });
+        pViewport = pView->viewport();
+        at = pViewport->mapFrom(pList->GetWidget(), QPoint(pt.x, pt.y));
+        return bFound;
     }
     void SaveShot(QWidget* pWidget, const char* pszName)
     {

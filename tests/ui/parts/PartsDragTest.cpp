@@ -9,8 +9,6 @@
 #include "framework/win/Cursor.h"
 #include "tests/support/MouseInput.h"
 
-#include <QAbstractItemView>
-
 namespace
 {
 
@@ -38,28 +36,9 @@ protected:
     // the list begins its drag.
     void PressAndDrag(int nItem)
     {
-        CPartsList* pList = pPalette->GetCategory(pPalette->GetCurrentCategory());
-        CRect rc;
-        // The press goes where the list's own hit test finds the item's
-        // icon (it lays its items out on a timer).
-        CPoint ptPress(-1, -1);
-        ASSERT_TRUE(PumpUntil([&] {
-            pList->GetItemRect(nItem, &rc, LVIR_ICON);
-            for (int y = rc.top; y < rc.bottom && ptPress.x < 0; ++y)
-                for (int x = rc.left; x < rc.right && ptPress.x < 0; ++x)
-                    if (pList->HitTest(CPoint(x, y)) == nItem)
-                        ptPress = CPoint(x + 2, y + 2);
-            return ptPress.x >= 0;
-        }));
-
-        // The icon view is the one of the list's item views that shows.
-        QAbstractItemView* pView = nullptr;
-        for (auto* p : pList->GetWidget()->findChildren<QAbstractItemView*>())
-            if (p->isVisible())
-                pView = p;
-        ASSERT_NE(pView, nullptr);
-        QWidget* pViewport = pView->viewport();
-        const QPoint at = pViewport->mapFrom(pList->GetWidget(), QPoint(ptPress.x, ptPress.y));
+        QWidget* pViewport = nullptr;
+        QPoint at;
+        ASSERT_TRUE(FindItemPoint(pPalette->GetCategory(pPalette->GetCurrentCategory()), nItem, pViewport, at));
         MousePress(pViewport, at);
         MouseMove(pViewport, at + QPoint(6, 0), Qt::LeftButton);
         MouseMove(pViewport, at + QPoint(12, 0), Qt::LeftButton);
