@@ -1,5 +1,6 @@
 #include "resources/Program/ProgramDialogs.h"
 #include "resources/Program/FontDialogs.h"
+#include "resources/Program/PartsDialogs.h"
 #include "resources/Program/ProgramDialogItems.h"
 
 #include "framework/core/CodePage.h"
@@ -432,6 +433,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         t.Add(IDD_HEADER_FOOTER, HeaderFooterTemplate());
         t.Add(IDD_BACKGROUND, BackgroundTemplate());
         t.Add(IDD_PAGE_TEMPLATE, PageTemplateListTemplate());
+        AddPartsDialogTemplates(t);
         return t;
     }();
     return table;

@@ -6,15 +6,18 @@
 #include "framework/win/Dialog.h"
 #include "tests/support/QtApp.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 inline INT_PTR RunModal(CDialog& dlg, std::function<void()> action, int nGiveUpMs = 5000)
 {
@@ -48,4 +51,32 @@ inline bool SaveDialogScreenshot(const CWnd& dlg, const QString& path)
 {
     PumpPending();
     return dlg.GetWidget() != nullptr && dlg.GetWidget()->grab().toImage().save(path);
+}
+
+// Runs fn on the next modal dialog of ours that opens over `under` (within
+// two seconds), as a person would act on it.
+inline void WhenDialogShown(CWnd* pUnder, std::function<void(CDialog&)> fn)
+{
+    auto* pTimer = new QTimer;
+    pTimer->setInterval(5);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(pTimer, &QTimer::timeout, [pTimer, pUnder, fn, ticks]() {
+        QWidget* pModal = QApplication::activeModalWidget();
+        auto* pDialog = pModal != nullptr ? dynamic_cast<CDialog*>(CWnd::FromWidget(pModal)) : nullptr;
+        if ((pDialog == nullptr || pDialog == pUnder || !pModal->isVisible()) && ++*ticks < 400)
+            return;
+        pTimer->stop();
+        pTimer->deleteLater();
+        if (pDialog == nullptr || pDialog == pUnder)
+            return;
+        // A dialog the action leaves open is ended, so a failure cannot hang.
+        QPointer<QWidget> pWidget = pModal;
+        QTimer::singleShot(2000, [pWidget] {
+            if (pWidget != nullptr)
+                if (auto* pLeft = dynamic_cast<CDialog*>(CWnd::FromWidget(pWidget)))
+                    pLeft->EndDialog(-2);
+        });
+        fn(*pDialog);
+    });
+    pTimer->start();
 }
