@@ -165,8 +165,7 @@ void BM_Thumbnail(benchmark::State& state)
                 CPartsChain chain;
                 PartsFileHeader header{};
                 if (reader.Read(path, chain, &header) == PartsReadResult::Read)
-                    benchmark::DoNotOptimize(
-                        CPartsPalette::RenderThumbnail(chain, CSize(header.Width, header.Height), nullptr));
+                    benchmark::DoNotOptimize(CPartsPalette::RenderThumbnail(chain, header));
                 const double ms = Ms(Clock::now() - start);
                 total += ms;
                 longest = std::max(longest, ms);

@@ -7,7 +7,6 @@
 #include "foundation/window/MessageHelpers.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
-#include "framework/core/MulDiv.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/SysColor.h"
 #include "framework/win/Cursor.h"
@@ -22,9 +21,14 @@
 #include "resources/Program/CommandIds.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
 #include "resources/Tamble/Tamble.h"
+#include "ui/parts/CreatePartDialog.h"
+#include "ui/parts/DeletePartDialog.h"
+#include "ui/parts/PartPreview.h"
+#include "ui/parts/PartPropertyDialog.h"
 #include "ui/parts/PartsList.h"
 #include "ui/parts/PartsPaletteSite.h"
 #include "ui/parts/PartsThumbnailer.h"
+#include "ui/parts/UserPart.h"
 
 #include <algorithm>
 #include <set>
@@ -81,7 +85,7 @@ int CPartsPalette::OnCreate(LPCREATESTRUCT lpCreateStruct)
             PartsFileHeader header{};
             if (m_reader.Read(strPath, chain, &header, &bClosing) != PartsReadResult::Read)
                 return QImage();
-            return RenderThumbnail(chain, CSize(header.Width, header.Height), &bClosing);
+            return RenderThumbnail(chain, header);
         },
         [this](const CPartsThumbnailer::Result& r) { TakeThumbnail(r.nCategory, r.nEntry, r.image); });
     LoadCategories();
@@ -335,30 +339,16 @@ PartsReadResult CPartsPalette::LoadPart(CPartsList* pList, int nItem, CPartsChai
     return result;
 }
 
-QImage CPartsPalette::RenderThumbnail(const CPartsChain& chain, CSize size, const std::atomic<bool>* pClosing)
+QImage CPartsPalette::RenderThumbnail(const CPartsChain& chain, const PartsFileHeader& header)
 {
-    // A part without size has nothing to scale to: it shows as unreadable.
-    if (chain.IsEmpty() || size.cx <= 0 || size.cy <= 0)
+    // A part too large for any zoom shows as one that cannot be drawn.
+    if (chain.IsEmpty() || GetPartPreviewZoom(header, kIconSize, kIconSize) <= 0)
         return {};
-    // A part more than a hundred times the icon would get a zoom below 1.
-    const int nZoom = std::max(1, std::min(MulDiv(kIconSize, 100, size.cx), MulDiv(kIconSize, 100, size.cy)) - 1);
-    const int cx = MulDiv(size.cx, nZoom, 100);
-    const int cy = MulDiv(size.cy, nZoom, 100);
     QImage image(kIconSize, kIconSize, QImage::Format_RGB32);
-    image.fill(Qt::white);
     CDC dc;
     if (!dc.CreateForImage(&image))
         return {};
-    dc.SetWindowOrg((cx - kIconSize) / 2, (cy - kIconSize) / 2);
-    // The records carry their combinations as numbers only, so each
-    // element draws itself alone.
-    for (COlvoObject* p : chain.GetObjects())
-    {
-        if (pClosing != nullptr && pClosing->load())
-            break;
-        p->DrawCombined(&dc, nZoom, kThumbnailFlags, true, nullptr, nullptr, false);
-    }
-    dc.SetWindowOrg(0, 0);
+    DrawPartPreview(&dc, kIconSize, kIconSize, header, chain, kThumbnailFlags, kWhite);
     return image;
 }
 
@@ -368,9 +358,9 @@ void CPartsPalette::MakeThumbnail(int nCategory, int nItem)
     if (pList == nullptr || nItem < 0 || nItem >= pList->GetItemCount())
         return;
     CPartsChain chain;
-    CSize size;
-    LoadPart(pList, nItem, chain, &size);
-    SetItemImage(pList, nItem, RenderThumbnail(chain, size, &m_bClosing));
+    PartsFileHeader header{};
+    m_reader.Read(pList->GetItemPath(nItem), chain, &header, &m_bClosing);
+    SetItemImage(pList, nItem, RenderThumbnail(chain, header));
 }
 
 void CPartsPalette::SelectCategory(int nCategory)
@@ -705,50 +695,35 @@ void CPartsPalette::DropPart(CPoint ptScreen)
 
 void CPartsPalette::AddUserPart(COlvoObject* pFirst, CPoint)
 {
-    CString strName, strCategory;
-    LONG nNumber = 0;
-    if (!AskUserPart(strName, strCategory, nNumber))
-        return;
-    MakeUserPart(pFirst, strName, strCategory, nNumber);
+    std::vector<PartsCategory> categories;
+    for (int n = 0; n + 1 < GetCategoryCount(); ++n)
+    {
+        PartsCategory category;
+        category.strName = GetCategory(n)->GetName();
+        category.nNumber = GetCategory(n)->GetNumber();
+        categories.push_back(std::move(category));
+    }
+    const int nCurrent = m_nCurrent + 1 < GetCategoryCount() ? m_nCurrent : -1;
+    CreatedUserPart part;
+    if (CreateUserPart(pFirst, categories, nCurrent, this, part))
+        ShowUserPart(part);
 }
 
-bool CPartsPalette::MakeUserPart(COlvoObject* pFirst, LPCSTR lpszName, LPCSTR lpszCategory, LONG nNumber)
+void CPartsPalette::ShowUserPart(const CreatedUserPart& part)
 {
-    CString strFile;
-    CFileException error;
-    switch (WriteUserPart(pFirst, lpszName, strFile, &error))
-    {
-    case UserPartResult::Written:
-        break;
-    case UserPartResult::NothingSelected:
-        return false;
-    case UserPartResult::NoFreeName:
-    case UserPartResult::Failed:
-        AfxMessageBox(error.GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
-    const CString strConfig = GetPartsConfigPath();
-    // Other is no category of the configuration.
-    int nCategory = FindCategory(lpszCategory);
-    if (nCategory == GetCategoryCount() - 1)
-        nCategory = -1;
+    int nCategory = -1;
+    for (int n = 0; n + 1 < GetCategoryCount() && nCategory < 0; ++n)
+        if (GetCategory(n)->GetNumber() == part.nNumber)
+            nCategory = n;
     if (nCategory < 0)
-    {
-        // A number from the tick count may already name a category; two
-        // categories sharing a section would merge.
-        const std::vector<LONG> used = ReadUsedCategoryNumbers(strConfig);
-        if (nNumber == CPartsList::kOtherNumber || std::find(used.begin(), used.end(), nNumber) != used.end())
-            nNumber = MakeCategoryNumber(static_cast<DWORD>(nNumber), used);
-        AddPartsCategory(strConfig, lpszCategory, nNumber);
-        nCategory = InsertCategory(lpszCategory, nNumber);
-        if (nCategory < 0)
-            return true;
-    }
+        nCategory = InsertCategory(part.strCategory, part.nNumber);
     CPartsList* pList = GetCategory(nCategory);
-    AddCategoryFileName(strConfig, pList->GetNumber(), strFile);
-    const int nAdded = AddPartItem(nCategory, GetPartsFilePath(strFile), CPartsList::kUserPart);
+    if (pList == nullptr)
+        return;
+    const CString strPath = GetPartsFilePath(part.strFileName);
+    AddPartItem(nCategory, strPath, CPartsList::kUserPart);
     pList->Rearrange();
-    const int nItem = nAdded >= 0 ? pList->FindPathItem(GetPartsFilePath(strFile)) : -1;
+    const int nItem = pList->FindPathItem(strPath);
     if (nItem >= 0)
     {
         MakeThumbnail(nCategory, nItem);
@@ -756,7 +731,6 @@ bool CPartsPalette::MakeUserPart(COlvoObject* pFirst, LPCSTR lpszName, LPCSTR lp
     }
     SelectCategory(nCategory);
     pList->Arrange(LVA_DEFAULT);
-    return true;
 }
 
 int CPartsPalette::InsertCategory(LPCSTR lpszName, LONG nNumber)
@@ -866,7 +840,7 @@ void CPartsPalette::DeletePart(bool bDeleteFile)
         }
         catch (CFileException* e)
         {
-            AfxMessageBox(e->GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION);
+            ReportPartsFileError(*e);
             e->Delete();
             return;
         }
@@ -900,17 +874,20 @@ void CPartsPalette::DeletePart(bool bDeleteFile)
 
 // ---- the dialogs
 
-bool CPartsPalette::AskUserPart(CString&, CString&, LONG&)
+bool CPartsPalette::AskPartProperties(LPCSTR lpszPath, bool bSystem, CString& strName)
 {
-    return false;
+    CPartPropertyDialog dialog(lpszPath, bSystem, this);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    strName = dialog.m_strName;
+    return true;
 }
 
-bool CPartsPalette::AskPartProperties(LPCSTR, bool, CString&)
+bool CPartsPalette::AskDeletePart(LPCSTR lpszName, bool& bDeleteFile)
 {
-    return false;
-}
-
-bool CPartsPalette::AskDeletePart(LPCSTR, bool&)
-{
-    return false;
+    CDeletePartDialog dialog(lpszName, this);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    bDeleteFile = dialog.m_nChoice == CDeletePartDialog::DeleteFile;
+    return true;
 }

@@ -71,9 +71,9 @@ public:
     // Makes a user part from the selected elements of the chain, named and
     // placed in a category by the create-part dialog.
     void AddUserPart(COlvoObject* pFirst, CPoint point);
-    // The part made and registered as the dialog gave it (a new category
-    // goes before Other); false when nothing was written.
-    bool MakeUserPart(COlvoObject* pFirst, LPCSTR lpszName, LPCSTR lpszCategory, LONG nNumber);
+    // Lists a user part just made and registered (a new category goes
+    // before Other), draws it, selects it and shows its category.
+    void ShowUserPart(const struct CreatedUserPart& part);
     // The command item (of the last context menu or drag): its file deleted,
     // or its entry removed from the current category.
     void DeletePart(bool bDeleteFile);
@@ -95,7 +95,7 @@ public:
 
     // The image drawn for a part, white around it; null when the part has
     // no element to draw. Safe on any thread.
-    static QImage RenderThumbnail(const CPartsChain& chain, CSize size, const std::atomic<bool>* pClosing);
+    static QImage RenderThumbnail(const CPartsChain& chain, const PartsFileHeader& header);
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
@@ -127,8 +127,7 @@ private:
     bool CanDrag() const;
     void OnPartProperties();
     void OnDeletePart();
-    // The create-part, part property and delete dialogs; false on Cancel.
-    bool AskUserPart(CString& strName, CString& strCategory, LONG& nNumber);
+    // The part property and delete dialogs; false on Cancel.
     bool AskPartProperties(LPCSTR lpszPath, bool bSystem, CString& strName);
     bool AskDeletePart(LPCSTR lpszName, bool& bDeleteFile);
     // A new category's tab, combo line and list before Other.

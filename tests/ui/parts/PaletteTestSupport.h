@@ -25,6 +25,8 @@
 
 #include <QAbstractItemView>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QTest>
 #include <QWidget>
 
 #include <cstdint>
@@ -233,6 +235,17 @@ protected:
         pViewport = pView->viewport();
         at = pViewport->mapFrom(pList->GetWidget(), QPoint(pt.x, pt.y));
         return bFound;
+    }
+    // Types the text into a dialog's control (the edit of a combo box) as
+    // the input method commits it, over what it held.
+    static void TypeInto(QWidget* pWidget, const char* utf8)
+    {
+        pWidget->setFocus();
+        QWidget* pEdit = pWidget->focusWidget() != nullptr ? pWidget->focusWidget() : pWidget;
+        QTest::keyClick(pEdit, Qt::Key_A, Qt::ControlModifier);
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8(utf8));
+        QCoreApplication::sendEvent(pEdit, &commit);
     }
     void SaveShot(QWidget* pWidget, const char* pszName)
     {

@@ -9,6 +9,8 @@
 #include "framework/win/Menu.h"
 #include "framework/win/WinApp.h"
 #include "resources/Program/CommandIds.h"
+#include "resources/Program/PartsDialogs.h"
+#include "tests/support/ModalDialog.h"
 #include "tests/support/MouseInput.h"
 #include "tests/support/PopupMenus.h"
 
@@ -87,6 +89,17 @@ protected:
             ids.push_back(a->isSeparator() ? 0 : a->data().toUInt());
         return ids;
     }
+    // Makes a part of the page's selection through the create-part dialog,
+    // typed as a person would.
+    void MakePart(const char* utf8Name, const char* utf8Category)
+    {
+        WhenDialogShown(nullptr, [=](CDialog& dlg) {
+            TypeInto(ItemWidget(dlg, IDC_PARTS_NAME), utf8Name);
+            TypeInto(ItemWidget(dlg, IDC_PARTS_CATEGORY), utf8Category);
+            ClickItem(dlg, IDOK);
+        });
+        pPalette->AddUserPart(doc->GetCurrentPage()->GetFirstObject(), CPoint(-1, -1));
+    }
     static void Choose(QMenu* pMenu, UINT nID)
     {
         for (QAction* a : pMenu->actions())
@@ -105,14 +118,14 @@ TEST_F(PartsCommands, AUserPartInANewCategoryGetsATabBeforeOtherAndKeepsItAfterA
     MakeDocument();
     CPartsPalette& palette = MakePalette(CSize(400, 300));
     MakeSelection();
-    ASSERT_TRUE(palette.MakeUserPart(doc->GetCurrentPage()->GetFirstObject(), J("自作"), J("新しい分類"), 4242));
+    MakePart("自作", "新しい分類");
 
     EXPECT_EQ(TabNames(), (Strings{"矢印", "新しい分類", "その他"}));
     EXPECT_EQ(ComboNames(), TabNames()) << "the combo keeps the tabs' order";
     EXPECT_EQ(palette.GetCurrentCategory(), 1);
     EXPECT_EQ(palette.GetCombo().GetCurSel(), 1);
     CPartsList* pList = palette.GetCategory(1);
-    EXPECT_EQ(pList->GetNumber(), 4242);
+    const LONG nNumber = pList->GetNumber();
     ASSERT_EQ(Names(pList), Strings{"自作"});
     EXPECT_EQ(Kinds(pList), std::vector<int>{0});
     EXPECT_GE(ImageOf(pList, 0), 2) << "drawn at once";
@@ -123,7 +136,7 @@ TEST_F(PartsCommands, AUserPartInANewCategoryGetsATabBeforeOtherAndKeepsItAfterA
 
     // A second part into the same category, by its name.
     MakeSelection();
-    ASSERT_TRUE(palette.MakeUserPart(doc->GetCurrentPage()->GetFirstObject(), J("二つ目"), J("新しい分類"), 9999));
+    MakePart("二つ目", "新しい分類");
     EXPECT_EQ(palette.GetCategoryCount(), 3);
     EXPECT_EQ(Names(palette.GetCategory(1)).size(), 2U);
 
@@ -135,26 +148,18 @@ TEST_F(PartsCommands, AUserPartInANewCategoryGetsATabBeforeOtherAndKeepsItAfterA
     EXPECT_TRUE(Names(palette.GetCategory(2)).empty()) << "nothing left to Other";
     const std::vector<PartsCategory> categories = ReadPartsConfig(GetPartsConfigPath());
     ASSERT_EQ(categories.size(), 2U);
-    EXPECT_EQ(categories[1].nNumber, 4242);
+    EXPECT_EQ(categories[1].nNumber, nNumber);
 }
 
-TEST_F(PartsCommands, NothingSelectedMakesNoPartAndAUsedNumberIsNotShared)
+TEST_F(PartsCommands, NothingSelectedMakesNoPart)
 {
     WriteConfig({"[-CATEGORY-]", "1=矢印, 7"});
     MakeDocument();
     CPartsPalette& palette = MakePalette(CSize(400, 300));
-    EXPECT_FALSE(palette.MakeUserPart(doc->GetCurrentPage()->GetFirstObject(), J("無"), J("別"), 8));
+    MakePart("無", "別");
     EXPECT_EQ(palette.GetCategoryCount(), 2);
     EXPECT_TRUE(std::filesystem::is_empty(folder));
-
-    // A tick count that hits category 7 would merge the two.
-    MakeSelection();
-    ASSERT_TRUE(palette.MakeUserPart(doc->GetCurrentPage()->GetFirstObject(), J("有"), J("別"), 7));
-    ASSERT_EQ(palette.GetCategoryCount(), 3);
-    EXPECT_NE(palette.GetCategory(1)->GetNumber(), 7);
-    palette.LoadCategories();
-    EXPECT_TRUE(Names(palette.GetCategory(0)).empty());
-    EXPECT_EQ(Names(palette.GetCategory(1)), Strings{"有"});
+    EXPECT_EQ(ReadPartsConfig(GetPartsConfigPath()).size(), 1U);
 }
 
 // The delete rules as a table: where the part is, what is chosen, and where
@@ -212,9 +217,21 @@ TEST_F(PartsCommands, DeletingOrRemovingAPartFollowsWhereItIsListed)
         CPartsList* pList = palette.GetCategory(c.nCategory);
         const int nItem = pList->FindPathItem(PathOf("USR@1.iop").c_str());
         ASSERT_GE(nItem, 0);
-        RightClick(nItem, [](QMenu* pMenu) { pMenu->close(); });
-        ASSERT_EQ(palette.GetCommandItem(), nItem);
-        palette.DeletePart(c.bDeleteFile);
+        // Other asks Yes or No; a named category opens dialog 912.
+        messages.answer = IDYES;
+        if (c.nCategory != 2)
+            WhenDialogShown(nullptr, [&](CDialog& dlg) {
+                ClickItem(dlg, c.bDeleteFile ? IDC_PARTS_DELETE_FILE : IDC_PARTS_REMOVE_FROM_PALETTE);
+                ClickItem(dlg, IDOK);
+            });
+        RightClick(nItem, [](QMenu* pMenu) { Choose(pMenu, ID_OBJECT_DELETE); });
+        ASSERT_TRUE(PumpUntil([&] { return palette.GetCommandItem() < 0; }, 3000));
+        EXPECT_EQ(messages.size(), c.nCategory == 2 ? 1U : 0U);
+        if (c.nCategory == 2)
+        {
+            EXPECT_EQ(messages.back(), CString(J("「共有」 を削除しますか？")).GetString());
+        }
+        messages.clear();
 
         EXPECT_EQ(std::filesystem::exists(folder / "USR@1.iop"), c.bFileStays);
         for (int pass = 0; pass < 2; ++pass)
@@ -287,13 +304,26 @@ TEST_F(PartsCommands, TheMenuFollowsTheItemsKind)
     main.DestroyWindow();
 }
 
-TEST_F(PartsCommands, ARenamedPartShowsItsNewName)
+TEST_F(PartsCommands, ARenamedPartShowsItsNewNameAndNoOrCancelChangeNothing)
 {
     WritePart("USR@1.iop", "旧名", {{ElementKind::Card, CRect(0, 0, 80, 40)}});
     MakeDocument();
     CPartsPalette& palette = MakePalette(CSize(400, 300));
-    RightClick(0, [](QMenu* pMenu) { pMenu->close(); });
-    palette.RenamePart(J("新名"));
+    WhenDialogShown(nullptr, [](CDialog& dlg) {
+        TypeInto(ItemWidget(dlg, IDC_PARTS_NAME), "新名");
+        ClickItem(dlg, IDOK);
+    });
+    RightClick(0, [](QMenu* pMenu) { Choose(pMenu, ID_PART_PROPERTIES); });
+    ASSERT_TRUE(PumpUntil([&] { return Names(palette.GetCategory(0)) == Strings{"新名"}; }, 3000));
+    PartsFileHeader header{};
+    ASSERT_TRUE(ReadPartsHeader(PathOf("USR@1.iop").c_str(), header));
+    EXPECT_EQ(U(GetPartsName(header)), "新名");
+
+    // No to the question in Other keeps the file and the item.
+    messages.answer = IDNO;
+    RightClick(0, [](QMenu* pMenu) { Choose(pMenu, ID_OBJECT_DELETE); });
+    ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); }, 3000));
+    EXPECT_TRUE(std::filesystem::exists(folder / "USR@1.iop"));
     EXPECT_EQ(Names(palette.GetCategory(0)), Strings{"新名"});
 }
 

@@ -228,7 +228,7 @@ TEST_F(PartsThumbnail, APartIsDrawnCentredAtTheZoomThatFitsLessOne)
     CPartsChain chain;
     PartsFileHeader header{};
     ASSERT_EQ(reader.Read(PathOf("ar@1.iop").c_str(), chain, &header), PartsReadResult::Read);
-    const QImage image = CPartsPalette::RenderThumbnail(chain, CSize(header.Width, header.Height), nullptr);
+    const QImage image = CPartsPalette::RenderThumbnail(chain, header);
     ASSERT_EQ(image.size(), QSize(32, 32));
     QRect ink;
     for (int y = 0; y < 32; ++y)
@@ -242,11 +242,12 @@ TEST_F(PartsThumbnail, APartIsDrawnCentredAtTheZoomThatFitsLessOne)
     EXPECT_NEAR(31 - ink.right(), ink.left(), 1);
     EXPECT_NEAR(31 - ink.bottom(), ink.top(), 1);
 
-    // Nothing to draw, or a size that is not positive: no image.
-    EXPECT_TRUE(CPartsPalette::RenderThumbnail(CPartsChain(), CSize(10, 10), nullptr).isNull());
-    EXPECT_TRUE(CPartsPalette::RenderThumbnail(chain, CSize(0, 10), nullptr).isNull());
-    // A part a hundred times the icon still draws at zoom 1.
-    EXPECT_FALSE(CPartsPalette::RenderThumbnail(chain, CSize(30000, 30000), nullptr).isNull());
+    // Nothing to draw, or a part no zoom can fit: no image (the list shows
+    // the unreadable icon).
+    EXPECT_TRUE(CPartsPalette::RenderThumbnail(CPartsChain(), header).isNull());
+    PartsFileHeader huge = header;
+    huge.Width = 32000;
+    EXPECT_TRUE(CPartsPalette::RenderThumbnail(chain, huge).isNull());
 }
 
 } // namespace
