@@ -116,12 +116,20 @@ TEST_F(PartsPalette, ItemsGoInByNameAndAPathComesOnce)
 
 TEST_F(PartsPalette, TabsWhenTheyFitElseTheComboAtTheTop)
 {
-    WriteConfig(
-        {"[-CATEGORY-]", "1=矢印, 1", "2=マーク, 2", "3=フローチャート, 3", "4=コンピュータ, 4", "5=七つ道具, 5"});
-    WriteHeaderOnly("ar@1.iop", "右矢印");
-    WriteHeaderOnly("usr@1.iop", "自作");
+    // The parts the program ships, as the build puts them in its data folder.
+    const std::filesystem::path shipped = std::filesystem::path(TIVANE_BINARY_DIR) / "bin";
+    std::filesystem::copy(shipped / "Parts", folder, std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(shipped / "Parts.cfg", config);
+    WriteHeaderOnly("USR@0001.iop", "自作");
     MakeDocument();
     CPartsPalette& palette = MakePalette(CSize(600, 240));
+    palette.WaitForThumbnails();
+    ASSERT_EQ(palette.GetCategoryCount(), 6);
+    ASSERT_GT(palette.GetCategory(0)->GetItemCount(), 3);
+    // The list lays its icons out on a timer before they show.
+    QWidget* pViewport = nullptr;
+    QPoint at;
+    ASSERT_TRUE(FindItemPoint(palette.GetCategory(0), 0, pViewport, at));
     const int cxEdge = GetSystemMetrics(SM_CXEDGE);
     const int cyEdge = GetSystemMetrics(SM_CYEDGE);
 
@@ -140,7 +148,7 @@ TEST_F(PartsPalette, TabsWhenTheyFitElseTheComboAtTheTop)
     SaveShot(palette.GetWidget(), "ui-parts-palette-tabs.png");
 
     // Narrower than the tabs: the combo takes the top at the full width.
-    palette.SetWindowPos(nullptr, 0, 0, 150, 240, SWP_NOZORDER | SWP_NOMOVE);
+    palette.SetWindowPos(nullptr, 0, 0, 200, 240, SWP_NOZORDER | SWP_NOMOVE);
     ASSERT_TRUE(palette.IsComboShown());
     EXPECT_FALSE(palette.GetTabControl().IsWindowVisible());
     EXPECT_TRUE(palette.GetCombo().IsWindowVisible());
@@ -148,10 +156,10 @@ TEST_F(PartsPalette, TabsWhenTheyFitElseTheComboAtTheTop)
     palette.GetCombo().GetWindowRect(&rcCombo);
     palette.ScreenToClient(&rcCombo);
     EXPECT_EQ(rcCombo.TopLeft(), CPoint(cxEdge, cyEdge));
-    EXPECT_EQ(rcCombo.Width(), 150 - 2 * cxEdge);
+    EXPECT_EQ(rcCombo.Width(), 200 - 2 * cxEdge);
     palette.GetCategory(0)->GetWindowRect(&rcList);
     palette.ScreenToClient(&rcList);
-    EXPECT_EQ(rcList, CRect(cxEdge, rcCombo.bottom + 1, 150 - cxEdge, 240 - cyEdge));
+    EXPECT_EQ(rcList, CRect(cxEdge, rcCombo.bottom + 1, 200 - cxEdge, 240 - cyEdge));
     SaveShot(palette.GetWidget(), "ui-parts-palette-combo.png");
 
     palette.SetWindowPos(nullptr, 0, 0, 600, 240, SWP_NOZORDER | SWP_NOMOVE);
