@@ -245,14 +245,14 @@ void CPartsPalette::LoadCategories()
         pOther->Rearrange();
     }
 
-    StartThumbnails();
+    StartThumbnails(false);
     m_nCurrent = 0;
     m_combo.SetCurSel(0);
     m_tabs.SetCurSel(0, FALSE);
     ChooseCategoryControl();
 }
 
-void CPartsPalette::StartThumbnails()
+void CPartsPalette::StartThumbnails(bool bWaitingOnly)
 {
     std::vector<CPartsThumbnailer::Job> jobs;
     for (int n = 0; n < GetCategoryCount(); ++n)
@@ -260,6 +260,15 @@ void CPartsPalette::StartThumbnails()
         CPartsList* pList = GetCategory(n);
         for (int i = 0; i < pList->GetItemCount(); ++i)
         {
+            if (bWaitingOnly)
+            {
+                LVITEM item{};
+                item.mask = LVIF_IMAGE;
+                item.iItem = i;
+                pList->GetItem(&item);
+                if (item.iImage != 0)
+                    continue;
+            }
             const int nEntry = static_cast<int>(pList->GetItemData(i));
             jobs.push_back({n, nEntry, pList->GetEntryPath(nEntry)});
         }
@@ -759,30 +768,8 @@ int CPartsPalette::InsertCategory(LPCSTR lpszName, LONG nNumber)
     }
     ChooseCategoryControl();
     if (bRestart)
-        RestartThumbnails();
+        StartThumbnails(true);
     return nPlace;
-}
-
-void CPartsPalette::RestartThumbnails()
-{
-    std::vector<CPartsThumbnailer::Job> jobs;
-    for (int n = 0; n < GetCategoryCount(); ++n)
-    {
-        CPartsList* pList = GetCategory(n);
-        for (int i = 0; i < pList->GetItemCount(); ++i)
-        {
-            LVITEM item{};
-            item.mask = LVIF_IMAGE;
-            item.iItem = i;
-            pList->GetItem(&item);
-            if (item.iImage != 0)
-                continue;
-            const int nEntry = static_cast<int>(pList->GetItemData(i));
-            jobs.push_back({n, nEntry, pList->GetEntryPath(nEntry)});
-        }
-    }
-    if (m_pThumbnailer != nullptr && !jobs.empty())
-        m_pThumbnailer->Start(std::move(jobs));
 }
 
 void CPartsPalette::OnPartProperties()

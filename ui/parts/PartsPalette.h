@@ -118,7 +118,9 @@ private:
     // Places tabs or combo for the width and lays the window out.
     void ChooseCategoryControl();
     void Layout();
-    void StartThumbnails();
+    // Over every item, or only those still showing the waiting icon (after
+    // the categories changed under a running worker).
+    void StartThumbnails(bool bWaitingOnly);
     void TakeThumbnail(int nCategory, int nEntry, const QImage& image);
     void SetItemImage(CPartsList* pList, int nItem, const QImage& image);
     void BeginDrag(CPartsList* pList, int nItem, CPoint ptAction);
@@ -132,8 +134,6 @@ private:
     bool AskDeletePart(LPCSTR lpszName, bool& bDeleteFile);
     // A new category's tab, combo line and list before Other.
     int InsertCategory(LPCSTR lpszName, LONG nNumber);
-    // Draws the thumbnails still waiting, after the categories changed.
-    void RestartThumbnails();
 
     CPartsPaletteSite* m_pSite = nullptr;
     CPageTabControl m_tabs;

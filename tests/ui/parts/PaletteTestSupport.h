@@ -16,6 +16,7 @@
 #include "model/settings/StyleSettings.h"
 #include "resources/Program/ProgramMenus.h"
 #include "resources/Program/ProgramResources.h"
+#include "tests/support/CommandRecorder.h"
 #include "tests/support/GeometryText.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/ProgramDocumentTest.h"
@@ -78,18 +79,6 @@ public:
         pElement->SetSelect(true);
     }
     void Redraw() override { ++nRedraws; }
-};
-
-// A main window that writes down the commands it is sent.
-class CMainRecorder : public CWnd
-{
-public:
-    std::vector<UINT> commands;
-    BOOL OnCommand(WPARAM wParam, LPARAM) override
-    {
-        commands.push_back(LOWORD(wParam));
-        return TRUE;
-    }
 };
 
 class PaletteTest : public CProgramDocumentTest

@@ -4,6 +4,8 @@
 // thumbnail. Run under ThreadSanitizer too.
 #include "PaletteTestSupport.h"
 
+#include "ui/parts/UserPart.h"
+
 namespace
 {
 
@@ -62,6 +64,41 @@ TEST_F(PartsReload, AReloadWhileThumbnailsAreDrawnKeepsOnlyTheNewOnes)
                 continue;
             }
             EXPECT_GE(nImage, 2) << U(pList->GetItemText(i, 0));
+            EXPECT_TRUE(images.insert(nImage).second) << "one image per part";
+        }
+    }
+}
+
+// A category made while the worker draws moves Other along; every part still
+// gets its own thumbnail.
+TEST_F(PartsReload, ANewCategoryWhileThumbnailsAreDrawnLeavesEveryPartItsOwn)
+{
+    WriteConfig({"[-CATEGORY-]", "1=矢印, 1", "[1]", "0=ar@*.iop"});
+    CPartsPalette& palette = MakePalette(CSize(300, 300));
+    WritePart("USR@9999.iop", "新", {{ElementKind::Card, CRect(0, 0, 80, 40)}});
+    AddPartsCategory(GetPartsConfigPath(), J("新分類"), 77);
+    AddCategoryFileName(GetPartsConfigPath(), 77, "USR@9999.iop");
+    CreatedUserPart part;
+    part.strFileName = "USR@9999.iop";
+    part.strCategory = J("新分類");
+    part.nNumber = 77;
+    part.bNewCategory = true;
+    palette.ShowUserPart(part);
+    palette.WaitForThumbnails();
+
+    ASSERT_EQ(palette.GetCategoryCount(), 3);
+    EXPECT_EQ(U(palette.GetCategory(1)->GetName()), "新分類");
+    EXPECT_EQ(ItemCount(), kParts + 2);
+    std::set<int> images;
+    for (int c = 0; c < palette.GetCategoryCount(); ++c)
+    {
+        CPartsList* pList = palette.GetCategory(c);
+        for (int i = 0; i < pList->GetItemCount(); ++i)
+        {
+            if (U(pList->GetItemText(i, 0)) == "bad")
+                continue;
+            const int nImage = ImageOf(pList, i);
+            EXPECT_GE(nImage, 2) << c << " " << U(pList->GetItemText(i, 0));
             EXPECT_TRUE(images.insert(nImage).second) << "one image per part";
         }
     }
