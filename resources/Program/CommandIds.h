@@ -271,6 +271,7 @@ constexpr UINT ID_ALIGN_CENTER_VERT = 33286;
 constexpr UINT ID_PAPER_SHRINK = 33289;
 constexpr UINT ID_PAPER_ENLARGE = 33290;
 constexpr UINT ID_INSERT_DATE = 33292;
+constexpr UINT ID_PART_PROPERTIES = 33293;
 constexpr UINT ID_MAKE_PART = 33294;
 constexpr UINT ID_LINE_COLOR = 33295;
 constexpr UINT ID_PAGE_ADD = 33298;
@@ -391,8 +392,6 @@ constexpr UINT ID_PAGE_TAB_RIGHT = 33742;
 constexpr UINT ID_PAGE_TAB_END = 33743;
 // The send-to entry of the folder window's File menu, made a popup at run time
 constexpr UINT ID_SEND_TO_PLACEHOLDER = 65535;
-// The parts palette's context menu: a part's properties
-constexpr UINT ID_PART_PROPERTIES = 33293;
 
 // The command table: every command id above and the framework's standard
 // commands the program's menus, toolbars and keys use, with its name.

@@ -744,8 +744,9 @@ void CPartsPalette::ShowUserPart(const CreatedUserPart& part)
 
 int CPartsPalette::InsertCategory(LPCSTR lpszName, LONG nNumber)
 {
-    // The worker's jobs name categories by index, and Other's moves.
-    const bool bRestart = IsThumbnailWorkerRunning();
+    // The worker's jobs name categories by index, and Other's moves; its
+    // images not yet delivered go with it, so every part still waiting is
+    // drawn again below.
     if (m_pThumbnailer != nullptr)
         m_pThumbnailer->Stop();
     const int nPlace = std::max(0, GetCategoryCount() - 1);
@@ -767,8 +768,7 @@ int CPartsPalette::InsertCategory(LPCSTR lpszName, LONG nNumber)
         m_tabs.SetCurSel(m_nCurrent, FALSE);
     }
     ChooseCategoryControl();
-    if (bRestart)
-        StartThumbnails(true);
+    StartThumbnails(true);
     return nPlace;
 }
 
