@@ -4,8 +4,11 @@
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/Dib.h"
 #include "framework/gdi/SysColor.h"
+#include "framework/win/Wnd.h"
 
+#include <QBitmap>
 #include <QPainter>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstring>
@@ -192,6 +195,23 @@ struct CImageListData
             return {};
         const QPoint at = Cell(i);
         return px->copy(at.x(), at.y(), cx, cy);
+    }
+
+    // Image i with full alpha, transparent where the mask is.
+    QImage CellArgb(int i)
+    {
+        const QImage img = CellImage(image, i);
+        const QImage maskImg = Masked() ? CellImage(mask, i) : QImage();
+        QImage out(cx, cy, QImage::Format_ARGB32);
+        for (int y = 0; y < cy; ++y)
+        {
+            for (int x = 0; x < cx; ++x)
+            {
+                const bool transparent = !maskImg.isNull() && (maskImg.pixel(x, y) & 0xFFFFFF) != 0;
+                out.setPixel(x, y, transparent ? 0u : (img.pixel(x, y) | kBlack));
+            }
+        }
+        return out;
     }
 };
 
@@ -562,16 +582,151 @@ HICON CImageList::ExtractIcon(int nImage)
     CImageListData* p = m_hImageList;
     if (p == nullptr || nImage < 0 || nImage >= p->count)
         return nullptr;
-    const QImage img = p->CellImage(p->image, nImage);
-    const QImage maskImg = p->Masked() ? p->CellImage(p->mask, nImage) : QImage();
-    QImage out(p->cx, p->cy, QImage::Format_ARGB32);
-    for (int y = 0; y < p->cy; ++y)
+    return CreateIconFromImage(p->CellArgb(nImage).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+// ---- the drag image
+
+namespace
+{
+
+// The overlay that shows the drag image; its mask keeps it to the image's
+// opaque pixels, so windows beneath show through without a compositor.
+class CDragImageWindow : public QWidget
+{
+public:
+    CDragImageWindow() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     {
-        for (int x = 0; x < p->cx; ++x)
-        {
-            const bool transparent = !maskImg.isNull() && (maskImg.pixel(x, y) & 0xFFFFFF) != 0;
-            out.setPixel(x, y, transparent ? 0u : (img.pixel(x, y) | kBlack));
-        }
+        setObjectName("AfxDragImage");
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setFocusPolicy(Qt::NoFocus);
     }
-    return CreateIconFromImage(out.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    void SetImage(const QImage& img)
+    {
+        m_image = img;
+        resize(img.size());
+        const QImage alpha = img.createAlphaMask();
+        setMask(alpha.isNull() ? QBitmap() : QBitmap::fromImage(alpha));
+    }
+    const QImage& Image() const { return m_image; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawImage(0, 0, m_image);
+    }
+
+private:
+    QImage m_image;
+};
+
+struct DragState
+{
+    std::unique_ptr<CDragImageWindow> pWindow;
+    QPoint hotSpot;
+    QPoint origin; // the lock window's top-left on the screen
+    QPoint last;   // the last point, in lock coordinates
+    bool bEntered = false;
+    bool bShown = true;
+};
+
+DragState& Drag()
+{
+    // Never destroyed: the overlay must not outlive the application object
+    // in a static destructor.
+    static DragState* s_pDrag = new DragState;
+    return *s_pDrag;
+}
+
+void PlaceDragImage()
+{
+    DragState& d = Drag();
+    if (d.pWindow == nullptr)
+        return;
+    d.pWindow->move(d.origin + d.last - d.hotSpot);
+    if (d.bEntered && d.bShown)
+    {
+        d.pWindow->show();
+        d.pWindow->raise();
+    }
+    else
+        d.pWindow->hide();
+}
+
+} // namespace
+
+BOOL CImageList::BeginDrag(int nImage, CPoint ptHotSpot)
+{
+    CImageListData* p = m_hImageList;
+    if (p == nullptr || nImage < 0 || nImage >= p->count)
+        return FALSE;
+    EndDrag();
+    DragState& d = Drag();
+    d.pWindow = std::make_unique<CDragImageWindow>();
+    d.pWindow->SetImage(p->CellArgb(nImage));
+    d.hotSpot = QPoint(ptHotSpot.x, ptHotSpot.y);
+    d.bEntered = false;
+    d.bShown = true;
+    return TRUE;
+}
+
+BOOL CImageList::DragEnter(CWnd* pWndLock, CPoint point)
+{
+    DragState& d = Drag();
+    if (d.pWindow == nullptr)
+        return FALSE;
+    d.origin = QPoint(0, 0);
+    if (pWndLock != nullptr)
+    {
+        CRect rc;
+        pWndLock->GetWindowRect(&rc);
+        d.origin = QPoint(rc.left, rc.top);
+    }
+    d.last = QPoint(point.x, point.y);
+    d.bEntered = true;
+    PlaceDragImage();
+    return TRUE;
+}
+
+BOOL CImageList::DragMove(CPoint pt)
+{
+    DragState& d = Drag();
+    if (d.pWindow == nullptr)
+        return FALSE;
+    d.last = QPoint(pt.x, pt.y);
+    PlaceDragImage();
+    return TRUE;
+}
+
+BOOL CImageList::DragLeave(CWnd*)
+{
+    DragState& d = Drag();
+    if (d.pWindow == nullptr)
+        return FALSE;
+    d.bEntered = false;
+    PlaceDragImage();
+    return TRUE;
+}
+
+BOOL CImageList::DragShowNolock(BOOL bShow)
+{
+    DragState& d = Drag();
+    if (d.pWindow == nullptr)
+        return FALSE;
+    d.bShown = bShow != FALSE;
+    PlaceDragImage();
+    return TRUE;
+}
+
+void CImageList::EndDrag()
+{
+    Drag().pWindow.reset();
+    Drag().bEntered = false;
+}
+
+QWidget* CImageList::GetDragImageWindow()
+{
+    return Drag().pWindow.get();
 }

@@ -16,6 +16,11 @@
 // widths it holds; Remove(-1) empties the list.
 // Where this differs: colours are kept at 24 bits whatever ILC_COLORxx asks
 // for; overlay images and ILD_ROP are not built.
+//
+// Drag images (BeginDrag ... EndDrag): one per process, as on the platform.
+// Instead of being drawn into the locked window's pixels it shows on an
+// overlay window of its own (a frameless tool window that takes no mouse and
+// no focus, object name "AfxDragImage"), opaque where the mask is not.
 #pragma once
 
 #include "framework/core/Geometry.h"
@@ -55,6 +60,8 @@ struct IMAGEINFO
 };
 
 class CDC;
+class CWnd;
+class QWidget;
 
 class CImageList : public CObject
 {
@@ -109,4 +116,19 @@ public:
     // A new icon of image nImage, transparent where its mask is (the caller
     // destroys it).
     HICON ExtractIcon(int nImage);
+
+    // ---- the drag image
+    // Copies image nImage as the drag image with its hot spot (the point of
+    // the image that follows the cursor); ends a drag under way first.
+    BOOL BeginDrag(int nImage, CPoint ptHotSpot);
+    // Shows the drag image with its hot spot at point, in coordinates of
+    // pWndLock's window rectangle (null: the screen); DragMove takes the same
+    // coordinates until DragLeave.
+    static BOOL DragEnter(CWnd* pWndLock, CPoint point);
+    static BOOL DragMove(CPoint pt);
+    static BOOL DragLeave(CWnd* pWndLock);
+    static BOOL DragShowNolock(BOOL bShow);
+    static void EndDrag();
+    // The overlay window while a drag image exists, else null.
+    static QWidget* GetDragImageWindow();
 };

@@ -2,8 +2,11 @@
 #include "framework/core/Color.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/SysColor.h"
+#include "framework/win/Wnd.h"
+#include "tests/support/QtApp.h"
 
 #include <QImage>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -369,3 +372,51 @@ TEST(ImageList, RefusesSizesAndStripsThatCannotHoldAnImage)
 }
 
 } // namespace
+
+// The drag image lives on an overlay window: the image's opaque pixels only,
+// its hot spot on the point, placed from the lock window's top-left, hidden
+// while left or hidden, and gone at the end of the drag.
+TEST(ImageList, DragImageFollowsThePointOnAnOverlay)
+{
+    EnsureQtApp();
+    CBitmap strip;
+    MakeBitmap(strip, kStrip);
+    CImageList list;
+    ASSERT_TRUE(list.Create(&strip, 4, 1, RGB(255, 0, 255)));
+    EXPECT_FALSE(CImageList::DragEnter(nullptr, CPoint(0, 0))) << "no drag image yet";
+    EXPECT_FALSE(list.BeginDrag(7, CPoint(0, 0)));
+
+    ASSERT_TRUE(list.BeginDrag(2, CPoint(1, 2)));
+    QWidget* pOverlay = CImageList::GetDragImageWindow();
+    ASSERT_NE(pOverlay, nullptr);
+    EXPECT_EQ(pOverlay->objectName(), "AfxDragImage");
+    EXPECT_FALSE(pOverlay->isVisible()) << "shown only once entered";
+    EXPECT_TRUE(pOverlay->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // Image 2 is a yellow square in a magenta rim, which its mask leaves out.
+    const QImage shot = pOverlay->grab().toImage();
+    EXPECT_EQ(shot.size(), QSize(4, 4));
+    EXPECT_FALSE(pOverlay->mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(pOverlay->mask().contains(QPoint(1, 1)));
+    EXPECT_EQ(shot.pixel(1, 1) | 0xFF000000u, RgbOf('Y'));
+
+    CWnd lock;
+    ASSERT_TRUE(lock.CreateEx(0, nullptr, "lock", WS_POPUP | WS_VISIBLE, CRect(100, 50, 300, 250), nullptr, 0));
+    CRect rcLock;
+    lock.GetWindowRect(&rcLock);
+    ASSERT_TRUE(CImageList::DragEnter(&lock, CPoint(10, 20)));
+    EXPECT_TRUE(pOverlay->isVisible());
+    EXPECT_EQ(pOverlay->geometry().topLeft(), QPoint(rcLock.left + 10 - 1, rcLock.top + 20 - 2));
+    ASSERT_TRUE(CImageList::DragMove(CPoint(40, 30)));
+    EXPECT_EQ(pOverlay->geometry().topLeft(), QPoint(rcLock.left + 39, rcLock.top + 28));
+    CImageList::DragShowNolock(FALSE);
+    EXPECT_FALSE(pOverlay->isVisible());
+    CImageList::DragShowNolock(TRUE);
+    EXPECT_TRUE(pOverlay->isVisible());
+    CImageList::DragLeave(&lock);
+    EXPECT_FALSE(pOverlay->isVisible());
+
+    CImageList::EndDrag();
+    EXPECT_EQ(CImageList::GetDragImageWindow(), nullptr);
+    EXPECT_FALSE(CImageList::DragMove(CPoint(0, 0)));
+    lock.DestroyWindow();
+}

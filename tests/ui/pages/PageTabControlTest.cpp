@@ -12,6 +12,7 @@
 #include "framework/win/ToolTipCtrl.h"
 #include "framework/win/WinApp.h"
 #include "resources/Program/CommandIds.h"
+#include "tests/support/CommandRecorder.h"
 #include "tests/support/Japanese.h"
 #include "ui/pages/PageTabButton.h"
 
@@ -39,18 +40,6 @@ protected:
         QTest::mouseClick(pBar->GetWidget(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(rc.CenterPoint().x, rc.CenterPoint().y));
         PumpPending();
-    }
-};
-
-// A recording main window for the commands the control passes on.
-class CMainRecorder : public CWnd
-{
-public:
-    std::vector<UINT> commands;
-    BOOL OnCommand(WPARAM wParam, LPARAM) override
-    {
-        commands.push_back(LOWORD(wParam));
-        return TRUE;
     }
 };
 
