@@ -3,9 +3,9 @@
 #include "resources/Program/FontDialogs.h"
 #include "resources/Program/FrameDialogs.h"
 #include "resources/Program/LinkDialogs.h"
-#include "resources/Program/PartsDialogs.h"
-#include "resources/Program/PageDialogs.h"
 #include "resources/Program/OperationDialogs.h"
+#include "resources/Program/PageDialogs.h"
+#include "resources/Program/PartsDialogs.h"
 #include "resources/Program/ProgramDialogItems.h"
 #include "resources/Program/ValueDialogs.h"
 

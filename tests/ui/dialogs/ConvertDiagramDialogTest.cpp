@@ -9,11 +9,11 @@
 #include "framework/win/Edit.h"
 #include "resources/Program/OperationDialogs.h"
 #include "resources/Program/ProgramDialogs.h"
+#include "tests/support/DialogInput.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/KeyInput.h"
 #include "tests/support/ModalDialog.h"
 #include "tests/support/ProgramStrings.h"
-#include "tests/support/DialogInput.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -9,12 +9,12 @@
 #include "resources/Program/OperationDialogs.h"
 #include "resources/Program/ProgramDialogs.h"
 #include "resources/Program/ProgramResources.h"
+#include "tests/support/DialogInput.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/KeyInput.h"
 #include "tests/support/ModalDialog.h"
 #include "tests/support/MouseInput.h"
 #include "tests/support/ProgramStrings.h"
-#include "tests/support/DialogInput.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
