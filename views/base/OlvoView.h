@@ -18,12 +18,14 @@
 #include "framework/win/View.h"
 #include "ui/pages/PageTabControl.h"
 
+#include <functional>
 #include <vector>
 
 class CCmdUI;
 class CFontFaceEntry;
 class COlvoCntrItem;
 class COlvoDoc;
+struct HeaderFooterData;
 class COlvoObject;
 class COlvoPage;
 class IMainFrameServices;
@@ -209,6 +211,14 @@ public:
     void OnPrint(CDC* pDC, CPrintInfo* pInfo);
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
     int GetFirstPageNumber() const { return m_nFirstPageNumber; }
+    // Draws one header or footer line as printed: its keywords expanded
+    // with the page number and total, in its font, place and separator,
+    // at (x, y) with the alignment the caller set. Printing installs it;
+    // until then headers and footers draw nothing.
+    using PrintHeaderPainter =
+        std::function<void(CDC* pDC, COlvoDoc* pDoc, const HeaderFooterData& item, int nPageType, int nPage, int nTotal,
+                           int nWidth, int nHeight, int x, int y, int nZoom, bool bVertical)>;
+    static void SetPrintHeaderPainter(PrintHeaderPainter painter);
     int GetPageTotal() const { return m_nPageTotal; }
     // ======== end of page commands, undo, printing ========
 

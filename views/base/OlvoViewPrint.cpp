@@ -165,8 +165,51 @@ void COlvoView::CalcPageNumbers(int nPage, bool)
         m_nPageTotal += pDoc->GetPrintSheetCount(i);
 }
 
-// The print-header painter comes with the printing of the diagram view.
-void COlvoView::DrawHeaderFooter(CDC*, int, int, int, int, bool, int) {}
+namespace
+{
+COlvoView::PrintHeaderPainter& HeaderPainter()
+{
+    static COlvoView::PrintHeaderPainter painter;
+    return painter;
+}
+
+bool CarriesPage(const HeaderFooterData& item, int nPage)
+{
+    return nPage >= item.StartPage && ((item.Separator & HeaderFooterData::HasEndPage) == 0 || nPage <= item.EndPage);
+}
+} // namespace
+
+void COlvoView::SetPrintHeaderPainter(PrintHeaderPainter painter)
+{
+    HeaderPainter() = std::move(painter);
+}
+
+void COlvoView::DrawHeaderFooter(CDC* pDC, int nWidth, int nHeight, int nPage, int nZoom, bool bRotated, int nFormPage)
+{
+    COlvoDoc* pDoc = GetDocument();
+    const PageModeData* pForm = pDoc != nullptr ? pDoc->GetPageFormAt(nFormPage) : nullptr;
+    const PrintHeaderPainter& paint = HeaderPainter();
+    if (pDC == nullptr || pForm == nullptr || !paint)
+        return;
+    const PageInfoData& info = pForm->Form.PageInfo;
+    // A fixed position keeps the lines upright on a turned sheet.
+    if (info.FixedPos != 0)
+        bRotated = false;
+    if (CarriesPage(info.Header, nPage))
+    {
+        const UINT nOld = pDC->SetTextAlign(TA_BOTTOM);
+        paint(pDC, pDoc, info.Header, info.PageType, m_nFirstPageNumber, m_nPageTotal, nWidth, nHeight, 0, 0, nZoom,
+              bRotated);
+        pDC->SetTextAlign(nOld);
+    }
+    if (CarriesPage(info.Footer, nPage))
+    {
+        const UINT nOld = pDC->SetTextAlign(TA_TOP);
+        paint(pDC, pDoc, info.Footer, info.PageType, m_nFirstPageNumber, m_nPageTotal, nWidth, nHeight, 0, nHeight,
+              nZoom, bRotated);
+        pDC->SetTextAlign(nOld);
+    }
+}
 void COlvoView::RefreshPrintPreview() {}
 
 std::vector<CString> COlvoView::GetUndoNames()

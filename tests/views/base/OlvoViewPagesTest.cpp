@@ -419,6 +419,68 @@ TEST_F(OlvoViewPagesTest, PageNumbers)
     }
 }
 
+// Header and footer lines go to the print-header painter only on the pages
+// their ranges cover, the header aligned to its bottom at the top, the footer
+// to its top at the height, with the page numbers worked out last; a fixed
+// position keeps them upright.
+TEST_F(OlvoViewPagesTest, HeaderAndFooterGoToThePainterOnTheirPages)
+{
+    Pages({"1", "2", "3", "4"});
+    OpenView();
+    struct Call
+    {
+        bool bHeader;
+        UINT nAlign;
+        int nPage, nTotal, y;
+        bool bVertical;
+    };
+    std::vector<Call> calls;
+    COlvoView::SetPrintHeaderPainter([&](CDC* pDC, COlvoDoc*, const HeaderFooterData& item, int, int nPage, int nTotal,
+                                         int, int, int, int y, int, bool bVertical) {
+        calls.push_back(
+            {std::strcmp(item.Text, "H") == 0, pDC->GetTextAlign() & TA_VMASK, nPage, nTotal, y, bVertical});
+    });
+    PageInfoData& info = m_doc->GetPageFormAt(0)->Form.PageInfo;
+    std::strcpy(info.Header.Text, "H");
+    std::strcpy(info.Footer.Text, "F");
+    info.Header.StartPage = 1;
+    info.Header.Separator = HeaderFooterData::HasEndPage;
+    info.Header.EndPage = 2;
+    info.Footer.StartPage = 0;
+    info.Footer.Separator = 0;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SetTextAlign(TA_BASELINE);
+    struct Case
+    {
+        int nPage;
+        bool bHeader, bFooter;
+    };
+    for (const Case& c : {Case{0, false, true}, Case{1, true, true}, Case{2, true, true}, Case{3, false, true}})
+    {
+        SCOPED_TRACE(c.nPage);
+        calls.clear();
+        m_pView->CalcPageNumbers(c.nPage, false);
+        m_pView->DrawHeaderFooter(&dc, 500, 700, c.nPage, 100, true, 0);
+        ASSERT_EQ(calls.size(), static_cast<size_t>(c.bHeader) + static_cast<size_t>(c.bFooter));
+        for (const Call& call : calls)
+        {
+            EXPECT_EQ(call.nAlign, call.bHeader ? TA_BOTTOM : TA_TOP);
+            EXPECT_EQ(call.y, call.bHeader ? 0 : 700);
+            EXPECT_EQ(call.nPage, m_pView->GetFirstPageNumber());
+            EXPECT_EQ(call.nTotal, m_pView->GetPageTotal());
+            EXPECT_TRUE(call.bVertical);
+        }
+        EXPECT_EQ(dc.GetTextAlign() & TA_VMASK, TA_BASELINE);
+    }
+    info.FixedPos = 1;
+    calls.clear();
+    m_pView->DrawHeaderFooter(&dc, 500, 700, 1, 100, true, 0);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_FALSE(calls[0].bVertical);
+    COlvoView::SetPrintHeaderPainter(nullptr);
+}
+
 // The outline text in a ".dvt" file lists every card of the islands, read
 // back as code page 932 with CR LF; on the clipboard a closed island's
 // members are left out and the text ends in a zero byte.
