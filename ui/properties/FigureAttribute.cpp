@@ -133,7 +133,7 @@ void CFigureAttribute::OnOK()
     }
     if (m_pStyle != nullptr)
     {
-        ApplyKnown(m_pStyle->GridMode, m_nSnap);
+        m_pStyle->GridMode = KnownOr(m_pStyle->GridMode, m_nSnap);
         if (m_nHide != kMixedCheck)
             m_pStyle->HideOnDoc = m_nHide;
     }

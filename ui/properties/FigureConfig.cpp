@@ -359,9 +359,9 @@ StyleData* CFigureConfig::ApplyToSample(COlvoObject* pElement)
         s.Foreground = CLR_NONE;
     else if (Checked(IDC_FIG_FRAME_SHOWN))
     {
-        ApplyKnown(s.Width, m_nWidth);
-        ApplyKnown(s.Style, m_nStyle);
-        ApplyKnown(s.Foreground, m_nForeground);
+        s.Width = KnownOr(s.Width, m_nWidth);
+        s.Style = KnownOr(s.Style, m_nStyle);
+        s.Foreground = KnownOr(s.Foreground, m_nForeground);
     }
     if (e.HasArea(true))
     {
@@ -373,7 +373,7 @@ StyleData* CFigureConfig::ApplyToSample(COlvoObject* pElement)
         else if (Checked(IDC_FIG_FILL_PLAIN))
         {
             e.ClearSubColors();
-            ApplyKnown(s.Background, m_nBackground);
+            s.Background = KnownOr(s.Background, m_nBackground);
             if (m_nPatternColor != kMixedValue)
             {
                 e.SetAutoExpandRaw(static_cast<DWORD>(m_nPatternColor));
@@ -512,7 +512,7 @@ void CFigureConfigPage::OnWidthChange()
 {
     CheckRadioButton(IDC_FIG_FRAME_NONE, IDC_FIG_FRAME_SHOWN, IDC_FIG_FRAME_SHOWN);
     m_pStyle->Foreground = m_frameColor.GetColor();
-    ApplyKnown(m_pStyle->Width, m_width.GetSelectedWidth());
+    m_pStyle->Width = KnownOr(m_pStyle->Width, m_width.GetSelectedWidth());
     RedrawSample();
 }
 
@@ -520,7 +520,7 @@ void CFigureConfigPage::OnStyleChange()
 {
     CheckRadioButton(IDC_FIG_FRAME_NONE, IDC_FIG_FRAME_SHOWN, IDC_FIG_FRAME_SHOWN);
     m_pStyle->Foreground = m_frameColor.GetColor();
-    ApplyKnown(m_pStyle->Style, m_style.GetCurSel());
+    m_pStyle->Style = KnownOr(m_pStyle->Style, m_style.GetCurSel());
     RedrawSample();
 }
 

@@ -44,11 +44,12 @@ inline void MergeCheck(int& nState, int nValue)
     if (nState != nValue)
         nState = kMixedCheck;
 }
-// Stores a known value; a mixed one leaves the field as it is.
-template <class T> void ApplyKnown(T& field, int nValue)
+// The value to store: a known one, or the field as it is for a mixed one.
+// By value, as the records are packed and their fields may not be bound to
+// references.
+template <class T> T KnownOr(T field, int nValue)
 {
-    if (nValue != kMixedValue)
-        field = static_cast<T>(nValue);
+    return nValue != kMixedValue ? static_cast<T>(nValue) : field;
 }
 // The width code as the pickers hold it (the double line is 0x8000, not a
 // negative number).

@@ -481,9 +481,9 @@ StyleData* CFrameConfig::ApplyToSample(COlvoObject* pElement)
     StyleData& s = *pElement->GetStyle();
     MarkModified(s, StyleData::ModifiedFrame);
     const auto applyOutline = [&] {
-        ApplyKnown(s.Shape, m_nShape);
-        ApplyKnown(s.Width, m_nWidth);
-        ApplyKnown(s.Style, m_nStyle);
+        s.Shape = KnownOr(s.Shape, m_nShape);
+        s.Width = KnownOr(s.Width, m_nWidth);
+        s.Style = KnownOr(s.Style, m_nStyle);
         if (m_nForeground != kMixedValue)
             pElement->SetStyleForeground(static_cast<COLORREF>(m_nForeground));
     };
@@ -501,8 +501,8 @@ StyleData* CFrameConfig::ApplyToSample(COlvoObject* pElement)
             s.Shadow = 0;
         else if (m_shadow.IsShown())
         {
-            ApplyKnown(s.Shadow, m_nShadow);
-            ApplyKnown(s.Depth, m_nDepth);
+            s.Shadow = KnownOr(s.Shadow, m_nShadow);
+            s.Depth = KnownOr(s.Depth, m_nDepth);
         }
     }
     else
@@ -674,21 +674,21 @@ void CConfigPage::OnFrameSet()
 void CConfigPage::OnShape()
 {
     CheckPair(*this, IDC_STYLE_FRAME_AUTO, IDC_STYLE_FRAME_SET, IDC_STYLE_FRAME_SET);
-    ApplyKnown(m_pEntry->Shape, SelectedItemData(m_shape));
+    m_pEntry->Shape = KnownOr(m_pEntry->Shape, SelectedItemData(m_shape));
     OnFrameSet();
 }
 
 void CConfigPage::OnWidth()
 {
     CheckPair(*this, IDC_STYLE_FRAME_AUTO, IDC_STYLE_FRAME_SET, IDC_STYLE_FRAME_SET);
-    ApplyKnown(m_pEntry->Width, m_width.GetSelectedWidth());
+    m_pEntry->Width = KnownOr(m_pEntry->Width, m_width.GetSelectedWidth());
     OnFrameSet();
 }
 
 void CConfigPage::OnLineStyle()
 {
     CheckPair(*this, IDC_STYLE_FRAME_AUTO, IDC_STYLE_FRAME_SET, IDC_STYLE_FRAME_SET);
-    ApplyKnown(m_pEntry->Style, m_lineStyle.GetCurSel());
+    m_pEntry->Style = KnownOr(m_pEntry->Style, m_lineStyle.GetCurSel());
     OnFrameSet();
 }
 
@@ -790,9 +790,9 @@ StyleData* CConfigPage::ApplyToSample(COlvoObject* pElement)
     }
     else if (Checked(*this, IDC_STYLE_FRAME_SET))
     {
-        ApplyKnown(s.Shape, e.Shape);
+        s.Shape = KnownOr(s.Shape, e.Shape);
         s.Width = e.Width;
-        ApplyKnown(s.Style, e.Style);
+        s.Style = KnownOr(s.Style, e.Style);
         if (static_cast<int>(e.Foreground) >= 0)
             s.Foreground = e.Foreground;
     }
@@ -805,8 +805,8 @@ StyleData* CConfigPage::ApplyToSample(COlvoObject* pElement)
     }
     else if (m_shadow.IsShown())
     {
-        ApplyKnown(s.Shadow, e.Shadow);
-        ApplyKnown(s.Depth, e.Depth);
+        s.Shadow = KnownOr(s.Shadow, e.Shadow);
+        s.Depth = KnownOr(s.Depth, e.Depth);
     }
     return &s;
 }

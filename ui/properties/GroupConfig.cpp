@@ -238,8 +238,8 @@ void CGroupConfig::ApplyValues(COlvoObject& element, bool bOnPage)
     else if (m_nMode == 0)
     {
         s.Shape = StyleData::ShapeRectangle;
-        ApplyKnown(s.Width, m_nWidth);
-        ApplyKnown(s.Foreground, m_nForeground);
+        s.Width = KnownOr(s.Width, m_nWidth);
+        s.Foreground = KnownOr(s.Foreground, m_nForeground);
     }
     const UINT nFill = IsDlgButtonChecked(IDC_FILL);
     if (nFill == BST_UNCHECKED)
@@ -252,8 +252,8 @@ void CGroupConfig::ApplyValues(COlvoObject& element, bool bOnPage)
     }
     else if (m_shadow.IsShown())
     {
-        ApplyKnown(s.Shadow, m_nShadow);
-        ApplyKnown(s.Depth, m_nDepth);
+        s.Shadow = KnownOr(s.Shadow, m_nShadow);
+        s.Depth = KnownOr(s.Depth, m_nDepth);
     }
     if (m_nTransparent >= 0)
         element.SetTransparentRate(m_nTransparent);

@@ -280,9 +280,9 @@ StyleData* CLineConfig::ApplyToSample(COlvoObject* pElement)
     COlvoObject& e = *pElement;
     StyleData& s = *e.GetStyle();
     MarkModified(s, StyleData::ModifiedFrame);
-    ApplyKnown(s.Width, m_nWidth);
+    s.Width = KnownOr(s.Width, m_nWidth);
     if (m_style.GetSafeHwnd() == nullptr || m_style.IsWindowEnabled())
-        ApplyKnown(s.Style, m_nStyle);
+        s.Style = KnownOr(s.Style, m_nStyle);
     if (m_nArrowPos != kMixedValue)
         e.SetFigureWidth(m_bReversed ? SwapEnds(m_nArrowPos) : m_nArrowPos);
     if (m_nArrowShape != kMixedValue)
@@ -290,7 +290,7 @@ StyleData* CLineConfig::ApplyToSample(COlvoObject* pElement)
     if (m_nColorState == 0)
         s.Foreground = CLR_NONE;
     else if (m_nColorState == 1)
-        ApplyKnown(s.Foreground, m_nColor);
+        s.Foreground = KnownOr(s.Foreground, m_nColor);
     if (m_nTransparent >= 0)
         e.SetTransparentRate(m_nTransparent);
     return &s;
@@ -369,13 +369,13 @@ void CLineConfigPage::UpdateControls()
 
 void CLineConfigPage::OnWidthChange()
 {
-    ApplyKnown(m_pStyle->Width, m_width.GetSelectedWidth());
+    m_pStyle->Width = KnownOr(m_pStyle->Width, m_width.GetSelectedWidth());
     RedrawSample();
 }
 
 void CLineConfigPage::OnStyleChange()
 {
-    ApplyKnown(m_pStyle->Style, m_style.GetCurSel());
+    m_pStyle->Style = KnownOr(m_pStyle->Style, m_style.GetCurSel());
     RedrawSample();
 }
 

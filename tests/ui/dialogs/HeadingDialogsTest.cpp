@@ -330,8 +330,9 @@ TEST_F(HeadingDialogsTest, ChangingALevelWritesItBackAndReportsTheChange)
             const HeadingFormat& want = i == 2 ? row.third : before[static_cast<size_t>(i)];
             const HeadingFormat& got = levels[static_cast<size_t>(i)];
             EXPECT_STREQ(got.Format, want.Format) << "level " << i + 1;
-            EXPECT_EQ(got.Type, want.Type) << "level " << i + 1;
-            EXPECT_EQ(got.Indent, want.Indent) << "level " << i + 1;
+            // Copies: the records are packed.
+            EXPECT_EQ(+got.Type, +want.Type) << "level " << i + 1;
+            EXPECT_EQ(+got.Indent, +want.Indent) << "level " << i + 1;
         }
     }
 }
