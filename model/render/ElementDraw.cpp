@@ -158,12 +158,13 @@ void DrawTransparent(COlvoObject& e, CDC* pDC, int nZoom, DWORD dwFlags, bool bC
     CBitmapDC off(pDC, rc, pSource, rc.left, rc.top, 0, 0);
     const CPackedDib under = off.GetDIB(24, false);
 
-    LONG& rate = e.GetStyle()->TransparentRate;
-    const LONG stored = rate;
+    // Through the record, not a reference: style records are packed.
+    auto* pStyle = e.GetStyle();
+    const LONG stored = pStyle->TransparentRate;
     const int r = std::clamp<LONG>(stored, 0, 9);
-    rate = 0;
+    pStyle->TransparentRate = 0;
     e.Draw(&off, nZoom, dwFlags, bContents, pBackdrop, e.IsTableCell() ? nullptr : &off);
-    rate = stored;
+    pStyle->TransparentRate = stored;
     CPackedDib over = off.GetDIB(24, false);
     if (under.empty() || over.size() != under.size() || over.size() < sizeof(BITMAPINFOHEADER))
         return;
