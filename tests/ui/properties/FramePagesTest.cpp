@@ -170,9 +170,9 @@ TEST_F(FramePagesTest, TheFramePageWritesWhatEachControlSets)
         {"no frame", [](FramePagesTest& t) { t.AddStyled(ElementKind::TextBox, kA, kRed); },
          [](CFrameConfig& p) { ClickItem(p, IDC_FRAME_NONE); },
          [](const std::vector<COlvoObject*>& e) {
-             EXPECT_EQ(e[0]->GetStyle()->Shape, 0);
+             EXPECT_EQ(+e[0]->GetStyle()->Shape, 0);
              EXPECT_EQ(e[0]->GetStyle()->Modified & StyleData::ModifiedFrame, StyleData::ModifiedFrame);
-             EXPECT_EQ(e[0]->GetStyle()->Background, kRed);
+             EXPECT_EQ(+e[0]->GetStyle()->Background, kRed);
          }},
         {"shape, width, line style and colour", [](FramePagesTest& t) { t.AddStyled(ElementKind::TextBox, kA, kRed); },
          [](CFrameConfig& p) {
@@ -185,10 +185,10 @@ TEST_F(FramePagesTest, TheFramePageWritesWhatEachControlSets)
          },
          [](const std::vector<COlvoObject*>& e) {
              const StyleData& s = *e[0]->GetStyle();
-             EXPECT_EQ(s.Shape, StyleData::ShapeEllipse);
+             EXPECT_EQ(+s.Shape, StyleData::ShapeEllipse);
              EXPECT_EQ(static_cast<WORD>(s.Width), 0x8000);
-             EXPECT_EQ(s.Style, 2);
-             EXPECT_EQ(s.Foreground, kBlue);
+             EXPECT_EQ(+s.Style, 2);
+             EXPECT_EQ(+s.Foreground, kBlue);
          }},
         {"fill off, then a shadow of a shade and depth, and transparency",
          [](FramePagesTest& t) { t.AddStyled(ElementKind::TextBox, kA, kRed); },
@@ -205,17 +205,17 @@ TEST_F(FramePagesTest, TheFramePageWritesWhatEachControlSets)
          },
          [](const std::vector<COlvoObject*>& e) {
              const StyleData& s = *e[0]->GetStyle();
-             EXPECT_EQ(s.Background, kNone);
-             EXPECT_EQ(s.Shadow, 4);
-             EXPECT_EQ(s.Depth, 7);
-             EXPECT_EQ(s.TransparentRate, 3);
+             EXPECT_EQ(+s.Background, kNone);
+             EXPECT_EQ(+s.Shadow, 4);
+             EXPECT_EQ(+s.Depth, 7);
+             EXPECT_EQ(+s.TransparentRate, 3);
          }},
         {"a typed depth turns a shadow of none into the lightest",
          [](FramePagesTest& t) { t.AddStyled(ElementKind::TextBox, kA, kRed); },
          [](CFrameConfig& p) { TypeInto(p, IDC_SHADOW_DEPTH, "12"); },
          [](const std::vector<COlvoObject*>& e) {
-             EXPECT_EQ(e[0]->GetStyle()->Shadow, 1);
-             EXPECT_EQ(e[0]->GetStyle()->Depth, 12);
+             EXPECT_EQ(+e[0]->GetStyle()->Shadow, 1);
+             EXPECT_EQ(+e[0]->GetStyle()->Depth, 12);
          }},
         {"a line and a text frame: the line takes the outline, not fill or shadow",
          [](FramePagesTest& t) {
@@ -231,14 +231,14 @@ TEST_F(FramePagesTest, TheFramePageWritesWhatEachControlSets)
          [](const std::vector<COlvoObject*>& e) {
              for (const COlvoObject* p : e)
              {
-                 EXPECT_EQ(p->GetStyle()->Width, 3);
-                 EXPECT_EQ(p->GetStyle()->Foreground, kBlue);
-                 EXPECT_EQ(p->GetStyle()->Shape, StyleData::ShapeRectangle);
+                 EXPECT_EQ(+p->GetStyle()->Width, 3);
+                 EXPECT_EQ(+p->GetStyle()->Foreground, kBlue);
+                 EXPECT_EQ(+p->GetStyle()->Shape, StyleData::ShapeRectangle);
              }
-             EXPECT_EQ(e[0]->GetStyle()->Background, kNone);
-             EXPECT_EQ(e[0]->GetStyle()->Shadow, 2);
-             EXPECT_EQ(e[1]->GetStyle()->Background, kGreen);
-             EXPECT_EQ(e[1]->GetStyle()->Shadow, 0);
+             EXPECT_EQ(+e[0]->GetStyle()->Background, kNone);
+             EXPECT_EQ(+e[0]->GetStyle()->Shadow, 2);
+             EXPECT_EQ(+e[1]->GetStyle()->Background, kGreen);
+             EXPECT_EQ(+e[1]->GetStyle()->Shadow, 0);
          }},
         {"unchecking the fill leaves a rich-text frame's background",
          [](FramePagesTest& t) {
@@ -251,8 +251,8 @@ TEST_F(FramePagesTest, TheFramePageWritesWhatEachControlSets)
              EXPECT_EQ(CheckState(p, IDC_FILL), BST_UNCHECKED);
          },
          [](const std::vector<COlvoObject*>& e) {
-             EXPECT_EQ(e[0]->GetStyle()->Background, kNone);
-             EXPECT_EQ(e[1]->GetStyle()->Background, kGreen);
+             EXPECT_EQ(+e[0]->GetStyle()->Background, kNone);
+             EXPECT_EQ(+e[1]->GetStyle()->Background, kGreen);
          }},
         {"different fills and shadows show unset and are kept",
          [](FramePagesTest& t) {
@@ -268,12 +268,12 @@ TEST_F(FramePagesTest, TheFramePageWritesWhatEachControlSets)
              ChooseData(p, IDC_FRAME_WIDTH, 4);
          },
          [](const std::vector<COlvoObject*>& e) {
-             EXPECT_EQ(e[0]->GetStyle()->Background, kRed);
-             EXPECT_EQ(e[1]->GetStyle()->Background, kNone);
-             EXPECT_EQ(e[0]->GetStyle()->Shadow, 1);
-             EXPECT_EQ(e[1]->GetStyle()->Shadow, 3);
-             EXPECT_EQ(e[0]->GetStyle()->Width, 4);
-             EXPECT_EQ(e[1]->GetStyle()->Width, 4);
+             EXPECT_EQ(+e[0]->GetStyle()->Background, kRed);
+             EXPECT_EQ(+e[1]->GetStyle()->Background, kNone);
+             EXPECT_EQ(+e[0]->GetStyle()->Shadow, 1);
+             EXPECT_EQ(+e[1]->GetStyle()->Shadow, 3);
+             EXPECT_EQ(+e[0]->GetStyle()->Width, 4);
+             EXPECT_EQ(+e[1]->GetStyle()->Width, 4);
          }},
         {"a rich-text frame alone shows the colour label instead of the box",
          [](FramePagesTest& t) { t.AddStyled(ElementKind::RichTextBox, kA, kGreen); },
@@ -282,7 +282,7 @@ TEST_F(FramePagesTest, TheFramePageWritesWhatEachControlSets)
              EXPECT_TRUE(Visible(p, IDC_FILL_LABEL));
              PickColor(p, IDC_FILL_COLOR, kBlue);
          },
-         [](const std::vector<COlvoObject*>& e) { EXPECT_EQ(e[0]->GetStyle()->Background, kBlue); }},
+         [](const std::vector<COlvoObject*>& e) { EXPECT_EQ(+e[0]->GetStyle()->Background, kBlue); }},
     };
     RunRows(*this, rows);
 }
@@ -307,7 +307,7 @@ TEST_F(FramePagesTest, ADepthOutsideItsRangeIsRefusedAndThePageStays)
     range.Replace("%1", "1");
     range.Replace("%2", "32");
     EXPECT_EQ(messages[0], range.GetString());
-    EXPECT_EQ(p->GetStyle()->Depth, 32);
+    EXPECT_EQ(+p->GetStyle()->Depth, 32);
 }
 
 // A named style picked in the sheet loads the page and clears the frame bit
@@ -344,10 +344,10 @@ TEST_F(FramePagesTest, ANamedStyleResetsTheFramePage)
                   }),
                   IDOK);
         const StyleData& s = *p->GetStyle();
-        EXPECT_EQ(s.Shape, StyleData::ShapeEllipse);
-        EXPECT_EQ(s.Background, kGreen);
-        EXPECT_EQ(s.Shadow, 0);
-        EXPECT_EQ(s.Width, bTouch ? 4 : 2);
+        EXPECT_EQ(+s.Shape, StyleData::ShapeEllipse);
+        EXPECT_EQ(+s.Background, kGreen);
+        EXPECT_EQ(+s.Shadow, 0);
+        EXPECT_EQ(+s.Width, bTouch ? 4 : 2);
         EXPECT_EQ(s.Modified & StyleData::ModifiedFrame, bTouch ? StyleData::ModifiedFrame : 0U);
         EXPECT_EQ(s.Modified & StyleData::ModifiedFont, StyleData::ModifiedFont);
     }
@@ -370,12 +370,12 @@ TEST_F(FramePagesTest, WithoutAFrameLikeElementFillAndShadowStartMixed)
                                          ClickItem(sheet, IDOK);
                                      }),
               IDOK);
-    EXPECT_EQ(line->GetStyle()->Background, kGreen);
-    EXPECT_EQ(line->GetStyle()->Shadow, 3);
-    EXPECT_EQ(card->GetStyle()->Background, kRed);
-    EXPECT_EQ(card->GetStyle()->Shadow, 1);
-    EXPECT_EQ(line->GetStyle()->Width, 2);
-    EXPECT_EQ(card->GetStyle()->Width, 2);
+    EXPECT_EQ(+line->GetStyle()->Background, kGreen);
+    EXPECT_EQ(+line->GetStyle()->Shadow, 3);
+    EXPECT_EQ(+card->GetStyle()->Background, kRed);
+    EXPECT_EQ(+card->GetStyle()->Shadow, 1);
+    EXPECT_EQ(+line->GetStyle()->Width, 2);
+    EXPECT_EQ(+card->GetStyle()->Width, 2);
 }
 
 TEST_F(FramePagesTest, CancelLeavesEveryRecordAsItWas)
@@ -417,11 +417,11 @@ TEST_F(FramePagesTest, TheIslandPageWritesWhatEachControlSets)
          },
          [](const std::vector<COlvoObject*>& e) {
              const StyleData& s = *e[0]->GetStyle();
-             EXPECT_EQ(s.Shape, StyleData::ShapeRectangle);
-             EXPECT_EQ(s.Width, 3);
-             EXPECT_EQ(s.Foreground, kBlue);
+             EXPECT_EQ(+s.Shape, StyleData::ShapeRectangle);
+             EXPECT_EQ(+s.Width, 3);
+             EXPECT_EQ(+s.Foreground, kBlue);
              EXPECT_EQ(s.Modified & StyleData::ModifiedFrame, StyleData::ModifiedFrame);
-             EXPECT_EQ(e[0]->m_ObjectData.Moved, 1);
+             EXPECT_EQ(+e[0]->m_ObjectData.Moved, 1);
          }},
         {"an automatic line takes the program's style of the island's name",
          [](FramePagesTest& t) {
@@ -437,9 +437,9 @@ TEST_F(FramePagesTest, TheIslandPageWritesWhatEachControlSets)
          [](const std::vector<COlvoObject*>& e) {
              const StyleData& s = *e[0]->GetStyle();
              const StyleEntry* pEntry = GetAppStyleTable().GetAt(0);
-             EXPECT_EQ(s.Shape, StyleData::ShapeNone);
-             EXPECT_EQ(s.Width, pEntry->Width);
-             EXPECT_EQ(s.Foreground, pEntry->Foreground);
+             EXPECT_EQ(+s.Shape, StyleData::ShapeNone);
+             EXPECT_EQ(+s.Width, pEntry->Width);
+             EXPECT_EQ(+s.Foreground, pEntry->Foreground);
          }},
         {"an automatic line without a style of the island's name keeps width and colour",
          [](FramePagesTest& t) {
@@ -453,22 +453,22 @@ TEST_F(FramePagesTest, TheIslandPageWritesWhatEachControlSets)
          [](CGroupConfig& p) { ClickItem(p, IDC_ISLAND_LINE_AUTO); },
          [](const std::vector<COlvoObject*>& e) {
              const StyleData& s = *e[0]->GetStyle();
-             EXPECT_EQ(s.Shape, StyleData::ShapeNone);
-             EXPECT_EQ(s.Width, 3);
-             EXPECT_EQ(s.Foreground, kBlue);
+             EXPECT_EQ(+s.Shape, StyleData::ShapeNone);
+             EXPECT_EQ(+s.Width, 3);
+             EXPECT_EQ(+s.Foreground, kBlue);
          }},
         {"top and right straightened stores 9 and lets the island be laid out again",
          [](FramePagesTest& t) { t.AddIsland(kA, kRed); },
          [](CGroupConfig& p) { ChooseByKeys(p, IDC_ISLAND_CORRECTION, 6); },
          [](const std::vector<COlvoObject*>& e) {
              EXPECT_EQ(e[0]->GetGroupLineCorrect(), 9);
-             EXPECT_EQ(e[0]->m_ObjectData.Moved, 0);
+             EXPECT_EQ(+e[0]->m_ObjectData.Moved, 0);
          }},
         {"snapping to a rectangle", [](FramePagesTest& t) { t.AddIsland(kA, kRed); },
          [](CGroupConfig& p) { ClickItem(p, IDC_ISLAND_NEAR_RECT); },
          [](const std::vector<COlvoObject*>& e) {
              EXPECT_EQ(e[0]->GetAutoAdjust(), TRUE);
-             EXPECT_EQ(e[0]->m_ObjectData.Moved, 0);
+             EXPECT_EQ(+e[0]->m_ObjectData.Moved, 0);
          }},
         {"a shadow checks and locks the fill; taking it away frees the fill",
          [](FramePagesTest& t) { t.AddIsland(kA, kNone); },
@@ -485,10 +485,10 @@ TEST_F(FramePagesTest, TheIslandPageWritesWhatEachControlSets)
          },
          [](const std::vector<COlvoObject*>& e) {
              const StyleData& s = *e[0]->GetStyle();
-             EXPECT_EQ(s.Shadow, 2);
-             EXPECT_EQ(s.Depth, 6);
+             EXPECT_EQ(+s.Shadow, 2);
+             EXPECT_EQ(+s.Depth, 6);
              // The fill the box shows is the one written.
-             EXPECT_NE(s.Background, kNone);
+             EXPECT_NE(+s.Background, kNone);
          }},
         {"islands with different fills: the box is unset and OK keeps each fill",
          [](FramePagesTest& t) {
@@ -508,7 +508,7 @@ TEST_F(FramePagesTest, TheIslandPageWritesWhatEachControlSets)
                  if (p->IsIsland())
                  {
                      fills.push_back(p->GetStyle()->Background);
-                     EXPECT_EQ(p->GetStyle()->TransparentRate, 1);
+                     EXPECT_EQ(+p->GetStyle()->TransparentRate, 1);
                  }
              EXPECT_EQ(fills, (std::vector<COLORREF>{kRed, kNone}));
          }},

@@ -325,7 +325,7 @@ TEST_F(LinkPageTest, WhatOkWritesForEachControl)
          [](const Scene& s) {
              EXPECT_EQ(s.line->GetLinkFromAuto(), 1);
              EXPECT_EQ(s.line->GetCardExpand(), 1);
-             EXPECT_EQ(s.line->m_ObjectData.Moved, 1);
+             EXPECT_EQ(+s.line->m_ObjectData.Moved, 1);
              EXPECT_EQ(s.line->GetLinkType(), 2);
              EXPECT_EQ(s.line->GetLinkFromObject(), s.island);
              EXPECT_EQ(s.line->GetLinkToObject(), s.richText);
