@@ -507,7 +507,7 @@ TEST_F(FramePagesTest, TheIslandPageWritesWhatEachControlSets)
              for (const COlvoObject* p : e)
                  if (p->IsIsland())
                  {
-                     fills.push_back(p->GetStyle()->Background);
+                     fills.push_back(+p->GetStyle()->Background);
                      EXPECT_EQ(+p->GetStyle()->TransparentRate, 1);
                  }
              EXPECT_EQ(fills, (std::vector<COLORREF>{kRed, kNone}));
@@ -615,7 +615,7 @@ TEST_F(StyleFramePageTest, ThePageWritesIntoTheStyleWithinItsLocks)
     };
     const StyleRow rows[] = {
         {"no frame", [](StyleEntry&) {}, [](CConfigPage& p) { ClickItem(p, IDC_STYLE_FRAME_AUTO); },
-         [](const StyleEntry& e) { EXPECT_EQ(e.Shape, 0); }},
+         [](const StyleEntry& e) { EXPECT_EQ(+e.Shape, 0); }},
         {"shape, width, line style and colour", [](StyleEntry&) {},
          [](CConfigPage& p) {
              ChooseData(p, IDC_STYLE_SHAPE, 3);
@@ -624,10 +624,10 @@ TEST_F(StyleFramePageTest, ThePageWritesIntoTheStyleWithinItsLocks)
              PickColor(p, IDC_STYLE_FRAME_COLOR, kBlue);
          },
          [](const StyleEntry& e) {
-             EXPECT_EQ(e.Shape, 3);
-             EXPECT_EQ(e.Width, 4);
-             EXPECT_EQ(e.Style, 1);
-             EXPECT_EQ(e.Foreground, kBlue);
+             EXPECT_EQ(+e.Shape, 3);
+             EXPECT_EQ(+e.Width, 4);
+             EXPECT_EQ(+e.Style, 1);
+             EXPECT_EQ(+e.Foreground, kBlue);
          }},
         {"fill off and a shadow", [](StyleEntry&) {},
          [](CConfigPage& p) {
@@ -636,9 +636,9 @@ TEST_F(StyleFramePageTest, ThePageWritesIntoTheStyleWithinItsLocks)
              TypeInto(p, IDC_SHADOW_DEPTH, "9");
          },
          [](const StyleEntry& e) {
-             EXPECT_EQ(e.Background, kNone);
-             EXPECT_EQ(e.Shadow, 2);
-             EXPECT_EQ(e.Depth, 9);
+             EXPECT_EQ(+e.Background, kNone);
+             EXPECT_EQ(+e.Shadow, 2);
+             EXPECT_EQ(+e.Depth, 9);
          }},
         {"locked shape: the combo is off and another style keeps the shape", [](StyleEntry& e) { e.LockShape = 1; },
          [](CConfigPage& p) {
@@ -651,9 +651,9 @@ TEST_F(StyleFramePageTest, ThePageWritesIntoTheStyleWithinItsLocks)
              EXPECT_EQ(Combo(p, IDC_STYLE_SHAPE).GetCurSel(), ItemOf(p, IDC_STYLE_SHAPE, 1));
          },
          [](const StyleEntry& e) {
-             EXPECT_EQ(e.Shape, StyleData::ShapeRectangle);
-             EXPECT_EQ(e.Width, 3);
-             EXPECT_EQ(e.Background, kGreen);
+             EXPECT_EQ(+e.Shape, StyleData::ShapeRectangle);
+             EXPECT_EQ(+e.Width, 3);
+             EXPECT_EQ(+e.Background, kGreen);
          }},
         {"locked line style, fill and shadow", [](StyleEntry& e) { e.LockLineStyle = e.LockFill = e.LockShadow = 1; },
          [](CConfigPage& p) {
@@ -667,9 +667,9 @@ TEST_F(StyleFramePageTest, ThePageWritesIntoTheStyleWithinItsLocks)
              p.ResetToStyle(&other);
          },
          [](const StyleEntry& e) {
-             EXPECT_EQ(e.Style, 0);
-             EXPECT_EQ(e.Background, kRed);
-             EXPECT_EQ(e.Shadow, 0);
+             EXPECT_EQ(+e.Style, 0);
+             EXPECT_EQ(+e.Background, kRed);
+             EXPECT_EQ(+e.Shadow, 0);
          }},
         {"a required fill hides the box and keeps a fill over another style's none",
          [](StyleEntry& e) { e.FillRequired = 1; },
@@ -679,7 +679,7 @@ TEST_F(StyleFramePageTest, ThePageWritesIntoTheStyleWithinItsLocks)
              other.Background = kNone;
              p.ResetToStyle(&other);
          },
-         [](const StyleEntry& e) { EXPECT_EQ(e.Background, kRed); }},
+         [](const StyleEntry& e) { EXPECT_EQ(+e.Background, kRed); }},
     };
     for (const StyleRow& row : rows)
     {
