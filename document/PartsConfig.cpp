@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace
 {
@@ -91,13 +90,6 @@ std::vector<CString> FindPartsFiles(const char* pszFolder, const std::vector<CSt
         });
     }
     return found;
-}
-
-void ClearReadOnlyMark(const char* pszPath)
-{
-    struct stat st;
-    if (pszPath != nullptr && ::stat(pszPath, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0)
-        ::chmod(pszPath, (st.st_mode & 07777) | S_IWUSR);
 }
 
 std::vector<PartsCategory> ReadPartsCategories(const char* pszConfigPath)

@@ -49,9 +49,6 @@ std::vector<CString> SplitPartsPatterns(const char* pszPatterns);
 // foundation's folder finder, each once, in the order found.
 std::vector<CString> FindPartsFiles(const char* pszFolder, const std::vector<CString>& patterns);
 
-// Clears the read-only mark of the file (gives its owner write permission).
-void ClearReadOnlyMark(const char* pszPath);
-
 // The categories of "-CATEGORY-" in key order (names and numbers only).
 std::vector<PartsCategory> ReadPartsCategories(const char* pszConfigPath);
 // Key "0" of the category's section, empty when missing.

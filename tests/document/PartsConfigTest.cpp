@@ -5,6 +5,7 @@
 
 #include "document/PartsFile.h"
 #include "framework/core/Exceptions.h"
+#include "framework/os/FileAttributes.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/RunCommand.h"
 #include "tests/support/ScratchFolder.h"

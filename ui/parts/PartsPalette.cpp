@@ -9,6 +9,7 @@
 #include "framework/core/File.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/SysColor.h"
+#include "framework/os/FileAttributes.h"
 #include "framework/win/Cursor.h"
 #include "framework/win/Menu.h"
 #include "framework/win/Messages.h"

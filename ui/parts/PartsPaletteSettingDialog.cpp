@@ -4,6 +4,7 @@
 #include "document/PartsFile.h"
 #include "foundation/window/MessageHelpers.h"
 #include "framework/core/Exceptions.h"
+#include "framework/os/FileAttributes.h"
 #include "framework/os/TickCount.h"
 #include "framework/win/Button.h"
 #include "resources/Program/PartsDialogs.h"

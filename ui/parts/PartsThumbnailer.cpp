@@ -1,12 +1,10 @@
 #include "ui/parts/PartsThumbnailer.h"
 
+#include "framework/os/ThreadPriority.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QObject>
-
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 CPartsThumbnailer::CPartsThumbnailer(Renderer render, Receiver receive)
     : m_render(std::move(render)), m_receive(std::move(receive)), m_pContext(std::make_unique<QObject>())
@@ -40,9 +38,7 @@ void CPartsThumbnailer::Stop()
 
 void CPartsThumbnailer::Run(std::vector<Job> jobs)
 {
-    // The lowest priority: the thread's own nice value, which Linux keeps
-    // per thread.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
+    SetCurrentThreadLowestPriority();
     for (const Job& job : jobs)
     {
         if (m_bClosing)

@@ -2,6 +2,7 @@
 
 #include "document/PartsFile.h"
 #include "framework/core/Exceptions.h"
+#include "framework/os/FileAttributes.h"
 #include "ui/parts/CreatePartDialog.h"
 #include "ui/parts/PartPreview.h"
 
