@@ -41,6 +41,8 @@ public:
     bool bEmbedding = false;
     bool bOverviewVisible = false;
     bool bOverviewFloating = false;
+    // What GetActiveOlvoView answers.
+    COlvoView* pActiveView = nullptr;
 
     // The calls whose line starts with the prefix.
     std::vector<std::string> Calls(const std::string& prefix) const
@@ -68,7 +70,7 @@ public:
     bool IsEmbedding() const override { return bEmbedding; }
     bool HasDefaultPrinter() const override { return true; }
     bool IsMonochromePrinter() const override { return bMonochrome; }
-    COlvoView* GetActiveOlvoView() const override { return nullptr; }
+    COlvoView* GetActiveOlvoView() const override { return pActiveView; }
     void SetFormatBarView(COlvoView* pView) override
     {
         calls.push_back(pView != nullptr ? "SetFormatBarView view" : "SetFormatBarView none");

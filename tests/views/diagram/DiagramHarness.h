@@ -1,0 +1,86 @@
+// What the diagram view's tests share: a real CDiagramView over a real
+// document in a child frame of the recording main frame, with mouse input
+// sent to the view's window as the toolkit sends it, and the elements of
+// the current page at hand.
+#pragma once
+
+#include "document/OlvoDoc.h"
+#include "document/OlvoPage.h"
+#include "model/element/OlvoObject.h"
+#include "tests/support/MouseInput.h"
+#include "tests/views/base/ViewHarness.h"
+#include "views/diagram/DiagramView.h"
+
+#include <QImage>
+
+class DiagramHarness : public ViewHarness
+{
+protected:
+    void TearDown() override
+    {
+        m_pMain->pActiveView = nullptr;
+        m_pDiagram = nullptr;
+        ViewHarness::TearDown();
+        CDiagramView::Pointer() = PointerState{};
+    }
+
+    // The diagram view in a child frame whose drawing area is about the
+    // client size; it is the frame's active view.
+    CDiagramView& OpenDiagram(CSize client = CSize(800, 600))
+    {
+        CloseView();
+        CCreateContext context;
+        context.m_pCurrentDoc = m_doc.get();
+        context.m_pNewViewClass = RUNTIME_CLASS(CDiagramView);
+        m_pChild = new CMDIChildWnd;
+        EXPECT_TRUE(m_pChild->Create(nullptr, "doc", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                                     CRect(0, 0, client.cx + 40, client.cy + 60), m_pMain, &context));
+        m_pDiagram = dynamic_cast<CDiagramView*>(m_pChild->GetDlgItem(AFX_IDW_PANE_FIRST));
+        EXPECT_NE(m_pDiagram, nullptr);
+        m_pChild->SetActiveView(m_pDiagram);
+        m_pMain->pActiveView = m_pDiagram;
+        m_pDiagram->OnInitialUpdate();
+        CRect frame;
+        m_pChild->GetWindowRect(&frame);
+        CRect view;
+        m_pDiagram->GetClientRect(&view);
+        m_pChild->SetWindowPos(nullptr, 0, 0, frame.Width() + client.cx - view.Width(),
+                               frame.Height() + client.cy - view.Height(), SWP_NOMOVE | SWP_NOZORDER);
+        PumpPending();
+        return *m_pDiagram;
+    }
+
+    // An element of the kind added to the current page at a rectangle in
+    // document units.
+    COlvoObject* AddElement(int nKind, const CRect& rect)
+    {
+        auto* pElement = new COlvoObject(nKind, &m_doc->GetStyleTable(), 20, 4, 8);
+        pElement->SetRect(rect);
+        m_doc->AddObject(pElement);
+        return pElement;
+    }
+
+    QWidget* ViewWidget() const { return m_pDiagram->GetWidget(); }
+    void Press(CPoint pt) { MousePress(ViewWidget(), QPoint(pt.x, pt.y)); }
+    void Release(CPoint pt) { MouseRelease(ViewWidget(), QPoint(pt.x, pt.y)); }
+    void MoveHeld(CPoint pt) { MouseMove(ViewWidget(), QPoint(pt.x, pt.y), Qt::LeftButton); }
+    void Hover(CPoint pt) { MouseMove(ViewWidget(), QPoint(pt.x, pt.y)); }
+    // A press, moves in steps of at most 4 pixels and a release.
+    void Drag(CPoint from, CPoint to)
+    {
+        Press(from);
+        const int n = std::max({1, std::abs(to.x - from.x) / 4, std::abs(to.y - from.y) / 4});
+        for (int i = 1; i <= n; ++i)
+            MoveHeld(CPoint(from.x + (to.x - from.x) * i / n, from.y + (to.y - from.y) * i / n));
+        Release(to);
+        PumpPending();
+    }
+    // What the window shows now.
+    QImage Shown()
+    {
+        PumpPending();
+        return m_pDiagram->GetWidget()->grab().toImage();
+    }
+
+    CDiagramView* m_pDiagram = nullptr;
+};

@@ -1,0 +1,36 @@
+// The drawing state every diagram view shares: the background buffer (the
+// desk, page background and grid of the active view's visible area), the
+// composition buffer (that plus the paper overlay and the elements, as last
+// composed, blitted to the window), the work buffer drag frames are composed
+// in, and the flag that asks the next paint to compose again.
+//
+// The buffers' device origin is the drawing area's top-left corner; they
+// are kept at least as large as the active view's drawing area.
+#pragma once
+
+#include "framework/core/Geometry.h"
+#include "framework/core/Types.h"
+
+#include <memory>
+
+class CBitmapDC;
+class CDC;
+
+struct CDiagramDrawState
+{
+    std::unique_ptr<CBitmapDC> pBackground;
+    std::unique_ptr<CBitmapDC> pComposition;
+    std::unique_ptr<CBitmapDC> pWork;
+    bool bRecompose = true;
+    COLORREF crPageBackground = RGB(255, 255, 255);
+    bool bWheelScrollH = false;
+    bool bWheelScrollV = false;
+    int nHandleSize = 8;
+
+    static CDiagramDrawState& Get();
+    // Grows the three buffers to at least the size (never shrinks them);
+    // new pixels are white and the recompose flag is raised.
+    void EnsureBuffers(CDC* pRefDC, CSize size);
+    // Frees the buffers (the last diagram view is gone).
+    void Release();
+};

@@ -1,0 +1,79 @@
+#include "views/diagram/DiagramView.h"
+
+#include "document/OlvoDoc.h"
+#include "framework/win/Keys.h"
+#include "views/diagram/DiagramDialogs.h"
+
+IMPLEMENT_DYNCREATE(CDiagramView, COlvoView)
+
+BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
+END_COMMAND_MAP()
+
+namespace
+{
+IDiagramViewDialogs* g_pDialogs = nullptr;
+}
+
+PointerState& CDiagramView::Pointer()
+{
+    static PointerState state;
+    return state;
+}
+
+void CDiagramView::SetDialogs(IDiagramViewDialogs* pDialogs)
+{
+    g_pDialogs = pDialogs;
+}
+
+IDiagramViewDialogs* CDiagramView::GetDialogs()
+{
+    return g_pDialogs;
+}
+
+int CDiagramView::GetZoom()
+{
+    const COlvoDoc* pDoc = GetDocument();
+    const int nZoom = pDoc != nullptr ? pDoc->GetPercentage() : 100;
+    return nZoom > 0 ? nZoom : 100;
+}
+
+void CDiagramView::OnTimer(UINT_PTR nIDEvent)
+{
+    switch (nIDEvent)
+    {
+    case kPointInputTimer:
+        OnPointInputTimer();
+        break;
+    case kPageTabHoverTimer:
+        OnPageTabHoverTimer();
+        break;
+    case kHyperlinkTipTimer:
+        OnHyperlinkTipTimer();
+        break;
+    default:
+        COlvoView::OnTimer(nIDEvent);
+        break;
+    }
+}
+
+void CDiagramView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (nChar == VK_ESCAPE && (GetCapture() == this || IsPointInputActive()))
+    {
+        OnEscapeKey();
+        return;
+    }
+    COlvoView::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+void CDiagramView::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    // A double click ends point input; what it does otherwise comes with
+    // the double-click commands.
+    if (IsPointInputActive())
+    {
+        FinishPointInput();
+        return;
+    }
+    COlvoView::OnLButtonDblClk(nFlags, point);
+}

@@ -1,0 +1,333 @@
+// CDiagramView: the COlvoView that shows one page of a document as a
+// diagram on its paper and edits it with the mouse. All diagram views share
+// the off-screen buffers they paint through and one pointer state.
+//
+// The class is defined over several files, one concern each:
+//   DiagramView.cpp           construction, message dispatch, timers
+//   DiagramViewDraw.cpp       painting through the buffers, the overlay
+//   DiagramViewPointer.cpp    presses and releases, panning, zoom tools
+//   DiagramViewTools.cpp      cursors, tool buttons, snapping, selectability
+//   DiagramViewDrag.cpp       moves with the capture held: bands, drags
+//   DiagramViewDrop.cpp       what a drag leaves on the page
+//   DiagramViewCreate.cpp     new elements from the drawing tools
+//   DiagramViewLink.cpp       link targets of line ends, work cards
+//   DiagramViewCursor.cpp     the cursor and hover feedback
+//   DiagramViewOverrides.cpp  the view interface for the diagram
+//   DiagramViewScroll.cpp     scrolling the buffers, snapping, drag images
+#pragma once
+
+#include "framework/core/Geometry.h"
+#include "framework/core/String.h"
+#include "framework/win/Static.h"
+#include "views/base/OlvoView.h"
+#include "views/diagram/DiagramDrawState.h"
+#include "views/diagram/PointerState.h"
+#include "views/diagram/ViewOverlay.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class CBitmap;
+class CBitmapDC;
+class CBrush;
+class CDC;
+class COlvoObject;
+class COlvoPage;
+class IDiagramViewDialogs;
+struct PageBackgroundData;
+
+// Tools and commands the pointer code knows by number.
+constexpr UINT ID_TOOL_SELECT = 32771;
+constexpr UINT ID_TOOL_TEXT = 32772;
+constexpr UINT ID_TOOL_ZOOMIN = 32773;
+constexpr UINT ID_TOOL_ZOOMOUT = 32774;
+
+// The view's timers.
+constexpr UINT_PTR kPointInputTimer = 2; // polygon input
+constexpr UINT_PTR kPageTabHoverTimer = 4;
+constexpr UINT_PTR kHyperlinkTipTimer = 5;
+
+// The light-yellow information label: a static control that paints its
+// background with its own brush.
+class CInfoLabel : public CStatic
+{
+public:
+    CInfoLabel();
+    ~CInfoLabel() override;
+    void SetBackground(COLORREF color);
+    HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
+
+private:
+    std::unique_ptr<CBrush> m_pBrush;
+};
+
+class CDiagramView : public COlvoView
+{
+    DECLARE_DYNCREATE(CDiagramView)
+    DECLARE_COMMAND_MAP()
+public:
+    CDiagramView();
+    ~CDiagramView() override;
+
+    // The pointer state all diagram views share.
+    static PointerState& Pointer();
+    // The dialogs the pointer code opens (table, Gantt chart, page view,
+    // inserted object); null: the tools that need them are disabled and a
+    // table click makes a 2 x 2 table.
+    static void SetDialogs(IDiagramViewDialogs* pDialogs);
+    static IDiagramViewDialogs* GetDialogs();
+
+    UINT GetCurrentTool() const { return m_nCurrentTool; }
+    bool IgnoresProtection() const { return m_bIgnoreProtect; }
+    void SetIgnoreProtection(bool bIgnore) { m_bIgnoreProtect = bIgnore; }
+    int GetTopLevelCount() const { return m_nTopLevelSelected; }
+    int GetResizableCount() const { return m_nResizableSelected; }
+    // The current page's zoom, at least the smallest the view shows.
+    int GetZoom();
+
+    // ======== drawing (DiagramViewDraw.cpp) ========
+    void OnDraw(CDC* pDC) override;
+    void RenderPage(CDC* pDC, const RECT* pArea);
+    void DrawPage(CDC* pDC, int nZoom, int nFlags) override;
+    void DrawPageElements(CDC* pDC, COlvoPage& page, const RECT* pClip, int nZoom, DWORD dwFlags, bool bContents,
+                          const PageBackgroundData* pBackground);
+    void DrawElementPass(CDC* pDC, COlvoPage& page, const RECT* pClip, int nZoom, DWORD dwFlags, bool bContents,
+                         const PageBackgroundData* pBackground);
+    void DrawFormOverlay(CDC* pDC);
+    void DrawSelection(CDC* pDC);
+    void DrawSelectionMarks();
+    void DrawAnimatedPictures(CDC* pDC, COlvoPage& page, int nZoom);
+    void BlitBackBuffer(CDC* pDC);
+    void BlitBackBufferRect(CDC* pDC, const RECT* pRect);
+    void RestoreWindowFromBackBuffer();
+    void CaptureWindowToBackBuffer();
+    void CopyToBackBuffer(CDC* pDC, const RECT* pRect);
+    void SaveUnderSelectionFrame();
+    void RestoreUnderSelectionFrame();
+    // Input methods' pads are not windows of ours here: none.
+    CWnd* FindImePad() { return nullptr; }
+    bool IsScrollingNow();
+    // The drawing flags of the view: display mode, work-card number and
+    // person marks.
+    DWORD GetDrawFlags();
+    // The composition buffer's picture of a client rectangle is put back on
+    // the window, with the overlay over it.
+    void RepairFromBackBuffer(const RECT& rcClient);
+    // The work buffer's picture of the drawing area goes to the window, with
+    // the overlay over it.
+    void ShowWorkBuffer();
+    // Feedback painted over the window image after every blit; see
+    // ViewOverlay.h. Painters draw in page pixels.
+    CViewOverlay& Overlay() { return m_overlay; }
+    void SetOverlay(OverlayItem item, const CRect& rcPage, CViewOverlay::Painter painter);
+    void ClearOverlay(OverlayItem item);
+    CInfoLabel& GetInfoLabel() { return m_wndInfoLabel; }
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    // ======== end of drawing ========
+
+    // ======== pointer (DiagramViewPointer.cpp) ========
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnMButtonDown(UINT nFlags, CPoint point) override;
+    void OnMButtonUp(UINT nFlags, CPoint point) override;
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void BeginSelectOrDrag(int x, int y, bool bPanIfEmpty, bool bToggle);
+    void EndSelectDrag(int x, int y, UINT nKeys, bool bRight);
+    void PauseAnimations();
+    int ResumeAnimations();
+    void UpdateSelectionInfo();
+    void CountSelection();
+    int HitTestSelectionFrame(CPoint ptPage);
+    // One pan step to the pointer (client pixels).
+    void PanTo(CPoint point);
+    // The selection summary of the last UpdateSelectionInfo.
+    struct SelectionInfo
+    {
+        bool bSingleCard = false;
+        bool bIslandCards = false;
+        bool bTextBoxes = false;
+        bool bTheme = false;
+        bool bLine = false;
+        bool bFrame = false;
+        bool bBracket = false;
+        bool bArrangeable = false;
+        int nAnimation = -1;
+    };
+    const SelectionInfo& GetSelectionInfo() const { return m_selInfo; }
+    // ======== end of pointer ========
+
+    // ======== cursors, tool buttons, snapping (DiagramViewTools.cpp) ========
+    // System ids 32512-32651 are the toolkit's shapes; 265 the arrow.
+    void SetViewCursor(int nCursor);
+    int GetViewCursor() const { return m_nViewCursor; }
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
+    void SetToolButtonState(UINT nCommand, bool bPressed);
+    void SetGroupButtonTool(UINT nCommand);
+    void UpdateToolImage(UINT nCommand);
+    void RefreshToolGroupButtons();
+    void RefreshFormatToolBar();
+    int GetSnapStep(bool bInvert);
+    static int GridTypeToStep(int nGrid);
+    bool IsObjectSelectable(COlvoObject* pElement);
+    bool AreSelectionSiblings();
+    // A status hint (string id) kept until RestoreStatusText.
+    void PushHint(UINT nID);
+    void RestoreStatusText();
+    // ======== end of cursors, tool buttons, snapping ========
+
+    // ======== drags (DiagramViewDrag.cpp, DiagramViewDrop.cpp) ========
+    // A move with the capture held and no panning.
+    void CaptureMove(UINT nFlags, CPoint point);
+    void EndRubberBand(UINT nFlags, CPoint point);
+    // The release of a drag that started (EndSelectDrag step 4).
+    void FinishSelectDrag(int x, int y, UINT nKeys, bool bRight);
+    void FinishFrameCellDrag(int x, int y);
+    void ConstrainHandleDrag(int& dx, int& dy, int& nStep, UINT nKeys);
+    void GetOwnedBounds(CRect& rcBounds);
+    void SwapSubFramePages(COlvoObject* pFrame, int nCellA, int nCellB);
+    void PostMouseMoveAfterDelay(int nUnits);
+    void OnPageTabHoverTimer();
+    // Esc while the mouse is held.
+    void OnEscapeKey();
+    void OnRightDragMove();
+    void OnRightDragCopy();
+    void OnRightDragCancel();
+    void MoveDraggedObjects();
+    std::map<DWORD, COlvoObject*> CopyObjectsToPage(int nSourcePage, int nTargetPage, bool bFlag);
+    void MoveFrameCell(int nTargetCell);
+    void DrawSelectionFrame();
+    void DrawSelectionFrameIn(CDC* pDC);
+    // ======== end of drags ========
+
+    // ======== creation (DiagramViewCreate.cpp) ========
+    COlvoObject* CreateObjectOfKind(int nKind, int x, int y, int nCols, int nRows, bool bCentred);
+    void PlaceObjectRect(COlvoObject* pElement, int x, int y, int cx, int cy, int nGridUnit, int nStep, bool bCentred);
+    COlvoObject* CreateObjectForTool(UINT nTool, int x, int y, int nCols, int nRows, bool bCentred);
+    COlvoObject* CreateObjectForCurrentTool(int x, int y);
+    COlvoObject* CreateObjectForToolAt(UINT nTool, int x, int y, bool bCentred);
+    void TextToolPress(UINT nFlags, CPoint point);
+    void DrawingToolPress(UINT nFlags, CPoint point);
+    // Step 5 of a move with the capture held for a drawing tool.
+    void CreationMove(UINT nFlags, CPoint point);
+    void DrawingToolRelease(UINT nFlags, CPoint point);
+    // Arc input between its clicks, without the capture.
+    void ArcInputHover(UINT nFlags, CPoint point);
+    void FinishPointInput();
+    bool IsPointInputActive() const;
+    void OnPointInputTimer();
+    // Editing operations the pointer starts; in-place editing lands them.
+    virtual bool BeginTextEdit(COlvoObject* pElement);
+    virtual bool EditTextIfTextKind(COlvoObject* pElement);
+    COlvoObject* CreateGanttChart(const CRect& rect, int nRows, int nOptions);
+    // ======== end of creation ========
+
+    // ======== link targets (DiagramViewLink.cpp) ========
+    void UpdateLinkTarget(CDC* pDC, int x, int y, bool bCentreMark);
+    bool IsLinkTargetAt(COlvoObject* pElement, int nZoom, int x, int y);
+    COlvoObject* FindInnermostLinkTarget(COlvoObject* pElement, int nZoom, int x, int y);
+    void ConnectLineEnd(COlvoObject* pLine, int nPos);
+    COlvoObject* AttachWorkCardToLine(COlvoObject* pLine);
+    COlvoObject* AttachWorkCardToPolyline(COlvoObject* pLine, const POINT* pPoints, int nCount);
+    static int LinkPositionInRect(const RECT& rc, int x, int y);
+    static int LinkPositionInJunction(const RECT& rc, int x, int y);
+    static bool IsNearTopEdge(const RECT& rc, int x, int y);
+    static bool IsNearBottomEdge(const RECT& rc, int x, int y);
+    static bool PtInTriangle(POINT a, POINT b, POINT c, int x, int y);
+    static int LinkPositionCursor(int nPos);
+    // ======== end of link targets ========
+
+    // ======== cursor and hover (DiagramViewCursor.cpp) ========
+    void HoverMove(UINT nFlags, CPoint point);
+    void UpdateCursor(CPoint ptPage);
+    void UpdateCursorAtPointer();
+    void OnHyperlinkTipTimer();
+    void HideHyperlinkTip();
+    CWnd* GetHyperlinkTip() { return m_pHyperlinkTip.get(); }
+    // The axis cursor for a handle's own axis turned by a sector.
+    static int AxisCursor(int nHandle, int nSector);
+    // ======== end of cursor and hover ========
+
+    // ======== view interface, scrolling (DiagramViewOverrides.cpp, DiagramViewScroll.cpp) ========
+    using COlvoView::ShowViewControls;
+    bool CanExecute(int nCode) override;
+    bool IsIdle() override;
+    void SetFontSize(int nSize) override;
+    void SetFont(const CFontFaceEntry& font) override;
+    void ApplyStyle(const char* pszName) override;
+    void ShowViewControls(bool bShow, bool bRefreshFrame) override;
+    void InsertPage(int nIndex, CString strName) override;
+    bool DeletePage(int nIndex) override;
+    void SetZoom(int nBasis, int nPercent, const POINT* pAnchor) override;
+    void ResetDrawCaches() override;
+    void OnPageTabSelect(NMHDR* pNMHDR, LRESULT* pResult) override;
+    bool UpdateScrollBars(bool bRedraw, const POINT* pAnchor, CScrollBar* pWhich) override;
+    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+    void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+    void OnCaptureChanged(CWnd* pWnd) override;
+    bool ApplyScrollCode(int nCode, int nThumb, CScrollBar* pBar);
+    // Shifts the window and both buffers by the scroll difference and
+    // renders or marks the strip that came into view.
+    void ScrollBuffers(int dx, int dy);
+    void ReleaseMouseCapture();
+    CPoint SnapMovePoint(const CRect& rcBounds, int dx, int dy, int nGridUnit, int nStep);
+    void BuildDragImage();
+    void RenderDragPreview();
+    bool IsTableCellSelection();
+    void ToggleRichTextEffect(DWORD dwEffect);
+    void SetRichTextAlignment(int nAlign);
+    // ======== end of view interface, scrolling ========
+
+    void OnTimer(UINT_PTR nIDEvent) override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+
+protected:
+    // ---- drawing
+    void DrawElementInPage(CDC* pDC, COlvoObject& element, int nZoom, DWORD dwFlags, bool bContents,
+                           const PageBackgroundData* pBackground, CDC* pBackDC);
+    void DrawEditOverlay(CDC* pDC, COlvoObject& element, int nZoom, DWORD dwFlags);
+    CBitmap* m_pSaveUnder = nullptr;
+    CRect m_rcSaveUnder;
+    bool m_bBackBufferValid = false;
+    CInfoLabel m_wndInfoLabel;
+    CViewOverlay m_overlay;
+
+    // ---- pointer
+    UINT m_nCurrentTool = ID_TOOL_SELECT;
+    UINT m_nLastShapeTool = 32780;
+    bool m_bIgnoreProtect = false;
+    int m_nTopLevelSelected = 0;
+    int m_nResizableSelected = 0;
+    SelectionInfo m_selInfo;
+
+    // ---- cursors and hints
+    int m_nViewCursor = 265;
+    int m_nHintDepth = 0;
+
+    // ---- drags: the page without the dragged elements, the drag image
+    // and its mask, and where the image stands (page pixels).
+    std::unique_ptr<CBitmapDC> m_pDragPreview;
+    std::unique_ptr<CBitmapDC> m_pDragImage;
+    std::unique_ptr<CBitmapDC> m_pDragMask;
+    CRect m_rcDragImage;
+
+    // ---- creation: the label that shows a table's size while it is drawn
+    COlvoObject* m_pSizeLabel = nullptr;
+
+    // ---- hover
+    std::unique_ptr<CWnd> m_pHyperlinkTip;
+
+    // ---- scrolling
+    CRect m_rcPendingH;
+    CRect m_rcPendingV;
+    bool m_bFullRedraw = false;
+    bool m_bReleasedCapture = false;
+    bool m_bNoHorzRange = false;
+    bool m_bNoVertRange = false;
+};
