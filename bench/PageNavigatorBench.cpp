@@ -7,6 +7,7 @@
 // time is ours; the closing lines give both sides' best run, their ratio
 // and the goal.
 #include "bench/CardScene.h"
+#include "bench/SideBySide.h"
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "framework/core/CodePage.h"
@@ -26,10 +27,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,18 +43,6 @@ constexpr int kCaptionChars = 20;
 constexpr int kBoxW = 240, kBoxH = 320;
 constexpr double kRenderGoalMs = 10;
 constexpr double kRedrawGoalMs = 1;
-
-const char* const kPool = "工程管理表作成計画設計開発試験運用保守会議資料確認承認報告書予定実績担当者部門品質"
-                          "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわを";
-
-QString CaptionOf(int i)
-{
-    static const QString pool = QString::fromUtf8(kPool);
-    QString s;
-    for (int k = 0; k < kCaptionChars; ++k)
-        s += pool.at((i * 7 + k * 13) % pool.size());
-    return s;
-}
 
 // The view the navigator shows: its page drawn through the view interface.
 class CBenchView : public COlvoView
@@ -149,9 +136,9 @@ struct Scene
         for (int i = 0; i < kCards; ++i)
         {
             const int x = (i % kColumns) * pitchX, y = (i / kColumns) * pitchY;
-            page.AppendObject(
-                CardScene::MakeCard(RECT{x, y, x + pitchX - 2, y + pitchY - 2}, style, 4, 2, FromQString(CaptionOf(i)))
-                    .release());
+            page.AppendObject(CardScene::MakeCard(RECT{x, y, x + pitchX - 2, y + pitchY - 2}, style, 4, 2,
+                                                  FromQString(CardScene::CaptionOf(i, kCaptionChars)))
+                                  .release());
         }
         parent.CreateEx(0, nullptr, "bench", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 1000, 700), nullptr, 0);
         CCreateContext context;
@@ -203,41 +190,6 @@ struct Scene
     }
 };
 
-double Milliseconds(const std::function<void()>& f)
-{
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-struct Best
-{
-    double ours = 1e300, toolkit = 1e300, goal = 0;
-};
-std::map<std::string, Best>& Results()
-{
-    static std::map<std::string, Best> results;
-    return results;
-}
-
-void SideBySide(benchmark::State& state, const char* name, double goal, const std::function<void()>& ours,
-                const std::function<void()>& toolkit)
-{
-    Best& best = Results()[name];
-    best.goal = goal;
-    for (auto _ : state)
-    {
-        const double o = Milliseconds(ours);
-        const double t = Milliseconds(toolkit);
-        best.ours = std::min(best.ours, o);
-        best.toolkit = std::min(best.toolkit, t);
-        state.SetIterationTime(o / 1000);
-    }
-    state.counters["ours_ms"] = best.ours;
-    state.counters["qpainter_ms"] = best.toolkit;
-    state.counters["ratio"] = best.ours / best.toolkit;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -259,8 +211,8 @@ int main(int argc, char** argv)
     const char* const kRedraw = "Redraw";
     benchmark::RegisterBenchmark("BM_RenderPage",
                                  [&](benchmark::State& s) {
-                                     SideBySide(
-                                         s, kRender, kRenderGoalMs, [&] { scene.nav.RenderPage(); },
+                                     SideBySide::Run(
+                                         s, kRender, [&] { scene.nav.RenderPage(); },
                                          [&] { scene.toolkit.DrawPage(page); });
                                  })
         ->UseManualTime()
@@ -268,8 +220,8 @@ int main(int argc, char** argv)
         ->Iterations(30);
     benchmark::RegisterBenchmark("BM_Redraw",
                                  [&](benchmark::State& s) {
-                                     SideBySide(
-                                         s, kRedraw, kRedrawGoalMs, [&] { scene.nav.Redraw(); },
+                                     SideBySide::Run(
+                                         s, kRedraw, [&] { scene.nav.Redraw(); },
                                          [&] { scene.toolkit.Paint(window, page); });
                                  })
         ->UseManualTime()
@@ -279,9 +231,13 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
-    for (const auto& [name, best] : Results())
+    const std::map<std::string, double> goals = {{kRender, kRenderGoalMs}, {kRedraw, kRedrawGoalMs}};
+    for (const auto& [name, best] : SideBySide::Results())
+    {
+        const double goal = goals.at(name);
         std::printf("%-24s ours %8.3f ms  QPainter %8.3f ms  ratio %.2f  goal %.0f ms (%.2f of it)\n", name.c_str(),
-                    best.ours, best.toolkit, best.ours / best.toolkit, best.goal, best.ours / best.goal);
+                    best.ours, best.toolkit, best.ours / best.toolkit, goal, best.ours / goal);
+    }
     benchmark::Shutdown();
     return 0;
 }

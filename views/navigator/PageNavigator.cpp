@@ -360,7 +360,10 @@ void CPageNavigator::OnLButtonDown(UINT nFlags, CPoint point)
 
 void CPageNavigator::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
-    // The window takes no double clicks: the second press is a press.
+    // The window takes no double clicks: the second press is a press; the
+    // window beneath may take them.
+    if (GetCapture() != this && PassToParent(WM_LBUTTONDBLCLK, nFlags, point))
+        return;
     OnLButtonDown(nFlags, point);
 }
 

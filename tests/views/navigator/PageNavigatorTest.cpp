@@ -60,6 +60,7 @@ public:
     void OnLButtonDown(UINT, CPoint point) override { mouse.emplace_back(WM_LBUTTONDOWN, point); }
     void OnLButtonUp(UINT, CPoint point) override { mouse.emplace_back(WM_LBUTTONUP, point); }
     void OnMouseMove(UINT, CPoint point) override { mouse.emplace_back(WM_MOUSEMOVE, point); }
+    void OnLButtonDblClk(UINT, CPoint point) override { mouse.emplace_back(WM_LBUTTONDBLCLK, point); }
 };
 
 class PageNavigatorTest : public ViewHarness
@@ -292,10 +293,15 @@ TEST_F(PageNavigatorTest, TheMouseOutsideTheMiniatureGoesToTheWindowBeneath)
     const CPoint before = View().GetScrollPosition();
     Press(outside);
     Release(outside);
+    SendMouse(nav->GetWidget(), QEvent::MouseButtonDblClick, At(outside), Qt::LeftButton, Qt::LeftButton);
+    Release(outside);
     EXPECT_EQ(GetCapture(), nullptr);
     // At the same screen point in the host's client area.
     const CPoint inHost(outside.x + 10, outside.y + 10);
-    EXPECT_EQ(host->mouse, (std::vector<std::pair<UINT, CPoint>>{{WM_LBUTTONDOWN, inHost}, {WM_LBUTTONUP, inHost}}));
+    EXPECT_EQ(
+        host->mouse,
+        (std::vector<std::pair<UINT, CPoint>>{
+            {WM_LBUTTONDOWN, inHost}, {WM_LBUTTONUP, inHost}, {WM_LBUTTONDBLCLK, inHost}, {WM_LBUTTONUP, inHost}}));
     EXPECT_EQ(View().GetScrollPosition(), before);
 
     // Inside, presses are the navigator's own: one off the frame does nothing.
@@ -304,6 +310,12 @@ TEST_F(PageNavigatorTest, TheMouseOutsideTheMiniatureGoesToTheWindowBeneath)
     Release(inside);
     EXPECT_TRUE(host->mouse.empty());
     EXPECT_EQ(View().GetScrollPosition(), before);
+
+    // A double click on the frame starts a drag as a press does.
+    const CPoint onFrame = nav->GetFrameRect().CenterPoint();
+    SendMouse(nav->GetWidget(), QEvent::MouseButtonDblClick, At(onFrame), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(GetCapture(), nav.get());
+    Release(onFrame);
 
     // Without a view the whole window is beneath.
     nav->SetView(nullptr);
