@@ -357,6 +357,8 @@ TEST_F(PageNavigatorTest, TheHandShowsOnlyOverAFrameThatCanMove)
 TEST_F(PageNavigatorTest, AToolBoxOpenedForOneDragClosesAfterIt)
 {
     CToolBox* pBox = MakeToolBox();
+    m_doc->GetCurrentPage()->AppendObject(
+        MakeFigure(ElementKind::RoundRect, RECT{60, 80, 500, 420}, RGB(0, 0, 128), RGB(255, 255, 220), 2).release());
     nav->SetView(&View());
     Zoom(200);
     ASSERT_TRUE(pBox->IsVisible());
