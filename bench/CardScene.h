@@ -1,12 +1,15 @@
 // Cards made straight from a record, in the style the page benchmarks share
-// (small rounded frame, the program's usual Japanese face at 9 points), and
-// islands of them linked by hand (tests/support/HandLinkedIsland.h): a
-// heading card whose children are placed relative to it.
+// (small rounded frame, the program's usual Japanese face at 9 points), captions
+// of kana and kanji for them, and islands of them linked by hand
+// (tests/support/HandLinkedIsland.h): a heading card whose children are
+// placed relative to it.
 #pragma once
 
 #include "framework/core/CodePage.h"
 #include "model/element/OlvoObject.h"
 #include "tests/support/HandLinkedIsland.h"
+
+#include <QString>
 
 #include <cstring>
 #include <memory>
@@ -49,6 +52,22 @@ inline std::unique_ptr<COlvoObject> MakeCard(RECT rc, const StyleData& style, in
     auto e = std::make_unique<COlvoObject>(&d, nullptr);
     e->SetText(pszText);
     return e;
+}
+
+// Characters a diagram's captions are made of: kana and common kanji.
+inline const char* const kCaptionPool =
+    "工程管理表作成計画設計開発試験運用保守会議資料確認承認報告書予定実績担当者部門品質"
+    "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわを"
+    "アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモ";
+
+// The i-th card's caption of nChars characters drawn from the pool.
+inline QString CaptionOf(int i, int nChars)
+{
+    static const QString pool = QString::fromUtf8(kCaptionPool);
+    QString s;
+    for (int k = 0; k < nChars; ++k)
+        s += pool.at((i * 7 + k * 13) % pool.size());
+    return s;
 }
 
 } // namespace CardScene

@@ -7,6 +7,7 @@
 // elements). Each benchmark's time is ours; its counters and the closing
 // lines give both sides' best run and their ratio.
 #include "bench/CardScene.h"
+#include "bench/SideBySide.h"
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "framework/core/CodePage.h"
@@ -25,11 +26,8 @@
 #include <QPolygon>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,20 +40,6 @@ constexpr int kCards = 1000;
 constexpr int kIslands = 40;
 constexpr int kIslandCards = 24;
 constexpr int kCaptionChars = 20;
-
-// Characters a diagram's captions are made of: kana and common kanji.
-const char* const kPool = "工程管理表作成計画設計開発試験運用保守会議資料確認承認報告書予定実績担当者部門品質"
-                          "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわを"
-                          "アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモ";
-
-QString CaptionOf(int i)
-{
-    static const QString pool = QString::fromUtf8(kPool);
-    QString s;
-    for (int k = 0; k < kCaptionChars; ++k)
-        s += pool.at((i * 7 + k * 13) % pool.size());
-    return s;
-}
 
 QColor ColorOf(COLORREF c)
 {
@@ -180,9 +164,9 @@ std::unique_ptr<PageScene> CardPage()
     for (int i = 0; i < kCards; ++i)
     {
         const int x = (i % kColumns) * kPitchX + 4, y = (i / kColumns) * kPitchY + 2;
-        COlvoObject* card =
-            CardScene::MakeCard(RECT{x, y, x + textW, y + textH}, style, kCaptionChars, 2, FromQString(CaptionOf(i)))
-                .release();
+        COlvoObject* card = CardScene::MakeCard(RECT{x, y, x + textW, y + textH}, style, kCaptionChars, 2,
+                                                FromQString(CardScene::CaptionOf(i, kCaptionChars)))
+                                .release();
         page.AppendObject(card);
         scene->AddToolkitCard(*card);
     }
@@ -231,39 +215,12 @@ std::unique_ptr<PageScene> IslandPage()
     return scene;
 }
 
-double Milliseconds(const std::function<void()>& f)
-{
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-struct Best
-{
-    double ours = 1e300, toolkit = 1e300;
-};
-std::map<std::string, Best>& Results()
-{
-    static std::map<std::string, Best> results;
-    return results;
-}
-
-void SideBySide(benchmark::State& state, PageScene& scene, const char* name)
+void SideBySidePage(benchmark::State& state, PageScene& scene, const char* name)
 {
     RasterFixture ours(kPageW, kPageH);
     QImage image(kPageW, kPageH, QImage::Format_RGB32);
-    Best& best = Results()[name];
-    for (auto _ : state)
-    {
-        const double o = Milliseconds([&] { scene.DrawOurs(ours.dc); });
-        const double t = Milliseconds([&] { scene.DrawToolkit(image); });
-        best.ours = std::min(best.ours, o);
-        best.toolkit = std::min(best.toolkit, t);
-        state.SetIterationTime(o / 1000);
-    }
-    state.counters["ours_ms"] = best.ours;
-    state.counters["qpainter_ms"] = best.toolkit;
-    state.counters["ratio"] = best.ours / best.toolkit;
+    SideBySide::Run(
+        state, name, [&] { scene.DrawOurs(ours.dc); }, [&] { scene.DrawToolkit(image); });
 }
 
 } // namespace
@@ -275,11 +232,12 @@ int main(int argc, char** argv)
     std::unique_ptr<PageScene> cards = CardPage(), islands = IslandPage();
     const char* const kCardName = "1,000 cards";
     const char* const kIslandName = "40 islands of 25 cards";
-    benchmark::RegisterBenchmark("BM_CardPage", [&](benchmark::State& s) { SideBySide(s, *cards, kCardName); })
+    benchmark::RegisterBenchmark("BM_CardPage", [&](benchmark::State& s) { SideBySidePage(s, *cards, kCardName); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(20);
-    benchmark::RegisterBenchmark("BM_IslandPage", [&](benchmark::State& s) { SideBySide(s, *islands, kIslandName); })
+    benchmark::RegisterBenchmark("BM_IslandPage",
+                                 [&](benchmark::State& s) { SideBySidePage(s, *islands, kIslandName); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(20);
@@ -287,7 +245,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
-    for (const auto& [name, best] : Results())
+    for (const auto& [name, best] : SideBySide::Results())
         std::printf("%-24s ours %8.2f ms  QPainter %8.2f ms  ratio %.2f\n", name.c_str(), best.ours, best.toolkit,
                     best.ours / best.toolkit);
     benchmark::Shutdown();

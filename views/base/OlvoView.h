@@ -193,6 +193,8 @@ public:
     CSize CalcFitZooms(const CRect& rect, bool bSnap);
     int ZoomForBasis(int nBasis, int nPercent);
     int GetCurrentZoom();
+    // The desk beside and above the paper at 100 %, as the navigator shows it.
+    CSize GetDeskSpace() const { return CSize(m_nDeskSpaceX, m_nDeskSpaceY); }
 
     // ======== page commands, undo, printing ========
     // Declared here for both views; defined with the page dialogs

@@ -226,13 +226,15 @@ protected:
         CProgramDocumentTest::TearDown();
     }
 
-    // The document's view in a child frame whose client is the size.
-    CHarnessView& OpenView(CSize client = CSize(640, 480))
+    // The document's view in a child frame whose client is the size; the
+    // class may be one derived from CHarnessView.
+    CHarnessView& OpenView(CSize client = CSize(640, 480),
+                           const CRuntimeClass* pViewClass = RUNTIME_CLASS(CHarnessView))
     {
         CloseView();
         CCreateContext context;
         context.m_pCurrentDoc = m_doc.get();
-        context.m_pNewViewClass = RUNTIME_CLASS(CHarnessView);
+        context.m_pNewViewClass = pViewClass;
         m_pChild = new CMDIChildWnd;
         EXPECT_TRUE(m_pChild->Create(nullptr, "doc", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
                                      CRect(0, 0, client.cx + 40, client.cy + 60), m_pMain, &context));
