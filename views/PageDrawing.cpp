@@ -3,6 +3,7 @@
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "foundation/device/ColorUtil.h"
+#include "foundation/device/DeviceKind.h"
 #include "foundation/image/BitmapDC.h"
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/Dc.h"
@@ -472,7 +473,7 @@ void CPageDrawing::DrawElementPass(CDC* pDC, COlvoPage& page, const RECT* pClip,
             if (!p->IsLine() || p->IsRippleSymbol())
                 continue;
         }
-        if ((p->HasTransparency() || p->HasShadow()) && (pDC->IsPrinting() || p->ContainsTable()))
+        if ((p->HasTransparency() || p->HasShadow()) && (IsPrinterDC(pDC) || p->ContainsTable()))
         {
             CBitmapDC back;
             if (MakeBackdrop(back, pDC, page, *p, nZoom, dwFlags, bContents, pBackground))
@@ -505,7 +506,7 @@ bool CPageDrawing::MakeBackdrop(CBitmapDC& back, CDC* pDC, COlvoPage& page, COlv
         back.IntersectClipRect(&rc);
         DrawPageBackground(&back, MeasurePage(page, nZoom).PaperRect(), *pBackground, nZoom, dwFlags);
     }
-    else if (!pDC->IsPrinting())
+    else if (!IsPrinterDC(pDC))
     {
         const PageBackgroundData bg = BackgroundOf(page);
         if (bg.GetKind() != PageBackgroundNone)

@@ -9,6 +9,7 @@
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/GdiObject.h"
 #include "framework/win/ControlDefs.h"
+#include "framework/win/ControlPrivate.h"
 #include "framework/win/Keys.h"
 #include "framework/win/PaintDc.h"
 #include "model/element/OlvoObject.h"
@@ -755,6 +756,9 @@ int CDiagramView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (m_wndInfoLabel.Create("", WS_CHILD | SS_LEFT, CRect(0, 0, 0, 0), this))
     {
         m_wndInfoLabel.SetBackground(kInfoLabelColor);
+        // Controls outside dialogs do not ask their parent for colours
+        // unless told to.
+        AfxInstallControlFilter(&m_wndInfoLabel, CTLCOLOR_STATIC);
         m_wndInfoLabel.SetFont(CFont::FromHandle(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))), FALSE);
     }
     CRect rc;

@@ -5,6 +5,7 @@
 // picture is also written to the build folder for a person to look at.
 #include "tests/support/GdiTestSupport.h"
 #include "tests/support/GoldenPicture.h"
+#include "tests/support/Japanese.h"
 #include "tests/views/diagram/DiagramHarness.h"
 
 #include "framework/core/MulDiv.h"
@@ -160,6 +161,53 @@ TEST_F(DiagramDrawingTest, ARedrawClipComposesOnlyTheElementsItMeets)
     const QImage shown = ShownDrawingArea();
     EXPECT_EQ(g_nRectangleDraws, 1);
     EXPECT_EQ(shown, FreshRender());
+}
+
+TEST_F(DiagramDrawingTest, ComposingShowsItsStatusTextAndTheLastViewFreesTheBuffers)
+{
+    OpenDiagram();
+    AddFilled(ElementKind::Rectangle, CRect(40, 40, 140, 100), RGB(255, 0, 0));
+    Recompose();
+    ShownDrawingArea();
+    EXPECT_EQ(m_pMain->Last("SetMessageText"),
+              "SetMessageText " + std::string(static_cast<const char*>(J("画面を描画中…"))));
+    EXPECT_EQ(m_pMain->calls.back(), "ShowIdleMessage");
+    m_pMain->calls.clear();
+    m_pDiagram->Invalidate(FALSE);
+    ShownDrawingArea();
+    EXPECT_TRUE(m_pMain->Calls("SetMessageText").empty()) << "a plain repaint leaves the status bar alone";
+
+    CDiagramDrawState& state = CDiagramDrawState::Get();
+    ASSERT_NE(state.pComposition, nullptr);
+    CRect rc;
+    m_pDiagram->GetDrawingRect(&rc);
+    EXPECT_GE(state.pComposition->GetSize().cx, rc.Width());
+    EXPECT_GE(state.pComposition->GetSize().cy, rc.Height());
+    CloseView();
+    m_pDiagram = nullptr;
+    m_pMain->pActiveView = nullptr;
+    PumpPending();
+    EXPECT_EQ(state.pComposition, nullptr);
+    EXPECT_EQ(state.pBackground, nullptr);
+    EXPECT_EQ(state.pWork, nullptr);
+}
+
+TEST_F(DiagramDrawingTest, TheInfoLabelIsLightYellowInTheDefaultGuiFont)
+{
+    CDiagramView& view = OpenDiagram();
+    CInfoLabel& label = view.GetInfoLabel();
+    ASSERT_NE(label.GetSafeHwnd(), nullptr);
+    EXPECT_FALSE(label.IsWindowVisible());
+    EXPECT_EQ(label.GetFont()->GetSafeHandle(), GetStockObject(DEFAULT_GUI_FONT));
+    label.SetWindowText("40 x 3");
+    label.SetWindowPos(nullptr, 10, 10, 80, 20, SWP_NOZORDER | SWP_SHOWWINDOW);
+    PumpPending();
+    // The first paint asks the view for the colours.
+    label.GetWidget()->grab();
+    const QImage shot = label.GetWidget()->grab().toImage();
+    SaveShot(shot, "diagram-drawing-info-label");
+    EXPECT_EQ(PixelAt(shot, 2, 2), RGB(255, 255, 192));
+    EXPECT_EQ(PixelAt(shot, 77, 17), RGB(255, 255, 192));
 }
 
 // ---- the paper overlay and partitions
