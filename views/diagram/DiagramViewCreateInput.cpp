@@ -488,10 +488,11 @@ void CDiagramView::TrackBoxCreation(UINT nFlags, CPoint ptClient)
         {
             const int w = std::abs(ptEnd.x - ptAnchor.x);
             const int h = std::abs(ptEnd.y - ptAnchor.y);
+            // A Gantt chart's columns are its own; the model keeps at least one.
             int nCols = m_nCurrentTool == kToolGantt ? 1 : std::max(1, w / kTableColumnWidth);
             int nRows = std::max(1, h / kTableRowHeight);
             FitTableCellCount(nCols, nRows);
-            pElement->SetTableSize(m_nCurrentTool == kToolGantt ? 0 : nCols, nRows, true);
+            pElement->SetTableSize(nCols, nRows, true);
         }
     }
     if (pElement->IsLinkableLine(true) && ps.nHandle == 1)
