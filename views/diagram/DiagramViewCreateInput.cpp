@@ -64,6 +64,7 @@ constexpr DWORD kExpandRightward = 14;
 constexpr DWORD kExpandUpward = 7;
 constexpr DWORD kExpandDownward = 11;
 constexpr DWORD kExpandTextTool = 10;
+constexpr DWORD kExpandRightDown = 1 | 4;
 
 constexpr double kQuarterTurnStep = std::numbers::pi / 4;
 constexpr double kFactorStep = std::numbers::pi / 8;
@@ -510,8 +511,12 @@ void CDiagramView::ShowSizeLabel(COlvoObject* pTable, CPoint ptClient)
     if (pDoc == nullptr)
         return;
     if (!m_pSizeLabel)
+    {
         m_pSizeLabel.reset(new COlvoObject(TextBox, &pDoc->GetStyleTable(), Info().CardCharCount, Info().CardLineCount,
                                            COlvoObject::DefaultHandleSize, nullptr));
+        // The label grows to the right and down to its text.
+        m_pSizeLabel->SetAutoExpand(kExpandRightDown);
+    }
     const CSize size = pTable->GetTableSize();
     CString text;
     if (m_nCurrentTool == kToolGantt)
@@ -530,15 +535,23 @@ void CDiagramView::ShowCreationFeedback()
 {
     CDiagramDrawState& state = CDiagramDrawState::Get();
     const PointerState& ps = Pointer();
+    if (state.pComposedFor != this || state.bRecompose)
+    {
+        // The frame is composed over this view's current picture.
+        InvalidateDrawingRect(nullptr, false);
+        UpdateWindow();
+    }
     if (!state.pWork || !state.pComposition)
         return;
     CRect rcDraw;
     GetDrawingRect(&rcDraw);
+    // The buffers' pixels are the window's.
     CDC* pWork = state.pWork.get();
-    pWork->BitBlt(0, 0, rcDraw.Width(), rcDraw.Height(), state.pComposition.get(), 0, 0, SRCCOPY);
+    pWork->BitBlt(rcDraw.left, rcDraw.top, rcDraw.Width(), rcDraw.Height(), state.pComposition.get(), rcDraw.left,
+                  rcDraw.top, SRCCOPY);
     const int nSaved = pWork->SaveDC();
-    const CPoint ptOrigin = GetScrollPosition() + rcDraw.TopLeft();
-    pWork->SetWindowOrg(ptOrigin);
+    pWork->IntersectClipRect(&rcDraw);
+    pWork->SetWindowOrg(GetScrollPosition());
     if (ps.pNew != nullptr && !IsPointInputKind(ps.pNew))
         ps.pNew->Draw(pWork, GetZoom(), GetDrawFlags(), true, nullptr, nullptr);
     if (m_pSizeLabel && ps.pNew != nullptr && ps.pNew->IsTable(true))
@@ -557,13 +570,6 @@ void CDiagramView::SetRubberOverlay()
     std::vector<CPoint> points;
     for (int i = 0; i < pElement->GetPointCount(); ++i)
         points.push_back(Scaled(pElement->GetPoint(i), nZoom));
-    CRect rcOld;
-    for (OverlayItem item :
-         {OverlayItem::RubberLine, OverlayItem::Curve, OverlayItem::ArcRadius, OverlayItem::XorElement})
-    {
-        if (m_overlay.Has(item))
-            rcOld.UnionRect(rcOld, m_overlay.GetBounds(item));
-    }
     CRect rcNew;
     if (IsPointInputKind(pElement))
     {
@@ -628,7 +634,7 @@ void CDiagramView::SetRubberOverlay()
                 CRect rcClip = rcEllipse;
                 pDC->LPtoDP(&rcClip);
                 rgn.CreateEllipticRgnIndirect(&rcClip);
-                pDC->SelectClipRgn(&rgn);
+                pDC->SelectClipRgn(&rgn, RGN_AND);
                 pDC->SetROP2(R2_NOT);
                 pDC->MoveTo(ptCentre);
                 pDC->LineTo(ptRadius);
@@ -641,12 +647,6 @@ void CDiagramView::SetRubberOverlay()
         SetOverlay(OverlayItem::XorElement, rcNew, [pElement, nZoom, dwFlags](CDC* pDC) {
             pElement->Draw(pDC, nZoom, dwFlags, false, nullptr, nullptr);
         });
-    }
-    rcOld.UnionRect(rcOld, rcNew);
-    if (!rcOld.IsRectEmpty())
-    {
-        rcOld.OffsetRect(-GetScrollPosition());
-        InvalidateDrawingRect(&rcOld, false);
     }
 }
 

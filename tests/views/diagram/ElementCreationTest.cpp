@@ -3,8 +3,10 @@
 // tools' own settings, Gantt charts, the dialog tools and the cut of
 // oversized tables.
 #include "foundation/files/TempFiles.h"
+#include "foundation/image/BitmapDC.h"
 #include "model/settings/ProgramSettings.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
+#include "tests/support/GoldenPicture.h"
 #include "tests/support/Japanese.h"
 #include "tests/views/diagram/DiagramHarness.h"
 #include "views/diagram/DiagramDialogs.h"
@@ -30,6 +32,13 @@ namespace
 {
 
 using namespace ElementKind;
+
+const std::filesystem::path kGoldenDir = std::filesystem::path(TIVANE_FIXTURES) / "diagram-golden";
+
+void SaveShot(const QImage& image, const std::string& name)
+{
+    image.save(QString::fromStdString((std::filesystem::path(TIVANE_BINARY_DIR) / (name + ".png")).string()), "PNG");
+}
 
 std::string S(const CRect& rc)
 {
@@ -145,6 +154,15 @@ protected:
     // Snapping on with a step of 8 units.
     void GridOfEight() { m_doc->SetGrid(1, 0, 0, 1, RGB(0, 255, 0)); }
 
+    // The drawing area of the work buffer.
+    QImage WorkBufferPicture() const
+    {
+        CRect rc;
+        m_pDiagram->GetDrawingRect(&rc);
+        const QImage* pPixels = CDiagramDrawState::Get().pWork->GetPixels();
+        return pPixels->copy(QRect(rc.left, rc.top, rc.Width(), rc.Height())).convertToFormat(QImage::Format_RGB32);
+    }
+
     std::vector<COlvoObject*> Elements() const
     {
         std::vector<COlvoObject*> out;
@@ -158,11 +176,21 @@ protected:
         return names.empty() ? std::string() : U(names.front());
     }
 
-    // The view at 100 %, where client pixels and document units agree.
-    CDiagramView& Open(CSize client = CSize(800, 600))
+    // The view opened at the zoom.
+    CDiagramView& Open(CSize client = CSize(800, 600), int nZoom = 100)
     {
+        m_doc->SetDisplayBasis(0);
+        m_doc->SetPercentage(nZoom);
         CDiagramView& view = OpenDiagram(client);
-        m_doc->SetPercentage(100);
+        EXPECT_EQ(view.GetZoom(), nZoom);
+        // The page's top-left corner in view.
+        for (bool bVertical : {false, true})
+        {
+            SCROLLINFO si{};
+            view.GetScrollBarInfo(bVertical, &si);
+            view.SetScrollPosition(bVertical, si.nMin, true);
+        }
+        PumpPending();
         return view;
     }
 
@@ -459,8 +487,7 @@ TEST_F(ElementCreation, TablesTakeTheirCountsFromTheDrag)
 
 TEST_F(ElementCreation, ATableDraggedAtALowZoomKeepsToTheModelsCells)
 {
-    Open(CSize(1400, 1000));
-    m_doc->SetPercentage(10);
+    Open(CSize(1400, 1000), 10);
     Tool(32804);
     Press(At(CPoint(0, 0)));
     CreateMove(CPoint(2000, 2000));
@@ -787,6 +814,45 @@ TEST_F(ElementCreation, TheTextToolEditsOrMakesAFrame)
     delete pFrame;
     CDiagramView::Pointer().pNew = nullptr;
     CDiagramView::Pointer().pEdited = nullptr;
+}
+
+// ---- pictures of the feedback
+
+TEST_F(ElementCreation, ATableBeingDraggedShowsItsSizeLabel)
+{
+    Open(CSize(420, 300));
+    Tool(32804);
+    Press(At(CPoint(20, 20)));
+    CreateMove(CPoint(120, 120));
+    CreateMove(CPoint(200, 90));
+    // The frame went to the window from the work buffer; a paint would
+    // show the composition again.
+    ASSERT_TRUE(m_pDiagram->IsWorkBufferShown());
+    const QImage shown = WorkBufferPicture();
+    SaveShot(shown, "element-creation-table-label");
+    EXPECT_TRUE(MatchesGoldenPicture(shown, kGoldenDir / "table-size-label.png", "element-creation-table-label"));
+    Release(At(CPoint(200, 90)));
+    PumpPending();
+    // Once the table is placed the window is the page again.
+    EXPECT_EQ(ShownDrawingArea(), FreshRender());
+}
+
+TEST_F(ElementCreation, APolygonMidInputShowsItsSegments)
+{
+    Open(CSize(320, 240));
+    Tool(32795);
+    Click(CPoint(20, 20));
+    CreateMove(CPoint(200, 40));
+    Click(CPoint(200, 40));
+    CreateMove(CPoint(150, 140));
+    Click(CPoint(150, 140));
+    CreateMove(CPoint(50, 110));
+    const QImage shown = ShownDrawingArea();
+    SaveShot(shown, "element-creation-polygon-input");
+    EXPECT_TRUE(MatchesGoldenPicture(shown, kGoldenDir / "polygon-mid-input.png", "element-creation-polygon"));
+    m_pDiagram->FinishPointInput();
+    PumpPending();
+    EXPECT_EQ(ShownDrawingArea(), FreshRender());
 }
 
 } // namespace
