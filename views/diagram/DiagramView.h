@@ -397,6 +397,9 @@ protected:
     void ChooseTool(UINT nTool);
     // The tool "AutoReturn" switches to after a creation (0: none).
     static UINT AutoReturnTool();
+    // The current tool's element at the press snapped to the grid (document
+    // units in ptDoc); not yet on the page.
+    COlvoObject* CreateAtSnappedPoint(CPoint ptClient, CPoint& ptDoc);
     void BeginPointInput(UINT nTool, CPoint ptClient);
     void ClosePolygon();
     void AddInputPoint();

@@ -214,7 +214,7 @@ void CDiagramView::TextToolPress(UINT nFlags, CPoint point)
         return;
     }
     // A press that only ended the editing makes nothing.
-    if (ps.pEdited != nullptr)
+    if (ps.pEdited != nullptr && ps.pEdited->IsEditing())
         return;
     const CPoint ptDoc = ClientToDoc(point);
     COlvoObject* pFrame = CreateObjectForToolAt(kToolTextFrame, ptDoc.x, ptDoc.y, false);
@@ -258,10 +258,8 @@ void CDiagramView::DrawingToolPress(UINT nFlags, CPoint point)
     }
     if (!IsPlacedAtPress(nTool))
         return;
-    const int nStep = GetSnapStep(false);
-    CPoint ptDoc = ClientToDoc(point);
-    ptDoc = CPoint(SnapCoord(ptDoc.x, nStep), SnapCoord(ptDoc.y, nStep));
-    COlvoObject* pElement = CreateObjectForCurrentTool(ptDoc.x, ptDoc.y);
+    CPoint ptDoc;
+    COlvoObject* pElement = CreateAtSnappedPoint(point, ptDoc);
     if (pElement == nullptr)
         return;
     ps.pNew = pElement;
@@ -269,6 +267,14 @@ void CDiagramView::DrawingToolPress(UINT nFlags, CPoint point)
     ps.nHandle = -1;
     PlaceBodyAt(pElement, ClientToDoc(point));
     ShowCreationFeedback();
+}
+
+COlvoObject* CDiagramView::CreateAtSnappedPoint(CPoint ptClient, CPoint& ptDoc)
+{
+    const int nStep = GetSnapStep(false);
+    ptDoc = ClientToDoc(ptClient);
+    ptDoc = CPoint(SnapCoord(ptDoc.x, nStep), SnapCoord(ptDoc.y, nStep));
+    return CreateObjectForCurrentTool(ptDoc.x, ptDoc.y);
 }
 
 void CDiagramView::BeginPointInput(UINT nTool, CPoint ptClient)
@@ -398,10 +404,8 @@ void CDiagramView::StartBoxCreation(UINT nFlags)
 {
     (void)nFlags;
     PointerState& ps = Pointer();
-    const int nStep = GetSnapStep(false);
-    CPoint ptDoc = ClientToDoc(ps.ptAnchor);
-    ptDoc = CPoint(SnapCoord(ptDoc.x, nStep), SnapCoord(ptDoc.y, nStep));
-    COlvoObject* pElement = CreateObjectForCurrentTool(ptDoc.x, ptDoc.y);
+    CPoint ptDoc;
+    COlvoObject* pElement = CreateAtSnappedPoint(ps.ptAnchor, ptDoc);
     if (pElement == nullptr)
         return;
     ps.pNew = pElement;

@@ -144,6 +144,17 @@ protected:
         Release(At(to));
         PumpPending();
     }
+    // Point input: a click at the first point, then a move to each further
+    // point and a click there.
+    void ClickPoints(const std::vector<CPoint>& points)
+    {
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            if (i > 0)
+                CreateMove(points[i]);
+            Click(points[i]);
+        }
+    }
     void DoubleClick(CPoint ptDoc)
     {
         SendMouse(ViewWidget(), QEvent::MouseButtonDblClick, QPoint(At(ptDoc).x, At(ptDoc).y), Qt::LeftButton,
@@ -534,11 +545,7 @@ TEST_F(ElementCreation, PolygonClosesOnlyNearItsFirstPoint)
 {
     Open();
     Tool(32795);
-    Click(CPoint(100, 100));
-    CreateMove(CPoint(200, 100));
-    Click(CPoint(200, 100));
-    CreateMove(CPoint(150, 200));
-    Click(CPoint(150, 200));
+    ClickPoints({CPoint(100, 100), CPoint(200, 100), CPoint(150, 200)});
     PointerState& ps = CDiagramView::Pointer();
     ASSERT_NE(ps.pNew, nullptr);
     EXPECT_EQ(ps.pNew->GetPointCount(), 3);
@@ -586,11 +593,10 @@ TEST_F(ElementCreation, DoubleClickEndsPointInput)
         const size_t nBefore = Elements().size();
         const size_t nUndo = m_doc->GetUndoNames().size();
         Tool(c.nTool);
+        std::vector<CPoint> points;
         for (int i = 0; i < c.nClicks; ++i)
-        {
-            CreateMove(CPoint(100 + 50 * i, 300 + 30 * (i % 2)));
-            Click(CPoint(100 + 50 * i, 300 + 30 * (i % 2)));
-        }
+            points.emplace_back(100 + 50 * i, 300 + 30 * (i % 2));
+        ClickPoints(points);
         DoubleClick(CPoint(400, 400));
         EXPECT_EQ(CDiagramView::Pointer().pNew, nullptr) << c.nTool;
         EXPECT_FALSE(m_pDiagram->IsPointInputActive());
@@ -816,6 +822,32 @@ TEST_F(ElementCreation, TheTextToolEditsOrMakesAFrame)
     CDiagramView::Pointer().pEdited = nullptr;
 }
 
+TEST_F(ElementCreation, HintsNameTheModifiersOfEachTool)
+{
+    Open();
+    struct Case
+    {
+        UINT nTool;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {32785, "PushStatusMessage 40541"}, {32781, "PushStatusMessage 40542"}, {32790, "PushStatusMessage 40543"},
+        {32793, "PushStatusMessage 40544"}, {32795, "PushStatusMessage 40455"}, {33480, "PushStatusMessage 40456"},
+        {32796, "PushStatusMessage 40456"},
+    };
+    for (const Case& c : cases)
+    {
+        Tool(c.nTool);
+        m_pMain->calls.clear();
+        Press(At(CPoint(100, 100)));
+        CreateMove(CPoint(180, 160));
+        EXPECT_EQ(m_pMain->Last("PushStatusMessage"), c.hint) << c.nTool;
+        Release(At(CPoint(180, 160)));
+        m_pDiagram->FinishPointInput();
+        EXPECT_EQ(m_pMain->Last("PopStatusMessage"), "PopStatusMessage") << c.nTool;
+    }
+}
+
 // ---- pictures of the feedback
 
 TEST_F(ElementCreation, ATableBeingDraggedShowsItsSizeLabel)
@@ -841,11 +873,7 @@ TEST_F(ElementCreation, APolygonMidInputShowsItsSegments)
 {
     Open(CSize(320, 240));
     Tool(32795);
-    Click(CPoint(20, 20));
-    CreateMove(CPoint(200, 40));
-    Click(CPoint(200, 40));
-    CreateMove(CPoint(150, 140));
-    Click(CPoint(150, 140));
+    ClickPoints({CPoint(20, 20), CPoint(200, 40), CPoint(150, 140)});
     CreateMove(CPoint(50, 110));
     const QImage shown = ShownDrawingArea();
     SaveShot(shown, "element-creation-polygon-input");
