@@ -7,6 +7,7 @@
 #include "foundation/draw/ToolGeometry.h"
 #include "framework/win/CmdUI.h"
 #include "model/element/OlvoObject.h"
+#include "model/richtext/RichTextBox.h"
 #include "model/settings/ProgramSettings.h"
 #include "resources/Program/DrawingToolTable.h"
 #include "views/diagram/DiagramCreateTools.h"
@@ -113,6 +114,8 @@ COlvoObject* CDiagramView::CreateObjectOfKind(int nKind, int x, int y, int nCols
         if (const COlvoPage* pPage = pDoc->GetCurrentPage())
             pElement->m_nThicknessCount = pPage->GetPageKind();
     }
+    if (nKind == RichTextBox && pElement->m_pRichTextBox != nullptr)
+        static_cast<CRichTextBox*>(pElement->m_pRichTextBox)->SetZoom(GetZoom());
     if (nKind == Table)
     {
         FitTableCellCount(nCols, nRows);

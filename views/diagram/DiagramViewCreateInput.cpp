@@ -947,10 +947,18 @@ void CDiagramView::AddFactorLineText(COlvoObject* pLine)
     pText->SetDocumentStyleById(nStyle, TRUE);
     pText->SetOwner(pLine);
     pDoc->AddObject(pText);
+    // The owner's own text frame takes it as its last child; it stays
+    // where it is (only cards place their children).
     if (COlvoObject* pOwnerText = pOwner->FindOwnedTextFrame())
-        pOwnerText->AppendChild(pText, false);
-    if (pDoc->GetObjectCount() != nObjects + 1)
-        RedrawAfterCreation();
+    {
+        COlvoObject* pLast = pOwnerText->GetChild();
+        for (int n = 0; pLast != nullptr && pLast->GetYounger() != nullptr && n < nObjects; ++n)
+            pLast = pLast->GetYounger();
+        if (pLast == nullptr)
+            pOwnerText->SetChild(pText);
+        else
+            pLast->SetYounger(pText);
+    }
 
     const CRect& rcLine = pLine->m_ObjectData.Rect;
     const CPoint s(rcLine.left, rcLine.top);

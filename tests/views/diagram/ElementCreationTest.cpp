@@ -784,6 +784,21 @@ TEST_F(ElementCreation, AFactorLineOnALineGetsItsTextFrame)
         EXPECT_EQ(rcText.top, 300 - rcText.Height() / 2);
     }
     EXPECT_EQ(CDiagramView::Pointer().pEdited, pText);
+    CDiagramView::Pointer().pEdited = nullptr;
+
+    // A bone on that line: its text is the small style's and hangs below
+    // the line's own text frame, which stays where it is.
+    const CRect rcOwnerText = RectOf(pText);
+    Tool(32793);
+    const CPoint ptOnLine = RectOf(pLine).CenterPoint();
+    Click(ptOnLine);
+    const std::vector<COlvoObject*> after = Elements();
+    ASSERT_EQ(after.size(), 5u);
+    EXPECT_EQ(after[3]->GetOwner(), pLine);
+    EXPECT_EQ(U(after[4]->GetStyleName(true)), "要因テキスト(小)");
+    EXPECT_EQ(after[4]->GetParent(), pText);
+    EXPECT_EQ(pText->GetChild(), after[4]);
+    EXPECT_EQ(S(RectOf(pText)), S(rcOwnerText));
 }
 
 TEST_F(ElementCreation, TheTextToolEditsOrMakesAFrame)
