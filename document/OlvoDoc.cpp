@@ -68,7 +68,24 @@ std::vector<BYTE> DefaultBackgroundBytes(const FormData& form)
     return ReadBackgroundFile(GetProgramSettings().DiagramBackgroundFile);
 }
 
-// Gives the note the program's document information items and refits it.
+// A file in the folder of another running instance, which may have taken
+// this "Progress File" entry over; its copy is not ours to delete.
+bool IsOtherInstanceFile(const CString& strPath)
+{
+    if (CInstanceFolder::FileNameInInstanceFolder(strPath).IsEmpty())
+        return false;
+    const int nSlash = strPath.ReverseFind('/');
+    if (nSlash <= 0)
+        return false;
+    const CString strFolder = strPath.Left(nSlash);
+    const CString strOwn = GetTempFolder();
+    if (!strOwn.IsEmpty() && strOwn.Left(strOwn.GetLength() - 1) == strFolder)
+        return false;
+    return CInstanceFolder::IsHeld(strFolder);
+}
+
+} // namespace
+
 void ApplyDataInfoItems(COlvoObject* pNote)
 {
     const ProgramSettings& settings = GetProgramSettings();
@@ -87,24 +104,6 @@ void ApplyDataInfoItems(COlvoObject* pNote)
     pNote->SetDataInfoItems(shown, names, texts, nullptr);
     pNote->FitToContent();
 }
-
-// A file in the folder of another running instance, which may have taken
-// this "Progress File" entry over; its copy is not ours to delete.
-bool IsOtherInstanceFile(const CString& strPath)
-{
-    if (CInstanceFolder::FileNameInInstanceFolder(strPath).IsEmpty())
-        return false;
-    const int nSlash = strPath.ReverseFind('/');
-    if (nSlash <= 0)
-        return false;
-    const CString strFolder = strPath.Left(nSlash);
-    const CString strOwn = GetTempFolder();
-    if (!strOwn.IsEmpty() && strOwn.Left(strOwn.GetLength() - 1) == strFolder)
-        return false;
-    return CInstanceFolder::IsHeld(strFolder);
-}
-
-} // namespace
 
 // ---- construction
 

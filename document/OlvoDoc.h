@@ -408,3 +408,6 @@ private:
     // its "Contents" (embedded items live in its sub-storages).
     CStorage* m_pStorage = nullptr;
 };
+
+// Gives a note the program's document information items and refits it.
+void ApplyDataInfoItems(COlvoObject* pNote);

@@ -11,8 +11,19 @@ class CDiagramView;
 
 struct GanttChartRequest
 {
+    // The optional columns in use (nOptions bits).
+    enum : int
+    {
+        ColumnPerson = 0x01,
+        ColumnTerm = 0x02,
+        ColumnStart = 0x04,
+        ColumnEnd = 0x08,
+        ColumnPredecessors = 0x10,
+        ColumnAttainment = 0x20,
+        AllColumns = 0x3F
+    };
     int nRows = 4;
-    int nOptions = 0;
+    int nOptions = AllColumns;
     int nTermUnit = 0;
     int nMiddleUnit = 0;
     int nMiddleFormat = 0;

@@ -7,11 +7,15 @@
 IMPLEMENT_DYNCREATE(CDiagramView, COlvoView)
 
 BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
-END_COMMAND_MAP()
+// Tools that need a dialog of the program.
+ON_UPDATE_COMMAND_UI(33513, &CDiagramView::OnUpdateDialogTool),
+    ON_UPDATE_COMMAND_UI(32801, &CDiagramView::OnUpdateDialogTool),
+    ON_UPDATE_COMMAND_UI(33564, &CDiagramView::OnUpdateDialogTool),
+    END_COMMAND_MAP()
 
-namespace
+        namespace
 {
-IDiagramViewDialogs* g_pDialogs = nullptr;
+    IDiagramViewDialogs* g_pDialogs = nullptr;
 }
 
 PointerState& CDiagramView::Pointer()

@@ -254,6 +254,14 @@ public:
     virtual bool BeginTextEdit(COlvoObject* pElement);
     virtual bool EditTextIfTextKind(COlvoObject* pElement);
     COlvoObject* CreateGanttChart(const CRect& rect, int nRows, int nOptions);
+    // Columns and rows cut so that the table's cells fit the model's count.
+    static void FitTableCellCount(int& nCols, int& nRows);
+    // What the size label of a table being dragged out shows; null when
+    // none is shown.
+    COlvoObject* GetSizeLabel() const { return m_pSizeLabel.get(); }
+    // The tools that need a dialog are enabled only while dialogs are
+    // installed.
+    void OnUpdateDialogTool(CCmdUI* pCmdUI);
     // ======== end of creation ========
 
     // ======== link targets (DiagramViewLink.cpp) ========
@@ -373,7 +381,43 @@ protected:
     CRect m_rcDragImage;
 
     // ---- creation: the label that shows a table's size while it is drawn
-    COlvoObject* m_pSizeLabel = nullptr;
+    struct SizeLabelDeleter
+    {
+        void operator()(COlvoObject* pLabel) const;
+    };
+    std::unique_ptr<COlvoObject, SizeLabelDeleter> m_pSizeLabel;
+    // The blinking marker at the first point of polygon input.
+    bool m_bInputMarkerShown = false;
+    long long m_nInputMarkerTick = 0;
+    CPoint ClientToDoc(CPoint ptClient);
+    CPoint PageToDoc(CPoint ptPage);
+    CPoint DocToClient(CPoint ptDoc);
+    // A coordinate on the grid of the page's snapping step (1: unchanged).
+    int SnapCoord(int v, int nStep);
+    void ChooseTool(UINT nTool);
+    // The tool "AutoReturn" switches to after a creation (0: none).
+    static UINT AutoReturnTool();
+    // The current tool's element at the press snapped to the grid (document
+    // units in ptDoc); not yet on the page.
+    COlvoObject* CreateAtSnappedPoint(CPoint ptClient, CPoint& ptDoc);
+    void BeginPointInput(UINT nTool, CPoint ptClient);
+    void ClosePolygon();
+    void AddInputPoint();
+    void TrackPointInput(UINT nFlags, CPoint ptClient);
+    void TrackArcInput(UINT nFlags, CPoint ptClient);
+    bool ArcInputRelease(UINT nFlags, CPoint ptClient);
+    void StartBoxCreation(UINT nFlags);
+    void TrackBoxCreation(UINT nFlags, CPoint ptClient);
+    void PlaceBodyAt(COlvoObject* pElement, CPoint ptDoc);
+    void ShowSizeLabel(COlvoObject* pTable, CPoint ptClient);
+    void FinishCreation(UINT nFlags, CPoint ptClient);
+    bool ClickCreation(UINT nTool, CPoint ptDoc);
+    void AddFactorLineText(COlvoObject* pLine);
+    void ShowCreationFeedback();
+    void SetRubberOverlay();
+    void RedrawAfterCreation();
+    void DropNewElement();
+    bool RunGanttChartDialog(const CRect& rect, int nRows);
 
     // ---- hover
     std::unique_ptr<CWnd> m_pHyperlinkTip;

@@ -106,6 +106,7 @@ protected:
     void LetGo(Qt::Key key) { QTest::keyRelease(ViewWidget(), key); }
     // The toolkit's modifiers back to none.
     void ClearModifiers() { QTest::keyRelease(ViewWidget(), Qt::Key_Shift, Qt::NoModifier); }
+
     // What a full recomposition of the visible area shows: the page drawn
     // from scratch through the view's drawing path, the drawing area's size.
     QImage FreshRender()
