@@ -203,6 +203,14 @@ public:
     void MoveFrameCell(int nTargetCell);
     void DrawSelectionFrame();
     void DrawSelectionFrameIn(CDC* pDC);
+    // Ends a move, resize, band or table-border drag with nothing changed
+    // and the capture released.
+    void CancelDrag();
+    // The milliseconds the pending auto-scroll repeat waits; 0 for none.
+    int GetScrollRepeatDelay() const { return m_nScrollRepeatDelay; }
+    // The selection's bounding rectangle at the zoom in page pixels (empty
+    // when nothing is selected); true when several elements are selected.
+    bool GetSelectionFrameRect(CRect& rc);
     // ======== end of drags ========
 
     // ======== creation (DiagramViewCreate.cpp) ========
@@ -316,6 +324,44 @@ protected:
     std::unique_ptr<CBitmapDC> m_pDragImage;
     std::unique_ptr<CBitmapDC> m_pDragMask;
     CRect m_rcDragImage;
+    // The pending auto-scroll repeat (ms), the cell kept by a cell range
+    // that began with one selected cell, where a dragged table border stands
+    // (document units in the table), and whether a status hint is shown.
+    int m_nScrollRepeatDelay = 0;
+    int m_nRangeKeptCell = -1;
+    CPoint m_ptBorderPos;
+    bool m_bDragHint = false;
+    static constexpr UINT_PTR kScrollRepeatTimer = 7;
+    static void ScrollRepeatProc(HWND hWnd, UINT nMsg, UINT_PTR nID, DWORD dwTime);
+    bool PastDragDistance(CPoint point) const;
+    CPoint ClientToPage(CPoint point) const;
+    CPoint ClientToDocument(CPoint point);
+    DWORD DragDrawFlags(int nMode);
+    bool IsAnySelected(bool (COlvoObject::*pTest)(bool) const);
+    void CellRangeMove(UINT nFlags, CPoint point);
+    int AutoScrollMove(CPoint point);
+    void BandMove(CPoint point);
+    bool FrameCellMove(CPoint point);
+    void StartDrag(UINT nFlags);
+    void TableBorderMove(UINT nFlags, CPoint point);
+    void PlaceMove(UINT nFlags, CPoint point);
+    void PageTabMove(UINT nFlags, CPoint point);
+    int PageTabAt(CPoint point);
+    void EndDragFeedback();
+    void StopScrollRepeat();
+    void SetDragCursor(int nCursor);
+    COlvoObject* FindCardTarget(CPoint ptPage, UINT nFlags);
+    // The move a drag of the offset (client pixels) makes with the keys:
+    // Shift keeps one axis, then the bounds snap; document units.
+    CSize DropMoveOffset(CPoint ptOffset, UINT nKeys);
+    // One handle drag of every selected element to the offset (client
+    // pixels) with the keys.
+    void ApplyHandleStep(CPoint ptOffset, UINT nKeys, bool bFinish, CDC* pPreviewDC);
+    void RepaintDrawingArea();
+    void InvalidateElement(COlvoObject* pElement);
+    void MoveSelectionBy(CSize offset);
+    void MoveSelectionIntoCard(COlvoObject* pCard);
+    void RemoveSelectedFromPage(int nPage);
 
     // ---- creation: the label that shows a table's size while it is drawn
     COlvoObject* m_pSizeLabel = nullptr;
