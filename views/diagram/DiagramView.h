@@ -223,9 +223,6 @@ public:
     void CancelDrag();
     // The milliseconds the pending auto-scroll repeat waits; 0 for none.
     int GetScrollRepeatDelay() const { return m_nScrollRepeatDelay; }
-    // The selection's bounding rectangle at the zoom in page pixels (empty
-    // when nothing is selected); true when several elements are selected.
-    bool GetSelectionFrameRect(CRect& rc);
     // ======== end of drags ========
 
     // ======== creation (DiagramViewCreate.cpp) ========
@@ -351,16 +348,14 @@ protected:
     std::unique_ptr<CBitmapDC> m_pDragMask;
     CRect m_rcDragImage;
     // The pending auto-scroll repeat (ms), the cell kept by a cell range
-    // that began with one selected cell, where a dragged table border stands
-    // (document units in the table), and whether a status hint is shown.
+    // that began with one selected cell, and where a dragged table border
+    // stands (document units in the table).
     int m_nScrollRepeatDelay = 0;
     int m_nRangeKeptCell = -1;
     CPoint m_ptBorderPos;
-    bool m_bDragHint = false;
     static constexpr UINT_PTR kScrollRepeatTimer = 7;
     static void ScrollRepeatProc(HWND hWnd, UINT nMsg, UINT_PTR nID, DWORD dwTime);
     bool PastDragDistance(CPoint point) const;
-    CPoint ClientToPage(CPoint point) const;
     CPoint ClientToDocument(CPoint point);
     DWORD DragDrawFlags(int nMode);
     bool IsAnySelected(bool (COlvoObject::*pTest)(bool) const);
@@ -381,7 +376,8 @@ protected:
     // Shift keeps one axis, then the bounds snap; document units.
     CSize DropMoveOffset(CPoint ptOffset, UINT nKeys);
     // One handle drag of every selected element to the offset (client
-    // pixels) with the keys.
+    // pixels) with the keys; before the release each element is drawn into
+    // the preview (when there is one) and put back.
     void ApplyHandleStep(CPoint ptOffset, UINT nKeys, bool bFinish, CDC* pPreviewDC);
     void RepaintDrawingArea();
     void InvalidateElement(COlvoObject* pElement);

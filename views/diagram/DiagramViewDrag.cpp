@@ -74,11 +74,6 @@ bool CDiagramView::PastDragDistance(CPoint point) const
            std::abs(point.y - ps.ptAnchor.y) >= GetSystemMetrics(SM_CYDRAG);
 }
 
-CPoint CDiagramView::ClientToPage(CPoint point) const
-{
-    return point + GetScrollPosition();
-}
-
 CPoint CDiagramView::ClientToDocument(CPoint point)
 {
     const int nZoom = GetZoom();
@@ -106,27 +101,6 @@ void CDiagramView::SetDragCursor(int nCursor)
 {
     if (GetViewCursor() != nCursor)
         SetViewCursor(nCursor);
-}
-
-bool CDiagramView::GetSelectionFrameRect(CRect& rc)
-{
-    rc.SetRectEmpty();
-    COlvoDoc* pDoc = GetDocument();
-    if (pDoc == nullptr)
-        return false;
-    const int nZoom = GetZoom();
-    int nCount = 0;
-    for (COlvoObject* p = pDoc->GetFirstObject(); p != nullptr; p = p->GetNext())
-    {
-        if (!p->IsSelected() || !p->IsVisible())
-            continue;
-        const CRect r = p->GetRect(nZoom, true, false, false, true);
-        if (nCount++ == 0)
-            rc = r;
-        else
-            rc.UnionRect(&rc, &r);
-    }
-    return nCount > 1;
 }
 
 void CDiagramView::RepaintDrawingArea()
@@ -189,9 +163,7 @@ void CDiagramView::CaptureMove(UINT nFlags, CPoint point)
 
     const int nRepeat = AutoScrollMove(point);
     if (m_nCurrentTool == ID_TOOL_ZOOMIN || m_nCurrentTool == ID_TOOL_ZOOMOUT)
-    {
-        // The zoom band is the pointer's.
-    }
+        ZoomBandMove(nFlags, point);
     else if (m_nCurrentTool != ID_TOOL_SELECT && ps.pNew != nullptr)
         CreationMove(nFlags, point);
     else if (ps.bRubberBand)
@@ -302,7 +274,7 @@ int CDiagramView::AutoScrollMove(CPoint point)
     if (sx == 0 && sy == 0)
         return 0;
     if (ps.bRubberBand)
-        ClearOverlay(OverlayItem::Band);
+        HideBand();
     if (sx != 0)
         SetScrollPosition(false, scroll.x + sx, true);
     if (sy != 0)
@@ -324,7 +296,7 @@ void CDiagramView::BandMove(CPoint point)
 {
     PointerState& ps = Pointer();
     COlvoDoc* pDoc = GetDocument();
-    ClearOverlay(OverlayItem::Band);
+    HideBand();
     ps.rcBand = CRect(ps.ptAnchor, point);
     ps.rcBand.NormalizeRect();
     CRect band = ps.rcBand;
@@ -373,12 +345,9 @@ void CDiagramView::BandMove(CPoint point)
                 pFrame->ShowIdleMessage();
         }
     }
-    const CRect rcFocus = band;
-    CRect rcBounds = band;
-    rcBounds.InflateRect(1, 1);
-    SetOverlay(OverlayItem::Band, rcBounds, [rcFocus](CDC* pDC) { pDC->DrawFocusRect(&rcFocus); });
-    CRect rcClient = rcBounds;
-    rcClient.OffsetRect(-GetScrollPosition());
+    ShowBand(ps.rcBand);
+    CRect rcClient = ps.rcBand;
+    rcClient.InflateRect(1, 1);
     RepairFromBackBuffer(rcClient);
 }
 
@@ -511,10 +480,7 @@ void CDiagramView::StartDrag(UINT)
     else if (ps.nHandle % 2 == 0)
         nHint = 40540;
     if (nHint != 0)
-    {
         PushHint(nHint);
-        m_bDragHint = true;
-    }
     if (m_nCurrentTool == ID_TOOL_SELECT && ps.nHandle >= 0)
         SetDragCursor(kCursorArrow);
 }
@@ -672,11 +638,11 @@ void CDiagramView::ApplyHandleStep(CPoint ptOffset, UINT nKeys, bool bFinish, CD
     {
         if (!p->IsSelected() || !p->IsVisible() || p->IsInSelectedContainer())
             continue;
-        if (pPreviewDC != nullptr)
+        if (!bFinish)
             p->SaveBackup(false);
         if (p->IsTextBox())
             p->SetAutoExpand(0);
-        if (pPreviewDC != nullptr && p->IsLineShape() && !p->IsBentLine())
+        if (!bFinish && p->IsLineShape() && !p->IsBentLine())
         {
             // The grabbed end follows the pointer freely while it is dragged.
             if (ps.nHandle == 0 && p->GetLinkFromObject() != nullptr)
@@ -685,9 +651,10 @@ void CDiagramView::ApplyHandleStep(CPoint ptOffset, UINT nKeys, bool bFinish, CD
                 p->SetLinkTo(nullptr, 0);
         }
         p->ApplyHandleDrag(drag);
-        if (pPreviewDC != nullptr)
+        if (!bFinish)
         {
-            p->DrawCombined(pPreviewDC, nZoom, DragDrawFlags(DrawModeDragOutline), true, nullptr, nullptr, false);
+            if (pPreviewDC != nullptr)
+                p->DrawCombined(pPreviewDC, nZoom, DragDrawFlags(DrawModeDragOutline), true, nullptr, nullptr, false);
             p->RestoreBackup();
         }
     }
@@ -873,11 +840,7 @@ void CDiagramView::EndDragFeedback()
     for (OverlayItem item : {OverlayItem::Band, OverlayItem::FrameCell, OverlayItem::LinkTarget,
                              OverlayItem::CardTarget, OverlayItem::CrossMark, OverlayItem::TableGuide})
         ClearOverlay(item);
-    if (m_bDragHint)
-    {
-        m_bDragHint = false;
-        RestoreStatusText();
-    }
+    RestoreStatusText();
 }
 
 void CDiagramView::EndRubberBand(UINT, CPoint)
@@ -887,7 +850,7 @@ void CDiagramView::EndRubberBand(UINT, CPoint)
     if (GetCapture() == this)
         ReleaseMouseCapture();
     ps.bRubberBand = false;
-    ClearOverlay(OverlayItem::Band);
+    HideBand();
     UpdateSelectionInfo();
     if (ps.bAutoScrolled)
     {
@@ -1231,8 +1194,7 @@ void CDiagramView::SwapSubFramePages(COlvoObject* pFrame, int nCellA, int nCellB
 
 void CDiagramView::DrawSelectionFrame()
 {
-    CRect rc;
-    if (!GetSelectionFrameRect(rc))
+    if (GetSelectionFrameRect().IsRectEmpty())
         return;
     CClientDC dc(this);
     CRect rcDraw;
@@ -1244,8 +1206,8 @@ void CDiagramView::DrawSelectionFrame()
 
 void CDiagramView::DrawSelectionFrameIn(CDC* pDC)
 {
-    CRect rc;
-    if (pDC == nullptr || !GetSelectionFrameRect(rc))
+    CRect rc = GetSelectionFrameRect();
+    if (pDC == nullptr || rc.IsRectEmpty())
         return;
     rc.DeflateRect(1, 1);
     CBrush red;

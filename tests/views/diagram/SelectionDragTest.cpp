@@ -8,11 +8,21 @@
 #include "model/settings/ProgramSettings.h"
 #include "tests/support/GeometryText.h"
 #include "tests/support/Japanese.h"
+#include "tests/support/KeyInput.h"
 #include "tests/views/diagram/DiagramHarness.h"
 
 #include <filesystem>
 #include <string>
 #include <vector>
+
+void PrintTo(const CRect& r, std::ostream* os)
+{
+    *os << static_cast<const RECT&>(r);
+}
+void PrintTo(const CSize& s, std::ostream* os)
+{
+    *os << s.cx << " x " << s.cy;
+}
 
 namespace
 {
@@ -265,6 +275,244 @@ TEST_F(SelectionDrag, ScrollRepeatWaitsUnitsTimesTheIntervalWithinItsLimits)
     }
     view.CancelDrag();
     EXPECT_EQ(view.GetScrollRepeatDelay(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// drags through the mouse
+
+TEST_F(SelectionDrag, AMoveRecordsItsStepAndMarksTheDocumentModified)
+{
+    OpenAt100();
+    COlvoObject* pCard = AddElement(2, CRect(100, 100, 200, 160));
+    COlvoObject* pOther = AddElement(10, CRect(400, 300, 450, 350));
+    const CRect before = RectOf(pCard);
+    m_doc->SetModified(FALSE);
+    Drag(ClientOf(CPoint(150, 130)), ClientOf(CPoint(210, 170)));
+    CRect moved = before;
+    moved.OffsetRect(60, 40);
+    EXPECT_EQ(RectOf(pCard), moved);
+    EXPECT_EQ(RectOf(pOther), CRect(400, 300, 450, 350));
+    EXPECT_EQ(UndoNames(), std::vector<std::string>{"移動"});
+    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_NE(CWnd::GetCapture(), m_pDiagram);
+}
+
+TEST_F(SelectionDrag, ShiftMovesAlongTheLongerAxisAndVerticallyOnATie)
+{
+    struct Case
+    {
+        CPoint to;
+        CPoint moved;
+    } cases[] = {{{190, 150}, {0, 30}}, {{200, 140}, {40, 0}}, {{170, 170}, {0, 50}}};
+    OpenAt100();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.to);
+        COlvoObject* pBox = AddElement(10, CRect(100, 100, 200, 140));
+        const CRect before = RectOf(pBox);
+        ClickWith(ClientOf(CPoint(150, 120)), Qt::NoModifier);
+        DragWith(ClientOf(CPoint(160, 120)), ClientOf(c.to), Qt::ShiftModifier);
+        CRect expected = before;
+        expected.OffsetRect(c.moved);
+        EXPECT_EQ(RectOf(pBox), expected);
+        pBox->OffsetBy(0, 2000); // out of the way of the next case
+        m_pDiagram->DeselectAll(true, true);
+    }
+}
+
+TEST_F(SelectionDrag, CtrlCopiesExceptAThemeFrameWhichMoves)
+{
+    struct Case
+    {
+        int kind;
+        int count;
+        const char* step;
+    } cases[] = {{2, 2, "コピー"}, {1, 1, "移動"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        OpenAt100();
+        m_doc->InsertPage(1, "scratch");
+        m_doc->SelectPage(1);
+        m_pDiagram->SyncSelection();
+        COlvoObject* pElement = AddElement(c.kind, CRect(100, 100, 300, 200));
+        const CRect before = RectOf(pElement);
+        const CPoint from = before.CenterPoint();
+        DragWith(ClientOf(from), ClientOf(from + CPoint(60, 40)), Qt::ControlModifier);
+        EXPECT_EQ(m_doc->GetCurrentPage()->GetObjectCount(), c.count);
+        const std::vector<std::string> names = UndoNames();
+        EXPECT_EQ(names.empty() ? "" : names.front(), c.step);
+        CRect moved = before;
+        moved.OffsetRect(60, 40);
+        EXPECT_EQ(RectOf(m_doc->GetCurrentPage()->GetLastObject()), moved);
+        if (c.count == 2)
+        {
+            EXPECT_EQ(RectOf(pElement), before);
+        }
+    }
+}
+
+TEST_F(SelectionDrag, ABandSelectsWhatItCovers)
+{
+    OpenAt100();
+    COlvoObject* pInside = AddElement(10, CRect(50, 50, 100, 100));
+    COlvoObject* pAcross = AddElement(10, CRect(120, 120, 300, 160));
+    COlvoObject* pOutside = AddElement(10, CRect(400, 300, 450, 350));
+    Drag(ClientOf(CPoint(20, 20)), ClientOf(CPoint(200, 200)));
+    EXPECT_TRUE(pInside->IsSelected());
+    EXPECT_FALSE(pAcross->IsSelected());
+    EXPECT_FALSE(pOutside->IsSelected());
+    EXPECT_EQ(m_pDiagram->GetSelectedCount(), 1);
+    EXPECT_EQ(m_pDiagram->GetCurrentObject(), pInside);
+    EXPECT_FALSE(CDiagramView::Pointer().bRubberBand);
+    EXPECT_NE(CWnd::GetCapture(), m_pDiagram);
+}
+
+TEST_F(SelectionDrag, AMoveOverACardDropsIntoIt)
+{
+    OpenAt100();
+    COlvoObject* pTarget = AddElement(2, CRect(300, 100, 400, 160));
+    COlvoObject* pCard = AddElement(2, CRect(100, 100, 200, 160));
+    Drag(ClientOf(CPoint(150, 130)), ClientOf(CPoint(350, 130)));
+    EXPECT_EQ(pCard->GetParent(), pTarget);
+    EXPECT_EQ(UndoNames(), std::vector<std::string>{"移動"});
+}
+
+TEST_F(SelectionDrag, EscapeMidDragMovesNothing)
+{
+    OpenAt100();
+    COlvoObject* pCard = AddElement(2, CRect(100, 100, 200, 160));
+    const CRect before = RectOf(pCard);
+    Press(ClientOf(CPoint(150, 130)));
+    for (int i = 1; i <= 10; ++i)
+        MoveHeld(ClientOf(CPoint(150 + 4 * i, 130 + 3 * i)));
+    EXPECT_TRUE(CDiagramView::Pointer().bDragStarted);
+    SendKey(ViewWidget(), Qt::Key_Escape);
+    EXPECT_NE(CWnd::GetCapture(), m_pDiagram);
+    EXPECT_FALSE(CDiagramView::Pointer().bDragStarted);
+    Release(ClientOf(CPoint(190, 160)));
+    PumpPending();
+    EXPECT_EQ(RectOf(pCard), before);
+    EXPECT_TRUE(UndoNames().empty());
+    EXPECT_FALSE(m_doc->IsModified());
+}
+
+TEST_F(SelectionDrag, HandleDragsTakeTheConstraintOfTheirKeys)
+{
+    struct Case
+    {
+        Qt::KeyboardModifiers mods;
+        CSize size;
+    } cases[] = {{Qt::ShiftModifier, {120, 60}}, {Qt::ControlModifier, {300, 300}}};
+    OpenAt100();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.size.cx);
+        COlvoObject* pBox = AddElement(10, CRect(100, 100, 200, 150));
+        ClickWith(ClientOf(CPoint(150, 125)), Qt::NoModifier);
+        const CRect rc = RectOf(pBox);
+        DragWith(ClientOf(rc.BottomRight()), ClientOf(CPoint(rc.right + 200, rc.bottom + 10)), c.mods);
+        EXPECT_EQ(RectOf(pBox).Size(), c.size);
+        EXPECT_EQ(RectOf(pBox).TopLeft(), rc.TopLeft());
+        EXPECT_EQ(UndoNames().front(), "変形");
+        pBox->OffsetBy(0, 2000);
+        m_pDiagram->DeselectAll(true, true);
+    }
+}
+
+TEST_F(SelectionDrag, ACtrlBandInATableKeepsTheOneSelectedCell)
+{
+    struct Case
+    {
+        std::vector<int> before;
+        std::vector<bool> after;
+    } cases[] = {
+        {{0}, {true, false, false, false, true, true, false, true, true}},
+        {{0, 1}, {false, false, false, false, true, true, false, true, true}},
+    };
+    for (const Case& c : cases)
+    {
+        OpenAt100();
+        COlvoObject* pTable = AddElement(27, CRect(100, 100, 400, 250));
+        pTable->SetTableSize(3, 3, true);
+        pTable->UpdateLayout(false);
+        ClickWith(ClientOf(CPoint(110, 110)), Qt::NoModifier);
+        ASSERT_EQ(m_pDiagram->GetCurrentObject(), pTable);
+        pTable->SelectAllCells(false);
+        for (int i : c.before)
+            pTable->SelectCell(i, true);
+        const CRect r = RectOf(pTable);
+        const CPoint from(r.left + r.Width() / 2, r.top + r.Height() / 2);
+        DragWith(ClientOf(from), ClientOf(CPoint(r.right - 10, r.bottom - 10)), Qt::ControlModifier);
+        for (int i = 0; i < 9; ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(pTable->IsCellSelected(i), c.after[static_cast<size_t>(i)]);
+        }
+        EXPECT_EQ(m_pDiagram->GetCurrentObject(), pTable);
+        m_pDiagram->DeselectAll(true, true);
+        m_doc->RemoveObject(pTable);
+        delete pTable;
+    }
+}
+
+TEST_F(SelectionDrag, ADropOnAPageTabIsRefusedExceptForAThemeFrame)
+{
+    struct Case
+    {
+        int kind;
+        bool refused;
+    } cases[] = {{2, true}, {1, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        OpenAt100();
+        if (m_doc->GetPageCount() < 2)
+            m_doc->InsertPage(1, "other");
+        m_pDiagram->RebuildPageTabs();
+        PumpPending();
+        COlvoObject* pElement = AddElement(c.kind, CRect(100, 100, 300, 200));
+        const CRect before = RectOf(pElement);
+        // A point of the second tab in the view's coordinates.
+        CPageTabControl& tabs = m_pDiagram->GetPageTabs();
+        CRect rcTabs;
+        tabs.GetClientRect(&rcTabs);
+        CPoint tab(-1, -1);
+        for (int x = 0; x < rcTabs.right && tab.x < 0; x += 2)
+        {
+            if (tabs.HitTest(CPoint(x, rcTabs.Height() / 2)) == 1)
+                tab = CPoint(x + 2, rcTabs.Height() / 2);
+        }
+        ASSERT_GE(tab.x, 0);
+        tabs.ClientToScreen(&tab);
+        m_pDiagram->ScreenToClient(&tab);
+        std::vector<UINT> types;
+        MessageBoxHook previous = SetMessageBoxHook([&](const CString& text, const CString&, UINT nType) {
+            messages.push_back(text.GetString());
+            types.push_back(nType);
+            return IDOK;
+        });
+        messages.clear();
+        Drag(ClientOf(before.CenterPoint()), tab);
+        SetMessageBoxHook(previous);
+        if (c.refused)
+        {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0],
+                      std::string(J("ページタブの上にはドロップできません。\n\n別のページに移動またはコピーするには、"
+                                    "移動またはコピーしたいページのタブ上でマウスのボタンを押したままでいるとページが切"
+                                    "り替わりますので、それから移動またはコピーしてください。")
+                                      .GetString()));
+            EXPECT_EQ(types[0] & MB_ICONMASK, MB_ICONERROR);
+        }
+        else
+            EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(RectOf(pElement), before);
+        EXPECT_EQ(m_doc->GetCurrentPageIndex(), 0);
+        m_pDiagram->DeselectAll(true, true);
+        m_doc->RemoveObject(pElement);
+        delete pElement;
+    }
 }
 
 } // namespace
