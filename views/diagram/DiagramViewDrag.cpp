@@ -105,10 +105,12 @@ void CDiagramView::SetDragCursor(int nCursor)
 
 void CDiagramView::RepaintDrawingArea()
 {
+    // The composition again, with the selection and the overlay over it.
+    if (IsWorkBufferShown())
+        RestoreWindowFromBackBuffer();
     CRect rc;
     GetDrawingRect(&rc);
     RepairFromBackBuffer(rc);
-    DrawSelectionMarks();
 }
 
 void CDiagramView::InvalidateElement(COlvoObject* pElement)
