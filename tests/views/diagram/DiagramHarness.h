@@ -7,6 +7,7 @@
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "foundation/image/BitmapDC.h"
+#include "framework/win/WndPrivate.h"
 #include "model/element/OlvoObject.h"
 #include "tests/support/MouseInput.h"
 #include "tests/views/base/ViewHarness.h"
@@ -151,6 +152,18 @@ protected:
         CRect rc;
         m_pDiagram->GetDrawingRect(&rc);
         return Shown().copy(QRect(rc.left, rc.top, rc.Width(), rc.Height())).convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The drawing area of the window's own image as it stands, without a
+    // paint: what a drag has drawn on it between two paints.
+    QImage WindowDrawingArea()
+    {
+        CRect rc;
+        m_pDiagram->GetDrawingRect(&rc);
+        return AfxGetWndPrivate(m_pDiagram)
+            ->Backing()
+            .copy(QRect(rc.left, rc.top, rc.Width(), rc.Height()))
+            .convertToFormat(QImage::Format_RGB32);
     }
 
     CDiagramView* m_pDiagram = nullptr;

@@ -7,6 +7,7 @@
 #include "framework/win/WinDefs.h"
 #include "model/settings/ProgramSettings.h"
 #include "tests/support/GeometryText.h"
+#include "tests/support/GoldenPicture.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/KeyInput.h"
 #include "tests/views/diagram/DiagramHarness.h"
@@ -26,6 +27,13 @@ void PrintTo(const CSize& s, std::ostream* os)
 
 namespace
 {
+
+const std::filesystem::path kGoldenDir = std::filesystem::path(TIVANE_FIXTURES) / "diagram-golden";
+
+void SaveShot(const QImage& image, const std::string& name)
+{
+    image.save(QString::fromStdString((std::filesystem::current_path() / (name + ".png")).string()), "PNG");
+}
 
 class SelectionDrag : public DiagramHarness
 {
@@ -295,6 +303,7 @@ TEST_F(SelectionDrag, AMoveRecordsItsStepAndMarksTheDocumentModified)
     EXPECT_EQ(UndoNames(), std::vector<std::string>{"移動"});
     EXPECT_TRUE(m_doc->IsModified());
     EXPECT_NE(CWnd::GetCapture(), m_pDiagram);
+    EXPECT_EQ(ShownDrawingArea(), FreshRender());
 }
 
 TEST_F(SelectionDrag, ShiftMovesAlongTheLongerAxisAndVerticallyOnATie)
@@ -366,15 +375,50 @@ TEST_F(SelectionDrag, ABandSelectsWhatItCovers)
     EXPECT_EQ(m_pDiagram->GetCurrentObject(), pInside);
     EXPECT_FALSE(CDiagramView::Pointer().bRubberBand);
     EXPECT_NE(CWnd::GetCapture(), m_pDiagram);
+    EXPECT_EQ(ShownDrawingArea(), FreshRender());
+}
+
+TEST_F(SelectionDrag, ABandMidwayMatchesItsGolden)
+{
+    OpenDiagram(CSize(360, 260));
+    m_doc->SetPercentage(100);
+    AddElement(10, CRect(40, 40, 120, 90));
+    AddElement(9, CRect(150, 60, 230, 130));
+    AddElement(10, CRect(260, 150, 330, 220));
+    const CPoint from = ClientOf(CPoint(20, 20));
+    const CPoint to = ClientOf(CPoint(250, 160));
+    Press(from);
+    PumpPending();
+    for (int i = 1; i <= 20; ++i)
+        MoveHeld(from + CPoint((to.x - from.x) * i / 20, (to.y - from.y) * i / 20));
+    const QImage shown = WindowDrawingArea();
+    SaveShot(shown, "selection-drag-band");
+    EXPECT_TRUE(MatchesGoldenPicture(shown, kGoldenDir / "selection-band.png", "selection-band"));
+    Release(to);
+    PumpPending();
+    EXPECT_EQ(m_pDiagram->GetSelectedCount(), 2);
 }
 
 TEST_F(SelectionDrag, AMoveOverACardDropsIntoIt)
 {
-    OpenAt100();
-    COlvoObject* pTarget = AddElement(2, CRect(300, 100, 400, 160));
-    COlvoObject* pCard = AddElement(2, CRect(100, 100, 200, 160));
-    Drag(ClientOf(CPoint(150, 130)), ClientOf(CPoint(350, 130)));
+    OpenDiagram(CSize(520, 300));
+    m_doc->SetPercentage(100);
+    COlvoObject* pTarget = AddElement(2, CRect(200, 60, 300, 120));
+    COlvoObject* pCard = AddElement(2, CRect(20, 60, 120, 120));
+    const CPoint from = ClientOf(CPoint(70, 90));
+    const CPoint to = ClientOf(CPoint(250, 90));
+    Press(from);
+    PumpPending();
+    for (int i = 1; i <= 50; ++i)
+        MoveHeld(from + CPoint((to.x - from.x) * i / 50, 0));
+    EXPECT_EQ(CDiagramView::Pointer().pCardTarget, pTarget);
+    const QImage shown = WindowDrawingArea();
+    SaveShot(shown, "selection-drag-card-target");
+    EXPECT_TRUE(MatchesGoldenPicture(shown, kGoldenDir / "selection-card-target.png", "selection-card-target"));
+    Release(to);
+    PumpPending();
     EXPECT_EQ(pCard->GetParent(), pTarget);
+    EXPECT_EQ(ShownDrawingArea(), FreshRender());
     EXPECT_EQ(UndoNames(), std::vector<std::string>{"移動"});
 }
 
@@ -395,6 +439,7 @@ TEST_F(SelectionDrag, EscapeMidDragMovesNothing)
     EXPECT_EQ(RectOf(pCard), before);
     EXPECT_TRUE(UndoNames().empty());
     EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_EQ(ShownDrawingArea(), FreshRender());
 }
 
 TEST_F(SelectionDrag, HandleDragsTakeTheConstraintOfTheirKeys)
