@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_set>
 
 namespace
 {
@@ -552,20 +553,22 @@ COlvoObject* CDiagramView::FindCardTarget(CPoint ptPage, UINT nFlags)
         return nullptr;
     COlvoDoc* pDoc = GetDocument();
     const int nZoom = GetZoom();
+    // The trees of the selection, looked up once a step.
+    std::unordered_set<const COlvoObject*> selectedRoots;
+    if (!bCtrl)
+    {
+        for (COlvoObject* q = pDoc->GetFirstObject(); q != nullptr; q = q->GetNext())
+        {
+            if (q->IsSelected())
+                selectedRoots.insert(q->GetRoot());
+        }
+    }
     for (COlvoObject* p = pDoc->GetLastObject(); p != nullptr; p = p->GetPrev())
     {
         if (!p->IsCard() || !IsObjectSelectable(p))
             continue;
-        if (!bCtrl)
-        {
-            if (p->IsSelected())
-                continue;
-            bool bSameTree = false;
-            for (COlvoObject* q = pDoc->GetFirstObject(); q != nullptr && !bSameTree; q = q->GetNext())
-                bSameTree = q->IsSelected() && q->IsSameRoot(p);
-            if (bSameTree)
-                continue;
-        }
+        if (!bCtrl && (p->IsSelected() || selectedRoots.count(p->GetRoot()) != 0))
+            continue;
         const CRect rc =
             p->IsIsland() ? p->GetIslandTitleRect(nZoom, false) : p->GetRect(nZoom, true, false, false, true);
         if (rc.PtInRect(ptPage))
