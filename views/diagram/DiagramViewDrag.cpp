@@ -392,9 +392,8 @@ bool CDiagramView::FrameCellMove(CPoint point)
         SetDragCursor(kCursorNo);
     else
     {
-        CRect rcCell = m_pCurrent->GetGridCellRect(nCell, false);
-        rcCell = CRect(rcCell.left * nZoom / 100, rcCell.top * nZoom / 100, rcCell.right * nZoom / 100,
-                       rcCell.bottom * nZoom / 100);
+        COlvoObject* pCell = m_pCurrent->GetGridCell(nCell);
+        CRect rcCell = pCell != nullptr ? pCell->GetRect(nZoom, true, false, false, false) : CRect();
         rcCell.DeflateRect(4, 4);
         CRect rcHatch;
         rcHatch.IntersectRect(&rcCell, &rcFrame);

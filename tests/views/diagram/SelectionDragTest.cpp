@@ -560,4 +560,86 @@ TEST_F(SelectionDrag, ADropOnAPageTabIsRefusedExceptForAThemeFrame)
     }
 }
 
+TEST_F(SelectionDrag, ATableBorderDragRecordsTheTableStepUnlessEscapeTakesItBack)
+{
+    struct Case
+    {
+        bool escape;
+        std::vector<std::string> steps;
+    } cases[] = {{false, {"テーブルの操作"}}, {true, {}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.escape);
+        OpenAt100();
+        m_doc->ClearUndo();
+        COlvoObject* pTable = AddElement(27, CRect(100, 100, 400, 250));
+        pTable->SetTableSize(3, 3, true);
+        pTable->UpdateLayout(false);
+        ClickWith(ClientOf(CPoint(110, 110)), Qt::NoModifier);
+        const int nWidth = pTable->GetCellAt(0)->GetRect(100, true, false, false, true).Width();
+        const int x = pTable->GetCellAt(1)->GetRect(100, true, false, false, true).left;
+        int nCol = -1;
+        int nRow = -1;
+        pTable->HitTestCellBorder(CPoint(x, 150), false, nCol, nRow);
+        ASSERT_GE(nCol, 0);
+        m_doc->SetModified(FALSE);
+        // The border under the pointer is what the hover found.
+        Press(ClientOf(CPoint(x, 150)));
+        CDiagramView::Pointer().nBorderCol = nCol;
+        for (int i = 1; i <= 10; ++i)
+            MoveHeld(ClientOf(CPoint(x + 4 * i, 150)));
+        if (c.escape)
+            SendKey(ViewWidget(), Qt::Key_Escape);
+        Release(ClientOf(CPoint(x + 40, 150)));
+        PumpPending();
+        const int nAfter = pTable->GetCellAt(0)->GetRect(100, true, false, false, true).Width();
+        EXPECT_EQ(nAfter, c.escape ? nWidth : nWidth + 40);
+        EXPECT_EQ(UndoNames(), c.steps);
+        EXPECT_EQ(m_doc->IsModified() != FALSE, !c.escape);
+        EXPECT_EQ(CDiagramView::Pointer().nBorderCol, -1);
+        m_pDiagram->DeselectAll(true, true);
+        m_doc->RemoveObject(pTable);
+        delete pTable;
+    }
+}
+
+TEST_F(SelectionDrag, AFrameCellDraggedOntoAnotherCellTakesItsPlace)
+{
+    OpenAt100();
+    COlvoObject* pGrid = AddElement(37, CRect(100, 100, 400, 310));
+    ASSERT_NE(pGrid->GetGridCell(0), nullptr);
+    pGrid->GetGridCell(0)->SetText("A");
+    pGrid->GetGridCell(2)->SetText("C");
+    ClickWith(ClientOf(pGrid->GetGridCell(0)->GetRect(100, true, false, false, false).CenterPoint()), Qt::NoModifier);
+    ASSERT_EQ(m_pDiagram->GetCurrentObject(), pGrid);
+    pGrid->SelectAllGridCells(false);
+    pGrid->SelectGridCell(0, true);
+    const CPoint from = pGrid->GetGridCell(0)->GetRect(100, true, false, false, false).CenterPoint();
+    const CPoint to = pGrid->GetGridCell(2)->GetRect(100, true, false, false, false).CenterPoint();
+    Drag(ClientOf(from), ClientOf(to));
+    EXPECT_STREQ(pGrid->GetGridCell(2)->GetText(), "A");
+    EXPECT_STREQ(pGrid->GetGridCell(0)->GetText(), "C");
+    EXPECT_EQ(pGrid->GetFirstSelectedGridCell(), 2);
+    EXPECT_EQ(UndoNames(), std::vector<std::string>{"移動"});
+
+    // Onto the centre nothing changes.
+    const CPoint centre = pGrid->GetGridCell(4)->GetRect(100, true, false, false, false).CenterPoint();
+    Drag(ClientOf(to), ClientOf(centre));
+    EXPECT_STREQ(pGrid->GetGridCell(2)->GetText(), "A");
+    EXPECT_EQ(UndoNames().size(), 1u);
+}
+
+TEST_F(SelectionDrag, AReleaseEndsThePendingScrollRepeat)
+{
+    OpenAt100();
+    AddElement(2, CRect(100, 100, 200, 160));
+    Press(ClientOf(CPoint(150, 130)));
+    for (int i = 1; i <= 6; ++i)
+        MoveHeld(ClientOf(CPoint(150 + 4 * i, 130)));
+    m_pDiagram->PostMouseMoveAfterDelay(10);
+    EXPECT_GT(m_pDiagram->GetScrollRepeatDelay(), 0);
+    Release(ClientOf(CPoint(174, 130)));
+    EXPECT_EQ(m_pDiagram->GetScrollRepeatDelay(), 0);
+}
+
 } // namespace
