@@ -171,6 +171,16 @@ void BM_DragFrame(benchmark::State& state)
 }
 BENCHMARK(BM_DragFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+void DrawCard(QPainter& painter, const CRect& rc)
+{
+    const QRect card(rc.left, rc.top, rc.Width(), rc.Height());
+    painter.setPen(QColor(0, 0, 128));
+    painter.setBrush(QColor(255, 255, 230));
+    painter.drawRoundedRect(card, 4, 4);
+    painter.setPen(Qt::black);
+    painter.drawText(card, Qt::AlignCenter, QStringLiteral("Card"));
+}
+
 // The same frame by the toolkit: the page's picture copied, the dragged
 // cards' picture laid over it at the pointer.
 void BM_DragFrameFloor(benchmark::State& state)
@@ -189,14 +199,7 @@ void BM_DragFrameFloor(benchmark::State& state)
         QPainter painter(&page);
         painter.setFont(font);
         for (const CRect& rc : g_pScene->cards)
-        {
-            const QRect card(rc.left, rc.top, rc.Width(), rc.Height());
-            painter.setPen(QColor(0, 0, 128));
-            painter.setBrush(QColor(255, 255, 230));
-            painter.drawRoundedRect(card, 4, 4);
-            painter.setPen(Qt::black);
-            painter.drawText(card, Qt::AlignCenter, QStringLiteral("Card"));
-        }
+            DrawCard(painter, rc);
         for (int i = 0; i < kSelected; ++i)
         {
             const CRect& rc = g_pScene->cards[static_cast<size_t>(i)];
@@ -210,15 +213,7 @@ void BM_DragFrameFloor(benchmark::State& state)
         painter.setFont(font);
         painter.translate(-selection.topLeft());
         for (int i = 0; i < kSelected; ++i)
-        {
-            const CRect& rc = g_pScene->cards[static_cast<size_t>(i)];
-            const QRect card(rc.left, rc.top, rc.Width(), rc.Height());
-            painter.setPen(QColor(0, 0, 128));
-            painter.setBrush(QColor(255, 255, 230));
-            painter.drawRoundedRect(card, 4, 4);
-            painter.setPen(Qt::black);
-            painter.drawText(card, Qt::AlignCenter, QStringLiteral("Card"));
-        }
+            DrawCard(painter, g_pScene->cards[static_cast<size_t>(i)]);
     }
     QImage frame(kWidth, kHeight, QImage::Format_RGB32);
     int n = 0;

@@ -413,6 +413,11 @@ protected:
     void MoveSelectionBy(CSize offset);
     void MoveSelectionIntoCard(COlvoObject* pCard);
     void RemoveSelectedFromPage(int nPage);
+    // The page the drag began on, the current one when that is gone.
+    int DragPageIndex();
+    // After a drop: the document modified, the page composed and painted
+    // again.
+    void PageChanged();
 
     // ---- creation: the label that shows a table's size while it is drawn
     COlvoObject* m_pSizeLabel = nullptr;

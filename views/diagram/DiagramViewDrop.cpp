@@ -90,6 +90,20 @@ void CDiagramView::MoveSelectionIntoCard(COlvoObject* pCard)
     }
 }
 
+int CDiagramView::DragPageIndex()
+{
+    const int nDrag = Pointer().nDragPage;
+    COlvoDoc* pDoc = GetDocument();
+    return nDrag >= 0 && nDrag < pDoc->GetPageCount() ? nDrag : pDoc->GetCurrentPageIndex();
+}
+
+void CDiagramView::PageChanged()
+{
+    GetDocument()->SetModified();
+    CDiagramDrawState::Get().bRecompose = true;
+    InvalidateDrawingRect(nullptr, false);
+}
+
 void CDiagramView::OnRightDragMove()
 {
     PointerState& ps = Pointer();
@@ -97,7 +111,7 @@ void CDiagramView::OnRightDragMove()
     if (pDoc == nullptr)
         return;
     const int nCurrent = pDoc->GetCurrentPageIndex();
-    const int nDrag = ps.nDragPage >= 0 && ps.nDragPage < pDoc->GetPageCount() ? ps.nDragPage : nCurrent;
+    const int nDrag = DragPageIndex();
     pDoc->RecordUndo(kUndoMove);
     if (nDrag != nCurrent)
     {
@@ -109,9 +123,7 @@ void CDiagramView::OnRightDragMove()
     else
         MoveSelectionBy(DropMoveOffset(ps.ptLastDrop, ps.nLastDropKeys));
     ps.pCardTarget = nullptr;
-    pDoc->SetModified();
-    CDiagramDrawState::Get().bRecompose = true;
-    InvalidateDrawingRect(nullptr, false);
+    PageChanged();
 }
 
 void CDiagramView::OnRightDragCopy()
@@ -121,7 +133,7 @@ void CDiagramView::OnRightDragCopy()
     if (pDoc == nullptr)
         return;
     const int nCurrent = pDoc->GetCurrentPageIndex();
-    const int nDrag = ps.nDragPage >= 0 && ps.nDragPage < pDoc->GetPageCount() ? ps.nDragPage : nCurrent;
+    const int nDrag = DragPageIndex();
     const CSize move = DropMoveOffset(ps.ptLastDrop, ps.nLastDropKeys);
     pDoc->RecordUndo(kUndoCopy);
     const std::map<DWORD, COlvoObject*> copies = CopyObjectsToPage(nDrag, nCurrent, true);
@@ -153,9 +165,7 @@ void CDiagramView::OnRightDragCopy()
     ps.pCardTarget = nullptr;
     CountSelection();
     UpdateSelectionInfo();
-    pDoc->SetModified();
-    CDiagramDrawState::Get().bRecompose = true;
-    InvalidateDrawingRect(nullptr, false);
+    PageChanged();
 }
 
 void CDiagramView::OnRightDragCancel()
@@ -179,9 +189,7 @@ void CDiagramView::MoveDraggedObjects()
         ApplyHandleStep(ps.ptLastDrop, ps.nLastDropKeys, true, nullptr);
     else
         MoveSelectionBy(DropMoveOffset(ps.ptLastDrop, ps.nLastDropKeys));
-    pDoc->SetModified();
-    CDiagramDrawState::Get().bRecompose = true;
-    InvalidateDrawingRect(nullptr, false);
+    PageChanged();
 }
 
 std::map<DWORD, COlvoObject*> CDiagramView::CopyObjectsToPage(int nSourcePage, int nTargetPage, bool bFlag)
