@@ -115,8 +115,10 @@ void CDiagramView::OnRightDragMove()
     pDoc->RecordUndo(kUndoMove);
     if (nDrag != nCurrent)
     {
-        CopyObjectsToPage(nDrag, nCurrent, true);
+        // The sources stay selected until they go.
+        CopyObjectsToPage(nDrag, nCurrent, false);
         RemoveSelectedFromPage(nDrag);
+        SyncSelection();
     }
     else if (ps.pCardTarget != nullptr)
         MoveSelectionIntoCard(ps.pCardTarget);
@@ -140,8 +142,6 @@ void CDiagramView::OnRightDragCopy()
     std::unordered_set<const COlvoObject*> copied;
     for (const auto& [id, pCopy] : copies)
         copied.insert(pCopy);
-    m_nSelected = 0;
-    m_pCurrent = nullptr;
     for (COlvoObject* p : ChainOf(pDoc->GetCurrentPage()))
     {
         if (copied.count(p) == 0)
@@ -149,19 +149,14 @@ void CDiagramView::OnRightDragCopy()
         const bool bTop = (p->GetParent() == nullptr || copied.count(p->GetParent()) == 0) &&
                           (p->GetOwner() == nullptr || copied.count(p->GetOwner()) == 0) &&
                           p->GetCombinePrev() == nullptr;
-        if (bTop)
-        {
-            if (ps.pCardTarget != nullptr && p->IsCard() && p->GetParent() == nullptr)
-                ps.pCardTarget->AppendChild(p, true);
-            else
-                p->OffsetBy(move.cx, move.cy);
-        }
-        if (p->IsSelected())
-        {
-            ++m_nSelected;
-            m_pCurrent = p;
-        }
+        if (!bTop)
+            continue;
+        if (ps.pCardTarget != nullptr && p->IsCard() && p->GetParent() == nullptr)
+            ps.pCardTarget->AppendChild(p, true);
+        else
+            p->OffsetBy(move.cx, move.cy);
     }
+    SyncSelection();
     ps.pCardTarget = nullptr;
     CountSelection();
     UpdateSelectionInfo();

@@ -642,4 +642,43 @@ TEST_F(SelectionDrag, AReleaseEndsThePendingScrollRepeat)
     EXPECT_EQ(m_pDiagram->GetScrollRepeatDelay(), 0);
 }
 
+TEST_F(SelectionDrag, HeldOverAPageTabTheDragGoesOnOnThatPage)
+{
+    OpenAt100();
+    m_doc->InsertPage(1, "other");
+    m_pDiagram->RebuildPageTabs();
+    PumpPending();
+    COlvoObject* pCard = AddElement(2, CRect(100, 100, 200, 160));
+    pCard->SetText("moved");
+    const CPoint from = ClientOf(RectOf(pCard).CenterPoint());
+    CPageTabControl& tabs = m_pDiagram->GetPageTabs();
+    CRect rcTabs;
+    tabs.GetClientRect(&rcTabs);
+    CPoint tab(-1, -1);
+    for (int x = 0; x < rcTabs.right && tab.x < 0; x += 2)
+    {
+        if (tabs.HitTest(CPoint(x, rcTabs.Height() / 2)) == 1)
+            tab = CPoint(x + 2, rcTabs.Height() / 2);
+    }
+    ASSERT_GE(tab.x, 0);
+    tabs.ClientToScreen(&tab);
+    m_pDiagram->ScreenToClient(&tab);
+    Press(from);
+    for (int i = 1; i <= 10; ++i)
+        MoveHeld(from + CPoint(4 * i, 0));
+    MoveHeld(tab);
+    EXPECT_EQ(m_pDiagram->GetViewCursor(), 296);
+    QTest::qWait(1200);
+    EXPECT_EQ(m_doc->GetCurrentPageIndex(), 1);
+    MoveHeld(from + CPoint(40, 20));
+    Release(from + CPoint(40, 20));
+    PumpPending();
+    EXPECT_EQ(m_doc->GetPage(0)->GetObjectCount(), 0);
+    ASSERT_EQ(m_doc->GetPage(1)->GetObjectCount(), 1);
+    COlvoObject* pCopy = m_doc->GetPage(1)->GetFirstObject();
+    EXPECT_STREQ(pCopy->GetText(), "moved");
+    EXPECT_EQ(UndoNames(), std::vector<std::string>{"移動"});
+    EXPECT_EQ(ShownDrawingArea(), FreshRender());
+}
+
 } // namespace
