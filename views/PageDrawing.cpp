@@ -7,6 +7,7 @@
 #include "foundation/image/BitmapDC.h"
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/Dc.h"
+#include "framework/gdi/DcSelection.h"
 #include "framework/gdi/GdiObject.h"
 #include "framework/gdi/MetaFileDC.h"
 #include "framework/win/WinApp.h"
@@ -27,20 +28,6 @@ constexpr COLORREF kCellDim = RGB(240, 240, 240);
 // A grid finer than this many lines across an area is not drawn: no screen
 // shows it, and a damaged zoom must not make the walk endless.
 constexpr long long kMaxGridSteps = 1 << 22;
-
-// Restores the DC's state however the drawing ends.
-class CSavedDC
-{
-public:
-    explicit CSavedDC(CDC* pDC) : m_pDC(pDC), m_nSaved(pDC->SaveDC()) {}
-    ~CSavedDC() { m_pDC->RestoreDC(m_nSaved); }
-    CSavedDC(const CSavedDC&) = delete;
-    CSavedDC& operator=(const CSavedDC&) = delete;
-
-private:
-    CDC* m_pDC;
-    int m_nSaved;
-};
 
 // Keeps the pages being drawn for the page-view guard.
 class CDrawingPage

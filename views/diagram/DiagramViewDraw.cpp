@@ -7,6 +7,7 @@
 #include "foundation/device/ColorUtil.h"
 #include "foundation/image/BitmapDC.h"
 #include "framework/gdi/Dc.h"
+#include "framework/gdi/DcSelection.h"
 #include "framework/gdi/GdiObject.h"
 #include "framework/win/ControlDefs.h"
 #include "framework/win/ControlPrivate.h"
@@ -28,20 +29,6 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kInfoLabelColor = RGB(255, 255, 192);
 constexpr UINT IDS_DRAWING_SCREEN = 40585;
 constexpr int kSolidBrush = 1;
-
-// Restores a DC's state however the drawing ends.
-class CSavedState
-{
-public:
-    explicit CSavedState(CDC* pDC) : m_pDC(pDC), m_nSaved(pDC->SaveDC()) {}
-    ~CSavedState() { m_pDC->RestoreDC(m_nSaved); }
-    CSavedState(const CSavedState&) = delete;
-    CSavedState& operator=(const CSavedState&) = delete;
-
-private:
-    CDC* m_pDC;
-    int m_nSaved;
-};
 
 bool IsArrowKeyHeld()
 {
@@ -154,7 +141,7 @@ void CDiagramView::OnDraw(CDC* pDC)
     const DWORD dwFlags = GetDrawFlags();
     if (bCompose)
     {
-        CSavedState saved(pTarget);
+        CSavedDC saved(pTarget);
         pTarget->SetWindowOrg(scroll.x, scroll.y);
         if (bBuffer)
         {
@@ -171,7 +158,7 @@ void CDiagramView::OnDraw(CDC* pDC)
         else
         {
             pTarget->FillSolidRect(&rcVisible, kWhite);
-            CSavedState clipped(pTarget);
+            CSavedDC clipped(pTarget);
             pTarget->IntersectClipRect(&rcVisible);
             DrawPageBackground(pTarget, CPageDrawing::MeasurePage(*pPage, nZoom).PaperRect(),
                                CPageDrawing::BackgroundOf(*pPage), nZoom, static_cast<DWORD>(GetDisplayMode()));
@@ -186,7 +173,7 @@ void CDiagramView::OnDraw(CDC* pDC)
         BlitComposition(pDC, nullptr);
     m_bWorkBufferShown = false;
     {
-        CSavedState saved(pDC);
+        CSavedDC saved(pDC);
         pDC->SetWindowOrg(scroll.x, scroll.y);
         if (m_nSelected > 0)
             DrawAnimatedPictures(pDC, *pPage, nZoom);
@@ -236,7 +223,7 @@ void CDiagramView::RenderFresh(CDC* pDC)
     const int nZoom = GetZoom();
     const CPoint scroll = GetScrollPosition();
     const CRect rcVisible = GetVisiblePageRect();
-    CSavedState saved(pDC);
+    CSavedDC saved(pDC);
     pDC->SetWindowOrg(scroll.x, scroll.y);
     const COLORREF color =
         CPageDrawing(GetDocument()).RenderPage(pDC, *pPage, rcVisible, nZoom, static_cast<DWORD>(GetDisplayMode()));
@@ -337,7 +324,7 @@ void CDiagramView::DrawFormOverlay(CDC* pDC)
     if (pForm == nullptr)
         return;
     const PagePixels px = CPageDrawing::MeasurePage(*pPage, nZoom);
-    CSavedState saved(pDC);
+    CSavedDC saved(pDC);
     pDC->SetTextColor(GetLightGrayColor());
     pDC->OffsetWindowOrg(0, px.nTop - px.nHeader);
     const int nPage = pDoc->GetCurrentPageIndex();
@@ -432,7 +419,7 @@ void CDiagramView::DrawEditOverlay(CDC* pDC, COlvoObject& element, int nZoom, DW
     }
     const bool bPlainLine = element.IsLine() && !element.IsRippleSymbol();
     {
-        CSavedState saved(pDC);
+        CSavedDC saved(pDC);
         int nDrawZoom = nZoom;
         if (GetProgramSettings().SystemInformation.RealSizeEdit && nZoom < 100 && !bPlainLine)
         {
@@ -491,7 +478,7 @@ void CDiagramView::BlitBackBufferRect(CDC* pDC, const RECT* pRect)
     if (rcPage.IsRectEmpty() || m_overlay.IsEmpty())
         return;
     const CPoint scroll = GetScrollPosition();
-    CSavedState saved(pDC);
+    CSavedDC saved(pDC);
     pDC->SetWindowOrg(scroll.x, scroll.y);
     m_overlay.Paint(pDC, rcPage);
 }

@@ -115,6 +115,22 @@ TEST_F(DiagramDrawingTest, APlainRepaintDrawsNoElementAndAChangeShowsAfterRecomp
     SaveShot(moved, "diagram-drawing-recomposed");
 }
 
+TEST_F(DiagramDrawingTest, AChangedZoomOrScrollPositionRendersTheBackgroundAgain)
+{
+    CDiagramView& view = OpenDiagram();
+    Page().SetGrid(1, 1, PageModeData::GridLines, 4, RGB(0, 0, 255));
+    AddFilled(ElementKind::Rectangle, CRect(40, 40, 140, 100), RGB(255, 0, 0));
+    Recompose();
+    const QImage before = ShownDrawingArea();
+    m_doc->SetPercentage(150);
+    view.UpdateScrollBars(false, nullptr, nullptr);
+    view.SetScrollPosition(false, view.GetScrollPosition().x + 30, false);
+    view.Invalidate(FALSE);
+    const QImage after = ShownDrawingArea();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, FreshRender());
+}
+
 TEST_F(DiagramDrawingTest, TheSelectionIsDrawnOverTheBufferNotIntoIt)
 {
     OpenDiagram();
@@ -208,6 +224,37 @@ TEST_F(DiagramDrawingTest, TheInfoLabelIsLightYellowInTheDefaultGuiFont)
     SaveShot(shot, "diagram-drawing-info-label");
     EXPECT_EQ(PixelAt(shot, 2, 2), RGB(255, 255, 192));
     EXPECT_EQ(PixelAt(shot, 77, 17), RGB(255, 255, 192));
+}
+
+TEST_F(DiagramDrawingTest, ThePassLeavesWhatTheViewDrawsItselfToThatFeedback)
+{
+    OpenDiagram();
+    COlvoObject* pRect = AddFilled(ElementKind::Rectangle, CRect(20, 20, 80, 60), RGB(255, 0, 0));
+    COlvoObject* pPicture = AddElement(ElementKind::PictureBox, CRect(100, 20, 160, 60));
+    AddFilled(ElementKind::Rectangle, CRect(20, 100, 80, 140), RGB(0, 0, 255));
+    pRect->m_ObjectData.Select = 1;
+    pPicture->m_ObjectData.Select = 1;
+    struct Case
+    {
+        const char* name;
+        PassViewState state;
+        int nRectangles; // rectangle painter calls
+        bool bRedShown;  // the selected rectangle shows
+    } const cases[] = {
+        {"idle", {}, 2, true},
+        {"capture held: the drag draws the selection", {true, false, nullptr}, 1, false},
+        {"arrow key held: selected pictures as outlines only", {false, true, nullptr}, 2, true},
+        {"the rectangle edited in place", {false, false, pRect}, 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        ImageCanvas canvas(200, 160);
+        g_nRectangleDraws = 0;
+        CPageDrawing(m_doc.get(), c.state).DrawElementPass(&canvas.dc, Page(), nullptr, 100, 0, true, nullptr);
+        EXPECT_EQ(g_nRectangleDraws, c.nRectangles) << c.name;
+        EXPECT_EQ(canvas.At(50, 40) == RGB(255, 0, 0), c.bRedShown) << c.name;
+        EXPECT_EQ(canvas.At(50, 120), RGB(0, 0, 255)) << c.name;
+    }
 }
 
 // ---- the paper overlay and partitions
