@@ -72,6 +72,25 @@ protected:
         m_doc->SetPercentage(100);
         return view;
     }
+    // A point of the second page tab in the view's client pixels; x is -1
+    // when there is no such tab.
+    CPoint SecondTabPoint()
+    {
+        CPageTabControl& tabs = m_pDiagram->GetPageTabs();
+        CRect rcTabs;
+        tabs.GetClientRect(&rcTabs);
+        for (int x = 0; x < rcTabs.right; x += 2)
+        {
+            if (tabs.HitTest(CPoint(x, rcTabs.Height() / 2)) == 1)
+            {
+                CPoint tab(x + 2, rcTabs.Height() / 2);
+                tabs.ClientToScreen(&tab);
+                m_pDiagram->ScreenToClient(&tab);
+                return tab;
+            }
+        }
+        return CPoint(-1, -1);
+    }
     static CRect RectOf(COlvoObject* p) { return p->GetRect(100, true, false, false, true); }
 };
 
@@ -518,19 +537,8 @@ TEST_F(SelectionDrag, ADropOnAPageTabIsRefusedExceptForAThemeFrame)
         PumpPending();
         COlvoObject* pElement = AddElement(c.kind, CRect(100, 100, 300, 200));
         const CRect before = RectOf(pElement);
-        // A point of the second tab in the view's coordinates.
-        CPageTabControl& tabs = m_pDiagram->GetPageTabs();
-        CRect rcTabs;
-        tabs.GetClientRect(&rcTabs);
-        CPoint tab(-1, -1);
-        for (int x = 0; x < rcTabs.right && tab.x < 0; x += 2)
-        {
-            if (tabs.HitTest(CPoint(x, rcTabs.Height() / 2)) == 1)
-                tab = CPoint(x + 2, rcTabs.Height() / 2);
-        }
+        const CPoint tab = SecondTabPoint();
         ASSERT_GE(tab.x, 0);
-        tabs.ClientToScreen(&tab);
-        m_pDiagram->ScreenToClient(&tab);
         std::vector<UINT> types;
         MessageBoxHook previous = SetMessageBoxHook([&](const CString& text, const CString&, UINT nType) {
             messages.push_back(text.GetString());
@@ -651,18 +659,8 @@ TEST_F(SelectionDrag, HeldOverAPageTabTheDragGoesOnOnThatPage)
     COlvoObject* pCard = AddElement(2, CRect(100, 100, 200, 160));
     pCard->SetText("moved");
     const CPoint from = ClientOf(RectOf(pCard).CenterPoint());
-    CPageTabControl& tabs = m_pDiagram->GetPageTabs();
-    CRect rcTabs;
-    tabs.GetClientRect(&rcTabs);
-    CPoint tab(-1, -1);
-    for (int x = 0; x < rcTabs.right && tab.x < 0; x += 2)
-    {
-        if (tabs.HitTest(CPoint(x, rcTabs.Height() / 2)) == 1)
-            tab = CPoint(x + 2, rcTabs.Height() / 2);
-    }
+    const CPoint tab = SecondTabPoint();
     ASSERT_GE(tab.x, 0);
-    tabs.ClientToScreen(&tab);
-    m_pDiagram->ScreenToClient(&tab);
     Press(from);
     for (int i = 1; i <= 10; ++i)
         MoveHeld(from + CPoint(4 * i, 0));
