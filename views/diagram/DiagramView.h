@@ -232,6 +232,11 @@ public:
     void MoveFrameCell(int nTargetCell);
     void DrawSelectionFrame();
     void DrawSelectionFrameIn(CDC* pDC);
+    // Ends a move, resize, band or table-border drag with nothing changed
+    // and the capture released.
+    void CancelDrag();
+    // The milliseconds the pending auto-scroll repeat waits; 0 for none.
+    int GetScrollRepeatDelay() const { return m_nScrollRepeatDelay; }
     // ======== end of drags ========
 
     // ======== creation (DiagramViewCreate.cpp) ========
@@ -379,6 +384,48 @@ protected:
     std::unique_ptr<CBitmapDC> m_pDragImage;
     std::unique_ptr<CBitmapDC> m_pDragMask;
     CRect m_rcDragImage;
+    // The pending auto-scroll repeat (ms), the cell kept by a cell range
+    // that began with one selected cell, and where a dragged table border
+    // stands (document units in the table).
+    int m_nScrollRepeatDelay = 0;
+    int m_nRangeKeptCell = -1;
+    CPoint m_ptBorderPos;
+    static constexpr UINT_PTR kScrollRepeatTimer = 7;
+    static void ScrollRepeatProc(HWND hWnd, UINT nMsg, UINT_PTR nID, DWORD dwTime);
+    bool PastDragDistance(CPoint point) const;
+    CPoint ClientToDocument(CPoint point);
+    DWORD DragDrawFlags(int nMode);
+    bool IsAnySelected(bool (COlvoObject::*pTest)(bool) const);
+    void CellRangeMove(UINT nFlags, CPoint point);
+    int AutoScrollMove(CPoint point);
+    void BandMove(CPoint point);
+    bool FrameCellMove(CPoint point);
+    void StartDrag(UINT nFlags);
+    void TableBorderMove(UINT nFlags, CPoint point);
+    void PlaceMove(UINT nFlags, CPoint point);
+    void PageTabMove(UINT nFlags, CPoint point);
+    int PageTabAt(CPoint point);
+    void EndDragFeedback();
+    void StopScrollRepeat();
+    void SetDragCursor(int nCursor);
+    COlvoObject* FindCardTarget(CPoint ptPage, UINT nFlags);
+    // The move a drag of the offset (client pixels) makes with the keys:
+    // Shift keeps one axis, then the bounds snap; document units.
+    CSize DropMoveOffset(CPoint ptOffset, UINT nKeys);
+    // One handle drag of every selected element to the offset (client
+    // pixels) with the keys; before the release each element is drawn into
+    // the preview (when there is one) and put back.
+    void ApplyHandleStep(CPoint ptOffset, UINT nKeys, bool bFinish, CDC* pPreviewDC);
+    void RepaintDrawingArea();
+    void InvalidateElement(COlvoObject* pElement);
+    void MoveSelectionBy(CSize offset);
+    void MoveSelectionIntoCard(COlvoObject* pCard);
+    void RemoveSelectedFromPage(int nPage);
+    // The page the drag began on, the current one when that is gone.
+    int DragPageIndex();
+    // After a drop: the document modified, the page composed and painted
+    // again.
+    void PageChanged();
 
     // ---- creation: the label that shows a table's size while it is drawn
     struct SizeLabelDeleter

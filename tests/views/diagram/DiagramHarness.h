@@ -7,6 +7,7 @@
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "foundation/image/BitmapDC.h"
+#include "framework/win/WndPrivate.h"
 #include "model/element/OlvoObject.h"
 #include "tests/support/MouseInput.h"
 #include "tests/views/base/ViewHarness.h"
@@ -107,6 +108,31 @@ protected:
     // The toolkit's modifiers back to none.
     void ClearModifiers() { QTest::keyRelease(ViewWidget(), Qt::Key_Shift, Qt::NoModifier); }
 
+    // A held move with modifiers, and a drag that presses without them (a
+    // Shift press would toggle the selection), moves in steps of at most 4
+    // pixels with them and releases with them.
+    void MoveHeldWith(CPoint pt, Qt::KeyboardModifiers mods)
+    {
+        QMouseEvent event(QEvent::MouseMove, QPoint(pt.x, pt.y), ViewWidget()->mapToGlobal(QPoint(pt.x, pt.y)),
+                          Qt::NoButton, Qt::LeftButton, mods);
+        QCoreApplication::sendEvent(ViewWidget(), &event);
+    }
+    void DragWith(CPoint from, CPoint to, Qt::KeyboardModifiers mods)
+    {
+        Press(from);
+        const int n = std::max({1, std::abs(to.x - from.x) / 4, std::abs(to.y - from.y) / 4});
+        for (int i = 1; i <= n; ++i)
+            MoveHeldWith(CPoint(from.x + (to.x - from.x) * i / n, from.y + (to.y - from.y) * i / n), mods);
+        ReleaseWith(to, mods);
+    }
+
+    // The client point that shows a point of the page (document units).
+    CPoint ClientOf(CPoint ptDoc)
+    {
+        const int z = m_pDiagram->GetZoom();
+        return CPoint(ptDoc.x * z / 100, ptDoc.y * z / 100) - m_pDiagram->GetScrollPosition();
+    }
+
     // What a full recomposition of the visible area shows: the page drawn
     // from scratch through the view's drawing path, the drawing area's size.
     QImage FreshRender()
@@ -126,6 +152,18 @@ protected:
         CRect rc;
         m_pDiagram->GetDrawingRect(&rc);
         return Shown().copy(QRect(rc.left, rc.top, rc.Width(), rc.Height())).convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The drawing area of the window's own image as it stands, without a
+    // paint: what a drag has drawn on it between two paints.
+    QImage WindowDrawingArea()
+    {
+        CRect rc;
+        m_pDiagram->GetDrawingRect(&rc);
+        return AfxGetWndPrivate(m_pDiagram)
+            ->Backing()
+            .copy(QRect(rc.left, rc.top, rc.Width(), rc.Height()))
+            .convertToFormat(QImage::Format_RGB32);
     }
 
     CDiagramView* m_pDiagram = nullptr;

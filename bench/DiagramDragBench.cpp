@@ -1,0 +1,262 @@
+// One frame of a move drag on the diagram view: a page of 1,000 cards with a
+// 1920 x 1080 drawing area, 100 of them selected and dragged; each
+// iteration is one mouse move with the button held, through the view's own
+// move handling (targets looked for, the frame composed in the work buffer,
+// the work buffer shown). Beside it, the toolkit's painter composes the same
+// frame into an image: the page copied, the dragged cards drawn at the
+// pointer: the floor. Goal: 8 ms a frame; the closing line gives both times
+// and their ratio.
+#include "bench/CardScene.h"
+#include "bench/FastestReporter.h"
+#include "document/OlvoDoc.h"
+#include "document/OlvoPage.h"
+#include "document/ProgramElementServices.h"
+#include "framework/os/Profile.h"
+#include "framework/win/MDIFrameWnd.h"
+#include "framework/win/WinApp.h"
+#include "model/render/ElementPaint.h"
+#include "model/settings/ProgramSettings.h"
+#include "model/settings/SettingsProfile.h"
+#include "resources/Program/ProgramResources.h"
+#include "resources/Program/ProgramToolBars.h"
+#include "tests/support/ScratchFolder.h"
+#include "views/diagram/DiagramView.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr double kGoalSeconds = 0.008;
+constexpr int kWidth = 1920, kHeight = 1080;
+constexpr int kCards = 1000;
+constexpr int kSelected = 100;
+constexpr int kColumns = 40, kPitchX = 66, kPitchY = 78;
+constexpr int kSwing = 40; // pixels the pointer goes back and forth
+
+void Pump()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+LPARAM At(CPoint pt)
+{
+    return MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y));
+}
+
+// The program's windows around one diagram view of a document whose first
+// page holds the cards, the first 100 selected and a move of them under way.
+struct Scene
+{
+    CScratchFolder scratch;
+    CProgramElementServices services;
+    std::unique_ptr<CWinApp> app;
+    CMDIFrameWnd* pMain = nullptr;
+    std::unique_ptr<COlvoDoc> doc;
+    CMDIChildWnd* pChild = nullptr;
+    CDiagramView* pView = nullptr;
+    std::vector<CRect> cards; // page pixels at 100 %
+    CPoint ptPress;           // client pixels
+
+    Scene()
+    {
+        OpenProgramProfile();
+        ReadProgramSettings();
+        GetProgramSettings().SystemConfig.AutoScroll = FALSE;
+        SetElementServices(&services);
+        RegisterKindPainters();
+        RegisterProgramResources();
+        RegisterProgramToolBars();
+        app = std::make_unique<CWinApp>("Tivane");
+        pMain = new CMDIFrameWnd;
+        pMain->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, kWidth + 100, kHeight + 160));
+        app->m_pMainWnd = pMain;
+        doc = std::make_unique<COlvoDoc>();
+        doc->m_bAutoDelete = FALSE;
+        FormData& form = doc->GetPageForm()->Form;
+        form.Width = 8400;
+        form.Height = 6000;
+        COlvoPage& page = *doc->GetCurrentPage();
+        const StyleData style = CardScene::CardStyle(RGB(255, 255, 230), 0);
+        for (int i = 0; i < kCards; ++i)
+        {
+            const int x = (i % kColumns) * kPitchX + 8, y = (i / kColumns) * kPitchY + 8;
+            const RECT rc{x, y, x + 56, y + 40};
+            const std::string text = "Card " + std::to_string(i + 1);
+            COlvoObject* pCard = CardScene::MakeCard(rc, style, 8, 2, text.c_str()).release();
+            page.AppendObject(pCard);
+            pCard->SetSelect(i < kSelected);
+            cards.emplace_back(rc);
+        }
+        CCreateContext context;
+        context.m_pCurrentDoc = doc.get();
+        context.m_pNewViewClass = RUNTIME_CLASS(CDiagramView);
+        pChild = new CMDIChildWnd;
+        pChild->Create(nullptr, "doc", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, kWidth, kHeight), pMain,
+                       &context);
+        pView = dynamic_cast<CDiagramView*>(pChild->GetDlgItem(AFX_IDW_PANE_FIRST));
+        if (pView == nullptr)
+            return;
+        pChild->SetActiveView(pView);
+        pView->OnInitialUpdate();
+        CRect frame;
+        pChild->GetWindowRect(&frame);
+        CRect area;
+        pView->GetDrawingRect(&area);
+        pChild->SetWindowPos(nullptr, 0, 0, frame.Width() + kWidth - area.Width(),
+                             frame.Height() + kHeight - area.Height(), SWP_NOMOVE | SWP_NOZORDER);
+        Pump();
+        pView->SetZoom(0, 100, nullptr);
+        // The paper's top-left corner at the window's.
+        pView->SetScrollPosition(false, 0, true);
+        pView->SetScrollPosition(true, 0, true);
+        pView->InvalidateDrawingRect(nullptr, false);
+        pView->SyncSelection();
+        pView->UpdateWindow();
+        Pump();
+        // A press on a selected card and moves past the drag distance.
+        ptPress = cards[kSelected / 2].CenterPoint() - pView->GetScrollPosition();
+        pView->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(ptPress));
+        Pump();
+        for (int i = 1; i <= 5; ++i)
+            MoveTo(i * 4);
+        Pump();
+    }
+    ~Scene()
+    {
+        if (pView != nullptr)
+            pView->SendMessage(WM_LBUTTONUP, 0, At(ptPress));
+        if (pChild != nullptr && pChild->GetSafeHwnd() != nullptr)
+            pChild->DestroyWindow();
+        app->m_pMainWnd = nullptr;
+        pMain->DestroyWindow();
+        Pump();
+        doc.reset();
+        app.reset();
+        SetElementServices(nullptr);
+        CloseProfile();
+    }
+    void MoveTo(int dx) { pView->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(ptPress + CPoint(dx, dx / 2))); }
+    bool IsDragging() const { return CDiagramView::Pointer().bDragStarted; }
+};
+
+Scene* g_pScene = nullptr;
+
+int Swing(int n)
+{
+    const int k = n % (2 * kSwing);
+    return 20 + (k < kSwing ? k : 2 * kSwing - k);
+}
+
+void BM_DragFrame(benchmark::State& state)
+{
+    if (g_pScene == nullptr || g_pScene->pView == nullptr || !g_pScene->IsDragging())
+    {
+        state.SkipWithError("no drag under way");
+        return;
+    }
+    int n = 0;
+    for (auto _ : state)
+        g_pScene->MoveTo(Swing(n++));
+}
+BENCHMARK(BM_DragFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void DrawCard(QPainter& painter, const CRect& rc)
+{
+    const QRect card(rc.left, rc.top, rc.Width(), rc.Height());
+    painter.setPen(QColor(0, 0, 128));
+    painter.setBrush(QColor(255, 255, 230));
+    painter.drawRoundedRect(card, 4, 4);
+    painter.setPen(Qt::black);
+    painter.drawText(card, Qt::AlignCenter, QStringLiteral("Card"));
+}
+
+// The same frame by the toolkit: the page's picture copied, the dragged
+// cards' picture laid over it at the pointer.
+void BM_DragFrameFloor(benchmark::State& state)
+{
+    if (g_pScene == nullptr)
+    {
+        state.SkipWithError("no scene");
+        return;
+    }
+    QImage page(kWidth, kHeight, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QFont font(QString::fromUtf8("IPAPGothic"));
+    font.setPixelSize(12);
+    QRect selection;
+    {
+        QPainter painter(&page);
+        painter.setFont(font);
+        for (const CRect& rc : g_pScene->cards)
+            DrawCard(painter, rc);
+        for (int i = 0; i < kSelected; ++i)
+        {
+            const CRect& rc = g_pScene->cards[static_cast<size_t>(i)];
+            selection |= QRect(rc.left, rc.top, rc.Width(), rc.Height());
+        }
+    }
+    QImage image(selection.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.translate(-selection.topLeft());
+        for (int i = 0; i < kSelected; ++i)
+            DrawCard(painter, g_pScene->cards[static_cast<size_t>(i)]);
+    }
+    QImage frame(kWidth, kHeight, QImage::Format_RGB32);
+    int n = 0;
+    for (auto _ : state)
+    {
+        const int d = Swing(n++);
+        QPainter painter(&frame);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, page);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(selection.topLeft() + QPoint(d, d / 2), image);
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(BM_DragFrameFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    {
+        Scene scene;
+        g_pScene = &scene;
+        CFastestReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        double ours = 0;
+        double floor = 0;
+        if (reporter.Fastest("BM_DragFrame", ours))
+        {
+            std::printf("drag frame, 1920 x 1080, 1,000 cards, 100 dragged: %.3f ms, goal %.1f ms (%.2f of the goal)",
+                        ours * 1000, kGoalSeconds * 1000, ours / kGoalSeconds);
+            if (reporter.Fastest("BM_DragFrameFloor", floor) && floor > 0)
+                std::printf("; the toolkit's frame %.3f ms, ratio %.1f", floor * 1000, ours / floor);
+            std::printf("\n");
+        }
+        g_pScene = nullptr;
+    }
+    benchmark::Shutdown();
+    return 0;
+}
