@@ -1,0 +1,383 @@
+// Where a line's end would be linked: the zones of a target's rectangle, the
+// elements an end may not take, the linking step and the work card a linked
+// line picks up.
+#include "framework/win/Keys.h"
+#include "model/render/DrawFlags.h"
+#include "tests/support/HandLinkedIsland.h"
+#include "tests/views/diagram/DiagramHarness.h"
+
+#include <cmath>
+
+namespace
+{
+
+using namespace ElementKind;
+
+struct ZoneCase
+{
+    const char* what;
+    int x, y;
+    int nPos;
+};
+
+TEST(LinkTarget, ZonesOfARectangle)
+{
+    // 200 x 100 with its centre at (200, 150); each band reaches 8 pixels
+    // either side of its line, right and bottom ends excluded.
+    const RECT rc{100, 100, 300, 200};
+    const ZoneCase cases[] = {
+        {"3 px right of the centre", 203, 150, 15},
+        {"4 px left of the centre", 196, 150, 15},
+        {"4 px right of the centre", 204, 150, 0},
+        {"7 px below the centre", 200, 157, 0},
+        {"top-left corner", 104, 104, 7},
+        {"bottom-left corner", 104, 196, 8},
+        {"top-right corner", 296, 104, 9},
+        {"bottom-right corner", 299, 199, 10},
+        {"left edge, level with the centre, 8th pixel in", 107, 150, 5},
+        {"left edge band ends 8 pixels in", 108, 150, 2},
+        {"right edge", 296, 150, 6},
+        {"top edge", 200, 107, 3},
+        {"just past the top band's corner", 108, 107, 3},
+        {"bottom edge", 200, 193, 4},
+        {"level band through the centre", 150, 145, 2},
+        {"upright band through the centre", 195, 120, 1},
+        {"away from every band", 150, 120, 0},
+    };
+    for (const ZoneCase& c : cases)
+        EXPECT_EQ(CDiagramView::LinkPositionInRect(rc, c.x, c.y), c.nPos) << c.what;
+}
+
+TEST(LinkTarget, ZonesOfAJunctionPoint)
+{
+    const RECT rc{100, 100, 120, 120};
+    const ZoneCase cases[] = {
+        {"left", 102, 110, 5},
+        {"top", 110, 102, 3},
+        {"right", 118, 110, 6},
+        {"bottom", 110, 118, 4},
+        {"below the left triangle", 103, 117, 4},
+    };
+    for (const ZoneCase& c : cases)
+        EXPECT_EQ(CDiagramView::LinkPositionInJunction(rc, c.x, c.y), c.nPos) << c.what;
+}
+
+TEST(LinkTarget, EveryPositionHasItsCursor)
+{
+    const std::pair<int, int> cursors[] = {{0, 586},  {1, 303},  {2, 302}, {3, 262}, {4, 215},
+                                           {5, 234},  {6, 248},  {7, 298}, {8, 300}, {9, 299},
+                                           {10, 301}, {15, 219}, {-1, -1}, {11, -1}, {14, -1}};
+    for (const auto& [nPos, nCursor] : cursors)
+        EXPECT_EQ(CDiagramView::LinkPositionCursor(nPos), nCursor) << nPos;
+}
+
+class LinkTargetView : public DiagramHarness
+{
+protected:
+    void SetUp() override
+    {
+        DiagramHarness::SetUp();
+        OpenDiagram();
+        m_pMain->SetActiveWindow();
+    }
+
+    COlvoObject* AddLine(int nKind, CPoint from, CPoint to)
+    {
+        auto* pLine = new COlvoObject(nKind, &m_doc->GetStyleTable(), 20, 4, 8);
+        pLine->SetRect(CRect(from, to));
+        m_doc->AddObject(pLine);
+        return pLine;
+    }
+    // The element's rectangle at the view's zoom, in page pixels.
+    CRect PageRect(COlvoObject* p) { return p->GetRect(m_pDiagram->GetZoom(), true, false, true, true); }
+    CPoint Client(CPoint ptPage) { return ptPage - m_pDiagram->GetScrollPosition(); }
+};
+
+TEST_F(LinkTargetView, AnEndIsNotLinkedToItsOtherEndNorAcrossParents)
+{
+    // An island A holding B and C, C holding D; the line lies in A too and
+    // its start is linked to B.
+    COlvoObject* pA = AddElement(Rectangle, CRect(100, 100, 500, 400));
+    COlvoObject* pB = AddElement(Rectangle, CRect(120, 120, 200, 180));
+    COlvoObject* pC = AddElement(Rectangle, CRect(250, 150, 480, 380));
+    COlvoObject* pD = AddElement(Rectangle, CRect(300, 250, 380, 330));
+    COlvoObject* pLine = AddLine(ConnectLine, CPoint(150, 200), CPoint(260, 220));
+    COlvoObject* pLone = AddElement(Rectangle, CRect(600, 100, 700, 200));
+    LinkChildren(pA, {pB, pC, pLine});
+    LinkChildren(pC, {pD});
+    struct Unlink
+    {
+        COlvoObject *a, *c;
+        ~Unlink()
+        {
+            UnlinkChildren(c);
+            UnlinkChildren(a);
+        }
+    } unlink{pA, pC};
+    pLine->SetLinkFrom(pB, 0);
+    PointerState& ps = CDiagramView::Pointer();
+    ps.pPlaced = pLine;
+
+    const int nZoom = m_pDiagram->GetZoom();
+    auto isTarget = [&](COlvoObject* p) {
+        const CPoint c = PageRect(p).CenterPoint();
+        return m_pDiagram->IsLinkTargetAt(p, nZoom, c.x, c.y);
+    };
+    struct Case
+    {
+        const char* what;
+        int nHandle;
+        COlvoObject* pCandidate;
+        bool bTarget;
+    };
+    const Case cases[] = {
+        {"the end dragged, the start's element", 1, pB, false},
+        {"the end dragged, an ancestor of the start's element", 1, pA, false},
+        {"the end dragged, a sibling of the line", 1, pC, true},
+        {"the end dragged, same root under another parent", 1, pD, false},
+        {"the end dragged, an element of another tree", 1, pLone, true},
+        {"the start dragged: its own element is free", 0, pB, true},
+    };
+    for (const Case& c : cases)
+    {
+        ps.nHandle = c.nHandle;
+        EXPECT_EQ(isTarget(c.pCandidate), c.bTarget) << c.what;
+    }
+
+    // Without a line being placed only the element itself counts.
+    ps.pPlaced = nullptr;
+    EXPECT_TRUE(isTarget(pD));
+    EXPECT_FALSE(m_pDiagram->IsLinkTargetAt(pD, nZoom, PageRect(pD).right + 2, PageRect(pD).top + 2));
+    EXPECT_FALSE(isTarget(pLine)) << "a line has no area";
+}
+
+TEST_F(LinkTargetView, SelectedHiddenAndProtectedElementsTakeNoEnd)
+{
+    COlvoObject* pRect = AddElement(Rectangle, CRect(100, 100, 200, 180));
+    const int nZoom = m_pDiagram->GetZoom();
+    const CPoint c = PageRect(pRect).CenterPoint();
+    EXPECT_TRUE(m_pDiagram->IsLinkTargetAt(pRect, nZoom, c.x, c.y));
+
+    pRect->SetSelect(true);
+    EXPECT_FALSE(m_pDiagram->IsLinkTargetAt(pRect, nZoom, c.x, c.y));
+    pRect->SetSelect(false);
+
+    pRect->SetStatusBits(ObjectData::StatusHidden, true);
+    EXPECT_FALSE(m_pDiagram->IsLinkTargetAt(pRect, nZoom, c.x, c.y));
+    pRect->SetStatusBits(ObjectData::StatusHidden, false);
+
+    pRect->SetProtected(true);
+    EXPECT_FALSE(m_pDiagram->IsLinkTargetAt(pRect, nZoom, c.x, c.y));
+    m_pDiagram->SetIgnoreProtection(true);
+    EXPECT_TRUE(m_pDiagram->IsLinkTargetAt(pRect, nZoom, c.x, c.y));
+}
+
+TEST_F(LinkTargetView, ARelationSymbolsOtherEndFollowsItsHandle)
+{
+    COlvoObject* pFrom = AddElement(Rectangle, CRect(100, 100, 200, 180));
+    COlvoObject* pTo = AddElement(Rectangle, CRect(400, 100, 500, 180));
+    COlvoObject* pSymbol = AddLine(CauseEffect, CPoint(200, 140), CPoint(400, 140));
+    pSymbol->SetLinkFrom(pFrom, 0);
+    pSymbol->SetLinkTo(pTo, 0);
+    EXPECT_EQ(CDiagramView::OtherEndElement(pSymbol, 3), pFrom);
+    EXPECT_EQ(CDiagramView::OtherEndElement(pSymbol, 7), pTo);
+    COlvoObject* pLine = AddLine(ConnectLine, CPoint(200, 140), CPoint(400, 140));
+    pLine->SetLinkFrom(pFrom, 0);
+    pLine->SetLinkTo(pTo, 0);
+    EXPECT_EQ(CDiagramView::OtherEndElement(pLine, 1), pFrom);
+    EXPECT_EQ(CDiagramView::OtherEndElement(pLine, 0), pTo);
+}
+
+TEST_F(LinkTargetView, TheInnermostElementUnderThePointTakesTheEnd)
+{
+    COlvoObject* pA = AddElement(Rectangle, CRect(100, 100, 500, 400));
+    COlvoObject* pB = AddElement(Rectangle, CRect(120, 120, 200, 180));
+    COlvoObject* pC = AddElement(Rectangle, CRect(250, 150, 480, 380));
+    COlvoObject* pD = AddElement(Rectangle, CRect(300, 250, 380, 330));
+    LinkChildren(pA, {pB, pC});
+    LinkChildren(pC, {pD});
+    struct Unlink
+    {
+        COlvoObject *a, *c;
+        ~Unlink()
+        {
+            UnlinkChildren(c);
+            UnlinkChildren(a);
+        }
+    } unlink{pA, pC};
+    const int nZoom = m_pDiagram->GetZoom();
+    const CPoint inD = PageRect(pD).CenterPoint();
+    const CPoint inCOnly(PageRect(pC).left + 10, PageRect(pC).top + 10);
+    const CPoint inAOnly(PageRect(pA).left + 5, PageRect(pA).bottom - 5);
+    EXPECT_EQ(m_pDiagram->FindInnermostLinkTarget(pA, nZoom, inD.x, inD.y), pD);
+    EXPECT_EQ(m_pDiagram->FindInnermostLinkTarget(pA, nZoom, inCOnly.x, inCOnly.y), pC);
+    EXPECT_EQ(m_pDiagram->FindInnermostLinkTarget(pA, nZoom, inAOnly.x, inAOnly.y), pA);
+}
+
+TEST_F(LinkTargetView, TheGrabbedHandleChoosesTheEndThatIsLinked)
+{
+    struct Case
+    {
+        int nHandle;
+        bool bFrom, bTo;
+    };
+    const Case cases[] = {{0, true, false}, {7, true, false}, {1, false, true}, {3, false, true}, {5, false, false}};
+    for (const Case& c : cases)
+    {
+        COlvoObject* pTarget = AddElement(Rectangle, CRect(400, 100, 500, 180));
+        COlvoObject* pLine = AddLine(ConnectLine, CPoint(100, 300), CPoint(300, 300));
+        PointerState& ps = CDiagramView::Pointer();
+        ps.nHandle = c.nHandle;
+        ps.pLinkTarget = pTarget;
+        m_pDiagram->ConnectLineEnd(pLine, 6);
+        EXPECT_EQ(pLine->GetLinkFromObject() == pTarget, c.bFrom) << c.nHandle;
+        EXPECT_EQ(pLine->GetLinkToObject() == pTarget, c.bTo) << c.nHandle;
+        if (c.bFrom)
+        {
+            EXPECT_EQ(pLine->GetLinkFromPos(), 6);
+        }
+        if (c.bTo)
+        {
+            EXPECT_EQ(pLine->GetLinkToPos(), 6);
+        }
+    }
+}
+
+TEST_F(LinkTargetView, TheLastPointOfABentLineIsItsEnd)
+{
+    COlvoObject* pTarget = AddElement(Rectangle, CRect(400, 100, 500, 180));
+    COlvoObject* pLine = AddLine(ConnectLine, CPoint(100, 300), CPoint(300, 300));
+    for (const CPoint pt : {CPoint(100, 300), CPoint(200, 300), CPoint(200, 250), CPoint(300, 250), CPoint(300, 200)})
+        pLine->AddPoint(pt.x * 10, pt.y * 10, -1);
+    ASSERT_EQ(pLine->GetPointCount(), 5);
+    PointerState& ps = CDiagramView::Pointer();
+    ps.nHandle = 4;
+    ps.pLinkTarget = pTarget;
+    m_pDiagram->ConnectLineEnd(pLine, 4);
+    EXPECT_EQ(pLine->GetLinkToObject(), pTarget);
+    EXPECT_EQ(pLine->GetLinkFromObject(), nullptr);
+}
+
+TEST_F(LinkTargetView, ALinkKeepsTheLinesTypeUnlessAJunctionOrWorkCardWantsItSquare)
+{
+    struct Case
+    {
+        const char* what;
+        int nTargetKind;
+        int nOldType;
+        int nNewType;
+        bool bJunctionLook;
+    };
+    const Case cases[] = {
+        {"a straight line to a rectangle stays straight", Rectangle, 0, 0, false},
+        {"a Bezier line to a rectangle stays curved", Rectangle, 3, 3, false},
+        {"a square line stays square", Rectangle, 1, 1, false},
+        {"a straight line to a junction point turns square", JunctionPoint, 0, 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        COlvoObject* pTarget = AddElement(c.nTargetKind, CRect(400, 280, 420, 300));
+        COlvoObject* pLine = AddLine(ConnectLine, CPoint(100, 290), CPoint(300, 290));
+        pLine->SetLinkType(c.nOldType, false);
+        pLine->SetFigureBrush(0);
+        pLine->SetFigureWidth(0);
+        PointerState& ps = CDiagramView::Pointer();
+        ps.nHandle = 1;
+        ps.pLinkTarget = pTarget;
+        m_pDiagram->ConnectLineEnd(pLine, 5);
+        EXPECT_EQ(pLine->GetLinkToObject(), pTarget) << c.what;
+        EXPECT_EQ(pLine->GetLinkType(), c.nNewType) << c.what;
+        EXPECT_EQ(pLine->GetFigureBrush() == 2 && pLine->GetFigureWidth() == 2, c.bJunctionLook) << c.what;
+    }
+}
+
+TEST_F(LinkTargetView, WithoutATargetTheEndIsSetFree)
+{
+    COlvoObject* pTarget = AddElement(Rectangle, CRect(400, 100, 500, 180));
+    COlvoObject* pLine = AddLine(ConnectLine, CPoint(100, 300), CPoint(300, 300));
+    pLine->SetLinkTo(pTarget, 4);
+    PointerState& ps = CDiagramView::Pointer();
+    ps.nHandle = 1;
+    ps.pLinkTarget = nullptr;
+    m_pDiagram->ConnectLineEnd(pLine, -1);
+    EXPECT_EQ(pLine->GetLinkToObject(), nullptr);
+}
+
+TEST_F(LinkTargetView, AStraightLineTakesAFreeWorkCardLyingOnItAndCentresIt)
+{
+    COlvoObject* pOwner = AddElement(Rectangle, CRect(600, 600, 700, 700));
+    COlvoObject* pOwned = AddElement(WorkCard, CRect(110, 180, 190, 220));
+    pOwned->SetOwner(pOwner);
+    COlvoObject* pAside = AddElement(WorkCard, CRect(50, 180, 130, 220));
+    COlvoObject* pFree = AddElement(WorkCard, CRect(120, 170, 200, 230));
+    COlvoObject* pLine = AddLine(ConnectLine, CPoint(100, 200), CPoint(400, 200));
+
+    EXPECT_EQ(m_pDiagram->AttachWorkCardToLine(pLine), pFree);
+    EXPECT_EQ(pFree->GetOwner(), pLine);
+    EXPECT_EQ(pFree->GetRect(100, true, false, false, true), CRect(210, 170, 290, 230));
+    EXPECT_EQ(pAside->GetOwner(), nullptr);
+    EXPECT_EQ(pOwned->GetOwner(), pOwner);
+
+    // An owner that is not shown keeps nothing.
+    COlvoObject* pLine2 = AddLine(ConnectLine, CPoint(100, 200), CPoint(400, 200));
+    pOwner->SetStatusBits(ObjectData::StatusHidden, true);
+    EXPECT_EQ(m_pDiagram->AttachWorkCardToLine(pLine2), pOwned);
+}
+
+TEST_F(LinkTargetView, AWorkCardOnALevelSegmentIsCentredOnIt)
+{
+    COlvoObject* pFrom = AddElement(Rectangle, CRect(50, 250, 150, 300));
+    COlvoObject* pTo = AddElement(Rectangle, CRect(350, 250, 450, 300));
+    COlvoObject* pLine = AddLine(ConnectLine, CPoint(100, 250), CPoint(400, 250));
+    pLine->SetLinkFrom(pFrom, 3);
+    pLine->SetLinkTo(pTo, 3);
+    COlvoObject* pCard = AddElement(WorkCard, CRect(200, 140, 280, 170));
+    const POINT pts[] = {{100, 250}, {100, 150}, {400, 150}, {400, 250}};
+    EXPECT_EQ(m_pDiagram->AttachWorkCardToPolyline(pLine, pts, 4), pCard);
+    EXPECT_EQ(pCard->GetRect(100, true, false, false, true), CRect(200, 135, 280, 165));
+}
+
+TEST_F(LinkTargetView, ALineRoutedAroundPicksTheCardTheLinkPositionsFaceTowards)
+{
+    // The ends lie at y 250 and 260; the route's level part at y 150 or
+    // 360 holds no card, so the link positions choose.
+    struct Case
+    {
+        const char* what;
+        int nFrom, nTo;
+        int nExpected; // index into the cards, -1 none
+    };
+    const Case cases[] = {
+        {"top to top: the nearest above both ends", 3, 3, 1},
+        {"top to left", 3, 5, 1},
+        {"right to top", 6, 3, 1},
+        {"bottom to bottom: the nearest below both ends", 4, 4, 2},
+        {"right to bottom", 6, 4, 2},
+        {"right to left: nearest to both ends", 6, 5, 3},
+        {"left to right: none", 5, 6, -1},
+    };
+    for (const Case& c : cases)
+    {
+        COlvoObject* pFrom = AddElement(Rectangle, CRect(50, 230, 150, 280));
+        COlvoObject* pTo = AddElement(Rectangle, CRect(350, 230, 450, 280));
+        COlvoObject* pLine = AddLine(ConnectLine, CPoint(100, 250), CPoint(400, 260));
+        pLine->SetLinkFrom(pFrom, c.nFrom);
+        pLine->SetLinkTo(pTo, c.nTo);
+        COlvoObject* cards[] = {
+            AddElement(WorkCard, CRect(200, 20, 260, 40)),   // far above
+            AddElement(WorkCard, CRect(200, 100, 260, 120)), // near above
+            AddElement(WorkCard, CRect(200, 400, 260, 420)), // near below
+            AddElement(WorkCard, CRect(200, 245, 260, 265)), // between the ends
+        };
+        const POINT pts[] = {{100, 250}, {100, 150}, {250, 150}, {250, 360}, {400, 360}, {400, 260}};
+        COlvoObject* pGot = m_pDiagram->AttachWorkCardToPolyline(pLine, pts, 6);
+        EXPECT_EQ(pGot, c.nExpected >= 0 ? cards[c.nExpected] : nullptr) << c.what;
+        for (COlvoObject* p : cards)
+        {
+            EXPECT_EQ(p->GetOwner() == pLine, p == pGot) << c.what;
+            p->SetStatusBits(ObjectData::StatusHidden, true);
+        }
+    }
+}
+
+} // namespace
