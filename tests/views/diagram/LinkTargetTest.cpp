@@ -3,10 +3,12 @@
 // line picks up.
 #include "framework/win/Keys.h"
 #include "model/render/DrawFlags.h"
+#include "tests/support/GoldenPicture.h"
 #include "tests/support/HandLinkedIsland.h"
 #include "tests/views/diagram/DiagramHarness.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace
 {
@@ -81,6 +83,11 @@ protected:
         m_pMain->SetActiveWindow();
     }
 
+    void UseTool(UINT nTool)
+    {
+        m_pDiagram->SendMessage(WM_COMMAND, MAKEWPARAM(nTool, 0), 0);
+        PumpPending();
+    }
     COlvoObject* AddLine(int nKind, CPoint from, CPoint to)
     {
         auto* pLine = new COlvoObject(nKind, &m_doc->GetStyleTable(), 20, 4, 8);
@@ -88,32 +95,106 @@ protected:
         m_doc->AddObject(pLine);
         return pLine;
     }
+    // Rectangles nested by hand: A holds B and C (and pExtra), C holds D.
+    struct Nest
+    {
+        Nest(LinkTargetView& t, COlvoObject* pExtra)
+            : pA(t.AddElement(Rectangle, CRect(100, 100, 500, 400))),
+              pB(t.AddElement(Rectangle, CRect(120, 120, 200, 180))),
+              pC(t.AddElement(Rectangle, CRect(250, 150, 480, 380))),
+              pD(t.AddElement(Rectangle, CRect(300, 250, 380, 330)))
+        {
+            std::vector<COlvoObject*> children{pB, pC};
+            if (pExtra != nullptr)
+                children.push_back(pExtra);
+            LinkChildren(pA, children);
+            LinkChildren(pC, {pD});
+        }
+        ~Nest()
+        {
+            UnlinkChildren(pC);
+            UnlinkChildren(pA);
+        }
+        COlvoObject *pA, *pB, *pC, *pD;
+    };
     // The element's rectangle at the view's zoom, in page pixels.
     CRect PageRect(COlvoObject* p) { return p->GetRect(m_pDiagram->GetZoom(), true, false, true, true); }
     CPoint Client(CPoint ptPage) { return ptPage - m_pDiagram->GetScrollPosition(); }
 };
 
+TEST_F(LinkTargetView, HoveringWithALineToolShowsTheTargetAndItsPosition)
+{
+    COlvoObject* pRect = AddElement(Rectangle, CRect(200, 150, 400, 270));
+    COlvoObject* pJunction = AddElement(JunctionPoint, CRect(500, 150, 520, 170));
+    const CRect rc = PageRect(pRect);
+    const CPoint c = rc.CenterPoint();
+    struct Case
+    {
+        const char* what;
+        UINT nTool;
+        CPoint ptPage;
+        COlvoObject* pTarget;
+        int nPos;
+        int nCursor;
+    };
+    const Case cases[] = {
+        {"connecting line, 3 px from the centre", 32791, c + CPoint(3, 0), pRect, 15, 219},
+        {"arrow, 3 px from the centre", 32792, c + CPoint(0, 3), pRect, 15, 219},
+        {"square connecting line, 3 px from the centre", 33160, c + CPoint(3, 0), pRect, 0, 586},
+        {"Bezier arrow, 3 px from the centre", 33471, c + CPoint(3, 0), pRect, 0, 586},
+        {"top-left corner", 32791, rc.TopLeft() + CPoint(3, 3), pRect, 7, 298},
+        {"left edge level with the centre", 32791, CPoint(rc.left + 7, c.y), pRect, 5, 234},
+        {"bottom edge", 33431, CPoint(c.x - 30, rc.bottom - 3), pRect, 4, 215},
+        {"a junction point's right", 32791, PageRect(pJunction).CenterPoint() + CPoint(7, 0), pJunction, 6, 248},
+        {"empty space: the tool's own cursor", 32791, rc.BottomRight() + CPoint(30, 30), nullptr, -1, 247},
+        {"empty space, square line", 33160, rc.BottomRight() + CPoint(30, 30), nullptr, -1, 490},
+    };
+    for (const Case& k : cases)
+    {
+        UseTool(k.nTool);
+        Hover(Client(k.ptPage));
+        PumpPending();
+        const PointerState& ps = CDiagramView::Pointer();
+        EXPECT_EQ(ps.pLinkTarget, k.pTarget) << k.what;
+        EXPECT_EQ(ps.nLinkPos, k.nPos) << k.what;
+        EXPECT_EQ(m_pDiagram->GetViewCursor(), k.nCursor) << k.what;
+        EXPECT_EQ(m_pDiagram->Overlay().Has(OverlayItem::LinkTarget), k.pTarget != nullptr) << k.what;
+    }
+}
+
+TEST_F(LinkTargetView, ATargetIsHighlightedOverTheWindowWithItsCentreMark)
+{
+    COlvoObject* pRect = AddElement(Rectangle, CRect(120, 90, 300, 200));
+    AddElement(Ellipse, CRect(360, 110, 480, 190));
+    UseTool(32791);
+    const QImage before = Shown();
+    Hover(Client(PageRect(pRect).CenterPoint() + CPoint(2, 1)));
+    const QImage shown = Shown();
+    const CPoint c = Client(PageRect(pRect).CenterPoint());
+    // The X mark's white halo and dark stroke cross the centre.
+    EXPECT_EQ(shown.pixelColor(c.x, c.y), QColor(Qt::black));
+    EXPECT_EQ(shown.pixelColor(c.x - 3, c.y - 3 - 1), QColor(Qt::white));
+    // The highlight's colour shows along the outline.
+    const CRect rc(Client(PageRect(pRect).TopLeft()), PageRect(pRect).Size());
+    EXPECT_NE(shown.pixel(rc.left + 1, rc.top + rc.Height() / 2), before.pixel(rc.left + 1, rc.top + rc.Height() / 2));
+    const QImage area = shown.copy(0, 0, 560, 260);
+    area.save(QString::fromStdString((std::filesystem::path(TIVANE_BINARY_DIR) / "link-target.png").string()));
+    EXPECT_TRUE(MatchesGoldenPicture(area, std::filesystem::path(TIVANE_FIXTURES) / "diagram-golden" / "link-target.png",
+                                     "link-target-failure"));
+
+    // Away from every element the highlight goes and the window is as before.
+    Hover(Client(CPoint(600, 400)));
+    EXPECT_FALSE(m_pDiagram->Overlay().Has(OverlayItem::LinkTarget));
+    EXPECT_EQ(Shown(), before);
+}
+
 TEST_F(LinkTargetView, AnEndIsNotLinkedToItsOtherEndNorAcrossParents)
 {
-    // An island A holding B and C, C holding D; the line lies in A too and
-    // its start is linked to B.
-    COlvoObject* pA = AddElement(Rectangle, CRect(100, 100, 500, 400));
-    COlvoObject* pB = AddElement(Rectangle, CRect(120, 120, 200, 180));
-    COlvoObject* pC = AddElement(Rectangle, CRect(250, 150, 480, 380));
-    COlvoObject* pD = AddElement(Rectangle, CRect(300, 250, 380, 330));
+    // The line lies in A too and its start is linked to B.
     COlvoObject* pLine = AddLine(ConnectLine, CPoint(150, 200), CPoint(260, 220));
+    Nest nest(*this, pLine);
+    COlvoObject *pA = nest.pA, *pB = nest.pB, *pC = nest.pC, *pD = nest.pD;
     COlvoObject* pLone = AddElement(Rectangle, CRect(600, 100, 700, 200));
-    LinkChildren(pA, {pB, pC, pLine});
-    LinkChildren(pC, {pD});
-    struct Unlink
-    {
-        COlvoObject *a, *c;
-        ~Unlink()
-        {
-            UnlinkChildren(c);
-            UnlinkChildren(a);
-        }
-    } unlink{pA, pC};
     pLine->SetLinkFrom(pB, 0);
     PointerState& ps = CDiagramView::Pointer();
     ps.pPlaced = pLine;
@@ -190,21 +271,8 @@ TEST_F(LinkTargetView, ARelationSymbolsOtherEndFollowsItsHandle)
 
 TEST_F(LinkTargetView, TheInnermostElementUnderThePointTakesTheEnd)
 {
-    COlvoObject* pA = AddElement(Rectangle, CRect(100, 100, 500, 400));
-    COlvoObject* pB = AddElement(Rectangle, CRect(120, 120, 200, 180));
-    COlvoObject* pC = AddElement(Rectangle, CRect(250, 150, 480, 380));
-    COlvoObject* pD = AddElement(Rectangle, CRect(300, 250, 380, 330));
-    LinkChildren(pA, {pB, pC});
-    LinkChildren(pC, {pD});
-    struct Unlink
-    {
-        COlvoObject *a, *c;
-        ~Unlink()
-        {
-            UnlinkChildren(c);
-            UnlinkChildren(a);
-        }
-    } unlink{pA, pC};
+    Nest nest(*this, nullptr);
+    COlvoObject *pA = nest.pA, *pC = nest.pC, *pD = nest.pD;
     const int nZoom = m_pDiagram->GetZoom();
     const CPoint inD = PageRect(pD).CenterPoint();
     const CPoint inCOnly(PageRect(pC).left + 10, PageRect(pC).top + 10);
