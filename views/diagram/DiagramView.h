@@ -160,6 +160,20 @@ public:
         int nAnimation = -1;
     };
     const SelectionInfo& GetSelectionInfo() const { return m_selInfo; }
+    // A move of a zoom tool with the capture held: past ten drag distances
+    // the press becomes a zoom band.
+    void ZoomBandMove(UINT nFlags, CPoint point);
+    // The rubber band shown over the window (client pixels), and taken away.
+    void ShowBand(const CRect& rcClient);
+    void HideBand();
+    // The bounding rectangle of several selected elements at the zoom (page
+    // pixels); empty for none or one.
+    CRect GetSelectionFrameRect();
+    // The handle (0-7) of a frame rectangle's eight 8-pixel squares outside
+    // it that holds the point, -1 for none.
+    static int HitTestFrameHandles(const CRect& rcFrame, CPoint pt);
+    // Page pixels of a client point.
+    CPoint ClientToPage(CPoint point) const;
     // ======== end of pointer ========
 
     // ======== cursors, tool buttons, snapping (DiagramViewTools.cpp) ========
@@ -179,6 +193,7 @@ public:
     // A status hint (string id) kept until RestoreStatusText.
     void PushHint(UINT nID);
     void RestoreStatusText();
+    static HCURSOR LoadViewCursor(int nCursor);
     // ======== end of cursors, tool buttons, snapping ========
 
     // ======== drags (DiagramViewDrag.cpp, DiagramViewDrop.cpp) ========
@@ -321,6 +336,17 @@ protected:
     int m_nTopLevelSelected = 0;
     int m_nResizableSelected = 0;
     SelectionInfo m_selInfo;
+    void SelectionToolPress(UINT nFlags, CPoint point);
+    void ZoomToolRelease(UINT nFlags, CPoint point);
+    void StartPanning(CPoint point);
+    void EndPanning(CPoint point);
+    // A press inside the element edited in place goes to its editor; true
+    // when it was taken (or ignored).
+    bool RoutePressToEditor(CPoint point);
+    void OpenContextMenuAt(CPoint point);
+    // The next zoom step above (or below) the zoom; the zoom itself when
+    // there is none.
+    static int NextZoomStep(int nZoom, bool bOut);
 
     // ---- cursors and hints
     int m_nViewCursor = 265;

@@ -12,6 +12,7 @@
 #include "views/diagram/DiagramView.h"
 
 #include <QImage>
+#include <QTest>
 
 class DiagramHarness : public ViewHarness
 {
@@ -81,6 +82,29 @@ protected:
         PumpPending();
         return m_pDiagram->GetWidget()->grab().toImage();
     }
+
+    // Mouse input with modifiers or other buttons, delivered as the toolkit
+    // delivers real input, so the keyboard state follows the modifiers.
+    void PressWith(CPoint pt, Qt::KeyboardModifiers mods, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(ViewWidget(), button, mods, QPoint(pt.x, pt.y));
+    }
+    void ReleaseWith(CPoint pt, Qt::KeyboardModifiers mods, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseRelease(ViewWidget(), button, mods, QPoint(pt.x, pt.y));
+        ClearModifiers();
+        PumpPending();
+    }
+    void ClickWith(CPoint pt, Qt::KeyboardModifiers mods, Qt::MouseButton button = Qt::LeftButton)
+    {
+        PressWith(pt, mods, button);
+        ReleaseWith(pt, mods, button);
+    }
+    // A key held down (Space, Scroll Lock) until LetGo.
+    void Hold(Qt::Key key) { QTest::keyPress(ViewWidget(), key); }
+    void LetGo(Qt::Key key) { QTest::keyRelease(ViewWidget(), key); }
+    // The toolkit's modifiers back to none.
+    void ClearModifiers() { QTest::keyRelease(ViewWidget(), Qt::Key_Shift, Qt::NoModifier); }
 
     CDiagramView* m_pDiagram = nullptr;
 };
