@@ -87,7 +87,7 @@ int CDiagramView::AxisCursor(int nHandle, int nSector)
 
 void CDiagramView::HoverMove(UINT nFlags, CPoint point)
 {
-    const CPoint pt = point + GetScrollPosition();
+    const CPoint pt = ClientToPage(point);
     switch (m_nCurrentTool)
     {
     case ID_TOOL_SELECT:
@@ -158,7 +158,7 @@ COlvoObject* CDiagramView::HitTestForHover(CPoint ptPage, bool bIncludeProtected
     COlvoDoc* pDoc = GetDocument();
     if (pDoc == nullptr)
         return nullptr;
-    const BOOL bAnyPart = GetProgramSettings().SystemInformation.SelectMode != 1;
+    const BOOL bAnyPart = GetProgramSettings().SystemInformation.SelectMode == 0 ? TRUE : FALSE;
     return pDoc->HitTest(ptPage, FALSE, 0, bAnyPart, bIncludeProtected ? TRUE : FALSE,
                          IsDown(VK_CONTROL) ? TRUE : FALSE, m_pCurrent);
 }
@@ -348,7 +348,7 @@ void CDiagramView::UpdateCursorAtPointer()
     if (!::GetCursorPos(&pt))
         return;
     ScreenToClient(&pt);
-    UpdateCursor(pt + GetScrollPosition());
+    UpdateCursor(ClientToPage(pt));
 }
 
 CWnd* CDiagramView::GetHyperlinkTip()

@@ -145,7 +145,8 @@ TEST_F(LinkTargetView, HoveringWithALineToolShowsTheTargetAndItsPosition)
         {"top-left corner", 32791, rc.TopLeft() + CPoint(3, 3), pRect, 7, 298},
         {"left edge level with the centre", 32791, CPoint(rc.left + 7, c.y), pRect, 5, 234},
         {"bottom edge", 33431, CPoint(c.x - 30, rc.bottom - 3), pRect, 4, 215},
-        {"a junction point's right", 32791, PageRect(pJunction).CenterPoint() + CPoint(7, 0), pJunction, 6, 248},
+        {"a junction point's right", 32791, CPoint(PageRect(pJunction).right - 2, PageRect(pJunction).CenterPoint().y),
+         pJunction, 6, 248},
         {"empty space: the tool's own cursor", 32791, rc.BottomRight() + CPoint(30, 30), nullptr, -1, 247},
         {"empty space, square line", 33160, rc.BottomRight() + CPoint(30, 30), nullptr, -1, 490},
     };
@@ -316,7 +317,7 @@ TEST_F(LinkTargetView, TheLastPointOfABentLineIsItsEnd)
     COlvoObject* pTarget = AddElement(Rectangle, CRect(400, 100, 500, 180));
     COlvoObject* pLine = AddLine(ConnectLine, CPoint(100, 300), CPoint(300, 300));
     for (const CPoint pt : {CPoint(100, 300), CPoint(200, 300), CPoint(200, 250), CPoint(300, 250), CPoint(300, 200)})
-        pLine->AddPoint(pt.x * 10, pt.y * 10, -1);
+        pLine->AddPoint(pt.x, pt.y, -1);
     ASSERT_EQ(pLine->GetPointCount(), 5);
     PointerState& ps = CDiagramView::Pointer();
     ps.nHandle = 4;

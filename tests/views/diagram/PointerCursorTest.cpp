@@ -71,7 +71,7 @@ protected:
         Press(Client(ptPage));
         Release(Client(ptPage));
         PumpPending();
-        ASSERT_TRUE(p->IsSelected());
+        ASSERT_TRUE(p->IsSelected()) << "DBG sel=" << m_pDiagram->GetSelectedCount() << " cur=" << (void*)m_pDiagram->GetCurrentObject() << " p=" << (void*)p << " at " << ptPage.x << "," << ptPage.y << " rect " << PageRect(p).left << "," << PageRect(p).top << "," << PageRect(p).right << "," << PageRect(p).bottom << " hit " << p->HitTest(m_pDiagram->GetZoom(), ptPage.x, ptPage.y, 8) << " doc " << (void*)m_doc->HitTest(ptPage, FALSE, 0, TRUE, FALSE, FALSE, nullptr) << " scroll " << m_pDiagram->GetScrollPosition().x << "," << m_pDiagram->GetScrollPosition().y;
     }
     void Select(COlvoObject* p) { Select(p, PageRect(p).CenterPoint()); }
     // The middle of handle n of a selected element, page pixels.
@@ -108,15 +108,15 @@ TEST_F(PointerCursorView, ASidesHandleTurnsWithTheElement)
         int nCursor;
     };
     const Case cases[] = {{kPi / 2, kSizeWE}, {3 * kPi / 4, kSizeNESW}, {kPi, kSizeNS}, {5 * kPi / 4, kSizeNWSE}};
+    int x = 60;
     for (const Case& c : cases)
     {
-        COlvoObject* pRect = AddElement(Rectangle, CRect(200, 150, 320, 230));
+        COlvoObject* pRect = AddElement(Rectangle, CRect(x, 200, x + 100, 260));
+        x += 170;
         pRect->SetAngle(c.dAngle);
         ASSERT_NEAR(pRect->GetAngle(), c.dAngle, 1e-6);
         Select(pRect);
         EXPECT_EQ(HoverCursor(HandleAt(pRect, 3)), c.nCursor) << c.dAngle;
-        pRect->SetStatusBits(ObjectData::StatusHidden, true);
-        m_pDiagram->DeselectAll(false, true);
     }
 }
 
@@ -139,8 +139,9 @@ TEST_F(PointerCursorView, AGroupMemberNotPickedAloneShowsUnturnedCursors)
 TEST_F(PointerCursorView, APolylinesPointHandlesMoveThePointAndAreRemembered)
 {
     auto* pLine = new COlvoObject(Polyline, &m_doc->GetStyleTable(), 20, 4, 8);
+    pLine->ClearPoints();
     for (const CPoint pt : {CPoint(200, 200), CPoint(300, 150), CPoint(400, 220)})
-        pLine->AddPoint(pt.x * 10, pt.y * 10, -1);
+        pLine->AddPoint(pt.x, pt.y, -1);
     pLine->RecalcRectFromPoints();
     m_doc->AddObject(pLine);
     pLine->SetPointEditMode(true);
