@@ -81,6 +81,10 @@ protected:
         DiagramHarness::SetUp();
         OpenDiagram();
         m_pMain->SetActiveWindow();
+        // No key left down by an earlier test.
+        BYTE keys[256] = {};
+        SetKeyboardState(keys);
+        ClearModifiers();
     }
 
     void UseTool(UINT nTool)
@@ -167,6 +171,8 @@ TEST_F(LinkTargetView, ATargetIsHighlightedOverTheWindowWithItsCentreMark)
 {
     COlvoObject* pRect = AddElement(Rectangle, CRect(120, 90, 300, 200));
     AddElement(Ellipse, CRect(360, 110, 480, 190));
+    CDiagramDrawState::Get().bRecompose = true;
+    m_pDiagram->Invalidate(FALSE);
     UseTool(32791);
     const QImage before = Shown();
     Hover(Client(PageRect(pRect).CenterPoint() + CPoint(2, 1)));
@@ -180,8 +186,8 @@ TEST_F(LinkTargetView, ATargetIsHighlightedOverTheWindowWithItsCentreMark)
     EXPECT_NE(shown.pixel(rc.left + 1, rc.top + rc.Height() / 2), before.pixel(rc.left + 1, rc.top + rc.Height() / 2));
     const QImage area = shown.copy(0, 0, 560, 260);
     area.save(QString::fromStdString((std::filesystem::path(TIVANE_BINARY_DIR) / "link-target.png").string()));
-    EXPECT_TRUE(MatchesGoldenPicture(area, std::filesystem::path(TIVANE_FIXTURES) / "diagram-golden" / "link-target.png",
-                                     "link-target-failure"));
+    EXPECT_TRUE(MatchesGoldenPicture(
+        area, std::filesystem::path(TIVANE_FIXTURES) / "diagram-golden" / "link-target.png", "link-target-failure"));
 
     // Away from every element the highlight goes and the window is as before.
     Hover(Client(CPoint(600, 400)));

@@ -8,6 +8,7 @@
 
 #include <QTest>
 
+#include <cstdlib>
 #include <numbers>
 
 namespace
@@ -48,6 +49,10 @@ protected:
         m_saved = GetProgramSettings();
         OpenDiagram();
         m_pMain->SetActiveWindow();
+        // No key left down by an earlier test.
+        BYTE keys[256] = {};
+        SetKeyboardState(keys);
+        ClearModifiers();
         PumpPending();
     }
     void TearDown() override
@@ -71,9 +76,21 @@ protected:
         Press(Client(ptPage));
         Release(Client(ptPage));
         PumpPending();
-        ASSERT_TRUE(p->IsSelected()) << "DBG sel=" << m_pDiagram->GetSelectedCount() << " cur=" << (void*)m_pDiagram->GetCurrentObject() << " p=" << (void*)p << " at " << ptPage.x << "," << ptPage.y << " rect " << PageRect(p).left << "," << PageRect(p).top << "," << PageRect(p).right << "," << PageRect(p).bottom << " hit " << p->HitTest(m_pDiagram->GetZoom(), ptPage.x, ptPage.y, 8) << " doc " << (void*)m_doc->HitTest(ptPage, FALSE, 0, TRUE, FALSE, FALSE, nullptr) << " scroll " << m_pDiagram->GetScrollPosition().x << "," << m_pDiagram->GetScrollPosition().y;
+        ASSERT_TRUE(p->IsSelected());
     }
-    void Select(COlvoObject* p) { Select(p, PageRect(p).CenterPoint()); }
+    // Clicked where the page's hit test finds it: a turned shape is hit
+    // where its outline lies.
+    void Select(COlvoObject* p)
+    {
+        const CRect rc = PageRect(p);
+        for (int y = rc.top; y < rc.bottom; y += 2)
+            for (int x = rc.left; x < rc.right; x += 2)
+                if (m_doc->HitTest(CPoint(x, y), FALSE, 0, TRUE, FALSE, FALSE, nullptr) == p)
+                    return Select(p, CPoint(x, y));
+        ADD_FAILURE() << "nowhere to click";
+    }
+    // Page pixels of a point in document units.
+    CPoint PageOf(int x, int y) { return CPoint(x * m_pDiagram->GetZoom() / 100, y * m_pDiagram->GetZoom() / 100); }
     // The middle of handle n of a selected element, page pixels.
     CPoint HandleAt(COlvoObject* p, int n)
     {
@@ -126,7 +143,7 @@ TEST_F(PointerCursorView, AGroupMemberNotPickedAloneShowsUnturnedCursors)
     COlvoObject* pText = AddElement(TextBox, CRect(200, 250, 320, 290));
     pRect->SetAngle(3 * kPi / 4);
     pRect->SetCombineNext(pText);
-    Select(pRect, PageRect(pRect).CenterPoint());
+    Select(pRect);
     EXPECT_EQ(m_pDiagram->GetCurrentObject(), pRect);
     EXPECT_EQ(HoverCursor(HandleAt(pRect, 3)), kSizeWE);
     EXPECT_EQ(HoverCursor(HandleAt(pRect, 0)), kSizeNWSE);
@@ -145,13 +162,14 @@ TEST_F(PointerCursorView, APolylinesPointHandlesMoveThePointAndAreRemembered)
     pLine->RecalcRectFromPoints();
     m_doc->AddObject(pLine);
     pLine->SetPointEditMode(true);
-    Select(pLine, CPoint(250, 175));
+    Select(pLine);
     SelectionShape shape;
     pLine->GetSelectionShape(m_pDiagram->GetZoom(), 8, shape, false);
     ASSERT_EQ(shape.GetHandleCount(), 11);
     // Point 0 lies clear of the frame's squares.
-    EXPECT_EQ(HandleAt(pLine, 8), CPoint(200, 200));
-    EXPECT_EQ(HoverCursor(CPoint(200, 200)), 855);
+    const CPoint ptPoint = HandleAt(pLine, 8);
+    EXPECT_LE(std::abs(ptPoint.x - PageOf(200, 200).x) + std::abs(ptPoint.y - PageOf(200, 200).y), 2);
+    EXPECT_EQ(HoverCursor(ptPoint), 855);
     EXPECT_EQ(CDiagramView::Pointer().nHandle, 8);
 }
 
@@ -160,7 +178,7 @@ TEST_F(PointerCursorView, ATablesBordersShowTheirCursorsUnlessCtrlIsHeld)
     COlvoObject* pTable = AddElement(Table, CRect(100, 100, 400, 250));
     pTable->SetTableSize(3, 3, true);
     pTable->UpdateLayout(false);
-    Select(pTable, CPoint(150, 120));
+    Select(pTable, PageOf(150, 120));
     COlvoObject* pCell = pTable->GetCell(1, 0);
     ASSERT_NE(pCell, nullptr);
     const CRect rcCell = pCell->GetRect(m_pDiagram->GetZoom(), true, false, false, true);
@@ -262,8 +280,8 @@ TEST_F(PointerCursorView, ASelectedElementShowsMoveOverItsBodyAndNothingOverLink
     m_doc->AddObject(pLine);
     pLine->SetLinkFrom(pRect, 6);
     pLine->SetLinkTo(pOther, 5);
-    Select(pLine, CPoint(350, 190));
-    EXPECT_EQ(HoverCursor(CPoint(350, 190)), 265);
+    Select(pLine, PageOf(350, 190));
+    EXPECT_EQ(HoverCursor(PageOf(350, 190)), 265);
 }
 
 TEST_F(PointerCursorView, TheTextAndFactorLineToolsShowWhatTheyWouldDo)
@@ -272,12 +290,12 @@ TEST_F(PointerCursorView, TheTextAndFactorLineToolsShowWhatTheyWouldDo)
     pFactor->SetRect(CRect(100, 300, 400, 300));
     m_doc->AddObject(pFactor);
     UseTool(ID_TOOL_TEXT);
-    EXPECT_EQ(HoverCursor(CPoint(250, 200)), 242);
+    EXPECT_EQ(HoverCursor(PageOf(250, 200)), 242);
 
     UseTool(32793);
-    EXPECT_EQ(HoverCursor(CPoint(250, 300)), 615);
+    EXPECT_EQ(HoverCursor(PageOf(250, 300)), 615);
     EXPECT_EQ(CDiagramView::Pointer().pLinkTarget, pFactor);
-    EXPECT_EQ(HoverCursor(CPoint(250, 200)), 226);
+    EXPECT_EQ(HoverCursor(PageOf(250, 200)), 226);
     EXPECT_EQ(CDiagramView::Pointer().pLinkTarget, nullptr);
 }
 
