@@ -6,7 +6,11 @@
 #include "framework/win/SystemMetrics.h"
 #include "model/settings/ProgramSettings.h"
 #include "resources/Program/DrawingToolTable.h"
+#include "resources/Program/ProgramResources.h"
+#include "resources/Tamble/Tamble.h"
 #include "tests/views/diagram/DiagramHarness.h"
+
+#include <QCursor>
 
 #include <algorithm>
 
@@ -230,6 +234,48 @@ TEST_F(DiagramPointerTest, ShiftTogglesTheSelectionWithoutHoldingTheMouse)
     EXPECT_FALSE(CDiagramView::Pointer().bRubberBand);
     ReleaseWith(ClientOf(CPoint(600, 400)), Qt::ShiftModifier);
     EXPECT_TRUE(a->IsSelected());
+}
+
+TEST_F(DiagramPointerTest, APressOnOneOfSeveralSelectedKeepsThemAllForADrag)
+{
+    CDiagramView& view = OpenAt(100);
+    COlvoObject* a = AddElement(10, CRect(100, 100, 200, 160));
+    COlvoObject* b = AddElement(10, CRect(300, 100, 400, 160));
+    ClickWith(ClientOf(CPoint(150, 130)), Qt::NoModifier);
+    ClickWith(ClientOf(CPoint(350, 130)), Qt::ShiftModifier);
+    m_pMain->calls.clear();
+
+    Press(ClientOf(CPoint(150, 130)));
+    EXPECT_TRUE(Holds());
+    EXPECT_EQ(CDiagramView::Pointer().pPlaced, nullptr);
+    EXPECT_EQ(CDiagramView::Pointer().nHandle, -1);
+    EXPECT_EQ(m_pMain->Calls("PushStatusMessage"), std::vector<std::string>{"PushStatusMessage 40551"});
+    Release(ClientOf(CPoint(150, 130)));
+    EXPECT_TRUE(a->IsSelected());
+    EXPECT_TRUE(b->IsSelected());
+    EXPECT_EQ(view.GetSelectedCount(), 2);
+    EXPECT_EQ(view.GetTopLevelCount(), 2);
+    EXPECT_EQ(m_pMain->Calls("PopStatusMessage").size(), 1u);
+}
+
+TEST_F(DiagramPointerTest, ACtrlClickOnASelectedTableTogglesTheCellUnderIt)
+{
+    CDiagramView& view = OpenAt(100);
+    COlvoObject* table = AddElement(27, CRect(100, 100, 300, 200));
+    ASSERT_GT(table->GetTableSize().cx * table->GetTableSize().cy, 0);
+    const CPoint inFirstCell = ClientOf(CPoint(105, 105));
+    ClickWith(inFirstCell, Qt::NoModifier);
+    ASSERT_TRUE(table->IsSelected());
+    ASSERT_FALSE(table->IsCellSelected(0));
+
+    ClickWith(inFirstCell, Qt::ControlModifier);
+    EXPECT_TRUE(table->IsCellSelected(0));
+    EXPECT_EQ(table->GetSelectedCellCount(), 1);
+    EXPECT_EQ(view.GetTopLevelCount(), 1);
+    EXPECT_EQ(view.GetResizableCount(), 0);
+    ClickWith(inFirstCell, Qt::ControlModifier);
+    EXPECT_FALSE(table->IsCellSelected(0));
+    EXPECT_FALSE(Holds());
 }
 
 TEST_F(DiagramPointerTest, ShiftOnEmptySpaceWithNothingSelectedStartsABand)
@@ -565,6 +611,49 @@ TEST_F(DiagramPointerTest, OtherCommandsTakeTheViewsUsualRoute)
     Command(ID_ZOOM_TO_200);
     EXPECT_EQ(m_doc->GetPercentage(), 200);
     EXPECT_EQ(m_pDiagram->GetCurrentTool(), ID_TOOL_ZOOMIN);
+}
+
+// ---- cursors
+
+TEST_F(DiagramPointerTest, CursorIdsAreTheToolkitsShapesOrThePicturesOfTheirNumbers)
+{
+    const HCURSOR hArrow = ::LoadCursor(nullptr, IDC_ARROW);
+    const struct
+    {
+        int nId;
+        HCURSOR hExpected;
+    } cases[] = {
+        {265, hArrow},
+        {32515, ::LoadCursor(nullptr, IDC_CROSS)},
+        {32644, ::LoadCursor(nullptr, IDC_SIZEWE)},
+        {584, ProgramResources().LoadCursor(MAKEINTRESOURCE(584))},
+        {242, ProgramResources().LoadCursor(MAKEINTRESOURCE(242))},
+        {246, TambleResources().LoadCursor(MAKEINTRESOURCE(246))},
+        {0, hArrow},
+        {9999, hArrow},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_NE(c.hExpected, nullptr) << c.nId;
+        EXPECT_EQ(CDiagramView::LoadViewCursor(c.nId), c.hExpected) << c.nId;
+    }
+}
+
+TEST_F(DiagramPointerTest, TheToolsCursorShowsOverTheDrawingArea)
+{
+    CDiagramView& view = OpenAt(100);
+    Command(ID_TOOL_RECT);
+    ::SetCursor(nullptr);
+    QCursor::setPos(ViewWidget()->mapToGlobal(QPoint(300, 200)));
+    Hover(CPoint(300, 200));
+    EXPECT_EQ(::GetCursor(), CDiagramView::LoadViewCursor(GetToolCursor(ID_TOOL_RECT)));
+    // While the view holds the mouse a new cursor shows at once.
+    Hold(Qt::Key_Space);
+    Press(CPoint(300, 200));
+    EXPECT_EQ(::GetCursor(), CDiagramView::LoadViewCursor(584));
+    Release(CPoint(300, 200));
+    LetGo(Qt::Key_Space);
+    EXPECT_EQ(view.GetViewCursor(), 585);
 }
 
 // ---- helpers of the editing commands
