@@ -195,6 +195,26 @@ TEST_F(LinkTargetView, ATargetIsHighlightedOverTheWindowWithItsCentreMark)
     EXPECT_EQ(Shown(), before);
 }
 
+TEST_F(LinkTargetView, DuringADragTheTargetIsDrawnIntoTheWorkBuffer)
+{
+    COlvoObject* pRect = AddElement(Rectangle, CRect(120, 90, 300, 200));
+    CDiagramDrawState& state = CDiagramDrawState::Get();
+    ASSERT_NE(state.pWork, nullptr);
+    state.pWork->FillSolidRect(CRect(0, 0, 700, 500), RGB(255, 255, 255));
+    const CPoint c = PageRect(pRect).CenterPoint();
+    m_pDiagram->UpdateLinkTarget(state.pWork.get(), c.x + 2, c.y, true);
+    EXPECT_EQ(CDiagramView::Pointer().pLinkTarget, pRect);
+    EXPECT_FALSE(m_pDiagram->Overlay().Has(OverlayItem::LinkTarget));
+    // The buffer starts at the drawing area's corner: page pixels less the
+    // scroll position.
+    const QImage* pPixels = state.pWork->GetPixels();
+    ASSERT_NE(pPixels, nullptr);
+    const CPoint at = Client(c);
+    EXPECT_EQ(pPixels->pixelColor(at.x, at.y), QColor(Qt::black));
+    const CPoint inside = Client(PageRect(pRect).TopLeft() + CPoint(10, 10));
+    EXPECT_EQ(pPixels->pixel(inside.x, inside.y) & 0xFFFFFF, qRgb(0xC0, 0xC0, 0xFF) & 0xFFFFFF);
+}
+
 TEST_F(LinkTargetView, AnEndIsNotLinkedToItsOtherEndNorAcrossParents)
 {
     // The line lies in A too and its start is linked to B.

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <filesystem>
 #include <numbers>
 
 namespace
@@ -220,6 +221,8 @@ TEST_F(PointerCursorView, AHyperlinkPreparesItsTipAndShowsTheHand)
         // A link is live on an element locked against selection and edits.
         pLinked->SetProtected(true);
         pLinked->SetContentProtected(true);
+        CDiagramDrawState::Get().bRecompose = true;
+        m_pDiagram->Invalidate(FALSE);
         const CPoint ptPage = PageRect(pLinked).CenterPoint();
         HoverCursor(PageRect(pLinked).BottomRight() + CPoint(40, 40));
         const int nBefore = m_pDiagram->GetViewCursor();
@@ -247,6 +250,8 @@ TEST_F(PointerCursorView, AHyperlinkPreparesItsTipAndShowsTheHand)
             pTip->GetWindowRect(&rc);
             EXPECT_GT(rc.Width(), 6) << c.what;
             EXPECT_GT(rc.Height(), 6) << c.what;
+            Shown().save(
+                QString::fromStdString((std::filesystem::path(TIVANE_BINARY_DIR) / "hyperlink-tip.png").string()));
         }
         // Leaving the element takes the tip away.
         HoverCursor(PageRect(pLinked).BottomRight() + CPoint(40, 40));
