@@ -88,6 +88,12 @@ int CDiagramView::AxisCursor(int nHandle, int nSector)
 void CDiagramView::HoverMove(UINT nFlags, CPoint point)
 {
     const CPoint pt = ClientToPage(point);
+    const bool bLinkTool = m_nCurrentTool == ID_TOOL_CONNECT || m_nCurrentTool == ID_TOOL_ARROW ||
+                           m_nCurrentTool == ID_TOOL_SQUARE_CONNECT || m_nCurrentTool == ID_TOOL_SQUARE_ARROW ||
+                           m_nCurrentTool == ID_TOOL_CURVE_CONNECT || m_nCurrentTool == ID_TOOL_CURVE_ARROW;
+    // A target shown for a line tool goes with the tool.
+    if (!bLinkTool && Overlay().Has(OverlayItem::LinkTarget))
+        ClearOverlay(OverlayItem::LinkTarget);
     switch (m_nCurrentTool)
     {
     case ID_TOOL_SELECT:

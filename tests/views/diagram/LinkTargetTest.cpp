@@ -165,6 +165,14 @@ TEST_F(LinkTargetView, HoveringWithALineToolShowsTheTargetAndItsPosition)
         EXPECT_EQ(m_pDiagram->GetViewCursor(), k.nCursor) << k.what;
         EXPECT_EQ(m_pDiagram->Overlay().Has(OverlayItem::LinkTarget), k.pTarget != nullptr) << k.what;
     }
+
+    // The highlight does not outlive its tool.
+    UseTool(32791);
+    Hover(Client(c));
+    ASSERT_TRUE(m_pDiagram->Overlay().Has(OverlayItem::LinkTarget));
+    UseTool(ID_TOOL_SELECT);
+    Hover(Client(c));
+    EXPECT_FALSE(m_pDiagram->Overlay().Has(OverlayItem::LinkTarget));
 }
 
 TEST_F(LinkTargetView, ATargetIsHighlightedOverTheWindowWithItsCentreMark)
@@ -362,17 +370,20 @@ TEST_F(LinkTargetView, ALinkKeepsTheLinesTypeUnlessAJunctionOrWorkCardWantsItSqu
         int nOldType;
         int nNewType;
         bool bJunctionLook;
+        bool bWorkCard;
     };
     const Case cases[] = {
-        {"a straight line to a rectangle stays straight", Rectangle, 0, 0, false},
-        {"a Bezier line to a rectangle stays curved", Rectangle, 3, 3, false},
-        {"a square line stays square", Rectangle, 1, 1, false},
-        {"a straight line to a junction point turns square", JunctionPoint, 0, 1, true},
+        {"a straight line to a rectangle stays straight", Rectangle, 0, 0, false, false},
+        {"a Bezier line to a rectangle stays curved", Rectangle, 3, 3, false, false},
+        {"a square line stays square", Rectangle, 1, 1, false, false},
+        {"a straight line to a junction point turns square", JunctionPoint, 0, 1, true, false},
+        {"a straight line taking a work card turns square", Rectangle, 0, 1, false, true},
     };
     for (const Case& c : cases)
     {
         COlvoObject* pTarget = AddElement(c.nTargetKind, CRect(400, 280, 420, 300));
         COlvoObject* pLine = AddLine(ConnectLine, CPoint(100, 290), CPoint(300, 290));
+        COlvoObject* pCard = c.bWorkCard ? AddElement(WorkCard, CRect(150, 275, 250, 305)) : nullptr;
         pLine->SetLinkType(c.nOldType, false);
         pLine->SetFigureBrush(0);
         pLine->SetFigureWidth(0);
@@ -383,6 +394,11 @@ TEST_F(LinkTargetView, ALinkKeepsTheLinesTypeUnlessAJunctionOrWorkCardWantsItSqu
         EXPECT_EQ(pLine->GetLinkToObject(), pTarget) << c.what;
         EXPECT_EQ(pLine->GetLinkType(), c.nNewType) << c.what;
         EXPECT_EQ(pLine->GetFigureBrush() == 2 && pLine->GetFigureWidth() == 2, c.bJunctionLook) << c.what;
+        if (pCard != nullptr)
+        {
+            EXPECT_EQ(pCard->GetOwner(), pLine) << c.what;
+            pCard->SetStatusBits(ObjectData::StatusHidden, true);
+        }
     }
 }
 
