@@ -141,9 +141,9 @@ TEST_F(PointerCursorView, ASidesHandleTurnsWithTheElement)
 TEST_F(PointerCursorView, AGroupMemberNotPickedAloneShowsUnturnedCursors)
 {
     COlvoObject* pRect = AddElement(Rectangle, CRect(200, 150, 320, 230));
-    COlvoObject* pText = AddElement(TextBox, CRect(200, 250, 320, 290));
+    COlvoObject* pOther = AddElement(Rectangle, CRect(200, 250, 320, 290));
     pRect->SetAngle(3 * kPi / 4);
-    pRect->SetCombineNext(pText);
+    pRect->SetCombineNext(pOther);
     Select(pRect);
     EXPECT_EQ(m_pDiagram->GetCurrentObject(), pRect);
     EXPECT_EQ(HoverCursor(HandleAt(pRect, 3)), kSizeWE);
