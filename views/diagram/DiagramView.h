@@ -282,6 +282,15 @@ public:
     static bool IsNearBottomEdge(const RECT& rc, int x, int y);
     static bool PtInTriangle(POINT a, POINT b, POINT c, int x, int y);
     static int LinkPositionCursor(int nPos);
+    // The element at the other end of a line whose handle is grabbed.
+    static COlvoObject* OtherEndElement(COlvoObject* pLine, int nHandle);
+    // The highlight and centre mark of a link target, on pDC in page pixels.
+    void DrawLinkFeedback(CDC* pDC, COlvoObject* pTarget, int nZoom, bool bCentreMark);
+    // On the work buffer when that is pDC (a drag composes there), else as
+    // the window's overlay; a null target only takes the old one away.
+    void ShowLinkFeedback(CDC* pDC, COlvoObject* pTarget, bool bCentreMark);
+    // The element with its handles is composed and painted again.
+    void InvalidateLinkElement(COlvoObject* pElement);
     // ======== end of link targets ========
 
     // ======== cursor and hover (DiagramViewCursor.cpp) ========
@@ -290,9 +299,16 @@ public:
     void UpdateCursorAtPointer();
     void OnHyperlinkTipTimer();
     void HideHyperlinkTip();
-    CWnd* GetHyperlinkTip() { return m_pHyperlinkTip.get(); }
+    // The information label serves as the tip; null before it exists.
+    CWnd* GetHyperlinkTip();
     // The axis cursor for a handle's own axis turned by a sector.
     static int AxisCursor(int nHandle, int nSector);
+    // Whether the point (page pixels) lies on what an in-place edit shows.
+    bool IsOverEditedElement(COlvoObject& edited, CPoint ptPage);
+    // The element a press at the point would hit.
+    COlvoObject* HitTestForHover(CPoint ptPage, bool bIncludeProtected);
+    // With nothing else to tell: panning, a hyperlink, or the tool.
+    void UpdateDefaultCursor(CPoint ptPage);
     // ======== end of cursor and hover ========
 
     // ======== view interface, scrolling (DiagramViewOverrides.cpp, DiagramViewScroll.cpp) ========
@@ -467,7 +483,6 @@ protected:
     bool RunGanttChartDialog(const CRect& rect, int nRows);
 
     // ---- hover
-    std::unique_ptr<CWnd> m_pHyperlinkTip;
 
     // ---- scrolling
     CRect m_rcPendingH;
