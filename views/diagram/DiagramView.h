@@ -19,6 +19,7 @@
 #include "framework/core/Geometry.h"
 #include "framework/core/String.h"
 #include "framework/win/Static.h"
+#include "resources/Program/CommandIds.h"
 #include "views/base/OlvoView.h"
 #include "views/diagram/DiagramDrawState.h"
 #include "views/diagram/PointerState.h"
@@ -36,12 +37,6 @@ class COlvoObject;
 class COlvoPage;
 class IDiagramViewDialogs;
 struct PageBackgroundData;
-
-// Tools and commands the pointer code knows by number.
-constexpr UINT ID_TOOL_SELECT = 32771;
-constexpr UINT ID_TOOL_TEXT = 32772;
-constexpr UINT ID_TOOL_ZOOMIN = 32773;
-constexpr UINT ID_TOOL_ZOOMOUT = 32774;
 
 // The view's timers.
 constexpr UINT_PTR kPointInputTimer = 2; // polygon input
@@ -134,9 +129,6 @@ public:
     void RenderFresh(CDC* pDC);
     // The element being edited in place in this view, or null.
     COlvoObject* GetEditedElement();
-    // The multiple-selection frame: the bounds of the selected elements at
-    // the zoom (page pixels), empty unless several are selected.
-    CRect GetMultiSelectionRect();
     // The buffer whose picture the window shows: the work buffer after
     // ShowWorkBuffer, else the composition buffer.
     bool IsWorkBufferShown() const { return m_bWorkBufferShown; }
@@ -186,6 +178,9 @@ public:
     // The handle (0-7) of a frame rectangle's eight 8-pixel squares outside
     // it that holds the point, -1 for none.
     static int HitTestFrameHandles(const CRect& rcFrame, CPoint pt);
+    // The eight 8-pixel handles outside a selection frame, clockwise from
+    // the top-left.
+    static void FrameHandleRects(const CRect& rcFrame, CRect handles[8]);
     // Page pixels of a client point.
     CPoint ClientToPage(CPoint point) const;
     // ======== end of pointer ========

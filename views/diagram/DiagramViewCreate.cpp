@@ -156,39 +156,39 @@ COlvoObject* CDiagramView::CreateObjectForTool(UINT nTool, int x, int y, int nCo
     const SystemInformationSettings& info = Info();
     switch (nTool)
     {
-    case kToolTheme: {
+    case ID_TOOL_THEME: {
         const char* pszTheme = pDoc->GetPageTheme();
         pElement->SetText(pszTheme != nullptr && *pszTheme != '\0' ? pszTheme
                                                                    : static_cast<const char*>(pDoc->GetTitleText()));
         pElement->SetStepName(pDoc->GetPageStepName());
         pElement->FitToContent();
-        SetGroupButtonTool(kToolTextFrame);
+        SetGroupButtonTool(ID_TOOL_TEXT_FRAME);
         break;
     }
-    case kToolNote:
+    case ID_TOOL_NOTE:
         ApplyDataInfoItems(pElement);
         break;
-    case kToolCard:
+    case ID_TOOL_CARD:
         pElement->SetCardSizeAndMinimum(info.CardCharCount, info.CardLineCount);
         pElement->SetCardExpand(info.CardExpand);
         pElement->SetLevel(pDoc->GetObjectCountField());
         break;
-    case kToolSquareArrowLine:
-    case kToolBezierArrowLine:
-        pElement->SetLinkType(nTool == kToolSquareArrowLine ? 1 : 3, true);
+    case ID_TOOL_SQUARE_ARROW_LINE:
+    case ID_TOOL_BEZIER_ARROW_LINE:
+        pElement->SetLinkType(nTool == ID_TOOL_SQUARE_ARROW_LINE ? 1 : 3, true);
         [[fallthrough]];
-    case kToolArrowLine:
+    case ID_TOOL_ARROW_LINE:
         pElement->SetFigureWidth(2);
         pElement->SetLinkFromAuto(1);
         pElement->SetLinkToAuto(1);
         break;
-    case kToolSquareConnectLine:
+    case ID_TOOL_SQUARE_CONNECTING_LINE:
         pElement->SetLinkType(1, true);
         break;
-    case kToolBezierConnectLine:
+    case ID_TOOL_BEZIER_CONNECTING_LINE:
         pElement->SetLinkType(3, true);
         break;
-    case kToolFactorLine:
+    case ID_TOOL_FACTOR_LINE:
         pElement->SetFigureWidth(1);
         pElement->SetFigureBrush(2);
         break;

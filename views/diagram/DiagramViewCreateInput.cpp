@@ -91,8 +91,8 @@ bool IsArcKind(const COlvoObject* p)
 
 bool IsPlacedAtPress(UINT nTool)
 {
-    return nTool == kToolTheme || nTool == kToolNote || nTool == kToolCard || nTool == kToolJunction ||
-           nTool == kToolFileIcon;
+    return nTool == ID_TOOL_THEME || nTool == ID_TOOL_NOTE || nTool == ID_TOOL_CARD || nTool == ID_TOOL_JUNCTION ||
+           nTool == ID_TOOL_FILE_ICON;
 }
 
 bool KeyDown(int nKey)
@@ -169,7 +169,7 @@ UINT CDiagramView::AutoReturnTool()
     const int nReturn = Info().AutoReturn;
     if (nReturn == 0)
         return 0;
-    return nReturn == 1 ? kToolText : kToolSelect;
+    return nReturn == 1 ? ID_TOOL_TEXT_EDIT : ID_TOOL_SELECT;
 }
 
 // ---- presses
@@ -217,7 +217,7 @@ void CDiagramView::TextToolPress(UINT nFlags, CPoint point)
     if (ps.pEdited != nullptr && ps.pEdited->IsEditing())
         return;
     const CPoint ptDoc = ClientToDoc(point);
-    COlvoObject* pFrame = CreateObjectForToolAt(kToolTextFrame, ptDoc.x, ptDoc.y, false);
+    COlvoObject* pFrame = CreateObjectForToolAt(ID_TOOL_TEXT_FRAME, ptDoc.x, ptDoc.y, false);
     if (pFrame == nullptr)
         return;
     pFrame->GetStyle(true)->Shape = 0;
@@ -237,7 +237,7 @@ void CDiagramView::DrawingToolPress(UINT nFlags, CPoint point)
     {
         // Presses during point input only end it at the polygon's start;
         // the release adds the points.
-        if (m_nCurrentTool == kToolPolygon && ps.pNew->GetType() == Polygon && ps.pNew->GetPointCount() > 0)
+        if (m_nCurrentTool == ID_TOOL_POLYGON && ps.pNew->GetType() == Polygon && ps.pNew->GetPointCount() > 0)
         {
             const CPoint ptFirst = DocToClient(ps.pNew->GetPoint(0));
             if (std::abs(point.x - ptFirst.x) <= kCloseDistance && std::abs(point.y - ptFirst.y) <= kCloseDistance)
@@ -251,7 +251,7 @@ void CDiagramView::DrawingToolPress(UINT nFlags, CPoint point)
     ps.ptCurrent = CPoint(kNone, kNone);
     SetCapture();
     const UINT nTool = m_nCurrentTool;
-    if (nTool == kToolPolygon || nTool == kToolPolyline || nTool == kToolBezier)
+    if (nTool == ID_TOOL_POLYGON || nTool == ID_TOOL_POLYLINE || nTool == ID_TOOL_BEZIER)
     {
         BeginPointInput(nTool, point);
         return;
@@ -295,7 +295,7 @@ void CDiagramView::BeginPointInput(UINT nTool, CPoint ptClient)
     ps.ptAnchor = Scaled(ptDoc, nZoom);
     ps.nPendingToolReturn = Info().AutoReturn;
     m_bInputMarkerShown = false;
-    if (nTool == kToolPolygon)
+    if (nTool == ID_TOOL_POLYGON)
     {
         SetTimer(kPointInputTimer, kPointInputPeriod);
         PushHint(kHintPolygon);
@@ -494,7 +494,7 @@ void CDiagramView::TrackBoxCreation(UINT nFlags, CPoint ptClient)
             const int w = std::abs(ptEnd.x - ptAnchor.x);
             const int h = std::abs(ptEnd.y - ptAnchor.y);
             // A Gantt chart's columns are its own; the model keeps at least one.
-            int nCols = m_nCurrentTool == kToolGantt ? 1 : std::max(1, w / kTableColumnWidth);
+            int nCols = m_nCurrentTool == ID_TOOL_GANTT ? 1 : std::max(1, w / kTableColumnWidth);
             int nRows = std::max(1, h / kTableRowHeight);
             FitTableCellCount(nCols, nRows);
             pElement->SetTableSize(nCols, nRows, true);
@@ -523,7 +523,7 @@ void CDiagramView::ShowSizeLabel(COlvoObject* pTable, CPoint ptClient)
     }
     const CSize size = pTable->GetTableSize();
     CString text;
-    if (m_nCurrentTool == kToolGantt)
+    if (m_nCurrentTool == ID_TOOL_GANTT)
         text.Format(LoadProgramString(kLabelGantt), static_cast<int>(size.cy));
     else
         text.Format(LoadProgramString(kLabelTable), static_cast<int>(size.cy), static_cast<int>(size.cx));
@@ -770,8 +770,8 @@ void CDiagramView::FinishCreation(UINT nFlags, CPoint ptClient)
     ClearOverlay(OverlayItem::XorElement);
     const UINT nTool = m_nCurrentTool;
     UINT nReturn = AutoReturnTool();
-    if (nReturn == 0 && (nTool == kToolTheme || nTool == kToolGantt))
-        nReturn = kToolSelect;
+    if (nReturn == 0 && (nTool == ID_TOOL_THEME || nTool == ID_TOOL_GANTT))
+        nReturn = ID_TOOL_SELECT;
     if (nReturn != 0)
         ChooseTool(nReturn);
 
@@ -795,7 +795,7 @@ void CDiagramView::FinishCreation(UINT nFlags, CPoint ptClient)
     m_pSizeLabel.reset();
     if (pElement->IsFileIcon(true))
     {
-        ChooseTool(kToolSelect);
+        ChooseTool(ID_TOOL_SELECT);
         DropNewElement();
         IDiagramViewDialogs* pDialogs = GetDialogs();
         if (pDialogs != nullptr && pDialogs->InsertOleObject(*this, ptDoc))
@@ -805,7 +805,7 @@ void CDiagramView::FinishCreation(UINT nFlags, CPoint ptClient)
     }
     if (pElement->IsPageView(true))
     {
-        ChooseTool(kToolSelect);
+        ChooseTool(ID_TOOL_SELECT);
         IDiagramViewDialogs* pDialogs = GetDialogs();
         if (pDialogs != nullptr && pDialogs->RunPageViewDialog(*this, *pElement))
         {
@@ -821,7 +821,7 @@ void CDiagramView::FinishCreation(UINT nFlags, CPoint ptClient)
         RedrawAfterCreation();
         return;
     }
-    if (nTool == kToolGantt && pElement->IsTable(true))
+    if (nTool == ID_TOOL_GANTT && pElement->IsTable(true))
     {
         CRect rc(pElement->m_ObjectData.Rect);
         rc.NormalizeRect();
@@ -855,7 +855,7 @@ void CDiagramView::FinishCreation(UINT nFlags, CPoint ptClient)
         AddFactorLineText(pElement);
     else if (pElement->IsGrid(true))
     {
-        ChooseTool(kToolSelect);
+        ChooseTool(ID_TOOL_SELECT);
         ps.pEdited = pElement;
         pElement->BeginGridEdit(this, GetZoom(), Info().RealSizeEdit != FALSE);
     }
@@ -872,7 +872,7 @@ bool CDiagramView::ClickCreation(UINT nTool, CPoint ptDoc)
 {
     PointerState& ps = Pointer();
     COlvoDoc* pDoc = GetDocument();
-    if (nTool == kToolTable)
+    if (nTool == ID_TOOL_TABLE)
     {
         int nRows = 2;
         int nCols = 2;
@@ -884,7 +884,7 @@ bool CDiagramView::ClickCreation(UINT nTool, CPoint ptDoc)
         ps.pNew = CreateObjectForTool(nTool, ptDoc.x, ptDoc.y, nCols, nRows, true);
         return ps.pNew != nullptr;
     }
-    if (nTool == kToolGantt)
+    if (nTool == ID_TOOL_GANTT)
     {
         const CSize paper = pDoc->GetPaperSizePixels(TRUE);
         RunGanttChartDialog(CRect(CPoint(0, 0), paper), kGanttPresetRows);
@@ -997,7 +997,7 @@ void CDiagramView::FinishPointInput()
     const int nPending = ps.nPendingToolReturn;
     ps.nPendingToolReturn = 0;
     if (nPending != 0)
-        ChooseTool(nPending == 1 ? kToolText : kToolSelect);
+        ChooseTool(nPending == 1 ? ID_TOOL_TEXT_EDIT : ID_TOOL_SELECT);
     COlvoObject* pElement = ps.pNew;
     if (pElement != nullptr && pDoc != nullptr && pElement != ps.pEdited)
     {

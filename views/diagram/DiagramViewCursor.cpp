@@ -101,7 +101,7 @@ void CDiagramView::HoverMove(UINT nFlags, CPoint point)
             return;
         UpdateCursor(pt);
         return;
-    case ID_TOOL_TEXT:
+    case ID_TOOL_TEXT_EDIT:
         if (Pointer().pEdited != nullptr)
             UpdateCursor(pt);
         else
@@ -183,7 +183,7 @@ void CDiagramView::UpdateCursor(CPoint ptPage)
         if (bOver)
             SetViewCursor(kIBeam);
         else
-            SetViewCursor(m_nCurrentTool == ID_TOOL_TEXT ? kTextPen : kArrow);
+            SetViewCursor(m_nCurrentTool == ID_TOOL_TEXT_EDIT ? kTextPen : kArrow);
         return;
     }
     ps.nBorderCol = ps.nBorderRow = -1;

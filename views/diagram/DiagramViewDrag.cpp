@@ -165,10 +165,10 @@ void CDiagramView::CaptureMove(UINT nFlags, CPoint point)
     }
 
     const int nRepeat = AutoScrollMove(point);
-    if (m_nCurrentTool == ID_TOOL_ZOOMIN || m_nCurrentTool == ID_TOOL_ZOOMOUT)
+    if (m_nCurrentTool == ID_TOOL_ZOOM_IN || m_nCurrentTool == ID_TOOL_ZOOM_OUT)
         ZoomBandMove(nFlags, point);
-    else if (m_nCurrentTool != ID_TOOL_SELECT && ps.pNew != nullptr)
-        CreationMove(nFlags, point);
+    else if (m_nCurrentTool != ID_TOOL_SELECT)
+        CreationMove(nFlags, point); // box tools make their element at the first move
     else if (ps.bRubberBand)
         BandMove(point);
     else if (!FrameCellMove(point))
@@ -1220,14 +1220,8 @@ void CDiagramView::DrawSelectionFrameIn(CDC* pDC)
     pDC->FrameRect(&outer, &red);
     outer.InflateRect(1, 1);
     pDC->FrameRect(&outer, &red);
-    const int mx = (rc.left + rc.right) / 2;
-    const int my = (rc.top + rc.bottom) / 2;
-    const CRect handles[8] = {
-        {rc.left - 8, rc.top - 8, rc.left, rc.top},         {mx - 4, rc.top - 8, mx + 4, rc.top},
-        {rc.right, rc.top - 8, rc.right + 8, rc.top},       {rc.right, my - 4, rc.right + 8, my + 4},
-        {rc.right, rc.bottom, rc.right + 8, rc.bottom + 8}, {mx - 4, rc.bottom, mx + 4, rc.bottom + 8},
-        {rc.left - 8, rc.bottom, rc.left, rc.bottom + 8},   {rc.left - 8, my - 4, rc.left, my + 4},
-    };
+    CRect handles[8];
+    FrameHandleRects(rc, handles);
     for (const CRect& h : handles)
         pDC->FillSolidRect(&h, kFrameRed);
 }

@@ -233,7 +233,11 @@ void CDiagramView::RenderFresh(CDC* pDC)
     if (pEdited != nullptr)
         DrawEditOverlay(pDC, *pEdited, nZoom, GetDrawFlags());
     else
+    {
         DrawSelection(pDC);
+        if (GetCapture() != this && m_nSelected > 1 && !IsScrollingNow() && !IsArrowKeyHeld())
+            DrawSelectionFrameIn(pDC);
+    }
     m_overlay.Paint(pDC, rcVisible);
 }
 
@@ -599,29 +603,9 @@ void CDiagramView::CaptureWindowToBackBuffer()
     ReleaseDC(pDC);
 }
 
-CRect CDiagramView::GetMultiSelectionRect()
-{
-    CRect all;
-    COlvoPage* pPage = GetCurrentPage();
-    if (pPage == nullptr || m_nSelected < 2)
-        return all;
-    const int nZoom = GetZoom();
-    int n = 0;
-    for (COlvoObject* p = pPage->GetFirstObject(); p != nullptr && n < CPageDrawing::MaxElementWalk;
-         p = p->GetNext(), ++n)
-    {
-        if (p->IsSelected() && p->IsVisible())
-        {
-            const CRect rc = p->GetRect(nZoom, true, false, true, true);
-            all.UnionRect(&all, &rc);
-        }
-    }
-    return all;
-}
-
 void CDiagramView::SaveUnderSelectionFrame()
 {
-    CRect rc = GetMultiSelectionRect();
+    CRect rc = GetSelectionFrameRect();
     if (rc.IsRectEmpty() || GetSafeHwnd() == nullptr)
         return;
     const int nGrow = 2 * CDiagramDrawState::Get().nHandleSize;

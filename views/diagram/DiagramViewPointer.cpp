@@ -103,11 +103,11 @@ void CDiagramView::OnLButtonDown(UINT nFlags, CPoint point)
     case ID_TOOL_SELECT:
         SelectionToolPress(nFlags, point);
         break;
-    case ID_TOOL_TEXT:
+    case ID_TOOL_TEXT_EDIT:
         TextToolPress(nFlags, point);
         break;
-    case ID_TOOL_ZOOMIN:
-    case ID_TOOL_ZOOMOUT:
+    case ID_TOOL_ZOOM_IN:
+    case ID_TOOL_ZOOM_OUT:
         SetCapture();
         ps.ptAnchor = point;
         ps.bRubberBand = false;
@@ -320,7 +320,7 @@ void CDiagramView::OnLButtonUp(UINT nFlags, CPoint point)
     ps.bLeftPressed = false;
     if (ps.bPanning)
         EndPanning(point);
-    else if (m_nCurrentTool == ID_TOOL_ZOOMIN || m_nCurrentTool == ID_TOOL_ZOOMOUT)
+    else if (m_nCurrentTool == ID_TOOL_ZOOM_IN || m_nCurrentTool == ID_TOOL_ZOOM_OUT)
     {
         if (GetCapture() == this)
             ReleaseMouseCapture();
@@ -328,7 +328,7 @@ void CDiagramView::OnLButtonUp(UINT nFlags, CPoint point)
     }
     else if (m_nCurrentTool == ID_TOOL_SELECT && ps.bRubberBand)
         EndRubberBand(nFlags, point);
-    else if (m_nCurrentTool != ID_TOOL_SELECT && m_nCurrentTool != ID_TOOL_TEXT)
+    else if (m_nCurrentTool != ID_TOOL_SELECT && m_nCurrentTool != ID_TOOL_TEXT_EDIT)
         DrawingToolRelease(nFlags, point);
     else if (m_nCurrentTool == ID_TOOL_SELECT)
         EndSelectDrag(point.x, point.y, nFlags, false);
@@ -510,7 +510,7 @@ void CDiagramView::OnRButtonUp(UINT nFlags, CPoint point)
         return;
     }
     SetViewCursor(GetToolCursor(static_cast<int>(m_nCurrentTool)));
-    if (m_nCurrentTool == ID_TOOL_ZOOMIN && GetProgramSettings().SystemConfig.RButtonInZoom != 0)
+    if (m_nCurrentTool == ID_TOOL_ZOOM_IN && GetProgramSettings().SystemConfig.RButtonInZoom != 0)
     {
         const int nZoom = GetZoom();
         const int nNew = NextZoomStep(nZoom, true);
@@ -599,7 +599,7 @@ void CDiagramView::ZoomToolRelease(UINT nFlags, CPoint point)
     else
     {
         const bool bShift = (nFlags & MK_SHIFT) != 0;
-        const bool bOut = (m_nCurrentTool == ID_TOOL_ZOOMIN) == bShift;
+        const bool bOut = (m_nCurrentTool == ID_TOOL_ZOOM_IN) == bShift;
         nNew = NextZoomStep(nZoom, bOut);
     }
     if (nNew != nZoom)
@@ -735,7 +735,7 @@ CRect CDiagramView::GetSelectionFrameRect()
     return rcFrame;
 }
 
-int CDiagramView::HitTestFrameHandles(const CRect& rcFrame, CPoint pt)
+void CDiagramView::FrameHandleRects(const CRect& rcFrame, CRect handles[8])
 {
     const int h = kFrameHandle;
     const int l = rcFrame.left;
@@ -744,12 +744,20 @@ int CDiagramView::HitTestFrameHandles(const CRect& rcFrame, CPoint pt)
     const int b = rcFrame.bottom;
     const int mx = (l + r) / 2;
     const int my = (t + b) / 2;
-    const CRect handles[8] = {
-        {l - h, t - h, l, t}, {mx - h / 2, t - h, mx + h / 2, t},
-        {r, t - h, r + h, t}, {r, my - h / 2, r + h, my + h / 2},
-        {r, b, r + h, b + h}, {mx - h / 2, b, mx + h / 2, b + h},
-        {l - h, b, l, b + h}, {l - h, my - h / 2, l, my + h / 2},
-    };
+    handles[0] = CRect(l - h, t - h, l, t);
+    handles[1] = CRect(mx - h / 2, t - h, mx + h / 2, t);
+    handles[2] = CRect(r, t - h, r + h, t);
+    handles[3] = CRect(r, my - h / 2, r + h, my + h / 2);
+    handles[4] = CRect(r, b, r + h, b + h);
+    handles[5] = CRect(mx - h / 2, b, mx + h / 2, b + h);
+    handles[6] = CRect(l - h, b, l, b + h);
+    handles[7] = CRect(l - h, my - h / 2, l, my + h / 2);
+}
+
+int CDiagramView::HitTestFrameHandles(const CRect& rcFrame, CPoint pt)
+{
+    CRect handles[8];
+    FrameHandleRects(rcFrame, handles);
     for (int i = 0; i < 8; ++i)
     {
         if (handles[i].PtInRect(pt))

@@ -17,10 +17,6 @@
 namespace
 {
 
-constexpr UINT ID_TOOL_RECT = 32785;
-constexpr UINT ID_TOOL_CARD = 32780;
-constexpr UINT ID_TOOL_POLYGON = 32795;
-constexpr UINT ID_TOOL_LINE = 32790;
 constexpr UINT ID_OPEN_HYPERLINK = 33354;
 constexpr UINT ID_ZOOM_TO_200 = 32812;
 
@@ -339,7 +335,7 @@ TEST_F(DiagramPointerTest, SeveralSelectedHaveAFrameWithEightHandlesOutsideIt)
 
 TEST_F(DiagramPointerTest, SpacePansInEveryToolAndTheReleaseShowsTheOpenHand)
 {
-    const UINT tools[] = {ID_TOOL_SELECT, ID_TOOL_TEXT, ID_TOOL_ZOOMIN, ID_TOOL_CARD, ID_TOOL_POLYGON};
+    const UINT tools[] = {ID_TOOL_SELECT, ID_TOOL_TEXT_EDIT, ID_TOOL_ZOOM_IN, ID_TOOL_CARD, ID_TOOL_POLYGON};
     for (const UINT nTool : tools)
     {
         SCOPED_TRACE(nTool);
@@ -417,10 +413,10 @@ TEST_F(DiagramPointerTest, ZoomToolClicksStepThroughTheZoomsAndStopAtTheEnds)
         Qt::KeyboardModifiers mods;
         int nExpected;
     } cases[] = {
-        {ID_TOOL_ZOOMIN, 100, Qt::NoModifier, 150},    {ID_TOOL_ZOOMIN, 800, Qt::NoModifier, 800},
-        {ID_TOOL_ZOOMIN, 800, Qt::ShiftModifier, 600}, {ID_TOOL_ZOOMIN, 120, Qt::NoModifier, 150},
-        {ID_TOOL_ZOOMOUT, 100, Qt::NoModifier, 75},    {ID_TOOL_ZOOMOUT, 25, Qt::NoModifier, 25},
-        {ID_TOOL_ZOOMOUT, 25, Qt::ShiftModifier, 50},  {ID_TOOL_ZOOMOUT, 120, Qt::NoModifier, 100},
+        {ID_TOOL_ZOOM_IN, 100, Qt::NoModifier, 150},    {ID_TOOL_ZOOM_IN, 800, Qt::NoModifier, 800},
+        {ID_TOOL_ZOOM_IN, 800, Qt::ShiftModifier, 600}, {ID_TOOL_ZOOM_IN, 120, Qt::NoModifier, 150},
+        {ID_TOOL_ZOOM_OUT, 100, Qt::NoModifier, 75},    {ID_TOOL_ZOOM_OUT, 25, Qt::NoModifier, 25},
+        {ID_TOOL_ZOOM_OUT, 25, Qt::ShiftModifier, 50},  {ID_TOOL_ZOOM_OUT, 120, Qt::NoModifier, 100},
     };
     for (const auto& c : cases)
     {
@@ -440,7 +436,7 @@ TEST_F(DiagramPointerTest, ZoomToolClicksStepThroughTheZoomsAndStopAtTheEnds)
 TEST_F(DiagramPointerTest, AZoomBandShorterThanTenDragDistancesIsAClick)
 {
     CDiagramView& view = OpenAt(100);
-    Command(ID_TOOL_ZOOMIN);
+    Command(ID_TOOL_ZOOM_IN);
     const int d = GetSystemMetrics(SM_CXDRAG);
     const CPoint from(100, 100);
     const CPoint to(from.x + 10 * d - 1, from.y + 10 * d - 1);
@@ -467,7 +463,7 @@ TEST_F(DiagramPointerTest, AZoomBandFitsItsSmallerScaleCappedAtEightHundred)
         SCOPED_TRACE(std::to_string(c.band.cx) + "x" + std::to_string(c.band.cy));
         CDiagramView& view = OpenAt(100);
         view.GetDrawingRect(&draw);
-        Command(ID_TOOL_ZOOMIN);
+        Command(ID_TOOL_ZOOM_IN);
         const CPoint from(120, 80);
         const CPoint to = from + c.band;
         Press(from);
@@ -493,9 +489,9 @@ TEST_F(DiagramPointerTest, ARightClickOnEmptySpaceOpensTheMenuOrZoomsOutByTheSet
         int nZoom;
         size_t nMenus;
     } cases[] = {
-        {ID_TOOL_ZOOMIN, 1, 75, 0},
-        {ID_TOOL_ZOOMIN, 0, 100, 1},
-        {ID_TOOL_ZOOMOUT, 1, 100, 1},
+        {ID_TOOL_ZOOM_IN, 1, 75, 0},
+        {ID_TOOL_ZOOM_IN, 0, 100, 1},
+        {ID_TOOL_ZOOM_OUT, 1, 100, 1},
         {ID_TOOL_SELECT, 1, 100, 1},
     };
     for (const auto& c : cases)
@@ -568,8 +564,8 @@ TEST_F(DiagramPointerTest, ChoosingAToolSwapsTheButtonsSetsTheCursorAndClearsThe
     ASSERT_TRUE(a->IsSelected());
     m_pMain->calls.clear();
 
-    Command(ID_TOOL_RECT);
-    EXPECT_EQ(view.GetCurrentTool(), ID_TOOL_RECT);
+    Command(ID_TOOL_RECTANGLE);
+    EXPECT_EQ(view.GetCurrentTool(), ID_TOOL_RECTANGLE);
     const std::vector<std::string> expected = {"SetToolButtonState 32771 0", "RefreshToolGroupButtons",
                                                "SetToolButtonState 32785 1", "SetGroupButtonTool 32785 1"};
     std::vector<std::string> tools;
@@ -580,13 +576,13 @@ TEST_F(DiagramPointerTest, ChoosingAToolSwapsTheButtonsSetsTheCursorAndClearsThe
             tools.push_back(c);
     }
     EXPECT_EQ(tools, expected);
-    EXPECT_EQ(view.GetViewCursor(), GetToolCursor(ID_TOOL_RECT));
+    EXPECT_EQ(view.GetViewCursor(), GetToolCursor(ID_TOOL_RECTANGLE));
     EXPECT_FALSE(a->IsSelected());
     EXPECT_EQ(view.GetSelectedCount(), 0);
 
     // The same tool again changes nothing.
     m_pMain->calls.clear();
-    Command(ID_TOOL_RECT);
+    Command(ID_TOOL_RECTANGLE);
     EXPECT_TRUE(m_pMain->Calls("SetToolButtonState").empty());
 }
 
@@ -606,11 +602,11 @@ TEST_F(DiagramPointerTest, WhilePickingAToolACommandOnlyShowsItsImage)
 TEST_F(DiagramPointerTest, OtherCommandsTakeTheViewsUsualRoute)
 {
     OpenAt(100);
-    Command(ID_TOOL_ZOOMIN);
+    Command(ID_TOOL_ZOOM_IN);
     // The zoom command of the base view still reaches it.
     Command(ID_ZOOM_TO_200);
     EXPECT_EQ(m_doc->GetPercentage(), 200);
-    EXPECT_EQ(m_pDiagram->GetCurrentTool(), ID_TOOL_ZOOMIN);
+    EXPECT_EQ(m_pDiagram->GetCurrentTool(), ID_TOOL_ZOOM_IN);
 }
 
 // ---- cursors
@@ -642,11 +638,11 @@ TEST_F(DiagramPointerTest, CursorIdsAreTheToolkitsShapesOrThePicturesOfTheirNumb
 TEST_F(DiagramPointerTest, TheToolsCursorShowsOverTheDrawingArea)
 {
     CDiagramView& view = OpenAt(100);
-    Command(ID_TOOL_RECT);
+    Command(ID_TOOL_RECTANGLE);
     ::SetCursor(nullptr);
     QCursor::setPos(ViewWidget()->mapToGlobal(QPoint(300, 200)));
     Hover(CPoint(300, 200));
-    EXPECT_EQ(::GetCursor(), CDiagramView::LoadViewCursor(GetToolCursor(ID_TOOL_RECT)));
+    EXPECT_EQ(::GetCursor(), CDiagramView::LoadViewCursor(GetToolCursor(ID_TOOL_RECTANGLE)));
     // While the view holds the mouse a new cursor shows at once.
     Hold(Qt::Key_Space);
     Press(CPoint(300, 200));

@@ -294,7 +294,7 @@ TEST_F(PointerCursorView, TheTextAndFactorLineToolsShowWhatTheyWouldDo)
     auto* pFactor = new COlvoObject(FactorLine, &m_doc->GetStyleTable(), 20, 4, 8);
     pFactor->SetRect(CRect(100, 300, 400, 300));
     m_doc->AddObject(pFactor);
-    UseTool(ID_TOOL_TEXT);
+    UseTool(ID_TOOL_TEXT_EDIT);
     EXPECT_EQ(HoverCursor(PageOf(250, 200)), 242);
 
     UseTool(32793);
