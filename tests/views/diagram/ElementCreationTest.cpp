@@ -125,9 +125,16 @@ protected:
         const int nZoom = m_pDiagram->GetZoom();
         return CPoint(ptDoc.x * nZoom / 100, ptDoc.y * nZoom / 100) - m_pDiagram->GetScrollPosition();
     }
-    // A move with the button held, as the move handler hands it on while a
-    // drawing tool creates.
-    void CreateMove(CPoint ptDoc, UINT nKeys = 0) { m_pDiagram->CreationMove(MK_LBUTTON | nKeys, At(ptDoc)); }
+    // A move with the button held through the view's own move handler.
+    void CreateMove(CPoint ptDoc, UINT nKeys = 0)
+    {
+        Qt::KeyboardModifiers mods;
+        if ((nKeys & MK_CONTROL) != 0)
+            mods |= Qt::ControlModifier;
+        if ((nKeys & MK_SHIFT) != 0)
+            mods |= Qt::ShiftModifier;
+        MoveHeldWith(At(ptDoc), mods);
+    }
     void Click(CPoint ptDoc)
     {
         Press(At(ptDoc));
@@ -498,16 +505,20 @@ TEST_F(ElementCreation, TablesTakeTheirCountsFromTheDrag)
 
 TEST_F(ElementCreation, ATableDraggedAtALowZoomKeepsToTheModelsCells)
 {
-    Open(CSize(1400, 1000), 10);
+    Open(CSize(1400, 1000), 7);
     Tool(32804);
     Press(At(CPoint(0, 0)));
     CreateMove(CPoint(2000, 2000));
-    CreateMove(CPoint(13952, 9984));
+    // Well inside the drawing area, away from the edges that scroll.
+    CRect rcDraw;
+    m_pDiagram->GetDrawingRect(&rcDraw);
+    MoveHeldWith(CPoint(rcDraw.right - 40, rcDraw.bottom - 40), Qt::NoModifier);
     COlvoObject* pTable = CDiagramView::Pointer().pNew;
     ASSERT_NE(pTable, nullptr);
-    // About 218 columns and 416 rows asked for; the rows are cut.
+    // More cells asked for than the model holds; the rows are cut.
     const CSize counts = pTable->GetTableSize();
-    EXPECT_GT(counts.cx, 200);
+    EXPECT_GT(counts.cx, 100);
+    EXPECT_LT(counts.cy, (rcDraw.bottom - 40 - At(CPoint(0, 0)).y) * 100 / 7 / 24);
     EXPECT_EQ(counts.cy, 32767 / counts.cx);
     CString expected;
     expected.Format(LoadProgramString(40307), static_cast<int>(counts.cy), static_cast<int>(counts.cx));
