@@ -6,12 +6,19 @@
 
 IMPLEMENT_DYNCREATE(CDiagramView, COlvoView)
 
+// clang-format off
 BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
+    // the format toolbar while a rich-text frame is edited
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdBold, kCmdAlignRight, &CDiagramView::OnUpdateRichTextFormat),
+    ON_UPDATE_COMMAND_UI(kCmdAlignJustify, &CDiagramView::OnUpdateEditDisabledFormat),
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdAlignTop, kCmdAlignBottom, &CDiagramView::OnUpdateEditDisabledFormat),
+    ON_UPDATE_COMMAND_UI(kCmdAlignVertJustify, &CDiagramView::OnUpdateEditDisabledFormat),
 END_COMMAND_MAP()
+    // clang-format on
 
-namespace
+    namespace
 {
-IDiagramViewDialogs* g_pDialogs = nullptr;
+    IDiagramViewDialogs* g_pDialogs = nullptr;
 }
 
 PointerState& CDiagramView::Pointer()
