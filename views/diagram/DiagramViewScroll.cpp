@@ -6,6 +6,7 @@
 #include "foundation/draw/ToolGeometry.h"
 #include "foundation/image/BitmapDC.h"
 #include "framework/gdi/Dc.h"
+#include "framework/gdi/PixelShift.h"
 #include "framework/win/PaintDc.h"
 #include "model/element/OlvoObject.h"
 #include "model/render/DrawFlags.h"
@@ -16,46 +17,6 @@
 #include <QImage>
 
 #include <algorithm>
-#include <cstring>
-
-namespace
-{
-
-// Moves the pixels of rc by (dx, dy) inside the surface; what moves out of
-// rc is lost, what comes into view keeps its old pixels.
-void ShiftPixels(CDC* pDC, const CRect& rcArea, int dx, int dy)
-{
-    QImage* pImage = pDC != nullptr ? pDC->GetPixels() : nullptr;
-    if (pImage == nullptr || pImage->isNull() || (dx == 0 && dy == 0))
-        return;
-    CRect rc = rcArea;
-    rc.IntersectRect(&rc, CRect(0, 0, pImage->width(), pImage->height()));
-    const int w = rc.Width() - std::abs(dx);
-    const int h = rc.Height() - std::abs(dy);
-    if (w <= 0 || h <= 0)
-        return;
-    const int nBytes = pImage->depth() / 8;
-    const int srcX = rc.left + std::max(-dx, 0);
-    const int dstX = rc.left + std::max(dx, 0);
-    auto copyRow = [&](int yDst, int ySrc) {
-        std::memmove(pImage->scanLine(yDst) + static_cast<size_t>(dstX) * nBytes,
-                     pImage->constScanLine(ySrc) + static_cast<size_t>(srcX) * nBytes, static_cast<size_t>(w) * nBytes);
-    };
-    // Rows are walked against the direction they move, so none is read
-    // after it was written.
-    if (dy > 0)
-    {
-        for (int i = h - 1; i >= 0; --i)
-            copyRow(rc.top + dy + i, rc.top + i);
-    }
-    else
-    {
-        for (int i = 0; i < h; ++i)
-            copyRow(rc.top + i, rc.top - dy + i);
-    }
-}
-
-} // namespace
 
 bool CDiagramView::UpdateScrollBars(bool bRedraw, const POINT* pAnchor, CScrollBar* pWhich)
 {
@@ -217,8 +178,12 @@ void CDiagramView::ScrollBuffers(int dx, int dy)
     GetDrawingRect(&rcDraw);
     ScrollWindow(dx, dy, &rcDraw, &rcDraw);
     CDiagramDrawState& state = CDiagramDrawState::Get();
-    ShiftPixels(state.pBackground.get(), rcDraw, dx, dy);
-    ShiftPixels(state.pComposition.get(), rcDraw, dx, dy);
+    const QRect area(rcDraw.left, rcDraw.top, rcDraw.Width(), rcDraw.Height());
+    for (CBitmapDC* pBuffer : {state.pBackground.get(), state.pComposition.get()})
+    {
+        if (pBuffer != nullptr && pBuffer->GetPixels() != nullptr)
+            AfxShiftPixels(*pBuffer->GetPixels(), area, dx, dy);
+    }
     // The strips that came into view: a band across for a vertical move,
     // one down the side for a horizontal one.
     CRect strips[2];
