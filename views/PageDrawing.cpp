@@ -3,6 +3,8 @@
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "foundation/device/ColorUtil.h"
+#include "foundation/device/DeviceKind.h"
+#include "foundation/image/BitmapDC.h"
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/GdiObject.h"
@@ -132,6 +134,15 @@ std::vector<int> GridPositions(int a, int b, int nUnit, int nStep, int p, int nZ
             out.push_back(pos);
     }
     return out;
+}
+
+// A print run the user cancelled stops every walk over the elements.
+bool IsPrintCancelled(CDC* pDC)
+{
+    if (!pDC->IsPrinting())
+        return false;
+    const DrawEnvironment& env = GetDrawEnvironment();
+    return env.IsPrintAborted != nullptr && env.IsPrintAborted();
 }
 
 // The 8 x 8 checkerboard of 4 x 4 squares the partition gaps are filled with.
@@ -404,8 +415,8 @@ void CPageDrawing::DrawPageElements(CDC* pDC, COlvoPage& page, const RECT* pClip
     }
 
     const CPoint org = pDC->GetWindowOrg();
-    for (int r = 0; r < nRows; ++r)
-        for (int c = 0; c < nCols; ++c)
+    for (int r = 0; r < nRows && !IsPrintCancelled(pDC); ++r)
+        for (int c = 0; c < nCols && !IsPrintCancelled(pDC); ++c)
         {
             const int xc = MulDiv(Aw, c, nCols) + c * px.nHorzGap;
             const int yr = MulDiv(Ah, r, nRows) + r * px.nVertGap;
@@ -428,9 +439,12 @@ void CPageDrawing::DrawElementPass(CDC* pDC, COlvoPage& page, const RECT* pClip,
     // Marking costs more than drawing on crowded pages, and a bitmap for the
     // clipboard or an export is always drawn whole.
     const bool bClip = pClip != nullptr && page.GetObjectCount() <= 100 && (dwFlags & DrawFlag::ClipboardBitmap) == 0;
+    const bool bThumbnail = (dwFlags & DrawFlag::ModeMask) == DrawModeThumbnail;
     int n = 0;
     for (COlvoObject* p = page.GetFirstObject(); p != nullptr && n < MaxElementWalk; p = p->GetNext(), ++n)
     {
+        if (IsPrintCancelled(pDC))
+            return;
         if (!p->IsVisible())
             continue;
         if (bClip)
@@ -441,10 +455,80 @@ void CPageDrawing::DrawElementPass(CDC* pDC, COlvoPage& page, const RECT* pClip,
             if (!meet.IntersectRect(&rc, pClip))
                 continue;
         }
+        // The drag feedback draws what the capture moves.
+        if (m_view.bCapturing && p->IsSelected())
+            continue;
+        if (m_view.bArrowKeys && p->IsSelected() && p->IsPictureBox())
+        {
+            DrawElementInPage(pDC, *p, nZoom, (dwFlags & ~DrawFlag::ModeMask) | DrawModeDragMask, false, pBackground,
+                              nullptr);
+            continue;
+        }
+        if (!bThumbnail && p == m_view.pEdited)
+        {
+            // The edit overlay draws the element being edited; an island
+            // keeps its frame, a line stays where it is.
+            if (p->IsIsland())
+                p->DrawIslandFrame(pDC, nZoom, dwFlags);
+            if (!p->IsLine() || p->IsRippleSymbol())
+                continue;
+        }
+        if ((p->HasTransparency() || p->HasShadow()) && (IsPrinterDC(pDC) || p->ContainsTable()))
+        {
+            CBitmapDC back;
+            if (MakeBackdrop(back, pDC, page, *p, nZoom, dwFlags, bContents, pBackground))
+            {
+                DrawElementInPage(pDC, *p, nZoom, dwFlags, bContents, pBackground, &back);
+                if (p->IsPageView(true))
+                    DrawPageView(pDC, *p, nZoom, dwFlags, bContents, pBackground);
+                continue;
+            }
+        }
         DrawElementInPage(pDC, *p, nZoom, dwFlags, bContents, pBackground, nullptr);
         if (p->IsPageView(true))
             DrawPageView(pDC, *p, nZoom, dwFlags, bContents, pBackground);
     }
+}
+
+bool CPageDrawing::MakeBackdrop(CBitmapDC& back, CDC* pDC, COlvoPage& page, COlvoObject& element, int nZoom,
+                                DWORD dwFlags, bool bContents, const PageBackgroundData* pBackground)
+{
+    CRect rc = element.GetUpdateRect(nZoom);
+    const int nGrow = std::max(nZoom / 50, 2);
+    rc.right += nGrow;
+    rc.bottom += nGrow;
+    if (rc.IsRectEmpty() || !back.CreateForRect(pDC, rc, kWhite))
+        return false;
+    const int nMode = static_cast<int>(dwFlags & DrawFlag::ModeMask);
+    if (pBackground != nullptr && pBackground->GetKind() != PageBackgroundNone && nMode != DrawModeMonochrome)
+    {
+        CSavedDC saved(&back);
+        back.IntersectClipRect(&rc);
+        DrawPageBackground(&back, MeasurePage(page, nZoom).PaperRect(), *pBackground, nZoom, dwFlags);
+    }
+    else if (!IsPrinterDC(pDC))
+    {
+        const PageBackgroundData bg = BackgroundOf(page);
+        if (bg.GetKind() != PageBackgroundNone)
+        {
+            CSavedDC saved(&back);
+            back.IntersectClipRect(&rc);
+            DrawPageBackground(&back, MeasurePage(page, nZoom).PaperRect(), bg, nZoom, dwFlags);
+        }
+    }
+    int n = 0;
+    for (COlvoObject* q = page.GetFirstObject(); q != nullptr && q != &element && n < MaxElementWalk;
+         q = q->GetNext(), ++n)
+    {
+        if (IsPrintCancelled(pDC))
+            break;
+        if (!q->IsVisible())
+            continue;
+        CRect meet;
+        if (meet.IntersectRect(q->GetUpdateRect(nZoom), &rc))
+            DrawElementInPage(&back, *q, nZoom, dwFlags, bContents, pBackground, nullptr);
+    }
+    return true;
 }
 
 void CPageDrawing::DrawElementInPage(CDC* pDC, COlvoObject& element, int nZoom, DWORD dwFlags, bool bContents,

@@ -22,6 +22,7 @@
 
 #include <vector>
 
+class CBitmapDC;
 class CDC;
 class COlvoDoc;
 class COlvoObject;
@@ -42,6 +43,15 @@ struct PagePixels
     CRect PaperRect() const { return CRect(-nLeft, -nTop, nPaperWidth - nLeft, nPaperHeight - nTop); }
 };
 
+// What the view that draws a pass is doing: elements it is dragging, moving
+// by keyboard or editing in place are drawn by their own feedback instead.
+struct PassViewState
+{
+    bool bCapturing = false; // the view holds the mouse capture
+    bool bArrowKeys = false; // an arrow key is held
+    COlvoObject* pEdited = nullptr;
+};
+
 class CPageDrawing
 {
 public:
@@ -53,6 +63,7 @@ public:
     // pDoc finds the pages that page views show; may be null (page views
     // then draw their frame only).
     explicit CPageDrawing(COlvoDoc* pDoc) : m_pDoc(pDoc) {}
+    CPageDrawing(COlvoDoc* pDoc, const PassViewState& view) : m_pDoc(pDoc), m_view(view) {}
 
     static PagePixels MeasurePage(const COlvoPage& page, int nZoom);
     static int FormToPixels(LONG nTenths, int nZoom);
@@ -90,8 +101,13 @@ private:
     void DrawPageView(CDC* pDC, COlvoObject& view, int nZoom, DWORD dwFlags, bool bContents,
                       const PageBackgroundData* pBackground);
     static void DrawPlaceholder(CDC* pDC, const RECT& rc);
+    // What lies beneath a transparent or shadowed element: the page
+    // background and every earlier element that meets it, drawn into pBack.
+    bool MakeBackdrop(CBitmapDC& back, CDC* pDC, COlvoPage& page, COlvoObject& element, int nZoom, DWORD dwFlags,
+                      bool bContents, const PageBackgroundData* pBackground);
 
     COlvoDoc* m_pDoc;
+    PassViewState m_view;
     // Pages being drawn, outermost first.
     std::vector<const COlvoPage*> m_drawing;
 };

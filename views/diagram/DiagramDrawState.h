@@ -8,6 +8,7 @@
 // are kept at least as large as the active view's drawing area.
 #pragma once
 
+#include "framework/core/Color.h"
 #include "framework/core/Geometry.h"
 #include "framework/core/Types.h"
 
@@ -26,6 +27,26 @@ struct CDiagramDrawState
     bool bWheelScrollH = false;
     bool bWheelScrollV = false;
     int nHandleSize = 8;
+
+    // What the background buffer was rendered for; a paint renders it again
+    // when any of it changed.
+    struct BackgroundKey
+    {
+        const void* pView = nullptr;
+        const void* pPage = nullptr;
+        int nZoom = 0;
+        CPoint scroll;
+        CSize size;
+        DWORD dwFlags = 0;
+        bool operator==(const BackgroundKey&) const = default;
+    };
+    BackgroundKey background;
+    // The view whose picture the composition buffer holds.
+    const void* pComposedFor = nullptr;
+    // Diagram views alive; the last one to go frees the buffers.
+    int nViews = 0;
+    // A window larger than this on a side is not buffered beyond it.
+    static constexpr int kMaxBufferSide = 16384;
 
     static CDiagramDrawState& Get();
     // Grows the three buffers to at least the size (never shrinks them);

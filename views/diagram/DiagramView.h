@@ -126,6 +126,20 @@ public:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
     void OnSize(UINT nType, int cx, int cy) override;
+    // The info label's colour message is answered by the label itself.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // What a full composition of the visible area shows, selection and
+    // overlay included, drawn from scratch into a DC whose device origin is
+    // the drawing area's top-left; the shared buffers are left alone.
+    void RenderFresh(CDC* pDC);
+    // The element being edited in place in this view, or null.
+    COlvoObject* GetEditedElement();
+    // The multiple-selection frame: the bounds of the selected elements at
+    // the zoom (page pixels), empty unless several are selected.
+    CRect GetMultiSelectionRect();
+    // The buffer whose picture the window shows: the work buffer after
+    // ShowWorkBuffer, else the composition buffer.
+    bool IsWorkBufferShown() const { return m_bWorkBufferShown; }
     // ======== end of drawing ========
 
     // ======== pointer (DiagramViewPointer.cpp) ========
@@ -303,6 +317,21 @@ protected:
     bool m_bBackBufferValid = false;
     CInfoLabel m_wndInfoLabel;
     CViewOverlay m_overlay;
+    bool m_bWorkBufferShown = false;
+    // The visible area in page pixels.
+    CRect GetVisiblePageRect();
+    bool IsActiveDiagramView();
+    // The background buffer renders again when the view, page, zoom, scroll
+    // position, size or display mode it was rendered for changed.
+    void EnsureBackground();
+    // Form overlay and elements on a DC whose origin is the scroll position.
+    void ComposeElements(CDC* pDC, const RECT* pClip);
+    // Puts the window's rectangle (client pixels) back from a buffer and
+    // paints the overlay over it.
+    void ShowBufferRect(CDC* pBuffer, const CRect& rcClient);
+    // The composition buffer's picture of a rectangle of pDC (null: the
+    // drawing area) without the overlay; answers it in page pixels.
+    CRect BlitComposition(CDC* pDC, const RECT* pRect);
 
     // ---- pointer
     UINT m_nCurrentTool = ID_TOOL_SELECT;

@@ -36,13 +36,16 @@ public:
     // (page pixels).
     using Painter = std::function<void(CDC* pDC)>;
 
-    // Sets or replaces an item; rcPage bounds what it paints (page pixels).
+    // Sets or replaces an item; rcPage bounds what it paints (page pixels;
+    // kept grown by a pixel, so a flat line's bounds are not empty).
     void Set(OverlayItem item, const CRect& rcPage, Painter painter);
     void Clear(OverlayItem item);
     void ClearAll();
     bool Has(OverlayItem item) const;
     CRect GetBounds(OverlayItem item) const;
     bool IsEmpty() const;
+    // The union of every item's bounds (page pixels).
+    CRect GetAllBounds() const;
     // Paints every item (in the enum's order) that meets rcPage.
     void Paint(CDC* pDC, const CRect& rcPage) const;
 

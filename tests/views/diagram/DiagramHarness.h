@@ -6,6 +6,7 @@
 
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
+#include "foundation/image/BitmapDC.h"
 #include "model/element/OlvoObject.h"
 #include "tests/support/MouseInput.h"
 #include "tests/views/base/ViewHarness.h"
@@ -80,6 +81,27 @@ protected:
     {
         PumpPending();
         return m_pDiagram->GetWidget()->grab().toImage();
+    }
+
+    // What a full recomposition of the visible area shows: the page drawn
+    // from scratch through the view's drawing path, the drawing area's size.
+    QImage FreshRender()
+    {
+        CRect rc;
+        m_pDiagram->GetDrawingRect(&rc);
+        CBitmapDC dc;
+        if (!dc.Create(nullptr, std::max(rc.Width(), 1), std::max(rc.Height(), 1)))
+            return QImage();
+        m_pDiagram->RenderFresh(&dc);
+        const QImage* pPixels = dc.GetPixels();
+        return pPixels != nullptr ? pPixels->convertToFormat(QImage::Format_RGB32) : QImage();
+    }
+    // The drawing area of what the window shows now.
+    QImage ShownDrawingArea()
+    {
+        CRect rc;
+        m_pDiagram->GetDrawingRect(&rc);
+        return Shown().copy(QRect(rc.left, rc.top, rc.Width(), rc.Height())).convertToFormat(QImage::Format_RGB32);
     }
 
     CDiagramView* m_pDiagram = nullptr;
