@@ -383,10 +383,9 @@ protected:
     static constexpr UINT kCmdAlignTop = 33153;
     static constexpr UINT kCmdAlignBottom = 33155;
     static constexpr UINT kCmdAlignVertJustify = 33159;
-    // The element edited in place (program-wide), and its rich-text box
-    // when it is a rich-text frame.
-    COlvoObject* GetEditedElement() const;
-    class CRichTextBox* GetEditedRichText() const;
+    // The rich-text box of the element edited in place, when it is a
+    // rich-text frame.
+    class CRichTextBox* GetEditedRichText();
     // Renders the visible area (or the client rectangle) into the page
     // buffer and asks for the next paint to compose.
     void RenderPageBuffer(const RECT* pArea);
@@ -405,6 +404,8 @@ protected:
     // The page shows nothing slow to draw: strips are rendered as they come.
     bool RendersStripsAtOnce();
     void MoveEditWindows(int dx, int dy);
+    // The next paint composes the rectangle (client pixels) again.
+    void ComposeAgainIn(const CRect& rc);
     std::vector<COlvoObject*> GetDragImageElements();
     CRect GetDragImageBounds(const std::vector<COlvoObject*>& elements);
     void DrawDragElement(CDC* pDC, COlvoObject& element, int nZoom, DWORD dwFlags, int nDepth);

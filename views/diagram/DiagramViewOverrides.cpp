@@ -52,12 +52,7 @@ bool CDiagramView::IsIdle()
     return GetCapture() != this;
 }
 
-COlvoObject* CDiagramView::GetEditedElement() const
-{
-    return Pointer().pEdited;
-}
-
-CRichTextBox* CDiagramView::GetEditedRichText() const
+CRichTextBox* CDiagramView::GetEditedRichText()
 {
     COlvoObject* pEdited = GetEditedElement();
     return pEdited != nullptr && pEdited->IsRichTextBox(true) ? GetRichTextBox(*pEdited) : nullptr;

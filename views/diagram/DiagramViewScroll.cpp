@@ -49,6 +49,7 @@ void CDiagramView::ScrollBy(bool bVertical, int nCode, int nThumb, CScrollBar* p
         RepairUnderFloatingOverview();
         if (!rcPending.IsRectEmpty())
         {
+            ComposeAgainIn(rcPending);
             RenderPageBuffer(&rcPending);
             InvalidateDrawingRect(&rcPending, false);
             rcPending.SetRectEmpty();
@@ -177,13 +178,22 @@ void CDiagramView::ScrollBuffers(int dx, int dy)
     CRect rcDraw;
     GetDrawingRect(&rcDraw);
     ScrollWindow(dx, dy, &rcDraw, &rcDraw);
+    // Only pictures of this view at the old position are worth moving; any
+    // other is drawn anew by the next paint.
     CDiagramDrawState& state = CDiagramDrawState::Get();
+    const CPoint scroll = GetScrollPosition();
+    CBitmapDC* pBackground = state.pBackground.get();
+    if (pBackground != nullptr && (state.background.pView != this || state.background.scroll != scroll + CSize(dx, dy)))
+        pBackground = nullptr;
+    CBitmapDC* pComposition = state.pComposedFor == this ? state.pComposition.get() : nullptr;
     const QRect area(rcDraw.left, rcDraw.top, rcDraw.Width(), rcDraw.Height());
-    for (CBitmapDC* pBuffer : {state.pBackground.get(), state.pComposition.get()})
+    for (CBitmapDC* pBuffer : {pBackground, pComposition})
     {
         if (pBuffer != nullptr && pBuffer->GetPixels() != nullptr)
             AfxShiftPixels(*pBuffer->GetPixels(), area, dx, dy);
     }
+    if (pBackground != nullptr)
+        state.background.scroll = scroll;
     // The strips that came into view: a band across for a vertical move,
     // one down the side for a horizontal one.
     CRect strips[2];
@@ -195,17 +205,23 @@ void CDiagramView::ScrollBuffers(int dx, int dy)
                            : CRect(rcDraw.right + dx, rcDraw.top, rcDraw.right, rcDraw.bottom);
     const bool bAtOnce = RendersStripsAtOnce();
     CRect& rcPending = dy != 0 ? m_rcPendingV : m_rcPendingH;
-    if (!bAtOnce && !rcPending.IsRectEmpty())
+    if (!rcPending.IsRectEmpty())
     {
         rcPending.OffsetRect(dx, dy);
         rcPending.IntersectRect(&rcPending, &rcDraw);
+    }
+    // What the next paint composes moves with the page too.
+    if (!m_rcRedrawClip.IsRectEmpty())
+    {
+        m_rcRedrawClip.OffsetRect(dx, dy);
+        m_rcRedrawClip.IntersectRect(&m_rcRedrawClip, &rcDraw);
     }
     for (CRect& strip : strips)
     {
         strip.IntersectRect(&strip, &rcDraw);
         if (strip.IsRectEmpty())
             continue;
-        for (CBitmapDC* pBuffer : {state.pBackground.get(), state.pComposition.get()})
+        for (CBitmapDC* pBuffer : {pBackground, pComposition})
         {
             if (pBuffer != nullptr)
             {
@@ -216,7 +232,9 @@ void CDiagramView::ScrollBuffers(int dx, int dy)
         }
         if (bAtOnce)
         {
-            RenderPageBuffer(&strip);
+            ComposeAgainIn(strip);
+            if (pBackground != nullptr)
+                RenderPage(pBackground, &strip);
             continue;
         }
         CClientDC dc(this);
@@ -224,8 +242,15 @@ void CDiagramView::ScrollBuffers(int dx, int dy)
         ValidateRect(&strip);
         rcPending.UnionRect(&rcPending, &strip);
     }
-    if (bAtOnce)
-        m_rcRedrawClip.UnionRect(&strips[0], &strips[1]);
+}
+
+void CDiagramView::ComposeAgainIn(const CRect& rc)
+{
+    CDiagramDrawState& state = CDiagramDrawState::Get();
+    // A whole composition already due covers the rectangle.
+    if (!state.bRecompose || !m_rcRedrawClip.IsRectEmpty())
+        m_rcRedrawClip.UnionRect(&m_rcRedrawClip, &rc);
+    state.bRecompose = true;
 }
 
 void CDiagramView::MoveEditWindows(int dx, int dy)

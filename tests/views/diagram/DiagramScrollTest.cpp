@@ -7,9 +7,14 @@
 #include "foundation/draw/PageBackground.h"
 #include "foundation/image/BitmapDC.h"
 #include "framework/win/Edit.h"
+#include "tests/support/GoldenPicture.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QRegularExpression>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace
@@ -41,6 +46,42 @@ protected:
         m_pDiagram->GetScrollBarInfo(bVertical, &si);
         return si;
     }
+    // Cards and shapes over the whole paper, so every strip shows some.
+    void FillPage()
+    {
+        int i = 0;
+        for (int y = 20; y < 1300; y += 110)
+        {
+            for (int x = 10; x < 1000; x += 170, ++i)
+                AddElement(i % 3 == 0 ? Card : i % 3 == 1 ? Rectangle : Ellipse, CRect(x, y, x + 120, y + 60));
+        }
+    }
+    // A small tiled picture behind the page.
+    void SetPictureBackground()
+    {
+        QImage tile(24, 16, QImage::Format_RGB32);
+        for (int y = 0; y < tile.height(); ++y)
+        {
+            for (int x = 0; x < tile.width(); ++x)
+                tile.setPixel(x, y, qRgb(200 + x, 240 - y * 3, 180 + (x ^ y) % 40));
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        tile.save(&buffer, "BMP");
+        FormData& form = m_doc->GetPageForm()->Form;
+        form.Background = PageBackgroundPicture;
+        form.BackgroundProperty.Image.Layout = 0;
+        form.BackgroundProperty.Image.Color = RGB(255, 255, 255);
+        m_doc->GetCurrentPage()->SetBackgroundImage(0, std::vector<BYTE>(bytes.begin(), bytes.end()));
+    }
+};
+
+struct ScrollStep
+{
+    bool bVertical;
+    int nCode;
+    int nPos;
 };
 
 // At the top of the paper the arrow keeps going: each press adds a step of
@@ -264,6 +305,120 @@ TEST_F(DiagramScrollTest, DragImageHoldsTheSelectionOverItsMask)
     view.BuildDragImage();
     EXPECT_EQ(view.GetDragImage(), nullptr);
     EXPECT_TRUE(view.GetDragImageRect().IsRectEmpty());
+}
+
+// The window after scrolls, the strips moved in and rendered or kept for the
+// end, is what drawing the page afresh at the new place shows.
+TEST_F(DiagramScrollTest, AfterScrollsTheWindowEqualsAFreshRender)
+{
+    struct Case
+    {
+        const char* name;
+        int nZoom;
+        bool bGrid;
+        bool bPicture;
+        std::vector<ScrollStep> steps;
+    };
+    const std::vector<Case> cases = {
+        {"lines down and right",
+         100,
+         false,
+         false,
+         {{true, SB_LINEDOWN, 0}, {true, SB_LINEDOWN, 0}, {false, SB_LINEDOWN, 0}}},
+        {"line up past the top",
+         100,
+         false,
+         false,
+         {{true, SB_THUMBPOSITION, 0}, {true, SB_LINEUP, 0}, {true, SB_LINEUP, 0}, {true, SB_LINEUP, 0}}},
+        {"pages", 100, false, false, {{true, SB_PAGEDOWN, 0}, {false, SB_PAGEDOWN, 0}, {true, SB_PAGEUP, 0}}},
+        {"thumb",
+         100,
+         false,
+         false,
+         {{true, SB_THUMBTRACK, 85}, {true, SB_THUMBTRACK, 300}, {true, SB_THUMBPOSITION, 301}}},
+        {"grid, lines",
+         100,
+         true,
+         false,
+         {{true, SB_LINEDOWN, 0}, {true, SB_LINEDOWN, 0}, {true, SB_LINEUP, 0}, {false, SB_LINEDOWN, 0}}},
+        {"grid, thumb", 100, true, false, {{true, SB_THUMBTRACK, 200}, {true, SB_THUMBTRACK, 37}}},
+        {"picture, lines", 100, false, true, {{true, SB_LINEDOWN, 0}, {false, SB_LINEDOWN, 0}, {true, SB_PAGEDOWN, 0}}},
+        {"200 %, lines", 200, true, false, {{true, SB_LINEDOWN, 0}, {false, SB_LINEUP, 0}, {true, SB_THUMBTRACK, 500}}},
+        {"50 %, lines", 50, false, true, {{true, SB_LINEDOWN, 0}, {true, SB_LINEUP, 0}, {true, SB_LINEUP, 0}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OpenAt100();
+        FillPage();
+        AddElement(Rectangle, CRect(300, 200, 420, 300))->SetSelect(true);
+        m_pDiagram->SyncSelection();
+        m_doc->SetGrid(c.bGrid ? 1 : 0, 0, 1, 3, RGB(0, 128, 255));
+        if (c.bPicture)
+            SetPictureBackground();
+        m_pDiagram->SetZoom(0, c.nZoom, nullptr);
+        ASSERT_EQ(ShownDrawingArea(), FreshRender()) << "before scrolling";
+        for (const ScrollStep& step : c.steps)
+        {
+            Scroll(step.bVertical, step.nCode, step.nPos);
+            PumpPending();
+        }
+        Scroll(true, SB_ENDSCROLL);
+        Scroll(false, SB_ENDSCROLL);
+        const QImage shown = ShownDrawingArea();
+        EXPECT_EQ(shown, FreshRender());
+        shown.save(QString(TIVANE_BINARY_DIR) + "/scroll-" +
+                   QString(c.name).replace(QRegularExpression("[^a-z0-9]+"), "-") + ".png");
+    }
+}
+
+// While a grid is dragged by its thumb the strips show white; the end of
+// the scroll draws them.
+TEST_F(DiagramScrollTest, PendingStripsAreWhiteUntilTheScrollEnds)
+{
+    CDiagramView& view = OpenAt100();
+    FillPage();
+    m_doc->SetGrid(1, 0, 2, 3, RGB(0, 128, 255));
+    view.ResetDrawCaches();
+    view.RedrawAll();
+    ASSERT_EQ(ShownDrawingArea(), FreshRender());
+    Scroll(true, SB_LINEDOWN);
+    Scroll(true, SB_LINEDOWN);
+    const CRect strip = view.GetPendingStrip(true);
+    ASSERT_FALSE(strip.IsRectEmpty());
+    const QImage during = ShownDrawingArea();
+    for (int y = strip.top; y < strip.bottom; y += 5)
+    {
+        for (int x = strip.left; x < strip.right; x += 7)
+            ASSERT_EQ(during.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << x << "," << y;
+    }
+    EXPECT_NE(during, FreshRender());
+    Scroll(true, SB_ENDSCROLL);
+    EXPECT_EQ(ShownDrawingArea(), FreshRender());
+}
+
+// Golden: the crosses of a grid at 100 % after a line scroll down.
+TEST_F(DiagramScrollTest, GridAfterALineScrollMatchesItsGolden)
+{
+    CDiagramView& view = OpenDiagram(CSize(320, 240));
+    view.SetZoom(0, 100, nullptr);
+    AddElement(Rectangle, CRect(20, 30, 140, 90));
+    AddElement(Ellipse, CRect(60, 150, 200, 230));
+    m_doc->SetGrid(1, 0, 1, 3, RGB(0, 128, 255));
+    view.ResetDrawCaches();
+    view.RedrawAll();
+    // The paper's top-left corner with the desk beside it, then a line down.
+    Scroll(false, SB_THUMBPOSITION, Bar(false).nMin);
+    Scroll(false, SB_ENDSCROLL);
+    Scroll(true, SB_THUMBPOSITION, Bar(true).nMin);
+    Scroll(true, SB_ENDSCROLL);
+    Scroll(true, SB_LINEDOWN);
+    Scroll(true, SB_ENDSCROLL);
+    const QImage shown = ShownDrawingArea();
+    EXPECT_EQ(shown, FreshRender());
+    EXPECT_TRUE(MatchesGoldenPicture(
+        shown, std::filesystem::path(TIVANE_FIXTURES) / "diagram-golden" / "grid-100-line-scroll.png",
+        "diagram-grid-line-scroll"));
 }
 
 } // namespace

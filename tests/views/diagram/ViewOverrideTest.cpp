@@ -10,6 +10,7 @@
 #include "tests/support/Japanese.h"
 #include "ui/controls/FontComboBoxes.h"
 #include "ui/pages/PageTabControl.h"
+#include "views/diagram/DiagramElementServices.h"
 
 #include <cstring>
 #include <string>
@@ -30,12 +31,6 @@ constexpr UINT kAlignMiddle = 33154;
 class ViewOverrideTest : public DiagramHarness
 {
 protected:
-    void TearDown() override
-    {
-        CDiagramView::Pointer().pEdited = nullptr;
-        DiagramHarness::TearDown();
-    }
-
     COlvoObject* AddSelected(int nKind, const CRect& rect)
     {
         COlvoObject* p = AddElement(nKind, rect);
@@ -319,9 +314,14 @@ TEST_F(ViewOverrideTest, InsertedPageIsShown)
 // follow the selection.
 TEST_F(ViewOverrideTest, FormatToolbarFollowsTheEditedRichText)
 {
+    CDiagramElementServices editors;
+    SetElementServices(&editors);
     CDiagramView& view = OpenDiagram();
-    COlvoObject* pFrame = AddElement(RichTextBox, CRect(20, 20, 300, 200));
-    CRichTextBox* pBox = CreateRichTextBoxFor(*pFrame, nullptr);
+    auto* pFrame = new COlvoObject(RichTextBox, &m_doc->GetStyleTable(), COlvoObject::DefaultCardChars,
+                                   COlvoObject::DefaultCardLines, COlvoObject::DefaultHandleSize, &view);
+    pFrame->SetRect(CRect(20, 20, 300, 200));
+    m_doc->AddObject(pFrame);
+    CRichTextBox* pBox = GetRichTextBox(*pFrame);
     ASSERT_NE(pBox, nullptr);
     pBox->ReplaceSel(QString("abcdef"));
     pBox->SetSel(0, 3);
@@ -334,11 +334,13 @@ TEST_F(ViewOverrideTest, FormatToolbarFollowsTheEditedRichText)
     UpdateState(kAlignJustify, bEnabled);
     EXPECT_FALSE(bEnabled);
 
-    CDiagramView::Pointer().pEdited = pCard;
+    ASSERT_NE(pCard->BeginInPlaceEdit(&view, 100, false, false), nullptr);
     UpdateState(kBold, bEnabled);
     EXPECT_FALSE(bEnabled) << "a card's edit has no rich text";
+    pCard->EndInPlaceEdit();
 
-    CDiagramView::Pointer().pEdited = pFrame;
+    ASSERT_EQ(pFrame->BeginInPlaceEdit(&view, 100, false, false), pBox);
+    pBox->SetSel(0, 3);
     EXPECT_EQ(UpdateState(kBold, bEnabled), 0u);
     EXPECT_TRUE(bEnabled);
     view.ToggleRichTextEffect(1);
@@ -360,6 +362,8 @@ TEST_F(ViewOverrideTest, FormatToolbarFollowsTheEditedRichText)
     view.SetFontSize(240);
     EXPECT_DOUBLE_EQ(pBox->GetSelectionFormat().fontPointSize(), 24.0);
     EXPECT_TRUE(m_doc->GetUndoNames().empty());
+    pFrame->EndInPlaceEdit();
+    SetElementServices(&services);
 }
 
 } // namespace
