@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QPixmap>
 
+#include <algorithm>
 #include <map>
 
 namespace
@@ -47,6 +48,8 @@ bool ShapeOf(HCURSOR hCursor, Qt::CursorShape& shape)
 
 HCURSOR g_hCurrent = nullptr;
 CWnd* g_pTarget = nullptr;
+bool g_bClip = false;
+RECT g_rcClip{};
 
 } // namespace
 
@@ -108,4 +111,28 @@ BOOL SetCursorPos(int x, int y)
 {
     QCursor::setPos(x, y);
     return TRUE;
+}
+
+BOOL ClipCursor(const RECT* lpRect)
+{
+    g_bClip = lpRect != nullptr && lpRect->right > lpRect->left && lpRect->bottom > lpRect->top;
+    if (g_bClip)
+        g_rcClip = *lpRect;
+    return TRUE;
+}
+
+BOOL GetClipCursor(LPRECT lpRect)
+{
+    if (!g_bClip || lpRect == nullptr)
+        return FALSE;
+    *lpRect = g_rcClip;
+    return TRUE;
+}
+
+POINT AfxClipCursorPoint(POINT ptScreen)
+{
+    if (!g_bClip)
+        return ptScreen;
+    return POINT{std::clamp(ptScreen.x, g_rcClip.left, g_rcClip.right - 1),
+                 std::clamp(ptScreen.y, g_rcClip.top, g_rcClip.bottom - 1)};
 }

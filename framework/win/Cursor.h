@@ -37,3 +37,14 @@ BOOL SetCursorPos(int x, int y);
 
 // The window whose mouse message is being handled (set by the window layer).
 void AfxSetCursorTarget(CWnd* pWnd);
+
+// Confines the pointer positions windows receive to a rectangle (screen
+// coordinates; right and bottom outside it); null lifts it. The pointer
+// itself is not held: the positions of mouse messages are clamped. The
+// clip is lifted when the mouse capture is released or taken by another
+// window.
+BOOL ClipCursor(const RECT* lpRect);
+// FALSE when no clip is set.
+BOOL GetClipCursor(LPRECT lpRect);
+// The screen point clamped to the clip; unchanged without one.
+POINT AfxClipCursorPoint(POINT ptScreen);

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyleHints>
 
 #include <cstring>
 
@@ -64,7 +65,8 @@ int GetSystemMetrics(int nIndex)
         return 1;
     case SM_CXDRAG:
     case SM_CYDRAG:
-        return 4;
+        // The desktop's own start-drag distance, as Qt reads it.
+        return QGuiApplication::instance() != nullptr ? QGuiApplication::styleHints()->startDragDistance() : 4;
     case SM_CYHSCROLL:
         return 16;
     case SM_CXEDGE:

@@ -660,6 +660,7 @@ BOOL CWnd::DestroyWindow()
         if (g_pCapture == pWnd)
         {
             g_pCapture = nullptr;
+            ClipCursor(nullptr);
             if (pWnd->m_p->widget)
                 pWnd->m_p->widget->releaseMouse();
         }
@@ -2271,6 +2272,8 @@ HWND SetCapture(HWND hWnd)
         return pOld;
     if (pOld != nullptr && pOld->GetWidget() != nullptr)
         pOld->GetWidget()->releaseMouse();
+    if (pOld != nullptr)
+        ClipCursor(nullptr);
     g_pCapture = hWnd;
     if (QWidget* pWidget = hWnd->GetWidget(); pWidget != nullptr && pWidget->isVisible())
         pWidget->grabMouse();
@@ -2285,6 +2288,7 @@ BOOL ReleaseCapture()
     if (pOld == nullptr)
         return TRUE;
     g_pCapture = nullptr;
+    ClipCursor(nullptr);
     if (pOld->GetWidget() != nullptr)
         pOld->GetWidget()->releaseMouse();
     if (AfxIsLiveWindow(pOld))

@@ -62,7 +62,13 @@ bool TranslateNonClientMouse(CWnd* pWnd, QMouseEvent* pEvent, UINT message, bool
 bool TranslateMouse(CWnd* pWnd, QMouseEvent* pEvent)
 {
     CWndPrivate* p = AfxGetWndPrivate(pWnd);
-    const QPoint pos = pEvent->position().toPoint() - p->ClientOrigin();
+    QPoint pos = pEvent->position().toPoint() - p->ClientOrigin();
+    {
+        // A clipped cursor: the window hears of the nearest point inside.
+        const QPoint global = pEvent->globalPosition().toPoint();
+        const POINT clipped = AfxClipCursorPoint(POINT{global.x(), global.y()});
+        pos += QPoint(clipped.x, clipped.y) - global;
+    }
     // Buttons as they are after the event, as the platform reports them.
     const WPARAM flags = AfxMouseKeyFlags(pEvent->buttons(), pEvent->modifiers());
     const LPARAM lParam = AfxPackPoint(pos.x(), pos.y());

@@ -57,15 +57,18 @@ template <class T> struct IntSetting
     int T::*member;
     bool bBool;
     int nMin = INT_MIN;
+    // With a range of codes, a value outside it reads as the default.
+    int nMax = INT_MAX;
+    bool bCode = false;
 };
 
 constexpr IntSetting<SystemConfigSettings> kSystemConfig[] = {
     {&SystemConfigSettings::AutoSave, true},
     {&SystemConfigSettings::SaveInterval, false, 1}, // the save timer divides by it
-    {&SystemConfigSettings::RButtonInZoom, false},
+    {&SystemConfigSettings::RButtonInZoom, false, 0, 1, true},
     {&SystemConfigSettings::UndoCount, false, 0},
     {&SystemConfigSettings::AutoScroll, true},
-    {&SystemConfigSettings::ScrollInterval, false, 0},
+    {&SystemConfigSettings::ScrollInterval, false, 1, 100, true},
     {&SystemConfigSettings::ViewMapWindow, true},
     {&SystemConfigSettings::NewWizard, true},
     {&SystemConfigSettings::DockingMenu, true},
@@ -98,12 +101,18 @@ constexpr IntSetting<WorkSpaceSettings> kWorkSpace[] = {
 
 // "SystemInformation" after its two word lists.
 constexpr IntSetting<SystemInformationSettings> kSystemInformation[] = {
-    {&SystemInformationSettings::AutoReturn, false},    {&SystemInformationSettings::SelectMode, false},
-    {&SystemInformationSettings::RealSizeEdit, true},   {&SystemInformationSettings::DblclkOperation, false},
-    {&SystemInformationSettings::HyperLink, true},      {&SystemInformationSettings::FontColor, false},
-    {&SystemInformationSettings::ObjectColor, false},   {&SystemInformationSettings::FrameColor, false},
-    {&SystemInformationSettings::HatchPattern, false},  {&SystemInformationSettings::CardLineCount, false},
-    {&SystemInformationSettings::CardCharCount, false}, {&SystemInformationSettings::CardExpand, false},
+    {&SystemInformationSettings::AutoReturn, false, 0, 2, true},
+    {&SystemInformationSettings::SelectMode, false, 0, 1, true},
+    {&SystemInformationSettings::RealSizeEdit, true},
+    {&SystemInformationSettings::DblclkOperation, false, 0, 1, true},
+    {&SystemInformationSettings::HyperLink, true},
+    {&SystemInformationSettings::FontColor, false},
+    {&SystemInformationSettings::ObjectColor, false},
+    {&SystemInformationSettings::FrameColor, false},
+    {&SystemInformationSettings::HatchPattern, false},
+    {&SystemInformationSettings::CardLineCount, false, 1, 10, true},
+    {&SystemInformationSettings::CardCharCount, false, 2, 40, true},
+    {&SystemInformationSettings::CardExpand, false, 0, 3, true},
 };
 constexpr size_t kSystemInformationListKeys = 2;
 
@@ -124,6 +133,8 @@ void ReadInts(const CString& section, UINT nKeysID, size_t nFirstKey, const IntS
         const CString& key = keys[nFirstKey + i];
         if (settings[i].bBool)
             value = GetProfileBool(section, key, value == 1 ? 1 : 0);
+        else if (settings[i].bCode)
+            value = GetProfileIntInRange(section, key, value, settings[i].nMin, settings[i].nMax);
         else
             value = GetProfileIntClamped(section, key, value, settings[i].nMin, INT_MAX);
     }

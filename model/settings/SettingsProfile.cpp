@@ -67,6 +67,12 @@ int GetProfileIntClamped(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault, int
     return std::clamp(static_cast<int>(GetProfileInt(lpszSection, lpszEntry, nDefault)), nMin, nMax);
 }
 
+int GetProfileIntInRange(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault, int nMin, int nMax)
+{
+    const int n = static_cast<int>(GetProfileInt(lpszSection, lpszEntry, nDefault));
+    return n < nMin || n > nMax ? nDefault : n;
+}
+
 BOOL ReadWindowPlacement(UINT nSectionID, CRect& rect)
 {
     const CString section = LoadProgramString(nSectionID);

@@ -40,3 +40,5 @@ void WriteToolBarButtonCount(int nCount);
 
 // A number from the profile held to [nMin, nMax].
 int GetProfileIntClamped(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault, int nMin, int nMax);
+// A code from the profile; one outside [nMin, nMax] reads as nDefault.
+int GetProfileIntInRange(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault, int nMin, int nMax);

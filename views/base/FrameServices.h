@@ -102,4 +102,13 @@ public:
     virtual CWnd* GetPartsPalette() = 0;
     // Open while a presentation runs, else null.
     virtual CWnd* GetPresentationWnd() = 0;
+
+    // ---- the diagram view's tool buttons
+    // The check state of the command's buttons on every toolbar.
+    virtual void SetToolButtonState(UINT nID, bool bPressed) = 0;
+    // Every tool-group button shows its group's current tool again.
+    virtual void RefreshToolGroupButtons() = 0;
+    // The easy-connect palette's centre button shows the bitmap (the caller
+    // keeps it).
+    virtual void SetEasyConnectImage(HBITMAP hBitmap) = 0;
 };

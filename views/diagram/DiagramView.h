@@ -174,6 +174,20 @@ public:
         int nAnimation = -1;
     };
     const SelectionInfo& GetSelectionInfo() const { return m_selInfo; }
+    // A move of a zoom tool with the capture held: past ten drag distances
+    // the press becomes a zoom band.
+    void ZoomBandMove(UINT nFlags, CPoint point);
+    // The rubber band shown over the window (client pixels), and taken away.
+    void ShowBand(const CRect& rcClient);
+    void HideBand();
+    // The bounding rectangle of several selected elements at the zoom (page
+    // pixels); empty for none or one.
+    CRect GetSelectionFrameRect();
+    // The handle (0-7) of a frame rectangle's eight 8-pixel squares outside
+    // it that holds the point, -1 for none.
+    static int HitTestFrameHandles(const CRect& rcFrame, CPoint pt);
+    // Page pixels of a client point.
+    CPoint ClientToPage(CPoint point) const;
     // ======== end of pointer ========
 
     // ======== cursors, tool buttons, snapping (DiagramViewTools.cpp) ========
@@ -193,6 +207,7 @@ public:
     // A status hint (string id) kept until RestoreStatusText.
     void PushHint(UINT nID);
     void RestoreStatusText();
+    static HCURSOR LoadViewCursor(int nCursor);
     // ======== end of cursors, tool buttons, snapping ========
 
     // ======== drags (DiagramViewDrag.cpp, DiagramViewDrop.cpp) ========
@@ -217,6 +232,11 @@ public:
     void MoveFrameCell(int nTargetCell);
     void DrawSelectionFrame();
     void DrawSelectionFrameIn(CDC* pDC);
+    // Ends a move, resize, band or table-border drag with nothing changed
+    // and the capture released.
+    void CancelDrag();
+    // The milliseconds the pending auto-scroll repeat waits; 0 for none.
+    int GetScrollRepeatDelay() const { return m_nScrollRepeatDelay; }
     // ======== end of drags ========
 
     // ======== creation (DiagramViewCreate.cpp) ========
@@ -340,6 +360,17 @@ protected:
     int m_nTopLevelSelected = 0;
     int m_nResizableSelected = 0;
     SelectionInfo m_selInfo;
+    void SelectionToolPress(UINT nFlags, CPoint point);
+    void ZoomToolRelease(UINT nFlags, CPoint point);
+    void StartPanning(CPoint point);
+    void EndPanning(CPoint point);
+    // A press inside the element edited in place goes to its editor; true
+    // when it was taken (or ignored).
+    bool RoutePressToEditor(CPoint point);
+    void OpenContextMenuAt(CPoint point);
+    // The next zoom step above (or below) the zoom; the zoom itself when
+    // there is none.
+    static int NextZoomStep(int nZoom, bool bOut);
 
     // ---- cursors and hints
     int m_nViewCursor = 265;
@@ -351,6 +382,43 @@ protected:
     std::unique_ptr<CBitmapDC> m_pDragImage;
     std::unique_ptr<CBitmapDC> m_pDragMask;
     CRect m_rcDragImage;
+    // The pending auto-scroll repeat (ms), the cell kept by a cell range
+    // that began with one selected cell, and where a dragged table border
+    // stands (document units in the table).
+    int m_nScrollRepeatDelay = 0;
+    int m_nRangeKeptCell = -1;
+    CPoint m_ptBorderPos;
+    static constexpr UINT_PTR kScrollRepeatTimer = 7;
+    static void ScrollRepeatProc(HWND hWnd, UINT nMsg, UINT_PTR nID, DWORD dwTime);
+    bool PastDragDistance(CPoint point) const;
+    CPoint ClientToDocument(CPoint point);
+    DWORD DragDrawFlags(int nMode);
+    bool IsAnySelected(bool (COlvoObject::*pTest)(bool) const);
+    void CellRangeMove(UINT nFlags, CPoint point);
+    int AutoScrollMove(CPoint point);
+    void BandMove(CPoint point);
+    bool FrameCellMove(CPoint point);
+    void StartDrag(UINT nFlags);
+    void TableBorderMove(UINT nFlags, CPoint point);
+    void PlaceMove(UINT nFlags, CPoint point);
+    void PageTabMove(UINT nFlags, CPoint point);
+    int PageTabAt(CPoint point);
+    void EndDragFeedback();
+    void StopScrollRepeat();
+    void SetDragCursor(int nCursor);
+    COlvoObject* FindCardTarget(CPoint ptPage, UINT nFlags);
+    // The move a drag of the offset (client pixels) makes with the keys:
+    // Shift keeps one axis, then the bounds snap; document units.
+    CSize DropMoveOffset(CPoint ptOffset, UINT nKeys);
+    // One handle drag of every selected element to the offset (client
+    // pixels) with the keys; before the release each element is drawn into
+    // the preview (when there is one) and put back.
+    void ApplyHandleStep(CPoint ptOffset, UINT nKeys, bool bFinish, CDC* pPreviewDC);
+    void RepaintDrawingArea();
+    void InvalidateElement(COlvoObject* pElement);
+    void MoveSelectionBy(CSize offset);
+    void MoveSelectionIntoCard(COlvoObject* pCard);
+    void RemoveSelectedFromPage(int nPage);
 
     // ---- creation: the label that shows a table's size while it is drawn
     COlvoObject* m_pSizeLabel = nullptr;

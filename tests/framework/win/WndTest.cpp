@@ -1,6 +1,7 @@
 #include "framework/win/Wnd.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/GdiObject.h"
+#include "framework/win/Cursor.h"
 #include "framework/win/Keys.h"
 #include "framework/win/PaintDc.h"
 #include "tests/support/Japanese.h"
@@ -303,6 +304,38 @@ TEST_F(WndTest, MouseButtonsArriveInClientCoordinatesAndCaptureIsTracked)
     ReleaseCapture();
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
     EXPECT_NE(std::find(other.messages.begin(), other.messages.end(), WM_CAPTURECHANGED), other.messages.end());
+}
+
+TEST_F(WndTest, AClippedCursorHoldsMousePositionsInsideItUntilTheCaptureGoes)
+{
+    CRecordingWnd wnd, other;
+    MakeTop(wnd);
+    MakeTop(other);
+    auto pressAt = [&wnd](QPoint at) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(wnd.GetWidget()->mapToGlobal(at)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(wnd.GetWidget(), &press);
+        return wnd.clicks.back();
+    };
+    for (const bool bTakenAway : {false, true})
+    {
+        wnd.SetCapture();
+        CRect clip(20, 30, 60, 80);
+        wnd.ClientToScreen(&clip);
+        ClipCursor(&clip);
+        EXPECT_EQ(pressAt(QPoint(5, 100)), CPoint(20, 79));
+        EXPECT_EQ(pressAt(QPoint(90, 10)), CPoint(59, 30));
+        EXPECT_EQ(pressAt(QPoint(40, 50)), CPoint(40, 50));
+        CRect left;
+        if (bTakenAway)
+        {
+            other.SetCapture();
+            EXPECT_FALSE(GetClipCursor(&left));
+        }
+        ReleaseCapture();
+        EXPECT_FALSE(GetClipCursor(&left));
+        EXPECT_EQ(pressAt(QPoint(5, 100)), CPoint(5, 100));
+    }
 }
 
 TEST_F(WndTest, WindowTextAndRegisteredMessages)

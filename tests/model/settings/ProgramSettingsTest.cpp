@@ -310,6 +310,46 @@ TEST_F(ProgramSettingsTest, DamagedCountsAndSizesAreBounded)
     EXPECT_EQ(s.DiagramForm.HedaerPos, 32767);
 }
 
+TEST_F(ProgramSettingsTest, CodesOutsideTheirRangeReadAsTheirDefaults)
+{
+    const struct
+    {
+        const char* pszSection;
+        const char* pszKey;
+        int nStored;
+        int SystemInformationSettings::*pInfo;
+        int SystemConfigSettings::*pConfig;
+        int nExpected;
+    } cases[] = {
+        {"SystemInformation", "AutoReturn", 3, &SystemInformationSettings::AutoReturn, nullptr, 0},
+        {"SystemInformation", "AutoReturn", 2, &SystemInformationSettings::AutoReturn, nullptr, 2},
+        {"SystemInformation", "SelectMode", -1, &SystemInformationSettings::SelectMode, nullptr, 0},
+        {"SystemInformation", "SelectMode", 1, &SystemInformationSettings::SelectMode, nullptr, 1},
+        {"SystemInformation", "DblclkOperation", 7, &SystemInformationSettings::DblclkOperation, nullptr, 0},
+        {"SystemInformation", "CardCharCount", 1, &SystemInformationSettings::CardCharCount, nullptr, 20},
+        {"SystemInformation", "CardCharCount", 41, &SystemInformationSettings::CardCharCount, nullptr, 20},
+        {"SystemInformation", "CardCharCount", 40, &SystemInformationSettings::CardCharCount, nullptr, 40},
+        {"SystemInformation", "CardLineCount", 0, &SystemInformationSettings::CardLineCount, nullptr, 4},
+        {"SystemInformation", "CardLineCount", 11, &SystemInformationSettings::CardLineCount, nullptr, 4},
+        {"SystemInformation", "CardLineCount", 10, &SystemInformationSettings::CardLineCount, nullptr, 10},
+        {"SystemInformation", "CardExpand", 4, &SystemInformationSettings::CardExpand, nullptr, 0},
+        {"SystemInformation", "CardExpand", 3, &SystemInformationSettings::CardExpand, nullptr, 3},
+        {"SystemConfig", "ScrollInterval", 0, nullptr, &SystemConfigSettings::ScrollInterval, 5},
+        {"SystemConfig", "ScrollInterval", 101, nullptr, &SystemConfigSettings::ScrollInterval, 5},
+        {"SystemConfig", "ScrollInterval", 100, nullptr, &SystemConfigSettings::ScrollInterval, 100},
+        {"SystemConfig", "RButtonInZoom", 2, nullptr, &SystemConfigSettings::RButtonInZoom, 0},
+        {"SystemConfig", "RButtonInZoom", 1, nullptr, &SystemConfigSettings::RButtonInZoom, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.pszKey) + " " + std::to_string(c.nStored));
+        WriteProfileInt(c.pszSection, c.pszKey, c.nStored);
+        Restart();
+        const ProgramSettings& s = GetProgramSettings();
+        EXPECT_EQ(c.pInfo != nullptr ? s.SystemInformation.*c.pInfo : s.SystemConfig.*c.pConfig, c.nExpected);
+    }
+}
+
 TEST_F(ProgramSettingsTest, ExitWritesTheVersionAtTheTopAndDropsTheOldOne)
 {
     WriteProfileString("SystemInformation", "Version", "0.9");

@@ -143,6 +143,12 @@ public:
     bool IsOverPartsPalette(POINT) const override { return false; }
     CWnd* GetPartsPalette() override { return nullptr; }
     CWnd* GetPresentationWnd() override { return nullptr; }
+    void SetToolButtonState(UINT nID, bool bPressed) override
+    {
+        calls.push_back("SetToolButtonState " + std::to_string(nID) + " " + std::to_string(bPressed));
+    }
+    void RefreshToolGroupButtons() override { calls.push_back("RefreshToolGroupButtons"); }
+    void SetEasyConnectImage(HBITMAP) override { calls.push_back("SetEasyConnectImage"); }
 };
 
 // The smallest diagram-like view: the desk in grey, the current page on

@@ -13,6 +13,7 @@
 #include "views/diagram/DiagramView.h"
 
 #include <QImage>
+#include <QTest>
 
 class DiagramHarness : public ViewHarness
 {
@@ -81,6 +82,54 @@ protected:
     {
         PumpPending();
         return m_pDiagram->GetWidget()->grab().toImage();
+    }
+
+    // Mouse input with modifiers or other buttons, delivered as the toolkit
+    // delivers real input, so the keyboard state follows the modifiers.
+    void PressWith(CPoint pt, Qt::KeyboardModifiers mods, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(ViewWidget(), button, mods, QPoint(pt.x, pt.y));
+    }
+    void ReleaseWith(CPoint pt, Qt::KeyboardModifiers mods, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseRelease(ViewWidget(), button, mods, QPoint(pt.x, pt.y));
+        ClearModifiers();
+        PumpPending();
+    }
+    void ClickWith(CPoint pt, Qt::KeyboardModifiers mods, Qt::MouseButton button = Qt::LeftButton)
+    {
+        PressWith(pt, mods, button);
+        ReleaseWith(pt, mods, button);
+    }
+    // A key held down (Space, Scroll Lock) until LetGo.
+    void Hold(Qt::Key key) { QTest::keyPress(ViewWidget(), key); }
+    void LetGo(Qt::Key key) { QTest::keyRelease(ViewWidget(), key); }
+    // The toolkit's modifiers back to none.
+    void ClearModifiers() { QTest::keyRelease(ViewWidget(), Qt::Key_Shift, Qt::NoModifier); }
+
+    // A held move with modifiers, and a drag that presses without them (a
+    // Shift press would toggle the selection), moves in steps of at most 4
+    // pixels with them and releases with them.
+    void MoveHeldWith(CPoint pt, Qt::KeyboardModifiers mods)
+    {
+        QMouseEvent event(QEvent::MouseMove, QPoint(pt.x, pt.y), ViewWidget()->mapToGlobal(QPoint(pt.x, pt.y)),
+                          Qt::NoButton, Qt::LeftButton, mods);
+        QCoreApplication::sendEvent(ViewWidget(), &event);
+    }
+    void DragWith(CPoint from, CPoint to, Qt::KeyboardModifiers mods)
+    {
+        Press(from);
+        const int n = std::max({1, std::abs(to.x - from.x) / 4, std::abs(to.y - from.y) / 4});
+        for (int i = 1; i <= n; ++i)
+            MoveHeldWith(CPoint(from.x + (to.x - from.x) * i / n, from.y + (to.y - from.y) * i / n), mods);
+        ReleaseWith(to, mods);
+    }
+
+    // The client point that shows a point of the page (document units).
+    CPoint ClientOf(CPoint ptDoc)
+    {
+        const int z = m_pDiagram->GetZoom();
+        return CPoint(ptDoc.x * z / 100, ptDoc.y * z / 100) - m_pDiagram->GetScrollPosition();
     }
 
     // What a full recomposition of the visible area shows: the page drawn
