@@ -7,6 +7,7 @@
 #include "foundation/image/BitmapDC.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/PixelShift.h"
+#include "framework/win/Cursor.h"
 #include "framework/win/PaintDc.h"
 #include "model/element/OlvoObject.h"
 #include "model/render/DrawFlags.h"
@@ -273,14 +274,25 @@ void CDiagramView::ReleaseMouseCapture()
 {
     m_bReleasedCapture = true;
     ::ReleaseCapture();
+    // The notice of the release came within the call; without a capture to
+    // release there was none, and the next loss must not pass unseen.
+    m_bReleasedCapture = false;
 }
 
 void CDiagramView::OnCaptureChanged(CWnd* pWnd)
 {
+    ::ClipCursor(nullptr);
     if (m_bReleasedCapture)
         m_bReleasedCapture = false;
     else
+    {
+        // Taken away mid-drag (another window, a dialog): the drag ends as
+        // if cancelled, nothing moved.
+        const PointerState& ps = Pointer();
+        if (ps.bLeftPressed || ps.bDragStarted || ps.bRubberBand)
+            CancelDrag();
         FinishPointInput();
+    }
     COlvoView::OnCaptureChanged(pWnd);
 }
 

@@ -349,6 +349,10 @@ TEST_F(DiagramScrollTest, AfterScrollsTheWindowEqualsAFreshRender)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        // Each case on a document of its own.
+        CloseView();
+        m_doc = std::make_unique<COlvoDoc>();
+        m_doc->m_bAutoDelete = FALSE;
         OpenAt100();
         FillPage();
         AddElement(Rectangle, CRect(300, 200, 420, 300))->SetSelect(true);
@@ -419,6 +423,84 @@ TEST_F(DiagramScrollTest, GridAfterALineScrollMatchesItsGolden)
     EXPECT_TRUE(MatchesGoldenPicture(
         shown, std::filesystem::path(TIVANE_FIXTURES) / "diagram-golden" / "grid-100-line-scroll.png",
         "diagram-grid-line-scroll"));
+}
+
+// Another window taking the mouse mid-drag ends the drag as Esc would:
+// nothing moved or resized, no step recorded. The view's own release is
+// no loss.
+TEST_F(DiagramScrollTest, CaptureTakenMidDragMovesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        CPoint from; // document units
+        CPoint to;
+        bool bSelectFirst;
+    };
+    const Case cases[] = {
+        {"move", CPoint(150, 130), CPoint(210, 170), false},
+        {"resize by the bottom-right handle", CPoint(200, 160), CPoint(260, 220), true},
+        {"band", CPoint(220, 200), CPoint(50, 420), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CDiagramView& view = OpenDiagram();
+        view.SetZoom(0, 100, nullptr);
+        COlvoObject* pCard = AddElement(Rectangle, CRect(100, 100, 200, 160));
+        COlvoObject* pOther = AddElement(Rectangle, CRect(60, 330, 160, 380));
+        if (c.bSelectFirst)
+        {
+            pCard->SetSelect(true);
+            view.SyncSelection();
+        }
+        PumpPending();
+        m_doc->SetModifiedFlag(FALSE);
+        const CRect before = pCard->GetRect(100, true, false, false, true);
+        Press(ClientOf(c.from));
+        for (int i = 1; i <= 10; ++i)
+            MoveHeld(ClientOf(c.from + CSize((c.to.x - c.from.x) * i / 10, (c.to.y - c.from.y) * i / 10)));
+        ASSERT_EQ(CWnd::GetCapture(), &view);
+        // A band selects as it goes; the loss adds nothing to that.
+        const bool bOtherSelected = pOther->IsSelected();
+        m_pMain->SetCapture();
+        EXPECT_FALSE(CDiagramView::Pointer().bDragStarted);
+        EXPECT_FALSE(CDiagramView::Pointer().bRubberBand);
+        ::ReleaseCapture();
+        Release(ClientOf(c.to));
+        PumpPending();
+        EXPECT_EQ(pCard->GetRect(100, true, false, false, true), before);
+        EXPECT_EQ(pOther->IsSelected(), bOtherSelected);
+        EXPECT_FALSE(CDiagramView::Pointer().bLeftPressed);
+        EXPECT_TRUE(m_doc->GetUndoNames().empty());
+        EXPECT_FALSE(m_doc->IsModified());
+    }
+}
+
+TEST_F(DiagramScrollTest, TheViewsOwnReleaseIsNoLoss)
+{
+    CDiagramView& view = OpenDiagram();
+    view.SetZoom(0, 100, nullptr);
+    COlvoObject* pCard = AddElement(Rectangle, CRect(100, 100, 200, 160));
+    PumpPending();
+    Press(ClientOf(CPoint(150, 130)));
+    for (int i = 1; i <= 10; ++i)
+        MoveHeld(ClientOf(CPoint(150 + 6 * i, 130 + 4 * i)));
+    // The release ends the drag itself, through the view's own release of
+    // the mouse: the move is made.
+    Release(ClientOf(CPoint(210, 170)));
+    PumpPending();
+    EXPECT_EQ(pCard->GetRect(100, true, false, false, true).TopLeft(), CPoint(160, 140));
+    // A release with no capture held leaves no mark that would hide the
+    // next real loss.
+    view.ReleaseMouseCapture();
+    Press(ClientOf(CPoint(300, 260)));
+    for (int i = 1; i <= 10; ++i)
+        MoveHeld(ClientOf(CPoint(300 - 15 * i, 260 + 20 * i)));
+    ASSERT_TRUE(CDiagramView::Pointer().bRubberBand);
+    m_pMain->SetCapture();
+    EXPECT_FALSE(CDiagramView::Pointer().bRubberBand);
+    ::ReleaseCapture();
 }
 
 } // namespace
