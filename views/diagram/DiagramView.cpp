@@ -6,14 +6,21 @@
 
 IMPLEMENT_DYNCREATE(CDiagramView, COlvoView)
 
+// clang-format off
 BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
-// Tools that need a dialog of the program.
-ON_UPDATE_COMMAND_UI(33513, &CDiagramView::OnUpdateDialogTool),
-    ON_UPDATE_COMMAND_UI(32801, &CDiagramView::OnUpdateDialogTool),
-    ON_UPDATE_COMMAND_UI(33564, &CDiagramView::OnUpdateDialogTool),
-    END_COMMAND_MAP()
+    // the format toolbar while a rich-text frame is edited
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdBold, kCmdAlignRight, &CDiagramView::OnUpdateRichTextFormat),
+    ON_UPDATE_COMMAND_UI(kCmdAlignJustify, &CDiagramView::OnUpdateEditDisabledFormat),
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdAlignTop, kCmdAlignBottom, &CDiagramView::OnUpdateEditDisabledFormat),
+    ON_UPDATE_COMMAND_UI(kCmdAlignVertJustify, &CDiagramView::OnUpdateEditDisabledFormat),
+    // tools that need a dialog of the program
+    ON_UPDATE_COMMAND_UI(ID_TOOL_GANTT, &CDiagramView::OnUpdateDialogTool),
+    ON_UPDATE_COMMAND_UI(ID_TOOL_FILE_ICON, &CDiagramView::OnUpdateDialogTool),
+    ON_UPDATE_COMMAND_UI(ID_TOOL_PAGE_VIEW, &CDiagramView::OnUpdateDialogTool),
+END_COMMAND_MAP()
+    // clang-format on
 
-        namespace
+    namespace
 {
     IDiagramViewDialogs* g_pDialogs = nullptr;
 }

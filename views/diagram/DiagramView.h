@@ -334,6 +334,12 @@ public:
     bool IsTableCellSelection();
     void ToggleRichTextEffect(DWORD dwEffect);
     void SetRichTextAlignment(int nAlign);
+    // What a scroll left to draw at its end, client pixels.
+    const CRect& GetPendingStrip(bool bVertical) const { return bVertical ? m_rcPendingV : m_rcPendingH; }
+    // The drag image, its mask and the page rectangle they stand for.
+    CBitmapDC* GetDragImage() const { return m_pDragImage.get(); }
+    CBitmapDC* GetDragMask() const { return m_pDragMask.get(); }
+    const CRect& GetDragImageRect() const { return m_rcDragImage; }
     // ======== end of view interface, scrolling ========
 
     void OnTimer(UINT_PTR nIDEvent) override;
@@ -486,4 +492,48 @@ protected:
     bool m_bReleasedCapture = false;
     bool m_bNoHorzRange = false;
     bool m_bNoVertRange = false;
+    // Effects and alignments of the rich-text toolbar commands.
+    static constexpr DWORD kRichTextBold = 1;
+    static constexpr DWORD kRichTextItalic = 2;
+    static constexpr DWORD kRichTextUnderline = 4;
+    static constexpr int kRichTextAlignLeft = 1;
+    static constexpr int kRichTextAlignRight = 2;
+    static constexpr int kRichTextAlignCenter = 3;
+    static constexpr UINT kCmdBold = 32987;
+    static constexpr UINT kCmdItalic = 32988;
+    static constexpr UINT kCmdUnderline = 32989;
+    static constexpr UINT kCmdFontColor = 32990;
+    static constexpr UINT kCmdAlignLeft = 32991;
+    static constexpr UINT kCmdAlignCenter = 32992;
+    static constexpr UINT kCmdAlignRight = 32993;
+    static constexpr UINT kCmdAlignJustify = 32994;
+    static constexpr UINT kCmdAlignTop = 33153;
+    static constexpr UINT kCmdAlignBottom = 33155;
+    static constexpr UINT kCmdAlignVertJustify = 33159;
+    // The rich-text box of the element edited in place, when it is a
+    // rich-text frame.
+    class CRichTextBox* GetEditedRichText();
+    // Renders the visible area (or the client rectangle) into the page
+    // buffer and asks for the next paint to compose.
+    void RenderPageBuffer(const RECT* pArea);
+    void InvalidateElementExtent(COlvoObject& element);
+    // Font changes of the selection: the selected cells of one table or
+    // frame, else every selected element with its combination.
+    void ChangeSelectionFont(bool bSizeOnly, int nSize, const std::function<void(struct StyleData&)>& change);
+    bool ChangeSelectedCells(const std::function<void(struct StyleData&)>& change);
+    void ChangeElementFont(COlvoObject& element, const std::function<void(struct StyleData&)>& change);
+    // "%d/%d" in the status bar's information pane.
+    void ShowPageNumberInfo(int nIndex);
+    void OnUpdateRichTextFormat(CCmdUI* pCmdUI);
+    void OnUpdateEditDisabledFormat(CCmdUI* pCmdUI);
+    void ScrollBy(bool bVertical, int nCode, int nThumb, CScrollBar* pBar);
+    void RepairUnderFloatingOverview();
+    // The page shows nothing slow to draw: strips are rendered as they come.
+    bool RendersStripsAtOnce();
+    void MoveEditWindows(int dx, int dy);
+    // The next paint composes the rectangle (client pixels) again.
+    void ComposeAgainIn(const CRect& rc);
+    std::vector<COlvoObject*> GetDragImageElements();
+    CRect GetDragImageBounds(const std::vector<COlvoObject*>& elements);
+    void DrawDragElement(CDC* pDC, COlvoObject& element, int nZoom, DWORD dwFlags, int nDepth);
 };

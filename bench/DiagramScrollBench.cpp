@@ -1,0 +1,220 @@
+// One line scroll of the diagram view over a page of 1,000 cards with a
+// 1920 x 1080 drawing area: the scroll bar's line step reaches the view as
+// the bar sends it, the window and both buffers move, the strip that came
+// into view is rendered and the window painted. Beside it, the toolkit's
+// painter draws the same strip's cards into an image of the strip's size:
+// the floor. Down and up steps alternate, so the view stays over the
+// cards. Goal: 4 ms a step; the closing line gives both times and ratios.
+#include "bench/CardScene.h"
+#include "bench/FastestReporter.h"
+#include "document/OlvoDoc.h"
+#include "document/OlvoPage.h"
+#include "document/ProgramElementServices.h"
+#include "framework/core/CodePage.h"
+#include "framework/os/Profile.h"
+#include "framework/win/MDIFrameWnd.h"
+#include "framework/win/WinApp.h"
+#include "model/render/ElementPaint.h"
+#include "model/settings/ProgramSettings.h"
+#include "model/settings/SettingsProfile.h"
+#include "resources/Program/ProgramResources.h"
+#include "resources/Program/ProgramToolBars.h"
+#include "tests/support/ScratchFolder.h"
+#include "views/diagram/DiagramView.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr double kGoalSeconds = 0.004;
+constexpr int kWidth = 1920, kHeight = 1080;
+constexpr int kCards = 1000;
+constexpr int kColumns = 40, kPitchX = 66, kPitchY = 78;
+constexpr int kStepsEachWay = 20;
+
+void Pump()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// The program's windows around one diagram view of a document whose first
+// page holds the cards on a paper larger than the window.
+struct Scene
+{
+    CScratchFolder scratch;
+    CProgramElementServices services;
+    std::unique_ptr<CWinApp> app;
+    CMDIFrameWnd* pMain = nullptr;
+    std::unique_ptr<COlvoDoc> doc;
+    CMDIChildWnd* pChild = nullptr;
+    CDiagramView* pView = nullptr;
+    std::vector<CRect> cards; // page pixels at 100 %
+
+    Scene()
+    {
+        OpenProgramProfile();
+        ReadProgramSettings();
+        SetElementServices(&services);
+        RegisterKindPainters();
+        RegisterProgramResources();
+        RegisterProgramToolBars();
+        app = std::make_unique<CWinApp>("Tivane");
+        pMain = new CMDIFrameWnd;
+        pMain->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, kWidth + 100, kHeight + 160));
+        app->m_pMainWnd = pMain;
+        doc = std::make_unique<COlvoDoc>();
+        doc->m_bAutoDelete = FALSE;
+        FormData& form = doc->GetPageForm()->Form;
+        form.Width = 8400; // 2,844 by 2,031 pixels
+        form.Height = 6000;
+        COlvoPage& page = *doc->GetCurrentPage();
+        const StyleData style = CardScene::CardStyle(RGB(255, 255, 230), 0);
+        for (int i = 0; i < kCards; ++i)
+        {
+            const int x = (i % kColumns) * kPitchX + 8, y = (i / kColumns) * kPitchY + 8;
+            const RECT rc{x, y, x + 56, y + 40};
+            const std::string text = "Card " + std::to_string(i + 1);
+            page.AppendObject(CardScene::MakeCard(rc, style, 8, 2, text.c_str()).release());
+            cards.emplace_back(rc);
+        }
+        CCreateContext context;
+        context.m_pCurrentDoc = doc.get();
+        context.m_pNewViewClass = RUNTIME_CLASS(CDiagramView);
+        pChild = new CMDIChildWnd;
+        pChild->Create(nullptr, "doc", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, kWidth, kHeight), pMain,
+                       &context);
+        pView = dynamic_cast<CDiagramView*>(pChild->GetDlgItem(AFX_IDW_PANE_FIRST));
+        if (pView == nullptr)
+            return;
+        pChild->SetActiveView(pView);
+        pView->OnInitialUpdate();
+        // The view's drawing area becomes 1920 x 1080.
+        CRect frame;
+        pChild->GetWindowRect(&frame);
+        CRect area;
+        pView->GetDrawingRect(&area);
+        pChild->SetWindowPos(nullptr, 0, 0, frame.Width() + kWidth - area.Width(),
+                             frame.Height() + kHeight - area.Height(), SWP_NOMOVE | SWP_NOZORDER);
+        Pump();
+        pView->SetZoom(0, 100, nullptr);
+        pView->UpdateWindow();
+        Pump();
+    }
+    ~Scene()
+    {
+        if (pChild != nullptr && pChild->GetSafeHwnd() != nullptr)
+            pChild->DestroyWindow();
+        app->m_pMainWnd = nullptr;
+        pMain->DestroyWindow();
+        Pump();
+        doc.reset();
+        app.reset();
+        SetElementServices(nullptr);
+        CloseProfile();
+    }
+    void Scroll(int nCode)
+    {
+        CScrollBar& bar = pView->GetVertScrollBar();
+        pView->SendMessage(WM_VSCROLL, MAKEWPARAM(nCode, 0), reinterpret_cast<LPARAM>(&bar));
+        pView->UpdateWindow();
+    }
+};
+
+Scene* g_pScene = nullptr;
+double g_floorSeconds = 0;
+
+void BM_LineScroll(benchmark::State& state)
+{
+    if (g_pScene == nullptr || g_pScene->pView == nullptr)
+    {
+        state.SkipWithError("no view");
+        return;
+    }
+    const int nTop = g_pScene->pView->GetScrollPosition().y;
+    int n = 0;
+    for (auto _ : state)
+    {
+        g_pScene->Scroll((n++ / kStepsEachWay) % 2 == 0 ? SB_LINEDOWN : SB_LINEUP);
+    }
+    state.counters["top"] = nTop;
+}
+BENCHMARK(BM_LineScroll)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same strip drawn by the toolkit: the cards it meets, framed, filled
+// and captioned.
+void BM_LineScrollFloor(benchmark::State& state)
+{
+    if (g_pScene == nullptr)
+    {
+        state.SkipWithError("no scene");
+        return;
+    }
+    QImage strip(kWidth, 16, QImage::Format_RGB32);
+    QFont font(QString::fromUtf8("IPAPGothic"));
+    font.setPixelSize(12);
+    int y = 0;
+    int n = 0;
+    for (auto _ : state)
+    {
+        const QRect rcStrip(0, y, kWidth, 16);
+        strip.fill(Qt::white);
+        QPainter painter(&strip);
+        painter.translate(0, -y);
+        painter.setFont(font);
+        for (const CRect& rc : g_pScene->cards)
+        {
+            const QRect card(rc.left, rc.top, rc.Width(), rc.Height());
+            if (!card.intersects(rcStrip))
+                continue;
+            painter.setPen(QColor(0, 0, 128));
+            painter.setBrush(QColor(255, 255, 230));
+            painter.drawRoundedRect(card, 4, 4);
+            painter.setPen(Qt::black);
+            painter.drawText(card, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("Card"));
+        }
+        painter.end();
+        y = (++n / kStepsEachWay) % 2 == 0 ? y + 16 : y - 16;
+        benchmark::DoNotOptimize(strip.constBits());
+    }
+}
+BENCHMARK(BM_LineScrollFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    {
+        Scene scene;
+        g_pScene = &scene;
+        CFastestReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        double ours = 0;
+        if (reporter.Fastest("BM_LineScroll", ours))
+        {
+            std::printf("line scroll, 1920 x 1080, 1,000 cards: %.3f ms, goal %.1f ms (%.2f of the goal)", ours * 1000,
+                        kGoalSeconds * 1000, ours / kGoalSeconds);
+            if (reporter.Fastest("BM_LineScrollFloor", g_floorSeconds) && g_floorSeconds > 0)
+                std::printf("; the toolkit's strip %.3f ms, ratio %.1f", g_floorSeconds * 1000, ours / g_floorSeconds);
+            std::printf("\n");
+        }
+        g_pScene = nullptr;
+    }
+    benchmark::Shutdown();
+    return 0;
+}
