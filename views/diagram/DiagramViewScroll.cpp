@@ -260,7 +260,7 @@ void CDiagramView::MoveEditWindows(int dx, int dy)
     {
         const UINT nID = static_cast<UINT>(pChild->GetDlgCtrlID());
         if (nID == IDW_VIEW_HSCROLL || nID == IDW_VIEW_VSCROLL || nID == IDW_VIEW_CORNER || nID == IDW_VIEW_PAGETABS ||
-            nID == IDW_VIEW_SPLITTER || pChild == &m_wndInfoLabel || pChild == m_pHyperlinkTip.get())
+            nID == IDW_VIEW_SPLITTER || pChild == &m_wndInfoLabel)
             continue;
         CRect rc;
         pChild->GetWindowRect(&rc);
