@@ -6,21 +6,8 @@
 // frame into an image: the page copied, the dragged cards drawn at the
 // pointer: the floor. Goal: 8 ms a frame; the closing line gives both times
 // and their ratio.
-#include "bench/CardScene.h"
+#include "bench/DiagramScene.h"
 #include "bench/FastestReporter.h"
-#include "document/OlvoDoc.h"
-#include "document/OlvoPage.h"
-#include "document/ProgramElementServices.h"
-#include "framework/os/Profile.h"
-#include "framework/win/MDIFrameWnd.h"
-#include "framework/win/WinApp.h"
-#include "model/render/ElementPaint.h"
-#include "model/settings/ProgramSettings.h"
-#include "model/settings/SettingsProfile.h"
-#include "resources/Program/ProgramResources.h"
-#include "resources/Program/ProgramToolBars.h"
-#include "tests/support/ScratchFolder.h"
-#include "views/diagram/DiagramView.h"
 
 #include <QApplication>
 #include <QImage>
@@ -37,86 +24,26 @@ namespace
 {
 
 constexpr double kGoalSeconds = 0.008;
-constexpr int kWidth = 1920, kHeight = 1080;
-constexpr int kCards = 1000;
-constexpr int kSelected = 100;
-constexpr int kColumns = 40, kPitchX = 66, kPitchY = 78;
-constexpr int kSwing = 40; // pixels the pointer goes back and forth
+using namespace DiagramBench;
 
-void Pump()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+constexpr int kSelected = 100;
+constexpr int kSwing = 40; // pixels the pointer goes back and forth
 
 LPARAM At(CPoint pt)
 {
     return MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y));
 }
 
-// The program's windows around one diagram view of a document whose first
-// page holds the cards, the first 100 selected and a move of them under way.
-struct Scene
+// The scene with the first 100 cards selected and a move of them under way.
+struct Scene : DiagramScene
 {
-    CScratchFolder scratch;
-    CProgramElementServices services;
-    std::unique_ptr<CWinApp> app;
-    CMDIFrameWnd* pMain = nullptr;
-    std::unique_ptr<COlvoDoc> doc;
-    CMDIChildWnd* pChild = nullptr;
-    CDiagramView* pView = nullptr;
-    std::vector<CRect> cards; // page pixels at 100 %
-    CPoint ptPress;           // client pixels
+    CPoint ptPress; // client pixels
 
-    Scene()
+    Scene() : DiagramScene(kSelected)
     {
-        OpenProgramProfile();
-        ReadProgramSettings();
-        GetProgramSettings().SystemConfig.AutoScroll = FALSE;
-        SetElementServices(&services);
-        RegisterKindPainters();
-        RegisterProgramResources();
-        RegisterProgramToolBars();
-        app = std::make_unique<CWinApp>("Tivane");
-        pMain = new CMDIFrameWnd;
-        pMain->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, kWidth + 100, kHeight + 160));
-        app->m_pMainWnd = pMain;
-        doc = std::make_unique<COlvoDoc>();
-        doc->m_bAutoDelete = FALSE;
-        FormData& form = doc->GetPageForm()->Form;
-        form.Width = 8400;
-        form.Height = 6000;
-        COlvoPage& page = *doc->GetCurrentPage();
-        const StyleData style = CardScene::CardStyle(RGB(255, 255, 230), 0);
-        for (int i = 0; i < kCards; ++i)
-        {
-            const int x = (i % kColumns) * kPitchX + 8, y = (i / kColumns) * kPitchY + 8;
-            const RECT rc{x, y, x + 56, y + 40};
-            const std::string text = "Card " + std::to_string(i + 1);
-            COlvoObject* pCard = CardScene::MakeCard(rc, style, 8, 2, text.c_str()).release();
-            page.AppendObject(pCard);
-            pCard->SetSelect(i < kSelected);
-            cards.emplace_back(rc);
-        }
-        CCreateContext context;
-        context.m_pCurrentDoc = doc.get();
-        context.m_pNewViewClass = RUNTIME_CLASS(CDiagramView);
-        pChild = new CMDIChildWnd;
-        pChild->Create(nullptr, "doc", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, kWidth, kHeight), pMain,
-                       &context);
-        pView = dynamic_cast<CDiagramView*>(pChild->GetDlgItem(AFX_IDW_PANE_FIRST));
         if (pView == nullptr)
             return;
-        pChild->SetActiveView(pView);
-        pView->OnInitialUpdate();
-        CRect frame;
-        pChild->GetWindowRect(&frame);
-        CRect area;
-        pView->GetDrawingRect(&area);
-        pChild->SetWindowPos(nullptr, 0, 0, frame.Width() + kWidth - area.Width(),
-                             frame.Height() + kHeight - area.Height(), SWP_NOMOVE | SWP_NOZORDER);
-        Pump();
-        pView->SetZoom(0, 100, nullptr);
+        GetProgramSettings().SystemConfig.AutoScroll = FALSE;
         // The paper's top-left corner at the window's.
         pView->SetScrollPosition(false, 0, true);
         pView->SetScrollPosition(true, 0, true);
@@ -136,15 +63,6 @@ struct Scene
     {
         if (pView != nullptr)
             pView->SendMessage(WM_LBUTTONUP, 0, At(ptPress));
-        if (pChild != nullptr && pChild->GetSafeHwnd() != nullptr)
-            pChild->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        pMain->DestroyWindow();
-        Pump();
-        doc.reset();
-        app.reset();
-        SetElementServices(nullptr);
-        CloseProfile();
     }
     void MoveTo(int dx) { pView->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(ptPress + CPoint(dx, dx / 2))); }
     bool IsDragging() const { return CDiagramView::Pointer().bDragStarted; }

@@ -5,22 +5,9 @@
 // painter draws the same strip's cards into an image of the strip's size:
 // the floor. Down and up steps alternate, so the view stays over the
 // cards. Goal: 4 ms a step; the closing line gives both times and ratios.
-#include "bench/CardScene.h"
+#include "bench/DiagramScene.h"
 #include "bench/FastestReporter.h"
-#include "document/OlvoDoc.h"
-#include "document/OlvoPage.h"
-#include "document/ProgramElementServices.h"
 #include "framework/core/CodePage.h"
-#include "framework/os/Profile.h"
-#include "framework/win/MDIFrameWnd.h"
-#include "framework/win/WinApp.h"
-#include "model/render/ElementPaint.h"
-#include "model/settings/ProgramSettings.h"
-#include "model/settings/SettingsProfile.h"
-#include "resources/Program/ProgramResources.h"
-#include "resources/Program/ProgramToolBars.h"
-#include "tests/support/ScratchFolder.h"
-#include "views/diagram/DiagramView.h"
 
 #include <QApplication>
 #include <QImage>
@@ -37,92 +24,13 @@ namespace
 {
 
 constexpr double kGoalSeconds = 0.004;
-constexpr int kWidth = 1920, kHeight = 1080;
-constexpr int kCards = 1000;
-constexpr int kColumns = 40, kPitchX = 66, kPitchY = 78;
+using namespace DiagramBench;
+
 constexpr int kStepsEachWay = 20;
 
-void Pump()
+struct Scene : DiagramScene
 {
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-// The program's windows around one diagram view of a document whose first
-// page holds the cards on a paper larger than the window.
-struct Scene
-{
-    CScratchFolder scratch;
-    CProgramElementServices services;
-    std::unique_ptr<CWinApp> app;
-    CMDIFrameWnd* pMain = nullptr;
-    std::unique_ptr<COlvoDoc> doc;
-    CMDIChildWnd* pChild = nullptr;
-    CDiagramView* pView = nullptr;
-    std::vector<CRect> cards; // page pixels at 100 %
-
-    Scene()
-    {
-        OpenProgramProfile();
-        ReadProgramSettings();
-        SetElementServices(&services);
-        RegisterKindPainters();
-        RegisterProgramResources();
-        RegisterProgramToolBars();
-        app = std::make_unique<CWinApp>("Tivane");
-        pMain = new CMDIFrameWnd;
-        pMain->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, kWidth + 100, kHeight + 160));
-        app->m_pMainWnd = pMain;
-        doc = std::make_unique<COlvoDoc>();
-        doc->m_bAutoDelete = FALSE;
-        FormData& form = doc->GetPageForm()->Form;
-        form.Width = 8400; // 2,844 by 2,031 pixels
-        form.Height = 6000;
-        COlvoPage& page = *doc->GetCurrentPage();
-        const StyleData style = CardScene::CardStyle(RGB(255, 255, 230), 0);
-        for (int i = 0; i < kCards; ++i)
-        {
-            const int x = (i % kColumns) * kPitchX + 8, y = (i / kColumns) * kPitchY + 8;
-            const RECT rc{x, y, x + 56, y + 40};
-            const std::string text = "Card " + std::to_string(i + 1);
-            page.AppendObject(CardScene::MakeCard(rc, style, 8, 2, text.c_str()).release());
-            cards.emplace_back(rc);
-        }
-        CCreateContext context;
-        context.m_pCurrentDoc = doc.get();
-        context.m_pNewViewClass = RUNTIME_CLASS(CDiagramView);
-        pChild = new CMDIChildWnd;
-        pChild->Create(nullptr, "doc", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, kWidth, kHeight), pMain,
-                       &context);
-        pView = dynamic_cast<CDiagramView*>(pChild->GetDlgItem(AFX_IDW_PANE_FIRST));
-        if (pView == nullptr)
-            return;
-        pChild->SetActiveView(pView);
-        pView->OnInitialUpdate();
-        // The view's drawing area becomes 1920 x 1080.
-        CRect frame;
-        pChild->GetWindowRect(&frame);
-        CRect area;
-        pView->GetDrawingRect(&area);
-        pChild->SetWindowPos(nullptr, 0, 0, frame.Width() + kWidth - area.Width(),
-                             frame.Height() + kHeight - area.Height(), SWP_NOMOVE | SWP_NOZORDER);
-        Pump();
-        pView->SetZoom(0, 100, nullptr);
-        pView->UpdateWindow();
-        Pump();
-    }
-    ~Scene()
-    {
-        if (pChild != nullptr && pChild->GetSafeHwnd() != nullptr)
-            pChild->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        pMain->DestroyWindow();
-        Pump();
-        doc.reset();
-        app.reset();
-        SetElementServices(nullptr);
-        CloseProfile();
-    }
+    Scene() : DiagramScene(0) {}
     void Scroll(int nCode)
     {
         CScrollBar& bar = pView->GetVertScrollBar();

@@ -40,14 +40,6 @@ constexpr int kNoTurn = 2;
 constexpr UINT kTipDelay = 500;
 constexpr int kTipOffset = 20;
 constexpr int kTipMargin = 6;
-// The tools whose hover looks for a line end's target.
-constexpr UINT ID_TOOL_CONNECT = 32791;
-constexpr UINT ID_TOOL_ARROW = 32792;
-constexpr UINT ID_TOOL_FACTOR = 32793;
-constexpr UINT ID_TOOL_SQUARE_CONNECT = 33160;
-constexpr UINT ID_TOOL_SQUARE_ARROW = 33431;
-constexpr UINT ID_TOOL_CURVE_CONNECT = 33470;
-constexpr UINT ID_TOOL_CURVE_ARROW = 33471;
 
 bool IsDown(int vk)
 {
@@ -88,9 +80,9 @@ int CDiagramView::AxisCursor(int nHandle, int nSector)
 void CDiagramView::HoverMove(UINT nFlags, CPoint point)
 {
     const CPoint pt = ClientToPage(point);
-    const bool bLinkTool = m_nCurrentTool == ID_TOOL_CONNECT || m_nCurrentTool == ID_TOOL_ARROW ||
-                           m_nCurrentTool == ID_TOOL_SQUARE_CONNECT || m_nCurrentTool == ID_TOOL_SQUARE_ARROW ||
-                           m_nCurrentTool == ID_TOOL_CURVE_CONNECT || m_nCurrentTool == ID_TOOL_CURVE_ARROW;
+    const bool bLinkTool = m_nCurrentTool == ID_TOOL_CONNECTING_LINE || m_nCurrentTool == ID_TOOL_ARROW_LINE ||
+                           m_nCurrentTool == ID_TOOL_SQUARE_CONNECTING_LINE || m_nCurrentTool == ID_TOOL_SQUARE_ARROW_LINE ||
+                           m_nCurrentTool == ID_TOOL_BEZIER_CONNECTING_LINE || m_nCurrentTool == ID_TOOL_BEZIER_ARROW_LINE;
     // A target shown for a line tool goes with the tool.
     if (!bLinkTool && Overlay().Has(OverlayItem::LinkTarget))
         ClearOverlay(OverlayItem::LinkTarget);
@@ -107,15 +99,15 @@ void CDiagramView::HoverMove(UINT nFlags, CPoint point)
         else
             SetViewCursor(kTextPen);
         return;
-    case ID_TOOL_CONNECT:
-    case ID_TOOL_ARROW:
-    case ID_TOOL_SQUARE_CONNECT:
-    case ID_TOOL_SQUARE_ARROW:
-    case ID_TOOL_CURVE_CONNECT:
-    case ID_TOOL_CURVE_ARROW:
-        UpdateLinkTarget(nullptr, pt.x, pt.y, m_nCurrentTool == ID_TOOL_CONNECT || m_nCurrentTool == ID_TOOL_ARROW);
+    case ID_TOOL_CONNECTING_LINE:
+    case ID_TOOL_ARROW_LINE:
+    case ID_TOOL_SQUARE_CONNECTING_LINE:
+    case ID_TOOL_SQUARE_ARROW_LINE:
+    case ID_TOOL_BEZIER_CONNECTING_LINE:
+    case ID_TOOL_BEZIER_ARROW_LINE:
+        UpdateLinkTarget(nullptr, pt.x, pt.y, m_nCurrentTool == ID_TOOL_CONNECTING_LINE || m_nCurrentTool == ID_TOOL_ARROW_LINE);
         return;
-    case ID_TOOL_FACTOR: {
+    case ID_TOOL_FACTOR_LINE: {
         // The line under the pointer will own the new factor line.
         COlvoDoc* pDoc = GetDocument();
         COlvoObject* pLine = pDoc != nullptr ? pDoc->HitTestLine(pt) : nullptr;
