@@ -80,9 +80,10 @@ int CDiagramView::AxisCursor(int nHandle, int nSector)
 void CDiagramView::HoverMove(UINT nFlags, CPoint point)
 {
     const CPoint pt = ClientToPage(point);
-    const bool bLinkTool = m_nCurrentTool == ID_TOOL_CONNECTING_LINE || m_nCurrentTool == ID_TOOL_ARROW_LINE ||
-                           m_nCurrentTool == ID_TOOL_SQUARE_CONNECTING_LINE || m_nCurrentTool == ID_TOOL_SQUARE_ARROW_LINE ||
-                           m_nCurrentTool == ID_TOOL_BEZIER_CONNECTING_LINE || m_nCurrentTool == ID_TOOL_BEZIER_ARROW_LINE;
+    const bool bLinkTool =
+        m_nCurrentTool == ID_TOOL_CONNECTING_LINE || m_nCurrentTool == ID_TOOL_ARROW_LINE ||
+        m_nCurrentTool == ID_TOOL_SQUARE_CONNECTING_LINE || m_nCurrentTool == ID_TOOL_SQUARE_ARROW_LINE ||
+        m_nCurrentTool == ID_TOOL_BEZIER_CONNECTING_LINE || m_nCurrentTool == ID_TOOL_BEZIER_ARROW_LINE;
     // A target shown for a line tool goes with the tool.
     if (!bLinkTool && Overlay().Has(OverlayItem::LinkTarget))
         ClearOverlay(OverlayItem::LinkTarget);
@@ -105,7 +106,8 @@ void CDiagramView::HoverMove(UINT nFlags, CPoint point)
     case ID_TOOL_SQUARE_ARROW_LINE:
     case ID_TOOL_BEZIER_CONNECTING_LINE:
     case ID_TOOL_BEZIER_ARROW_LINE:
-        UpdateLinkTarget(nullptr, pt.x, pt.y, m_nCurrentTool == ID_TOOL_CONNECTING_LINE || m_nCurrentTool == ID_TOOL_ARROW_LINE);
+        UpdateLinkTarget(nullptr, pt.x, pt.y,
+                         m_nCurrentTool == ID_TOOL_CONNECTING_LINE || m_nCurrentTool == ID_TOOL_ARROW_LINE);
         return;
     case ID_TOOL_FACTOR_LINE: {
         // The line under the pointer will own the new factor line.
