@@ -153,28 +153,6 @@ BENCHMARK(BM_DragFrameFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    {
-        Scene scene;
-        g_pScene = &scene;
-        CFastestReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        double ours = 0;
-        double floor = 0;
-        if (reporter.Fastest("BM_DragFrame", ours))
-        {
-            std::printf("drag frame, 1920 x 1080, 1,000 cards, 100 dragged: %.3f ms, goal %.1f ms (%.2f of the goal)",
-                        ours * 1000, kGoalSeconds * 1000, ours / kGoalSeconds);
-            if (reporter.Fastest("BM_DragFrameFloor", floor) && floor > 0)
-                std::printf("; the toolkit's frame %.3f ms, ratio %.1f", floor * 1000, ours / floor);
-            std::printf("\n");
-        }
-        g_pScene = nullptr;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, g_pScene, "BM_DragFrame", "BM_DragFrameFloor",
+                         "drag frame, 1920 x 1080, 1,000 cards, 100 dragged", "the toolkit's frame", kGoalSeconds);
 }

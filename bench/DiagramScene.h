@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bench/CardScene.h"
+#include "bench/FastestReporter.h"
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "document/ProgramElementServices.h"
@@ -18,7 +19,11 @@
 #include "tests/support/ScratchFolder.h"
 #include "views/diagram/DiagramView.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <memory>
 #include <string>
@@ -115,5 +120,37 @@ struct DiagramScene
     DiagramScene(const DiagramScene&) = delete;
     DiagramScene& operator=(const DiagramScene&) = delete;
 };
+
+// The program's main: the benchmarks run over one scene, then a line gives
+// our time against the goal and beside the toolkit's floor.
+template <class TScene>
+int RunBenchmarks(int argc, char** argv, TScene*& pScene, const char* pszOurs, const char* pszFloor,
+                  const char* pszCaption, const char* pszFloorCaption, double goalSeconds)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    {
+        TScene scene;
+        pScene = &scene;
+        CFastestReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        double ours = 0;
+        double floor = 0;
+        if (reporter.Fastest(pszOurs, ours))
+        {
+            std::printf("%s: %.3f ms, goal %.1f ms (%.2f of the goal)", pszCaption, ours * 1000, goalSeconds * 1000,
+                        ours / goalSeconds);
+            if (reporter.Fastest(pszFloor, floor) && floor > 0)
+                std::printf("; %s %.3f ms, ratio %.1f", pszFloorCaption, floor * 1000, ours / floor);
+            std::printf("\n");
+        }
+        pScene = nullptr;
+    }
+    benchmark::Shutdown();
+    return 0;
+}
 
 } // namespace DiagramBench

@@ -40,7 +40,6 @@ struct Scene : DiagramScene
 };
 
 Scene* g_pScene = nullptr;
-double g_floorSeconds = 0;
 
 void BM_LineScroll(benchmark::State& state)
 {
@@ -102,27 +101,6 @@ BENCHMARK(BM_LineScrollFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    {
-        Scene scene;
-        g_pScene = &scene;
-        CFastestReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        double ours = 0;
-        if (reporter.Fastest("BM_LineScroll", ours))
-        {
-            std::printf("line scroll, 1920 x 1080, 1,000 cards: %.3f ms, goal %.1f ms (%.2f of the goal)", ours * 1000,
-                        kGoalSeconds * 1000, ours / kGoalSeconds);
-            if (reporter.Fastest("BM_LineScrollFloor", g_floorSeconds) && g_floorSeconds > 0)
-                std::printf("; the toolkit's strip %.3f ms, ratio %.1f", g_floorSeconds * 1000, ours / g_floorSeconds);
-            std::printf("\n");
-        }
-        g_pScene = nullptr;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, g_pScene, "BM_LineScroll", "BM_LineScrollFloor",
+                         "line scroll, 1920 x 1080, 1,000 cards", "the toolkit's strip", kGoalSeconds);
 }

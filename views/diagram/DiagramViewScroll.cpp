@@ -15,7 +15,6 @@
 #include "views/base/FrameServices.h"
 #include "views/diagram/DiagramView.h"
 
-#include <QImage>
 
 #include <algorithm>
 
