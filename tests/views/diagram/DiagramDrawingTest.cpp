@@ -38,11 +38,6 @@ void CountingRectanglePainter(const ElementPaint& paint)
         g_pRectanglePainter(paint);
 }
 
-void SaveShot(const QImage& image, const std::string& name)
-{
-    image.save(QString::fromStdString((fs::current_path() / (name + ".png")).string()), "PNG");
-}
-
 class DiagramDrawingTest : public DiagramHarness
 {
 protected:

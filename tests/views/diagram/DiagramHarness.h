@@ -16,6 +16,17 @@
 #include <QImage>
 #include <QTest>
 
+#include <filesystem>
+#include <string>
+
+// A screenshot for people to look at, written into the build folder.
+inline void SaveShot(const QImage& image, std::string name)
+{
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+        name.resize(name.size() - 4);
+    image.save(QString::fromStdString((std::filesystem::path(TIVANE_BINARY_DIR) / (name + ".png")).string()), "PNG");
+}
+
 class DiagramHarness : public ViewHarness
 {
 protected:

@@ -35,11 +35,6 @@ using namespace ElementKind;
 
 const std::filesystem::path kGoldenDir = std::filesystem::path(TIVANE_FIXTURES) / "diagram-golden";
 
-void SaveShot(const QImage& image, const std::string& name)
-{
-    image.save(QString::fromStdString((std::filesystem::path(TIVANE_BINARY_DIR) / (name + ".png")).string()), "PNG");
-}
-
 std::string S(const CRect& rc)
 {
     return "(" + std::to_string(rc.left) + ", " + std::to_string(rc.top) + ", " + std::to_string(rc.right) + ", " +

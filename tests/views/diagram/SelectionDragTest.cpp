@@ -30,11 +30,6 @@ namespace
 
 const std::filesystem::path kGoldenDir = std::filesystem::path(TIVANE_FIXTURES) / "diagram-golden";
 
-void SaveShot(const QImage& image, const std::string& name)
-{
-    image.save(QString::fromStdString((std::filesystem::current_path() / (name + ".png")).string()), "PNG");
-}
-
 class SelectionDrag : public DiagramHarness
 {
 protected:

@@ -1,0 +1,8 @@
+// Opening a file or a web address the way the desktop would on a double
+// click: with the handler the user chose for its type (xdg-open).
+#pragma once
+
+// pszTarget is a path in code page 932 or a URL. True when the opener was
+// started; what it then does is the desktop's affair, so the call never
+// waits for it.
+bool OpenWithDesktop(const char* pszTarget);
