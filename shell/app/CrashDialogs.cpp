@@ -74,9 +74,12 @@ ON_BN_CLICKED(IDC_CRASH_NOTEPAD, &CCrashFinishedDialog::OnShowText), END_COMMAND
 {
     CDialog::OnInitDialog();
     SetDlgItemText(IDC_CRASH_TEXT, m_strReportPath + LoadProgramString(40212));
-    if (!LoadMailApi())
+    const BOOL bMail = LoadMailApi();
+    if (!bMail)
         GetDlgItem(IDOK)->EnableWindow(FALSE);
-    return TRUE;
+    // The focus on a button, so the text is not shown selected.
+    GetDlgItem(bMail ? IDOK : IDCANCEL)->SetFocus();
+    return FALSE;
 }
 
 void CCrashFinishedDialog::OnOK()

@@ -26,6 +26,7 @@ public:
     static CString VersionText();
 
 protected:
+    using CWnd::Create;
     CSplashWnd() = default;
     void OnPaint() override;
     void PostNcDestroy() override;

@@ -236,7 +236,9 @@ TEST_F(CrashReportTest, ATrialVersionMailsTheDevelopersToo)
 
 TEST_F(CrashReportTest, WithoutAMailProgramTheMailButtonIsOff)
 {
+    // The system's own xdg-email stays out of reach too.
     std::filesystem::remove(m_bin / "xdg-email");
+    setenv("PATH", m_bin.c_str(), 1);
     const std::string path = MakeReport();
     CCrashFinishedDialog dlg(path.c_str(), "", "1.2.3 ");
     bool bEnabled = true;

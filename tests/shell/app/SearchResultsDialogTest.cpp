@@ -7,6 +7,7 @@
 #include "framework/win/ListCtrl.h"
 #include "resources/Program/ProgramDialogs.h"
 #include "resources/Program/ShellDialogs.h"
+#include "resources/ProgramStrings/ProgramStrings.h"
 #include "tests/support/DialogInput.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/MessageCapture.h"
@@ -54,6 +55,8 @@ protected:
     {
         EnsureQtApp();
         RegisterProgramDialogs();
+        // As the program does at start-up.
+        RegisterProgramStringTables();
         m_folder = scratch.Root() / "Search";
         std::filesystem::create_directory(m_folder);
         m_found1 = scratch.Root() / "plan.tvx";
@@ -100,11 +103,19 @@ TEST_F(SearchResultsDialogTest, ListsTheSavedSearchesAndOpensTheChosenOne)
     CStandInSheet sheet(CString(m_folder.c_str()));
     CSearchResultsDialog dlg(&sheet);
     std::vector<std::vector<CString>> rows;
+    std::vector<std::pair<CString, int>> columns;
     bool bOffAtFirst = false, bOnWhenChosen = false;
     const INT_PTR nResult = RunModal(dlg, [&] {
         auto& list = *static_cast<CListCtrl*>(dlg.GetDlgItem(IDC_SEARCH_RESULTS_LIST));
         for (int i = 0; i < list.GetItemCount(); ++i)
             rows.push_back({list.GetItemText(i, 0), list.GetItemText(i, 1), list.GetItemText(i, 2)});
+        char title[64] = {};
+        LVCOLUMN column{};
+        column.mask = LVCF_TEXT | LVCF_FMT;
+        column.pszText = title;
+        column.cchTextMax = sizeof(title);
+        for (int i = 0; list.GetColumn(i, &column); ++i)
+            columns.emplace_back(CString(title), column.fmt);
         bOffAtFirst = !Enabled(dlg, IDOK) && !Enabled(dlg, IDC_SEARCH_RESULTS_DELETE);
         Select(dlg, Row(list, J("検索")));
         bOnWhenChosen = Enabled(dlg, IDOK) && Enabled(dlg, IDC_SEARCH_RESULTS_DELETE);
@@ -114,6 +125,9 @@ TEST_F(SearchResultsDialogTest, ListsTheSavedSearchesAndOpensTheChosenOne)
     EXPECT_EQ(IDOK, nResult);
     EXPECT_TRUE(bOffAtFirst);
     EXPECT_TRUE(bOnWhenChosen);
+    const std::vector<std::pair<CString, int>> expectedColumns = {
+        {J("説明"), LVCFMT_LEFT}, {J("検索日"), LVCFMT_LEFT}, {J("該当件数"), LVCFMT_RIGHT}};
+    EXPECT_EQ(expectedColumns, columns);
     ASSERT_EQ(2u, rows.size());
     CString strDate = CTime(m_time).Format(J("%y/%m/%d %p %I:%M"));
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a[0] < b[0]; });
