@@ -352,13 +352,14 @@ void WriteRegisters(CSafeWriter& out, const void* context)
         int col = 0;
         for (const Reg& reg : regs)
         {
+            if (col > 0)
+                out.Text(col % 4 == 0 ? "\n" : "  ");
+            ++col;
             out.Text(reg.name);
             out.Char('=');
             out.Hex(static_cast<unsigned long long>(uc->uc_mcontext.gregs[reg.index]), 16);
-            out.Text(++col % 4 == 0 ? "\n" : "  ");
         }
-        if (col % 4 != 0)
-            out.Char('\n');
+        out.Char('\n');
         return;
     }
 #elif defined(__aarch64__)

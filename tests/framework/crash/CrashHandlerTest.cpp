@@ -237,7 +237,9 @@ TEST_F(CrashHandlerTest, AFileOrLinkAtTheReportsNameIsNeitherWrittenNorFollowed)
         EXPECT_EQ(SIGSEGV, WTERMSIG(status));
         EXPECT_FALSE(std::filesystem::exists(target));
         if (!bLink)
+        {
             EXPECT_EQ(std::vector<std::string>{"earlier"}, Lines(m_report));
+        }
         // No report, no reporter.
         EXPECT_FALSE(std::filesystem::exists(m_record));
     }
