@@ -19,6 +19,7 @@
 #include "tests/support/DialogInput.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/RunCommand.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +262,11 @@ TEST_F(CrashReportTest, ShowingTheReportOpensAPrivateTextCopy)
     });
     EXPECT_EQ(std::vector<std::string>{copy}, Recorded("xdg-open"));
     EXPECT_EQ(ReadAll(path), ReadAll(copy));
+    // The desktop's own reading of the copy: text, which it opens in an
+    // editor.
+    std::string type;
+    ASSERT_TRUE(RunCommand("/usr/bin/xdg-mime query filetype '" + copy + "'", type)) << type;
+    EXPECT_EQ("text/plain\n", type);
     EXPECT_EQ(std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
               std::filesystem::status(copy).permissions());
 }
