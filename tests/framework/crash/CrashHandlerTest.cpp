@@ -93,7 +93,9 @@ protected:
         m_stub = scratch.Root() / "reporter";
         std::ofstream(m_stub) << "#!/bin/sh\n"
                                  ": > \"$0.argv\"\n"
-                                 "for a in \"$0\" \"$@\"; do printf '%s\\0' \"$a\" >> \"$0.argv\"; done\n";
+                                 "for a in \"$0\" \"$@\"; do printf '%s\\0' \"$a\" >> \"$0.argv\"; done\n"
+                                 // What the crashed process still catches.
+                                 "grep SigCgt /proc/$PPID/status > \"$0.caught\"\n";
         chmod(m_stub.c_str(), 0755);
         m_record = m_stub.string() + ".argv";
     }
@@ -208,6 +210,13 @@ TEST_F(CrashHandlerTest, EachSignalWritesTheReportStartsTheReporterAndEndsThePro
         EXPECT_EQ("--crash-report", args[1]);
         EXPECT_EQ(m_report.string(), args[2]);
         EXPECT_TRUE(std::regex_match(args[3], std::regex(R"(\d+)")));
+        // While the report process runs, a second fault would end the
+        // crashed one: none of the five signals is caught any more.
+        const std::vector<std::string> caught = Lines(m_stub.string() + ".caught");
+        ASSERT_EQ(1u, caught.size());
+        const unsigned long long mask = std::stoull(caught[0].substr(caught[0].find(':') + 1), nullptr, 16);
+        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+            EXPECT_EQ(0u, mask & (1ULL << (sig - 1))) << sig;
     }
 }
 
