@@ -261,16 +261,21 @@ void Acknowledge(const char* pszDescriptor)
     close(static_cast<int>(fd));
 }
 
-int CountLines(const CString& strText, int nFrom)
+// The start of the stack lines: after the empty lines that end the dash
+// lines, the fault and the registers; the text's end when there are none.
+int StackStart(const CString& strReport)
 {
-    int nLines = 0;
-    for (int i = nFrom; i < strText.GetLength(); ++i)
-        nLines += strText[i] == '\n' ? 1 : 0;
-    return nLines;
+    int nAt = strReport.Find(CString('-', kCrashDashCount) + "\n\n");
+    for (int nBlank = 0; nAt >= 0 && nBlank < 3; ++nBlank)
+    {
+        const int nNext = strReport.Find("\n\n", nAt);
+        nAt = nNext < 0 ? -1 : nNext + 2;
+    }
+    return nAt >= 0 ? nAt : strReport.GetLength();
 }
 
-// Puts the description into the report while the progress dialog shows the
-// stack lines going by. False when the file could not be read or written.
+// Puts the description into the report, one progress step per stack line
+// written. False when the file could not be read or written.
 bool WriteDescribedReport(const CString& strPath, const CString& strDescription)
 {
     std::vector<BYTE> bytes;
@@ -278,24 +283,41 @@ bool WriteDescribedReport(const CString& strPath, const CString& strDescription)
         return false;
     const CString strReport(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
     const CString strDescribed = InsertCrashDescription(strReport, strDescription);
+    const int nStack = StackStart(strDescribed);
+    int nLines = 0;
+    for (int i = nStack; i < strDescribed.GetLength(); ++i)
+        nLines += strDescribed[i] == '\n' ? 1 : 0;
 
     CCrashProgressDialog progress;
     progress.CreateCentred();
     CProgressCtrl* pBar = progress.Progress();
-    // The stack lines follow the second empty line after the dash lines.
-    int nStack = strDescribed.Find(CString('-', kCrashDashCount) + "\n\n");
-    for (int nBlank = 0; nStack >= 0 && nBlank < 3; ++nBlank)
-    {
-        const int nNext = strDescribed.Find("\n\n", nStack);
-        nStack = nNext < 0 ? -1 : nNext + 2;
-    }
-    const int nLines = nStack >= 0 ? CountLines(strDescribed, nStack) : 0;
     if (pBar != nullptr)
         pBar->SetRange32(0, nLines > 0 ? nLines : 1);
-    for (int i = 0; i < nLines && pBar != nullptr; ++i)
-        pBar->StepIt();
-    QCoreApplication::processEvents();
-    const bool bSaved = SaveFileBytes(strPath, strDescribed.GetString(), static_cast<size_t>(strDescribed.GetLength()));
+    CSafeSaveFile file;
+    bool bSaved = file.Begin(strPath);
+    try
+    {
+        if (bSaved)
+            file.Write(strDescribed.GetString(), static_cast<UINT>(nStack));
+        for (int nAt = nStack; bSaved && nAt < strDescribed.GetLength();)
+        {
+            int nEnd = strDescribed.Find('\n', nAt);
+            nEnd = nEnd < 0 ? strDescribed.GetLength() : nEnd + 1;
+            file.Write(strDescribed.GetString() + nAt, static_cast<UINT>(nEnd - nAt));
+            nAt = nEnd;
+            if (pBar != nullptr)
+                pBar->StepIt();
+            QCoreApplication::processEvents();
+        }
+        if (bSaved)
+            file.Commit();
+    }
+    catch (CException* e)
+    {
+        file.Abort();
+        e->Delete();
+        bSaved = false;
+    }
     progress.DestroyWindow();
     return bSaved;
 }

@@ -211,6 +211,27 @@ TEST_F(CrashReportTest, TheDescriptionLandsTrimmedBetweenTheDashLinesAndTheRepor
     EXPECT_EQ(expectedMail, mail);
 }
 
+TEST_F(CrashReportTest, EnterInTheDescriptionStartsANewLine)
+{
+    CCrashReportDialog dlg;
+    bool bStillOpen = false;
+    const INT_PTR nResult = RunModal(dlg, [&] {
+        QWidget* w = ItemWidget(dlg, IDC_CRASH_DESCRIPTION);
+        w->setFocus();
+        QTest::keyClicks(w, "one");
+        QTest::keyClick(w, Qt::Key_Return);
+        QTest::keyClicks(w, "two");
+        PumpPending();
+        bStillOpen = dlg.GetWidget()->isVisible();
+        ClickItem(dlg, IDOK);
+    });
+    EXPECT_TRUE(bStillOpen);
+    EXPECT_EQ(IDOK, nResult);
+    CString text = dlg.m_strDescription;
+    text.Replace("\r\n", "\n");
+    EXPECT_EQ(CString("one\ntwo"), text);
+}
+
 TEST_F(CrashReportTest, ATrialVersionMailsTheDevelopersToo)
 {
     const std::string path = MakeReport();
