@@ -3,6 +3,7 @@
 #include "TivaneVersion.h"
 #include "foundation/files/TempFiles.h"
 #include "foundation/files/Version.h"
+#include "foundation/text/JapaneseText.h"
 #include "framework/core/CodePage.h"
 #include "framework/core/FileBytes.h"
 #include "framework/core/MessageBoxCore.h"
@@ -49,7 +50,6 @@ constexpr size_t kMaxModules = 512;
 std::mutex g_mutex;
 std::string g_strProgram; // the running executable, a real path
 std::string g_strArgv0;
-bool g_bInstalled = false;
 
 std::string ReadExecutable()
 {
@@ -134,8 +134,9 @@ std::string OwnerLines()
         if (owner.empty() && pw->pw_name != nullptr)
             owner = pw->pw_name;
     }
-    owner = Utf8ToCp932(owner).Left(127).GetString();
-    return "User Name   : " + owner + "\nCompany     : \n";
+    char text[128];
+    CopyStringTruncated(text, Utf8ToCp932(owner).GetString(), 127);
+    return std::string("User Name   : ") + text + "\nCompany     : \n";
 }
 
 std::string CpuLine()
@@ -157,11 +158,8 @@ std::string CpuLine()
     }
 #endif
     char line[128];
-    if (bPentiumClass && family < 3)
-        std::snprintf(line, sizeof(line), "CPU         : AuthenticAMD\n");
-    else
-        std::snprintf(line, sizeof(line), "CPU         : %s Family %u Model %u Stepping %u\n",
-                      bPentiumClass ? "Pentium" : "x86", family, model, stepping);
+    std::snprintf(line, sizeof(line), "CPU         : %s Family %u Model %u Stepping %u\n",
+                  bPentiumClass ? "Pentium" : "x86", family, model, stepping);
     return line;
 }
 
@@ -183,8 +181,10 @@ std::string SystemDescription()
     std::string kernel;
     if (uname(&names) == 0)
         kernel = std::string(names.sysname) + " " + names.release + " " + names.machine;
-    std::string text = pretty.empty() ? kernel : pretty + " (" + kernel + ")";
-    return Utf8ToCp932(text).Left(255).GetString();
+    const std::string text = pretty.empty() ? kernel : pretty + " (" + kernel + ")";
+    char description[256];
+    CopyStringTruncated(description, Utf8ToCp932(text).GetString(), 255);
+    return description;
 }
 
 std::string DisplayLine()
@@ -249,9 +249,7 @@ void Acknowledge(const char* pszDescriptor)
 {
     char* end = nullptr;
     const long fd = std::strtol(pszDescriptor, &end, 10);
-    struct stat st
-    {
-    };
+    struct stat st = {};
     // Only the pipe the handler handed over.
     if (end == pszDescriptor || *end != '\0' || fd <= STDERR_FILENO || fd > INT_MAX ||
         fstat(static_cast<int>(fd), &st) != 0 || !S_ISFIFO(st.st_mode))
@@ -342,7 +340,7 @@ void InstallCrashReporting(const char* argv0)
     setup.program = g_strProgram;
     setup.args = {g_strArgv0, kReportFlag};
     PrepareReportTexts();
-    g_bInstalled = InstallCrashHandler(setup);
+    InstallCrashHandler(setup);
 }
 
 void AddCrashModule(const char*)
@@ -368,9 +366,7 @@ CString GetModuleVersionText(const char* pszModule)
             return VersionTextOfPath(module, programFolder);
     }
     const std::string path = bBare ? programFolder + "/" + name : name;
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (!programFolder.empty() && FolderOf(path) == programFolder && stat(path.c_str(), &st) == 0 &&
         S_ISREG(st.st_mode))
         return OwnFileVersionText().c_str();

@@ -60,9 +60,7 @@ CString Field(const CString& strLine, int n)
 
 bool IsPlainFile(const CString& strPath)
 {
-    struct stat st
-    {
-    };
+    struct stat st = {};
     return stat(Cp932ToUtf8(strPath.GetString()).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
