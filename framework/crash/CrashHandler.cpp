@@ -46,7 +46,6 @@ char* g_argv[kMaxArgs + 5];
 size_t g_nArgs = 0;
 int g_nAckTimeoutMs = 30000;
 unsigned long long g_nVirtualTotal = 0;
-bool g_bInstalled = false;
 void* g_pAltStack = nullptr;
 std::atomic<int> g_nEntered{0};
 
@@ -533,15 +532,7 @@ bool InstallCrashHandler(const CCrashSetup& setup)
     for (int sig : kSignals)
         sigaction(sig, &action, nullptr);
     g_nEntered = 0;
-    g_bInstalled = true;
     return true;
-}
-
-void UninstallCrashHandler()
-{
-    if (g_bInstalled)
-        ResetHandlers();
-    g_bInstalled = false;
 }
 
 void SetCrashReportTexts(const char* pszBeforeMemory, const char* pszAfterMemory)

@@ -48,8 +48,6 @@ struct CCrashSetup
 // Installs the handlers for the five signals (again: replaces the setup).
 // False when the setup does not fit the fixed storage.
 bool InstallCrashHandler(const CCrashSetup& setup);
-// Puts the handlers back to the default action.
-void UninstallCrashHandler();
 
 // The prepared parts of the system report: pszBeforeMemory follows the date
 // line (user, company, processor), pszAfterMemory follows the memory lines
