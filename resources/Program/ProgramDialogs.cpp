@@ -7,6 +7,7 @@
 #include "resources/Program/PageDialogs.h"
 #include "resources/Program/PartsDialogs.h"
 #include "resources/Program/ProgramDialogItems.h"
+#include "resources/Program/ShellDialogs.h"
 #include "resources/Program/ValueDialogs.h"
 
 #include "framework/core/CodePage.h"
@@ -446,6 +447,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddPartsDialogTemplates(t);
         AddPageDialogTemplates(t);
         AddOperationDialogTemplates(t);
+        AddShellDialogTemplates(t);
         return t;
     }();
     return table;
