@@ -62,6 +62,8 @@ ON_BN_CLICKED(IDC_ABOUT_SYSTEM_INFO, &CAboutDialog::OnSystemInfo), END_COMMAND_M
         pVersion->SetWindowText(GetProgramVersionText(strFormat, true));
     }
 
+    AfxSubclassDlgItem(&m_picture, IDC_ABOUT_PICTURE, this);
+
     // The picture carries the name; the controls only give it its place.
     CWnd* pBitmap = GetDlgItem(IDC_ABOUT_BITMAP);
     if (pProduct != nullptr && pBitmap != nullptr)
@@ -81,17 +83,13 @@ ON_BN_CLICKED(IDC_ABOUT_SYSTEM_INFO, &CAboutDialog::OnSystemInfo), END_COMMAND_M
     return TRUE;
 }
 
-void CAboutDialog::OnPaint()
+void CAboutDialog::CPicture::OnPaint()
 {
-    // The dialog's background is erased before; the picture goes over it.
     CPaintDC dc(this);
-    CWnd* pPlace = GetDlgItem(IDC_ABOUT_PICTURE);
-    if (pPlace == nullptr)
-        return;
     CRect rc;
-    pPlace->GetWindowRect(&rc);
-    ScreenToClient(&rc);
-    DrawPicture(&dc, rc, m_fontProduct.GetSafeHandle() != nullptr ? &m_fontProduct : GetFont());
+    GetClientRect(&rc);
+    dc.FillSolidRect(&rc, RGB(255, 255, 255));
+    DrawPicture(&dc, rc, m_owner.m_fontProduct.GetSafeHandle() != nullptr ? &m_owner.m_fontProduct : m_owner.GetFont());
 }
 
 void CAboutDialog::DrawPicture(CDC* pDC, const CRect& rcTarget, CFont* pNameFont)
@@ -170,6 +168,8 @@ CString CAboutDialog::WriteSystemInformationFile()
     WriteSystemReport(pMemory);
     std::fclose(pMemory);
 
+    // Made for the user alone first; the save keeps the file's mode.
+    CreatePrivateFile(strPath);
     bool bSaved = false;
     CSafeSaveFile file;
     CFileException fe;

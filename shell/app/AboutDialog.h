@@ -15,7 +15,6 @@ public:
 
     BOOL OnInitDialog() override;
     void OnOK() override;
-    void OnPaint() override;
 
     // Writes the system report into "SysInfo.txt" of the private temporary
     // folder; its path, "" when it could not be written.
@@ -32,5 +31,18 @@ protected:
     DECLARE_COMMAND_MAP()
 
 private:
+    // The placeholder, painted with the picture.
+    class CPicture : public CWnd
+    {
+    public:
+        explicit CPicture(CAboutDialog& owner) : m_owner(owner) {}
+        void OnPaint() override;
+        BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+
+    private:
+        CAboutDialog& m_owner;
+    };
+
     CFont m_fontProduct;
+    CPicture m_picture{*this};
 };

@@ -58,6 +58,19 @@ CString LoadErrorMessage(int nKind, const char* pszPath)
     return COlvoDoc::FormatLoadErrorMessage(nKind, pszPath);
 }
 
+// Message boxes answered OK unseen while it lives.
+class CQuietMessages
+{
+public:
+    CQuietMessages() : m_previous(SetMessageBoxHook([](const CString&, const CString&, UINT) { return IDOK; })) {}
+    ~CQuietMessages() { SetMessageBoxHook(m_previous); }
+    CQuietMessages(const CQuietMessages&) = delete;
+    CQuietMessages& operator=(const CQuietMessages&) = delete;
+
+private:
+    MessageBoxHook m_previous;
+};
+
 CFrameWnd* MainFrame()
 {
     return dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
@@ -265,9 +278,16 @@ COlvoDoc* COlvoApp::OpenDocumentEx(LPCSTR pszPath, int nMode)
     BOOL bOpened = FALSE;
     if (bEmptyNative)
         bOpened = pDoc->OnNewDocument();
+    else if (bNative)
+    {
+        // The framework would report the load's exception first; the load
+        // error kind says why it failed, and the one message below tells it.
+        COlvoDoc::SetLoadErrorKind(COlvoDoc::LoadErrorNone);
+        const CQuietMessages quiet;
+        bOpened = ::OpenDocumentEx(*pDoc, strPath, OpenDocumentNormal);
+    }
     else
     {
-        COlvoDoc::SetLoadErrorKind(COlvoDoc::LoadErrorNone);
         // The messages of a failed import are the import's own.
         bOpened = ::OpenDocumentEx(*pDoc, strPath, OpenDocumentNormal);
     }
@@ -292,13 +312,11 @@ COlvoDoc* COlvoApp::OpenDocumentEx(LPCSTR pszPath, int nMode)
     {
         const CString strName = ExtractFileTitle(strPath);
         pDoc->SetTitle(strName);
+        // An empty file brings no caption of its own: the name is it.
         DocumentSettings& header = pDoc->GetHeader();
-        if (header.Caption[0] == '\0')
-        {
-            const int n = std::min<int>(strName.GetLength(), static_cast<int>(sizeof header.Caption) - 1);
-            std::memcpy(header.Caption, strName.GetString(), static_cast<size_t>(n));
-            header.Caption[n] = '\0';
-        }
+        const int n = std::min<int>(strName.GetLength(), static_cast<int>(sizeof header.Caption) - 1);
+        std::memcpy(header.Caption, strName.GetString(), static_cast<size_t>(n));
+        header.Caption[n] = '\0';
     }
     if (nMode == AppOpenCopy)
     {

@@ -9,6 +9,7 @@
 #include "resources/ProgramStrings/ProgramStrings.h"
 #include "shell/app/OlvoApp.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -113,6 +114,13 @@ BOOL CRecoveryDialog::OnInitDialog()
         pList->SetExtendedStyle(pList->GetExtendedStyle() | LVS_EX_FULLROWSELECT);
         pList->InsertColumn(0, LoadProgramString(IDS_COLUMN_THEME), LVCFMT_LEFT, 280);
         pList->InsertColumn(1, LoadProgramString(IDS_COLUMN_TIME), LVCFMT_LEFT, 120);
+        // The time column's 120 pixels are widened when this system's font
+        // would cut the time short.
+        int nTimeWidth = 120;
+        for (const Row& row : m_rows)
+            if (row.nIndex < m_times.size())
+                nTimeWidth = std::max(nTimeWidth, pList->GetStringWidth(m_times[row.nIndex]) + 16);
+        pList->SetColumnWidth(1, nTimeWidth);
         for (const Row& row : m_rows)
         {
             const int nItem = pList->InsertItem(pList->GetItemCount(), row.strCaption);

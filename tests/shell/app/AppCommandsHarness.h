@@ -14,6 +14,7 @@
 #include "resources/Program/ProgramResources.h"
 #include "resources/Program/ProgramToolBars.h"
 #include "shell/app/OlvoApp.h"
+#include "shell/app/OlvoDocTemplate.h"
 #include "tests/support/DialogInput.h"
 #include "tests/support/ModalDialog.h"
 #include "tests/support/ProgramDocumentTest.h"
@@ -49,8 +50,8 @@ protected:
         RegisterProgramToolBars();
         RegisterProgramDialogs();
         m_app = std::make_unique<CRecordingApp>();
-        m_app->AddDocTemplate(new CMultiDocTemplate(129, RUNTIME_CLASS(COlvoDoc), RUNTIME_CLASS(CMDIChildWnd),
-                                                    RUNTIME_CLASS(CDiagramView)));
+        m_app->AddDocTemplate(new COlvoDocTemplate(129, RUNTIME_CLASS(COlvoDoc), RUNTIME_CLASS(CMDIChildWnd),
+                                                   RUNTIME_CLASS(CDiagramView)));
         m_pMain = new CRecordingFrame;
         ASSERT_TRUE(m_pMain->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 760)));
         m_app->m_pMainWnd = m_pMain;
