@@ -428,8 +428,8 @@ void COlvoApp::OnAppFileNew()
         return;
     }
     EndActiveInPlaceEdit();
-    // The new-document wizard ("NewWizard" with its script) takes this
-    // place once it exists; until then every File New is the framework's.
+    if (GetProgramSettings().SystemConfig.NewWizard && RunNewDocumentWizard())
+        return;
     CDocTemplate* pTemplate = m_templateList.empty() ? nullptr : m_templateList.front();
     CDocument* pDoc = pTemplate != nullptr ? pTemplate->OpenDocumentFile(nullptr) : nullptr;
     if (pDoc != nullptr)

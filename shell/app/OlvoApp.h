@@ -115,6 +115,10 @@ protected:
     // Passes a path the filter let through to the framework's recent-file
     // list.
     virtual void AddToFrameworkRecentFileList(LPCSTR pszPath);
+    // The new-document wizard's place in File New: with "NewWizard" on it
+    // runs here and answers true when it dealt with the command (the
+    // wizard's issue fills it); false goes on with the framework's File New.
+    virtual bool RunNewDocumentWizard() { return false; }
     // Ends the in-place edit of the active view, if any.
     void EndActiveInPlaceEdit();
     // The documents this routine made or opened and the holds on their

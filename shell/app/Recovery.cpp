@@ -190,6 +190,12 @@ void COlvoApp::RegisterRecoveryEntry(COlvoDoc* pDoc)
     const CString strPath = pDoc->GetPathName();
     if (strPath.IsEmpty())
         return;
+    // A document saved under a new name holds its new file from now on.
+    if (auto it = m_holds.find(pDoc); it != m_holds.end() && it->second->GetNativePath() != Cp932ToUtf8(strPath.Str()))
+    {
+        if (!it->second->Hold(strPath))
+            m_holds.erase(it);
+    }
     int n = pDoc->GetRecoveryIndex();
     if (n != 0 && GetProgressFilePath(n) == strPath)
         return;

@@ -1,6 +1,7 @@
 // Recovery at start-up: the scan finds the copies of instances that ended
 // without cleaning up, the dialog lists those that read as documents (and
 // never writes to them), and restores the rows the user picks.
+#include "framework/os/FileHold.h"
 #include "framework/os/InstanceFolder.h"
 #include "framework/os/Profile.h"
 #include "framework/storage/Storage.h"
@@ -240,6 +241,7 @@ TEST_F(RecoveryTest, RegisteringADocumentTakesOneEntryAndKeepsItsCopyOnANewPath)
 
     // Saved under another name: the same entry, the same copy.
     const fs::path second = scratch.Root() / "second.tvx";
+    SaveDocument(second, "テーマ");
     pDoc->SetPathName(second.c_str());
     m_app->RegisterRecoveryEntry(pDoc);
     entries = ReadProgressFileEntries();
@@ -247,4 +249,7 @@ TEST_F(RecoveryTest, RegisteringADocumentTakesOneEntryAndKeepsItsCopyOnANewPath)
     EXPECT_EQ(entries[0].strFile, CString(second.c_str()));
     EXPECT_EQ(entries[0].strTemp, strTemp);
     EXPECT_EQ(GetProgressFileCount(), 1);
+    // The hold moved with the name.
+    EXPECT_EQ(TestFileExclusive(second.c_str()), FileExclusiveHeld);
+    EXPECT_EQ(TestFileExclusive(first.c_str()), FileExclusiveFree);
 }
