@@ -188,35 +188,40 @@ COlvoDoc* COlvoApp::OpenDocumentEx(LPCSTR pszPath, int nMode)
     EndActiveInPlaceEdit();
     CString strPath = pszPath != nullptr ? pszPath : "";
 
-    if (nMode != AppOpenCopy)
-    {
-        if (COlvoDoc* pOpen = FindOpenDocument(strPath))
+    // A document a view already shows is brought forward instead.
+    const auto activateOpen = [&](const CString& strOpenPath) -> COlvoDoc* {
+        COlvoDoc* pOpen = nMode != AppOpenCopy ? FindOpenDocument(strOpenPath) : nullptr;
+        if (pOpen == nullptr)
+            return nullptr;
+        if (CFrameWnd* pFrame = FrameOf(pOpen))
         {
-            if (CFrameWnd* pFrame = FrameOf(pOpen))
-            {
-                if (!pFrame->IsWindowEnabled())
-                    pFrame->EnableWindow(TRUE);
-                if (pFrame->IsIconic())
-                    pFrame->ShowWindow(SW_RESTORE);
-                pFrame->ActivateFrame();
-            }
-            if (nMode == AppOpenReadOnly)
-                pOpen->SetReadOnly(true);
-            return pOpen;
+            if (!pFrame->IsWindowEnabled())
+                pFrame->EnableWindow(TRUE);
+            if (pFrame->IsIconic())
+                pFrame->ShowWindow(SW_RESTORE);
+            pFrame->ActivateFrame();
         }
-    }
-
-    if (CountedDocuments() >= kMaxOpenDocuments)
-    {
-        MessageBoxWithRedraw(LoadProgramString(IDS_TOO_MANY_DOCUMENTS), MB_OK | MB_ICONWARNING);
-        return nullptr;
-    }
+        if (nMode == AppOpenReadOnly)
+            pOpen->SetReadOnly(true);
+        return pOpen;
+    };
+    if (COlvoDoc* pOpen = activateOpen(strPath))
+        return pOpen;
 
     if (IsShortcutFile(strPath))
     {
         ShortcutInfo info;
         if (ReadShortcut(strPath, info) && !info.m_strTargetPath.IsEmpty())
             strPath = info.m_strTargetPath;
+        // The target may be open already, under its own name.
+        if (COlvoDoc* pOpen = activateOpen(strPath))
+            return pOpen;
+    }
+
+    if (CountedDocuments() >= kMaxOpenDocuments)
+    {
+        MessageBoxWithRedraw(LoadProgramString(IDS_TOO_MANY_DOCUMENTS), MB_OK | MB_ICONWARNING);
+        return nullptr;
     }
 
     if (nMode == AppOpenNormal)

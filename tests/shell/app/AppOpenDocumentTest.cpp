@@ -2,6 +2,7 @@
 // activated, the limit of nine, a file another instance holds, the load
 // errors, the titles of empty and read-only documents, the recent-file
 // filter and the recovery entry of a native document.
+#include "foundation/files/Shortcut.h"
 #include "framework/os/FileHold.h"
 #include "model/settings/ProgressFileList.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
@@ -264,4 +265,40 @@ TEST_F(AppOpenDocumentTest, OutlineTextIsImportedIntoANewDocument)
     EXPECT_FALSE(pDoc->IsModified());
     EXPECT_EQ(m_app->recent, std::vector<std::string>{path.string()});
     EXPECT_TRUE(ReadProgressFileEntries().empty());
+}
+
+TEST_F(AppOpenDocumentTest, ShortcutOpensItsTargetOnce)
+{
+    const fs::path path = SavedTvx("plan.tvx");
+    ShortcutInfo link;
+    link.m_strTargetPath = path.c_str();
+    const fs::path lnk = scratch.Root() / "plan.lnk";
+    ASSERT_TRUE(CreateShortcut(lnk.c_str(), link));
+    COlvoDoc* pDoc = m_app->OpenDocumentEx(lnk.c_str(), AppOpenNormal);
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_EQ(pDoc->GetPathName(), CString(path.c_str()));
+    EXPECT_EQ(m_app->OpenDocumentEx(path.c_str(), AppOpenNormal), pDoc);
+    EXPECT_EQ(m_app->OpenDocumentEx(lnk.c_str(), AppOpenNormal), pDoc);
+    EXPECT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(m_app->recent, std::vector<std::string>{path.string()});
+}
+
+// A new document from a file: an outline imported into its current page;
+// not as a template, without the default background, which the next new
+// document has again.
+TEST_F(AppOpenDocumentTest, NewDocumentFromAFileDropsTheBackgroundOnlyForThatDocument)
+{
+    GetProgramSettings().DiagramForm.Background = PageBackgroundFill;
+    const fs::path path = scratch.WriteFile(
+        "tree.dvt", std::vector<BYTE>{'T', 'h', 'e', 'm', 'e', '\n', 'S', '\n', 'A', '\n', '\t', 'B', '\n'});
+    COlvoDoc* pDoc = m_app->NewDocumentFrom(path.c_str(), FALSE);
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_GT(pDoc->GetCurrentPage()->GetObjectCount(), 0);
+    EXPECT_EQ(pDoc->GetCurrentPage()->GetRecord().ModeA.Form.Background, PageBackgroundNone);
+    EXPECT_EQ(GetProgramSettings().DiagramForm.Background, PageBackgroundFill);
+
+    COlvoDoc* pPlain = m_app->NewDocumentFrom(nullptr, TRUE);
+    ASSERT_NE(pPlain, nullptr);
+    EXPECT_EQ(pPlain->GetCurrentPage()->GetRecord().ModeA.Form.Background, PageBackgroundFill);
+    EXPECT_TRUE(messages.empty());
 }
