@@ -191,7 +191,8 @@ void COlvoApp::RegisterRecoveryEntry(COlvoDoc* pDoc)
     if (strPath.IsEmpty())
         return;
     // A document saved under a new name holds its new file from now on.
-    if (auto it = m_holds.find(pDoc); it != m_holds.end() && it->second->GetNativePath() != Cp932ToUtf8(strPath.Str()))
+    if (auto it = m_holds.find(pDoc);
+        it != m_holds.end() && it->second->GetCanonicalPath() != CanonicalFilePath(strPath))
     {
         if (!it->second->Hold(strPath))
             m_holds.erase(it);

@@ -1,7 +1,9 @@
 // The holds by which running instances tell that a document is open in
 // another one: a shared hold of any process makes the exclusive test fail
-// until that process lets go or ends.
+// until that process lets go or ends; saves of a held file go through and
+// leave it held.
 #include "framework/os/FileHold.h"
+#include "framework/os/SafeSaveFile.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -99,4 +101,35 @@ TEST(FileHoldTest, WhatCannotBeOpenedFails)
         EXPECT_FALSE(hold.Hold(c.path.c_str())) << c.name;
         EXPECT_FALSE(hold.IsHolding()) << c.name;
     }
+}
+
+TEST(FileHoldTest, SavesOfAHeldFileGoThroughAndLeaveItHeld)
+{
+    CScratchFolder scratch;
+    const std::string path = (scratch.Root() / "plan.tvx").string();
+    std::ofstream(path) << "old";
+    CFileHold hold;
+    ASSERT_TRUE(hold.Hold(path.c_str()));
+
+    // The save locks the file itself and replaces it by a rename.
+    CSafeSaveFile file;
+    CFileException fe;
+    ASSERT_TRUE(file.Begin(path.c_str(), &fe, 200)) << fe.m_cause;
+    file.Write("new", 3);
+    file.Commit();
+    std::ifstream in(path);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "new");
+
+    HoldingChild child(path);
+    ASSERT_TRUE(child.Holding()) << "holds share the file";
+    child.End();
+    EXPECT_EQ(TestFileExclusive(path.c_str()), FileExclusiveHeld) << "the hold outlasts the rename";
+    // The same file through a link is the same file.
+    const std::string link = (scratch.Root() / "link.tvx").string();
+    ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+    EXPECT_EQ(TestFileExclusive(link.c_str()), FileExclusiveHeld);
+    hold.Release();
+    EXPECT_EQ(TestFileExclusive(link.c_str()), FileExclusiveFree);
 }

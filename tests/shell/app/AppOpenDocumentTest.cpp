@@ -69,7 +69,11 @@ TEST_F(AppOpenDocumentTest, NativeDocumentOpensCountedHeldAndRecorded)
     EXPECT_EQ(entries[0].strTemp.Left(GetTempFolder().GetLength()), GetTempFolder());
     EXPECT_EQ(pDoc->GetRecoveryIndex(), entries[0].nIndex);
 
-    // Held while open: another open of the file cannot have it alone.
+    // Held while open: another open of the file cannot have it alone; a
+    // save neither waits for the hold nor ends it.
+    EXPECT_EQ(TestFileExclusive(path.c_str()), FileExclusiveHeld);
+    EXPECT_TRUE(pDoc->OnSaveDocument(path.c_str()));
+    EXPECT_TRUE(messages.empty());
     EXPECT_EQ(TestFileExclusive(path.c_str()), FileExclusiveHeld);
     pDoc->OnCloseDocument();
     EXPECT_EQ(TestFileExclusive(path.c_str()), FileExclusiveFree);
