@@ -1,4 +1,5 @@
 #include "resources/Program/ProgramDialogs.h"
+#include "resources/Program/AppCommandDialogs.h"
 #include "resources/Program/FigureDialogs.h"
 #include "resources/Program/FontDialogs.h"
 #include "resources/Program/FrameDialogs.h"
@@ -448,6 +449,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddPageDialogTemplates(t);
         AddOperationDialogTemplates(t);
         AddShellDialogTemplates(t);
+        AddAppCommandDialogTemplates(t);
         return t;
     }();
     return table;
