@@ -1,4 +1,5 @@
 #include "resources/Program/ProgramDialogs.h"
+#include "resources/Program/DesktopDialogs.h"
 #include "resources/Program/FigureDialogs.h"
 #include "resources/Program/FontDialogs.h"
 #include "resources/Program/FrameDialogs.h"
@@ -446,6 +447,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddPartsDialogTemplates(t);
         AddPageDialogTemplates(t);
         AddOperationDialogTemplates(t);
+        AddDesktopDialogTemplates(t);
         return t;
     }();
     return table;
