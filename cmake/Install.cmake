@@ -20,6 +20,9 @@ function(tivane_install_program)
             list(APPEND _libraries ${_t})
         endif()
     endforeach()
+    # Everything the install takes, for whatever needs the whole program built.
+    add_custom_target(TivaneProgram)
+    add_dependencies(TivaneProgram ${_libraries} ${TIVANE_PROGRAM_EXECUTABLES} ShippedParts)
     install(TARGETS ${_libraries} ${TIVANE_PROGRAM_EXECUTABLES}
         RUNTIME DESTINATION ${TIVANE_PROGRAM_DIR}
         LIBRARY DESTINATION ${TIVANE_PROGRAM_DIR})

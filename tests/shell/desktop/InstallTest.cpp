@@ -100,7 +100,7 @@ TEST(InstallTest, InstalledProgramRunsAndTheDesktopKnowsItsTypes)
         if (line.rfind("Exec=", 0) == 0)
         {
             bExec = true;
-            EXPECT_EQ(line, "Exec=\"" + (prefix / "lib/tivane/Tivanex").string() + "\" %f");
+            EXPECT_EQ(line, "Exec=\"" + (folder / "Tivanex").string() + "\" %f");
         }
     EXPECT_TRUE(bExec);
     for (const char* icon : {"share/icons/hicolor/scalable/apps/tivane.svg",
@@ -112,8 +112,11 @@ TEST(InstallTest, InstalledProgramRunsAndTheDesktopKnowsItsTypes)
     ASSERT_TRUE(ToolWorks("/usr/bin/xdg-mime --version", "xdg-utils"));
     ASSERT_TRUE(RunCommand("/usr/bin/update-mime-database " + Quoted(prefix / "share/mime") + " 2>&1", out)) << out;
     const fs::path files = scratch.Root() / "tmp";
+    // xdg-mime's own scripts split the data folders at blanks.
+    const fs::path share = scratch.Root() / "share";
+    fs::create_directory_symlink(prefix / "share", share);
     const std::string env = "XDG_CURRENT_DESKTOP=GNOME XDG_DATA_HOME=" + Quoted(scratch.Root() / "data") +
-                            " XDG_DATA_DIRS=" + Quoted((prefix / "share").string() + ":/usr/share") + " ";
+                            " XDG_DATA_DIRS=" + Quoted(share.string() + ":/usr/share") + " ";
     auto type = [&](const fs::path& file) {
         std::string t;
         RunCommand(env + "/usr/bin/xdg-mime query filetype " + Quoted(file) + " 2>/dev/null", t);
