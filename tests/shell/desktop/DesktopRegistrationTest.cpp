@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -162,6 +163,33 @@ TEST_F(DesktopRegistrationTest, FreshIsLeftAloneStaleIsRewritten)
     ASSERT_TRUE(RegisterDesktopIntegration("/opt/b/Tivanex", &failure, &bWritten)) << U(failure);
     EXPECT_TRUE(bWritten);
     EXPECT_EQ(ReadAll(package), ours);
+    EXPECT_TRUE(fs::is_regular_file(Data() / "mime/mime.cache"));
+}
+
+// The cache tools are optional; one that fails is reported, and the next
+// start, finding the cache older than the types, runs it again.
+TEST_F(DesktopRegistrationTest, CacheToolsAreOptionalAndAFailedOneIsRunAgain)
+{
+    const std::string path = std::getenv("PATH");
+    const fs::path bin = scratch.Root() / "bin";
+    fs::create_directory(bin);
+    CString failure;
+
+    setenv("PATH", bin.c_str(), 1); // neither tool there
+    EXPECT_TRUE(RegisterDesktopIntegration("/opt/a/Tivanex", &failure)) << U(failure);
+    EXPECT_TRUE(fs::is_regular_file(Entry()));
+    EXPECT_FALSE(fs::exists(Data() / "mime/mime.cache"));
+
+    std::ofstream(bin / "update-mime-database") << "#!/bin/sh\nexit 3\n";
+    fs::permissions(bin / "update-mime-database", fs::perms::owner_all);
+    EXPECT_FALSE(RegisterDesktopIntegration("/opt/a/Tivanex", &failure));
+    EXPECT_NE(U(failure).find("update-mime-database"), std::string::npos) << U(failure);
+    EXPECT_NE(U(failure).find("3"), std::string::npos) << U(failure);
+
+    setenv("PATH", path.c_str(), 1);
+    bool bWritten = false;
+    EXPECT_TRUE(RegisterDesktopIntegration("/opt/a/Tivanex", &failure, &bWritten)) << U(failure);
+    EXPECT_TRUE(bWritten);
     EXPECT_TRUE(fs::is_regular_file(Data() / "mime/mime.cache"));
 }
 
