@@ -14,12 +14,18 @@
 #include "tests/support/Japanese.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/RunCommand.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -28,6 +34,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace
@@ -72,15 +79,27 @@ TEST(ShellUtilTest, LowDiskWarningBelowOneHundredMegabytes)
 class CLocalServer
 {
 public:
-    explicit CLocalServer(std::map<std::string, std::function<QByteArray()>> answers) : m_answers(std::move(answers))
+    // With a TLS configuration the server speaks https.
+    explicit CLocalServer(std::map<std::string, std::function<QByteArray()>> answers,
+                          std::optional<QSslConfiguration> tls = std::nullopt)
+        : m_answers(std::move(answers))
     {
-        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* pSocket = m_server.nextPendingConnection())
+        if (tls)
+        {
+            auto pServer = std::make_unique<QSslServer>();
+            pServer->setSslConfiguration(*tls);
+            m_pServer = std::move(pServer);
+        }
+        else
+            m_pServer = std::make_unique<QTcpServer>();
+        EXPECT_TRUE(m_pServer->listen(QHostAddress::LocalHost));
+        QObject::connect(m_pServer.get(), &QTcpServer::pendingConnectionAvailable, [this] {
+            while (QTcpSocket* pSocket = m_pServer->nextPendingConnection())
                 QObject::connect(pSocket, &QTcpSocket::readyRead, [this, pSocket] { Answer(pSocket); });
         });
+        m_strScheme = tls ? "https" : "http";
     }
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(m_server.serverPort()); }
+    std::string Base() const { return m_strScheme + "://127.0.0.1:" + std::to_string(m_pServer->serverPort()); }
     int Requests() const { return m_nRequests; }
 
 private:
@@ -107,7 +126,8 @@ private:
         pSocket->disconnectFromHost();
     }
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_pServer;
+    std::string m_strScheme;
     std::map<std::string, std::function<QByteArray()>> m_answers;
     std::map<QTcpSocket*, QByteArray> m_request;
     int m_nRequests = 0;
@@ -123,19 +143,22 @@ TEST(ShellUtilTest, HttpGetReadsLinesAndStopsAtItsLimits)
 {
     EnsureQtApp();
     const QByteArray big(3 * 1024 * 1024, 'x');
+    std::string elsewhere;
     CLocalServer server({
         {"/pelta/tivane/program/?m=v", [] { return Ok("2.1.0\r\nhttp://example/\r\n\r\nlast"); }},
         {"/lf", [] { return Ok("one\ntwo\n"); }},
         {"/empty", [] { return Ok(""); }},
         {"/big", [&] { return Ok(big); }},
         {"/stall", [] { return QByteArray(); }},
+        // The same server under another name is another host.
         {"/away",
-         [] {
-             return QByteArray("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.2:9/x\r\nContent-Length: 0\r\n"
-                               "Connection: close\r\n\r\n");
+         [&] {
+             return "HTTP/1.1 302 Found\r\nLocation: " + QByteArray::fromStdString(elsewhere) +
+                    "/lf\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
          }},
     });
     const std::string base = server.Base();
+    elsewhere = "http://localhost:" + base.substr(base.rfind(':') + 1);
 
     // Through the program's host setting, put here for the test.
     SetHttpGetHost(base.c_str());
@@ -145,7 +168,9 @@ TEST(ShellUtilTest, HttpGetReadsLinesAndStopsAtItsLimits)
     EXPECT_EQ(std::string(HttpGetFrom(base.c_str(), "/lf")), "one\ntwo");
     EXPECT_EQ(std::string(HttpGetFrom(base.c_str(), "/empty")), "");
     EXPECT_EQ(std::string(HttpGetFrom(base.c_str(), "/missing")), ""); // 404 with a body
-    EXPECT_EQ(std::string(HttpGetFrom(base.c_str(), "/away")), "");    // another host
+    const int nBeforeAway = server.Requests();
+    EXPECT_EQ(std::string(HttpGetFrom(base.c_str(), "/away")), ""); // not followed
+    EXPECT_EQ(server.Requests(), nBeforeAway + 1);
 
     // Over the cap: what was read up to it, never more.
     const CString capped = HttpGetFrom(base.c_str(), "/big", kHttpTimeoutMs, 64 * 1024);
@@ -159,10 +184,44 @@ TEST(ShellUtilTest, HttpGetReadsLinesAndStopsAtItsLimits)
 
     // A path naming another host, or no path at all, is not fetched.
     const int nBefore = server.Requests();
-    EXPECT_EQ(std::string(HttpGetFrom(base.c_str(), "//127.0.0.2/lf")), "");
+    EXPECT_EQ(std::string(HttpGetFrom(base.c_str(), (elsewhere.substr(5) + "/lf").c_str())), "");
     EXPECT_EQ(std::string(HttpGetFrom(base.c_str(), "lf")), "");
     EXPECT_EQ(std::string(HttpGetFrom("ftp://127.0.0.1/", "/lf")), "");
     EXPECT_EQ(server.Requests(), nBefore);
+}
+
+// Over https the server's certificate is checked: one nobody vouches for
+// gets nothing; the same server, once its certificate is trusted, answers.
+TEST(ShellUtilTest, HttpGetChecksCertificates)
+{
+    EnsureQtApp();
+    CScratchFolder scratch;
+    const std::filesystem::path key = scratch.Root() / "tmp/key.pem", cert = scratch.Root() / "tmp/cert.pem";
+    std::string out;
+    ASSERT_TRUE(ToolWorks("/usr/bin/openssl version", "openssl"));
+    ASSERT_TRUE(RunCommand("/usr/bin/openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                           "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                               key.string() + "' -out '" + cert.string() + "' 2>&1",
+                           out))
+        << out;
+    QFile keyFile(QString::fromStdString(key.string())), certFile(QString::fromStdString(cert.string()));
+    ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly) && certFile.open(QIODevice::ReadOnly));
+    const QSslCertificate certificate(&certFile, QSsl::Pem);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(certificate);
+    tls.setPrivateKey(QSslKey(&keyFile, QSsl::Rsa, QSsl::Pem));
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    CLocalServer server({{"/v", [] { return Ok("1.0"); }}}, tls);
+
+    EXPECT_EQ(std::string(HttpGetFrom(server.Base().c_str(), "/v", 5000)), "");
+    EXPECT_EQ(server.Requests(), 0);
+
+    const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = saved;
+    trusting.addCaCertificate(certificate);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    EXPECT_EQ(std::string(HttpGetFrom(server.Base().c_str(), "/v", 5000)), "1.0");
+    QSslConfiguration::setDefaultConfiguration(saved);
 }
 
 // The host is the program's string 40559: an http(s) address or a name.
