@@ -143,8 +143,11 @@ TEST(InstallTest, InstalledProgramRunsAndTheDesktopKnowsItsTypes)
         {"old.dvp", dvp, "application/x-dorv-document"},
         {"outline.dvt", "テーマ\n\t見出し\n", "text/x-dorv-outline"},
         {"page.dvm", dvm, "application/x-tivane-page-template"},
-        // No extension: the magic alone.
+        // No extension: the magic alone; another program's compound file
+        // stays the generic kind.
         {"page-template", dvm, "application/x-tivane-page-template"},
+        {"old-document", dvp, "application/x-dorv-document"},
+        {"spreadsheet", compound, "application/x-ole-storage"},
     };
     for (const auto& c : cases)
     {
