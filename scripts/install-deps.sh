@@ -25,6 +25,10 @@ PACKAGES=(
     libzip-dev # the zip container of PowerPoint presentations
     python3-olefile libole-storage-lite-perl # independent compound-file reader and writer for the storage tests
     zbar-tools # an independent decoder of the QR codes the program draws
+    # The desktop's own tools: the program rebuilds the type and menu caches
+    # with them; the tests validate the menu entry and ask the desktop's type
+    # lookup (xdg-mime through gio) about our files.
+    xdg-utils desktop-file-utils shared-mime-info libglib2.0-bin
 )
 
 missing=()

@@ -102,8 +102,8 @@ bool CreateFolderChain(const char* pszPath, mode_t mode)
     return MakeFolder(native, mode);
 }
 
-// The library file that stands for a module name of the platform:
-// "Tamble.dll" -> "libTamble.so".
+} // namespace
+
 CString ModuleFileName(const char* pszModuleName)
 {
     CString name(pszModuleName);
@@ -114,8 +114,6 @@ CString ModuleFileName(const char* pszModuleName)
         return name;
     return "lib" + name + ".so";
 }
-
-} // namespace
 
 CString GetAppDataFolder()
 {

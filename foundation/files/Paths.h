@@ -26,6 +26,9 @@ CString GetAppDataFilePath(const char* pszFileName);
 // The name in the folder of a module: of the named shared library ("Tamble.dll"
 // names libTamble.so) when this process has it loaded, else of the program.
 CString GetModuleFolderFile(const char* pszFileName, const char* pszModuleName = nullptr);
+// The library file that stands for a module name of the platform:
+// "Tamble.dll" -> "libTamble.so"; a name ending in ".so" stays as it is.
+CString ModuleFileName(const char* pszModuleName);
 // A file beside the resource library, where the program's own files lie.
 CString GetProgramFolderFile(const char* pszFileName);
 

@@ -302,6 +302,32 @@ BOOL WriteProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszValue)
     return Write(key, Cp932ToQString(lpszValue));
 }
 
+BOOL DeleteProfileTree(LPCSTR lpszSection)
+{
+    const QString section = SectionKey(lpszSection);
+    if (section.isEmpty())
+        return FALSE;
+    // The sections below it, whichever way the file spells the backslash.
+    QStringList below;
+    {
+        ProfileState& st = State();
+        std::lock_guard lock(st.mutex);
+        QSettings* settings = Settings(st);
+        if (settings == nullptr)
+            return FALSE;
+        for (const QString& group : settings->childGroups())
+        {
+            if (group.startsWith(section + QLatin1Char('\\')))
+                below.append(group);
+        }
+    }
+    CProfileWriteBatch batch;
+    BOOL bDone = TRUE;
+    for (const QString& group : below)
+        bDone = Write(group, std::nullopt) && bDone;
+    return Write(section, std::nullopt) && bDone;
+}
+
 BOOL FlushProfile()
 {
     ProfileState& st = State();

@@ -45,6 +45,9 @@ CString GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefaul
 BOOL WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue);
 // lpszEntry null: deletes the section; lpszValue null: deletes the key.
 BOOL WriteProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszValue);
+// Deletes the section with every section below it ("name\sub..."); FALSE
+// when the profile could not be written.
+BOOL DeleteProfileTree(LPCSTR lpszSection);
 // Whether the key exists.
 bool ProfileKeyExists(LPCSTR lpszSection, LPCSTR lpszEntry);
 

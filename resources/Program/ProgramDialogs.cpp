@@ -1,5 +1,6 @@
 #include "resources/Program/ProgramDialogs.h"
 #include "resources/Program/AppCommandDialogs.h"
+#include "resources/Program/DesktopDialogs.h"
 #include "resources/Program/FigureDialogs.h"
 #include "resources/Program/FontDialogs.h"
 #include "resources/Program/FrameDialogs.h"
@@ -450,6 +451,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddOperationDialogTemplates(t);
         AddShellDialogTemplates(t);
         AddAppCommandDialogTemplates(t);
+        AddDesktopDialogTemplates(t);
         return t;
     }();
     return table;

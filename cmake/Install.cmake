@@ -1,0 +1,50 @@
+# `cmake --install`: the program folder lib/tivane holds the executables,
+# every shared library and module and the data files together, as the
+# build's bin folder does, so the program finds its modules and files beside
+# itself ($ORIGIN) wherever the prefix lies; bin/Tivanex links to it. The
+# desktop's menu entry, file types and icons go under share/.
+include(GNUInstallDirs)
+set(TIVANE_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/tivane)
+# The program's executables (the build's generators and tests stay behind).
+set(TIVANE_PROGRAM_EXECUTABLES Tivanex)
+# The data files and folders the build puts beside the executable.
+set(TIVANE_PROGRAM_DATA Holiday.dat OnePoint.txt Parts.cfg)
+set(TIVANE_PROGRAM_DATA_FOLDERS Parts)
+
+function(tivane_install_program)
+    get_property(_targets GLOBAL PROPERTY TIVANE_TARGETS)
+    set(_libraries "")
+    foreach(_t ${_targets})
+        get_target_property(_type ${_t} TYPE)
+        if(_type MATCHES "^(SHARED|MODULE)_LIBRARY$")
+            list(APPEND _libraries ${_t})
+        endif()
+    endforeach()
+    # Everything the install takes, for whatever needs the whole program built.
+    add_custom_target(TivaneProgram)
+    add_dependencies(TivaneProgram ${_libraries} ${TIVANE_PROGRAM_EXECUTABLES} ShippedParts)
+    install(TARGETS ${_libraries} ${TIVANE_PROGRAM_EXECUTABLES}
+        RUNTIME DESTINATION ${TIVANE_PROGRAM_DIR}
+        LIBRARY DESTINATION ${TIVANE_PROGRAM_DIR})
+    foreach(_f ${TIVANE_PROGRAM_DATA})
+        install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${_f} DESTINATION ${TIVANE_PROGRAM_DIR})
+    endforeach()
+    foreach(_d ${TIVANE_PROGRAM_DATA_FOLDERS})
+        install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${_d} DESTINATION ${TIVANE_PROGRAM_DIR})
+    endforeach()
+
+    set(_data ${PROJECT_SOURCE_DIR}/shell/desktop/data)
+    install(FILES ${_data}/tivane-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME tivane.xml)
+    install(FILES ${_data}/icons/tivane.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+    file(GLOB _mime_icons ${_data}/icons/*-*.svg)
+    install(FILES ${_mime_icons} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes)
+    # The link and the menu entry name the prefix given at install time
+    # (`cmake --install --prefix`), so both are made then.
+    install(CODE "
+        set(TIVANE_PROGRAM_DIR \"${TIVANE_PROGRAM_DIR}\")
+        set(TIVANE_BIN_DIR \"${CMAKE_INSTALL_BINDIR}\")
+        set(TIVANE_DATA_DIR \"${CMAKE_INSTALL_DATADIR}\")
+        set(TIVANE_DESKTOP_IN \"${_data}/tivane.desktop.in\")
+        include(\"${PROJECT_SOURCE_DIR}/cmake/InstallDesktop.cmake\")")
+endfunction()
+tivane_install_program()

@@ -1,0 +1,138 @@
+#include "framework/win/AppPrinter.h"
+
+#include <QPrinter>
+
+#include <memory>
+
+namespace
+{
+
+struct AppPrinterState
+{
+    HGLOBAL hDevNames = nullptr;
+    HGLOBAL hDevMode = nullptr;
+    std::unique_ptr<QPrinter> printer;
+};
+
+AppPrinterState& State()
+{
+    static AppPrinterState state;
+    return state;
+}
+
+// The setting locked for writing, or null.
+DEVMODE* LockDevMode()
+{
+    if (!AfxGetPrinterDeviceDefaults())
+        return nullptr;
+    HGLOBAL h = State().hDevMode;
+    if (GlobalSize(h) < sizeof(DEVMODE))
+        return nullptr;
+    return static_cast<DEVMODE*>(GlobalLock(h));
+}
+
+} // namespace
+
+bool AfxGetPrinterDeviceDefaults()
+{
+    AppPrinterState& st = State();
+    if (st.hDevMode != nullptr)
+        return true;
+    const CString device = AfxDefaultPrinterName();
+    if (device.IsEmpty())
+        return false;
+    st.hDevNames = AfxMakeDevNames("CUPS", device, device, TRUE);
+    st.hDevMode = AfxMakeDevMode(device);
+    return st.hDevMode != nullptr;
+}
+
+HGLOBAL AfxGetAppDevNames()
+{
+    return State().hDevNames;
+}
+
+HGLOBAL AfxGetAppDevMode()
+{
+    return State().hDevMode;
+}
+
+void AfxSetAppPrinterSetting(HGLOBAL hDevNames, HGLOBAL hDevMode)
+{
+    AppPrinterState& st = State();
+    if (st.hDevNames != nullptr && st.hDevNames != hDevNames)
+        GlobalFree(st.hDevNames);
+    if (st.hDevMode != nullptr && st.hDevMode != hDevMode)
+        GlobalFree(st.hDevMode);
+    st.hDevNames = hDevNames;
+    st.hDevMode = hDevMode;
+}
+
+void AfxFreeAppPrinterSetting()
+{
+    AfxSetAppPrinterSetting(nullptr, nullptr);
+    State().printer.reset();
+}
+
+QPrinter& AfxGetAppPrinter()
+{
+    AppPrinterState& st = State();
+    if (!st.printer)
+        st.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    AfxGetPrinterDeviceDefaults();
+    AfxApplyPrinterSetting(*st.printer, st.hDevNames, st.hDevMode);
+    return *st.printer;
+}
+
+void SetPrinterOrientation(short nOrientation)
+{
+    if (DEVMODE* pdm = LockDevMode())
+    {
+        pdm->dmOrientation = nOrientation;
+        GlobalUnlock(State().hDevMode);
+    }
+}
+
+void SetPrinterPaper(short nPaperSize, short nPaperSource, short nOrientation)
+{
+    if (DEVMODE* pdm = LockDevMode())
+    {
+        pdm->dmPaperSize = nPaperSize;
+        pdm->dmDefaultSource = nPaperSource;
+        pdm->dmOrientation = nOrientation;
+        pdm->dmFields |= DM_ORIENTATION | DM_PAPERSIZE | DM_DEFAULTSOURCE;
+        pdm->dmFields &= ~(DM_PAPERLENGTH | DM_PAPERWIDTH);
+        GlobalUnlock(State().hDevMode);
+    }
+}
+
+LPDEVMODE LockPrinterSettings()
+{
+    return LockDevMode();
+}
+
+void UnlockPrinterSettings()
+{
+    if (State().hDevMode != nullptr)
+        GlobalUnlock(State().hDevMode);
+}
+
+bool IsPrinterMonochrome()
+{
+    const DEVMODE* pdm = LockDevMode();
+    if (pdm == nullptr)
+        return true;
+    const bool bMono = (pdm->dmFields & DM_COLOR) != 0 && pdm->dmColor == DMCOLOR_MONOCHROME;
+    GlobalUnlock(State().hDevMode);
+    return bMono || AfxGetAppPrinter().colorMode() == QPrinter::GrayScale;
+}
+
+bool ApplyPrinterSettingSilently(int nIndex)
+{
+    const std::vector<CString> names = AfxPrinterNames();
+    if (nIndex < 0 || nIndex >= int(names.size()))
+        return false;
+    const CString& device = names[size_t(nIndex)];
+    AfxSetAppPrinterSetting(AfxMakeDevNames("CUPS", device, device, device == AfxDefaultPrinterName()),
+                            AfxMakeDevMode(device));
+    return true;
+}

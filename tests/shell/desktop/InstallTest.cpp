@@ -1,0 +1,161 @@
+// `cmake --install` of the built program into a scratch prefix (with a space
+// in it): the program folder holds the program, its libraries, modules and
+// data and nothing of the build; the installed program runs from there (a
+// batch export of a sample); desktop-file-validate accepts the menu entry;
+// and with the installed types known, the desktop's own lookup names our
+// types for the samples and small files of each kind, by extension and by
+// magic, and our entry as their default program.
+#include "tests/support/RunCommand.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+std::string Quoted(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string Trimmed(std::string s)
+{
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
+        s.pop_back();
+    return s;
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST(InstallTest, InstalledProgramRunsAndTheDesktopKnowsItsTypes)
+{
+    CScratchFolder scratch;
+    const fs::path prefix = scratch.Root() / "pre fix";
+    std::string out;
+    ASSERT_TRUE(RunCommand(std::string(TIVANE_CMAKE_COMMAND) + " --install " + Quoted(TIVANE_BINARY_DIR) +
+                               " --prefix " + Quoted(prefix) + " 2>&1",
+                           out))
+        << out;
+
+    // The program folder, through the link in bin.
+    const fs::path link = prefix / "bin/Tivanex";
+    ASSERT_TRUE(fs::is_symlink(link));
+    const fs::path folder = fs::canonical(link).parent_path();
+    EXPECT_EQ(folder.filename(), "tivane");
+    for (const char* file :
+         {"Tivanex", "libTamble.so", "libWendro.so", "libshell_app.so", "Holiday.dat", "OnePoint.txt", "Parts.cfg"})
+        EXPECT_TRUE(fs::is_regular_file(folder / file)) << file;
+    EXPECT_TRUE(fs::is_directory(folder / "Parts"));
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name.rfind("test_", 0) != 0 && name.rfind("bench_", 0) != 0 && name != "PartsGenerator" &&
+                    name != "StringTableGen" && name != "MenuTableGen")
+            << name << " is the build's, not the program's";
+    }
+
+    // Its libraries are found beside it, not in the build.
+    ASSERT_TRUE(ToolWorks("/usr/bin/readelf --version", "binutils"));
+    ASSERT_TRUE(RunCommand("/usr/bin/readelf -d " + Quoted(folder / "Tivanex"), out));
+    EXPECT_NE(out.find("[$ORIGIN]"), std::string::npos) << out;
+    EXPECT_EQ(out.find(TIVANE_BINARY_DIR), std::string::npos) << out;
+    ASSERT_TRUE(RunCommand("env -u LD_LIBRARY_PATH /usr/bin/ldd " + Quoted(folder / "Tivanex"), out));
+    EXPECT_EQ(out.find("not found"), std::string::npos) << out;
+    EXPECT_NE(out.find((folder / "libframework_core.so").string()), std::string::npos) << out;
+
+    // It runs: a batch export of a sample.
+    const fs::path png = scratch.Root() / "tmp/page.png";
+    EXPECT_TRUE(RunCommand("env -u LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen " + Quoted(link) + " /e " +
+                               Quoted(std::string(TIVANE_SOURCE_DIR) + "/samples/affinity-diagram.tvx") + " " +
+                               Quoted(png) + " 2>&1",
+                           out))
+        << out;
+    ASSERT_TRUE(fs::is_regular_file(png));
+    std::ifstream pngIn(png, std::ios::binary);
+    char magic[4] = {};
+    pngIn.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+
+    // The menu entry.
+    const fs::path entry = prefix / "share/applications/tivane.desktop";
+    ASSERT_TRUE(ToolWorks("/usr/bin/desktop-file-validate --help", "desktop-file-utils"));
+    EXPECT_TRUE(RunCommand("/usr/bin/desktop-file-validate " + Quoted(entry) + " 2>&1", out)) << out;
+    EXPECT_EQ(out, "");
+    std::ifstream entryIn(entry);
+    std::string line;
+    bool bExec = false;
+    while (std::getline(entryIn, line))
+        if (line.rfind("Exec=", 0) == 0)
+        {
+            bExec = true;
+            EXPECT_EQ(line, "Exec=\"" + (folder / "Tivanex").string() + "\" %f");
+        }
+    EXPECT_TRUE(bExec);
+    for (const char* icon : {"share/icons/hicolor/scalable/apps/tivane.svg",
+                             "share/icons/hicolor/scalable/mimetypes/application-x-dorv-document.svg"})
+        EXPECT_TRUE(fs::is_regular_file(prefix / icon)) << icon;
+
+    // The types, as the desktop's lookup sees them with the prefix's data.
+    ASSERT_TRUE(ToolWorks("/usr/bin/update-mime-database -v", "shared-mime-info"));
+    ASSERT_TRUE(ToolWorks("/usr/bin/xdg-mime --version", "xdg-utils"));
+    ASSERT_TRUE(RunCommand("/usr/bin/update-mime-database " + Quoted(prefix / "share/mime") + " 2>&1", out)) << out;
+    const fs::path files = scratch.Root() / "tmp";
+    // xdg-mime's own scripts split the data folders at blanks.
+    const fs::path share = scratch.Root() / "share";
+    fs::create_directory_symlink(prefix / "share", share);
+    const std::string env = "XDG_CURRENT_DESKTOP=GNOME XDG_DATA_HOME=" + Quoted(scratch.Root() / "data") +
+                            " XDG_DATA_DIRS=" + Quoted(share.string() + ":/usr/share") + " ";
+    auto type = [&](const fs::path& file) {
+        std::string t;
+        RunCommand(env + "/usr/bin/xdg-mime query filetype " + Quoted(file) + " 2>/dev/null", t);
+        return Trimmed(t);
+    };
+    for (const auto& sample : fs::directory_iterator(fs::path(TIVANE_SOURCE_DIR) / "samples"))
+        if (sample.path().extension() == ".tvx")
+            EXPECT_EQ(type(sample.path()), "application/x-tivane-document") << sample.path();
+
+    const std::string compound = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(504, '\0');
+    std::string dvp(1024, '\0');
+    dvp[256] = 'C';
+    dvp[257] = 'F';
+    const std::string dvm = "ODVM" + std::string(60, '\0');
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* type;
+    } cases[] = {
+        {"idea.olv", compound, "application/x-olvo-document"},
+        {"plan.tvx", compound, "application/x-tivane-document"},
+        {"PLAN.TVX", compound, "application/x-tivane-document"},
+        {"old.dvp", dvp, "application/x-dorv-document"},
+        {"outline.dvt", "テーマ\n\t見出し\n", "text/x-dorv-outline"},
+        {"page.dvm", dvm, "application/x-tivane-page-template"},
+        // No extension: the magic alone; another program's compound file
+        // stays the generic kind.
+        {"page-template", dvm, "application/x-tivane-page-template"},
+        {"old-document", dvp, "application/x-dorv-document"},
+        {"spreadsheet", compound, "application/x-ole-storage"},
+    };
+    for (const auto& c : cases)
+    {
+        WriteBytes(files / c.name, c.bytes);
+        EXPECT_EQ(type(files / c.name), c.type) << c.name;
+    }
+    ASSERT_TRUE(RunCommand(env + "/usr/bin/xdg-mime query default application/x-tivane-document", out));
+    EXPECT_EQ(Trimmed(out), "tivane.desktop");
+}
+
+} // namespace
