@@ -15,7 +15,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 namespace
 {
@@ -57,10 +56,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     COlvoApp theApp;
-    std::vector<const char*> all{argv[0]};
-    for (int i = 0; i < args.Count(); ++i)
-        all.push_back(args.Argv()[i]);
-    theApp.SetCommandLine(static_cast<int>(all.size()), all.data());
+    theApp.SetCommandLine(args.Count(), args.Argv());
     // For the start-up benchmark and smoke runs: the exit command once the
     // program has painted.
     CPaintWatch watch(qgetenv("TIVANE_QUIT_AFTER_PAINT") == "1");

@@ -343,8 +343,8 @@ BOOL COlvoApp::InitInstance()
     // 10-12: the command line, the splash, an embedded start.
     {
         std::vector<const char*> argv;
-        for (size_t i = 1; i < m_args.size(); ++i)
-            argv.push_back(m_args[i].c_str());
+        for (const std::string& arg : m_args)
+            argv.push_back(arg.c_str());
         m_cmdInfo = COlvoCommandLineInfo();
         m_cmdInfo.ParseCommandLine(static_cast<int>(argv.size()), argv.data());
     }

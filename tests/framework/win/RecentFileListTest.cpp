@@ -4,6 +4,7 @@
 #include "framework/os/Profile.h"
 #include "framework/win/CmdUI.h"
 #include "framework/win/CommandIds.h"
+#include "framework/win/Document.h"
 #include "framework/win/Menu.h"
 #include "framework/win/WinApp.h"
 #include "framework/win/WinDefs.h"

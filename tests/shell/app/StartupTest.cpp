@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,12 @@ struct StartCase
     std::vector<UINT> notPosted;
     int nDocuments;
 };
+
+// Names the case in the test's output.
+void PrintTo(const StartCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class StartActionTest : public StartupTest, public ::testing::WithParamInterface<StartCase>
 {
