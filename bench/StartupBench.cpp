@@ -100,6 +100,7 @@ int main(int, char** argv)
     setenv("TIVANE_QUIT_AFTER_PAINT", "1", 1);
     OpenProgramProfile();
     WriteProfileString("SystemInformation", "Author", "bench");
+    WriteProfileInt("SystemConfig", "IgnoreRegisterFailed", 1);
     FlushProfile();
     CloseProfile();
 

@@ -56,6 +56,7 @@ public:
         return dynamic_cast<COlvoDoc*>(GetDiagramTemplate()->OpenDocumentFile(pszPath));
     }
     bool Posted(UINT nID) const { return std::count(commands.begin(), commands.end(), nID) > 0; }
+    void StartRegistering() { m_bRegistering = true; }
 };
 
 const fs::path kSample = fs::path(TIVANE_SOURCE_DIR) / "samples" / "affinity-diagram.tvx";
@@ -66,8 +67,12 @@ protected:
     void SetUp() override
     {
         EnsureQtApp();
-        // The profile as a user left it: an author, so no dialog asks.
-        Profile([] { WriteProfileString("SystemInformation", "Author", "tester"); });
+        // The profile as a user left it: an author, so no dialog asks, and
+        // no notice of a failed desktop registration.
+        Profile([] {
+            WriteProfileString("SystemInformation", "Author", "tester");
+            WriteProfileInt("SystemConfig", "IgnoreRegisterFailed", 1);
+        });
     }
     void TearDown() override
     {
@@ -310,6 +315,15 @@ TEST_F(StartupTest, ExitEmptiesTheListWhenOnlyItsOwnEntriesWereThere)
     Exit();
     EXPECT_TRUE(ReadProgressFileEntries().empty());
     EXPECT_FALSE(ProfileKeyExists("Progress File", "Count"));
+}
+
+TEST_F(StartupTest, AMessageDuringTheRegistrationIsOnlyNoted)
+{
+    app.StartRegistering();
+    EXPECT_EQ(AfxMessageBox("registration failed", MB_OK), 0);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(AfxMessageBox("shown", MB_OK), IDOK);
+    EXPECT_EQ(messages, (std::vector<std::string>{"shown"}));
 }
 
 TEST_F(StartupTest, RecoveryCopiesHoldTheStartActionUntilTheDialogSaysNoRestore)

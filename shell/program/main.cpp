@@ -1,8 +1,6 @@
 // Entry point of Tivanex: the editor, or export mode ("Tivanex /e document
 // [output [page]]"), which shows no window and needs no display.
 #include "framework/os/ProcessArguments.h"
-#include "framework/win/CommandIds.h"
-#include "framework/win/Messages.h"
 #include "shell/ExportMode.h"
 #include "shell/ExportStartup.h"
 #include "shell/OlvoCommandLineInfo.h"
