@@ -117,6 +117,13 @@ void COlvoApp::SetCommandLine(int argc, const char* const* argv)
         m_args.emplace_back(argv[i] != nullptr ? argv[i] : "");
 }
 
+bool COlvoApp::HasDefaultPrinter() const
+{
+    if (m_nDefaultPrinter < 0)
+        m_nDefaultPrinter = AfxDefaultPrinterName().IsEmpty() ? 0 : 1;
+    return m_nDefaultPrinter == 1;
+}
+
 void COlvoApp::BuildSystemDescription()
 {
     utsname name{};
@@ -348,6 +355,14 @@ BOOL COlvoApp::InitInstance()
         m_cmdInfo = COlvoCommandLineInfo();
         m_cmdInfo.ParseCommandLine(static_cast<int>(argv.size()), argv.data());
     }
+    // Step 22 changes the current folder: a name relative to the start
+    // folder is made whole first.
+    if (!m_cmdInfo.m_strFileName.IsEmpty() && m_cmdInfo.m_strFileName[0] != '/' && !m_strStartFolder.IsEmpty())
+    {
+        const CString strWhole = JoinPath(m_strStartFolder, m_cmdInfo.m_strFileName);
+        if (!strWhole.IsEmpty())
+            m_cmdInfo.m_strFileName = strWhole;
+    }
     if (m_cmdInfo.m_bShowSplash && !m_cmdInfo.m_bExport)
         CSplashWnd::Create(LoadProgramString(IDS_APP_TITLE));
     m_bEmbedded = m_cmdInfo.m_bRunEmbedded || m_cmdInfo.m_bRunAutomated;
@@ -362,8 +377,8 @@ BOOL COlvoApp::InitInstance()
     DeleteTempFiles("afx", "tmp");
     // 16: the first instance is the one no other running instance precedes.
     m_bFirstInstance = !FindOtherInstance();
-    // 19-21: the printer, Scroll Lock, the recent files.
-    m_bDefaultPrinter = !AfxDefaultPrinterName().IsEmpty();
+    // 19 is asked on first use (HasDefaultPrinter). 20-21: Scroll Lock, the
+    // recent files.
     {
         CCmdUI state;
         state.m_nID = ID_SCROLL_LOCK;

@@ -45,7 +45,9 @@ public:
     bool HeadingAssistantEnabled() const { return m_bHeadingAssistant; }
     bool IsEmbeddedOrAutomated() const { return m_bEmbedded; }
     bool IsFirstInstance() const { return m_bFirstInstance; }
-    bool HasDefaultPrinter() const { return m_bDefaultPrinter; }
+    // Asked of the printing system on first use: the question takes a while
+    // and start-up need not wait for it.
+    bool HasDefaultPrinter() const;
 
     // The command line start-up parses (step 10); main hands it over, code
     // page 932, the program's name first.
@@ -127,7 +129,7 @@ protected:
     bool m_bHeadingAssistant = false;
     bool m_bEmbedded = false;
     bool m_bFirstInstance = true;
-    bool m_bDefaultPrinter = false;
+    mutable int m_nDefaultPrinter = -1; // -1 not asked yet
     bool m_bRegistering = false;
     std::vector<std::string> m_args;
     COlvoCommandLineInfo m_cmdInfo;

@@ -220,6 +220,19 @@ TEST_F(StartupTest, OpensTheDocumentOfTheCommandLineAndSkipsTheStartAction)
     EXPECT_TRUE(Main()->GetWidget()->grab().save(QStringLiteral(TIVANE_BINARY_DIR "/startup-sample-window.png")));
 }
 
+TEST_F(StartupTest, ANameRelativeToTheStartFolderOpensAfterTheFolderChanges)
+{
+    SetInitialScreen(3);
+    const fs::path doc = CopySample("relative.tvx");
+    // The file dialogs' folder, which start-up makes current.
+    const std::string dialogs = (scratch.Root() / "tmp").string();
+    Profile([&] { WriteProfileString("Folder", "Default", dialogs.c_str()); });
+    fs::current_path(doc.parent_path());
+    ASSERT_TRUE(Start({"relative.tvx"}));
+    EXPECT_EQ(app.opened, (std::vector<std::string>{doc.string()}));
+    EXPECT_EQ(fs::current_path(), fs::path(dialogs));
+}
+
 TEST_F(StartupTest, ADocumentThatDoesNotOpenEndsTheStart)
 {
     EXPECT_FALSE(Start({(scratch.Root() / "missing.tvx").string()}));
