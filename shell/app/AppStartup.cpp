@@ -16,6 +16,7 @@
 #include "framework/win/Keys.h"
 #include "framework/win/MDIFrameWnd.h"
 #include "framework/win/PrintDialog.h"
+#include "framework/win/SystemMetrics.h"
 #include "framework/win/WinDefs.h"
 #include "model/richtext/RichTextBox.h"
 #include "model/settings/ProgramSettings.h"
@@ -266,12 +267,31 @@ void COlvoApp::PlaceMainFrame()
 {
     CRect rect;
     m_pMainWnd->GetWindowRect(&rect);
+    // The first start's frame: three quarters of the work area, centred.
+    CRect work;
+    if (SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0) && work.Width() > 0 && work.Height() > 0)
+    {
+        const int cx = work.Width() * 3 / 4, cy = work.Height() * 3 / 4;
+        rect = CRect(work.left + (work.Width() - cx) / 2, work.top + (work.Height() - cy) / 2, 0, 0);
+        rect.right = rect.left + cx;
+        rect.bottom = rect.top + cy;
+    }
     if (ReadWindowPlacement(IDS_SECTION_SYSTEM_ENVIRONMENT, rect))
         m_nCmdShow = SW_SHOWMAXIMIZED;
     // A stored size too small to use is the frame's own.
     if (rect.Width() < 100 || rect.Height() < 100)
-        m_pMainWnd->GetWindowRect(&rect);
-    m_pMainWnd->MoveWindow(&rect, FALSE);
+    {
+        WINDOWPLACEMENT now{};
+        now.length = sizeof now;
+        m_pMainWnd->GetWindowPlacement(&now);
+        rect = now.rcNormalPosition;
+    }
+    // The placement's own rectangle, which the frame reports back at exit.
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    wp.showCmd = SW_HIDE;
+    wp.rcNormalPosition = rect;
+    m_pMainWnd->SetWindowPlacement(&wp);
     m_rectMainNormal = rect;
 }
 

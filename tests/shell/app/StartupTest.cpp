@@ -285,6 +285,24 @@ TEST_F(StartupTest, ExitStoresThePlacementAndRenumbersTheStepNames)
     EXPECT_FALSE(ProfileKeyExists("StepName", "2"));
     // The recent files' section is the framework's.
     EXPECT_TRUE(GetProfileString("Recent File List", "File1").IsEmpty());
+
+    // The next start puts the frame back where it was, to the pixel.
+    const CRect stored(static_cast<int>(GetProfileInt("SystemEnvironment", "Left", 0)),
+                       static_cast<int>(GetProfileInt("SystemEnvironment", "Top", 0)), 0, 0);
+    CloseProfile();
+    CStartupApp second;
+    second.SetCommandLine(1, std::vector<const char*>{"Tivanex"}.data());
+    ASSERT_TRUE(second.InitInstance());
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    second.m_pMainWnd->GetWindowPlacement(&wp);
+    EXPECT_EQ(wp.rcNormalPosition.left, stored.left);
+    EXPECT_EQ(wp.rcNormalPosition.top, stored.top);
+    EXPECT_EQ(wp.rcNormalPosition.right - wp.rcNormalPosition.left, 900);
+    EXPECT_EQ(wp.rcNormalPosition.bottom - wp.rcNormalPosition.top, 640);
+    second.m_pMainWnd->SendMessage(WM_CLOSE);
+    PumpPending();
+    second.ExitInstance();
 }
 
 TEST_F(StartupTest, ExitLeavesARunningInstancesFilesAndEntries)
