@@ -3,17 +3,21 @@
 // instance, the user-information dialog, recovery copies, and what exit
 // leaves in the profile and in the temporary folders.
 #include "document/OlvoDoc.h"
+#include "document/OlvoPage.h"
+#include "document/UndoStore.h"
 #include "foundation/files/TempFiles.h"
 #include "framework/os/InstanceFolder.h"
 #include "framework/os/Profile.h"
 #include "framework/win/CommandIds.h"
 #include "framework/win/DocTemplate.h"
 #include "framework/win/MDIFrameWnd.h"
+#include "model/element/OlvoObject.h"
 #include "model/settings/ProgramSettings.h"
 #include "model/settings/ProgressFileList.h"
 #include "model/settings/SettingsProfile.h"
 #include "resources/Program/CommandIds.h"
 #include "resources/Program/ProgramDialogs.h"
+#include "shell/ExportStartup.h"
 #include "shell/app/OlvoApp.h"
 #include "tests/support/DialogInput.h"
 #include "tests/support/MessageCapture.h"
@@ -25,6 +29,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -355,6 +360,32 @@ TEST_F(StartupTest, AMessageDuringTheRegistrationIsOnlyNoted)
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(AfxMessageBox("shown", MB_OK), IDOK);
     EXPECT_EQ(messages, (std::vector<std::string>{"shown"}));
+}
+
+TEST_F(StartupTest, EachIdlePassDestroysOneFinishedUndoJob)
+{
+    OpenProgramProfile();
+    ReadProgramSettings();
+    InstallProgramServices();
+    auto doc = std::make_unique<COlvoDoc>();
+    ASSERT_TRUE(doc->OnNewDocument());
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(doc->RecordUndo(40241));
+        auto* pCard = new COlvoObject(ElementKind::Card, &doc->GetStyleTable());
+        pCard->SetText("card");
+        doc->GetCurrentPage()->AppendObject(pCard);
+    }
+    ASSERT_TRUE(PumpUntil([] { return CUndoStore::GetBusyCount() == 0; }, 10000));
+    ASSERT_TRUE(CUndoStore::ProcessFinishedJobs(0));
+    // Three jobs: the passes ask for more until the last one is gone.
+    EXPECT_TRUE(app.OnIdle(1));
+    EXPECT_TRUE(app.OnIdle(2));
+    EXPECT_TRUE(CUndoStore::ProcessFinishedJobs(0));
+    EXPECT_FALSE(app.OnIdle(3));
+    EXPECT_FALSE(CUndoStore::ProcessFinishedJobs(0));
+    doc.reset();
+    CUndoStore::WaitForWriters();
 }
 
 TEST_F(StartupTest, RecoveryCopiesHoldTheStartActionUntilTheDialogSaysNoRestore)
