@@ -1,5 +1,7 @@
 #include "framework/os/ProcessStart.h"
 
+#include <csignal>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -109,4 +111,20 @@ void CStartedProcess::Release()
         {
         }
     }).detach();
+}
+
+void CStartedProcess::Terminate()
+{
+    if (m_pid <= 0)
+        return;
+    int status = 0;
+    // Not yet reaped, so the id is still our child's and no other process's.
+    if (::waitpid(m_pid, &status, WNOHANG) == 0)
+        ::kill(m_pid, SIGTERM);
+    else
+    {
+        m_pid = -1;
+        return;
+    }
+    Release();
 }

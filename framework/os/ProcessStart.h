@@ -30,6 +30,9 @@ public:
     // Leaves a running process to itself; it is reaped in the background
     // when it ends, so it leaves no zombie behind.
     void Release();
+    // Asks the process to end (SIGTERM) and releases it; only this
+    // process's own child is ever signalled.
+    void Terminate();
     bool IsRunning() const { return m_pid > 0; }
 
 private:

@@ -10,10 +10,12 @@
 #include "framework/win/WinApp.h"
 #include "framework/win/WndPrivate.h"
 
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <algorithm>
 #include <set>
 
 IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
@@ -391,6 +393,7 @@ BOOL CMDIChildWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwS
     // Children are numbered from AFX_IDM_FIRST_MDICHILD, the lowest free
     // number first; the Window menu's list commands are these ids.
     UINT nID = AFX_IDM_FIRST_MDICHILD;
+    CRect rc(rect);
     if (QMdiArea* pArea = pParentWnd->GetMdiArea())
     {
         std::set<UINT> used;
@@ -401,8 +404,21 @@ BOOL CMDIChildWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwS
         }
         while (used.count(nID) != 0)
             ++nID;
+        if (rc.left == CW_USEDEFAULT)
+        {
+            // The default place: three quarters of the client area, each new
+            // child a caption's height below and right of the one before.
+            if (QLayout* pLayout = pParentWnd->GetWidget()->layout())
+                pLayout->activate();
+            const QSize client = pArea->contentsRect().size();
+            // The classic caption (18) and sizing frame (4).
+            constexpr int nStep = 22;
+            const int nOffset = nStep * static_cast<int>(used.size() % 8);
+            rc = CRect(nOffset, nOffset, nOffset + std::max(client.width() * 3 / 4, 100),
+                       nOffset + std::max(client.height() * 3 / 4, 60));
+        }
     }
-    return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID, pContext);
+    return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rc, pParentWnd, nID, pContext);
 }
 
 BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)

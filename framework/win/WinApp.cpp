@@ -1,6 +1,7 @@
 #include "framework/win/WinApp.h"
 
 #include "framework/core/CodePage.h"
+#include "framework/win/CmdUI.h"
 #include "framework/win/CommandIds.h"
 #include "framework/win/Cursor.h"
 #include "framework/win/DocTemplate.h"
@@ -8,17 +9,27 @@
 #include "framework/win/FrameWnd.h"
 #include "framework/win/FrameworkStrings.h"
 #include "framework/win/MessageBox.h"
+#include "framework/win/RecentFileList.h"
 #include "framework/win/WndPrivate.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QTimer>
 
+#include <algorithm>
+
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
 BEGIN_COMMAND_MAP(CWinApp, CCmdTarget)
 ON_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew), ON_COMMAND(ID_FILE_OPEN, &CWinApp::OnFileOpen),
     ON_COMMAND(ID_APP_EXIT, &CWinApp::OnAppExit),
+    CCmdEntry{CCmdEntry::Command,
+              ID_FILE_MRU_FIRST,
+              ID_FILE_MRU_LAST,
+              0,
+              nullptr,
+              [](CCmdTarget* p, UINT nID, void*, LRESULT*) { return static_cast<CWinApp*>(p)->OnOpenRecentFile(nID); }},
+    ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FIRST, &CWinApp::OnUpdateRecentFileMenu),
     END_COMMAND_MAP()
 
         namespace
@@ -41,6 +52,8 @@ CWinApp::~CWinApp()
     for (CDocTemplate* pTemplate : m_templateList)
         delete pTemplate;
     m_templateList.clear();
+    delete m_pRecentFileList;
+    m_pRecentFileList = nullptr;
     if (g_pApp == this)
         g_pApp = nullptr;
 }
@@ -67,7 +80,82 @@ BOOL CWinApp::InitInstance()
 
 int CWinApp::ExitInstance()
 {
+    SaveStdProfileSettings();
     return 0;
+}
+
+void CWinApp::LoadStdProfileSettings(UINT nMaxMRU)
+{
+    delete m_pRecentFileList;
+    m_pRecentFileList = nullptr;
+    if (nMaxMRU == 0)
+        return;
+    m_pRecentFileList =
+        new CRecentFileList(ID_FILE_MRU_FIRST, "Recent File List", "File%d",
+                            static_cast<int>(std::min<UINT>(nMaxMRU, ID_FILE_MRU_LAST - ID_FILE_MRU_FIRST + 1)));
+    m_pRecentFileList->ReadList();
+}
+
+void CWinApp::SaveStdProfileSettings()
+{
+    if (m_pRecentFileList != nullptr)
+        m_pRecentFileList->WriteList();
+}
+
+void CWinApp::AddToRecentFileList(LPCSTR lpszPathName)
+{
+    if (m_pRecentFileList != nullptr)
+        m_pRecentFileList->Add(lpszPathName);
+}
+
+BOOL CWinApp::OnOpenRecentFile(UINT nID)
+{
+    if (m_pRecentFileList == nullptr)
+        return FALSE;
+    const int nIndex = static_cast<int>(nID - ID_FILE_MRU_FIRST);
+    const CString strPath = m_pRecentFileList->GetAt(nIndex);
+    if (strPath.IsEmpty())
+        return FALSE;
+    // A file that no longer opens leaves the list.
+    if (OpenDocumentFile(strPath) == nullptr)
+        m_pRecentFileList->Remove(nIndex);
+    return TRUE;
+}
+
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI)
+{
+    if (m_pRecentFileList == nullptr)
+        pCmdUI->Enable(FALSE);
+    else
+        m_pRecentFileList->UpdateMenu(pCmdUI);
+}
+
+BOOL CWinApp::ProcessShellCommand(int nShellCommand, LPCSTR lpszFileName)
+{
+    switch (nShellCommand)
+    {
+    case ShellFileNew:
+        OnCmdMsg(ID_FILE_NEW, 0, nullptr, nullptr);
+        return m_pMainWnd != nullptr;
+    case ShellFileOpen:
+        return OpenDocumentFile(lpszFileName) != nullptr;
+    case ShellFilePrint:
+    case ShellFilePrintTo:
+        // Printed without a window; the process then ends.
+        m_nCmdShow = SW_HIDE;
+        if (OpenDocumentFile(lpszFileName) != nullptr && m_pMainWnd != nullptr)
+            m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+        return FALSE;
+    case ShellFileDDE:
+        // No other program talks to this one through DDE here: the window
+        // shows as for a start without a document.
+        return TRUE;
+    case ShellAppUnregister:
+        // Nothing is kept in a system registry to take back.
+        return FALSE;
+    default:
+        return TRUE;
+    }
 }
 
 int CWinApp::Run()

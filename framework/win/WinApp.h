@@ -15,8 +15,10 @@
 
 #include <vector>
 
+class CCmdUI;
 class CDocTemplate;
 class CDocument;
+class CRecentFileList;
 
 class CWinApp : public CCmdTarget
 {
@@ -29,6 +31,10 @@ public:
     CString m_strAppName;
     const char* m_pszAppName = nullptr;
     CWnd* m_pMainWnd = nullptr;
+    // How the main window is first shown (SW_SHOWNORMAL, SW_HIDE, ...).
+    int m_nCmdShow = 1;
+    // The File menu's recent files; made by LoadStdProfileSettings.
+    CRecentFileList* m_pRecentFileList = nullptr;
 
     virtual BOOL InitInstance();
     virtual int ExitInstance();
@@ -54,6 +60,30 @@ public:
                                   CDocTemplate* pTemplate);
     virtual int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt);
 
+    // The recent-file list of nMaxMRU entries (at most 16, none with 0),
+    // read from the profile's "Recent File List"; ExitInstance writes it back.
+    void LoadStdProfileSettings(UINT nMaxMRU = 4);
+    void SaveStdProfileSettings();
+    virtual void AddToRecentFileList(LPCSTR lpszPathName);
+
+    // The shell commands of a parsed command line.
+    enum ShellCommand
+    {
+        ShellFileNew = 0,
+        ShellFileOpen = 1,
+        ShellFilePrint = 2,
+        ShellFilePrintTo = 3,
+        ShellFileDDE = 4,
+        ShellAppAutomation = 5,
+        ShellAppEmbedding = 6,
+        ShellAppUnregister = 7,
+    };
+    // Carries out the command line's shell command: a new document, the
+    // named document opened, or opened and printed. False when the program
+    // is to end: the document did not open, it was printed, or the command
+    // (unregistering) has nothing further to do.
+    BOOL ProcessShellCommand(int nShellCommand, LPCSTR lpszFileName);
+
     HCURSOR LoadStandardCursor(LPCSTR lpszCursorName) const;
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
@@ -61,6 +91,8 @@ public:
     void OnFileNew();
     void OnFileOpen();
     void OnAppExit();
+    BOOL OnOpenRecentFile(UINT nID);
+    void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
 
 protected:
     std::vector<CDocTemplate*> m_templateList;

@@ -130,6 +130,22 @@ CDialogTemplate OnePointTemplate()
         });
 }
 
+CDialogTemplate UserInfoTemplate()
+{
+    return Dialog(
+        "Tivane", 232, 92,
+        {
+            Item("Static", kStatic,
+                 "ここで入力された情報が注記に設定されます。\n後で修正する場合には、初期設定の注記タブで修正します。",
+                 kLabel, 7, 7, 218, 24),
+            Item("Static", kStatic, "作成者(&A):", kLabel, 7, 40, 48, 10),
+            Item("Edit", IDC_USER_INFO_AUTHOR, "", kEdit, 58, 38, 167, 13),
+            Item("Static", kStatic, "場所(&P):", kLabel, 7, 58, 48, 10),
+            Item("Edit", IDC_USER_INFO_PLACE, "", kEdit, 58, 56, 167, 13),
+            Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 175, 74, 50, 14),
+        });
+}
+
 CDialogTemplate WindowListTemplate()
 {
     return Dialog(
@@ -432,6 +448,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         t.Add(IDD_ZOOM, ZoomTemplate());
         t.Add(IDD_ONE_POINT, OnePointTemplate());
         t.Add(IDD_FILE_INFO, FileInfoTemplate());
+        t.Add(IDD_USER_INFO, UserInfoTemplate());
         t.Add(IDD_TEXT_STYLE, TextStyleTemplate());
         t.Add(IDD_TEXT_ALIGN, TextAlignTemplate());
         t.Add(IDD_GRADIENT, GradientTemplate());

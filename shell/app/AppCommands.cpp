@@ -358,9 +358,10 @@ void COlvoApp::AddToRecentFileList(LPCSTR pszPath)
         AddToFrameworkRecentFileList(pszPath);
 }
 
-// The framework's recent-file list arrives with the start-up code; until
-// then nothing is remembered.
-void COlvoApp::AddToFrameworkRecentFileList(LPCSTR) {}
+void COlvoApp::AddToFrameworkRecentFileList(LPCSTR pszPath)
+{
+    CWinApp::AddToRecentFileList(pszPath);
+}
 
 COlvoDoc* COlvoApp::NewDocumentFrom(LPCSTR pszPath, BOOL bTemplate)
 {

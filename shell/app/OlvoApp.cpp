@@ -1,5 +1,9 @@
 #include "shell/app/OlvoApp.h"
 
+#include "document/UndoStore.h"
+#include "framework/win/WinDefs.h"
+#include "framework/win/Wnd.h"
+
 IMPLEMENT_DYNAMIC(COlvoApp, CWinApp)
 
 COlvoApp::COlvoApp() = default;
@@ -10,22 +14,37 @@ COlvoApp* GetOlvoApp()
     return dynamic_cast<COlvoApp*>(AfxGetApp());
 }
 
-BOOL COlvoApp::InitInstance()
+void COlvoApp::RememberMainPlacement()
 {
-    return FALSE;
-}
-
-int COlvoApp::ExitInstance()
-{
-    return CWinApp::ExitInstance();
+    if (m_pMainWnd == nullptr || m_pMainWnd->GetSafeHwnd() == nullptr || !m_pMainWnd->IsWindowVisible())
+        return;
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    if (!m_pMainWnd->GetWindowPlacement(&wp))
+        return;
+    m_bMainMaximized = wp.showCmd == SW_SHOWMAXIMIZED;
+    if (!CRect(wp.rcNormalPosition).IsRectEmpty())
+        m_rectMainNormal = wp.rcNormalPosition;
 }
 
 BOOL COlvoApp::OnIdle(LONG lCount)
 {
-    return CWinApp::OnIdle(lCount);
+    // One finished undo job per pass, so a quick run of undo steps never
+    // holds up input; the passes go on while jobs remain.
+    const bool bMoreJobs = CUndoStore::ProcessFinishedJobs(1);
+    RememberMainPlacement();
+    const BOOL bMore = CWinApp::OnIdle(lCount);
+    return bMore || bMoreJobs;
 }
 
 int COlvoApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt)
 {
+    // A failure the registration would report is only noted: start-up
+    // shows its own notice.
+    if (m_bRegistering)
+    {
+        m_bRegistering = false;
+        return 0;
+    }
     return CWinApp::DoMessageBox(lpszPrompt, nType, nIDPrompt);
 }

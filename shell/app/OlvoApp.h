@@ -4,16 +4,22 @@
 // document or view.
 #pragma once
 
+#include "foundation/calendar/Holiday.h"
+#include "framework/core/Geometry.h"
 #include "framework/core/String.h"
 #include "framework/os/FileHold.h"
+#include "framework/os/ProcessStart.h"
 #include "framework/win/WinApp.h"
+#include "shell/OlvoCommandLineInfo.h"
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class COlvoDoc;
 class CCmdUI;
+class CMultiDocTemplate;
 
 // Open modes of OpenDocumentEx.
 enum AppOpenMode
@@ -42,14 +48,56 @@ public:
     bool HeadingAssistantEnabled() const { return m_bHeadingAssistant; }
     bool IsEmbeddedOrAutomated() const { return m_bEmbedded; }
     bool IsFirstInstance() const { return m_bFirstInstance; }
-    bool HasDefaultPrinter() const { return m_bDefaultPrinter; }
+    // Asked of the printing system on first use: the question takes a while
+    // and start-up need not wait for it.
+    bool HasDefaultPrinter() const;
+
+    // The command line start-up parses (step 10); main hands it over, code
+    // page 932, the program's name first.
+    void SetCommandLine(int argc, const char* const* argv);
+    const COlvoCommandLineInfo& GetCommandLineInfo() const { return m_cmdInfo; }
+    // "<system> <release> <machine>" of the running kernel.
+    const CString& GetSystemDescription() const { return m_strSystemDescription; }
+    const CString& GetRegisteredOwner() const { return m_strRegisteredOwner; }
+    const CString& GetRegisteredCompany() const { return m_strRegisteredCompany; }
+    CMultiDocTemplate* GetDiagramTemplate() const { return m_pDiagramTemplate; }
+    // The holiday calendar of the user's "Holiday.dat".
+    const CHolidayCalendar& GetHolidayCalendar() const { return m_holidays; }
+    // The program's element format and the five standard forms, in the
+    // order of ClipboardFormat.
+    enum ClipboardFormat
+    {
+        FormatElements,
+        FormatRichText,
+        FormatHtml,
+        FormatObjectDescriptor,
+        FormatFileContents,
+        FormatFileGroupDescriptor,
+        FormatCount
+    };
+    UINT GetClipboardFormat(ClipboardFormat n) const { return m_cfFormats[n]; }
+    // Data files found at start-up: "" when missing.
+    const CString& GetNewWizardDataFile() const { return m_strNewWizardData; }
+    const CString& GetTemplateDataFile() const { return m_strTemplateData; }
+    bool IsTheoryPdfPresent() const { return m_bTheoryPdf; }
+    bool IsWizardPresent(int n) const { return n >= 0 && n < kWizardCount && m_bWizardPresent[n]; }
+    static constexpr int kWizardCount = 8;
+    // The desktop's programs for RTF and CSV files (what the word processor
+    // and spreadsheet were); asked for on first use, "" when none.
+    const CString& GetWordProcessorHandler();
+    const CString& GetSpreadsheetHandler();
+    // The diagram background's picture read at start-up (empty when none).
+    const std::vector<BYTE>& GetBackgroundPicture() const { return m_backgroundPicture; }
+    // Does the start action of "InitialScreen": 0 the folder window, 1 File
+    // New, 2 the documents open at the last exit, else nothing.
+    void DoStartAction();
 
     // ---- Application commands and the open routine (AppCommands.cpp) ----
     CDocument* OpenDocumentFile(LPCSTR lpszFileName) override;
     // The one open routine: every way of opening a document comes here.
     virtual COlvoDoc* OpenDocumentEx(LPCSTR pszPath, int nMode);
     // Adds the path to the recent-file list unless it ends in ".tmp".
-    void AddToRecentFileList(LPCSTR pszPath);
+    void AddToRecentFileList(LPCSTR pszPath) override;
     // Whether a path may enter the recent-file list.
     static bool IsRecentFileCandidate(LPCSTR pszPath);
     COlvoDoc* NewDocumentFrom(LPCSTR pszPath, BOOL bTemplate);
@@ -108,8 +156,48 @@ protected:
     bool m_bHeadingAssistant = false;
     bool m_bEmbedded = false;
     bool m_bFirstInstance = true;
-    bool m_bDefaultPrinter = false;
+    mutable int m_nDefaultPrinter = -1; // -1 not asked yet
     bool m_bRegistering = false;
+    std::vector<std::string> m_args;
+    COlvoCommandLineInfo m_cmdInfo;
+    CString m_strSystemDescription;
+    CString m_strRegisteredOwner;
+    CString m_strRegisteredCompany;
+    CMultiDocTemplate* m_pDiagramTemplate = nullptr;
+    CHolidayCalendar m_holidays;
+    UINT m_cfFormats[FormatCount] = {};
+    CString m_strNewWizardData;
+    CString m_strTemplateData;
+    CString m_strPageTemplateData;
+    CString m_strHeaderFooterData;
+    CString m_strBackgroundTemplateData;
+    bool m_bTheoryPdf = false;
+    bool m_bWizardPresent[kWizardCount] = {};
+    bool m_bHandlersAsked = false;
+    CString m_strWordProcessor;
+    CString m_strSpreadsheet;
+    std::vector<BYTE> m_backgroundPicture;
+    // The main frame's normal rectangle and maximised state, kept while it
+    // lives for exit to store.
+    CRect m_rectMainNormal;
+    bool m_bMainMaximized = false;
+    // The file-enumeration helper started at start-up.
+    CStartedProcess m_helper;
+    bool m_bRecoveryPending = false;
+    // Start-up's steps that stand alone (AppStartup.cpp) and exit's (AppExit.cpp).
+    void BuildSystemDescription();
+    void CopyFirstRunData();
+    bool FindOtherInstance() const;
+    void SetDialogStartFolder();
+    void CheckBackgroundPicture();
+    void FindDataFiles();
+    void RegisterClipboardFormats();
+    void PlaceMainFrame();
+    void AskUserInformation();
+    void OfferTips();
+    void RememberMainPlacement();
+    void DeleteTemporaryFiles();
+    void RemoveProgressEntries();
 
     // Command state (AppCommands.cpp).
     // Passes a path the filter let through to the framework's recent-file

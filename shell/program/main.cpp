@@ -1,11 +1,12 @@
-// Entry point of Tivanex. The editor's windows are not built yet; what runs
-// today is export mode ("Tivanex /e document [output [page]]"), which needs
-// no window. Any other command line reports the version.
-#include "TivaneVersion.h"
+// Entry point of Tivanex: the editor, or export mode ("Tivanex /e document
+// [output [page]]"), which shows no window and needs no display.
 #include "framework/os/ProcessArguments.h"
 #include "shell/ExportMode.h"
 #include "shell/ExportStartup.h"
 #include "shell/OlvoCommandLineInfo.h"
+#include "shell/app/CrashReport.h"
+#include "shell/app/OlvoApp.h"
+#include "shell/app/PaintWatch.h"
 
 #include <QApplication>
 #include <QtGlobal>
@@ -27,27 +28,42 @@ void ExportModeQtMessages(QtMsgType type, const QMessageLogContext&, const QStri
 
 int main(int argc, char** argv)
 {
+    int nReporterExit = 0;
+    if (RunCrashReporterIfAsked(argc, argv, &nReporterExit))
+        return nReporterExit;
     // File names arrive in UTF-8; the program keeps them in code page 932.
     const CProcessArguments args(argc, argv);
+    if (args.FirstUnrepresentable() >= 0)
+    {
+        // A name with '?' in place of a character would open or write
+        // some other file.
+        std::fprintf(stderr, "Tivanex: argument %d (%s) holds a character Shift-JIS cannot represent\n",
+                     args.FirstUnrepresentable(), argv[args.FirstUnrepresentable()]);
+        return ExportBadArgument;
+    }
     COlvoCommandLineInfo cmdInfo;
     cmdInfo.ParseCommandLine(args.Count(), args.Argv());
     if (cmdInfo.m_bExport)
     {
-        if (args.FirstUnrepresentable() >= 0)
-        {
-            // A name with '?' in place of a character would open or write
-            // some other file.
-            std::fprintf(stderr, "Tivanex: argument %d (%s) holds a character Shift-JIS cannot represent\n",
-                         args.FirstUnrepresentable(), argv[args.FirstUnrepresentable()]);
-            return ExportBadArgument;
-        }
         // Export mode shows nothing, so it needs no display at all.
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(ExportModeQtMessages);
         QApplication app(argc, argv);
         return RunExportProcess(cmdInfo, DrawPageForExport, stderr);
     }
-    std::printf("Tivanex %s\n", TIVANE_VERSION);
-    std::printf("This build has no diagram editor yet; it exports pages: Tivanex /e document [output [page]]\n");
-    return 0;
+
+    QApplication app(argc, argv);
+    COlvoApp theApp;
+    theApp.SetCommandLine(args.Count(), args.Argv());
+    // For the start-up benchmark and smoke runs: the exit command once the
+    // program has painted.
+    CPaintWatch watch(qgetenv("TIVANE_QUIT_AFTER_PAINT") == "1");
+    if (!theApp.InitInstance())
+    {
+        if (theApp.m_pMainWnd != nullptr)
+            theApp.m_pMainWnd->DestroyWindow();
+        return theApp.ExitInstance();
+    }
+    watch.Arm(theApp);
+    return theApp.Run();
 }

@@ -1,0 +1,102 @@
+// COlvoApp's exit, step by step in its fixed order.
+#include "document/UndoStore.h"
+#include "foundation/files/TempFiles.h"
+#include "foundation/files/Version.h"
+#include "framework/core/CodePage.h"
+#include "framework/os/InstanceFolder.h"
+#include "framework/os/Profile.h"
+#include "framework/win/Clipboard.h"
+#include "model/richtext/RichTextBox.h"
+#include "model/settings/ProgramSettings.h"
+#include "model/settings/ProgressFileList.h"
+#include "model/settings/SettingsProfile.h"
+#include "shell/app/OlvoApp.h"
+
+#include <climits>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr UINT IDS_SECTION_SYSTEM_ENVIRONMENT = 40089;
+
+CString CurrentFolderForProfile()
+{
+    char buffer[PATH_MAX];
+    if (getcwd(buffer, sizeof buffer) == nullptr)
+        return GetProgramSettings().DefaultFolder;
+    bool bLossless = true;
+    CString folder = Utf8ToCp932(buffer, &bLossless);
+    return bLossless && folder.GetLength() < MAX_PATH ? folder : GetProgramSettings().DefaultFolder;
+}
+
+// The folder part of a path ("" when it has none).
+CString FolderOf(const CString& strPath)
+{
+    const int n = strPath.ReverseFind('/');
+    return n > 0 ? CString(strPath.Left(n)) : CString();
+}
+
+} // namespace
+
+void COlvoApp::DeleteTemporaryFiles()
+{
+    // Each pattern reaches this instance's folder and those of ended
+    // instances, never a running one's.
+    CUndoStore::DeleteSnapshotFiles();
+    DeleteRichTextUndoFiles();
+    DeleteTempFiles("Olvo", "*");
+    DeleteTempFiles("Back", "tmp");
+    const UINT cfElements = m_cfFormats[FormatElements];
+    if (cfElements == 0 || !::IsClipboardFormatAvailable(cfElements))
+        DeleteTempFiles("FileIcon", "tmp");
+}
+
+void COlvoApp::RemoveProgressEntries()
+{
+    // The list as it is now, with what other instances wrote meanwhile.
+    CloseProfile();
+    OpenProgramProfile();
+    CString strOwn = GetTempFolder();
+    if (!strOwn.IsEmpty())
+        strOwn = strOwn.Left(strOwn.GetLength() - 1);
+    // This instance's entries and those whose copy no running instance
+    // holds go; a running instance's stay for its own exit or recovery.
+    int nKept = 0;
+    for (const ProgressFileEntry& entry : ReadProgressFileEntries())
+    {
+        const CString strFolder = FolderOf(entry.strTemp);
+        const bool bOwn = !strOwn.IsEmpty() && strFolder == strOwn;
+        if (entry.strTemp.IsEmpty() || bOwn || strFolder.IsEmpty() || !CInstanceFolder::IsHeld(strFolder))
+            RemoveProgressFileEntry(entry.nIndex);
+        else
+            ++nKept;
+    }
+    if (nKept == 0)
+        ClearProgressFiles();
+    FlushProfile();
+}
+
+int COlvoApp::ExitInstance()
+{
+    // 1: every finished undo job.
+    CUndoStore::WaitForWriters();
+    {
+        CProfileWriteBatch batch;
+        // 3: the main frame's place, for an interactive start.
+        if (!m_bEmbedded && !m_rectMainNormal.IsRectEmpty())
+            WriteWindowPlacement(IDS_SECTION_SYSTEM_ENVIRONMENT, m_rectMainNormal, m_bMainMaximized);
+        // 2, 4-10: every settings section, the version and the dialogs'
+        // folder. The toolbar's button count is written back as read until
+        // the program's own main frame counts its buttons.
+        WriteProgramSettings(GetToolBarButtonCount(), GetProgramVersionText("%s.%s"), CurrentFolderForProfile());
+        m_backgroundPicture.clear();
+    }
+    // 12-13: temporary files, the recovery list.
+    DeleteTemporaryFiles();
+    RemoveProgressEntries();
+    // 16: the enumeration helper this instance started, and no other.
+    m_helper.Terminate();
+    // 18: the recent files.
+    return CWinApp::ExitInstance();
+}

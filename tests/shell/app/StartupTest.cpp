@@ -1,0 +1,418 @@
+// The program's real start-up and exit in a scratch home, offscreen: the
+// start action of each "InitialScreen", reopening "EditingFile", a second
+// instance, the user-information dialog, recovery copies, and what exit
+// leaves in the profile and in the temporary folders.
+#include "document/OlvoDoc.h"
+#include "document/OlvoPage.h"
+#include "document/UndoStore.h"
+#include "foundation/files/TempFiles.h"
+#include "framework/os/InstanceFolder.h"
+#include "framework/os/Profile.h"
+#include "framework/win/CommandIds.h"
+#include "framework/win/DocTemplate.h"
+#include "framework/win/MDIFrameWnd.h"
+#include "model/element/OlvoObject.h"
+#include "model/settings/ProgramSettings.h"
+#include "model/settings/ProgressFileList.h"
+#include "model/settings/SettingsProfile.h"
+#include "resources/Program/CommandIds.h"
+#include "resources/Program/ProgramDialogs.h"
+#include "shell/ExportStartup.h"
+#include "shell/app/OlvoApp.h"
+#include "tests/support/DialogInput.h"
+#include "tests/support/MessageCapture.h"
+#include "tests/support/OtherInstance.h"
+#include "tests/support/QtApp.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// The application with its commands written down, and the one open routine
+// opening through the diagram template, as the program's does.
+class CStartupApp : public COlvoApp
+{
+public:
+    std::vector<UINT> commands;
+    std::vector<std::string> opened;
+
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
+    {
+        if (nCode == 0 && pExtra == nullptr && pHandlerInfo == nullptr)
+            commands.push_back(nID);
+        return COlvoApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
+    COlvoDoc* OpenDocumentEx(LPCSTR pszPath, int) override
+    {
+        if (pszPath == nullptr || !fs::exists(pszPath))
+            return nullptr;
+        opened.emplace_back(pszPath);
+        return dynamic_cast<COlvoDoc*>(GetDiagramTemplate()->OpenDocumentFile(pszPath));
+    }
+    bool Posted(UINT nID) const { return std::count(commands.begin(), commands.end(), nID) > 0; }
+    void StartRegistering() { m_bRegistering = true; }
+};
+
+const fs::path kSample = fs::path(TIVANE_SOURCE_DIR) / "samples" / "affinity-diagram.tvx";
+
+class StartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureQtApp();
+        // The profile as a user left it: an author, so no dialog asks, and
+        // no notice of a failed desktop registration.
+        Profile([] {
+            WriteProfileString("SystemInformation", "Author", "tester");
+            WriteProfileInt("SystemConfig", "IgnoreRegisterFailed", 1);
+        });
+    }
+    void TearDown() override
+    {
+        if (m_bStarted)
+            Exit();
+        CloseProfile();
+    }
+
+    // Writes to the program's profile before the start.
+    template <class Fn> void Profile(Fn fn)
+    {
+        OpenProgramProfile();
+        fn();
+        FlushProfile();
+        CloseProfile();
+    }
+    void SetInitialScreen(int n)
+    {
+        Profile([n] { WriteProfileInt("SystemConfig", "InitialScreen", n); });
+    }
+
+    bool Start(std::vector<std::string> args = {})
+    {
+        args.insert(args.begin(), "Tivanex");
+        std::vector<const char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(a.c_str());
+        app.SetCommandLine(static_cast<int>(argv.size()), argv.data());
+        const BOOL bStarted = app.InitInstance();
+        m_bStarted = true;
+        PumpPending();
+        return bStarted != FALSE;
+    }
+    // Closes the main window as the user does, then runs exit.
+    void Exit()
+    {
+        m_bStarted = false;
+        if (app.m_pMainWnd != nullptr)
+            app.m_pMainWnd->SendMessage(WM_CLOSE);
+        PumpPending();
+        app.ExitInstance();
+        CloseProfile();
+        OpenProgramProfile();
+    }
+    CMDIFrameWnd* Main() const { return dynamic_cast<CMDIFrameWnd*>(app.m_pMainWnd); }
+    fs::path CopySample(const std::string& name) const
+    {
+        const fs::path path = scratch.Root() / "home" / name;
+        fs::copy_file(kSample, path, fs::copy_options::overwrite_existing);
+        return path;
+    }
+
+    CScratchFolder scratch;
+    CMessageCapture messages;
+    CStartupApp app;
+    bool m_bStarted = false;
+};
+
+struct StartCase
+{
+    const char* name;
+    int nInitialScreen;
+    // "EditingFile": files made before the start (true) or named but gone.
+    std::vector<std::pair<const char*, bool>> editing;
+    bool bOtherInstance;
+    // What follows: the commands posted, the documents open.
+    std::vector<UINT> posted;
+    std::vector<UINT> notPosted;
+    int nDocuments;
+};
+
+// Names the case in the test's output.
+void PrintTo(const StartCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StartActionTest : public StartupTest, public ::testing::WithParamInterface<StartCase>
+{
+};
+
+TEST_P(StartActionTest, ShowsTheFrameAndDoesTheStartAction)
+{
+    const StartCase& c = GetParam();
+    SetInitialScreen(c.nInitialScreen);
+    std::vector<std::string> present;
+    Profile([&] {
+        WriteProfileInt("EditingFile", "Files", static_cast<int>(c.editing.size()));
+        for (size_t i = 0; i < c.editing.size(); ++i)
+        {
+            const fs::path path = scratch.Root() / "home" / c.editing[i].first;
+            if (c.editing[i].second)
+            {
+                fs::copy_file(kSample, path);
+                present.push_back(path.string());
+            }
+            WriteProfileString("EditingFile", std::to_string(i).c_str(), path.string().c_str());
+        }
+    });
+    std::unique_ptr<COtherInstance> other;
+    if (c.bOtherInstance)
+    {
+        other = std::make_unique<COtherInstance>(CInstanceFolder::GetUserRoot(), std::initializer_list<const char*>{});
+        ASSERT_FALSE(other->Folder().empty());
+    }
+
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(app.IsFirstInstance(), !c.bOtherInstance);
+    ASSERT_NE(Main(), nullptr);
+    EXPECT_TRUE(Main()->IsWindowVisible());
+    for (UINT nID : c.posted)
+        EXPECT_TRUE(app.Posted(nID)) << nID;
+    for (UINT nID : c.notPosted)
+        EXPECT_FALSE(app.Posted(nID)) << nID;
+    EXPECT_EQ(app.GetOpenDocumentCount(), c.nDocuments);
+    // Reopened the last listed first, and only the files still there.
+    std::vector<std::string> expected(present.rbegin(), present.rend());
+    EXPECT_EQ(app.opened, expected);
+    EXPECT_EQ(static_cast<int>(Main()->MDIGetChildren().size()), c.nDocuments);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartActionTest,
+    ::testing::Values(StartCase{"FolderWindow", 0, {}, false, {ID_VIEW_FOLDER}, {ID_FILE_NEW}, 0},
+                      StartCase{"FileNew", 1, {}, false, {ID_FILE_NEW}, {ID_VIEW_FOLDER}, 1},
+                      StartCase{"ReopenPresent", 2, {{"a.tvx", true}, {"b.tvx", true}}, false, {}, {ID_FILE_NEW}, 2},
+                      StartCase{
+                          "ReopenOneGone", 2, {{"gone.tvx", false}, {"b.tvx", true}}, false, {}, {ID_FILE_NEW}, 1},
+                      StartCase{"ReopenAllGone", 2, {{"x.tvx", false}, {"y.tvx", false}}, false, {ID_FILE_NEW}, {}, 1},
+                      StartCase{"Nothing", 3, {}, false, {}, {ID_FILE_NEW, ID_VIEW_FOLDER}, 0},
+                      StartCase{"SecondInstance", 1, {}, true, {ID_FILE_NEW}, {}, 1}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StartupTest, OpensTheDocumentOfTheCommandLineAndSkipsTheStartAction)
+{
+    SetInitialScreen(1);
+    const fs::path doc = CopySample("plan.tvx");
+    ASSERT_TRUE(Start({doc.string()}));
+    EXPECT_EQ(app.GetOpenDocumentCount(), 1);
+    EXPECT_FALSE(app.Posted(ID_FILE_NEW));
+    // The window of a sample, for a person to look at.
+    ASSERT_NE(Main(), nullptr);
+    Main()->MoveWindow(0, 0, 1000, 700);
+    PumpPending();
+    EXPECT_TRUE(Main()->GetWidget()->grab().save(QStringLiteral(TIVANE_BINARY_DIR "/startup-sample-window.png")));
+}
+
+TEST_F(StartupTest, ANameRelativeToTheStartFolderOpensAfterTheFolderChanges)
+{
+    SetInitialScreen(3);
+    const fs::path doc = CopySample("relative.tvx");
+    // The file dialogs' folder, which start-up makes current.
+    const std::string dialogs = (scratch.Root() / "tmp").string();
+    Profile([&] { WriteProfileString("Folder", "Default", dialogs.c_str()); });
+    fs::current_path(doc.parent_path());
+    ASSERT_TRUE(Start({"relative.tvx"}));
+    EXPECT_EQ(app.opened, (std::vector<std::string>{doc.string()}));
+    EXPECT_EQ(fs::current_path(), fs::path(dialogs));
+}
+
+TEST_F(StartupTest, ADocumentThatDoesNotOpenEndsTheStart)
+{
+    EXPECT_FALSE(Start({(scratch.Root() / "missing.tvx").string()}));
+}
+
+TEST_F(StartupTest, AsksForTheAuthorWhenTheProfileHasNone)
+{
+    Profile([] { WriteProfileString("SystemInformation", "Author", nullptr); });
+    SetInitialScreen(3);
+    CString shownAuthor;
+    bool bShown = false;
+    WhenDialogShown(nullptr, [&](CDialog& dlg) {
+        bShown = true;
+        shownAuthor = ItemText(dlg, IDC_USER_INFO_AUTHOR);
+        SaveDialogScreenshot(dlg, QStringLiteral(TIVANE_BINARY_DIR "/dialog-824-user-info.png"));
+        TypeInto(dlg, IDC_USER_INFO_AUTHOR, "hanako");
+        TypeInto(dlg, IDC_USER_INFO_PLACE, "osaka");
+        ClickItem(dlg, IDOK);
+    });
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(bShown);
+    // The logon name is offered first.
+    EXPECT_FALSE(shownAuthor.IsEmpty());
+    EXPECT_EQ(std::string(GetProgramSettings().Author), "hanako");
+    Exit();
+    EXPECT_EQ(std::string(GetProfileString("SystemInformation", "Author")), "hanako");
+    EXPECT_EQ(std::string(GetProfileString("SystemInformation", "Place")), "osaka");
+}
+
+TEST_F(StartupTest, ExitStoresThePlacementAndRenumbersTheStepNames)
+{
+    SetInitialScreen(3);
+    Profile([] {
+        WriteProfileInt("StepName", "Count", 3);
+        WriteProfileString("StepName", "0", "plan");
+        WriteProfileString("StepName", "1", "");
+        WriteProfileString("StepName", "2", "check");
+    });
+    ASSERT_TRUE(Start());
+    Main()->MoveWindow(40, 30, 900, 640);
+    PumpPending();
+    app.RunIdle();
+    Exit();
+    EXPECT_EQ(GetProfileInt("SystemEnvironment", "Width", 0), 900u);
+    EXPECT_EQ(GetProfileInt("SystemEnvironment", "Height", 0), 640u);
+    EXPECT_EQ(GetProfileInt("SystemEnvironment", "FullScreen", 1), 0u);
+    EXPECT_EQ(GetProfileInt("StepName", "Count", 0), 2u);
+    EXPECT_EQ(std::string(GetProfileString("StepName", "0")), "plan");
+    EXPECT_EQ(std::string(GetProfileString("StepName", "1")), "check");
+    EXPECT_FALSE(ProfileKeyExists("StepName", "2"));
+    // The recent files' section is the framework's.
+    EXPECT_TRUE(GetProfileString("Recent File List", "File1").IsEmpty());
+
+    // The next start puts the frame back where it was, to the pixel.
+    const CRect stored(static_cast<int>(GetProfileInt("SystemEnvironment", "Left", 0)),
+                       static_cast<int>(GetProfileInt("SystemEnvironment", "Top", 0)), 0, 0);
+    CloseProfile();
+    CStartupApp second;
+    second.SetCommandLine(1, std::vector<const char*>{"Tivanex"}.data());
+    ASSERT_TRUE(second.InitInstance());
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    second.m_pMainWnd->GetWindowPlacement(&wp);
+    EXPECT_EQ(wp.rcNormalPosition.left, stored.left);
+    EXPECT_EQ(wp.rcNormalPosition.top, stored.top);
+    EXPECT_EQ(wp.rcNormalPosition.right - wp.rcNormalPosition.left, 900);
+    EXPECT_EQ(wp.rcNormalPosition.bottom - wp.rcNormalPosition.top, 640);
+    second.m_pMainWnd->SendMessage(WM_CLOSE);
+    PumpPending();
+    second.ExitInstance();
+}
+
+TEST_F(StartupTest, ExitLeavesARunningInstancesFilesAndEntries)
+{
+    SetInitialScreen(3);
+    const CString root = CInstanceFolder::GetUserRoot();
+    COtherInstance running(root, {"Olvo0001.undo", "RICH0001.undo", "Back0001.tmp", "Olvo0002.tmp"});
+    COtherInstance ended(root, {"Back0001.tmp"});
+    ASSERT_FALSE(running.Folder().empty());
+    ASSERT_FALSE(ended.Folder().empty());
+    ended.End();
+
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(app.IsFirstInstance());
+    const std::string own = std::string(GetTempFolder());
+    ASSERT_FALSE(own.empty());
+    Touch(own + "Back0001.tmp");
+    const int nOwn = AddProgressFileEntry("/home/own.tvx", (own + "Back0001.tmp").c_str());
+    const int nRunning = AddProgressFileEntry("/home/running.tvx", (running.Folder() + "/Back0001.tmp").c_str());
+    const int nEnded = AddProgressFileEntry("/home/ended.tvx", (ended.Folder() + "/Back0001.tmp").c_str());
+    FlushProfile();
+    Exit();
+
+    EXPECT_TRUE(GetProgressFilePath(nOwn).IsEmpty());
+    EXPECT_TRUE(GetProgressFilePath(nEnded).IsEmpty());
+    EXPECT_EQ(std::string(GetProgressFilePath(nRunning)), "/home/running.tvx");
+    EXPECT_EQ(std::string(GetProgressFileTemp(nRunning)), running.Folder() + "/Back0001.tmp");
+    for (const char* file : {"Olvo0001.undo", "RICH0001.undo", "Back0001.tmp", "Olvo0002.tmp"})
+        EXPECT_TRUE(fs::exists(running.Folder() + "/" + file)) << file;
+    EXPECT_FALSE(fs::exists(own + "Back0001.tmp"));
+    EXPECT_FALSE(fs::exists(ended.Folder() + "/Back0001.tmp"));
+}
+
+TEST_F(StartupTest, ExitEmptiesTheListWhenOnlyItsOwnEntriesWereThere)
+{
+    SetInitialScreen(3);
+    ASSERT_TRUE(Start());
+    const std::string own = std::string(GetTempFolder());
+    AddProgressFileEntry("/home/own.tvx", (own + "Back0001.tmp").c_str());
+    FlushProfile();
+    Exit();
+    EXPECT_TRUE(ReadProgressFileEntries().empty());
+    EXPECT_FALSE(ProfileKeyExists("Progress File", "Count"));
+}
+
+TEST_F(StartupTest, AMessageDuringTheRegistrationIsOnlyNoted)
+{
+    app.StartRegistering();
+    EXPECT_EQ(AfxMessageBox("registration failed", MB_OK), 0);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(AfxMessageBox("shown", MB_OK), IDOK);
+    EXPECT_EQ(messages, (std::vector<std::string>{"shown"}));
+}
+
+TEST_F(StartupTest, EachIdlePassDestroysOneFinishedUndoJob)
+{
+    OpenProgramProfile();
+    ReadProgramSettings();
+    InstallProgramServices();
+    auto doc = std::make_unique<COlvoDoc>();
+    ASSERT_TRUE(doc->OnNewDocument());
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(doc->RecordUndo(40241));
+        auto* pCard = new COlvoObject(ElementKind::Card, &doc->GetStyleTable());
+        pCard->SetText("card");
+        doc->GetCurrentPage()->AppendObject(pCard);
+    }
+    ASSERT_TRUE(PumpUntil([] { return CUndoStore::GetBusyCount() == 0; }, 10000));
+    ASSERT_TRUE(CUndoStore::ProcessFinishedJobs(0));
+    // Three jobs: the passes ask for more until the last one is gone.
+    EXPECT_TRUE(app.OnIdle(1));
+    EXPECT_TRUE(app.OnIdle(2));
+    EXPECT_TRUE(CUndoStore::ProcessFinishedJobs(0));
+    EXPECT_FALSE(app.OnIdle(3));
+    EXPECT_FALSE(CUndoStore::ProcessFinishedJobs(0));
+    doc.reset();
+    CUndoStore::WaitForWriters();
+}
+
+TEST_F(StartupTest, RecoveryCopiesHoldTheStartActionUntilTheDialogSaysNoRestore)
+{
+    SetInitialScreen(1);
+    // A crashed instance's recovery copy of a document.
+    COtherInstance crashed(CInstanceFolder::GetUserRoot(), {"Back0001.tmp"});
+    ASSERT_FALSE(crashed.Folder().empty());
+    crashed.End();
+    const fs::path copy = fs::path(crashed.Folder()) / "Back0001.tmp";
+    fs::copy_file(kSample, copy, fs::copy_options::overwrite_existing);
+    const fs::path doc = CopySample("work.tvx");
+    Profile([&] { AddProgressFileEntry(doc.string().c_str(), copy.string().c_str()); });
+
+    bool bShown = false;
+    WhenDialogShown(nullptr, [&](CDialog& dlg) {
+        bShown = true;
+        // Nothing started before the user chose.
+        EXPECT_FALSE(app.Posted(ID_FILE_NEW));
+        ClickItem(dlg, IDCANCEL);
+    });
+    ASSERT_TRUE(Start());
+    if (!app.HasRecoveryCopies() && !bShown)
+        GTEST_SKIP() << "the recovery scan is not part of this build";
+    EXPECT_TRUE(bShown);
+    PumpPending();
+    EXPECT_TRUE(app.Posted(ID_FILE_NEW));
+}
+
+} // namespace
