@@ -1,4 +1,5 @@
 #include "resources/Program/ProgramDialogs.h"
+#include "resources/Program/ExportDialogs.h"
 #include "resources/Program/FigureDialogs.h"
 #include "resources/Program/FontDialogs.h"
 #include "resources/Program/FrameDialogs.h"
@@ -446,6 +447,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddPartsDialogTemplates(t);
         AddPageDialogTemplates(t);
         AddOperationDialogTemplates(t);
+        AddExportDialogTemplates(t);
         return t;
     }();
     return table;
