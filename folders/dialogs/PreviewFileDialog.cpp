@@ -3,7 +3,10 @@
 #include "framework/win/ControlDefs.h"
 
 #include <QDialog>
+#include <QLayout>
+#include <QPointer>
 #include <QSplitter>
+#include <QTimer>
 
 IMPLEMENT_DYNAMIC(CPreviewFileDialog, CNewFileDialog)
 
@@ -32,26 +35,46 @@ BOOL CPreviewFileDialog::OnInitDialog()
         return TRUE;
     // The list keeps its width; the pane takes what the dialog gains.
     const int nGrow = m_nListHeight + 16;
-    if (QWidget* pPane = m_wndPreview.GetWidget())
-    {
-        pPane->setMinimumWidth(16);
-        AddPane(&m_wndPreview, CFileDialogPane::Right);
-        pArea->setStretchFactor(pArea->indexOf(pPane), 1);
-        for (int i = 0; i < pArea->count(); ++i)
-            if (pArea->widget(i) != pPane)
-                pArea->setStretchFactor(i, 0);
-    }
+    QWidget* pPane = m_wndPreview.GetWidget();
+    pPane->setMinimumWidth(16);
+    AddPane(&m_wndPreview, CFileDialogPane::Right);
+    for (int i = 0; i < pArea->count(); ++i)
+        pArea->setStretchFactor(i, pArea->widget(i) == pPane ? 1 : 0);
     pFrame->resize(pFrame->width() + nGrow, pFrame->height());
-    QList<int> sizes = pArea->sizes();
-    if (!sizes.isEmpty())
-    {
-        sizes.back() = m_nListHeight;
-        int nOthers = 0;
-        for (int i = 0; i + 1 < sizes.size(); ++i)
-            nOthers += sizes[i];
-        if (nOthers > 0)
-            pArea->setSizes(sizes);
-    }
+    if (QLayout* pLayout = pFrame->layout())
+        pLayout->setGeometry(pFrame->rect());
+    // The splitter hands out its space when the dialog first shows: then
+    // the pane gets its width and the list the rest.
+    QPointer<QSplitter> pGuard(pArea);
+    const int nPaneWidth = m_nListHeight;
+    auto share = [pGuard, pPane, nPaneWidth] {
+        if (pGuard == nullptr)
+            return;
+        QList<int> sizes = pGuard->sizes();
+        int nRest = pGuard->width() - pGuard->handleWidth() * (pGuard->count() - 1);
+        int nList = -1;
+        for (int i = 0; i < pGuard->count(); ++i)
+        {
+            QWidget* w = pGuard->widget(i);
+            if (w == pPane)
+                sizes[i] = nPaneWidth;
+            else if (w->isHidden())
+                sizes[i] = 0;
+            else if (w->maximumWidth() == w->minimumWidth())
+                sizes[i] = w->minimumWidth();
+            else
+            {
+                nList = i;
+                continue;
+            }
+            nRest -= sizes[i];
+        }
+        if (nList >= 0)
+            sizes[nList] = std::max(0, nRest);
+        pGuard->setSizes(sizes);
+    };
+    share();
+    QTimer::singleShot(0, pArea, share);
     SetMinSize(pFrame->width(), pFrame->height());
     SetLayoutSize(pFrame->width(), pFrame->height());
     // Narrowing is allowed down to the size without the pane.
