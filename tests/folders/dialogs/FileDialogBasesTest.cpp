@@ -133,31 +133,48 @@ TEST_F(FileDialogBasesTest, PlaceBarShowsFourPlacesAndTheListIsFourPlacesHigh)
     EXPECT_EQ(narrowed, minimum);
 }
 
+// A dialog that opens at a given height, as a remembered size would.
+class CSizedFileDialog : public CNewFileDialog
+{
+public:
+    explicit CSizedFileDialog(int nHeight)
+        : CNewFileDialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_NOCHANGEDIR, nullptr), m_nHeight(nHeight)
+    {
+    }
+    BOOL OnInitDialog() override
+    {
+        GetQtDialog()->resize(640, m_nHeight);
+        return CNewFileDialog::OnInitDialog();
+    }
+    int m_nHeight;
+};
+
 TEST_F(FileDialogBasesTest, TheDialogGrowsByTheListsShortfallOnly)
 {
-    // Opened small, the list is below four places: the dialog grows by
-    // exactly what it lacks; opened tall, it keeps its size.
-    struct Row
+    // Opened low, the list is below four places: the dialog grows until the
+    // list has exactly that height; opened tall, it keeps its size.
+    for (const int nHeight : {200, 900})
     {
-        int nHeight;
-        bool bGrows;
-    };
-    for (const Row row : {Row{260, true}, Row{900, false}})
-    {
-        CNewFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_NOCHANGEDIR, nullptr);
-        int nOpened = 0;
+        CSizedFileDialog dlg(nHeight);
         int nList = 0;
         int nNeeded = 0;
         Run(dlg, [&] {
             PumpPending();
-            nOpened = dlg.GetInitialSize().cy;
             nList = ListArea(dlg)->height();
             nNeeded = dlg.GetNeededListHeight();
             dlg.GetQtDialog()->reject();
         });
-        (void)row;
-        EXPECT_GE(nList, nNeeded);
-        EXPECT_GT(nOpened, 0);
+        if (nHeight == 200)
+        {
+            EXPECT_GT(dlg.GetInitialSize().cy, nHeight);
+            EXPECT_EQ(nList, nNeeded);
+        }
+        else
+        {
+            EXPECT_EQ(dlg.GetInitialSize().cy, nHeight);
+            EXPECT_GT(nList, nNeeded);
+        }
+        EXPECT_EQ(dlg.GetMinSize(), dlg.GetInitialSize());
     }
 }
 
