@@ -6,6 +6,7 @@
 #include "resources/ProgramStrings/ProgramStrings.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/ModalDialog.h"
+#include "tests/support/RunCommand.h"
 #include "tests/views/diagram/DiagramHarness.h"
 #include "ui/filedialogs/ExportFileDialog.h"
 #include "ui/filedialogs/PdfExportDialog.h"
@@ -17,9 +18,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace
@@ -46,16 +46,15 @@ protected:
     }
     std::string Out(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)).toStdString(); }
 
-    // The pages of a PDF written by the PDF kit.
+    // The pages of a PDF as poppler's pdfinfo reads them; -1 when it does
+    // not read the file.
     static int PdfPageCount(const std::string& path)
     {
-        std::ifstream in(path, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-        int n = 0;
-        for (size_t at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
-            if (bytes.compare(at, 12, "/Type /Pages") != 0)
-                ++n;
-        return n;
+        std::string output;
+        if (!RunCommand("/usr/bin/pdfinfo '" + path + "' 2>&1", output))
+            return -1;
+        const size_t at = output.find("Pages:");
+        return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + 6);
     }
 
     QTemporaryDir m_dir;
