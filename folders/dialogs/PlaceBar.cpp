@@ -243,9 +243,8 @@ void CPlaceBar::OnPaint()
         dc.Draw3dRect(GetPlaceRect(m_nHot), GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_3DDKSHADOW));
 }
 
-void CPlaceBar::DrawPlaceFrame(int, int)
+void CPlaceBar::RedrawPlaces()
 {
-    // The frames are part of the paint; the cells are simply painted anew.
     Invalidate(FALSE);
 }
 
@@ -254,7 +253,7 @@ void CPlaceBar::OnLButtonDown(UINT, CPoint point)
     SetCapture();
     m_nHot = PlaceFromPoint(point);
     m_nPressed = m_nHot;
-    DrawPlaceFrame(m_nPressed, 2);
+    RedrawPlaces();
 }
 
 void CPlaceBar::OnMouseMove(UINT nFlags, CPoint point)
@@ -271,19 +270,19 @@ void CPlaceBar::OnMouseMove(UINT nFlags, CPoint point)
             if (GetCapture() == this)
                 ReleaseCapture();
             m_nHot = -1;
-            DrawPlaceFrame(-1, 0);
+            RedrawPlaces();
         }
         else if (nCell != m_nHot)
         {
             m_nHot = nCell;
-            DrawPlaceFrame(nCell, 1);
+            RedrawPlaces();
         }
         return;
     }
     if (nCell != m_nHot)
     {
         m_nHot = nCell;
-        DrawPlaceFrame(m_nPressed, m_nHot == m_nPressed ? 2 : 0);
+        RedrawPlaces();
     }
 }
 

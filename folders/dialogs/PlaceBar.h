@@ -59,9 +59,8 @@ public:
     // The place under a client point, -1 for none.
     int PlaceFromPoint(CPoint point) const;
 
-    // The folder of links to recently used documents (made when missing),
-    // the user's documents folder, and the folder of network mounts (empty
-    // when there is none).
+    // The folder of links to recently used documents (made when missing)
+    // and the folder of network mounts (empty when there is none).
     static CString GetRecentFolder();
     static CString GetNetworkFolder();
     // Puts a link to the document into the recent folder.
@@ -76,7 +75,8 @@ protected:
 
 private:
     void DrawPlace(CDC* pDC, int nIndex, bool bSunken);
-    void DrawPlaceFrame(int nIndex, int nState); // 0 flat, 1 raised, 2 sunken
+    // The hot, pressed and chosen places are drawn by the paint.
+    void RedrawPlaces();
     void ChoosePlace(int nIndex);
 
     PlaceEntry m_places[kPlaceCount];
