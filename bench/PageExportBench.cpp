@@ -23,9 +23,9 @@
 #include "model/settings/ProgramSettings.h"
 #include "model/settings/SettingsProfile.h"
 #include "shell/ExportStartup.h"
-#include "shell/PageExport.h"
 #include "tests/support/ScratchFolder.h"
 #include "views/PageDrawing.h"
+#include "views/export/PageExport.h"
 
 #include <QApplication>
 #include <QImage>

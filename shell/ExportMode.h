@@ -5,7 +5,7 @@
 #pragma once
 
 #include "framework/core/String.h"
-#include "shell/PageExport.h"
+#include "views/export/PageExport.h"
 
 #include <cstdio>
 

@@ -46,12 +46,3 @@ int RunExportProcess(const COlvoCommandLineInfo& cmdInfo, const PageDrawFunction
     WriteProgramSettings(GetToolBarButtonCount(), GetProgramVersionText("%s.%s"), GetProgramSettings().DefaultFolder);
     return nStatus;
 }
-
-void DrawPageForExport(CDC& dc, COlvoDoc& doc, int nPage, int nZoom, const RECT& rcPage)
-{
-    COlvoPage* pPage = doc.GetPage(nPage);
-    if (pPage == nullptr)
-        return;
-    CPageDrawing drawing(&doc);
-    drawing.DrawPaper(&dc, *pPage, &rcPage, nZoom, DrawFlag::ClipboardBitmap, true);
-}

@@ -6,7 +6,7 @@
 // export never touches a running instance's work.
 #pragma once
 
-#include "shell/PageExport.h"
+#include "views/export/PageExport.h"
 
 #include <cstdio>
 
@@ -21,7 +21,3 @@ void InstallProgramServices();
 // status. No window is created. First the new files that killed saves of
 // the document left beside it are removed (see CSafeSaveFile).
 int RunExportProcess(const COlvoCommandLineInfo& cmdInfo, const PageDrawFunction& draw, std::FILE* pErr);
-
-// The page as exports draw it: the paper with its background and the
-// elements, in drawing mode 128, without the screen's desk, grid or marks.
-void DrawPageForExport(CDC& dc, COlvoDoc& doc, int nPage, int nZoom, const RECT& rcPage);

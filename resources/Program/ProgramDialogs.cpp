@@ -1,6 +1,7 @@
 #include "resources/Program/ProgramDialogs.h"
 #include "resources/Program/AppCommandDialogs.h"
 #include "resources/Program/DesktopDialogs.h"
+#include "resources/Program/ExportDialogs.h"
 #include "resources/Program/FigureDialogs.h"
 #include "resources/Program/FontDialogs.h"
 #include "resources/Program/FrameDialogs.h"
@@ -469,6 +470,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddShellDialogTemplates(t);
         AddAppCommandDialogTemplates(t);
         AddDesktopDialogTemplates(t);
+        AddExportDialogTemplates(t);
         return t;
     }();
     return table;

@@ -1,4 +1,5 @@
 #include "document/OlvoDoc.h"
+#include "folders/dialogs/PlaceBar.h"
 #include "document/OlvoPage.h"
 #include "document/OpenDocument.h"
 #include "foundation/files/FileTypes.h"
@@ -361,6 +362,8 @@ void COlvoApp::AddToRecentFileList(LPCSTR pszPath)
 void COlvoApp::AddToFrameworkRecentFileList(LPCSTR pszPath)
 {
     CWinApp::AddToRecentFileList(pszPath);
+    // The file dialogs' place of recent documents lists it as well.
+    CPlaceBar::AddRecentDocument(pszPath);
 }
 
 COlvoDoc* COlvoApp::NewDocumentFrom(LPCSTR pszPath, BOOL bTemplate)

@@ -9,11 +9,11 @@
 #include "model/settings/ProgramSettings.h"
 #include "model/settings/SettingsProfile.h"
 #include "shell/ExportStartup.h"
-#include "shell/PageExport.h"
 #include "tests/model/render/GoldenImages.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/ScratchFolder.h"
+#include "views/export/PageExport.h"
 
 #include <gtest/gtest.h>
 

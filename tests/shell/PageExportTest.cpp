@@ -1,4 +1,4 @@
-#include "shell/PageExport.h"
+#include "views/export/PageExport.h"
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "foundation/draw/PageBackground.h"

@@ -2,7 +2,7 @@
 // surface's own rows straight into the file. Its files must be the ones the
 // earlier way made, byte for byte: a black bitmap filled white twice through
 // the brush, the page drawn, copied out as a DIB and encoded from the copy.
-#include "shell/PageExport.h"
+#include "views/export/PageExport.h"
 
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"

@@ -2,7 +2,7 @@
 // describes the page, whose records play back through our player and
 // through other programs' readers with the page's ink where the raster
 // export has it.
-#include "shell/PageExport.h"
+#include "views/export/PageExport.h"
 
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"

@@ -17,6 +17,8 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     ON_UPDATE_COMMAND_UI(ID_TOOL_GANTT, &CDiagramView::OnUpdateDialogTool),
     ON_UPDATE_COMMAND_UI(ID_TOOL_FILE_ICON, &CDiagramView::OnUpdateDialogTool),
     ON_UPDATE_COMMAND_UI(ID_TOOL_PAGE_VIEW, &CDiagramView::OnUpdateDialogTool),
+    // the export command
+    ON_COMMAND(ID_FILE_EXPORT, &CDiagramView::OnFileExport),
 END_COMMAND_MAP()
     // clang-format on
 

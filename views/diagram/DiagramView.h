@@ -14,6 +14,7 @@
 //   DiagramViewCursor.cpp     the cursor and hover feedback
 //   DiagramViewOverrides.cpp  the view interface for the diagram
 //   DiagramViewScroll.cpp     scrolling the buffers, snapping, drag images
+//   DiagramViewExport.cpp     the export command
 #pragma once
 
 #include "framework/core/Geometry.h"
@@ -341,6 +342,20 @@ public:
     CBitmapDC* GetDragMask() const { return m_pDragMask.get(); }
     const CRect& GetDragImageRect() const { return m_rcDragImage; }
     // ======== end of view interface, scrolling ========
+
+    // ======== export (DiagramViewExport.cpp) ========
+    // 32960: the export save dialog, then the current page to the file.
+    void OnFileExport();
+    // Page nPage in the format of the path's extension; a PDF holds the
+    // pages the PDF export dialog gives. A failure is shown.
+    bool ExportPage(int nPage, const char* pszPath) override;
+    // The PDF's pages (1-based): all used pages, the current one or a range
+    // chosen in the dialog, asked only when more than one page is used;
+    // false when the dialog was cancelled.
+    bool ChoosePdfPages(int nCurrentPage, int& nFrom, int& nTo);
+    // The export dialog's filter: string 40235 with the presentation added.
+    static CString GetExportFilter();
+    // ======== end of export ========
 
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;

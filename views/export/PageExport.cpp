@@ -1,4 +1,4 @@
-#include "shell/PageExport.h"
+#include "views/export/PageExport.h"
 
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
@@ -18,6 +18,7 @@
 #include "framework/gdi/WmfConverter.h"
 #include "framework/os/SafeSaveFile.h"
 #include "model/element/OlvoObject.h"
+#include "model/render/DrawFlags.h"
 #include "model/settings/SettingsProfile.h"
 #include "views/FrameOutline.h"
 #include "views/PageDrawing.h"
@@ -106,34 +107,52 @@ bool ExportEnhMetafile(COlvoDoc& doc, int nPage, const char* pszPath, const Page
     return bOk;
 }
 
-bool ExportPdf(COlvoDoc& doc, int nPage, const char* pszPath, const PageDrawFunction& draw, CString* pstrError)
+bool ExportPdfRange(COlvoDoc& doc, int nFirst, int nLast, const char* pszPath, const PageDrawFunction& draw,
+                    CString* pstrError)
 {
-    // The PDF kit takes metafile files and writes its own output file; both
+    // The PDF kit takes metafile files and writes its own output file; all
     // go to the private temporary folder, and the finished PDF is then saved
     // like every other file.
-    const CString strMetafile = MakeTempFileName("tmp");
-    const CString strPdf = MakeTempFileName("tmp");
-    if (strMetafile.IsEmpty() || strPdf.IsEmpty())
+    if (nFirst < 0 || nLast < nFirst || nLast >= doc.GetPageCount())
     {
-        if (!strMetafile.IsEmpty())
-            DeleteFile(strMetafile);
-        SetError(pstrError, "no temporary file can be made");
+        SetError(pstrError, "there is no such page");
         return false;
     }
-    bool bOk = false;
-    if (HENHMETAFILE hemf = RecordPage(doc, nPage, 112, draw))
+    CStringArray metafiles;
+    auto removeAll = [&metafiles] {
+        for (INT_PTR i = 0; i < metafiles.GetSize(); ++i)
+            DeleteFile(metafiles[i]);
+    };
+    bool bOk = true;
+    for (int nPage = nFirst; nPage <= nLast && bOk; ++nPage)
     {
-        HENHMETAFILE hCopy = CopyEnhMetaFile(hemf, strMetafile);
-        bOk = hCopy != nullptr;
-        DeleteEnhMetaFile(hCopy);
-        DeleteEnhMetaFile(hemf);
-    }
-    if (!bOk)
-        SetError(pstrError, "the page could not be recorded as a metafile");
-    else
-    {
-        CStringArray metafiles;
+        const CString strMetafile = MakeTempFileName("tmp");
+        if (strMetafile.IsEmpty())
+        {
+            SetError(pstrError, "no temporary file can be made");
+            bOk = false;
+            break;
+        }
         metafiles.Add(strMetafile);
+        bOk = false;
+        if (HENHMETAFILE hemf = RecordPage(doc, nPage, 112, draw))
+        {
+            HENHMETAFILE hCopy = CopyEnhMetaFile(hemf, strMetafile);
+            bOk = hCopy != nullptr;
+            DeleteEnhMetaFile(hCopy);
+            DeleteEnhMetaFile(hemf);
+        }
+        if (!bOk)
+            SetError(pstrError, "the page could not be recorded as a metafile");
+    }
+    const CString strPdf = bOk ? MakeTempFileName("tmp") : CString();
+    if (bOk && strPdf.IsEmpty())
+    {
+        SetError(pstrError, "no temporary file can be made");
+        bOk = false;
+    }
+    if (bOk)
+    {
         std::vector<BYTE> bytes;
         bOk = SaveAsPdf(metafiles, strPdf) && ReadFileBytes(strPdf, bytes, kMaxPdfBytes) && !bytes.empty();
         if (!bOk)
@@ -141,9 +160,15 @@ bool ExportPdf(COlvoDoc& doc, int nPage, const char* pszPath, const PageDrawFunc
         else
             bOk = SaveBytes(pszPath, bytes.data(), bytes.size(), pstrError);
     }
-    DeleteFile(strMetafile);
-    DeleteFile(strPdf);
+    removeAll();
+    if (!strPdf.IsEmpty())
+        DeleteFile(strPdf);
     return bOk;
+}
+
+bool ExportPdf(COlvoDoc& doc, int nPage, const char* pszPath, const PageDrawFunction& draw, CString* pstrError)
+{
+    return ExportPdfRange(doc, nPage, nPage, pszPath, draw, pstrError);
 }
 
 // Every page of the document, a slide each, the page's picture fitted and
@@ -387,6 +412,26 @@ bool ExportRaster(COlvoDoc& doc, int nPage, const char* pszPath, int cx, int cy,
 }
 
 } // namespace
+
+void DrawPageForExport(CDC& dc, COlvoDoc& doc, int nPage, int nZoom, const RECT& rcPage)
+{
+    COlvoPage* pPage = doc.GetPage(nPage);
+    if (pPage == nullptr)
+        return;
+    CPageDrawing drawing(&doc);
+    drawing.DrawPaper(&dc, *pPage, &rcPage, nZoom, DrawFlag::ClipboardBitmap, true);
+}
+
+bool ExportPdfPages(COlvoDoc& doc, int nFirst, int nLast, const char* pszPath, const PageDrawFunction& draw,
+                    CString* pstrError)
+{
+    if (pszPath == nullptr)
+    {
+        SetError(pstrError, "there is no such page");
+        return false;
+    }
+    return ExportPdfRange(doc, nFirst, nLast, pszPath, draw, pstrError);
+}
 
 bool GetPagePixelGeometry(COlvoDoc& doc, int nPage, SIZE& size, POINT& margin)
 {

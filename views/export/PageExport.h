@@ -6,7 +6,8 @@
 // The export command of the diagram view and the command line's export
 // mode both come here.
 //
-// The drawing of the page itself is handed in: the exporter prepares the
+// The drawing of the page itself is handed in (DrawPageForExport is the
+// program's): the exporter prepares the
 // device (its size, the window origin at minus the page's margins at the
 // zoom) and the drawer paints the page there in drawing mode 128.
 //
@@ -30,6 +31,10 @@ class COlvoDoc;
 // rcPage is the page's rectangle (0, 0, width, height) at the zoom.
 using PageDrawFunction = std::function<void(CDC& dc, COlvoDoc& doc, int nPage, int nZoom, const RECT& rcPage)>;
 
+// The page as exports draw it: the paper with its background and the
+// elements, in drawing mode 128, without the screen's desk, grid or marks.
+void DrawPageForExport(CDC& dc, COlvoDoc& doc, int nPage, int nZoom, const RECT& rcPage);
+
 // ".dvt" writes the outline; every other extension goes to ExportPage with
 // the page's own size and no transparent colour.
 bool ExportPageToFile(COlvoDoc& doc, int nPage, const char* pszPath, const PageDrawFunction& draw,
@@ -42,6 +47,11 @@ bool ExportPageToFile(COlvoDoc& doc, int nPage, const char* pszPath, const PageD
 // belongs to the view's command).
 bool ExportPage(COlvoDoc& doc, int nPage, const char* pszPath, int cx, int cy, COLORREF transparent,
                 const PageDrawFunction& draw, CString* pstrError = nullptr);
+
+// Pages nFirst to nLast (0-based, both included) as one PDF, a PDF page
+// each, written through CSafeSaveFile like the other exports.
+bool ExportPdfPages(COlvoDoc& doc, int nFirst, int nLast, const char* pszPath, const PageDrawFunction& draw,
+                    CString* pstrError = nullptr);
 
 // The placeable header's bounding box of a page form (0.1 mm): starting at
 // 576 units per inch and taking 90 % while right or bottom does not fit a
