@@ -379,14 +379,16 @@ int FirstEditableCell(COlvoObject& table)
 }
 
 // The table drawn once into a picture that cells are repainted into while
-// they are edited, shown in the view at once.
-void MakeTableSnapshot(COlvoObject& table, IElementServices& services)
+// they are edited, shown in the view at once. Opening the editing takes the
+// view's pending paint with it; a later refresh leaves that alone.
+void MakeTableSnapshot(COlvoObject& table, IElementServices& services, bool bValidate = true)
 {
     CWnd* pView = g_editState.pView;
     CDC* pViewDC = table.GetEditDC();
     if (!pViewDC)
         return;
-    pView->ValidateRect(nullptr);
+    if (bValidate)
+        pView->ValidateRect(nullptr);
     const bool bMagnify = IsMagnified();
     CRect rc = table.GetUpdateRect(bMagnify ? 100 : g_editState.nZoom);
     CPoint at = rc.TopLeft();
@@ -958,6 +960,14 @@ CWnd* COlvoObject::FocusCellEditorAt(int x, int y, int nZoom)
         return pNew;
     }
     return nullptr;
+}
+
+void COlvoObject::RefreshEditSnapshot()
+{
+    IElementServices* pServices = GetElementServices();
+    if (!pServices || !IsTable() || IsCombined() || !m_pEditWnd || !m_pDrawCache || !g_editState.pView)
+        return;
+    MakeTableSnapshot(*this, *pServices, false);
 }
 
 void COlvoObject::PaintIntoEditSnapshot()
