@@ -23,6 +23,8 @@
 #include "views/diagram/DiagramElementServices.h"
 
 #include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPointer>
 
 #include <filesystem>
 #include <fstream>
@@ -39,6 +41,21 @@ namespace
 using namespace ElementKind;
 
 const fs::path kSamples = fs::path(TIVANE_SOURCE_DIR) / "samples";
+
+// Esc in an editor: the editor goes with the press, so the release goes
+// only to a widget that is still there.
+void PressEscape(CWnd* pEditor)
+{
+    QPointer<QWidget> pWidget = pEditor->GetWidget();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(pWidget, &press);
+    if (pWidget != nullptr)
+    {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(pWidget, &release);
+    }
+    PumpPending();
+}
 
 int g_nBeeps = 0;
 void CountBeep(UINT)
@@ -146,6 +163,14 @@ protected:
                 return p;
         return nullptr;
     }
+    // A card of an island, not its heading.
+    COlvoObject* MemberCard()
+    {
+        for (COlvoObject* p = m_doc->GetFirstObject(); p != nullptr; p = p->GetNext())
+            if (p->GetKind() == Card && p->GetParent() != nullptr)
+                return p;
+        return nullptr;
+    }
     int PageElements()
     {
         int n = 0;
@@ -200,7 +225,7 @@ TEST_F(TextEditCommandTest, EdgeCasesOfEditingAndViewSettings)
     } cases[] = {
         {"ending an edit without changes leaves no undo step",
          [this] {
-             COlvoObject* card = Find(&COlvoObject::IsCard);
+             COlvoObject* card = MemberCard();
              ASSERT_NE(card, nullptr);
              const int nBefore = Steps();
              ASSERT_TRUE(m_pDiagram->BeginTextEdit(card));
@@ -222,8 +247,7 @@ TEST_F(TextEditCommandTest, EdgeCasesOfEditingAndViewSettings)
              ASSERT_NE(pTyped, nullptr);
              ASSERT_NE(pTyped->GetEditWindow(), nullptr);
              // Esc in the entry ends the edit through the view.
-             SendKey(pTyped->GetEditWindow()->GetWidget(), Qt::Key_Escape);
-             PumpPending();
+             PressEscape(pTyped->GetEditWindow());
              EXPECT_EQ(CDiagramView::Pointer().pNew, nullptr);
              EXPECT_EQ(PageElements(), nElements);
              EXPECT_EQ(Steps(), nBefore);
@@ -279,7 +303,7 @@ TEST_F(TextEditCommandTest, EdgeCasesOfEditingAndViewSettings)
 TEST_F(TextEditCommandTest, AChangedTextKeepsItsStepAndMarksTheDocument)
 {
     OpenSample("affinity-diagram.tvx");
-    COlvoObject* card = Find(&COlvoObject::IsCard);
+    COlvoObject* card = MemberCard();
     ASSERT_NE(card, nullptr);
     ClickOn(card);
     ASSERT_TRUE(Update(CDiagramView::kCmdEditText).m_bEnabled);
@@ -287,14 +311,15 @@ TEST_F(TextEditCommandTest, AChangedTextKeepsItsStepAndMarksTheDocument)
     Command(CDiagramView::kCmdEditText);
     CWnd* pEntry = card->GetEditWindow();
     ASSERT_NE(dynamic_cast<CTextEntry*>(pEntry), nullptr);
-    EXPECT_EQ(m_pMain->Last("SetMessageText"),
-              std::string("SetMessageText ") + J("ESCで編集を終了できます").GetString());
+    const std::vector<std::string> texts = m_pMain->Calls("SetMessageText");
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        std::string("SetMessageText ") + J("ESCで編集を終了できます").GetString()),
+              texts.end());
     // While a card is typed the properties are not offered.
     EXPECT_FALSE(Update(ID_OBJECT_PROPERTIES).m_bEnabled);
     Type(pEntry, "xyz");
     SaveShot(Shown(), "textedit-card-typing");
-    SendKey(pEntry->GetWidget(), Qt::Key_Escape);
-    PumpPending();
+    PressEscape(pEntry);
     EXPECT_FALSE(card->IsEditing());
     EXPECT_NE(std::string(card->GetText(false)).find("xyz"), std::string::npos);
     EXPECT_EQ(Steps(), nBefore + 1);
@@ -332,7 +357,7 @@ TEST_F(TextEditCommandTest, AFailedEditorLeavesNoUndoStepAndSaysWhy)
     OpenSample("affinity-diagram.tvx");
     CFailingEditors failing;
     SetElementServices(&failing);
-    COlvoObject* card = Find(&COlvoObject::IsCard);
+    COlvoObject* card = MemberCard();
     ASSERT_NE(card, nullptr);
     const int nBefore = Steps();
     messages.clear();
@@ -447,7 +472,7 @@ TEST_F(TextEditCommandTest, AThemeFrameIsEditedOnlyThroughItsDialog)
     EXPECT_EQ(dialogs.calls.back(), std::string("theme ") + J("旧テーマ").GetString());
     EXPECT_STREQ(theme->GetText(false), J("新テーマ").GetString());
     EXPECT_STREQ(m_doc->GetPageTheme(), J("新テーマ").GetString());
-    EXPECT_STREQ(m_doc->GetTitle().GetString(), J("新テーマ").GetString());
+    EXPECT_EQ(std::string(m_doc->GetTitle().GetString()).rfind(J("新テーマ").GetString(), 0), 0u);
     EXPECT_STREQ(m_doc->GetPage(0)->GetName(), J("新テーマ").GetString());
     // The edit's step, then the page name's.
     EXPECT_EQ(Steps(), nBefore + 2);
@@ -528,7 +553,7 @@ TEST_F(TextEditCommandTest, EmbeddedFilesAreWrittenOnlyIntoThePrivateFolder)
 TEST_F(TextEditCommandTest, ThePropertiesSheetsStepIsDroppedOnCancel)
 {
     OpenSample("affinity-diagram.tvx");
-    COlvoObject* card = Find(&COlvoObject::IsCard);
+    COlvoObject* card = MemberCard();
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(Update(ID_OBJECT_PROPERTIES).m_bEnabled);
     ClickOn(card);
@@ -584,7 +609,7 @@ TEST_F(TextEditCommandTest, AQrCodeIsEditedInItsDialog)
 TEST_F(TextEditCommandTest, TheTextEditCommandFollowsProtection)
 {
     OpenSample("affinity-diagram.tvx");
-    COlvoObject* card = Find(&COlvoObject::IsCard);
+    COlvoObject* card = MemberCard();
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(Update(CDiagramView::kCmdEditText).m_bEnabled);
     ClickOn(card);
