@@ -66,7 +66,11 @@ COlvoObject& DisplacedOne(COlvoObject& e)
 
 CPoint ScrollOf(CWnd* pView)
 {
-    return pView ? CPoint(pView->GetScrollPos(SB_HORZ), pView->GetScrollPos(SB_VERT)) : CPoint(0, 0);
+    IElementServices* pServices = GetElementServices();
+    if (!pView)
+        return CPoint(0, 0);
+    return pServices ? pServices->GetViewScroll(pView)
+                     : CPoint(pView->GetScrollPos(SB_HORZ), pView->GetScrollPos(SB_VERT));
 }
 
 bool IsTypedCell(const COlvoObject& e)
