@@ -66,7 +66,11 @@ COlvoObject& DisplacedOne(COlvoObject& e)
 
 CPoint ScrollOf(CWnd* pView)
 {
-    return pView ? CPoint(pView->GetScrollPos(SB_HORZ), pView->GetScrollPos(SB_VERT)) : CPoint(0, 0);
+    IElementServices* pServices = GetElementServices();
+    if (!pView)
+        return CPoint(0, 0);
+    return pServices ? pServices->GetViewScroll(pView)
+                     : CPoint(pView->GetScrollPos(SB_HORZ), pView->GetScrollPos(SB_VERT));
 }
 
 bool IsTypedCell(const COlvoObject& e)
@@ -379,14 +383,16 @@ int FirstEditableCell(COlvoObject& table)
 }
 
 // The table drawn once into a picture that cells are repainted into while
-// they are edited, shown in the view at once.
-void MakeTableSnapshot(COlvoObject& table, IElementServices& services)
+// they are edited, shown in the view at once. Opening the editing takes the
+// view's pending paint with it; a later refresh leaves that alone.
+void MakeTableSnapshot(COlvoObject& table, IElementServices& services, bool bValidate = true)
 {
     CWnd* pView = g_editState.pView;
     CDC* pViewDC = table.GetEditDC();
     if (!pViewDC)
         return;
-    pView->ValidateRect(nullptr);
+    if (bValidate)
+        pView->ValidateRect(nullptr);
     const bool bMagnify = IsMagnified();
     CRect rc = table.GetUpdateRect(bMagnify ? 100 : g_editState.nZoom);
     CPoint at = rc.TopLeft();
@@ -958,6 +964,14 @@ CWnd* COlvoObject::FocusCellEditorAt(int x, int y, int nZoom)
         return pNew;
     }
     return nullptr;
+}
+
+void COlvoObject::RefreshEditSnapshot()
+{
+    IElementServices* pServices = GetElementServices();
+    if (!pServices || !IsTable() || IsCombined() || !m_pEditWnd || !m_pDrawCache || !g_editState.pView)
+        return;
+    MakeTableSnapshot(*this, *pServices, false);
 }
 
 void COlvoObject::PaintIntoEditSnapshot()

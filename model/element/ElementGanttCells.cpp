@@ -263,6 +263,8 @@ bool COlvoObject::SetGanttPredecessorText(const char* pszText)
             pBar->Pos = 0;
         }
         at.pServices->GanttLinksChanged(chart, *this);
+        // The bars and links moved while the chart is edited.
+        chart.RefreshEditSnapshot();
     }
     return true;
 }

@@ -94,6 +94,10 @@ public:
     // Closes the element's editors; true when a text changed.
     virtual bool EndInPlaceEdit(COlvoObject& element) = 0;
     virtual void SetEditorFocus(CWnd* pEditor) = 0;
+    // Where the editing view is scrolled to: the page pixel at its client
+    // origin. A view that centres a small page scrolls to negative places
+    // its scroll bars cannot hold, so the view is asked.
+    virtual CPoint GetViewScroll(CWnd* pView);
     // WM_NOTIFY to the editing view: code 7 a cell got the editing, 8 it
     // loses it (the cell index as wParam and id, the editor as sender).
     virtual void NotifyEditView(int nCode, int nCellIndex, CWnd* pEditor) = 0;

@@ -1,6 +1,7 @@
 #include "model/element/OlvoObject.h"
 
 #include "foundation/calendar/Holiday.h"
+#include "framework/win/Wnd.h"
 #include "model/element/ElementServices.h"
 #include "model/element/ShareSplit.h"
 #include "model/style/StyleTable.h"
@@ -74,6 +75,11 @@ COleDateTime CurrentDateTime()
 IElementServices* GetElementServices()
 {
     return g_pServices;
+}
+
+CPoint IElementServices::GetViewScroll(CWnd* pView)
+{
+    return pView ? CPoint(pView->GetScrollPos(SB_HORZ), pView->GetScrollPos(SB_VERT)) : CPoint(0, 0);
 }
 
 void SetElementServices(IElementServices* pServices)

@@ -1018,6 +1018,10 @@ public:
     // A cell of a table being edited: paints itself into the table's editing
     // snapshot, so that what the view shows of the table stays current.
     void PaintIntoEditSnapshot();
+    // A table being edited draws itself whole into that snapshot again and
+    // shows it: what a cell's change moved elsewhere (a Gantt chart's bars,
+    // links and totals) is seen at once.
+    void RefreshEditSnapshot();
     // Moves a table's editing to the cell under the point (view
     // coordinates, or element coordinates at nZoom); the editor or none.
     CWnd* FocusCellEditorAtPoint(int x, int y);

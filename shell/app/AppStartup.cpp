@@ -352,6 +352,9 @@ BOOL COlvoApp::InitInstance()
     // services its documents and painters use.
     RegisterProgramResources();
     InstallProgramServices();
+    // Documents written out of file icons open through the one open routine.
+    CDiagramView::SetDocumentOpener(
+        [this](const char* pszPath) { return OpenDocumentEx(pszPath, AppOpenNormal) != nullptr; });
 
     // 1-3: the system, the start folder, the heading assistant.
     BuildSystemDescription();

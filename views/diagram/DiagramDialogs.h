@@ -1,10 +1,16 @@
 // IDiagramViewDialogs: the dialogs the drawing tools open: the table and
 // Gantt chart creation dialogs, the page-view settings and the insert-object
-// sheet. The program installs its dialogs; tests install stand-ins.
+// sheet; and the dialogs that edit a theme frame, a note or a work card in
+// place of typing and the divide-line dialog, each of which an installation
+// may lack (HasDialog). The program installs its dialogs; tests install
+// stand-ins.
 #pragma once
 
 #include "framework/core/Geometry.h"
+#include "framework/core/String.h"
 #include "framework/core/Types.h"
+
+#include <functional>
 
 class COlvoObject;
 class CDiagramView;
@@ -31,6 +37,49 @@ struct GanttChartRequest
     int nSmallFormat = 0;
 };
 
+// The dialogs an installation may lack; a command or edit that needs a
+// missing one is disabled or does nothing.
+enum class DiagramDialog
+{
+    Theme,      // step name and theme of a theme frame
+    Note,       // a note's items
+    WorkCard,   // number, task name and person of a work card
+    DivideLine, // the page's sections and their lines
+};
+
+// The theme dialog's answers besides Cancel: OK, and its two buttons that
+// also name the current page after the step name or the theme.
+constexpr int kThemeRenameToStep = 1410;
+constexpr int kThemeRenameToTheme = 1411;
+
+// What the divide-line dialog shows and answers: sections across and down
+// (at least 1: the page's partition counts plus one), the widths of the
+// lines between them as the page keeps them, and whether the top-left
+// section's content repeats in every section.
+struct DivideLineSettings
+{
+    int nHorzSections = 1;
+    int nVertSections = 1;
+    int nHorzWidth = 0;
+    int nVertWidth = 0;
+    bool bRepeat = false;
+};
+
+// What the work-card dialog edits: the card's text (its number and task
+// name as one text), its volume and the person.
+struct WorkCardFields
+{
+    CString strText;
+    int nVolume = 0;
+    CString strPerson;
+};
+
+// Opens a file of the program's own as a document, the way the application
+// opens every document; false when it was not opened. The shell installs it.
+using DocumentOpener = std::function<bool(const char* pszPath)>;
+// Opens any other file with the program the desktop chose for its type.
+using DesktopOpener = std::function<bool(const char* pszPath)>;
+
 class IDiagramViewDialogs
 {
 public:
@@ -41,4 +90,34 @@ public:
     virtual bool RunPageViewDialog(CDiagramView& view, COlvoObject& element) = 0;
     // The inserted object at the point (document units); false on failure.
     virtual bool InsertOleObject(CDiagramView& view, CPoint point) = 0;
+
+    // Whether the installation has the dialog; the ones below are called
+    // only when it has.
+    virtual bool HasDialog(DiagramDialog which) const
+    {
+        (void)which;
+        return false;
+    }
+    // IDOK, kThemeRenameToStep, kThemeRenameToTheme or IDCANCEL.
+    virtual int RunThemeDialog(CDiagramView& view, CString& strStepName, CString& strTheme)
+    {
+        (void)view, (void)strStepName, (void)strTheme;
+        return 2;
+    }
+    // The note's items are edited in the element; false when cancelled.
+    virtual bool RunNoteDialog(CDiagramView& view, COlvoObject& note)
+    {
+        (void)view, (void)note;
+        return false;
+    }
+    virtual bool RunWorkCardDialog(CDiagramView& view, WorkCardFields& fields)
+    {
+        (void)view, (void)fields;
+        return false;
+    }
+    virtual bool RunDivideLineDialog(CDiagramView& view, DivideLineSettings& settings)
+    {
+        (void)view, (void)settings;
+        return false;
+    }
 };

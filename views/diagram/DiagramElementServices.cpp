@@ -11,6 +11,7 @@
 #include "ui/controls/MarkEntry.h"
 #include "ui/controls/SpinBox.h"
 #include "ui/controls/TextEntry.h"
+#include "views/base/OlvoView.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -198,4 +199,11 @@ bool CDiagramElementServices::IsEditorComposing(CWnd* pEditor)
 {
     auto* pEntry = dynamic_cast<CTextEntry*>(pEditor);
     return pEntry && pEntry->IsComposing();
+}
+
+CPoint CDiagramElementServices::GetViewScroll(CWnd* pView)
+{
+    if (const auto* pDiagram = dynamic_cast<const COlvoView*>(pView))
+        return pDiagram->GetScrollPosition();
+    return CProgramElementServices::GetViewScroll(pView);
 }

@@ -16,4 +16,7 @@ public:
     void StoreEditorText(COlvoObject& element, CWnd* pEditor) override;
     bool IsEditorModified(CWnd* pEditor) override;
     bool IsEditorComposing(CWnd* pEditor) override;
+    // A diagram view's own scroll position, negative where it centres a
+    // small page.
+    CPoint GetViewScroll(CWnd* pView) override;
 };

@@ -19,6 +19,23 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     ON_UPDATE_COMMAND_UI(ID_TOOL_PAGE_VIEW, &CDiagramView::OnUpdateDialogTool),
     // the export command
     ON_COMMAND(ID_FILE_EXPORT, &CDiagramView::OnFileExport),
+    // in-place editing, properties and view settings
+    ON_COMMAND(kCmdEditText, &CDiagramView::OnEditText),
+    ON_UPDATE_COMMAND_UI(kCmdEditText, &CDiagramView::OnUpdateEditText),
+    ON_COMMAND(ID_OBJECT_PROPERTIES, &CDiagramView::OnObjectProperties),
+    ON_UPDATE_COMMAND_UI(ID_OBJECT_PROPERTIES, &CDiagramView::OnUpdateObjectProperties),
+    ON_COMMAND(ID_GRID_SETTINGS, &CDiagramView::OnGridSettings),
+    ON_UPDATE_COMMAND_UI(ID_GRID_SETTINGS, &CDiagramView::OnUpdateGridSettings),
+    ON_COMMAND(ID_GRID_SHOW, &CDiagramView::OnGridShow),
+    ON_UPDATE_COMMAND_UI(ID_GRID_SHOW, &CDiagramView::OnUpdateGridShow),
+    ON_COMMAND(ID_DIVIDING_LINES, &CDiagramView::OnDividingLines),
+    ON_UPDATE_COMMAND_UI(ID_DIVIDING_LINES, &CDiagramView::OnUpdateDividingLines),
+    ON_COMMAND(ID_PROTECTION_OFF, &CDiagramView::OnProtectionOff),
+    ON_UPDATE_COMMAND_UI(ID_PROTECTION_OFF, &CDiagramView::OnUpdateProtectionOff),
+    ON_COMMAND(ID_PREVIEW_FORCE_PRINT, &CDiagramView::OnFitToPaper),
+    ON_COMMAND(ID_PREVIEW_ACTUAL_SIZE, &CDiagramView::OnRealSizePrint),
+    ON_UPDATE_COMMAND_UI(ID_PREVIEW_FORCE_PRINT, &CDiagramView::OnUpdatePrintMode),
+    ON_UPDATE_COMMAND_UI(ID_PREVIEW_ACTUAL_SIZE, &CDiagramView::OnUpdatePrintMode),
 END_COMMAND_MAP()
     // clang-format on
 

@@ -15,6 +15,9 @@
 //   DiagramViewOverrides.cpp  the view interface for the diagram
 //   DiagramViewScroll.cpp     scrolling the buffers, snapping, drag images
 //   DiagramViewExport.cpp     the export command
+//   DiagramViewTextEdit.cpp   starting and ending in-place editing
+//   DiagramViewSettings.cpp   properties, grid, divide lines, protection,
+//                             print mode
 #pragma once
 
 #include "framework/core/Geometry.h"
@@ -22,10 +25,12 @@
 #include "framework/win/Static.h"
 #include "resources/Program/CommandIds.h"
 #include "views/base/OlvoView.h"
+#include "views/diagram/DiagramDialogs.h"
 #include "views/diagram/DiagramDrawState.h"
 #include "views/diagram/PointerState.h"
 #include "views/diagram/ViewOverlay.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -357,11 +362,102 @@ public:
     static CString GetExportFilter();
     // ======== end of export ========
 
+    // ======== in-place editing (DiagramViewTextEdit.cpp) ========
+    // Ends the edit of the element edited in place (or typed with the text
+    // tool), closing an in-place item first when asked; whether one was open.
+    using COlvoView::EndInPlaceEdit;
+    bool EndInPlaceEdit(bool bCloseItem) override;
+    // The editor's text into its element, the editor left open.
+    void FlushEdit() override;
+    // Starts editing the current element's text when its kind holds text
+    // and its content may be changed.
+    bool EditCurrentText();
+    // Names the page a nine-cell frame (or a cell of one) stands for after
+    // its label.
+    void RenameFramePage(COlvoObject* pFrame);
+    // "1.2: text": the cell numbers of the owners that have an attached
+    // frame, then the frame's own cell number and its text.
+    CString GetFrameLabel(COlvoObject* pFrame);
+    // A cell's number by its place in its nine-cell frame: centre 0, then 1
+    // to 8 clockwise from the top-left; 0 for an element in no frame.
+    static int FrameCellNumber(const COlvoObject* pCell);
+    // Opens files written out of file icons: the program's documents with
+    // the application's open routine (installed by the shell; without it
+    // they are not opened), others with the desktop's opener.
+    static void SetDocumentOpener(DocumentOpener opener);
+    static void SetDesktopOpener(DesktopOpener opener);
+    // Writes a file icon's embedded file into the private temporary folder
+    // under the last part of its text and opens it; the path written, empty
+    // when nothing was written.
+    CString OpenEmbeddedFile(COlvoObject& icon);
+    // The file name a file icon's text gives its embedded file: the last
+    // part of the text, empty when that cannot name a file of the folder.
+    static CString EmbeddedFileName(const char* pszText);
+    // An Esc notice of the in-place editor ends the edit.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    // ======== end of in-place editing ========
+
+    // ======== properties and view settings (DiagramViewSettings.cpp) ========
+    static constexpr UINT kCmdEditText = 32927;
+    // The print mode: fit the page to the printer's paper, else print at
+    // real size over several sheets.
+    bool IsFitToPaper() const { return m_bFitToPaper; }
+    // The printer paper the print mode compares the page's with (the page's
+    // units); printing sets it. Empty: none known.
+    void SetPrinterPaperSize(CSize size) { m_szPrinterPaper = size; }
+    CSize GetPrinterPaperSize() const { return m_szPrinterPaper; }
+    void OnEditText();
+    void OnUpdateEditText(CCmdUI* pCmdUI);
+    void OnObjectProperties();
+    void OnUpdateObjectProperties(CCmdUI* pCmdUI);
+    void OnGridSettings();
+    void OnUpdateGridSettings(CCmdUI* pCmdUI);
+    void OnGridShow();
+    void OnUpdateGridShow(CCmdUI* pCmdUI);
+    void OnDividingLines();
+    void OnUpdateDividingLines(CCmdUI* pCmdUI);
+    void OnProtectionOff();
+    void OnUpdateProtectionOff(CCmdUI* pCmdUI);
+    void OnFitToPaper();
+    void OnRealSizePrint();
+    void OnUpdatePrintMode(CCmdUI* pCmdUI);
+    // The element property sheet for the selection (or from the element
+    // given); false when cancelled. Records its undo step and drops it on
+    // Cancel.
+    bool RunPropertySheet(COlvoObject* pOnly = nullptr);
+    // ======== end of properties and view settings ========
+
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
 
 protected:
+    // ---- in-place editing
+    // The opening of an element's in-place editor (the kinds typed on the
+    // page); false when no editor could be opened.
+    bool OpenInPlaceEditor(COlvoObject& element);
+    bool EditThemeFrame(COlvoObject& theme);
+    bool EditNote(COlvoObject& note);
+    bool EditFileIcon(COlvoObject& icon);
+    bool EditWorkCard(COlvoObject& card);
+    // bRecorded turns false when the step was dropped for another.
+    bool EditQrCode(COlvoObject& code, bool& bRecorded);
+    // After a dialog changed an element: the old and new areas repainted
+    // (widened by nWiden) and the document modified.
+    void ElementChangedByDialog(COlvoObject& element, const CRect& rcOld, int nWiden);
+    // The edited element's area, with its full-size area when it is edited
+    // magnified, client pixels widened by 3.
+    CRect EditedArea(COlvoObject& element);
+    // The rich-text property dialog for the edited rich text.
+    void RichTextProperties(class CRichTextBox& box);
+    // The font combos from the rich text's selection.
+    void RefreshRichTextCombos(class CRichTextBox& box);
+    // After the grid or the sections changed: the page rendered again and
+    // the view repainted.
+    void PageSettingsChanged();
+    bool m_bFitToPaper = true;
+    CSize m_szPrinterPaper;
+
     // ---- drawing
     void DrawElementInPage(CDC* pDC, COlvoObject& element, int nZoom, DWORD dwFlags, bool bContents,
                            const PageBackgroundData* pBackground, CDC* pBackDC);
@@ -401,6 +497,10 @@ protected:
     // A press inside the element edited in place goes to its editor; true
     // when it was taken (or ignored).
     bool RoutePressToEditor(CPoint point);
+    // The editor of the combination member whose outline holds the point
+    // (page pixels; ptCorner is the edited element's shown corner); bHit
+    // tells whether a member held it, with or without an editor.
+    CWnd* FindCombinedMemberEditor(COlvoObject& edited, CPoint ptPage, CPoint ptCorner, bool bRealSize, bool& bHit);
     void OpenContextMenuAt(CPoint point);
     // The next zoom step above (or below) the zoom; the zoom itself when
     // there is none.

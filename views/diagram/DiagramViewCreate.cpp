@@ -237,30 +237,6 @@ COlvoObject* CDiagramView::CreateGanttChart(const CRect& rect, int nRows, int nO
     return pChart;
 }
 
-bool CDiagramView::BeginTextEdit(COlvoObject* pElement)
-{
-    COlvoDoc* pDoc = GetDocument();
-    if (pElement == nullptr || pDoc == nullptr)
-        return false;
-    pDoc->RecordUndo(kUndoEdit);
-    Pointer().pEdited = pElement;
-    const int nZoom = GetZoom();
-    pElement->BeginInPlaceEdit(this, nZoom, Info().RealSizeEdit != FALSE && nZoom < 100, m_bIgnoreProtect);
-    return true;
-}
-
-bool CDiagramView::EditTextIfTextKind(COlvoObject* pElement)
-{
-    if (pElement == nullptr)
-        return false;
-    const std::vector<WORD>& kinds = Info().AutoEntry;
-    const bool bAny = std::find(kinds.begin(), kinds.end(), static_cast<WORD>(0xFFFF)) != kinds.end();
-    const bool bListed = std::find(kinds.begin(), kinds.end(), static_cast<WORD>(pElement->GetKind())) != kinds.end();
-    if (!bListed && !(bAny && pElement->CanEditText()))
-        return false;
-    return BeginTextEdit(pElement);
-}
-
 void CDiagramView::OnUpdateDialogTool(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(GetDialogs() != nullptr);

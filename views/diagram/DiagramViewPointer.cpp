@@ -2,17 +2,20 @@
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "framework/gdi/Dc.h"
+#include "framework/gdi/GdiObject.h"
 #include "framework/win/Cursor.h"
 #include "framework/win/Keys.h"
 #include "framework/win/SystemMetrics.h"
 #include "model/element/OlvoObject.h"
 #include "model/settings/ProgramSettings.h"
 #include "resources/Program/DrawingToolTable.h"
+#include "views/PageDrawing.h"
 #include "views/base/FrameServices.h"
 #include "views/diagram/DiagramView.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -138,7 +141,16 @@ bool CDiagramView::RoutePressToEditor(CPoint point)
         return false;
     const CPoint ptIn = pt - rc.TopLeft();
     CWnd* pTarget = nullptr;
-    if (pEdited->IsGrid())
+    bool bMemberHit = false;
+    if (pEdited->IsCombined() && !pEdited->IsSingleSelect())
+        pTarget = FindCombinedMemberEditor(*pEdited, pt, rc.TopLeft(), bRealSize, bMemberHit);
+    if (bMemberHit)
+    {
+        // A member without an editor under the press takes it unanswered.
+        if (pTarget == nullptr)
+            return true;
+    }
+    else if (pEdited->IsGrid())
     {
         // Outside the cells the press goes on as a press on the page.
         const int nCell = pEdited->HitTestGridCell(ptIn.x, ptIn.y, bRealSize ? 100 : nZoom);
@@ -158,6 +170,35 @@ bool CDiagramView::RoutePressToEditor(CPoint point)
     pTarget->ScreenToClient(&ptTarget);
     pTarget->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ptTarget.x, ptTarget.y));
     return true;
+}
+
+CWnd* CDiagramView::FindCombinedMemberEditor(COlvoObject& edited, CPoint ptPage, CPoint ptCorner, bool bRealSize,
+                                             bool& bHit)
+{
+    bHit = false;
+    const int nZoom = GetZoom();
+    COlvoObject* pFirst = edited.GetCombineFirst();
+    // Under magnified editing the members stand at full size from the
+    // element's zoomed corner.
+    CPoint shift(0, 0);
+    if (bRealSize)
+        shift = ptCorner - edited.GetRect(100, true, false, false, false).TopLeft();
+    int n = 0;
+    for (COlvoObject* p = pFirst; p != nullptr && n < CPageDrawing::MaxElementWalk; p = p->GetCombineNext(true), ++n)
+    {
+        std::unique_ptr<CRgn> pRegion(p->CreateOutlineRegion(bRealSize ? 100 : nZoom, 0, false));
+        if (pRegion == nullptr)
+            continue;
+        if (bRealSize)
+            pRegion->OffsetRgn(shift);
+        if (!pRegion->PtInRegion(ptPage))
+            continue;
+        bHit = true;
+        if (p->IsTable())
+            return p->FocusCellEditorAtPoint(ptPage.x, ptPage.y);
+        return p->GetEditWindow();
+    }
+    return nullptr;
 }
 
 void CDiagramView::SelectionToolPress(UINT nFlags, CPoint point)

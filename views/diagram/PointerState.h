@@ -38,6 +38,7 @@ struct PointerState
     COlvoObject* pPlaced = nullptr;
     COlvoObject* pNew = nullptr;    // owned here until added to the page
     COlvoObject* pEdited = nullptr; // edited in place
+    bool bEditUndo = false;         // its edit recorded an undo step
     COlvoObject* pLinkTarget = nullptr;
     int nLinkPos = -1;
     COlvoObject* pCardTarget = nullptr;

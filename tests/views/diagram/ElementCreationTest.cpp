@@ -8,8 +8,10 @@
 #include "resources/ProgramStrings/ProgramStrings.h"
 #include "tests/support/GoldenPicture.h"
 #include "tests/support/Japanese.h"
+#include "tests/support/ModalDialog.h"
 #include "tests/views/diagram/DiagramHarness.h"
 #include "views/diagram/DiagramDialogs.h"
+#include "views/diagram/DiagramElementServices.h"
 
 #include <cmath>
 #include <filesystem>
@@ -86,6 +88,8 @@ protected:
     void SetUp() override
     {
         DiagramHarness::SetUp();
+        // New elements open their editors.
+        SetElementServices(&m_editors);
         m_savedInfo = GetProgramSettings().SystemInformation;
         // The process keeps the temporary folder of its first test, whose
         // scratch folder is gone; the undo steps need it back.
@@ -98,6 +102,7 @@ protected:
         CDiagramView::SetDialogs(nullptr);
         GetProgramSettings().SystemInformation = m_savedInfo;
         DiagramHarness::TearDown();
+        COlvoObject::ResetEditState();
     }
 
     static CRect RectOf(const COlvoObject* p) { return CRect(p->m_ObjectData.Rect); }
@@ -208,6 +213,7 @@ protected:
     }
 
     SystemInformationSettings m_savedInfo;
+    CDiagramElementServices m_editors;
 };
 
 TEST_F(ElementCreation, PlacesTheRectangleByItsGridMode)
@@ -438,6 +444,9 @@ TEST_F(ElementCreation, DraggedBoxesFollowTheirKindsRules)
     {
         Tool(c.nTool);
         const size_t nBefore = Elements().size();
+        // A new QR code opens its dialog.
+        if (c.nTool == 33512)
+            WhenDialogShown(nullptr, [](CDialog& dlg) { ClickItem(dlg, IDCANCEL); });
         // Past the drag distance first, then to the end.
         Press(At(c.from));
         CreateMove(CPoint(c.from.x + 60, c.from.y + 60), c.nKeys);
@@ -447,6 +456,8 @@ TEST_F(ElementCreation, DraggedBoxesFollowTheirKindsRules)
         const std::vector<COlvoObject*> elements = Elements();
         ASSERT_EQ(elements.size(), nBefore + 1) << c.name;
         EXPECT_EQ(S(BoxOf(elements.back())), S(c.expected)) << c.name;
+        // A new frame's text is being typed: done with it.
+        m_pDiagram->EndInPlaceEdit(true);
     }
 }
 
