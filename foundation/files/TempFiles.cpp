@@ -137,6 +137,10 @@ CString GetTempFolder()
 {
     const std::lock_guard<std::mutex> lock(g_mutex);
     CInstanceFolder& instance = Instance();
+    // A folder removed under the running program is made again, or every
+    // later undo step and recovery copy would fail.
+    if (instance.IsValid() && !instance.StillExists())
+        instance.Forget();
     if (!instance.IsValid())
     {
         const CString strRoot = CInstanceFolder::GetUserRoot();

@@ -64,6 +64,24 @@ CInstanceFolder::~CInstanceFolder()
     close(m_fd);
 }
 
+bool CInstanceFolder::StillExists() const
+{
+    struct stat st
+    {
+    };
+    // A removed folder keeps no link, even while it is held open.
+    return m_fd >= 0 && fstat(m_fd, &st) == 0 && st.st_nlink > 0;
+}
+
+void CInstanceFolder::Forget()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+    m_strPath.Empty();
+    m_nativePath.clear();
+}
+
 CString CInstanceFolder::GetUserRoot()
 {
     const std::string cache = GetXdgBaseFolderNative("XDG_CACHE_HOME", ".cache");

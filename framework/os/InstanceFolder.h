@@ -36,6 +36,11 @@ public:
     // or the object already holds one.
     bool Create(const CString& strRoot);
     bool IsValid() const { return m_fd >= 0; }
+    // Whether the folder held is still there: a cache cleaner may remove it
+    // under a running instance.
+    bool StillExists() const;
+    // Lets go of a folder that is gone, so that Create can make a new one.
+    void Forget();
     const CString& GetPath() const { return m_strPath; }
 
     // Calls fn with each instance folder of the root that no live instance

@@ -91,6 +91,21 @@ TEST(TempFiles, FolderIsThisInstancesOwnInsideThePrivateFolder)
     EXPECT_EQ(GetTempFolder(), folder);
 }
 
+TEST(TempFiles, AFolderRemovedUnderTheProgramIsMadeAgain)
+{
+    const CString folder = GetTempFolder();
+    ASSERT_FALSE(folder.IsEmpty());
+    fs::remove_all(UserRoot());
+    const CString again = GetTempFolder();
+    ASSERT_FALSE(again.IsEmpty());
+    EXPECT_TRUE(fs::is_directory(again.Str()));
+    EXPECT_TRUE(CInstanceFolder::IsHeld(again.Left(again.GetLength() - 1)));
+    const CString name = MakeTempFileName("Olvo");
+    ASSERT_FALSE(name.IsEmpty());
+    ExpectReserved(name);
+    EXPECT_EQ(GetTempFolder(), again);
+}
+
 TEST(TempFiles, UnsafePrivateFolderGivesNoTemporaryFolder)
 {
     // A fresh process, so that no temporary folder has been formed yet.
