@@ -2,6 +2,7 @@
 #include "resources/Program/FigureDialogs.h"
 #include "resources/Program/FontDialogs.h"
 #include "resources/Program/FrameDialogs.h"
+#include "resources/Program/IconDialogs.h"
 #include "resources/Program/LinkDialogs.h"
 #include "resources/Program/OperationDialogs.h"
 #include "resources/Program/PageDialogs.h"
@@ -446,6 +447,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddPartsDialogTemplates(t);
         AddPageDialogTemplates(t);
         AddOperationDialogTemplates(t);
+        AddIconDialogTemplates(t);
         return t;
     }();
     return table;
