@@ -252,7 +252,8 @@ TEST_F(IconScratch, ExtractIconCountsAndMakesBothSizes)
     {
         EXPECT_EQ(GetIconSize(large[i]), CSize(32, 32));
         EXPECT_EQ(GetIconSize(small[i]), CSize(16, 16));
-        EXPECT_EQ(Comparable(GetIconImage(small[i])), Comparable(TestPicture(16)));
+        // Icons keep premultiplied pixels.
+        EXPECT_EQ(GetIconImage(small[i]), TestPicture(16).convertToFormat(QImage::Format_ARGB32_Premultiplied));
         DestroyIcon(large[i]);
         DestroyIcon(small[i]);
     }
