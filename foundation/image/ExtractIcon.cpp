@@ -26,9 +26,9 @@ bool ReadIconSource(LPCSTR lpszFile, std::vector<BYTE>& bytes)
     return ReadFileBytes(lpszFile, bytes, kMaxIconFileBytes);
 }
 
-HICON MakeIcon(const std::vector<CIconImage>& images, int side)
+HICON MakeIcon(const std::vector<BYTE>& bytes, int nIndex, int side)
 {
-    const QImage image = ChooseIconImage(images, side, side);
+    const QImage image = ReadIconImage(bytes.data(), bytes.size(), nIndex, side, side);
     return image.isNull() ? nullptr : CreateIconFromImage(image);
 }
 
@@ -41,11 +41,9 @@ HICON ExtractIcon(void*, LPCSTR lpszExeFileName, UINT nIconIndex)
         return nullptr;
     if (nIconIndex == static_cast<UINT>(-1))
         return reinterpret_cast<HICON>(static_cast<std::uintptr_t>(CountIcons(bytes.data(), bytes.size())));
-    std::vector<CIconImage> images;
-    if (nIconIndex > static_cast<UINT>(INT32_MAX) ||
-        !ReadIconImages(bytes.data(), bytes.size(), static_cast<int>(nIconIndex), images))
+    if (nIconIndex > static_cast<UINT>(INT32_MAX))
         return nullptr;
-    return MakeIcon(images, kLargeIconSize);
+    return MakeIcon(bytes, static_cast<int>(nIconIndex), kLargeIconSize);
 }
 
 UINT ExtractIconEx(LPCSTR lpszFile, int nIconIndex, HICON* phiconLarge, HICON* phiconSmall, UINT nIcons)
@@ -61,11 +59,9 @@ UINT ExtractIconEx(LPCSTR lpszFile, int nIconIndex, HICON* phiconLarge, HICON* p
     UINT made = 0;
     for (UINT i = 0; i < nIcons && nIconIndex + static_cast<long long>(i) < count; ++i)
     {
-        std::vector<CIconImage> images;
-        if (!ReadIconImages(bytes.data(), bytes.size(), nIconIndex + static_cast<int>(i), images))
-            break;
-        HICON hLarge = phiconLarge != nullptr ? MakeIcon(images, kLargeIconSize) : nullptr;
-        HICON hSmall = phiconSmall != nullptr ? MakeIcon(images, kSmallIconSize) : nullptr;
+        const int nIndex = nIconIndex + static_cast<int>(i);
+        HICON hLarge = phiconLarge != nullptr ? MakeIcon(bytes, nIndex, kLargeIconSize) : nullptr;
+        HICON hSmall = phiconSmall != nullptr ? MakeIcon(bytes, nIndex, kSmallIconSize) : nullptr;
         if ((phiconLarge != nullptr && hLarge == nullptr) || (phiconSmall != nullptr && hSmall == nullptr))
         {
             DestroyIcon(hLarge);

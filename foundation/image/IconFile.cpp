@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -170,6 +171,20 @@ bool ReadDibImage(const BYTE* p, size_t size, CIconImage& out)
     return true;
 }
 
+// Image i of an ".ico" whose directory IcoImageCount has checked.
+bool ReadIcoEntry(const BYTE* p, size_t i, CIconImage& image)
+{
+    const BYTE* e = p + kIconDirBytes + i * kIconEntryBytes;
+    const BYTE* data = p + Dword(e + 12);
+    const size_t bytes = Dword(e + 8);
+    if (bytes >= 8 && data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G')
+    {
+        image.bitCount = 32;
+        return DecodePngWithAlpha(data, bytes, kMaxIconSide, image.image);
+    }
+    return ReadDibImage(data, bytes, image);
+}
+
 bool ReadIcoImages(const BYTE* p, size_t size, std::vector<CIconImage>& images)
 {
     const size_t count = IcoImageCount(p, size);
@@ -177,21 +192,49 @@ bool ReadIcoImages(const BYTE* p, size_t size, std::vector<CIconImage>& images)
         return false;
     for (size_t i = 0; i < count; ++i)
     {
-        const BYTE* e = p + kIconDirBytes + i * kIconEntryBytes;
-        const BYTE* data = p + Dword(e + 12);
-        const size_t bytes = Dword(e + 8);
         CIconImage image;
-        if (bytes >= 8 && data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G')
-        {
-            if (!DecodePngWithAlpha(data, bytes, kMaxIconSide, image.image))
-                return false;
-            image.bitCount = 32;
-        }
-        else if (!ReadDibImage(data, bytes, image))
+        if (!ReadIcoEntry(p, i, image))
             return false;
         images.push_back(std::move(image));
     }
     return true;
+}
+
+// Which of the sizes (with their bit counts) shows best at cx x cy: that
+// size with the most colours, else the smallest larger one, else the
+// largest; -1 for none.
+int BestSize(const std::vector<std::pair<QSize, int>>& sizes, int cx, int cy)
+{
+    int best = -1;
+    const QSize want(cx, cy);
+    for (size_t i = 0; i < sizes.size(); ++i)
+        if (sizes[i].first == want && (best < 0 || sizes[i].second > sizes[static_cast<size_t>(best)].second))
+            best = static_cast<int>(i);
+    if (best >= 0)
+        return best;
+    for (size_t i = 0; i < sizes.size(); ++i)
+    {
+        const QSize s = sizes[i].first;
+        const bool larger = s.width() >= cx && s.height() >= cy;
+        if (best < 0)
+        {
+            best = static_cast<int>(i);
+            continue;
+        }
+        const QSize b = sizes[static_cast<size_t>(best)].first;
+        const bool bestLarger = b.width() >= cx && b.height() >= cy;
+        if ((larger && (!bestLarger || s.width() * s.height() < b.width() * b.height())) ||
+            (!larger && !bestLarger && s.width() * s.height() > b.width() * b.height()))
+            best = static_cast<int>(i);
+    }
+    return best;
+}
+
+QImage Scaled(const QImage& image, int cx, int cy)
+{
+    if (image.isNull() || cx <= 0 || cy <= 0 || image.size() == QSize(cx, cy))
+        return image;
+    return image.scaled(cx, cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // The bytes of library icon nIndex, or false.
@@ -250,37 +293,42 @@ bool ReadIconImages(const void* data, size_t size, int nIndex, std::vector<CIcon
 
 QImage ChooseIconImage(const std::vector<CIconImage>& images, int cx, int cy)
 {
-    const CIconImage* best = nullptr;
+    std::vector<std::pair<QSize, int>> sizes;
     for (const CIconImage& i : images)
-    {
-        const QSize s = i.image.size();
-        if (s == QSize(cx, cy) && (best == nullptr || best->image.size() != s || i.bitCount > best->bitCount))
-            best = &i;
-    }
-    if (best == nullptr)
-    {
-        // The smallest larger image scales down best; else the largest.
-        for (const CIconImage& i : images)
-        {
-            const QSize s = i.image.size();
-            const bool larger = s.width() >= cx && s.height() >= cy;
-            if (best == nullptr)
-                best = &i;
-            else
-            {
-                const QSize b = best->image.size();
-                const bool bestLarger = b.width() >= cx && b.height() >= cy;
-                if ((larger && (!bestLarger || s.width() * s.height() < b.width() * b.height())) ||
-                    (!larger && !bestLarger && s.width() * s.height() > b.width() * b.height()))
-                    best = &i;
-            }
-        }
-    }
-    if (best == nullptr || cx <= 0 || cy <= 0)
+        sizes.emplace_back(i.image.size(), i.bitCount);
+    const int best = BestSize(sizes, cx, cy);
+    if (best < 0 || cx <= 0 || cy <= 0)
         return QImage();
-    if (best->image.size() == QSize(cx, cy))
-        return best->image;
-    return best->image.scaled(cx, cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return Scaled(images[static_cast<size_t>(best)].image, cx, cy);
+}
+
+QImage ReadIconImage(const void* data, size_t size, int nIndex, int cx, int cy)
+{
+    if (data == nullptr || size > kMaxIconFileBytes || nIndex < 0 || cx <= 0 || cy <= 0)
+        return QImage();
+    const auto* p = static_cast<const BYTE*>(data);
+    const BYTE* icon = p;
+    size_t bytes = size;
+    if (IsLibrary(p, size))
+    {
+        if (!LibraryIcon(p, size, static_cast<size_t>(nIndex), icon, bytes))
+            return QImage();
+    }
+    else if (nIndex != 0)
+        return QImage();
+    const size_t count = IcoImageCount(icon, bytes);
+    // The directory's sizes choose the image; only that one is decoded.
+    std::vector<std::pair<QSize, int>> sizes;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const BYTE* e = icon + kIconDirBytes + i * kIconEntryBytes;
+        sizes.emplace_back(QSize(e[0] != 0 ? e[0] : 256, e[1] != 0 ? e[1] : 256), Word(e + 6));
+    }
+    const int best = BestSize(sizes, cx, cy);
+    CIconImage image;
+    if (best < 0 || !ReadIcoEntry(icon, static_cast<size_t>(best), image))
+        return QImage();
+    return Scaled(image.image, cx, cy);
 }
 
 std::vector<BYTE> WriteIconFile(const std::vector<QImage>& images)

@@ -39,6 +39,11 @@ bool ReadIconImages(const void* data, size_t size, int nIndex, std::vector<CIcon
 // no images.
 QImage ChooseIconImage(const std::vector<CIconImage>& images, int cx, int cy);
 
+// The image of icon nIndex to show at cx x cy, chosen as ChooseIconImage
+// does by the sizes the icon's directory states, so that only that image is
+// decoded. Null when there is no such icon or the image does not read.
+QImage ReadIconImage(const void* data, size_t size, int nIndex, int cx, int cy);
+
 // An ".ico" of the images (each at most kMaxIconSide), each stored as a
 // 32-bit DIB with its AND mask (transparent where alpha is below half).
 std::vector<BYTE> WriteIconFile(const std::vector<QImage>& images);

@@ -263,3 +263,24 @@ TEST_F(IconScratch, ExtractIconCountsAndMakesBothSizes)
     EXPECT_EQ(GetIconSize(only), CSize(16, 16));
     DestroyIcon(only);
 }
+
+// An icon is shown by one of its images: the directory chooses it, and only
+// that one is decoded, so a damaged image of another size does not matter
+// (and a file of many large images costs one decoding).
+TEST(IconFile, OnlyTheChosenImageIsDecoded)
+{
+    std::vector<BYTE> ico = WriteIconFile({TestPicture(16), TestPicture(32), TestPicture(48)});
+    ASSERT_FALSE(ico.empty());
+    std::vector<CIconImage> images;
+    ASSERT_TRUE(ReadIconImages(ico.data(), ico.size(), 0, images));
+    // The 48-pixel image's header says 2 bits a pixel.
+    const size_t offset48 = ico[6 + 32 + 12] | (ico[6 + 32 + 13] << 8);
+    ico[offset48 + 14] = 2;
+    EXPECT_FALSE(ReadIconImages(ico.data(), ico.size(), 0, images));
+    EXPECT_EQ(ReadIconImage(ico.data(), ico.size(), 0, 16, 16), TestPicture(16).convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(ReadIconImage(ico.data(), ico.size(), 0, 32, 32), TestPicture(32).convertToFormat(QImage::Format_ARGB32));
+    // 24 scales the smallest larger image down; 64 would scale the damaged one.
+    EXPECT_EQ(ReadIconImage(ico.data(), ico.size(), 0, 24, 24).size(), QSize(24, 24));
+    EXPECT_TRUE(ReadIconImage(ico.data(), ico.size(), 0, 64, 64).isNull());
+    EXPECT_TRUE(ReadIconImage(ico.data(), ico.size(), 1, 32, 32).isNull());
+}
