@@ -8,7 +8,7 @@ set(TIVANE_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/tivane)
 # The program's executables (the build's generators and tests stay behind).
 set(TIVANE_PROGRAM_EXECUTABLES Tivanex)
 # The data files and folders the build puts beside the executable.
-set(TIVANE_PROGRAM_DATA Holiday.dat OnePoint.txt Parts.cfg Tivane.html)
+set(TIVANE_PROGRAM_DATA Holiday.dat OnePoint.txt Parts.cfg Tivane.html DorvIcon.lib Shell32.dll)
 set(TIVANE_PROGRAM_DATA_FOLDERS Parts)
 
 function(tivane_install_program)

@@ -11,6 +11,8 @@
 
 #include <png.h>
 
+#include <QImage>
+
 namespace
 {
 
@@ -358,4 +360,35 @@ CPackedDib LoadPngAsDIB(const CString& path)
         return {};
     }
     return DecodePngBytes(bytes.data(), bytes.size());
+}
+
+bool DecodePngWithAlpha(const void* data, size_t size, int nMaxSide, QImage& image)
+{
+    image = QImage();
+    if (data == nullptr || size < 8 || png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) != 0)
+        return false;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, data, size))
+        return false;
+    if (png.width == 0 || png.height == 0 || png.width > static_cast<png_uint_32>(nMaxSide) ||
+        png.height > static_cast<png_uint_32>(nMaxSide))
+    {
+        png_image_free(&png);
+        return false;
+    }
+    png.format = PNG_FORMAT_BGRA; // the byte order of Format_ARGB32 on a little-endian machine
+    QImage out(static_cast<int>(png.width), static_cast<int>(png.height), QImage::Format_ARGB32);
+    if (out.isNull())
+    {
+        png_image_free(&png);
+        return false;
+    }
+    if (!png_image_finish_read(&png, nullptr, out.bits(), static_cast<png_int_32>(out.bytesPerLine()), nullptr))
+    {
+        png_image_free(&png);
+        return false;
+    }
+    image = out;
+    return true;
 }

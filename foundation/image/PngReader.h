@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <vector>
 
+class QImage;
+
 // The rows of a PNG being read or written: bottom-up DIB rows unless
 // firstRowTop is set.
 struct PngImageBuffer
@@ -52,3 +54,8 @@ CPackedDib DecodePngSampled(const void* data, size_t size, const DibSampling& sa
                             bool* pWorkShort = nullptr);
 // The PNG file at the path (code page 932) as a packed DIB; empty on failure.
 CPackedDib LoadPngAsDIB(const CString& path);
+
+// A PNG with its alpha, as a Format_ARGB32 image (colours not premultiplied),
+// for pictures whose transparency matters (icons). Refused, before any row
+// is allocated, when wider or higher than nMaxSide; false on any error.
+bool DecodePngWithAlpha(const void* data, size_t size, int nMaxSide, QImage& image);

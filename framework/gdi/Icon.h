@@ -48,3 +48,14 @@ BOOL GetIconInfo(HICON hIcon, ICONINFO* pIconInfo);
 // The pixels with alpha; empty for a null handle.
 QImage GetIconImage(HICON hIcon);
 CSize GetIconSize(HICON hIcon);
+
+constexpr UINT DI_MASK = 0x0001;
+constexpr UINT DI_IMAGE = 0x0002;
+constexpr UINT DI_NORMAL = 0x0003;
+
+// Draws the icon at cx x cy (0: its own size) as the platform does, through
+// the DC's mapping and clipping: its mask ANDed onto the target, then its
+// colour image XORed over it.
+BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT istepIfAniCur = 0,
+                void* hbrFlickerFreeDraw = nullptr, UINT diFlags = DI_NORMAL);
+BOOL DrawIcon(HDC hdc, int x, int y, HICON hIcon);

@@ -6,10 +6,12 @@
 #include "framework/gdi/FontMap.h"
 #include "framework/gdi/GdiObject.h"
 #include "framework/win/Button.h"
+#include "framework/win/ComboBox.h"
 #include "framework/win/ControlPrivate.h"
 #include "framework/win/DataExchange.h"
 #include "framework/win/Edit.h"
 #include "framework/win/Keys.h"
+#include "framework/win/ListBox.h"
 #include "framework/win/ScrollBar.h"
 #include "framework/win/Static.h"
 #include "framework/win/WinApp.h"
@@ -143,6 +145,15 @@ BOOL CDialog::CreateFromTemplate(const CDialogTemplate& dialogTemplate, CWnd* pP
             // As on the platform, a dialog with a control that cannot be made is not made.
             DestroyWindow();
             return FALSE;
+        }
+        if (!item.initStrings.empty())
+        {
+            const UINT add = pCtl->IsKindOf(RUNTIME_CLASS(CComboBox))  ? CB_ADDSTRING
+                             : pCtl->IsKindOf(RUNTIME_CLASS(CListBox)) ? LB_ADDSTRING
+                                                                       : 0;
+            for (const CString& entry : item.initStrings)
+                if (add != 0)
+                    ::SendMessage(pCtl.get(), add, 0, reinterpret_cast<LPARAM>(entry.GetString()));
         }
         if (pCtl->IsKindOf(RUNTIME_CLASS(CButton)) && (item.dwStyle & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
             m_nDefID = item.nID;

@@ -27,6 +27,9 @@ struct CDialogItemTemplate
     DWORD dwExStyle = 0;
     // In dialog units.
     int x = 0, y = 0, cx = 0, cy = 0;
+    // A combo box's or list box's initial entries (code page 932), added in
+    // order as the dialog makes the control.
+    std::vector<CString> initStrings;
 };
 
 struct CDialogTemplate

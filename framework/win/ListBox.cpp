@@ -58,6 +58,14 @@ QWidget* CListBox::CreateWidget(QWidget* pParentWidget)
     else
         pList->setSelectionMode(QAbstractItemView::SingleSelection);
     pList->setUniformItemSizes(!(style & LBS_OWNERDRAWVARIABLE));
+    if (style & LBS_MULTICOLUMN)
+    {
+        pList->setFlow(QListView::TopToBottom);
+        pList->setWrapping(true);
+        pList->setResizeMode(QListView::Adjust);
+        pList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        pList->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    }
     if (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE))
     {
         pList->setItemDelegate(
@@ -403,10 +411,17 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         else
             m_nItemHeight = height;
+        LayOutColumns();
         if (pList != nullptr)
             pList->doItemsLayout();
         return LB_OKAY;
     }
+    case LB_SETCOLUMNWIDTH:
+        if (!(GetStyle() & LBS_MULTICOLUMN))
+            return 0;
+        m_nColumnWidth = std::clamp(static_cast<int>(wParam), 1, 0x7FFF);
+        LayOutColumns();
+        return 0;
     case LB_GETITEMHEIGHT:
         if ((GetStyle() & LBS_OWNERDRAWVARIABLE) && bValid && m_items[static_cast<size_t>(index)].nHeight > 0)
             return m_items[static_cast<size_t>(index)].nHeight;
@@ -418,6 +433,7 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             m_nItemHeight = DefaultItemHeight();
             AfxSendOwnerDrawMessage(this, WM_MEASUREITEM, &mi);
             m_nItemHeight = static_cast<int>(std::clamp<UINT>(mi.itemHeight, 1, 255));
+            LayOutColumns();
         }
         if (m_nItemHeight > 0)
             return m_nItemHeight;
@@ -553,6 +569,20 @@ int CListBox::SelectString(int nStartAfter, LPCSTR lpszItem)
 {
     return static_cast<int>(
         ::SendMessage(m_hWnd, LB_SELECTSTRING, static_cast<WPARAM>(nStartAfter), reinterpret_cast<LPARAM>(lpszItem)));
+}
+
+void CListBox::SetColumnWidth(int cxWidth)
+{
+    ::SendMessage(m_hWnd, LB_SETCOLUMNWIDTH, static_cast<WPARAM>(cxWidth), 0);
+}
+
+// Every cell of a multiple-column list is one column wide and one item high.
+void CListBox::LayOutColumns()
+{
+    QListWidget* pList = List();
+    if (pList == nullptr || m_nColumnWidth <= 0 || !(GetStyle() & LBS_MULTICOLUMN))
+        return;
+    pList->setGridSize(QSize(m_nColumnWidth, GetItemHeight(0)));
 }
 
 void CListBox::DrawItem(LPDRAWITEMSTRUCT) {}

@@ -12,9 +12,10 @@
 // its parent measure and draw its items (WM_MEASUREITEM, WM_DRAWITEM, and
 // WM_DELETEITEM as items go), and one without LBS_HASSTRINGS keeps the
 // value AddString is given as the item data (sorted through
-// WM_COMPAREITEM). Where this differs: a click on the item already selected
-// sends no LBN_SELCHANGE; LB_DIR, multiple columns and tab stops are not
-// built.
+// WM_COMPAREITEM). A multiple-column list (LBS_MULTICOLUMN) fills its
+// columns top to bottom and scrolls sideways; its columns are
+// LB_SETCOLUMNWIDTH wide. Where this differs: a click on the item already
+// selected sends no LBN_SELCHANGE; LB_DIR and tab stops are not built.
 #pragma once
 
 #include "framework/win/ControlDefs.h"
@@ -60,6 +61,7 @@ constexpr UINT LB_SELECTSTRING = 0x018C;
 constexpr UINT LB_GETTOPINDEX = 0x018E;
 constexpr UINT LB_FINDSTRING = 0x018F;
 constexpr UINT LB_GETSELCOUNT = 0x0190;
+constexpr UINT LB_SETCOLUMNWIDTH = 0x0195;
 constexpr UINT LB_GETSELITEMS = 0x0191;
 constexpr UINT LB_SETTOPINDEX = 0x0197;
 constexpr UINT LB_GETITEMRECT = 0x0198;
@@ -136,6 +138,7 @@ public:
     int SetItemHeight(int nIndex, UINT cyItemHeight);
     int GetItemHeight(int nIndex) const;
     UINT ItemFromPoint(CPoint pt, BOOL& bOutside) const;
+    void SetColumnWidth(int cxWidth);
 
     int AddString(LPCSTR lpszItem);
     int DeleteString(UINT nIndex);
@@ -169,9 +172,11 @@ private:
     void SelectRow(int nIndex, bool bSelect);
     int DefaultItemHeight() const;
     void PaintItem(QPainter* pPainter, const QStyleOptionViewItem& option, int nRow);
+    void LayOutColumns();
 
     DWORD m_dwCreateStyle = 0;
     std::vector<CListItem> m_items;
-    int m_nItemHeight = 0; // 0 until measured or set
-    bool m_bQuiet = false; // selection set through messages, nobody hears of it
+    int m_nItemHeight = 0;  // 0 until measured or set
+    int m_nColumnWidth = 0; // a multiple-column list's, 0 until set
+    bool m_bQuiet = false;  // selection set through messages, nobody hears of it
 };

@@ -52,6 +52,9 @@ int GetSystemMetrics(int nIndex)
         return 19;
     case SM_CXVSCROLL:
         return 16;
+    case SM_CXICON:
+    case SM_CYICON:
+        return 32;
     case SM_CXSMICON:
     case SM_CYSMICON:
         return 16;

@@ -5,6 +5,7 @@
 #include "resources/Program/FigureDialogs.h"
 #include "resources/Program/FontDialogs.h"
 #include "resources/Program/FrameDialogs.h"
+#include "resources/Program/IconDialogs.h"
 #include "resources/Program/LinkDialogs.h"
 #include "resources/Program/OperationDialogs.h"
 #include "resources/Program/PageDialogs.h"
@@ -471,6 +472,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddAppCommandDialogTemplates(t);
         AddDesktopDialogTemplates(t);
         AddExportDialogTemplates(t);
+        AddIconDialogTemplates(t);
         return t;
     }();
     return table;
