@@ -72,12 +72,9 @@ std::vector<BYTE> DefaultBackgroundBytes(const FormData& form)
 // this "Progress File" entry over; its copy is not ours to delete.
 bool IsOtherInstanceFile(const CString& strPath)
 {
-    if (CInstanceFolder::FileNameInInstanceFolder(strPath).IsEmpty())
+    const CString strFolder = CInstanceFolder::FolderOfInstanceFile(strPath);
+    if (strFolder.IsEmpty())
         return false;
-    const int nSlash = strPath.ReverseFind('/');
-    if (nSlash <= 0)
-        return false;
-    const CString strFolder = strPath.Left(nSlash);
     const CString strOwn = GetTempFolder();
     if (!strOwn.IsEmpty() && strOwn.Left(strOwn.GetLength() - 1) == strFolder)
         return false;

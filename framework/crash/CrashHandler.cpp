@@ -51,6 +51,22 @@ std::atomic<int> g_nEntered{0};
 
 // ---- writing without the C library's buffers or locale
 
+// Decimal digits of n through out.Char, right-aligned in nWidth with cPad.
+template <class Out> void PutNumber(Out& out, unsigned long long n, int nWidth, char cPad)
+{
+    char digits[24];
+    int k = 0;
+    do
+    {
+        digits[k++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    for (int i = k; i < nWidth; ++i)
+        out.Char(cPad);
+    while (k > 0)
+        out.Char(digits[--k]);
+}
+
 class CSafeWriter
 {
 public:
@@ -76,20 +92,7 @@ public:
     void Text(const char* p) { Bytes(p, std::strlen(p)); }
     void Char(char c) { Bytes(&c, 1); }
     // Decimal, right-aligned in nWidth with cPad.
-    void Number(unsigned long long n, int nWidth = 0, char cPad = ' ')
-    {
-        char digits[24];
-        int k = 0;
-        do
-        {
-            digits[k++] = static_cast<char>('0' + n % 10);
-            n /= 10;
-        } while (n != 0);
-        for (int i = k; i < nWidth; ++i)
-            Char(cPad);
-        while (k > 0)
-            Char(digits[--k]);
-    }
+    void Number(unsigned long long n, int nWidth = 0, char cPad = ' ') { PutNumber(*this, n, nWidth, cPad); }
     void Hex(unsigned long long n, int nDigits)
     {
         static const char kHex[] = "0123456789ABCDEF";
@@ -143,20 +146,8 @@ public:
         while (*p != '\0')
             Char(*p++);
     }
-    void Number(unsigned long long n, int nWidth = 0)
-    {
-        char digits[24];
-        int k = 0;
-        do
-        {
-            digits[k++] = static_cast<char>('0' + n % 10);
-            n /= 10;
-        } while (n != 0);
-        for (int i = k; i < nWidth; ++i)
-            Char('0');
-        while (k > 0)
-            Char(digits[--k]);
-    }
+    // Decimal, zero-padded to nWidth.
+    void Number(unsigned long long n, int nWidth = 0) { PutNumber(*this, n, nWidth, '0'); }
 
 private:
     char* m_buf;

@@ -202,3 +202,11 @@ CString CInstanceFolder::FileNameInInstanceFolder(const CString& strPath)
         return CString();
     return CString(name.c_str());
 }
+
+CString CInstanceFolder::FolderOfInstanceFile(const CString& strPath)
+{
+    const CString strName = FileNameInInstanceFolder(strPath);
+    if (strName.IsEmpty())
+        return CString();
+    return strPath.Left(strPath.GetLength() - strName.GetLength() - 1);
+}

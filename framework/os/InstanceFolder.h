@@ -57,6 +57,9 @@ public:
     // without a symbolic link: a file some instance of the program wrote.
     // Empty otherwise.
     static CString FileNameInInstanceFolder(const CString& strPath);
+    // The instance folder ("<root>/<folder>") of a file that
+    // FileNameInInstanceFolder accepts; empty otherwise.
+    static CString FolderOfInstanceFile(const CString& strPath);
 
 private:
     int m_fd = -1;

@@ -92,12 +92,9 @@ CString WithoutTrailingSlash(const CString& s)
 // instance of the program wrote and no other running instance still uses.
 bool IsOfferableBackCopy(const CString& strPath, const CString& strOwnFolder)
 {
-    if (CInstanceFolder::FileNameInInstanceFolder(strPath).IsEmpty())
+    const CString strFolder = CInstanceFolder::FolderOfInstanceFile(strPath);
+    if (strFolder.IsEmpty())
         return false;
-    const int nSlash = strPath.ReverseFind('/');
-    if (nSlash <= 0)
-        return false;
-    const CString strFolder = strPath.Left(nSlash);
     return strFolder == strOwnFolder || !CInstanceFolder::IsHeld(strFolder);
 }
 

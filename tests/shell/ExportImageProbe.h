@@ -1,6 +1,7 @@
-// Reading exported pictures back in the export tests: files by path for the
-// shell, images as 32-bit RGB, and where their ink lies.
+// Reading exported pictures back in the export tests: images as 32-bit RGB, and where their ink lies.
 #pragma once
+
+#include "tests/support/RunCommand.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -9,11 +10,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
-
-inline std::string Quoted(const std::filesystem::path& path)
-{
-    return "'" + path.string() + "'";
-}
 
 // Qt's reading of an image file as 32-bit RGB (null when unreadable).
 inline QImage ReadRgb(const std::filesystem::path& path)

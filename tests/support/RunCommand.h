@@ -20,6 +20,15 @@
 #include <unistd.h>
 #include <vector>
 
+// A word for the shell: single-quoted, with any single quote inside kept.
+inline std::string Quoted(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
 // Runs a shell command and gives what it printed; false when it failed.
 inline bool RunCommand(const std::string& command, std::string& output)
 {
