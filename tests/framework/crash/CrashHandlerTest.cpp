@@ -178,6 +178,9 @@ void ExpectReportFormat(const std::vector<std::string>& lines, const char* signa
 
 TEST_F(CrashHandlerTest, EachSignalWritesTheReportStartsTheReporterAndEndsTheProcessWithIt)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "a sanitizer build takes the fatal signals itself";
+#endif
     const struct
     {
         int sig;

@@ -66,6 +66,9 @@ TEST(CrashReporterProbe, WorksTheDialogsWhenStartedByTheHandler)
 
 TEST(CrashEndToEnd, TheReportHoldsTheSystemTheDescriptionTheFaultAndTheStack)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "a sanitizer build takes the fatal signals itself";
+#endif
     CScratchFolder scratch;
     const auto marker = scratch.Root() / "marker";
     setenv("CRASH_PROBE_MARKER", marker.c_str(), 1);

@@ -835,9 +835,10 @@ TEST_F(ElementCreation, TheTextToolEditsOrMakesAFrame)
     Click(CPoint(350, 150));
     EXPECT_NE(CDiagramView::Pointer().pEdited, pLocked);
     EXPECT_EQ(m_doc->GetUndoNames().size(), 1u);
-    delete CDiagramView::Pointer().pNew;
-    CDiagramView::Pointer().pNew = nullptr;
-    CDiagramView::Pointer().pEdited = nullptr;
+    // The new frame is still being typed into: its edit's end takes it away
+    // (deleting it under its editor left the editor painting a freed element).
+    m_pDiagram->EndInPlaceEdit(true);
+    EXPECT_EQ(Elements().size(), 2u);
 
     Click(CPoint(600, 400));
     COlvoObject* pFrame = CDiagramView::Pointer().pNew;
@@ -849,9 +850,8 @@ TEST_F(ElementCreation, TheTextToolEditsOrMakesAFrame)
     EXPECT_EQ(S(CRect(pFrame->GetTextMarginRaw())), S(CRect(0, 0, 0, 0)));
     EXPECT_EQ(Elements().size(), 2u) << "the edit's end decides whether it stays";
     EXPECT_EQ(CDiagramView::Pointer().pEdited, pFrame);
-    delete pFrame;
-    CDiagramView::Pointer().pNew = nullptr;
-    CDiagramView::Pointer().pEdited = nullptr;
+    m_pDiagram->EndInPlaceEdit(true);
+    EXPECT_EQ(Elements().size(), 2u) << "an empty frame of the text tool does not stay";
 }
 
 TEST_F(ElementCreation, HintsNameTheModifiersOfEachTool)
