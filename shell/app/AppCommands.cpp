@@ -1,7 +1,7 @@
 #include "document/OlvoDoc.h"
-#include "folders/dialogs/PlaceBar.h"
 #include "document/OlvoPage.h"
 #include "document/OpenDocument.h"
+#include "folders/dialogs/PlaceBar.h"
 #include "foundation/files/FileTypes.h"
 #include "foundation/files/Paths.h"
 #include "foundation/files/Shortcut.h"

@@ -15,7 +15,6 @@
 #include "views/base/FrameServices.h"
 #include "views/diagram/DiagramView.h"
 
-
 #include <algorithm>
 
 bool CDiagramView::UpdateScrollBars(bool bRedraw, const POINT* pAnchor, CScrollBar* pWhich)
