@@ -140,7 +140,9 @@ TEST_F(RecentFileListTest, ShellCommandsAnswerWhetherTheProgramGoesOn)
         EXPECT_EQ(app.ProcessShellCommand(c.nCommand, c.file), c.bGoesOn) << c.nCommand << " " << c.file;
         EXPECT_EQ(!app.opened.empty(), c.bOpens) << c.nCommand;
         if (c.nCommand == CWinApp::ShellFilePrint)
+        {
             EXPECT_EQ(app.m_nCmdShow, SW_HIDE);
+        }
     }
 }
 
