@@ -127,7 +127,12 @@ TEST_F(DiagramKeysTest, AHeldArrowMovesInOneUndoStepThatAQuickPressJoinsAndTimer
     EXPECT_EQ(UndoNames().size(), 2u);
 
     // Each step gives back what its burst moved.
+    // The first undo writes the present state first and comes back once
+    // the writer is done.
+    CUndoStore::WaitForWriters();
     m_pDiagram->SendMessage(WM_COMMAND, MAKEWPARAM(ID_EDIT_UNDO, 0), 0);
+    CUndoStore::WaitForWriters();
+    PumpPending();
     PumpPending();
     COlvoObject* pAfter = m_doc->GetFirstObject();
     ASSERT_NE(pAfter, nullptr);
@@ -172,11 +177,12 @@ TEST_F(DiagramKeysTest, ArrowsMoveTopElementsOnceAndLeaveProtectedOnesAndTheUndo
     COlvoObject* pCard = AddElement(2, CRect(100, 100, 200, 160));
     COlvoObject* pChild = AddElement(2, CRect(120, 120, 160, 140));
     pCard->AppendChild(pChild, true);
+    const CPoint cardAt = TopLeft(pCard);
     const CPoint childAt = TopLeft(pChild);
     Select({pCard, pChild});
     Tap(Qt::Key_Right);
     // The child follows its card once, not twice.
-    EXPECT_EQ(TopLeft(pCard), CPoint(101, 100));
+    EXPECT_EQ(TopLeft(pCard), cardAt + CSize(1, 0));
     EXPECT_EQ(TopLeft(pChild), childAt + CSize(1, 0));
     view.OnTimer(CDiagramView::kKeyboardMoveTimer);
 
