@@ -64,9 +64,6 @@ void BM_ArrowKeyPress(benchmark::State& state)
     int n = 0;
     for (auto _ : state)
         g_pScene->Press((n++ & 1) != 0 ? Qt::Key_Left : Qt::Key_Right);
-    state.PauseTiming();
-    g_pScene->EndBurst();
-    state.ResumeTiming();
 }
 BENCHMARK(BM_ArrowKeyPress)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -79,6 +76,7 @@ void BM_FirstPressOfABurst(benchmark::State& state)
         state.SkipWithError("no view");
         return;
     }
+    g_pScene->EndBurst();
     int n = 0;
     for (auto _ : state)
     {
