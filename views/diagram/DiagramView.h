@@ -18,6 +18,9 @@
 //   DiagramViewTextEdit.cpp   starting and ending in-place editing
 //   DiagramViewSettings.cpp   properties, grid, divide lines, protection,
 //                             print mode
+//   DiagramViewCommands.cpp   what every editing command shares: its frame
+//                             of steps, repainting, the tools' update rule
+//   DiagramViewKeys.cpp       keys, the wheel and the timers ending them
 #pragma once
 
 #include "framework/core/Geometry.h"

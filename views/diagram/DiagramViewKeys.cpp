@@ -100,6 +100,13 @@ void CDiagramView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
         }
         UpdateCursorAtPointer();
         break;
+    case VK_MENU:
+        if (bCapture)
+        {
+            ResendMouseMove();
+            return;
+        }
+        break;
     case VK_SPACE:
         if (!bCapture)
             UpdateCursorAtPointer();
@@ -203,6 +210,13 @@ bool CDiagramView::HandleViewKey(UINT nChar, UINT nFlags)
     case VK_SHIFT:
         return ShiftKeyDown(bRepeat);
     case VK_CONTROL:
+        if (!bCapture)
+            return false;
+        if (!bRepeat)
+            ResendMouseMove();
+        return true;
+    case VK_MENU:
+        // Alt alone comes as a plain key here.
         if (!bCapture)
             return false;
         if (!bRepeat)

@@ -15,9 +15,21 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace
 {
+
+// Counts the mouse moves that reach the view's window procedure.
+int g_nMoves = 0;
+WNDPROC g_pfnViewProc = nullptr;
+
+LRESULT CountingProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_MOUSEMOVE)
+        ++g_nMoves;
+    return CallWindowProc(g_pfnViewProc, h, m, w, l);
+}
 
 class DiagramKeysTest : public DiagramHarness
 {
@@ -256,6 +268,35 @@ TEST_F(DiagramKeysTest, ShiftTurnsTheZoomToolsAroundAndMarksAddingWithTheSelecti
     KeyDown(Qt::Key_Space);
     EXPECT_EQ(view.GetViewCursor(), 585);
     KeyUp(Qt::Key_Space);
+}
+
+TEST_F(DiagramKeysTest, ModifierKeysSendAMouseMoveAgainOnlyWhileTheMouseIsHeld)
+{
+    CDiagramView& view = OpenAt100();
+    g_pfnViewProc = reinterpret_cast<WNDPROC>(view.GetWindowLongPtr(GWLP_WNDPROC));
+    view.SetWindowLongPtr(GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingProc));
+    auto movesAfter = [this](const std::function<void()>& keys) {
+        PumpPending();
+        g_nMoves = 0;
+        keys();
+        PumpPending();
+        return g_nMoves;
+    };
+    // Free: the keys only change cursors.
+    EXPECT_EQ(movesAfter([this] { Tap(Qt::Key_Control); }), 0);
+    EXPECT_EQ(movesAfter([this] { Tap(Qt::Key_Alt); }), 0);
+
+    Press(CPoint(400, 300));
+    ASSERT_EQ(CWnd::GetCapture(), &view);
+    EXPECT_EQ(movesAfter([this] { KeyDown(Qt::Key_Control); }), 1);
+    EXPECT_EQ(movesAfter([this] { KeyDown(Qt::Key_Control, Qt::ControlModifier, true); }), 0);
+    EXPECT_EQ(movesAfter([this] { KeyUp(Qt::Key_Control); }), 1);
+    EXPECT_EQ(movesAfter([this] { KeyDown(Qt::Key_Shift); }), 1);
+    EXPECT_EQ(movesAfter([this] { KeyUp(Qt::Key_Shift); }), 1);
+    EXPECT_EQ(movesAfter([this] { KeyDown(Qt::Key_Alt); }), 1);
+    EXPECT_EQ(movesAfter([this] { KeyUp(Qt::Key_Alt); }), 1);
+    Release(CPoint(400, 300));
+    view.SetWindowLongPtr(GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_pfnViewProc));
 }
 
 // ---- the wheel
