@@ -58,7 +58,8 @@ void CDiagramView::SetViewCursor(int nCursor)
 
 BOOL CDiagramView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
-    if (pWnd == this && nHitTest == HTCLIENT && !AfxSetGripCursor(this))
+    // While another program is active its cursor is left alone.
+    if (pWnd == this && nHitTest == HTCLIENT && CWnd::GetActiveWindow() != nullptr && !AfxSetGripCursor(this))
     {
         ::SetCursor(LoadViewCursor(m_nViewCursor));
         return TRUE;
