@@ -971,3 +971,60 @@ void COlvoView::ChangeViewMode(int nMode)
     ApplyPageForm();
     EndWaitCursor();
 }
+
+// ---- the selection's frame
+
+bool COlvoView::IsResizableElement(const COlvoObject& element)
+{
+    return element.IsResizable() && !element.IsFileIcon();
+}
+
+int COlvoView::GetSelectionBounds(CRect& rc, int nZoom, bool bRoot)
+{
+    rc.SetRectEmpty();
+    if (nZoom <= 0)
+        nZoom = 100;
+    if (m_nSelected <= 1)
+    {
+        COlvoObject* pElement = m_pCurrent;
+        if (pElement != nullptr && bRoot)
+            pElement = pElement->GetRoot();
+        if (pElement != nullptr)
+        {
+            rc = pElement->GetRect(nZoom, true, true, true, true);
+            rc.InflateRect(COlvoObject::DefaultHandleSize, COlvoObject::DefaultHandleSize);
+        }
+        return -1;
+    }
+    COlvoPage* pPage = GetCurrentPage();
+    bool bHandles = true;
+    int n = 0;
+    for (COlvoObject* p = pPage != nullptr ? pPage->GetFirstObject() : nullptr;
+         p != nullptr && n < CPageDrawing::MaxElementWalk; p = p->GetNext(), ++n)
+    {
+        if (!p->IsSelected() || !p->IsVisible())
+            continue;
+        if (!IsResizableElement(*p) || p->IsRelationSymbol())
+            bHandles = false;
+        COlvoObject* pShown = bRoot ? p->GetRoot() : p;
+        if (pShown == nullptr)
+            continue;
+        CRect r = pShown->GetRect(nZoom, true, true, true, true);
+        const int nWiden =
+            pShown->IsBezierCurve() || (pShown->GetType() == ElementKind::ConnectLine && pShown->GetLinkType() == 3)
+                ? 4
+                : 8;
+        r.InflateRect(nWiden, nWiden);
+        if (rc.IsRectEmpty())
+            rc = r;
+        else
+            rc.UnionRect(&rc, &r);
+    }
+    return bHandles ? 1 : 0;
+}
+
+int COlvoView::GetSelectionFrameRect(CRect& rc)
+{
+    const COlvoDoc* pDoc = GetDocument();
+    return GetSelectionBounds(rc, pDoc != nullptr ? pDoc->GetPercentage() : 100, false);
+}

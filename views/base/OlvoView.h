@@ -186,6 +186,18 @@ public:
     void ChangeViewMode(int nMode);
     // A drag of the splitter to the point (view client coordinates).
     void TrackSplitter(CPoint point);
+    // The selection's frame at the zoom (each element's topmost ancestor
+    // with bRoot). One or no selected element: the current element's
+    // rectangle with its handles (empty without one), answering -1.
+    // Several: the union of their rectangles, each widened by 8 (4 for a
+    // Bezier curve and a connecting line of link type 3), answering 1 when
+    // every one is resizable and none is a relation symbol, else 0.
+    int GetSelectionBounds(CRect& rc, int nZoom, bool bRoot);
+    // The same at the current page's zoom.
+    int GetSelectionFrameRect(CRect& rc);
+    // Whether an element's size may be dragged: file icons show no live
+    // item here, so they keep theirs.
+    static bool IsResizableElement(const COlvoObject& element);
 
     // ---- zoom and paper
     // Fit width and fit height for the drawing rectangle.

@@ -389,6 +389,10 @@ void COlvoView::RestoreStep(bool bUndo)
     }
     else if (nResult == 0)
     {
+        // The elements were replaced: a paint while the tabs are rebuilt
+        // must not reach the old ones.
+        m_pCurrent = nullptr;
+        m_nSelected = 0;
         RebuildPageTabs();
         m_wndPageTabs.Invalidate(TRUE);
         m_wndPageTabs.UpdateWindow();

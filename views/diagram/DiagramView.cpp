@@ -36,6 +36,21 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     ON_COMMAND(ID_PREVIEW_ACTUAL_SIZE, &CDiagramView::OnRealSizePrint),
     ON_UPDATE_COMMAND_UI(ID_PREVIEW_FORCE_PRINT, &CDiagramView::OnUpdatePrintMode),
     ON_UPDATE_COMMAND_UI(ID_PREVIEW_ACTUAL_SIZE, &CDiagramView::OnUpdatePrintMode),
+    // the drawing tools' update rule
+    ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_SELECT, ID_TOOL_ZOOM_OUT, &CDiagramView::OnUpdateDrawingTool),
+    ON_UPDATE_COMMAND_UI(32776, &CDiagramView::OnUpdateDrawingTool),
+    ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_THEME, 32802, &CDiagramView::OnUpdateDrawingTool),
+    ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_TABLE, 32805, &CDiagramView::OnUpdateDrawingTool),
+    ON_UPDATE_COMMAND_UI_RANGE(32955, 32958, &CDiagramView::OnUpdateDrawingTool),
+    ON_UPDATE_COMMAND_UI(ID_TOOL_CORRELATION, &CDiagramView::OnUpdateDrawingTool),
+    ON_UPDATE_COMMAND_UI(ID_TOOL_SQUARE_CONNECTING_LINE, &CDiagramView::OnUpdateDrawingTool),
+    ON_UPDATE_COMMAND_UI(ID_TOOL_RIPPLE, &CDiagramView::OnUpdateDrawingTool),
+    ON_UPDATE_COMMAND_UI(ID_TOOL_SQUARE_ARROW_LINE, &CDiagramView::OnUpdateDrawingTool),
+    ON_UPDATE_COMMAND_UI(33442, &CDiagramView::OnUpdateDrawingTool),
+    ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_BEZIER_CONNECTING_LINE, ID_TOOL_BEZIER_ARROW_LINE, &CDiagramView::OnUpdateDrawingTool),
+    ON_UPDATE_COMMAND_UI(ID_TOOL_POLYLINE, &CDiagramView::OnUpdateDrawingTool),
+    ON_UPDATE_COMMAND_UI_RANGE(33512, ID_TOOL_GANTT, &CDiagramView::OnUpdateDrawingTool),
+    ON_UPDATE_COMMAND_UI(ID_TOOL_PAGE_VIEW, &CDiagramView::OnUpdateDrawingTool),
 END_COMMAND_MAP()
     // clang-format on
 
@@ -74,11 +89,27 @@ void CDiagramView::OnTimer(UINT_PTR nIDEvent)
     case kPointInputTimer:
         OnPointInputTimer();
         break;
+    case kPointerPendingTimer:
+        KillTimer(kPointerPendingTimer);
+        Pointer().bPending = false;
+        break;
     case kPageTabHoverTimer:
         OnPageTabHoverTimer();
         break;
     case kHyperlinkTipTimer:
         OnHyperlinkTipTimer();
+        break;
+    case kKeyboardMoveTimer:
+        OnKeyboardMoveTimer();
+        break;
+    case kWheelEndTimer:
+        OnWheelEndTimer();
+        break;
+    case kPictureQueueTimer:
+        if (m_pictureQueue.empty())
+            KillTimer(kPictureQueueTimer);
+        else
+            InsertQueuedPictures();
         break;
     default:
         COlvoView::OnTimer(nIDEvent);
@@ -93,6 +124,10 @@ void CDiagramView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         OnEscapeKey();
         return;
     }
+    // An open in-place edit has the keys to itself.
+    const PointerState& ps = Pointer();
+    if (ps.pEdited == nullptr && ps.pNew == nullptr && HandleViewKey(nChar, nFlags))
+        return;
     COlvoView::OnKeyDown(nChar, nRepCnt, nFlags);
 }
 

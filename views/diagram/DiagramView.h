@@ -18,6 +18,9 @@
 //   DiagramViewTextEdit.cpp   starting and ending in-place editing
 //   DiagramViewSettings.cpp   properties, grid, divide lines, protection,
 //                             print mode
+//   DiagramViewCommands.cpp   what every editing command shares: its frame
+//                             of steps, repainting, the tools' update rule
+//   DiagramViewKeys.cpp       keys, the wheel and the timers ending them
 #pragma once
 
 #include "framework/core/Geometry.h"
@@ -180,6 +183,7 @@ public:
     void HideBand();
     // The bounding rectangle of several selected elements at the zoom (page
     // pixels); empty for none or one.
+    using COlvoView::GetSelectionFrameRect;
     CRect GetSelectionFrameRect();
     // The handle (0-7) of a frame rectangle's eight 8-pixel squares outside
     // it that holds the point, -1 for none.
@@ -427,6 +431,92 @@ public:
     bool RunPropertySheet(COlvoObject* pOnly = nullptr);
     // ======== end of properties and view settings ========
 
+    // ======== editing commands, selection rules (DiagramViewCommands.cpp) ========
+    // The frame every editing command of the view runs in. The constructor
+    // ends an open in-place edit, erases the multiple-selection frame and
+    // records the undo step nUndoName (0: none). The command then changes
+    // the elements and tells the frame what it changed: Repaint each element
+    // before and after its change (or RepaintAll), SelectionChanged and
+    // CurrentChanged. The destructor repaints (the whole drawing area when
+    // the page's number of top elements changed), marks the document
+    // modified and brings the selection summary and the active item's
+    // rectangle up to date; when nothing was said to change it drops the
+    // undo step again and puts the selection frame back.
+    //
+    //     CEditingCommand command(*this, 40245);
+    //     command.Repaint(p); p->SetColor(c); command.Repaint(p);
+    class CEditingCommand
+    {
+    public:
+        CEditingCommand(CDiagramView& view, UINT nUndoName);
+        ~CEditingCommand();
+        CEditingCommand(const CEditingCommand&) = delete;
+        CEditingCommand& operator=(const CEditingCommand&) = delete;
+        void Repaint(COlvoObject* pElement);
+        void RepaintAll();
+        void SelectionChanged() { m_bSelectionChanged = m_bChanged = true; }
+        void CurrentChanged() { m_bCurrentChanged = m_bChanged = true; }
+        bool HasChanged() const { return m_bChanged; }
+        bool IsRecorded() const { return m_bRecorded; }
+
+    private:
+        CDiagramView& m_view;
+        bool m_bRecorded = false;
+        bool m_bChanged = false;
+        bool m_bRepaintAll = false;
+        bool m_bSelectionChanged = false;
+        bool m_bCurrentChanged = false;
+        int m_nTopCount = 0;
+    };
+    // Elements at the top of the current page's tree, deleted ones left out.
+    int CountTopElements();
+    // Repaints an element: its rectangle at the zoom, with its ancestors'
+    // when asked, widened for its handles when asked; elements it meets
+    // draw again. On a partitioned page the whole drawing area.
+    void InvalidateObject(COlvoObject* pElement, bool bAncestors, bool bHandles, bool bUpdateNow);
+    void InvalidateObjects(const std::vector<COlvoObject*>& elements, bool bAncestors, bool bHandles, bool bUpdateNow);
+    // The selection's frame (or its one element) widened by 16.
+    void InvalidateSelection(bool bUpdateNow);
+    // The window gets the page image back along the four edges of the
+    // multiple-selection frame.
+    void EraseSelectionFrame();
+    // A line between two page points at the current page's zoom.
+    void DrawZoomedLine(CDC* pDC, CPoint ptFrom, CPoint ptTo);
+    // The page position (document units) of the visible drawing area's
+    // top-left corner.
+    CPoint GetVisibleOrigin();
+    // The drawing tools: every one enabled but the theme frame, which a page
+    // holds once.
+    void OnUpdateDrawingTool(CCmdUI* pCmdUI);
+    // ======== end of editing commands, selection rules ========
+
+    // ======== keyboard, wheel, timers (DiagramViewKeys.cpp) ========
+    // The timers of the keyboard move, the wheel, the pointer's pending
+    // state and the queued picture files.
+    static constexpr UINT_PTR kPointerPendingTimer = 3;
+    static constexpr UINT_PTR kKeyboardMoveTimer = 6;
+    static constexpr UINT_PTR kWheelEndTimer = 7;
+    static constexpr UINT_PTR kPictureQueueTimer = 8;
+    static constexpr UINT kKeyboardMoveDelay = 300;
+    static constexpr UINT kWheelEndDelay = 500;
+    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnSysKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    // A mouse move at the pointer with the keys and buttons held now.
+    void ResendMouseMove();
+    // The area (page pixels) a keyboard move still has to repaint; empty
+    // when no keyboard move is pending.
+    const CRect& GetKeyboardMoveArea() const { return m_rcKeyboardMove; }
+    // Picture files inserted at their drop points (document units) one
+    // after the other by timer 8. A file is deleted after its insertion
+    // only when the program wrote it into its own temporary folder.
+    void QueuePictureFile(const CString& strPath, CPoint ptDrop);
+    size_t GetQueuedPictureCount() const { return m_pictureQueue.size(); }
+    // One tick of timer 8: every queued file inserted.
+    void InsertQueuedPictures();
+    // ======== end of keyboard, wheel, timers ========
+
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
@@ -522,7 +612,8 @@ protected:
     int m_nScrollRepeatDelay = 0;
     int m_nRangeKeptCell = -1;
     CPoint m_ptBorderPos;
-    static constexpr UINT_PTR kScrollRepeatTimer = 7;
+    // Not 7: that one ends the wheel's scrolling.
+    static constexpr UINT_PTR kScrollRepeatTimer = 9;
     static void ScrollRepeatProc(HWND hWnd, UINT nMsg, UINT_PTR nID, DWORD dwTime);
     bool PastDragDistance(CPoint point) const;
     CPoint ClientToDocument(CPoint point);
@@ -651,4 +742,27 @@ protected:
     std::vector<COlvoObject*> GetDragImageElements();
     CRect GetDragImageBounds(const std::vector<COlvoObject*>& elements);
     void DrawDragElement(CDC* pDC, COlvoObject& element, int nZoom, DWORD dwFlags, int nDepth);
+
+    // ---- keyboard, wheel, timers
+    // The keys the view acts on while no in-place edit is open; false
+    // leaves the key to the default handling.
+    bool HandleViewKey(UINT nChar, UINT nFlags);
+    // A command of the view's map runs at once; others go to the frame.
+    void RouteCommand(UINT nID);
+    // A press of an arrow key moves the selection by the snap step in it.
+    void NudgeSelection(UINT nChar, bool bRepeat);
+    void OnKeyboardMoveTimer();
+    void OnWheelEndTimer();
+    bool ShiftKeyDown(bool bRepeat);
+    bool ShiftKeyUp();
+    CRect m_rcKeyboardMove;
+    // The part of a wheel turn smaller than a notch, kept for the next.
+    int m_nWheelRest = 0;
+    struct QueuedPicture
+    {
+        CString strPath;
+        CPoint ptDrop;
+    };
+    std::vector<QueuedPicture> m_pictureQueue;
+    bool InsertPictureFile(const QueuedPicture& entry);
 };

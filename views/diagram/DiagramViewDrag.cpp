@@ -4,6 +4,7 @@
 #include "document/OlvoPage.h"
 #include "foundation/image/BitmapDC.h"
 #include "framework/core/MulDiv.h"
+#include "framework/gdi/DcSelection.h"
 #include "framework/gdi/GdiObject.h"
 #include "framework/win/Cursor.h"
 #include "framework/win/Keys.h"
@@ -33,7 +34,8 @@ constexpr int kCursorPart = 239;
 constexpr UINT kHatchBitmap = 487;
 constexpr UINT kPageTabHoverMs = 1000;
 constexpr int kFrameCellCentre = 4;
-constexpr COLORREF kFrameRed = RGB(255, 0, 0);
+constexpr COLORREF kFrameBlue = RGB(0, 0, 255);
+constexpr COLORREF kHandleNavy = RGB(0, 0, 128);
 constexpr COLORREF kGuideGrey = RGB(192, 192, 192);
 
 bool IsAltDown()
@@ -799,23 +801,7 @@ void CDiagramView::ScrollRepeatProc(HWND hWnd, UINT, UINT_PTR nID, DWORD)
     // A release or Esc since then ended the drag: nothing to repeat.
     if (GetCapture() != pView || !Pointer().bLeftPressed)
         return;
-    UINT nKeys = 0;
-    if (GetKeyState(VK_LBUTTON) < 0)
-        nKeys |= MK_LBUTTON;
-    if (GetKeyState(VK_RBUTTON) < 0)
-        nKeys |= MK_RBUTTON;
-    if (GetKeyState(VK_MBUTTON) < 0)
-        nKeys |= MK_MBUTTON;
-    if (GetKeyState(VK_SHIFT) < 0)
-        nKeys |= MK_SHIFT;
-    if (GetKeyState(VK_CONTROL) < 0)
-        nKeys |= MK_CONTROL;
-    CPoint pt;
-    ::GetCursorPos(&pt);
-    pView->ScreenToClient(&pt);
-    pView->PostMessage(
-        WM_MOUSEMOVE, nKeys,
-        MAKELPARAM(static_cast<WORD>(static_cast<short>(pt.x)), static_cast<WORD>(static_cast<short>(pt.y))));
+    pView->ResendMouseMove();
 }
 
 void CDiagramView::StopScrollRepeat()
@@ -1208,20 +1194,29 @@ void CDiagramView::DrawSelectionFrame()
     DrawSelectionFrameIn(&dc);
 }
 
+// A dotted blue rectangle; the eight handles only when every element may be
+// resized from it.
 void CDiagramView::DrawSelectionFrameIn(CDC* pDC)
 {
-    CRect rc = GetSelectionFrameRect();
-    if (pDC == nullptr || rc.IsRectEmpty())
+    CRect rc;
+    const int nBounds = COlvoView::GetSelectionFrameRect(rc);
+    if (pDC == nullptr || nBounds < 0 || rc.IsRectEmpty())
+        return;
+    {
+        CPen dotted(PS_DOT, 1, kFrameBlue);
+        CDCSelection sel(pDC, &dotted);
+        sel.SelectStock(NULL_BRUSH);
+        pDC->Rectangle(&rc);
+    }
+    if (nBounds != 1)
         return;
     rc.DeflateRect(1, 1);
-    CBrush red;
-    red.CreateSolidBrush(kFrameRed);
-    CRect outer = rc;
-    pDC->FrameRect(&outer, &red);
-    outer.InflateRect(1, 1);
-    pDC->FrameRect(&outer, &red);
+    CPen navy(PS_SOLID, 1, kHandleNavy);
+    CBrush white;
+    white.CreateSolidBrush(RGB(255, 255, 255));
+    CDCSelection sel(pDC, &navy, &white);
     CRect handles[8];
     FrameHandleRects(rc, handles);
     for (const CRect& h : handles)
-        pDC->FillSolidRect(&h, kFrameRed);
+        pDC->Rectangle(&h);
 }

@@ -749,7 +749,7 @@ void CDiagramView::CountSelection()
             return;
         if (!p->IsInSelectedContainer())
             ++nTop;
-        if (p->IsResizable())
+        if (IsResizableElement(*p))
             ++nResizable;
     });
     m_nTopLevelSelected = nTop;
@@ -760,20 +760,10 @@ void CDiagramView::CountSelection()
 
 CRect CDiagramView::GetSelectionFrameRect()
 {
-    CRect rcFrame(0, 0, 0, 0);
-    if (m_nSelected < 2)
-        return rcFrame;
-    const int nZoom = GetZoom();
-    ForEachElement(GetDocument(), [&](COlvoObject* p) {
-        if (!p->IsSelected() || !p->IsVisible())
-            return;
-        const CRect rc = p->GetRect(nZoom, true, true, false, true);
-        if (rcFrame.IsRectEmpty())
-            rcFrame = rc;
-        else
-            rcFrame.UnionRect(&rcFrame, &rc);
-    });
-    return rcFrame;
+    CRect rc;
+    if (COlvoView::GetSelectionFrameRect(rc) < 0)
+        rc.SetRectEmpty();
+    return rc;
 }
 
 void CDiagramView::FrameHandleRects(const CRect& rcFrame, CRect handles[8])
@@ -809,8 +799,9 @@ int CDiagramView::HitTestFrameHandles(const CRect& rcFrame, CPoint pt)
 
 int CDiagramView::HitTestSelectionFrame(CPoint ptPage)
 {
-    CRect rc = GetSelectionFrameRect();
-    if (rc.IsRectEmpty())
+    // Without handles drawn there is nothing to grab.
+    CRect rc;
+    if (COlvoView::GetSelectionFrameRect(rc) != 1 || rc.IsRectEmpty())
         return -1;
     rc.DeflateRect(1, 1);
     return HitTestFrameHandles(rc, ptPage);

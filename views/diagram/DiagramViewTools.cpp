@@ -58,7 +58,8 @@ void CDiagramView::SetViewCursor(int nCursor)
 
 BOOL CDiagramView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
-    if (pWnd == this && nHitTest == HTCLIENT && !AfxSetGripCursor(this))
+    // While another program is active its cursor is left alone.
+    if (pWnd == this && nHitTest == HTCLIENT && CWnd::GetActiveWindow() != nullptr && !AfxSetGripCursor(this))
     {
         ::SetCursor(LoadViewCursor(m_nViewCursor));
         return TRUE;
@@ -95,11 +96,38 @@ void CDiagramView::RefreshToolGroupButtons()
         pFrame->RefreshToolGroupButtons();
 }
 
+// The selected cells of one table or nine-cell frame stand for it; the
+// cells are chained among themselves from cell 0.
 void CDiagramView::RefreshFormatToolBar()
 {
     COlvoDoc* pDoc = GetDocument();
     COlvoObject* pWorked = Pointer().pEdited != nullptr ? Pointer().pEdited : m_pCurrent;
-    UpdateFormatToolBar(pWorked, pDoc != nullptr ? pDoc->GetFirstObject() : nullptr);
+    if (pWorked == nullptr || pDoc == nullptr)
+        return;
+    if (m_nSelected == 1 && pWorked->IsTable() && pWorked->GetSelectedCellCount() > 0)
+    {
+        const int nCells = pWorked->GetTableEntryCount();
+        for (int i = 0; i < nCells; ++i)
+        {
+            if (pWorked->IsCellSelected(i) && pWorked->GetTableCell(i) != nullptr)
+            {
+                UpdateFormatToolBar(pWorked->GetTableCell(i), pWorked->GetTableCell(0));
+                return;
+            }
+        }
+    }
+    if (m_nSelected == 1 && pWorked->IsGrid())
+    {
+        for (int i = 0; i < COlvoObject::GridCellCount; ++i)
+        {
+            if (pWorked->IsGridCellSelected(i) && pWorked->GetGridCell(i) != nullptr)
+            {
+                UpdateFormatToolBar(pWorked->GetGridCell(i), pWorked->GetGridCell(0));
+                return;
+            }
+        }
+    }
+    UpdateFormatToolBar(pWorked, pDoc->GetFirstObject());
 }
 
 int CDiagramView::GetSnapStep(bool bInvert)

@@ -58,4 +58,8 @@ struct PointerState
     // The tool to return to once point input ends: 0 none, 1 the text tool,
     // any other value the selection tool.
     int nPendingToolReturn = 0;
+    // A key's release the pointer handling took for itself is not acted on.
+    bool bSuppressKeyUp = false;
+    // Cleared by timer 3.
+    bool bPending = false;
 };

@@ -648,8 +648,10 @@ TEST_F(DiagramPointerTest, TheToolsCursorShowsOverTheDrawingArea)
     Press(CPoint(300, 200));
     EXPECT_EQ(::GetCursor(), CDiagramView::LoadViewCursor(584));
     Release(CPoint(300, 200));
-    LetGo(Qt::Key_Space);
     EXPECT_EQ(view.GetViewCursor(), 585);
+    // Letting Space go shows the tool's cursor again.
+    LetGo(Qt::Key_Space);
+    EXPECT_EQ(view.GetViewCursor(), GetToolCursor(ID_TOOL_RECTANGLE));
 }
 
 // ---- helpers of the editing commands
