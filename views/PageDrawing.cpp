@@ -429,10 +429,11 @@ void CPageDrawing::DrawElementPass(CDC* pDC, COlvoPage& page, const RECT* pClip,
     const bool bClip = pClip != nullptr && page.GetObjectCount() <= 100 && (dwFlags & DrawFlag::ClipboardBitmap) == 0;
     const bool bThumbnail = (dwFlags & DrawFlag::ModeMask) == DrawModeThumbnail;
     // On the screen an element whose picture cannot reach the clip box is
-    // left out: setting it up costs more than the clipping saves.
+    // left out: setting it up costs more than the clipping saves. A scaled
+    // mapping rounds the box; it is not trusted.
     CRect rcBox;
     const bool bCull = (dwFlags & DrawFlag::ClipboardBitmap) == 0 && IsDisplayDC(pDC) && !pDC->IsPrinting() &&
-                       pDC->GetClipBox(&rcBox) != ERROR;
+                       pDC->GetMapMode() == MM_TEXT && pDC->GetClipBox(&rcBox) != ERROR;
     int n = 0;
     for (COlvoObject* p = page.GetFirstObject(); p != nullptr && n < MaxElementWalk; p = p->GetNext(), ++n)
     {
