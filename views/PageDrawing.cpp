@@ -13,6 +13,7 @@
 #include "framework/win/WinApp.h"
 #include "model/element/OlvoObject.h"
 #include "model/render/DrawFlags.h"
+#include "model/render/DrawnExtent.h"
 #include "model/render/ElementPaint.h"
 
 #include <algorithm>
@@ -427,6 +428,12 @@ void CPageDrawing::DrawElementPass(CDC* pDC, COlvoPage& page, const RECT* pClip,
     // clipboard or an export is always drawn whole.
     const bool bClip = pClip != nullptr && page.GetObjectCount() <= 100 && (dwFlags & DrawFlag::ClipboardBitmap) == 0;
     const bool bThumbnail = (dwFlags & DrawFlag::ModeMask) == DrawModeThumbnail;
+    // On the screen an element whose picture cannot reach the clip box is
+    // left out: setting it up costs more than the clipping saves. A scaled
+    // mapping rounds the box; it is not trusted.
+    CRect rcBox;
+    const bool bCull = (dwFlags & DrawFlag::ClipboardBitmap) == 0 && IsDisplayDC(pDC) && !pDC->IsPrinting() &&
+                       pDC->GetMapMode() == MM_TEXT && pDC->GetClipBox(&rcBox) != ERROR;
     int n = 0;
     for (COlvoObject* p = page.GetFirstObject(); p != nullptr && n < MaxElementWalk; p = p->GetNext(), ++n)
     {
@@ -436,10 +443,8 @@ void CPageDrawing::DrawElementPass(CDC* pDC, COlvoPage& page, const RECT* pClip,
             continue;
         if (bClip)
         {
-            CRect rc = p->GetUpdateRect(nZoom);
-            rc.InflateRect(1, 1);
             CRect meet;
-            if (!meet.IntersectRect(&rc, pClip))
+            if (!meet.IntersectRect(GetDrawnExtent(*p, nZoom), pClip))
                 continue;
         }
         // The drag feedback draws what the capture moves.
@@ -459,6 +464,17 @@ void CPageDrawing::DrawElementPass(CDC* pDC, COlvoPage& page, const RECT* pClip,
                 p->DrawIslandFrame(pDC, nZoom, dwFlags);
             if (!p->IsLine() || p->IsRippleSymbol())
                 continue;
+        }
+        if (bCull)
+        {
+            CRect meet;
+            if (!meet.IntersectRect(GetDrawnExtent(*p, nZoom), &rcBox))
+            {
+                NoteSkippedPageMember(*p, pDC, dwFlags);
+                if (p->IsPageView(true))
+                    DrawPageView(pDC, *p, nZoom, dwFlags, bContents, pBackground);
+                continue;
+            }
         }
         if ((p->HasTransparency() || p->HasShadow()) && (IsPrinterDC(pDC) || p->ContainsTable()))
         {

@@ -2,9 +2,97 @@
 
 #include "framework/win/WndPrivate.h"
 
+#include <QPaintEvent>
+#include <QRegion>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
+#include <climits>
+
+namespace
+{
+
+// A bar whose box, moved between its ends, repaints only what the move
+// changes: the box's two ends where they were and where they are, and the
+// grip at its middle. Along its length the rest of the box, like the groove,
+// looks the same wherever it lies. At an end (the arrows may look otherwise),
+// while the box is held, or on any other change the whole bar repaints.
+class CBoxMoveScrollBar : public QScrollBar
+{
+public:
+    CBoxMoveScrollBar(Qt::Orientation orientation, QWidget* pParent) : QScrollBar(orientation, pParent) {}
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override
+    {
+        m_nPainted = sliderPosition();
+        QScrollBar::paintEvent(pEvent);
+    }
+
+    void sliderChange(SliderChange change) override
+    {
+        const int nOld = m_nPainted;
+        const int nNew = sliderPosition();
+        if (change != SliderValueChange || nOld == INT_MIN || isSliderDown() || !AwayFromEnds(nOld) ||
+            !AwayFromEnds(nNew))
+        {
+            QScrollBar::sliderChange(change);
+            return;
+        }
+        const QRegion changed = Changed(Box(nOld), Box(nNew));
+        if (changed.isEmpty())
+            QScrollBar::sliderChange(change);
+        else
+            update(changed);
+    }
+
+private:
+    bool AwayFromEnds(int nPos) const { return nPos > minimum() && nPos < maximum(); }
+
+    // The box at the position, as the style places it.
+    QRect Box(int nPos)
+    {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        opt.sliderPosition = nPos;
+        opt.sliderValue = nPos;
+        return style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+    }
+
+    // Bands across the bar over the ends and middles of the two boxes, a
+    // few pixels wider for the edges' shading, the middles as wide as the
+    // bar is thick.
+    QRegion Changed(const QRect& rcOld, const QRect& rcNew) const
+    {
+        if (rcOld.isEmpty() || rcNew.isEmpty())
+            return QRegion();
+        const bool bVert = orientation() == Qt::Vertical;
+        const int nThick = bVert ? width() : height();
+        auto band = [&](int from, int to) {
+            return bVert ? QRect(0, from, width(), to - from) : QRect(from, 0, to - from, height());
+        };
+        auto span = [&](int a, int b, int grow) { return band(std::min(a, b) - grow, std::max(a, b) + grow + 1); };
+        constexpr int kEdge = 4;
+        const int oldStart = bVert ? rcOld.top() : rcOld.left();
+        const int newStart = bVert ? rcNew.top() : rcNew.left();
+        const int oldEnd = bVert ? rcOld.bottom() : rcOld.right();
+        const int newEnd = bVert ? rcNew.bottom() : rcNew.right();
+        const int oldMiddle = (oldStart + oldEnd) / 2;
+        const int newMiddle = (newStart + newEnd) / 2;
+        QRegion region;
+        region += span(oldStart, newStart, kEdge);
+        region += span(oldEnd, newEnd, kEdge);
+        region += span(oldMiddle, oldMiddle, nThick);
+        region += span(newMiddle, newMiddle, nThick);
+        return region.intersected(rect());
+    }
+
+    int m_nPainted = INT_MIN; // the box's position at the last paint
+};
+
+} // namespace
 
 IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
 
@@ -29,7 +117,7 @@ BOOL CScrollBar::PreCreateWindow(CREATESTRUCT& cs)
 
 QWidget* CScrollBar::CreateWidget(QWidget* pParentWidget)
 {
-    auto* pBar = new QScrollBar(m_bVert ? Qt::Vertical : Qt::Horizontal, pParentWidget);
+    auto* pBar = new CBoxMoveScrollBar(m_bVert ? Qt::Vertical : Qt::Horizontal, pParentWidget);
     m_state->pBar = pBar;
     m_state->bShown = true;
     // The parent hears of the actions, with this control as their source.

@@ -3,6 +3,7 @@
 #include "framework/core/CodePage.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/GdiObject.h"
+#include "framework/gdi/PixelShift.h"
 #include "framework/gdi/RegionData.h"
 #include "framework/gdi/SysColor.h"
 #include "framework/win/Atoms.h"
@@ -2202,12 +2203,8 @@ void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT lpClip
     QRect area = lpRect != nullptr ? ToQRect(*lpRect).intersected(client) : client;
     if (lpClipRect != nullptr)
         area = area.intersected(ToQRect(*lpClipRect));
-    const QImage copy = image.copy(area);
-    {
-        QPainter p(&image);
-        p.setClipRect(area);
-        p.drawImage(area.topLeft() + QPoint(xAmount, yAmount), copy);
-    }
+    // In place: a copy of the area would be allocated and filled each step.
+    AfxShiftPixels(image, area, xAmount, yAmount);
     QRegion uncovered(area);
     uncovered -= area.translated(xAmount, yAmount);
     // What was invalid moves with the pixels.
