@@ -36,6 +36,9 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     ON_COMMAND(ID_PREVIEW_ACTUAL_SIZE, &CDiagramView::OnRealSizePrint),
     ON_UPDATE_COMMAND_UI(ID_PREVIEW_FORCE_PRINT, &CDiagramView::OnUpdatePrintMode),
     ON_UPDATE_COMMAND_UI(ID_PREVIEW_ACTUAL_SIZE, &CDiagramView::OnUpdatePrintMode),
+    // lifecycle: Esc and inserted objects
+    ON_COMMAND(ID_VIEW_CANCEL, &CDiagramView::OnCancelEditCntr),
+    ON_COMMAND(ID_OLE_INSERT_NEW, &CDiagramView::OnInsertObject),
 END_COMMAND_MAP()
     // clang-format on
 
@@ -94,16 +97,4 @@ void CDiagramView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         return;
     }
     COlvoView::OnKeyDown(nChar, nRepCnt, nFlags);
-}
-
-void CDiagramView::OnLButtonDblClk(UINT nFlags, CPoint point)
-{
-    // A double click ends point input; what it does otherwise comes with
-    // the double-click commands.
-    if (IsPointInputActive())
-    {
-        FinishPointInput();
-        return;
-    }
-    COlvoView::OnLButtonDblClk(nFlags, point);
 }
