@@ -387,8 +387,8 @@ COlvoObject* CDiagramView::InsertOleObject(bool bFromTool, int x, int y)
     // The centre of the drawing area, or the point, in document units.
     CRect rcDraw;
     GetDrawingRect(&rcDraw);
-    const CPoint ptClient = x == kNoPosition && y == kNoPosition ? CPoint(rcDraw.Width() / 2, rcDraw.Height() / 2)
-                                                                 : CPoint(x, y);
+    const CPoint ptClient =
+        x == kNoPosition && y == kNoPosition ? CPoint(rcDraw.Width() / 2, rcDraw.Height() / 2) : CPoint(x, y);
     const CPoint ptCentre = ClientToDoc(ptClient);
 
     COlvoObject* pElement = CreateObjectOfKind(ElementKind::FileIcon, ptCentre.x, ptCentre.y, 0, 0, true);
@@ -412,8 +412,8 @@ COlvoObject* CDiagramView::InsertOleObject(bool bFromTool, int x, int y)
     pElement->SetFigureBrush(-1);
     const int cx = std::max(1, pElement->m_pFileIconPicture->nExtentX / kExtentPerUnit);
     const int cy = std::max(1, pElement->m_pFileIconPicture->nExtentY / kExtentPerUnit);
-    pElement->SetRect(CRect(ptCentre.x - cx / 2, ptCentre.y - cy / 2, ptCentre.x - cx / 2 + cx,
-                            ptCentre.y - cy / 2 + cy));
+    pElement->SetRect(
+        CRect(ptCentre.x - cx / 2, ptCentre.y - cy / 2, ptCentre.x - cx / 2 + cx, ptCentre.y - cy / 2 + cy));
     pDoc->RecordUndo(DiagramCreateTools::kUndoAdd);
     pDoc->AddObject(pElement);
     EndWaitCursor();

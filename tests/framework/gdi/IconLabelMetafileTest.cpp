@@ -191,7 +191,8 @@ TEST(IconLabelMetafile, PlaysWithTheIconMaskedOverThePage)
         for (int x = 0; x < window.cx; ++x)
             nInk += f.At(x, y) != RGB(0, 255, 0) ? 1 : 0;
     EXPECT_GT(nInk, 0);
-    f.Pixels().save(QString::fromStdString((std::filesystem::path(TIVANE_BINARY_DIR) / "icon-label-played.png").string()));
+    f.Pixels().save(
+        QString::fromStdString((std::filesystem::path(TIVANE_BINARY_DIR) / "icon-label-played.png").string()));
 }
 
 TEST(IconLabelMetafile, LongLabelsWrapIntoTwoLines)

@@ -145,8 +145,8 @@ protected:
         // follows; a release with nothing pressed does nothing.
         if (mods != Qt::NoModifier)
             QTest::mouseRelease(ViewWidget(), Qt::LeftButton, mods, at);
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, at, ViewWidget()->mapToGlobal(at), Qt::LeftButton,
-                        Qt::LeftButton, mods);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, at, ViewWidget()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                        mods);
         QCoreApplication::sendEvent(ViewWidget(), &dbl);
         QMouseEvent up(QEvent::MouseButtonRelease, at, ViewWidget()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                        mods);
