@@ -112,6 +112,14 @@ bool SetIconPicture(COlvoObject& element, HICON hIcon, const CString& label)
     return true;
 }
 
+// The next paint renders the background and composes the page again.
+void MarkFullRepaint()
+{
+    CDiagramDrawState& state = CDiagramDrawState::Get();
+    state.background = CDiagramDrawState::BackgroundKey{};
+    state.bRecompose = true;
+}
+
 } // namespace
 
 // ---- updates
@@ -143,14 +151,12 @@ void CDiagramView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
 {
     COlvoView::OnUpdate(pSender, lHint, pHint);
     RefreshFormatToolBar();
-    RedrawAll();
+    MarkFullRepaint();
 }
 
 void CDiagramView::RedrawAll()
 {
-    CDiagramDrawState& state = CDiagramDrawState::Get();
-    state.background = CDiagramDrawState::BackgroundKey{};
-    state.bRecompose = true;
+    MarkFullRepaint();
     COlvoView::RedrawAll();
 }
 

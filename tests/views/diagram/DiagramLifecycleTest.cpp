@@ -428,6 +428,31 @@ TEST_F(DiagramLifecycleTest, EscEndsPointInputAndRichTextEdits)
     EXPECT_FALSE(pFrame->IsEditing());
 }
 
+// ---- focus
+
+// Focus given to the view while an element is edited in place goes on to
+// its editor.
+TEST_F(DiagramLifecycleTest, FocusGoesOnToTheInPlaceEditor)
+{
+    CDiagramView& view = Open();
+    COlvoObject* box = AddElement(TextBox, CRect(100, 100, 240, 160));
+    ClickWith(ClientOf(CPoint(170, 130)), Qt::NoModifier);
+    ASSERT_TRUE(view.EditCurrentText());
+    CWnd* pEditor = box->GetEditWindow();
+    ASSERT_NE(pEditor, nullptr);
+    view.GetPageTabs().SetFocus();
+    PumpPending();
+    ASSERT_NE(CWnd::GetFocus(), pEditor);
+    view.SetFocus();
+    PumpPending();
+    EXPECT_EQ(CWnd::GetFocus(), pEditor);
+
+    view.EndInPlaceEdit(false);
+    view.SetFocus();
+    PumpPending();
+    EXPECT_EQ(CWnd::GetFocus(), &view);
+}
+
 // ---- updates
 
 TEST_F(DiagramLifecycleTest, FirstUpdateShowsThePageNumberAndTheGridButtonFollowsThePage)
