@@ -80,6 +80,14 @@ using DocumentOpener = std::function<bool(const char* pszPath)>;
 // Opens any other file with the program the desktop chose for its type.
 using DesktopOpener = std::function<bool(const char* pszPath)>;
 
+// What the insert-object sheet chose: a file, inserted as a copy or as a
+// link to it.
+struct InsertObjectChoice
+{
+    CString strPath;
+    bool bLink = false;
+};
+
 class IDiagramViewDialogs
 {
 public:
@@ -88,8 +96,14 @@ public:
     virtual bool RunTableDialog(CDiagramView& view, int& nRows, int& nCols) = 0;
     virtual bool RunGanttDialog(CDiagramView& view, GanttChartRequest& request) = 0;
     virtual bool RunPageViewDialog(CDiagramView& view, COlvoObject& element) = 0;
-    // The inserted object at the point (document units); false on failure.
-    virtual bool InsertOleObject(CDiagramView& view, CPoint point) = 0;
+
+    // The insert-object sheet (bFromTool: opened by the drawing tool);
+    // false when cancelled.
+    virtual bool RunInsertObjectSheet(CDiagramView& view, bool bFromTool, InsertObjectChoice& choice)
+    {
+        (void)view, (void)bFromTool, (void)choice;
+        return false;
+    }
 
     // Whether the installation has the dialog; the ones below are called
     // only when it has.

@@ -51,6 +51,9 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     ON_UPDATE_COMMAND_UI(ID_TOOL_POLYLINE, &CDiagramView::OnUpdateDrawingTool),
     ON_UPDATE_COMMAND_UI_RANGE(33512, ID_TOOL_GANTT, &CDiagramView::OnUpdateDrawingTool),
     ON_UPDATE_COMMAND_UI(ID_TOOL_PAGE_VIEW, &CDiagramView::OnUpdateDrawingTool),
+    // lifecycle: Esc and inserted objects
+    ON_COMMAND(ID_VIEW_CANCEL, &CDiagramView::OnCancelEditCntr),
+    ON_COMMAND(ID_OLE_INSERT_NEW, &CDiagramView::OnInsertObject),
 END_COMMAND_MAP()
     // clang-format on
 
@@ -129,16 +132,4 @@ void CDiagramView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     if (ps.pEdited == nullptr && ps.pNew == nullptr && HandleViewKey(nChar, nFlags))
         return;
     COlvoView::OnKeyDown(nChar, nRepCnt, nFlags);
-}
-
-void CDiagramView::OnLButtonDblClk(UINT nFlags, CPoint point)
-{
-    // A double click ends point input; what it does otherwise comes with
-    // the double-click commands.
-    if (IsPointInputActive())
-    {
-        FinishPointInput();
-        return;
-    }
-    COlvoView::OnLButtonDblClk(nFlags, point);
 }

@@ -21,6 +21,8 @@
 //   DiagramViewCommands.cpp   what every editing command shares: its frame
 //                             of steps, repainting, the tools' update rule
 //   DiagramViewKeys.cpp       keys, the wheel and the timers ending them
+//   DiagramViewLifecycle.cpp  first update, focus, double click, hyperlink
+//                             clicks, Esc, inserted objects
 #pragma once
 
 #include "framework/core/Geometry.h"
@@ -33,6 +35,7 @@
 #include "views/diagram/PointerState.h"
 #include "views/diagram/ViewOverlay.h"
 
+#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -516,10 +519,39 @@ public:
     // One tick of timer 8: every queued file inserted.
     void InsertQueuedPictures();
     // ======== end of keyboard, wheel, timers ========
+    // ======== lifecycle, double click, Esc, inserted objects (DiagramViewLifecycle.cpp) ========
+    // InsertOleObject's position when none is given: the drawing area's
+    // centre.
+    static constexpr int kNoPosition = INT_MIN;
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    void RedrawAll() override;
+    void ApplyPageForm() override;
+    void OnZoomChanged(int nZoom) override;
+    void OnSetFocus(CWnd* pOldWnd) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    // 32768, Esc: the first of presentation, point input, in-place item,
+    // pending drop menu, rich-text edit, another tool.
+    void OnCancelEditCntr();
+    // Follows an element's hyperlink, only ever through the hyperlink
+    // command (33354), which reads the element from GetHyperlinkTarget; null
+    // follows the selected element's.
+    void OpenHyperlink(COlvoObject* pElement);
+    // The element OpenHyperlink is following now, null for the selection.
+    COlvoObject* GetHyperlinkTarget() const { return m_pHyperlinkTarget; }
+    // 57856: the insert-object sheet from the menu.
+    void OnInsertObject();
+    // The insert-object sheet, then the chosen file as a file icon centred
+    // on the client point (kNoPosition for the drawing area's centre), the
+    // only selection; null when cancelled or refused.
+    COlvoObject* InsertOleObject(bool bFromTool, int x, int y);
+    // Files larger than this are not inserted: a document must stay
+    // loadable.
+    static constexpr ULONGLONG kMaxInsertedFileBytes = 256ULL * 1024 * 1024;
+    // ======== end of lifecycle, double click, Esc, inserted objects ========
 
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
-    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
 
 protected:
     // ---- in-place editing
@@ -765,4 +797,10 @@ protected:
     };
     std::vector<QueuedPicture> m_pictureQueue;
     bool InsertPictureFile(const QueuedPicture& entry);
+    // ---- lifecycle, double click, Esc, inserted objects
+    COlvoObject* m_pHyperlinkTarget = nullptr;
+    // A command of another concern sent through the view's routing.
+    void RouteCommand(UINT nID);
+    // The element under a client point as a hyperlink click finds it.
+    COlvoObject* HyperlinkElementAt(CPoint point);
 };

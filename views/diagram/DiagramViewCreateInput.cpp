@@ -797,9 +797,7 @@ void CDiagramView::FinishCreation(UINT nFlags, CPoint ptClient)
     {
         ChooseTool(ID_TOOL_SELECT);
         DropNewElement();
-        IDiagramViewDialogs* pDialogs = GetDialogs();
-        if (pDialogs != nullptr && pDialogs->InsertOleObject(*this, ptDoc))
-            pDoc->SetModified();
+        InsertOleObject(true, ptClient.x, ptClient.y);
         RedrawAfterCreation();
         return;
     }

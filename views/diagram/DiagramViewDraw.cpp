@@ -724,7 +724,7 @@ int CDiagramView::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     CDiagramDrawState& state = CDiagramDrawState::Get();
     ++state.nViews;
-    if (m_wndInfoLabel.Create("", WS_CHILD | SS_LEFT, CRect(0, 0, 0, 0), this))
+    if (m_wndInfoLabel.Create("", WS_CHILD | WS_BORDER | SS_CENTER | SS_CENTERIMAGE, CRect(0, 0, 0, 0), this))
     {
         m_wndInfoLabel.SetBackground(kInfoLabelColor);
         // Controls outside dialogs do not ask their parent for colours
@@ -750,6 +750,7 @@ void CDiagramView::OnDestroy()
         state.nViews = 0;
         state.Release();
     }
+    m_pSizeLabel.reset();
     COlvoView::OnDestroy();
 }
 

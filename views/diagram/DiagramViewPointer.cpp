@@ -203,8 +203,18 @@ CWnd* CDiagramView::FindCombinedMemberEditor(COlvoObject& edited, CPoint ptPage,
 
 void CDiagramView::SelectionToolPress(UINT nFlags, CPoint point)
 {
-    // A click never follows a hyperlink: hyperlinks go by their command, so a
-    // click on an element only selects it.
+    // One click follows the hyperlink of an unselected element, through the
+    // hyperlink command only, and does nothing else; Alt selects it instead.
+    if (!GetProgramSettings().SystemConfig.DisableOneClickHyperLink && !IsDown(VK_MENU))
+    {
+        COlvoObject* pLinked = HyperlinkElementAt(point);
+        if (pLinked != nullptr && !pLinked->IsSelected() && pLinked->IsActiveHyperLink())
+        {
+            Pointer().bLeftPressed = false;
+            OpenHyperlink(pLinked);
+            return;
+        }
+    }
     BeginSelectOrDrag(point.x, point.y, IsScrollLockOn(), (nFlags & MK_SHIFT) != 0);
     if (m_pCurrent != nullptr)
         return;

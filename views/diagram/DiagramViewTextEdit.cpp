@@ -395,7 +395,7 @@ CRect CDiagramView::EditedArea(COlvoObject& element)
 bool CDiagramView::EndInPlaceEdit(bool bCloseItem)
 {
     if (bCloseItem && m_pActiveItem != nullptr)
-        OnCancelEditCntr();
+        COlvoView::OnCancelEditCntr();
     PointerState& ps = Pointer();
     COlvoDoc* pDoc = GetDocument();
     CDiagramDrawState& state = CDiagramDrawState::Get();

@@ -43,6 +43,9 @@ public:
     bool bOverviewFloating = false;
     // What GetActiveOlvoView answers.
     COlvoView* pActiveView = nullptr;
+    // What GetPresentationWnd answers: the presentation's window while one
+    // is open.
+    CWnd* pPresentation = nullptr;
 
     // The calls whose line starts with the prefix.
     std::vector<std::string> Calls(const std::string& prefix) const
@@ -142,7 +145,7 @@ public:
     bool IsPartsPaletteShown() const override { return false; }
     bool IsOverPartsPalette(POINT) const override { return false; }
     CWnd* GetPartsPalette() override { return nullptr; }
-    CWnd* GetPresentationWnd() override { return nullptr; }
+    CWnd* GetPresentationWnd() override { return pPresentation; }
     void SetToolButtonState(UINT nID, bool bPressed) override
     {
         calls.push_back("SetToolButtonState " + std::to_string(nID) + " " + std::to_string(bPressed));

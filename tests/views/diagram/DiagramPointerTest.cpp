@@ -160,9 +160,9 @@ TEST_F(DiagramPointerTest, WithScrollLockAPressOnEmptySpacePansInsteadOfABand)
     EXPECT_FALSE(CDiagramView::Pointer().bPanning);
 }
 
-// A click is never a hyperlink's way: an element whose hyperlink is active
+// With one-click hyperlinks off, an element whose hyperlink is active
 // (protected, its content protected) is passed by as empty space.
-TEST_F(DiagramPointerTest, AClickOnAnElementWithAnActiveHyperlinkFollowsNothing)
+TEST_F(DiagramPointerTest, AClickOnAnElementWithAnActiveHyperlinkFollowsNothingWhenOneClickIsOff)
 {
     CDiagramView& view = OpenAt(100);
     COlvoObject* a = AddElement(10, CRect(100, 100, 200, 160));
@@ -170,11 +170,14 @@ TEST_F(DiagramPointerTest, AClickOnAnElementWithAnActiveHyperlinkFollowsNothing)
     a->SetProtected(true);
     a->SetContentProtected(true);
     ASSERT_TRUE(a->IsActiveHyperLink());
+    const BOOL bSaved = GetProgramSettings().SystemConfig.DisableOneClickHyperLink;
+    GetProgramSettings().SystemConfig.DisableOneClickHyperLink = TRUE;
     m_pMain->commands.clear();
 
     Press(ClientOf(CPoint(150, 130)));
     EXPECT_TRUE(CDiagramView::Pointer().bRubberBand);
     Release(ClientOf(CPoint(150, 130)));
+    GetProgramSettings().SystemConfig.DisableOneClickHyperLink = bSaved;
     EXPECT_EQ(std::count(m_pMain->commands.begin(), m_pMain->commands.end(), ID_OPEN_HYPERLINK), 0);
     EXPECT_FALSE(a->IsSelected());
     EXPECT_EQ(view.GetSelectedCount(), 0);

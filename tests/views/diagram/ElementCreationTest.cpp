@@ -75,10 +75,10 @@ public:
         calls.push_back("pageview " + std::to_string(element.GetType()));
         return bAnswer;
     }
-    bool InsertOleObject(CDiagramView&, CPoint point) override
+    bool RunInsertObjectSheet(CDiagramView&, bool bFromTool, InsertObjectChoice&) override
     {
-        calls.push_back("insert " + std::to_string(point.x) + "," + std::to_string(point.y));
-        return bAnswer;
+        calls.push_back(bFromTool ? "insert from tool" : "insert");
+        return false;
     }
 };
 
@@ -772,9 +772,9 @@ TEST_F(ElementCreation, PageViewsAndFileIconsGoThroughTheirDialogs)
     m_doc->SetModified(FALSE);
     Tool(32801);
     Click(CPoint(200, 150));
-    EXPECT_EQ(dialogs.calls, std::vector<std::string>{"insert 200,150"});
-    EXPECT_EQ(Elements().size(), 1u) << "the inserted object is the sheet's to add";
-    EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_EQ(dialogs.calls, std::vector<std::string>{"insert from tool"});
+    EXPECT_EQ(Elements().size(), 1u) << "the sheet was cancelled: nothing more";
+    EXPECT_FALSE(m_doc->IsModified());
     EXPECT_EQ(CDiagramView::Pointer().pNew, nullptr);
 }
 

@@ -92,7 +92,6 @@ public:
     bool RunTableDialog(CDiagramView&, int&, int&) override { return false; }
     bool RunGanttDialog(CDiagramView&, GanttChartRequest&) override { return false; }
     bool RunPageViewDialog(CDiagramView&, COlvoObject&) override { return false; }
-    bool InsertOleObject(CDiagramView&, CPoint) override { return false; }
     bool HasDialog(DiagramDialog which) const override
     {
         return std::find(present.begin(), present.end(), which) != present.end();

@@ -250,6 +250,8 @@ TEST_F(ViewOverrideTest, PageTabSelectionClearsTheSelectionAndCountsPages)
     CDiagramView& view = OpenDiagram();
     COlvoObject* pCard = AddSelected(Card, CRect(20, 20, 200, 80));
     Settle();
+    // The first update showed the page count already.
+    m_pMain->calls.clear();
     NMPAGETAB tab{};
     tab.hdr.code = PTN_CLICK;
     tab.nTab = 0;
