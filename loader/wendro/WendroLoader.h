@@ -3,13 +3,12 @@
 #pragma once
 
 #include "loader/wendro/WendroApi.h"
+#include "model/element/OlvoObject.h"
 
 namespace Wendro
 {
 
-// The embedded file of a document is refused past this size: its run coding
-// lets a few bytes stand for many, and the caller's disk is not ours to fill.
-inline constexpr ULONGLONG kMaxEmbeddedFileSize = 256ull * 1024 * 1024;
+using ::kMaxEmbeddedFileSize;
 
 BOOL GetFileInfo(CArchive* pArchive, char* pszTitle, char* pszOwner);
 DorvLoadedFile* LoadFile(CArchive* pArchive, DocumentSettings* pSettings, CStyleTable* pStyles, PageRecord* pPage,

@@ -16,6 +16,11 @@
 class CStyleTable;
 class CWnd;
 
+// A file embedded in an element is refused past this size, whether it comes
+// from a file the user inserts or from a document's run-coded data: a few
+// stored bytes can stand for many, and a document must stay loadable.
+inline constexpr ULONGLONG kMaxEmbeddedFileSize = 256ull * 1024 * 1024;
+
 // A file icon's picture as it is stored: the metafile-picture header (mapping
 // mode and extents) and the metafile's bytes. One element owns it.
 struct FileIconPicture

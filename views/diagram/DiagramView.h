@@ -545,9 +545,6 @@ public:
     // on the client point (kNoPosition for the drawing area's centre), the
     // only selection; null when cancelled or refused.
     COlvoObject* InsertOleObject(bool bFromTool, int x, int y);
-    // Files larger than this are not inserted: a document must stay
-    // loadable.
-    static constexpr ULONGLONG kMaxInsertedFileBytes = 256ULL * 1024 * 1024;
     // ======== end of lifecycle, double click, Esc, inserted objects ========
 
     void OnTimer(UINT_PTR nIDEvent) override;

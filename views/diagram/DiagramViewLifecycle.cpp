@@ -364,7 +364,7 @@ COlvoObject* CDiagramView::InsertOleObject(bool bFromTool, int x, int y)
     {
         std::error_code ec;
         const auto nSize = std::filesystem::file_size(Cp932ToUtf8(choice.strPath.Str()), ec);
-        if (ec || nSize > kMaxInsertedFileBytes || !ReadFileBytes(choice.strPath, bytes, kMaxInsertedFileBytes))
+        if (ec || nSize > kMaxEmbeddedFileSize || !ReadFileBytes(choice.strPath, bytes, kMaxEmbeddedFileSize))
         {
             EndWaitCursor();
             AfxMessageBox(102, MB_ICONEXCLAMATION);

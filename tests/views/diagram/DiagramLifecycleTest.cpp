@@ -593,7 +593,7 @@ TEST_F(DiagramLifecycleTest, CancelledOrOversizedInsertsLeaveNothing)
 {
     Open();
     const fs::path path = WriteFile("Huge.tvx", "");
-    fs::resize_file(path, CDiagramView::kMaxInsertedFileBytes + 1);
+    fs::resize_file(path, kMaxEmbeddedFileSize + 1);
     CInsertSheet sheet;
     sheet.answer.strPath = path.c_str();
     CDiagramView::SetDialogs(&sheet);
