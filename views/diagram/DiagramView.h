@@ -776,7 +776,8 @@ protected:
     // The keys the view acts on while no in-place edit is open; false
     // leaves the key to the default handling.
     bool HandleViewKey(UINT nChar, UINT nFlags);
-    // A command of the view's map runs at once; others go to the frame.
+    // A command as a menu sends it: the view's map and its document, else
+    // the main frame.
     void RouteCommand(UINT nID);
     // A press of an arrow key moves the selection by the snap step in it.
     void NudgeSelection(UINT nChar, bool bRepeat);
@@ -796,8 +797,6 @@ protected:
     bool InsertPictureFile(const QueuedPicture& entry);
     // ---- lifecycle, double click, Esc, inserted objects
     COlvoObject* m_pHyperlinkTarget = nullptr;
-    // A command of another concern sent through the view's routing.
-    void RouteCommand(UINT nID);
     // The element under a client point as a hyperlink click finds it.
     COlvoObject* HyperlinkElementAt(CPoint point);
 };

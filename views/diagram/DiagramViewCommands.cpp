@@ -5,6 +5,8 @@
 #include "document/OlvoPage.h"
 #include "framework/gdi/Dc.h"
 #include "framework/win/CmdUI.h"
+#include "framework/win/FrameWnd.h"
+#include "framework/win/WinApp.h"
 #include "model/element/OlvoObject.h"
 #include "views/PageDrawing.h"
 #include "views/diagram/DiagramView.h"
@@ -263,4 +265,19 @@ void CDiagramView::OnUpdateDrawingTool(CCmdUI* pCmdUI)
 {
     const COlvoPage* pPage = GetCurrentPage();
     pCmdUI->Enable(pCmdUI->m_nID != ID_TOOL_THEME || pPage == nullptr || !pPage->HasThemeFrame());
+}
+
+void CDiagramView::RouteCommand(UINT nID)
+{
+    // As a menu command goes: the view and its document, then the frames
+    // and the application.
+    if (OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr))
+        return;
+    CWnd* pFrame = m_pMainFrame;
+    if (pFrame == nullptr)
+        pFrame = AfxGetMainWnd();
+    if (pFrame == nullptr)
+        pFrame = GetTopLevelFrame();
+    if (pFrame != nullptr)
+        pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(nID, 0), 0);
 }

@@ -267,21 +267,6 @@ void CDiagramView::OnSysKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 // A command of the view's own map runs here; any other goes through the
 // main frame's routing.
-void CDiagramView::RouteCommand(UINT nID)
-{
-    AFX_CMDHANDLERINFO info{};
-    if (OnCmdMsg(nID, CN_COMMAND, nullptr, &info))
-    {
-        OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr);
-        return;
-    }
-    CWnd* pFrame = AfxGetMainWnd();
-    if (pFrame == nullptr)
-        pFrame = GetTopLevelFrame();
-    if (pFrame != nullptr)
-        pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(nID, 0), 0);
-}
-
 void CDiagramView::NudgeSelection(UINT nChar, bool bRepeat)
 {
     COlvoDoc* pDoc = GetDocument();

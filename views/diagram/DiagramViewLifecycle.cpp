@@ -209,16 +209,6 @@ void CDiagramView::OnSetFocus(CWnd* pOldWnd)
 
 // ---- the double click and hyperlinks
 
-void CDiagramView::RouteCommand(UINT nID)
-{
-    // As a menu command goes: the view and its document, then the frames
-    // and the application.
-    if (OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr))
-        return;
-    if (m_pMainFrame != nullptr)
-        m_pMainFrame->SendMessage(WM_COMMAND, MAKEWPARAM(nID, 0), 0);
-}
-
 void CDiagramView::OpenHyperlink(COlvoObject* pElement)
 {
     // The hyperlink command alone decides how a link is followed: it never
