@@ -36,6 +36,9 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     ON_COMMAND(ID_PREVIEW_ACTUAL_SIZE, &CDiagramView::OnRealSizePrint),
     ON_UPDATE_COMMAND_UI(ID_PREVIEW_FORCE_PRINT, &CDiagramView::OnUpdatePrintMode),
     ON_UPDATE_COMMAND_UI(ID_PREVIEW_ACTUAL_SIZE, &CDiagramView::OnUpdatePrintMode),
+    // context menus: the file icon's verb
+    ON_COMMAND(ID_OLE_VERB_FIRST, &CDiagramView::OnOpenFileIcon),
+    ON_UPDATE_COMMAND_UI(ID_OLE_VERB_FIRST, &CDiagramView::OnUpdateOpenFileIcon),
 END_COMMAND_MAP()
     // clang-format on
 
