@@ -161,9 +161,15 @@ CMenu* MenuHolding(CMenu* pMenu, UINT nID)
     return nullptr;
 }
 
+// By the item's type: a popup's state holds its item count in the high
+// byte, which the separator bit would read.
 bool IsSeparator(CMenu* pMenu, int nPos)
 {
-    return (pMenu->GetMenuState(static_cast<UINT>(nPos), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+    MENUITEMINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_FTYPE | MIIM_SUBMENU;
+    return pMenu->GetMenuItemInfo(static_cast<UINT>(nPos), &info, TRUE) && info.hSubMenu == nullptr &&
+           (info.fType & MFT_SEPARATOR) != 0;
 }
 
 // What pruning leaves behind: empty popups, and separators at either end
@@ -642,8 +648,7 @@ void CDiagramView::TrackContextMenu(CMenu* pMenu, int x, int y, CWnd* pOwner)
     // 6: the zoom items follow the page.
     MarkZoomItems(pMenu);
     // 7: exchanging data takes two work cards.
-    const bool bTwoWorkCards =
-        selected.size() == 2 && selected[0]->IsWorkCard(true) && selected[1]->IsWorkCard(true);
+    const bool bTwoWorkCards = selected.size() == 2 && selected[0]->IsWorkCard(true) && selected[1]->IsWorkCard(true);
     if (!bTwoWorkCards)
         RemoveCommand(pMenu, kCmdExchangeData);
     TidySeparators(pMenu, 0);
@@ -664,8 +669,8 @@ void CDiagramView::TrackContextMenu(CMenu* pMenu, int x, int y, CWnd* pOwner)
     // where the menu opened.
     CWnd* pTarget = pOwner != nullptr ? pOwner : AfxGetMainWnd();
     const HWND hView = GetSafeHwnd();
-    const UINT nCmd = static_cast<UINT>(
-        pMenu->TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, ptScreen.x, ptScreen.y, pTarget));
+    const UINT nCmd =
+        static_cast<UINT>(pMenu->TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, ptScreen.x, ptScreen.y, pTarget));
     if (nCmd != 0 && pTarget != nullptr)
         pTarget->SendMessage(WM_COMMAND, nCmd, 0);
     ps.bMenuOpen = false;

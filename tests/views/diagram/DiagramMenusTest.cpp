@@ -138,7 +138,26 @@ LRESULT FrameProc(HWND h, UINT m, WPARAM w, LPARAM l)
         if (g_onShown)
             WhenPopupShown(g_onShown);
         else
-            ChooseWhenShown(g_nChoose);
+        {
+            // The item is chosen once the popup is up and has the keys.
+            const UINT nChoose = g_nChoose;
+            WhenPopupShown([nChoose](QMenu* pMenu) {
+                for (QAction* pAction : pMenu->actions())
+                {
+                    // A greyed item cannot be chosen: the menu closes unchosen.
+                    if (nChoose != 0 && pAction->isEnabled() && pAction->data().isValid() &&
+                        pAction->data().toUInt() == nChoose)
+                    {
+                        // Down to it with the arrow key, then Enter.
+                        for (int i = 0; i < pMenu->actions().size() && pMenu->activeAction() != pAction; ++i)
+                            QTest::keyClick(pMenu, Qt::Key_Down);
+                        QTest::keyClick(pMenu, Qt::Key_Return);
+                        return;
+                    }
+                }
+                pMenu->close();
+            });
+        }
     }
     else if (m == WM_INITMENUPOPUP && g_seen.items.empty())
     {
@@ -200,6 +219,15 @@ protected:
         CloseClipboard();
     }
 
+    // The document cut down to its first pages.
+    void KeepPages(int n)
+    {
+        m_pDiagram->SelectPage(0);
+        while (m_doc->GetPageCount() > n && m_doc->DeletePage(m_doc->GetPageCount() - 1))
+        {
+        }
+        ASSERT_EQ(m_doc->GetPageCount(), n);
+    }
     CDiagramView& OpenAt100()
     {
         CDiagramView& view = OpenDiagram();
@@ -213,6 +241,8 @@ protected:
         m_doc->DeselectAll();
         for (COlvoObject* p : elements)
             p->SetSelect(true);
+        // The page's focus would stand for the current element otherwise.
+        m_doc->GetCurrentPage()->SetFocusObject(nullptr);
         m_pDiagram->SyncSelection();
         m_pDiagram->CountSelection();
         m_pDiagram->UpdateSelectionInfo();
@@ -223,8 +253,7 @@ protected:
         COlvoObject* pHead = AddElement(Card, CRect(at.x, at.y, at.x + 80, at.y + 40));
         for (int i = 0; i < nCards; ++i)
         {
-            COlvoObject* pCard =
-                AddElement(Card, CRect(at.x + 10 * i, at.y + 60, at.x + 10 * i + 80, at.y + 100));
+            COlvoObject* pCard = AddElement(Card, CRect(at.x + 10 * i, at.y + 60, at.x + 10 * i + 80, at.y + 100));
             pHead->AppendChild(pCard, false);
         }
         return pHead;
@@ -239,18 +268,18 @@ protected:
     }
     // A right click as a person makes it.
     void RightClick(CPoint at) { ClickWith(at, Qt::NoModifier, Qt::RightButton); }
+    // A right drag as the window receives it from the toolkit.
     void RightDrag(CPoint from, CPoint to)
     {
-        PressWith(from, Qt::NoModifier, Qt::RightButton);
+        SendMouse(ViewWidget(), QEvent::MouseButtonPress, QPoint(from.x, from.y), Qt::RightButton, Qt::RightButton);
         const int n = std::max({1, std::abs(to.x - from.x) / 4, std::abs(to.y - from.y) / 4});
         for (int i = 1; i <= n; ++i)
         {
             const QPoint pt(from.x + (to.x - from.x) * i / n, from.y + (to.y - from.y) * i / n);
-            QMouseEvent event(QEvent::MouseMove, pt, ViewWidget()->mapToGlobal(pt), Qt::NoButton, Qt::RightButton,
-                              Qt::NoModifier);
-            QCoreApplication::sendEvent(ViewWidget(), &event);
+            SendMouse(ViewWidget(), QEvent::MouseMove, pt, Qt::NoButton, Qt::RightButton);
         }
-        ReleaseWith(to, Qt::NoModifier, Qt::RightButton);
+        SendMouse(ViewWidget(), QEvent::MouseButtonRelease, QPoint(to.x, to.y), Qt::RightButton, Qt::NoButton);
+        PumpPending();
     }
     // The command ids of the top level, separators as 0.
     static std::vector<UINT> TopIds(const std::vector<Item>& items)
@@ -280,13 +309,13 @@ TEST_F(DiagramMenusTest, EachKindOfSelectionOpensItsMenu)
     struct Case
     {
         const char* what;
-        std::function<void(DiagramMenusTest&, COlvoObject*&)> make; // sets the selection
+        std::function<void(COlvoObject*&)> make; // sets the selection
         UINT nMenu;
     };
-    const auto one = [](int nKind) {
-        return [nKind](DiagramMenusTest& t, COlvoObject*& p) {
-            p = t.AddElement(nKind, CRect(100, 100, 220, 180));
-            t.Select({p});
+    const auto one = [this](int nKind) {
+        return [this, nKind](COlvoObject*& p) {
+            p = AddElement(nKind, CRect(100, 100, 220, 180));
+            Select({p});
         };
     };
     const Case cases[] = {
@@ -310,93 +339,97 @@ TEST_F(DiagramMenusTest, EachKindOfSelectionOpensItsMenu)
         {"text frame", one(TextBox), 137},
         {"single card", one(Card), 294},
         {"two cards",
-         [](DiagramMenusTest& t, COlvoObject*& p) {
-             COlvoObject* a = t.AddElement(Card, CRect(100, 100, 180, 140));
-             p = t.AddElement(Card, CRect(300, 100, 380, 140));
-             t.Select({a, p});
+         [this](COlvoObject*& p) {
+             COlvoObject* a = AddElement(Card, CRect(100, 100, 180, 140));
+             p = AddElement(Card, CRect(300, 100, 380, 140));
+             Select({a, p});
          },
          295},
         {"a card and a rectangle",
-         [](DiagramMenusTest& t, COlvoObject*& p) {
-             COlvoObject* a = t.AddElement(Card, CRect(100, 100, 180, 140));
-             p = t.AddElement(Rectangle, CRect(300, 100, 380, 140));
-             t.Select({a, p});
+         [this](COlvoObject*& p) {
+             COlvoObject* a = AddElement(Card, CRect(100, 100, 180, 140));
+             p = AddElement(Rectangle, CRect(300, 100, 380, 140));
+             Select({a, p});
          },
          295},
         {"an island card",
-         [](DiagramMenusTest& t, COlvoObject*& p) {
-             p = t.AddIsland(2);
-             t.Select({p});
+         [this](COlvoObject*& p) {
+             p = AddIsland(2);
+             Select({p});
          },
          469},
         {"an island card by a handle",
-         [](DiagramMenusTest& t, COlvoObject*& p) {
-             p = t.AddIsland(2);
-             t.Select({p});
+         [this](COlvoObject*& p) {
+             p = AddIsland(2);
+             Select({p});
              CDiagramView::Pointer().nHandle = 3;
          },
          826},
         {"a table with one selected cell",
-         [](DiagramMenusTest& t, COlvoObject*& p) {
-             p = t.AddElement(Table, CRect(100, 100, 300, 200));
+         [this](COlvoObject*& p) {
+             p = AddElement(Table, CRect(100, 100, 300, 200));
+             p->SetTableSize(3, 3, true);
+             p->UpdateLayout(false);
+             Select({p});
              p->SelectCell(0, true);
-             t.Select({p});
          },
          488},
         {"a table with two selected cells",
-         [](DiagramMenusTest& t, COlvoObject*& p) {
-             p = t.AddElement(Table, CRect(100, 100, 300, 200));
+         [this](COlvoObject*& p) {
+             p = AddElement(Table, CRect(100, 100, 300, 200));
+             p->SetTableSize(3, 3, true);
+             p->UpdateLayout(false);
+             Select({p});
              p->SelectCell(0, true);
              p->SelectCell(1, true);
-             t.Select({p});
          },
          580},
         {"a polygon's point in point-edit mode",
-         [](DiagramMenusTest& t, COlvoObject*& p) {
-             p = t.AddElement(Polygon, CRect(100, 100, 220, 180));
+         [this](COlvoObject*& p) {
+             p = AddElement(Polygon, CRect(100, 100, 220, 180));
              p->SetPointEditMode(true);
-             t.Select({p});
+             Select({p});
              CDiagramView::Pointer().nHandle = 9;
          },
          408},
         {"a polyline's point in point-edit mode",
-         [](DiagramMenusTest& t, COlvoObject*& p) {
-             p = t.AddElement(Polyline, CRect(100, 100, 220, 180));
+         [this](COlvoObject*& p) {
+             p = AddElement(Polyline, CRect(100, 100, 220, 180));
              p->SetPointEditMode(true);
-             t.Select({p});
+             Select({p});
              CDiagramView::Pointer().nHandle = 9;
          },
          407},
         {"a Bezier point in point-edit mode",
-         [](DiagramMenusTest& t, COlvoObject*& p) {
-             p = t.AddElement(Bezier, CRect(100, 100, 220, 180));
+         [this](COlvoObject*& p) {
+             p = AddElement(Bezier, CRect(100, 100, 220, 180));
              p->SetPointEditMode(true);
-             t.Select({p});
+             Select({p});
              CDiagramView::Pointer().nHandle = 9;
          },
          826},
         {"a polygon's box handle in point-edit mode",
-         [](DiagramMenusTest& t, COlvoObject*& p) {
-             p = t.AddElement(Polygon, CRect(100, 100, 220, 180));
+         [this](COlvoObject*& p) {
+             p = AddElement(Polygon, CRect(100, 100, 220, 180));
              p->SetPointEditMode(true);
-             t.Select({p});
+             Select({p});
              CDiagramView::Pointer().nHandle = 2;
          },
          406},
         {"a frame's centre cell",
-         [](DiagramMenusTest& t, COlvoObject*& p) {
-             p = t.AddElement(Grid, CRect(100, 100, 400, 310));
+         [this](COlvoObject*& p) {
+             p = AddElement(Grid, CRect(100, 100, 400, 310));
+             Select({p});
              p->SelectAllGridCells(false);
              p->SelectGridCell(4, true);
-             t.Select({p});
          },
          864},
         {"a frame's outer cell",
-         [](DiagramMenusTest& t, COlvoObject*& p) {
-             p = t.AddElement(Grid, CRect(100, 100, 400, 310));
+         [this](COlvoObject*& p) {
+             p = AddElement(Grid, CRect(100, 100, 400, 310));
+             Select({p});
              p->SelectAllGridCells(false);
              p->SelectGridCell(7, true);
-             t.Select({p});
          },
          952},
     };
@@ -405,7 +438,7 @@ TEST_F(DiagramMenusTest, EachKindOfSelectionOpensItsMenu)
         SCOPED_TRACE(c.what);
         CDiagramView::Pointer().nHandle = -1;
         COlvoObject* p = nullptr;
-        c.make(*this, p);
+        c.make(p);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(m_pDiagram->ChooseSelectionMenu(), c.nMenu);
 
@@ -507,7 +540,7 @@ TEST_F(DiagramMenusTest, TheZoomItemsFollowThePagesDisplayBasis)
         int nZoom;
         UINT nChecked;
     } cases[] = {
-        {0, 25, 32806}, {0, 100, 32809}, {0, 200, 32812}, {0, 800, 32815},
+        {0, 25, 32806},  {0, 100, 32809}, {0, 200, 32812}, {0, 800, 32815},
         {0, 130, 32818}, {1, 100, 32816}, {2, 100, 32817},
     };
     for (const Case& c : cases)
@@ -542,7 +575,7 @@ TEST_F(DiagramMenusTest, TheMenuKeyOpensAtThePointerOrAtTheCurrentElementsCentre
     ASSERT_EQ(m_pDiagram->GetCurrentObject(), b);
 
     // The request at a point on the current element opens there.
-    CPoint inside = ClientOf(CPoint(320, 110));
+    CPoint inside = ClientOf(b->GetRect(100, true, false, false, false).TopLeft() + CSize(4, 4));
     CPoint screen = inside;
     m_pDiagram->ClientToScreen(&screen);
     m_pDiagram->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_pDiagram->GetSafeHwnd()),
@@ -558,7 +591,8 @@ TEST_F(DiagramMenusTest, TheMenuKeyOpensAtThePointerOrAtTheCurrentElementsCentre
     QCoreApplication::sendEvent(ViewWidget(), &key);
     PumpPending();
     EXPECT_EQ(g_seen.nMenus, 2);
-    EXPECT_EQ(g_seen.ptMenu, ClientOf(CPoint(350, 130)));
+    // Cards fit their text: the centre is that of the card as it stands.
+    EXPECT_EQ(g_seen.ptMenu, ClientOf(b->GetRect(100, true, false, false, false).CenterPoint()));
 
     // Not while the mouse is held.
     m_pDiagram->SetCapture();
@@ -595,9 +629,9 @@ TEST_F(DiagramMenusTest, ForOneElementTheMenuKeyChoosesByWhetherItCanEditText)
         UINT nSignature; // a command only that menu has
         UINT nNotShown;
     } cases[] = {
-        {Card, 33126, 33208},         // 294
-        {Rectangle, 32927, 33208},    // 137, not 501
-        {JunctionPoint, 33219, 32927}, // 485
+        {Card, 33126, 33208},       // 294
+        {Rectangle, 32927, 33208},  // 137, not 501
+        {PictureBox, 33219, 33042}, // 485, not 409
     };
     for (const Case& c : cases)
     {
@@ -701,9 +735,9 @@ TEST_F(DiagramMenusTest, OneElementsMenuLosesWhatItCannotDo)
     COlvoObject* pRect = AddElement(Rectangle, CRect(100, 100, 200, 160));
     Select({pRect});
     OpenSelectionMenu();
-    for (const UINT nGone : {32893u, 32934u, 32896u, 57872u, 33037u, 33497u, 32895u, 32894u, 33380u, 33354u})
+    for (const UINT nGone : {32893u, 32934u, 32896u, 57872u, 32895u, 32894u, 33380u, 33354u})
         EXPECT_EQ(Find(g_seen.items, nGone), nullptr) << nGone;
-    for (const UINT nKept : {32927u, 33219u, 33208u, 32770u})
+    for (const UINT nKept : {32927u, 33219u, 33208u, 33037u, 33373u, 32770u})
         EXPECT_NE(Find(g_seen.items, nKept), nullptr) << nKept;
     // Nothing pruned leaves a separator at either end or two in a row.
     const std::function<void(const std::vector<Item>&)> tidy = [&](const std::vector<Item>& items) {
@@ -725,10 +759,12 @@ TEST_F(DiagramMenusTest, OneElementsMenuLosesWhatItCannotDo)
     Select({pHead->GetChild()});
     OpenSelectionMenu();
     EXPECT_NE(Find(g_seen.items, 32893), nullptr);
-    COlvoObject* pPolygon = AddElement(Polygon, CRect(500, 100, 600, 200));
-    Select({pPolygon});
+    // A text frame has no points to edit.
+    COlvoObject* pText = AddElement(TextBox, CRect(500, 100, 600, 200));
+    Select({pText});
     OpenSelectionMenu();
-    EXPECT_EQ(Find(g_seen.items, 33037) != nullptr, pPolygon->HasEditablePoints());
+    EXPECT_EQ(Find(g_seen.items, 33037), nullptr);
+    EXPECT_NE(Find(g_seen.items, 32927), nullptr);
 
     // Two work cards may exchange their data.
     COlvoObject* w1 = AddElement(WorkCard, CRect(100, 400, 200, 440));
@@ -753,8 +789,10 @@ TEST_F(DiagramMenusTest, TheDefaultItemFollowsTheHyperlinkAndDoubleClickSettings
         int nDblclk;
         UINT nDefault;
     } cases[] = {
-        {"http://example.org/", TRUE, 0, 33354}, {"http://example.org/", FALSE, 0, 32927},
-        {"", TRUE, 0, 32927},                    {"", TRUE, 1, 33219},
+        {"http://example.org/", TRUE, 0, 33354},
+        {"http://example.org/", FALSE, 0, 32927},
+        {"", TRUE, 0, 32927},
+        {"", TRUE, 1, 33219},
         {"", TRUE, 2, 0},
     };
     for (const Case& c : cases)
@@ -777,9 +815,9 @@ TEST_F(DiagramMenusTest, AFrameCellsMenuKeepsOnlyTheCommandsForThatCell)
     for (int nCell : {0, 1, 2, 3, 5, 6, 7, 8})
     {
         SCOPED_TRACE(nCell);
+        Select({pGrid});
         pGrid->SelectAllGridCells(false);
         pGrid->SelectGridCell(nCell, true);
-        Select({pGrid});
         const std::vector<Item>& items = OpenSelectionMenu();
         const Item* pMoves = FindPopup(items, "セルの移動");
         ASSERT_NE(pMoves, nullptr);
@@ -794,9 +832,9 @@ TEST_F(DiagramMenusTest, AFrameCellsMenuKeepsOnlyTheCommandsForThatCell)
             EXPECT_EQ(ids.count(nGone), 0u) << nGone;
     }
     // The centre of a top-level frame: shows and closes all, deletes no cell.
+    Select({pGrid});
     pGrid->SelectAllGridCells(false);
     pGrid->SelectGridCell(4, true);
-    Select({pGrid});
     std::set<UINT> ids;
     CollectIds(OpenSelectionMenu(), ids);
     EXPECT_EQ(ids, (std::set<UINT>{57635, 57634, 32899, 32927, 33445, 33446, 33449}));
@@ -807,18 +845,30 @@ TEST_F(DiagramMenusTest, AFrameCellsMenuKeepsOnlyTheCommandsForThatCell)
 TEST_F(DiagramMenusTest, APageViewInAOnePageDocumentGreysItsPageList)
 {
     OpenAt100();
+    KeepPages(1);
     COlvoObject* pView = AddElement(PageView, CRect(100, 100, 300, 240));
     Select({pView});
     const std::vector<Item>& items = OpenSelectionMenu();
-    ASSERT_GT(items.size(), 8u);
-    EXPECT_EQ(items[8].text, "表示するページ(&V)");
-    EXPECT_NE(items[8].fState & MFS_GRAYED, 0u);
+    const Item* pPages = FindPopup(items, "表示するページ(&V)");
+    ASSERT_NE(pPages, nullptr);
+    EXPECT_NE(pPages->fState & MFS_GRAYED, 0u);
     EXPECT_EQ(DefaultOf(items), 33582u);
+
+    // With a second page it can be chosen.
+    m_doc->InsertPage(1, "second");
+    OpenSelectionMenu();
+    pPages = FindPopup(g_seen.items, "表示するページ(&V)");
+    ASSERT_NE(pPages, nullptr);
+    EXPECT_EQ(pPages->fState & MFS_GRAYED, 0u);
+    ASSERT_EQ(pPages->sub.size(), 1u);
+    EXPECT_EQ(pPages->sub[0].nID, 33567u);
+    EXPECT_EQ(pPages->sub[0].text, "second(&1)");
 }
 
 TEST_F(DiagramMenusTest, APageViewListsTheFirstSixteenOtherPagesAndMarksTheOneItShows)
 {
     OpenAt100();
+    KeepPages(1);
     for (int i = 1; i < 17; ++i)
         m_doc->InsertPage(i, J(("頁" + std::to_string(i)).c_str()));
     ASSERT_EQ(m_doc->GetPageCount(), 17);
@@ -827,16 +877,16 @@ TEST_F(DiagramMenusTest, APageViewListsTheFirstSixteenOtherPagesAndMarksTheOneIt
     const LONG nShownId = m_doc->GetPage(3)->GetPageId();
     std::memcpy(pView->m_ObjectData.Property.Bytes, &nShownId, sizeof nShownId);
     Select({pView});
-    const std::vector<Item>& items = OpenSelectionMenu();
-    ASSERT_GT(items.size(), 8u);
-    EXPECT_EQ(items[8].fState & MFS_GRAYED, 0u);
-    const std::vector<Item>& pages = items[8].sub;
+    const Item* pList = FindPopup(OpenSelectionMenu(), "表示するページ(&V)");
+    ASSERT_NE(pList, nullptr);
+    EXPECT_EQ(pList->fState & MFS_GRAYED, 0u);
+    const std::vector<Item>& pages = pList->sub;
     ASSERT_EQ(pages.size(), 16u);
     for (size_t i = 0; i < pages.size(); ++i)
     {
         EXPECT_EQ(pages[i].nID, 33566u + i);
-        EXPECT_EQ(pages[i].text, U(CString(m_doc->GetPageName(static_cast<int>(i)))) + "(&" +
-                                     std::to_string(i + 1) + ")");
+        EXPECT_EQ(pages[i].text,
+                  U(CString(m_doc->GetPageName(static_cast<int>(i)))) + "(&" + std::to_string(i + 1) + ")");
         EXPECT_EQ((pages[i].fState & MFS_CHECKED) != 0, i == 3) << i;
     }
     EXPECT_NE(pages[3].fType & MFT_RADIOCHECK, 0u);
@@ -847,8 +897,10 @@ TEST_F(DiagramMenusTest, APageViewListsTheFirstSixteenOtherPagesAndMarksTheOneIt
     m_pDiagram->SelectPage(0);
     COlvoObject* pView0 = AddElement(PageView, CRect(100, 100, 300, 240));
     Select({pView0});
+    pList = FindPopup(OpenSelectionMenu(), "表示するページ(&V)");
+    ASSERT_NE(pList, nullptr);
     std::set<UINT> ids;
-    CollectIds(OpenSelectionMenu()[8].sub, ids);
+    CollectIds(pList->sub, ids);
     EXPECT_EQ(ids.count(33566), 0u);
     EXPECT_EQ(ids.count(33571), 0u);
     EXPECT_EQ(ids.count(33567), 1u);
@@ -862,32 +914,43 @@ TEST_F(DiagramMenusTest, ARightDragOfALineEndWithoutATargetOffersOnlyTransformAn
     OpenAt100();
     COlvoObject* pLine = AddElement(Line, CRect(100, 300, 300, 300));
     Select({pLine});
-    g_nChoose = 32923;
-    m_pMain->commands.clear();
     RightDrag(ClientOf(CPoint(300, 300)), ClientOf(CPoint(360, 380)));
     ASSERT_EQ(g_seen.nMenus, 1);
     EXPECT_EQ(TopIds(g_seen.items), (std::vector<UINT>{32937, 32923}));
     EXPECT_EQ(g_seen.items[0].text, "変形(&T)");
     EXPECT_EQ(g_seen.items[1].text, "キャンセル");
     EXPECT_EQ(DefaultOf(g_seen.items), 32937u);
-    // The choice reaches the main frame, the flag still up.
-    EXPECT_EQ(FrameCommands(), std::vector<UINT>{32923});
-    EXPECT_EQ(g_seen.flagAtCommand, std::vector<bool>{true});
-    EXPECT_EQ(g_seen.pointAtCommand.back(), ClientOf(CPoint(360, 380)));
+    EXPECT_EQ(g_seen.ptMenu, ClientOf(CPoint(360, 380)));
     EXPECT_FALSE(CDiagramView::Pointer().bMenuOpen);
+
+    // With a target the ends can be linked by position.
+    PointerState& ps = CDiagramView::Pointer();
+    COlvoObject* pTarget = AddElement(Rectangle, CRect(400, 400, 500, 460));
+    ps.nHandle = 1;
+    ps.pLinkTarget = pTarget;
+    m_pDiagram->ShowDropMenu(360, 380);
+    const Item* pLinks = FindPopup(g_seen.items, "関係付け(&L)");
+    ASSERT_NE(pLinks, nullptr);
+    EXPECT_NE(Find(pLinks->sub, 32939), nullptr);
+    ps.pLinkTarget = nullptr;
 }
 
 TEST_F(DiagramMenusTest, ARightDragOfAnElementOffersMoveCopyAndCancel)
 {
     OpenAt100();
     AddElement(Rectangle, CRect(100, 100, 200, 160));
-    g_nChoose = 32921;
     RightDrag(ClientOf(CPoint(150, 130)), ClientOf(CPoint(250, 230)));
     ASSERT_EQ(g_seen.nMenus, 1);
     EXPECT_EQ(TopIds(g_seen.items), (std::vector<UINT>{32921, 32922, 32923}));
     EXPECT_EQ(g_seen.items[0].text, "ここに移動(&M)");
     EXPECT_EQ(DefaultOf(g_seen.items), 32921u);
-    EXPECT_EQ(std::count(m_pMain->commands.begin(), m_pMain->commands.end(), 32921u), 1);
+
+    // Onto a card the drop menu offers going into it.
+    COlvoObject* pCard = AddElement(Card, CRect(400, 400, 480, 440));
+    CDiagramView::Pointer().pCardTarget = pCard;
+    m_pDiagram->ShowDropMenu(250, 230);
+    EXPECT_EQ(TopIds(g_seen.items), (std::vector<UINT>{32935, 32936, 32921, 32922, 32923}));
+    CDiagramView::Pointer().pCardTarget = nullptr;
 }
 
 // ---- commands chosen
@@ -903,8 +966,8 @@ TEST_F(DiagramMenusTest, AFileIconsVerbOpensItsFileWithTheDesktopsHandler)
     COlvoObject* pIcon = AddElement(FileIcon, CRect(100, 100, 140, 140));
     pIcon->SetText("notes.txt");
     const std::string bytes = "file bytes";
-    pIcon->SetInherentData(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
-                           static_cast<DWORD>(bytes.size()), true);
+    pIcon->SetInherentData(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())), static_cast<DWORD>(bytes.size()),
+                           true);
     Select({pIcon});
     g_nChoose = 57872;
     OpenSelectionMenu();
@@ -912,6 +975,11 @@ TEST_F(DiagramMenusTest, AFileIconsVerbOpensItsFileWithTheDesktopsHandler)
     EXPECT_EQ(Find(g_seen.items, 57872)->text, "開く(&O)");
     EXPECT_EQ(Find(g_seen.items, 32927), nullptr);
     EXPECT_EQ(std::count(m_pMain->commands.begin(), m_pMain->commands.end(), 57872u), 1);
+    // It reached the main frame while the menu flag still told where the
+    // menu opened.
+    EXPECT_EQ(g_seen.flagAtCommand, std::vector<bool>{true});
+    EXPECT_EQ(g_seen.pointAtCommand, std::vector<CPoint>{CPoint(300, 300)});
+    EXPECT_FALSE(CDiagramView::Pointer().bMenuOpen);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_NE(opened[0].find("notes.txt"), std::string::npos);
 

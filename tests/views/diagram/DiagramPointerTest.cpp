@@ -58,8 +58,8 @@ protected:
     {
         CDiagramView& view = OpenDiagram();
         g_nContextMenus = 0;
-        if (g_pfnFrameProc == nullptr || m_pMain->GetWindowLongPtr(GWLP_WNDPROC) !=
-                                             reinterpret_cast<LONG_PTR>(&CountingProc))
+        if (g_pfnFrameProc == nullptr ||
+            m_pMain->GetWindowLongPtr(GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&CountingProc))
         {
             g_pfnFrameProc = reinterpret_cast<WNDPROC>(m_pMain->GetWindowLongPtr(GWLP_WNDPROC));
             m_pMain->SetWindowLongPtr(GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingProc));
