@@ -54,6 +54,9 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     // lifecycle: Esc and inserted objects
     ON_COMMAND(ID_VIEW_CANCEL, &CDiagramView::OnCancelEditCntr),
     ON_COMMAND(ID_OLE_INSERT_NEW, &CDiagramView::OnInsertObject),
+    // context menus: the file icon's verb
+    ON_COMMAND(ID_OLE_VERB_FIRST, &CDiagramView::OnOpenFileIcon),
+    ON_UPDATE_COMMAND_UI(ID_OLE_VERB_FIRST, &CDiagramView::OnUpdateOpenFileIcon),
 END_COMMAND_MAP()
     // clang-format on
 

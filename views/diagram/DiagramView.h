@@ -23,6 +23,7 @@
 //   DiagramViewKeys.cpp       keys, the wheel and the timers ending them
 //   DiagramViewLifecycle.cpp  first update, focus, double click, hyperlink
 //                             clicks, Esc, inserted objects
+//   DiagramViewMenus.cpp      context menus and the drop menu
 #pragma once
 
 #include "framework/core/Geometry.h"
@@ -45,6 +46,7 @@ class CBitmap;
 class CBitmapDC;
 class CBrush;
 class CDC;
+class CMenu;
 class COlvoObject;
 class COlvoPage;
 class IDiagramViewDialogs;
@@ -546,6 +548,35 @@ public:
     // only selection; null when cancelled or refused.
     COlvoObject* InsertOleObject(bool bFromTool, int x, int y);
     // ======== end of lifecycle, double click, Esc, inserted objects ========
+    // ======== context menus (DiagramViewMenus.cpp) ========
+    // The point that opens a menu centred in the drawing area.
+    static constexpr int kCentredMenu = -2147483647 - 1;
+    // The page's menu with the drawing tools at a client point.
+    void ShowBackgroundMenu(int x, int y);
+    // The first popup of a menu resource, adjusted for a page view or a
+    // frame cell, at a client point; a null owner is the main frame.
+    void ShowObjectMenu(UINT nMenuID, int x, int y, CWnd* pOwner);
+    // Prunes the popup for the selection, tracks it and sends the chosen
+    // command to the owner (the main frame when null).
+    void TrackContextMenu(CMenu* pMenu, int x, int y, CWnd* pOwner);
+    // The keyboard's menu (or a menu asked for by another window).
+    void OnContextMenu(CWnd* pWnd, CPoint pos) override;
+    // Puts the first popup of the menu resource in place of the first
+    // 32909 item found depth first; false when there is none.
+    static bool InsertArrangementMenu(CMenu* pMenu, UINT nMenuID);
+    // The menu a right release without a drag opens for the selection.
+    UINT ChooseSelectionMenu();
+    // The menu after a right release: the page's over nothing selected,
+    // else the selection's.
+    void ShowSelectionMenu(int x, int y);
+    // The drop menu after a right drag.
+    void ShowDropMenu(int x, int y);
+    // Whether the heading assistant is offered (Ctrl held at start-up).
+    static void SetHeadingAssistantOffered(bool bOffered);
+    // 57872 in the context menus: a file icon's file opened with its handler.
+    void OnOpenFileIcon();
+    void OnUpdateOpenFileIcon(CCmdUI* pCmdUI);
+    // ======== end of context menus ========
 
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
@@ -799,4 +830,13 @@ protected:
     COlvoObject* m_pHyperlinkTarget = nullptr;
     // The element under a client point as a hyperlink click finds it.
     COlvoObject* HyperlinkElementAt(CPoint point);
+    // ---- context menus
+    // The pruning steps of TrackContextMenu for the selection.
+    void PruneForIslandCards(CMenu* pMenu);
+    void PruneForOneElement(CMenu* pMenu);
+    void PruneFrameCellItems(CMenu* pMenu, COlvoObject& frame);
+    void MarkZoomItems(CMenu* pMenu);
+    // Where a centred menu's top-left corner goes (client pixels).
+    CPoint CentredMenuPoint(CMenu* pMenu);
+    void FillPageViewMenu(CMenu* pMenu);
 };

@@ -912,7 +912,7 @@ void CDiagramView::FinishSelectDrag(int x, int y, UINT nKeys, bool bRight)
     }
     if (bRight)
     {
-        // The drop menu comes with the context menus.
+        ShowDropMenu(x, y);
         return;
     }
     if (bBorder)

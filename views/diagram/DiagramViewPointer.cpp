@@ -444,16 +444,13 @@ void CDiagramView::EndSelectDrag(int x, int y, UINT nKeys, bool bRight)
     if (ps.bDragStarted)
         FinishSelectDrag(x, y, nKeys, bRight);
     else if (bRight)
-        OpenContextMenuAt(CPoint(x, y));
+        ShowSelectionMenu(x, y);
 }
 
-// The context menus come with their own handler, reached as the platform
-// reaches it.
+// A right release with no press held: the page's menu.
 void CDiagramView::OpenContextMenuAt(CPoint point)
 {
-    CPoint ptScreen = point;
-    ClientToScreen(&ptScreen);
-    SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(GetSafeHwnd()), MAKELPARAM(ptScreen.x, ptScreen.y));
+    ShowBackgroundMenu(point.x, point.y);
 }
 
 // ---- panning

@@ -8,6 +8,7 @@
 #include "resources/Program/DrawingToolTable.h"
 #include "resources/Program/ProgramResources.h"
 #include "resources/Tamble/Tamble.h"
+#include "tests/support/PopupMenus.h"
 #include "tests/views/diagram/DiagramHarness.h"
 
 #include <QCursor>
@@ -20,16 +21,19 @@ namespace
 constexpr UINT ID_OPEN_HYPERLINK = 33354;
 constexpr UINT ID_ZOOM_TO_200 = 32812;
 
-// Counts the context menus the view asks for (WM_CONTEXTMENU reaching its
-// window procedure).
+// Counts the context menus the view opens (their menu loops reaching the
+// main frame, which owns them) and closes each one unchosen.
 int g_nContextMenus = 0;
-WNDPROC g_pfnViewProc = nullptr;
+WNDPROC g_pfnFrameProc = nullptr;
 
 LRESULT CountingProc(HWND h, UINT m, WPARAM w, LPARAM l)
 {
-    if (m == WM_CONTEXTMENU)
+    if (m == WM_ENTERMENULOOP && w != 0)
+    {
         ++g_nContextMenus;
-    return CallWindowProc(g_pfnViewProc, h, m, w, l);
+        ChooseWhenShown(0);
+    }
+    return CallWindowProc(g_pfnFrameProc, h, m, w, l);
 }
 
 class DiagramPointerTest : public DiagramHarness
@@ -54,8 +58,12 @@ protected:
     {
         CDiagramView& view = OpenDiagram();
         g_nContextMenus = 0;
-        g_pfnViewProc = reinterpret_cast<WNDPROC>(view.GetWindowLongPtr(GWLP_WNDPROC));
-        view.SetWindowLongPtr(GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingProc));
+        if (g_pfnFrameProc == nullptr ||
+            m_pMain->GetWindowLongPtr(GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&CountingProc))
+        {
+            g_pfnFrameProc = reinterpret_cast<WNDPROC>(m_pMain->GetWindowLongPtr(GWLP_WNDPROC));
+            m_pMain->SetWindowLongPtr(GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingProc));
+        }
         view.SetZoom(0, nZoom, nullptr);
         PumpPending();
         return view;
