@@ -36,7 +36,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstring>
@@ -128,6 +127,11 @@ public:
 
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override
     {
+        if (pEvent->type() == QEvent::Resize && pWatched == m_pDialog->GetPreviewPane().GetWidget())
+        {
+            m_pDialog->PlacePreviewFrame();
+            return false;
+        }
         auto* pViewport = qobject_cast<QWidget*>(pWatched);
         auto* pList = pViewport != nullptr ? qobject_cast<QAbstractItemView*>(pViewport->parentWidget()) : nullptr;
         if (pList == nullptr)
@@ -137,13 +141,18 @@ public:
             const auto* pMouse = static_cast<QMouseEvent*>(pEvent);
             if (pMouse->button() != Qt::LeftButton)
                 return false;
-            // A folder opens as OK on a folder does: the list does it.
+            // OK on a folder opens it.
             const QModelIndex index = pList->indexAt(pMouse->position().toPoint());
             QFileDialog* pDialog = m_pDialog->GetFileDialogWidget();
-            if (index.isValid() && pDialog != nullptr &&
-                QFileInfo(pDialog->directory().filePath(index.sibling(index.row(), 0).data().toString())).isDir())
-                return false;
-            m_pDialog->PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+            const QString path = index.isValid() && pDialog != nullptr
+                                     ? pDialog->directory().filePath(index.sibling(index.row(), 0).data().toString())
+                                     : QString();
+            bool bLossless = true;
+            const CString strFolder = FromQString(path, &bLossless);
+            if (!path.isEmpty() && QFileInfo(path).isDir() && bLossless)
+                m_pDialog->SetFolder(strFolder);
+            else
+                m_pDialog->PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
             return true;
         }
         if (pEvent->type() == QEvent::ContextMenu)
@@ -246,10 +255,9 @@ BOOL COlvoFileDialog::OnInitDialog()
             m_pView->OnInitialUpdate();
             m_pView->SetBackgroundColor(GetSysColor(COLOR_BTNSHADOW));
         }
-        QWidget* pPaneWidget = pFrame->GetWidget()->parentWidget();
-        auto* pLayout = new QVBoxLayout(pPaneWidget);
-        pLayout->setContentsMargins(0, 0, 0, 0);
-        pLayout->addWidget(pFrame->GetWidget());
+        // The frame follows the pane, however the pane's size changes.
+        pane.GetWidget()->installEventFilter(m_pViewHook.get());
+        PlacePreviewFrame();
     }
 
     AddModeButtons();
@@ -364,6 +372,21 @@ void COlvoFileDialog::ShowPane(bool bShow)
     if (nList >= 0)
         sizes[nList] = std::max(0, nRest);
     pArea->setSizes(sizes);
+}
+
+void COlvoFileDialog::PlacePreviewFrame()
+{
+    if (m_pPreviewFrame == nullptr || m_pPreviewFrame->GetSafeHwnd() == nullptr)
+        return;
+    CRect rc;
+    GetPreviewPane().GetClientRect(&rc);
+    m_pPreviewFrame->MoveWindow(&rc);
+}
+
+void COlvoFileDialog::OnSize(UINT nType, int cx, int cy)
+{
+    CPreviewFileDialog::OnSize(nType, cx, cy);
+    PlacePreviewFrame();
 }
 
 // ---- commands

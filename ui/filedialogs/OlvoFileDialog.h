@@ -88,6 +88,7 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnFileNameChange() override;
+    void OnSize(UINT nType, int cx, int cy) override;
     BOOL OnEndCommand(UINT nID) override;
     BOOL OnDialogClosed(BOOL bAccepted) override;
     void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) override;
@@ -119,6 +120,8 @@ private:
     // Shows or hides the pane, the dialog widening or narrowing with it.
     void ShowPane(bool bShow);
     void ResetPreview();
+    // Lays the preview frame over the pane's client area.
+    void PlacePreviewFrame();
     // The text of the first selected list item, "" when none.
     CString FirstSelectedItemText() const;
     void StartLoad(const CString& strPath, CViewerDoc* pDoc);

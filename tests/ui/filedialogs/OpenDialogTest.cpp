@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
+#include <QTreeView>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -163,6 +164,11 @@ TEST_F(OpenDialogTest, PageImageModeLoadsAndDrawsTheFirstPage)
         ASSERT_TRUE(Choose(dlg, "affinity.tvx"));
         ASSERT_TRUE(PumpUntil([&] { return ShownDocument(dlg) != nullptr; }, 10000));
         seen.nPages = ShownDocument(dlg)->GetPageList().GetCount();
+        {
+            QWidget* f = dlg.GetPreviewFrame()->GetWidget();
+            QWidget* v = dlg.GetPreviewView()->GetWidget();
+            qWarning() << "DBG frame" << f->geometry() << f->isVisible() << f->parentWidget() << "view" << v->geometry() << v->isVisible() << v->parentWidget() << "pane" << dlg.GetPreviewPane().GetWidget()->geometry() << dlg.GetPreviewPane().GetWidget() << f->isVisibleTo(dlg.GetQtDialog()) << f->testAttribute(Qt::WA_WState_Hidden);
+        }
         seen.nColours = ColourCount(dlg);
         seen.strPath = COlvoFileDialog::GetPreviewedPath();
         crBack = dlg.GetPreviewView()->GetBackgroundColor();
@@ -382,8 +388,13 @@ TEST_F(OpenDialogTest, DoubleClickOnAFileIsOkAndOnAFolderOpensIt)
     COlvoFileDialog dlg(TRUE, "tvx", nullptr, OFN_ENABLESIZING, Filter());
     QString folderAfter;
     const auto doubleClick = [&](const char* name) {
-        QListView* pList = FileList(dlg);
         ASSERT_TRUE(SelectListItem(dlg, QString::fromUtf8(name)));
+        PumpPending();
+        // The list shown: the plain list or the detail view.
+        QAbstractItemView* pList = FileList(dlg);
+        auto* pTree = dlg.GetFileDialogWidget()->findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (pTree != nullptr && pTree->isVisible())
+            pList = pTree;
         const QRect rc = pList->visualRect(pList->currentIndex());
         QTest::mouseDClick(pList->viewport(), Qt::LeftButton, Qt::NoModifier, rc.center());
     };
