@@ -247,6 +247,10 @@ BOOL COlvoFileDialog::OnInitDialog()
     if (pFrame->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &pane))
     {
         m_pPreviewFrame = pFrame;
+        // A frame's window is a window of its own even as a child: here it
+        // is a part of the pane.
+        pFrame->GetWidget()->setWindowFlags(Qt::Widget);
+        pFrame->GetWidget()->show();
         CCreateContext context;
         context.m_pNewViewClass = RUNTIME_CLASS(COlvoFileView);
         m_pView = dynamic_cast<COlvoFileView*>(pFrame->CreateView(&context, AFX_IDW_PANE_FIRST));

@@ -29,8 +29,8 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
-#include <QTreeView>
 #include <QToolButton>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -164,11 +164,6 @@ TEST_F(OpenDialogTest, PageImageModeLoadsAndDrawsTheFirstPage)
         ASSERT_TRUE(Choose(dlg, "affinity.tvx"));
         ASSERT_TRUE(PumpUntil([&] { return ShownDocument(dlg) != nullptr; }, 10000));
         seen.nPages = ShownDocument(dlg)->GetPageList().GetCount();
-        {
-            QWidget* f = dlg.GetPreviewFrame()->GetWidget();
-            QWidget* v = dlg.GetPreviewView()->GetWidget();
-            qWarning() << "DBG frame" << f->geometry() << f->isVisible() << f->parentWidget() << "view" << v->geometry() << v->isVisible() << v->parentWidget() << "pane" << dlg.GetPreviewPane().GetWidget()->geometry() << dlg.GetPreviewPane().GetWidget() << f->isVisibleTo(dlg.GetQtDialog()) << f->testAttribute(Qt::WA_WState_Hidden);
-        }
         seen.nColours = ColourCount(dlg);
         seen.strPath = COlvoFileDialog::GetPreviewedPath();
         crBack = dlg.GetPreviewView()->GetBackgroundColor();
