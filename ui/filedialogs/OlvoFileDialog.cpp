@@ -582,7 +582,16 @@ void COlvoFileDialog::LoaderThread()
 
 void COlvoFileDialog::OnDocumentLoaded(CViewerDoc* pDoc)
 {
-    if (pDoc == m_pWanted && m_pView != nullptr && m_pView->GetDocument() == nullptr)
+    bool bReady = false;
+    {
+        // The document may have gone since, and a newer one taken its
+        // address: only a document that is the dialog's and is read is shown.
+        const std::lock_guard lock(m_loadMutex);
+        bReady = pDoc != m_pLoading && !(m_pending && m_pending->pDoc == pDoc) &&
+                 std::any_of(m_docs.begin(), m_docs.end(),
+                             [pDoc](const std::unique_ptr<CViewerDoc>& p) { return p.get() == pDoc; });
+    }
+    if (bReady && pDoc == m_pWanted && m_pView != nullptr && m_pView->GetDocument() == nullptr)
     {
         pDoc->AddView(m_pView);
         m_pView->Invalidate();
