@@ -449,13 +449,15 @@ BOOL COlvoDoc::DoSave(LPCSTR lpszPathName, BOOL bReplace)
         CString strTitle;
         AfxLoadFrameworkString(bReplace ? kIdsSaveFile : kIdsSaveFileCopy, strTitle);
         const CString strFilter = LoadProgramString(40055);
-        CFileDialog dlg(FALSE, LoadProgramString(40056), strNewName,
-                        OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_ENABLESIZING, strFilter);
-        dlg.m_ofn.lpstrTitle = strTitle;
-        if (dlg.DoModal() != IDOK)
+        // The program's file dialog, as the application installed it.
+        const std::unique_ptr<CFileDialog> pDlg = AfxCreateFileDialog(
+            FALSE, LoadProgramString(40056), strNewName,
+            OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_ENABLESIZING, strFilter);
+        pDlg->m_ofn.lpstrTitle = strTitle;
+        if (pDlg->DoModal() != IDOK)
             return FALSE;
-        strNewName = dlg.GetPathName();
-        if (dlg.m_ofn.nFilterIndex > 1)
+        strNewName = pDlg->GetPathName();
+        if (pDlg->m_ofn.nFilterIndex > 1)
             m_settings.Version = DocumentSettings::OlderVersion;
     }
     if (m_settings.Version != DocumentSettings::CurrentVersion && !IsBackupFileName(strNewName) &&

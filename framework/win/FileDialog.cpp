@@ -229,8 +229,16 @@ public:
 
     void accept() override
     {
+        if (m_pOwner->OnEndCommand(IDOK))
+            return;
         if (m_pOwner->ValidateAndStore())
             QDialog::accept();
+    }
+    void reject() override
+    {
+        if (m_pOwner->OnEndCommand(IDCANCEL))
+            return;
+        QFileDialog::reject();
     }
 
 private:
@@ -267,6 +275,31 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFil
 }
 
 CFileDialog::~CFileDialog() = default;
+
+BOOL CFileDialog::OnEndCommand(UINT)
+{
+    return FALSE;
+}
+
+namespace
+{
+FileDialogFactory g_pFileDialogFactory = nullptr;
+}
+
+void AfxSetFileDialogFactory(FileDialogFactory pFactory)
+{
+    g_pFileDialogFactory = pFactory;
+}
+
+std::unique_ptr<CFileDialog> AfxCreateFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFileName,
+                                                 DWORD dwFlags, LPCSTR lpszFilter, CWnd* pParentWnd)
+{
+    if (g_pFileDialogFactory != nullptr)
+        if (std::unique_ptr<CFileDialog> pDialog =
+                g_pFileDialogFactory(bOpenFileDialog, lpszDefExt, lpszFileName, dwFlags, lpszFilter, pParentWnd))
+            return pDialog;
+    return std::make_unique<CFileDialog>(bOpenFileDialog, lpszDefExt, lpszFileName, dwFlags, lpszFilter, pParentWnd);
+}
 
 QFileDialog* CFileDialog::GetFileDialogWidget() const
 {

@@ -29,6 +29,7 @@
 #include "framework/core/List.h"
 #include "framework/win/CommonDialog.h"
 
+#include <memory>
 #include <vector>
 
 class QFileDialog;
@@ -152,6 +153,9 @@ protected:
     // The names are about to be returned (GetPathName / GetNextPathName give
     // them); TRUE keeps the dialog open.
     virtual BOOL OnFileNameOK();
+    // OK (IDOK) or Cancel (IDCANCEL) is about to end the dialog, however it
+    // was asked for; TRUE keeps it open (the subclass ends it later).
+    virtual BOOL OnEndCommand(UINT nID);
 
     QDialog* CreateQtDialog(QWidget* pParentWidget) override;
     BOOL OnDialogClosed(BOOL bAccepted) override;
@@ -182,3 +186,14 @@ private:
     bool m_bValidating = false;
     QCheckBox* m_pReadOnly = nullptr;
 };
+
+// The program's own file dialog, where a layer below it prompts for a file
+// name: the factory the program installs (null: none) makes it, else a plain
+// CFileDialog is made. Arguments as CFileDialog's constructor.
+using FileDialogFactory = std::unique_ptr<CFileDialog> (*)(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFileName,
+                                                           DWORD dwFlags, LPCSTR lpszFilter, CWnd* pParentWnd);
+void AfxSetFileDialogFactory(FileDialogFactory pFactory);
+std::unique_ptr<CFileDialog> AfxCreateFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt = nullptr,
+                                                 LPCSTR lpszFileName = nullptr,
+                                                 DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                                                 LPCSTR lpszFilter = nullptr, CWnd* pParentWnd = nullptr);

@@ -21,6 +21,7 @@
 #include "resources/ProgramStrings/ProgramStrings.h"
 #include "shell/app/AboutDialog.h"
 #include "shell/app/OlvoApp.h"
+#include "ui/filedialogs/OlvoFileDialog.h"
 #include "views/base/OlvoView.h"
 
 #include <QWidget>
@@ -454,15 +455,44 @@ void COlvoApp::OnAppFileOpen()
     }
     EndActiveInPlaceEdit();
     const CString strFilter = LoadProgramString(IDS_OPEN_FILTER);
-    CFileDialog dlg(TRUE, LoadProgramString(IDS_DEFAULT_EXTENSION), nullptr, OFN_ENABLESIZING | OFN_FILEMUSTEXIST,
-                    strFilter, AfxGetMainWnd());
+    COlvoFileDialog dlg(TRUE, LoadProgramString(IDS_DEFAULT_EXTENSION), nullptr, OFN_ENABLESIZING | OFN_FILEMUSTEXIST,
+                        strFilter, AfxGetMainWnd());
     if (dlg.DoModal() != IDOK)
         return;
-    if (CWnd* pMain = AfxGetMainWnd(); pMain != nullptr && pMain->GetSafeHwnd() != nullptr)
+    CWnd* pMain = AfxGetMainWnd();
+    const bool bMain = pMain != nullptr && pMain->GetSafeHwnd() != nullptr;
+    if (bMain)
         pMain->UpdateWindow();
-    // The dialog's read-only box is its one choice here; it has no copy or
-    // print choices.
-    OpenDocumentEx(dlg.GetPathName(), dlg.GetReadOnlyPref() ? AppOpenReadOnly : AppOpenNormal);
+    const CString strPath = dlg.GetPathName();
+    if (!dlg.IsPrint())
+    {
+        OpenDocumentEx(strPath, dlg.GetReadOnlyPref() ? AppOpenReadOnly
+                                : dlg.IsOpenAsCopy()  ? AppOpenCopy
+                                                      : AppOpenNormal);
+        return;
+    }
+    // Printing from the dialog: a document shown already prints from its
+    // view; any other opens read-only, prints directly and closes again.
+    BeginWaitCursor();
+    if (bMain)
+        pMain->SetRedraw(FALSE);
+    if (COlvoDoc* pOpen = FindOpenDocument(strPath))
+    {
+        POSITION pos = pOpen->GetFirstViewPosition();
+        if (CView* pView = pos != nullptr ? pOpen->GetNextView(pos) : nullptr)
+            pView->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    }
+    else if (OpenDocumentEx(strPath, AppOpenReadOnly) != nullptr && bMain)
+    {
+        pMain->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+        pMain->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    }
+    if (bMain && pMain->GetSafeHwnd() != nullptr)
+    {
+        pMain->SetRedraw(TRUE);
+        pMain->Invalidate();
+    }
+    EndWaitCursor();
 }
 
 void COlvoApp::OnFilePrintSetup()

@@ -11,6 +11,7 @@
 #include "model/settings/ProgressFileList.h"
 #include "model/settings/SettingsProfile.h"
 #include "shell/app/OlvoApp.h"
+#include "ui/filedialogs/OlvoFileDialog.h"
 
 #include <climits>
 #include <unistd.h>
@@ -98,5 +99,7 @@ int COlvoApp::ExitInstance()
     // 16: the enumeration helper this instance started, and no other.
     m_helper.Terminate();
     // 18: the recent files.
+    AfxSetFileDialogFactory(nullptr);
+    COlvoFileDialog::SetOpenDocumentFinder(nullptr);
     return CWinApp::ExitInstance();
 }

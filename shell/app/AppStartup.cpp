@@ -34,6 +34,7 @@
 #include "shell/desktop/DesktopRegistration.h"
 #include "ui/dialogs/OnePointDialog.h"
 #include "ui/dialogs/UserInfoDialog.h"
+#include "ui/filedialogs/OlvoFileDialog.h"
 #include "views/diagram/DiagramView.h"
 
 #include <QProcess>
@@ -355,6 +356,12 @@ BOOL COlvoApp::InitInstance()
     // Documents written out of file icons open through the one open routine.
     CDiagramView::SetDocumentOpener(
         [this](const char* pszPath) { return OpenDocumentEx(pszPath, AppOpenNormal) != nullptr; });
+    // The program's file dialog, with its preview of the documents open.
+    AfxSetFileDialogFactory(&COlvoFileDialog::CreateProgramDialog);
+    COlvoFileDialog::SetOpenDocumentFinder([](const char* pszPath) -> COlvoDoc* {
+        const COlvoApp* pApp = GetOlvoApp();
+        return pApp != nullptr ? pApp->FindOpenDocument(pszPath) : nullptr;
+    });
 
     // 1-3: the system, the start folder, the heading assistant.
     BuildSystemDescription();

@@ -57,6 +57,9 @@ public:
     // A page list shown in place of the document's (null: the document's).
     void SetPageList(COlvoPageList* pList) { m_pPageList = pList; }
     int GetPageIndex() const { return m_nPage; }
+    // The colour round the paper and behind the information.
+    void SetBackgroundColor(COLORREF cr) { m_crBackground = cr; }
+    COLORREF GetBackgroundColor() const { return m_crBackground; }
     void SetPageIndex(int nPage) { m_nPage = nPage; }
 
     int GetZoom() const { return m_nZoom; }

@@ -1,0 +1,72 @@
+// File Open runs the program's open dialog, and what the dialog's list menu
+// chose decides how the document opens.
+#include "tests/shell/app/AppCommandsHarness.h"
+#include "ui/filedialogs/OlvoFileDialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class AppOpenDialogTest : public AppCommandsHarness
+{
+protected:
+    // Runs File Open; the dialog shows the path's folder and the menu's
+    // command nVerb is chosen for the file. False when the dialog was not
+    // the program's.
+    bool OpenThroughMenu(const std::filesystem::path& path, UINT nVerb)
+    {
+        bool bOurs = false;
+        WhenDialogShown(nullptr, [&](CDialog& dlg) {
+            auto* pFile = dynamic_cast<COlvoFileDialog*>(&dlg);
+            if (pFile == nullptr)
+            {
+                dlg.EndDialog(IDCANCEL);
+                return;
+            }
+            bOurs = true;
+            QFileDialog* pWidget = pFile->GetFileDialogWidget();
+            pWidget->setDirectory(QString::fromStdString(path.parent_path().string()));
+            pWidget->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(QString::fromStdString(path.filename().string()));
+            CMINVOKECOMMANDINFO info;
+            info.lpVerb = MAKEINTRESOURCE(nVerb);
+            GetContextMenuHandler()->InvokeCommand(&info);
+        });
+        QObject scope;
+        QTimer::singleShot(8000, &scope, [] {
+            if (auto* pModal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                pModal->reject();
+        });
+        m_pMain->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_OPEN, 0), 0);
+        PumpPending();
+        return bOurs;
+    }
+};
+
+} // namespace
+
+TEST_F(AppOpenDialogTest, TheMenusReadOnlyAndCopyChoicesChooseTheOpenMode)
+{
+    GetProgramSettings().FileDialogMode = 0;
+    const std::filesystem::path path = scratch.Root() / "plan.tvx";
+    SaveDocument(path, "テーマ");
+
+    ASSERT_TRUE(OpenThroughMenu(path, 0));
+    std::vector<COlvoDoc*> docs = Documents();
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(docs[0]->GetPathName(), CString(path.c_str()));
+    EXPECT_TRUE(docs[0]->IsReadOnly());
+
+    // As a copy: a new untitled document beside the one open.
+    ASSERT_TRUE(OpenThroughMenu(path, 1));
+    docs = Documents();
+    ASSERT_EQ(docs.size(), 2u);
+    EXPECT_TRUE(docs[1]->GetPathName().IsEmpty());
+    EXPECT_FALSE(docs[1]->IsReadOnly());
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+}
