@@ -115,8 +115,12 @@ TEST(InstallTest, InstalledProgramRunsAndTheDesktopKnowsItsTypes)
         return Trimmed(t);
     };
     for (const auto& sample : fs::directory_iterator(fs::path(TIVANE_SOURCE_DIR) / "samples"))
+    {
         if (sample.path().extension() == ".tvx")
+        {
             EXPECT_EQ(type(sample.path()), "application/x-tivane-document") << sample.path();
+        }
+    }
 
     const std::string compound = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(504, '\0');
     std::string dvp(1024, '\0');
