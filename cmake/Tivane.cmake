@@ -28,6 +28,11 @@ function(tivane_register_folder target dir)
     set_property(GLOBAL PROPERTY TIVANE_DEPS_${target} ${ARGN})
     get_target_property(_type ${target} TYPE)
     get_target_property(_visibility ${target} CXX_VISIBILITY_PRESET)
+    if(_type STREQUAL "SHARED_LIBRARY")
+        target_link_options(${target} PRIVATE ${TIVANE_LOADER_LINK_OPTIONS})
+    elseif(_type STREQUAL "EXECUTABLE" AND TIVANE_HAVE_PACKED_RELOCS)
+        target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
+    endif()
     # Hidden visibility changes the compiler's flags, so those libraries
     # cannot share the others' precompiled headers.
     if(_type MATCHES "^(SHARED|STATIC|MODULE)_LIBRARY$" AND NOT _visibility)

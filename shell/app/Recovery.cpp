@@ -203,6 +203,8 @@ void COlvoApp::RegisterRecoveryEntry(COlvoDoc* pDoc)
         strTemp = GetProgressFileTemp(n);
         if (strTemp.IsEmpty())
             strTemp = MakeTempFileName(kBackPrefix);
+        // The entry's keys reach the profile file in one store, not one each.
+        CProfileWriteBatch batch;
         WriteProgressFileEntry(n, strPath, strTemp);
     }
     else
@@ -210,7 +212,10 @@ void COlvoApp::RegisterRecoveryEntry(COlvoDoc* pDoc)
         strTemp = MakeTempFileName(kBackPrefix);
         if (strTemp.IsEmpty())
             return;
-        n = AddProgressFileEntry(strPath, strTemp);
+        {
+            CProfileWriteBatch batch;
+            n = AddProgressFileEntry(strPath, strTemp);
+        }
         if (n == 0)
         {
             DeleteFile(strTemp);
