@@ -367,6 +367,7 @@ BOOL COlvoApp::InitInstance()
     BuildSystemDescription();
     m_strStartFolder = CurrentFolder();
     m_bHeadingAssistant = GetKeyState(VK_CONTROL) < 0;
+    CDiagramView::SetHeadingAssistantOffered(m_bHeadingAssistant);
     // 4: fatal signals write a report.
     InstallCrashReporting(m_args.empty() ? "Tivanex" : m_args.front().c_str());
     // 5-6: the name and the profile.
