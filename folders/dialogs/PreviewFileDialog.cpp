@@ -48,30 +48,8 @@ BOOL CPreviewFileDialog::OnInitDialog()
     QPointer<QSplitter> pGuard(pArea);
     const int nPaneWidth = m_nListHeight;
     auto share = [pGuard, pPane, nPaneWidth] {
-        if (pGuard == nullptr)
-            return;
-        QList<int> sizes = pGuard->sizes();
-        int nRest = pGuard->width() - pGuard->handleWidth() * (pGuard->count() - 1);
-        int nList = -1;
-        for (int i = 0; i < pGuard->count(); ++i)
-        {
-            QWidget* w = pGuard->widget(i);
-            if (w == pPane)
-                sizes[i] = nPaneWidth;
-            else if (w->isHidden())
-                sizes[i] = 0;
-            else if (w->maximumWidth() == w->minimumWidth())
-                sizes[i] = w->minimumWidth();
-            else
-            {
-                nList = i;
-                continue;
-            }
-            nRest -= sizes[i];
-        }
-        if (nList >= 0)
-            sizes[nList] = std::max(0, nRest);
-        pGuard->setSizes(sizes);
+        if (pGuard != nullptr)
+            SharePaneWidth(pGuard, pPane, nPaneWidth);
     };
     share();
     QTimer::singleShot(0, pArea, share);
@@ -93,4 +71,30 @@ void CPreviewFileDialog::OnFileNameChange()
 {
     CNewFileDialog::OnFileNameChange();
     UpdatePreview();
+}
+
+void CPreviewFileDialog::SharePaneWidth(QSplitter* pArea, QWidget* pPane, int nPaneWidth)
+{
+    QList<int> sizes = pArea->sizes();
+    int nRest = pArea->width() - pArea->handleWidth() * (pArea->count() - 1);
+    int nList = -1;
+    for (int i = 0; i < pArea->count(); ++i)
+    {
+        QWidget* w = pArea->widget(i);
+        if (w == pPane)
+            sizes[i] = nPaneWidth;
+        else if (w->isHidden())
+            sizes[i] = 0;
+        else if (w->maximumWidth() == w->minimumWidth())
+            sizes[i] = w->minimumWidth();
+        else
+        {
+            nList = i;
+            continue;
+        }
+        nRest -= sizes[i];
+    }
+    if (nList >= 0)
+        sizes[nList] = std::max(0, nRest);
+    pArea->setSizes(sizes);
 }

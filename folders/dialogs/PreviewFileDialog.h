@@ -29,6 +29,9 @@ protected:
     BOOL OnInitDialog() override;
     void OnFileNameChange() override;
     void OnSize(UINT nType, int cx, int cy) override;
+    // The list area's space handed out: the pane its width, fixed-width
+    // parts theirs, hidden ones none, the list the rest.
+    static void SharePaneWidth(class QSplitter* pArea, class QWidget* pPane, int nPaneWidth);
 
     int m_nListHeight = 0;
     int m_nListWidth = 0;

@@ -6,6 +6,7 @@
 #include "foundation/image/PngReader.h"
 #include "framework/core/FileBytes.h"
 #include "framework/gdi/SysColor.h"
+#include "framework/os/FileAttributes.h"
 #include "framework/win/ControlDefs.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
 
@@ -13,24 +14,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <sys/stat.h>
 
 IMPLEMENT_DYNAMIC(CImportImageDialog, CPreviewFileDialog)
-
-namespace
-{
-// A regular file's length; false for anything else.
-bool RegularFileLength(const CString& path, ULONGLONG& nLength)
-{
-    struct stat st
-    {
-    };
-    if (path.IsEmpty() || ::stat(path, &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    nLength = static_cast<ULONGLONG>(st.st_size);
-    return true;
-}
-} // namespace
 
 CImportImageDialog::CImportImageDialog(LPCSTR lpszTitle, LPCSTR lpszFilter, LPCSTR lpszFileName, CWnd* pParentWnd)
     : CPreviewFileDialog(TRUE, nullptr, lpszFileName, OFN_DONTADDTORECENT, lpszFilter, pParentWnd)

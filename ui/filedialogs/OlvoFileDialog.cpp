@@ -354,28 +354,7 @@ void COlvoFileDialog::ShowPane(bool bShow)
     if (QLayout* pLayout = pFrame->layout())
         pLayout->setGeometry(pFrame->rect());
     // The pane gets its width back, the list the rest.
-    QList<int> sizes = pArea->sizes();
-    int nRest = pArea->width() - pArea->handleWidth() * (pArea->count() - 1);
-    int nList = -1;
-    for (int i = 0; i < pArea->count(); ++i)
-    {
-        QWidget* w = pArea->widget(i);
-        if (w == pPane)
-            sizes[i] = nPaneWidth;
-        else if (w->isHidden())
-            sizes[i] = 0;
-        else if (w->maximumWidth() == w->minimumWidth())
-            sizes[i] = w->minimumWidth();
-        else
-        {
-            nList = i;
-            continue;
-        }
-        nRest -= sizes[i];
-    }
-    if (nList >= 0)
-        sizes[nList] = std::max(0, nRest);
-    pArea->setSizes(sizes);
+    SharePaneWidth(pArea, pPane, nPaneWidth);
 }
 
 void COlvoFileDialog::PlacePreviewFrame()

@@ -6,6 +6,7 @@
 #include "document/OlvoPage.h"
 #include "foundation/files/TempFiles.h"
 #include "framework/core/FileBytes.h"
+#include "framework/os/FileAttributes.h"
 #include "framework/os/InstanceFolder.h"
 #include "framework/win/Cursor.h"
 #include "framework/win/FrameWnd.h"
@@ -16,8 +17,6 @@
 #include "ui/filedialogs/ImportImageDialog.h"
 #include "views/PageDrawing.h"
 #include "views/diagram/DiagramView.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -46,18 +45,6 @@ bool IsKeyDown(int vk)
 bool IsArrowKey(UINT nChar)
 {
     return nChar == VK_LEFT || nChar == VK_UP || nChar == VK_RIGHT || nChar == VK_DOWN;
-}
-
-// A regular file's length; false for anything else.
-bool RegularFileLength(const CString& path, ULONGLONG& nLength)
-{
-    struct stat st
-    {
-    };
-    if (path.IsEmpty() || ::stat(path, &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    nLength = static_cast<ULONGLONG>(st.st_size);
-    return true;
 }
 
 // Whether the program wrote the file into its own temporary folder: only

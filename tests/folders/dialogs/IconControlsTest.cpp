@@ -306,14 +306,22 @@ TEST_F(IconControlsTest, BrowsingKeepsTheFullPathAndWarnsOfFilesWithoutIcons)
         boxes.push_back({U(text), U(caption), flags});
         return IDOK;
     });
+    // The file dialog is answered once it shows, however long a loaded
+    // machine takes to open it.
     auto answerFileDialog = [](const std::string& path) {
-        QTimer::singleShot(50, [path] {
+        auto* pPoll = new QTimer;
+        pPoll->setInterval(20);
+        QObject::connect(pPoll, &QTimer::timeout, [pPoll, path] {
             auto* pFiles = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(pFiles, nullptr);
+            if (pFiles == nullptr || !pFiles->isVisible())
+                return;
+            pPoll->stop();
+            pPoll->deleteLater();
             EXPECT_EQ(pFiles->windowTitle(), QString::fromUtf8("アイコンファイルの選択"));
             pFiles->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(path));
             static_cast<QDialog*>(pFiles)->accept();
         });
+        pPoll->start();
     };
     const fs::path before = fs::current_path();
     CSelectIconDialog dlg;
