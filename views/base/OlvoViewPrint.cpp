@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -379,7 +380,34 @@ void COlvoView::RestoreStep(bool bUndo)
     if (bUndo)
         BeginWaitCursor();
     EndInPlaceEdit(true);
+    // A restore replaces the elements and updates every view of the
+    // document before it returns: none may reach the old ones then.
+    struct HeldSelection
+    {
+        COlvoView* pView;
+        COlvoObject* pCurrent;
+        int nSelected;
+    };
+    std::vector<HeldSelection> held;
+    for (POSITION pos = pDoc->GetFirstViewPosition(); pos != nullptr;)
+    {
+        if (auto* pView = dynamic_cast<COlvoView*>(pDoc->GetNextView(pos)))
+        {
+            held.push_back({pView, pView->m_pCurrent, pView->m_nSelected});
+            pView->m_pCurrent = nullptr;
+            pView->m_nSelected = 0;
+        }
+    }
     const int nResult = bUndo ? pDoc->Undo() : pDoc->Redo();
+    if (nResult != 0)
+    {
+        // Nothing was replaced: the views keep what they had.
+        for (const HeldSelection& h : held)
+        {
+            h.pView->m_pCurrent = h.pCurrent;
+            h.pView->m_nSelected = h.nSelected;
+        }
+    }
     if (nResult == 2)
     {
         // The document is as it was; the history that failed goes.
