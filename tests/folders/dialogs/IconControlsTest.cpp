@@ -347,7 +347,7 @@ TEST_F(IconControlsTest, BrowsingKeepsTheFullPathAndWarnsOfFilesWithoutIcons)
     EXPECT_EQ(dlg.m_strFileName.Str(), Path("two.dll"));
     EXPECT_EQ(dlg.m_nIconIndex, 0);
     EXPECT_EQ(fs::current_path(), before);
-    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes.size(), 1u) << boxes.back().text;
     EXPECT_EQ(boxes[0].text, "none.exe には、利用できるアイコンがありません。");
     EXPECT_EQ(boxes[0].caption, "アイコンファイルの選択");
     EXPECT_EQ(boxes[0].flags & MB_ICONMASK, MB_ICONWARNING);
