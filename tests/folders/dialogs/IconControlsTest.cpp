@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -318,7 +319,11 @@ TEST_F(IconControlsTest, BrowsingKeepsTheFullPathAndWarnsOfFilesWithoutIcons)
             pPoll->stop();
             pPoll->deleteLater();
             EXPECT_EQ(pFiles->windowTitle(), QString::fromUtf8("アイコンファイルの選択"));
-            pFiles->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(path));
+            // A person picks the folder, then the name; a whole path typed
+            // and accepted at once races the dialog's own folder change.
+            const QFileInfo file(QString::fromStdString(path));
+            pFiles->setDirectory(file.absolutePath());
+            pFiles->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file.fileName());
             static_cast<QDialog*>(pFiles)->accept();
         });
         pPoll->start();
