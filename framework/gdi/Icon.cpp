@@ -2,6 +2,11 @@
 
 #include "framework/gdi/GdiObject.h"
 
+#include "framework/core/CodePage.h"
+
+#include <QIcon>
+#include <QMimeDatabase>
+
 #include <vector>
 
 namespace
@@ -99,4 +104,15 @@ QImage GetIconImage(HICON hIcon)
 CSize GetIconSize(HICON hIcon)
 {
     return hIcon != nullptr ? CSize(hIcon->m_image.width(), hIcon->m_image.height()) : CSize(0, 0);
+}
+
+HICON LoadFileTypeIcon(const char* pszPath, int nSide)
+{
+    if (pszPath == nullptr)
+        return nullptr;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(Cp932ToQString(pszPath));
+    QIcon icon = QIcon::fromTheme(type.iconName());
+    if (icon.isNull())
+        icon = QIcon::fromTheme(type.genericIconName());
+    return icon.isNull() ? nullptr : CreateIconFromImage(icon.pixmap(nSide, nSide).toImage());
 }

@@ -41,6 +41,9 @@ HICON CreateIconFromImage(const QImage& image);
 HCURSOR CreateCursorFromImage(const QImage& image, int xHotspot, int yHotspot);
 // A private copy of any icon or cursor (shared ones included).
 HICON CopyIcon(HICON hIcon);
+// The desktop's icon for the type of the file named (code page 932), nSide
+// pixels square; null when the desktop has none.
+HICON LoadFileTypeIcon(const char* pszPath, int nSide);
 BOOL DestroyIcon(HICON hIcon);
 BOOL DestroyCursor(HCURSOR hCursor);
 

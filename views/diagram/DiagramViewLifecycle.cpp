@@ -6,6 +6,7 @@
 #include "foundation/image/BitmapDC.h"
 #include "framework/core/CodePage.h"
 #include "framework/core/FileBytes.h"
+#include "framework/gdi/Icon.h"
 #include "framework/gdi/IconLabelMetafile.h"
 #include "framework/win/Keys.h"
 #include "framework/win/WinApp.h"
@@ -19,9 +20,6 @@
 #include "views/diagram/DiagramDialogs.h"
 #include "views/diagram/DiagramDrawState.h"
 #include "views/diagram/DiagramView.h"
-
-#include <QIcon>
-#include <QMimeDatabase>
 
 #include <algorithm>
 #include <filesystem>
@@ -83,16 +81,8 @@ CString LeadingText(const std::vector<BYTE>& bytes)
 // files when the desktop has none.
 HICON DesktopFileIcon(const CString& path)
 {
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(QString::fromStdString(Cp932ToUtf8(path.Str())));
-    QIcon icon = QIcon::fromTheme(type.iconName());
-    if (icon.isNull())
-        icon = QIcon::fromTheme(type.genericIconName());
-    if (!icon.isNull())
-    {
-        const QImage image = icon.pixmap(kIconSide, kIconSide).toImage();
-        if (!image.isNull())
-            return CreateIconFromImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
-    }
+    if (HICON hIcon = LoadFileTypeIcon(path, kIconSide))
+        return hIcon;
     return CopyIcon(ProgramResources().LoadIcon(MAKEINTRESOURCE(IDI_OTHER_FILE)));
 }
 
