@@ -1,0 +1,301 @@
+// CMainFrame: the program's top-level MDI frame. It owns every bar of the
+// application window (four menu bars, the system and user toolbars, the
+// easy-connect palette, the full-screen bar, the status bar and two tool
+// boxes), groups them into four bar layouts of which one is in the frame's
+// docking at a time, routes commands, prepares menus, serves the views'
+// status and format-bar requests (IMainFrameServices) and keeps the bar
+// layout and the open documents in the profile between runs.
+//
+// The class is split over several files by concern:
+//   MainFrame.cpp          creation, bar layouts, toolbars, closing, drive list
+//   MainFrameCommands.cpp  command routing, menu preparation, drop-downs,
+//                          tool groups, the bar context menu, frame commands
+//   MainFrameStatus.cpp    status bar, toolbar combos and buttons, tool boxes
+//   MainFrameWindow.cpp    full screen, activation, timers, drops, print
+//                          preview, the help menu's online commands
+#pragma once
+
+#include "framework/win/MDIFrameWnd.h"
+#include "framework/win/StatusBar.h"
+#include "ui/bars/MenuPainter.h"
+#include "ui/bars/OlvoMenuBar.h"
+#include "ui/bars/OlvoToolBar.h"
+#include "ui/bars/ToolBox.h"
+#include "views/base/FrameServices.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class CDockBar;
+class CDockState;
+class COlvoDoc;
+class CPageNavigator;
+class CPartsPalette;
+class CPatternDropList;
+class CProgressCtrl;
+class CStatusBarEx;
+class CUndoTextList;
+class QThread;
+
+// One system or user toolbar of the frame: for a system toolbar the id is its
+// resource number, for a user toolbar its control id.
+struct CToolBarEntry
+{
+    COlvoToolBar* pBar = nullptr;
+    UINT nID = 0;
+};
+
+// A bar layout: its own four dock bars (top, left, right, bottom) and the
+// docking state captured when it was last left.
+struct CBarLayout
+{
+    const char* pszName = ""; // "Main", "Folder", "Diagram", "Document"
+    std::array<CDockBar*, 4> dockBars{};
+    std::unique_ptr<CDockState> pState;
+};
+
+// A drive of the folder window's tree, or a first-level folder of one.
+struct CDriveNode
+{
+    CString strName;
+    int nImage = 0;
+    int nSelectedImage = 0;
+    CString strPath;
+    CString strTypeText; // empty for a folder
+    bool bKeepCase = false;
+    std::vector<CDriveNode> children;
+};
+
+class CMainFrame : public CMDIFrameWnd, public IMainFrameServices
+{
+    DECLARE_DYNCREATE(CMainFrame)
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    enum LayoutIndex
+    {
+        kLayoutStart,
+        kLayoutFolder,
+        kLayoutDiagram,
+        kLayoutDocument,
+        kLayoutCount
+    };
+
+    // ======== creation, layouts, toolbars, closing (MainFrame.cpp)
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void RecalcLayout(BOOL bNotify = TRUE) override;
+    virtual COlvoDoc* GetActiveOlvoDoc();
+
+    CBarLayout* GetLayout(int nIndex) { return &m_layouts[static_cast<size_t>(nIndex)]; }
+    CBarLayout* GetCurrentLayout() const { return m_pCurrentLayout; }
+    void SwitchBarLayout(CBarLayout* pLayout);
+    void SwitchBarLayout(int nIndex) { SwitchBarLayout(GetLayout(nIndex)); }
+
+    COlvoView* FindDocumentView(LPCSTR lpszPath);
+    void CollectViews(std::vector<COlvoView*>& views);
+    void SetActiveOlvoView(COlvoView* pView);
+
+    // The system toolbars of the current situation (all, diagram, document).
+    std::vector<CToolBarEntry>& GetSystemToolBars();
+    // The user toolbars of the current situation; null without an active
+    // document.
+    std::vector<CToolBarEntry>* GetUserToolBars();
+    std::vector<CToolBarEntry>& GetAllSystemToolBars() { return m_allToolBars; }
+    std::vector<CToolBarEntry>& GetDiagramToolBars() { return m_diagramToolBars; }
+    std::vector<CToolBarEntry>& GetDocumentToolBars() { return m_documentToolBars; }
+    COlvoToolBar* ShowToolBarByTitle(LPCSTR lpszTitle);
+    void ResetToolBar(int nIndex);
+    COlvoToolBar* CreateUserToolBar(LPCSTR lpszTitle, BOOL bFloat);
+    int GetNextUserToolBarNumber() const;
+    void SetNextUserToolBarNumber(int n);
+    int GetNextBarId() { return m_nNextBarId++; }
+    // Inserts a separator, a combo box or a command button at the index; a
+    // width of 0 takes the control's default.
+    BOOL InsertToolBarItem(COlvoToolBar* pBar, int nIndex, UINT nCommand, int nWidth);
+    // "title, 32995(128), 32978(128), 0, 57600"
+    static CString FormatToolBarString(COlvoToolBar* pBar);
+
+    COlvoToolBar* GetEasyConnectBar();
+    CToolBox* GetOverviewBar();
+    CToolBox* GetPartsToolBox();
+    COlvoToolBar* GetFullScreenBar() { return &m_wndFullScreenBar; }
+    COlvoMenuBar* GetCurrentMenuBar() const { return m_pCurrentMenuBar; }
+    COlvoMenuBar* GetMenuBar(int nLayout) { return &m_menuBars[static_cast<size_t>(nLayout)]; }
+    CStatusBarEx* GetStatusBar() { return m_pStatusBar.get(); }
+    CMenuPainter& GetMenuPainter() { return m_menuPainter; }
+    bool IsPartsTabForDrop() const;
+    bool IsPointInPartsPalette(int x, int y) const;
+
+    // The folder window's tree reads these once the list is ready.
+    bool IsDriveListReady() const { return m_bDriveListReady.load(); }
+    const std::vector<CDriveNode>& GetDriveList() const { return m_driveList; }
+
+    // ======== commands, menus, drop-downs, tool groups (MainFrameCommands.cpp)
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    void TrackToolBarMenu(COlvoToolBar* pBar, UINT nCommand, UINT nMenuID, UINT nChecked);
+    void UncheckGroupButtons();
+    void SetToolButtonCheck(UINT nCommand, int nCheck);
+    virtual CMenu* GetCurrentMenu();
+    void RepaintMenuBar();
+    COlvoView* RunWizardDll(LPCSTR lpszFileName);
+    void TogglePresentation(CWnd* pDisable);
+
+    // ======== status bar, combos, buttons, tool boxes (MainFrameStatus.cpp)
+    void SetStatusText(LPCSTR lpszText); // the message pane, at most 256 bytes
+    void ShowIdleStatus();
+    void PushStatus(UINT nID);
+    void PopStatus() { PushStatus(0); }
+    void SetInfoText(LPCSTR lpszText);
+    BOOL GetFontComboLogFont(LOGFONT& lf);
+    int FindFontName(LPCSTR lpszFace);
+    int GetFontNameSel();
+    int SelectFontName(LPCSTR lpszFace);
+    void SetFontNameSel(int nIndex);
+    void SetFontNameText(LPCSTR lpszText);
+    void SetFontSizeText(LPCSTR lpszText);
+    void SetFontSizeSel(int nIndex);
+    bool IsFontNameEnabled();
+    void SelectStyleName(LPCSTR lpszName);
+    void SetStyleSel(int nIndex);
+    void ShowZoomPercent(int nPercent);
+    void SetFontColor(COLORREF color);
+    void SetFillColor(COLORREF color);
+    void SetLineColor(COLORREF color);
+    void SetFillPattern(int nPattern);
+    void PlaceEasyConnectBar();
+    int SelectPartsCategory(LPCSTR lpszName);
+    void CloseStepList();
+
+    // ======== window behaviour and online commands (MainFrameWindow.cpp)
+    void ToggleFullScreen();
+    bool IsFullScreen() const { return m_bFullScreen; }
+    void BeginPrintPreview(COlvoView* pView);
+    void EndPrintPreview();
+    void CloseFrame();
+    void MinuteTick();
+
+    // ======== IMainFrameServices (each forwards to the section that owns it)
+    bool IsEmbedding() const override;
+    bool HasDefaultPrinter() const override;
+    bool IsMonochromePrinter() const override;
+    COlvoView* GetActiveOlvoView() const override;
+    void SetFormatBarView(COlvoView* pView) override;
+    void OnViewDeactivated() override;
+    void EnableStyleCombo(bool bEnable) override;
+    void EnableFontCombos(bool bEnable) override;
+    void UpdateFontSizeCombo(const LOGFONT* pFont, LPCSTR lpszSize, bool bNonCard) override;
+    int FindFontInCombos(LPCSTR lpszFace) const override;
+    void SelectStyleInCombos(LPCSTR lpszStyle) override;
+    void SetStyleComboSel(int nIndex) override;
+    void FillStyleCombos(const CStyleTable& styles) override;
+    void ShowZoomPercentage(int nPercent) override;
+    void UpdateZoomFitItems(int nFitWidth, int nFitHeight) override;
+    void UpdateZoomMenu(int nBasis, int nZoom, UINT nCaptionID) override;
+    void UpdateToolButtonImage(const FormData& form) override;
+    void PushStatusMessage(UINT nID) override;
+    void PopStatusMessage() override;
+    void SetMessageText(LPCSTR lpszText) override;
+    void ShowIdleMessage() override;
+    void SetStatusInfoText(LPCSTR lpszText) override;
+    void EnterPreviewMode(COlvoView* pView) override;
+    void LeavePreviewMode() override;
+    HBITMAP GetCommandBitmap(UINT nID) override;
+    std::vector<CControlBar*> GetToolBarArray() override;
+    std::vector<CControlBar*> GetDiagramToolBarArray() override;
+    void ShowDiagramToolBars(bool bShow) override;
+    void SetGroupButtonTool(UINT nToolID, int nFlag) override;
+    void HideToolWindow() override;
+    void RecalcFrameLayout(bool bDelay) override;
+    bool IsOverviewBarVisible() const override;
+    bool IsOverviewBarFloating() const override;
+    void ShowOverviewBar(bool bShow) override;
+    void FloatOverviewBar(bool bOn) override;
+    void SetRedraw(bool bRedraw) override;
+    CWnd* GetOverviewWnd() override;
+    bool IsPartsPaletteShown() const override;
+    bool IsOverPartsPalette(POINT ptScreen) const override;
+    CWnd* GetPartsPalette() override;
+    CWnd* GetPresentationWnd() override;
+    void SetToolButtonState(UINT nID, bool bPressed) override;
+    void RefreshToolGroupButtons() override;
+    void SetEasyConnectImage(HBITMAP hBitmap) override;
+
+protected:
+    // ======== MainFrame.cpp
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnClose() override;
+    void OnDestroy() override;
+    BOOL CreateSystemToolBar(UINT nID, std::vector<CToolBarEntry>* pList, BOOL bToolTips, BOOL bShow);
+    void LoadDefaultToolBar(COlvoToolBar* pBar, UINT nID);
+    void LoadUserToolBars(LPCSTR lpszSection, std::vector<CToolBarEntry>& list, int& nNextNumber);
+    void SaveToolBars();
+    void BuildDriveList();
+
+    // ======== MainFrameCommands.cpp
+    void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) override;
+    void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) override;
+    void OnContextMenu(CWnd* pWnd, CPoint pos) override;
+
+    // ======== MainFrameStatus.cpp
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void LayoutStatusPanes();
+
+    // ======== MainFrameWindow.cpp
+    void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) override;
+    int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) override;
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
+    void OnSysCommand(UINT nID, LPARAM lParam) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnMove(int x, int y) override;
+    void OnSettingChange(UINT uFlags, LPCSTR lpszSection) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+
+    // ======== members (MainFrame.cpp owns their lifetime)
+    CMenuPainter m_menuPainter;
+    COlvoMenuBar* m_pCurrentMenuBar = nullptr;
+    std::array<COlvoMenuBar, kLayoutCount> m_menuBars; // 128, 393, 129, 444
+    COlvoToolBar* m_pStartToolBar = nullptr;           // 128
+    COlvoToolBar* m_pFolderToolBar = nullptr;          // 394
+    COlvoToolBar m_wndEasyConnectBar;                  // 462
+    COlvoToolBar m_wndFullScreenBar;                   // 286
+    std::unique_ptr<CStatusBarEx> m_pStatusBar;        // 59393
+    std::unique_ptr<CProgressCtrl> m_pProgress;
+    CString m_strMessageText;
+    CSize m_sizeStartButtons;
+    CWnd* m_pMenuStrip = nullptr;
+    std::array<CBarLayout, kLayoutCount> m_layouts;
+    CBarLayout* m_pCurrentLayout = nullptr;
+    std::vector<CToolBarEntry> m_allToolBars;
+    std::vector<CToolBarEntry> m_diagramToolBars;
+    std::vector<CToolBarEntry> m_documentToolBars;
+    std::vector<CToolBarEntry> m_diagramUserToolBars;
+    std::vector<CToolBarEntry> m_documentUserToolBars;
+    int m_nNextBarId = 0;
+    int m_nNextDiagramUserNumber = 1;
+    int m_nNextDocumentUserNumber = 1;
+    std::unique_ptr<CPatternDropList> m_pPatternList; // 1091
+    std::unique_ptr<CUndoTextList> m_pStepList;
+    int m_nRedraw = 1;
+    CWnd* m_pFolderFrame = nullptr;
+    COlvoView* m_pPreviewView = nullptr;
+    std::unique_ptr<CWnd> m_pPreviewButtons[2];
+    HMENU m_hSavedMenu = nullptr;
+    bool m_bFullScreen = false;
+    int m_nWasMaximized = 0;
+    WINDOWPLACEMENT m_placement{};
+    CWnd* m_pPresentationWnd = nullptr;
+    CWnd* m_pPresentationDisabled = nullptr;
+    CToolBox m_wndPartsBox;
+    std::unique_ptr<CPartsPalette> m_pPartsPalette;
+    CToolBox m_wndOverviewBox;
+    std::unique_ptr<CPageNavigator> m_pOverview;
+    std::atomic<bool> m_bDriveListReady{false};
+    QThread* m_pDriveThread = nullptr;
+    std::vector<CDriveNode> m_driveList;
+
+    DECLARE_COMMAND_MAP()
+};
