@@ -15,6 +15,7 @@
 //                          preview, the help menu's online commands
 #pragma once
 
+#include "framework/win/DockState.h"
 #include "framework/win/MDIFrameWnd.h"
 #include "framework/win/StatusBar.h"
 #include "ui/bars/MenuPainter.h"
@@ -29,7 +30,6 @@
 #include <vector>
 
 class CDockBar;
-class CDockState;
 class COlvoDoc;
 class CPageNavigator;
 class CPartsPalette;
@@ -169,6 +169,9 @@ public:
     void PlaceEasyConnectBar();
     int SelectPartsCategory(LPCSTR lpszName);
     void CloseStepList();
+    // The paper command (menu 415) that names the form's paper; 33179 when
+    // none does.
+    static UINT PaperCommandForForm(const FormData& form);
 
     // ======== window behaviour and online commands (MainFrameWindow.cpp)
     void ToggleFullScreen();
