@@ -726,6 +726,40 @@ void CMainFrame::SwitchBarLayout(CBarLayout* pLayout)
     RecalcLayout();
 }
 
+int CMainFrame::LayoutForView(COlvoView* pView)
+{
+    COlvoDoc* pDoc = pView != nullptr ? pView->GetDocument() : nullptr;
+    const int nMode = pDoc != nullptr ? pDoc->GetViewMode() : 0;
+    // Modes 1 and 2 show the document view, 0 and 3 the diagram view.
+    return nMode == 1 || nMode == 2 ? kLayoutDocument : kLayoutDiagram;
+}
+
+void CMainFrame::SyncBarLayout()
+{
+    if (!HasBars() || m_pCurrentLayout == nullptr)
+        return;
+    CMDIChildWnd* pChild = MDIGetActive();
+    if (pChild != nullptr && static_cast<CWnd*>(pChild) == m_pFolderFrame)
+        return;
+    CView* pView = pChild != nullptr ? pChild->GetActiveView() : nullptr;
+    if (pView != nullptr && pView->IsKindOf(RUNTIME_CLASS(COlvoView)))
+    {
+        const int nLayout = LayoutForView(static_cast<COlvoView*>(pView));
+        if (m_pCurrentLayout != GetLayout(nLayout))
+            SwitchBarLayout(nLayout);
+        return;
+    }
+    if (pChild == nullptr &&
+        (m_pCurrentLayout == GetLayout(kLayoutDiagram) || m_pCurrentLayout == GetLayout(kLayoutDocument)))
+        SwitchBarLayout(kLayoutStart);
+}
+
+void CMainFrame::OnIdleUpdateCmdUI()
+{
+    SyncBarLayout();
+    CMDIFrameWnd::OnIdleUpdateCmdUI();
+}
+
 COlvoView* CMainFrame::FindDocumentView(LPCSTR lpszPath)
 {
     if (lpszPath == nullptr)
@@ -1264,6 +1298,12 @@ COlvoView* CMainFrame::GetActiveOlvoView() const
 void CMainFrame::SetFormatBarView(COlvoView* pView)
 {
     SetActiveOlvoView(pView);
+    if (pView != nullptr)
+    {
+        const int nLayout = LayoutForView(pView);
+        if (m_pCurrentLayout != GetLayout(nLayout))
+            SwitchBarLayout(nLayout);
+    }
 }
 
 void CMainFrame::OnViewDeactivated() {}

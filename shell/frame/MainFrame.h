@@ -113,6 +113,11 @@ public:
     CBarLayout* GetCurrentLayout() const { return m_pCurrentLayout; }
     void SwitchBarLayout(CBarLayout* pLayout);
     void SwitchBarLayout(int nIndex) { SwitchBarLayout(GetLayout(nIndex)); }
+    // The layout the active window calls for: the diagram or the document
+    // layout for a document's view by its page's mode, the start layout when
+    // no document window is left; the folder window chooses its own.
+    void SyncBarLayout();
+    void OnIdleUpdateCmdUI() override;
 
     COlvoView* FindDocumentView(LPCSTR lpszPath);
     void CollectViews(std::vector<COlvoView*>& views);
@@ -276,6 +281,7 @@ protected:
     // The active document's page is a diagram (view mode 0), or none is active.
     bool IsDiagramSituation();
     COlvoToolBar* NewUserToolBar(LPCSTR lpszTitle);
+    static int LayoutForView(COlvoView* pView);
     void ShowCurrentColors();
     void StartDriveList();
     void StopDriveList();
