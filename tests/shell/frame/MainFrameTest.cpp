@@ -25,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -442,6 +444,44 @@ TEST_F(MainFrameTest, DestroyingStopsAndJoinsTheDriveListWorker)
     DestroyFrame();
     PumpPending();
     SUCCEED();
+}
+
+// A CD's first-level folders: names lower-cased unless the drive keeps
+// case, the recycle bin by its name, empty or not.
+TEST_F(MainFrameTest, DriveFoldersAreListedOneLevelDeep)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = scratch.Root() / "cd";
+    fs::create_directories(root / "Docs" / "Inner");
+    fs::create_directories(root / "RECYCLED");
+    fs::create_directories(root / "Recycled.full");
+    fs::create_directories(root / ".hidden");
+    std::ofstream(root / "file.txt") << "x";
+    struct Case
+    {
+        bool bKeepCase;
+        bool bBinFull;
+        std::vector<std::string> lines; // "name image/selected"
+    };
+    const Case cases[] = {
+        {false, false, {".hidden 17/19", "docs 17/19", "recycled 22/22", "recycled.full 17/19"}},
+        {true, true, {".hidden 17/19", "Docs 17/19", "RECYCLED 23/23", "Recycled.full 17/19"}},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.bBinFull)
+            std::ofstream(root / "RECYCLED" / "gone.txt") << "x";
+        std::vector<std::string> lines;
+        for (const CDriveNode& node : CMainFrame::ListDriveFolders(CString(root.c_str()), c.bKeepCase, nullptr))
+        {
+            lines.push_back(std::string(node.strName.GetString()) + " " + std::to_string(node.nImage) + "/" +
+                            std::to_string(node.nSelectedImage));
+            EXPECT_TRUE(node.children.empty());
+            EXPECT_EQ(node.bKeepCase, c.bKeepCase);
+        }
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, c.lines);
+    }
 }
 
 } // namespace
