@@ -858,7 +858,7 @@ COlvoToolBar* CMainFrame::ShowToolBarByTitle(LPCSTR lpszTitle)
         if (COlvoDoc* pDoc = GetActiveOlvoDoc())
         {
             if (COlvoPage* pPage = pDoc->GetCurrentPage())
-                pPage->AddBarId(entry.nID);
+                pPage->AddBarId(static_cast<DWORD>(entry.pBar->GetDlgCtrlID()));
         }
         entry.pBar->ShowBar(TRUE);
         ShowControlBar(entry.pBar, TRUE, FALSE);

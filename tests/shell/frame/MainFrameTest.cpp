@@ -213,6 +213,11 @@ TEST_F(MainFrameTest, EachLayoutHasItsOwnBars)
         EXPECT_EQ(m_pFrame->m_listControlBars.Find(m_pFrame->GetPartsToolBox()) != nullptr, bDiagram);
         EXPECT_EQ(m_pFrame->m_listControlBars.Find(m_pFrame->GetOverviewBar()) != nullptr, bDiagram);
         EXPECT_EQ(m_pFrame->m_listControlBars.Find(m_pFrame->GetEasyConnectBar()) != nullptr, bDiagram);
+        // Floating, they show with their layout only.
+        EXPECT_TRUE(m_pFrame->GetPartsToolBox()->IsFloating());
+        EXPECT_EQ(m_pFrame->GetPartsToolBox()->IsVisible() != FALSE, bDiagram);
+        EXPECT_EQ(m_pFrame->GetOverviewBar()->IsVisible() != FALSE, bDiagram);
+        EXPECT_EQ(m_pFrame->GetEasyConnectBar()->IsVisible() != FALSE, bDiagram);
         Screenshot(c.pszShot);
     }
 }
@@ -276,13 +281,26 @@ TEST_F(MainFrameTest, StoredToolBarStringsRestoreTheirItems)
         ASSERT_NE(pBar, nullptr);
         EXPECT_EQ(U(CMainFrame::FormatToolBarString(pBar)), c.pszRead);
     }
+    // Resetting a bar brings its default contents back.
+    auto& all = m_pFrame->GetSystemToolBars();
+    const auto it605 = std::find_if(all.begin(), all.end(), [](const CToolBarEntry& e) { return e.nID == 605; });
+    ASSERT_NE(it605, all.end());
+    m_pFrame->ResetToolBar(static_cast<int>(it605 - all.begin()));
+    const std::string reset = U(CMainFrame::FormatToolBarString(SystemToolBar(605)));
+    EXPECT_EQ(reset.rfind("標準, 57600, 57601, 57603, 0, 57607", 0), 0u) << reset;
+    EXPECT_NE(reset.find(", 32997(56), 0, 57666"), std::string::npos) << reset;
+    m_pFrame->ResetToolBar(static_cast<int>(all.size())); // out of range: nothing
     // Closing writes them back as they stand.
     CloseFrame();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.pszStored);
-        EXPECT_EQ(U(GetProfileString("SystemDefinedToolBar", Key(c.nID))), c.pszRead);
+        if (c.nID != 605)
+        {
+            EXPECT_EQ(U(GetProfileString("SystemDefinedToolBar", Key(c.nID))), c.pszRead);
+        }
     }
+    EXPECT_EQ(U(GetProfileString("SystemDefinedToolBar", "605")), reset);
     // The start and folder toolbars are not written.
     EXPECT_FALSE(ProfileKeyExists("SystemDefinedToolBar", "128"));
     EXPECT_FALSE(ProfileKeyExists("SystemDefinedToolBar", "394"));
@@ -385,6 +403,15 @@ TEST_F(MainFrameTest, PerPageToolBarsAreNeverStoredVisible)
     ASSERT_EQ(p790, SystemToolBar(790));
     EXPECT_TRUE(p790->IsVisible());
     const UINT n790 = static_cast<UINT>(p790->GetDlgCtrlID());
+    // The page remembers the bar: hidden, the page shows it again.
+    COlvoDoc* pDoc = OpenDocument("/tmp/page.tvx");
+    m_pFrame->SwitchBarLayout(CMainFrame::kLayoutDiagram);
+    ASSERT_EQ(m_pFrame->ShowToolBarByTitle(J("連関図")), p790);
+    m_pFrame->ShowControlBar(p790, FALSE, FALSE);
+    ASSERT_FALSE(p790->IsVisible());
+    pDoc->GetCurrentPage()->ShowPageBars(m_pFrame->GetDiagramToolBarArray(), true);
+    m_pFrame->RecalcLayout();
+    EXPECT_TRUE(p790->IsVisible());
     COlvoToolBar* p193 = SystemToolBar(193);
     m_pFrame->ShowControlBar(p193, TRUE, FALSE);
     const UINT n193 = static_cast<UINT>(p193->GetDlgCtrlID());
