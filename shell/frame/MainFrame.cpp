@@ -3,6 +3,7 @@
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "document/UndoStore.h"
+#include "framework/core/CodePage.h"
 #include "framework/os/Profile.h"
 #include "framework/win/DockBar.h"
 #include "framework/win/Keys.h"
@@ -1196,17 +1197,22 @@ bool DescribeVolume(const QStorageInfo& volume, CDriveNode& node)
                                            "cgroup2",   "tmpfs",   "overlay",  "squashfs", "securityfs",
                                            "debugfs",   "tracefs", "pstore",   "bpf",      "mqueue",
                                            "hugetlbfs", "fusectl", "configfs", "autofs",   "nsfs"};
+    // The root is always a drive, whatever holds it (an overlay in a container).
     for (const char* pszSkip : kSkipped)
     {
-        if (type == pszSkip)
+        if (type == pszSkip && volume.rootPath() != "/")
             return false;
     }
     const QString root = volume.rootPath();
-    node.strPath = CString(root.toLocal8Bit().constData());
+    // Names are kept in code page 932; a root it cannot hold is left out.
+    bool bLossless = true;
+    node.strPath = FromQString(root, &bLossless);
+    if (!bLossless)
+        return false;
     if (node.strPath.Right(1) != "/")
         node.strPath += "/";
     const QString name = volume.displayName();
-    node.strName = CString((name.isEmpty() ? root : name).toLocal8Bit().constData());
+    node.strName = FromQString(name.isEmpty() ? root : name);
     node.strTypeText = CString(type.constData());
     // Linux names keep their case everywhere but on FAT volumes.
     node.bKeepCase = !(type == "vfat" || type == "msdos" || type == "exfat");
@@ -1249,7 +1255,7 @@ std::vector<CDriveNode> CMainFrame::ListDriveFolders(const CString& strRoot, boo
                                                      const std::atomic<bool>* pStop)
 {
     std::vector<CDriveNode> folders;
-    QDir root(QString::fromLocal8Bit(strRoot.GetString()));
+    QDir root(ToQString(strRoot));
     const QFileInfoList entries =
         root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo& entry : entries)
@@ -1262,8 +1268,11 @@ std::vector<CDriveNode> CMainFrame::ListDriveFolders(const CString& strRoot, boo
         QString name = entry.fileName();
         if (!bKeepCase)
             name = name.toLower();
-        node.strName = CString(name.toLocal8Bit().constData());
-        node.strPath = CString(entry.absoluteFilePath().toLocal8Bit().constData());
+        bool bLossless = true;
+        node.strName = FromQString(name);
+        node.strPath = FromQString(entry.absoluteFilePath(), &bLossless);
+        if (!bLossless)
+            continue; // a path code page 932 cannot hold would name another folder
         node.bKeepCase = bKeepCase;
         // Folder attributes do not reach Linux, so the name alone tells the
         // recycle bin; it shows full while it holds a visible file.
@@ -1343,12 +1352,13 @@ bool CMainFrame::IsEmbedding() const
 
 bool CMainFrame::HasDefaultPrinter() const
 {
-    return false;
+    COlvoApp* pApp = App();
+    return pApp != nullptr && pApp->HasDefaultPrinter();
 }
 
 bool CMainFrame::IsMonochromePrinter() const
 {
-    return true;
+    return !HasDefaultPrinter() || IsPrinterMonochrome();
 }
 
 COlvoView* CMainFrame::GetActiveOlvoView() const
@@ -1405,6 +1415,7 @@ void CMainFrame::ShowDiagramToolBars(bool bShow)
         pFrame->RecalcLayout();
 }
 
+// The tool window meant is an in-place frame's, which never exists here.
 void CMainFrame::HideToolWindow() {}
 
 void CMainFrame::RecalcFrameLayout(bool bDelay)

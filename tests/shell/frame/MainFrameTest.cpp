@@ -281,6 +281,9 @@ TEST_F(MainFrameTest, StoredToolBarStringsRestoreTheirItems)
         ASSERT_NE(pBar, nullptr);
         EXPECT_EQ(U(CMainFrame::FormatToolBarString(pBar)), c.pszRead);
     }
+    m_pFrame->SwitchBarLayout(CMainFrame::kLayoutDiagram);
+    m_pFrame->RecalcLayout();
+    Screenshot("main-frame-restored-toolbars.png");
     // Resetting a bar brings its default contents back.
     auto& all = m_pFrame->GetSystemToolBars();
     const auto it605 = std::find_if(all.begin(), all.end(), [](const CToolBarEntry& e) { return e.nID == 605; });
@@ -453,7 +456,9 @@ TEST_F(MainFrameTest, DriveListEnablesTheFolderButton)
     GetProgramSettings().SystemConfig.InitialScreen = 1;
     ASSERT_NE(MakeFrame(), nullptr);
     ASSERT_TRUE(PumpUntil([this] { return m_pFrame->IsDriveListReady(); }, 10000));
-    EXPECT_FALSE(m_pFrame->GetDriveList().empty());
+    // The root is always one of them.
+    EXPECT_TRUE(std::any_of(m_pFrame->GetDriveList().begin(), m_pFrame->GetDriveList().end(),
+                            [](const CDriveNode& node) { return node.strPath == "/"; }));
     for (const CDriveNode& node : m_pFrame->GetDriveList())
     {
         EXPECT_FALSE(node.strPath.IsEmpty());
