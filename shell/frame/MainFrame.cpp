@@ -24,6 +24,7 @@
 #include "ui/bars/StatusBarEx.h"
 #include "ui/bars/ToolBarSets.h"
 #include "ui/controls/UndoTextList.h"
+#include "ui/parts/PartsList.h"
 #include "ui/parts/PartsPalette.h"
 #include "ui/parts/PartsPaletteSite.h"
 #include "ui/properties/PatternDropList.h"
@@ -412,7 +413,9 @@ BOOL CMainFrame::CreateBars(const CRect& rcParts, const CRect& rcOverview)
     if (!m_pOverview->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &m_wndOverviewBox, 1))
         return FALSE;
     // 13
-    if (!m_wndEasyConnectBar.CreateEx(this, WS_CHILD | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, TBSTYLE_FLAT) ||
+    // Of fixed size, so its rows stay as the wrapped buttons make them.
+    if (!m_wndEasyConnectBar.CreateEx(this, WS_CHILD | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_FIXED,
+                                      TBSTYLE_FLAT) ||
         !m_wndEasyConnectBar.LoadToolBar(kEasyConnectBar))
         return FALSE;
     m_wndEasyConnectBar.SetWindowText(LoadProgramString(kEasyConnectBar));
@@ -1060,8 +1063,13 @@ bool CMainFrame::IsPointInPartsPalette(int x, int y) const
 {
     if (m_pPartsPalette == nullptr || m_pPartsPalette->m_hWnd == nullptr)
         return false;
-    CPageTabControl& tabs = m_pPartsPalette->GetTabControl();
-    CWnd* pArea = tabs.GetTabCount() > 0 && tabs.m_hWnd != nullptr ? static_cast<CWnd*>(&tabs) : m_pPartsPalette.get();
+    // The first category's list, where the palette has tabs.
+    CWnd* pArea = m_pPartsPalette.get();
+    if (m_pPartsPalette->GetTabControl().GetTabCount() > 0 && m_pPartsPalette->GetCategoryCount() > 0)
+    {
+        if (CWnd* pFirst = m_pPartsPalette->GetCategory(0); IsLive(pFirst))
+            pArea = pFirst;
+    }
     CRect rc;
     pArea->GetWindowRect(&rc);
     return rc.PtInRect(CPoint(x, y)) != FALSE;

@@ -516,4 +516,51 @@ TEST_F(MainFrameTest, DriveFoldersAreListedOneLevelDeep)
     }
 }
 
+// The palette stands in three rows of three, the full-screen bar waits
+// hidden with its text, and the parts palette answers where it lies.
+TEST_F(MainFrameTest, PaletteFullScreenBarAndPartsPaletteStandApart)
+{
+    ASSERT_NE(MakeFrame(), nullptr);
+    m_pFrame->SwitchBarLayout(CMainFrame::kLayoutDiagram);
+    PumpPending();
+    COlvoToolBar* pPalette = m_pFrame->GetEasyConnectBar();
+    EXPECT_TRUE(pPalette->IsFloating());
+    EXPECT_EQ(pPalette->GetCount(), 9);
+    CRect rcFirst, rcFourth, rcSeventh, rcThird;
+    pPalette->GetItemRect(0, &rcFirst);
+    pPalette->GetItemRect(2, &rcThird);
+    pPalette->GetItemRect(3, &rcFourth);
+    pPalette->GetItemRect(6, &rcSeventh);
+    EXPECT_EQ(rcThird.top, rcFirst.top);
+    EXPECT_EQ(rcFourth.left, rcFirst.left);
+    EXPECT_GT(rcFourth.top, rcFirst.top);
+    EXPECT_GT(rcSeventh.top, rcFourth.top);
+
+    COlvoToolBar* pFull = m_pFrame->GetFullScreenBar();
+    EXPECT_TRUE(pFull->IsFloating());
+    EXPECT_FALSE(pFull->IsVisible());
+    ASSERT_EQ(pFull->GetCount(), 1);
+    EXPECT_EQ(U(pFull->GetButtonText(0)), "通常画面に戻す");
+
+    CRect rcPalette;
+    m_pFrame->GetPartsPalette()->GetWindowRect(&rcPalette);
+    ASSERT_FALSE(rcPalette.IsRectEmpty());
+    EXPECT_TRUE(m_pFrame->IsPartsPaletteShown());
+    EXPECT_TRUE(m_pFrame->IsPointInPartsPalette(rcPalette.CenterPoint().x, rcPalette.CenterPoint().y));
+    EXPECT_FALSE(m_pFrame->IsPointInPartsPalette(rcPalette.left - 5, rcPalette.top - 5));
+
+    // Every per-page bar at once, and back.
+    m_pFrame->ShowDiagramToolBars(true);
+    EXPECT_TRUE(SystemToolBar(788)->IsVisible() && SystemToolBar(802)->IsVisible());
+    m_pFrame->ShowDiagramToolBars(false);
+    EXPECT_FALSE(SystemToolBar(788)->IsVisible() || SystemToolBar(802)->IsVisible());
+    EXPECT_TRUE(SystemToolBar(605)->IsVisible());
+
+    // A floating user toolbar goes below the bars at the client's top.
+    COlvoToolBar* pUser = m_pFrame->CreateUserToolBar("float", TRUE);
+    ASSERT_NE(pUser, nullptr);
+    EXPECT_TRUE(pUser->IsFloating());
+    EXPECT_EQ(m_pFrame->GetDiagramUserToolBars().back().pBar, pUser);
+}
+
 } // namespace
