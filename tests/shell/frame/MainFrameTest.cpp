@@ -563,4 +563,29 @@ TEST_F(MainFrameTest, PaletteFullScreenBarAndPartsPaletteStandApart)
     EXPECT_EQ(m_pFrame->GetDiagramUserToolBars().back().pBar, pUser);
 }
 
+// The diagram layout's top dock bar passes its layout message on to the
+// frame (which closes the step list then).
+TEST_F(MainFrameTest, DiagramTopDockBarPassesItsLayoutMessageOn)
+{
+    class CCountingFrame : public CMainFrame
+    {
+    public:
+        int nFromDockBar = 0;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_SIZEPARENT && lParam != 0)
+                ++nFromDockBar;
+            return CMainFrame::WindowProc(message, wParam, lParam);
+        }
+    };
+    auto* pFrame = new CCountingFrame;
+    m_pFrame = pFrame;
+    ASSERT_TRUE(pFrame->LoadFrame(128));
+    pFrame->ShowWindow(SW_SHOW);
+    pFrame->SwitchBarLayout(CMainFrame::kLayoutDiagram);
+    pFrame->nFromDockBar = 0;
+    pFrame->RecalcLayout();
+    EXPECT_GT(pFrame->nFromDockBar, 0);
+}
+
 } // namespace
