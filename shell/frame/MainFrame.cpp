@@ -591,6 +591,10 @@ void CMainFrame::OnDestroy()
         SaveDockStates();
     StopDriveList();
     KillTimer(1);
+    // The strip is a window of its own, owned but not a child.
+    if (IsLive(m_pMenuStrip))
+        m_pMenuStrip->DestroyWindow();
+    m_pMenuStrip = nullptr;
     CMDIFrameWnd::OnDestroy();
 }
 
