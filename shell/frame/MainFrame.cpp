@@ -3,6 +3,7 @@
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "document/UndoStore.h"
+#include "foundation/draw/StyleData.h"
 #include "framework/core/CodePage.h"
 #include "framework/os/Profile.h"
 #include "framework/win/DockBar.h"
@@ -120,6 +121,7 @@ constexpr const char kEditingFileSection[] = "EditingFile";
 
 // Profile values are outside input: what a toolbar string may hold.
 constexpr int kMaxToolBarItems = 256;
+constexpr int kMaxTitleBytes = 256;
 constexpr int kMaxUserToolBars = 64;
 constexpr int kMaxEditingFiles = 1024;
 
@@ -198,7 +200,13 @@ std::vector<std::pair<UINT, int>> ParseToolBarItems(const CString& strValue, CSt
     const char* p = strValue;
     const char* pComma = std::strchr(p, ',');
     if (pTitle != nullptr)
-        *pTitle = pComma != nullptr ? CString(p, static_cast<int>(pComma - p)) : CString(p);
+    {
+        // A title longer than any bar shows is cut at a whole character.
+        const CString strTitle = pComma != nullptr ? CString(p, static_cast<int>(pComma - p)) : CString(p);
+        char field[kMaxTitleBytes];
+        CopyFixedString(field, kMaxTitleBytes, strTitle);
+        *pTitle = field;
+    }
     while (pComma != nullptr && static_cast<int>(items.size()) < kMaxToolBarItems)
     {
         p = pComma + 1;

@@ -379,11 +379,22 @@ TEST_F(MainFrameTest, UserToolBarsRoundTrip)
     WriteProfileString("DiagramUserDefinedToolBar", "0", J("私の道具, 57600, 0, 32997(300)"));
     WriteProfileString("DiagramUserDefinedToolBar", "1", "");
     WriteProfileString("DiagramUserDefinedToolBar", "2", "two, 57601");
+    // A title beyond 255 bytes is cut, never inside a double-byte character.
+    std::string longTitle = "ab";
+    for (int i = 0; i < 200; ++i)
+        longTitle += "字";
+    WriteProfileString("DocumentUserDefinedToolBar", "Bars", "1");
+    WriteProfileString("DocumentUserDefinedToolBar", "0", J((longTitle + ", 57600").c_str()));
     ASSERT_NE(MakeFrame(), nullptr);
     ASSERT_EQ(m_pFrame->GetDiagramUserToolBars().size(), 2u);
     EXPECT_EQ(U(CMainFrame::FormatToolBarString(m_pFrame->GetDiagramUserToolBars()[0].pBar)),
               "私の道具, 57600, 0, 32997(256)");
     EXPECT_EQ(m_pFrame->GetNextUserToolBarNumber(), 3);
+    ASSERT_EQ(m_pFrame->GetDocumentUserToolBars().size(), 1u);
+    CString strTitle;
+    m_pFrame->GetDocumentUserToolBars()[0].pBar->GetWindowText(strTitle);
+    EXPECT_EQ(strTitle.GetLength(), 254);
+    EXPECT_EQ(U(strTitle), longTitle.substr(0, 2 + 126 * 3));
     // Without an active document new toolbars are the diagram's.
     COlvoToolBar* pNew = m_pFrame->CreateUserToolBar("new", FALSE);
     ASSERT_NE(pNew, nullptr);
@@ -392,7 +403,7 @@ TEST_F(MainFrameTest, UserToolBarsRoundTrip)
     EXPECT_EQ(GetProfileInt("DiagramUserDefinedToolBar", "Bars", 0), 3u);
     EXPECT_EQ(U(GetProfileString("DiagramUserDefinedToolBar", "1")), "two, 57601");
     EXPECT_EQ(U(GetProfileString("DiagramUserDefinedToolBar", "2")), "new, 32836");
-    EXPECT_EQ(GetProfileInt("DocumentUserDefinedToolBar", "Bars", -1), 0u);
+    EXPECT_EQ(GetProfileInt("DocumentUserDefinedToolBar", "Bars", -1), 1u);
 }
 
 // A per-page toolbar shown on a page is never stored visible, while the
