@@ -556,8 +556,11 @@ void CMainFrame::OnClose()
     // 1: background undo writers stop early.
     CUndoStore::StopWriters();
     // 2
-    if (m_pPreviewView != nullptr)
+    // The exit command comes back here as a close; a preview still open
+    // then closes with the frame rather than posting the command again.
+    if (m_pPreviewView != nullptr && !m_bExitPostedInPreview)
     {
+        m_bExitPostedInPreview = true;
         PostMessage(WM_COMMAND, ID_APP_EXIT);
         return;
     }

@@ -599,4 +599,23 @@ TEST_F(MainFrameTest, DiagramTopDockBarPassesItsLayoutMessageOn)
     EXPECT_GT(pFrame->nFromDockBar, 0);
 }
 
+// Closing during print preview leaves it to the exit command once; the
+// close that command brings back then goes through.
+TEST_F(MainFrameTest, ClosingInPreviewPostsTheExitCommandOnce)
+{
+    ASSERT_NE(MakeFrame(), nullptr);
+    OpenDocument("/tmp/preview.tvx");
+    auto* pView = static_cast<COlvoView*>(m_pFrame->MDIGetActive()->GetActiveView());
+    m_pFrame->BeginPrintPreview(pView);
+    CMainFrame* pFrame = m_pFrame;
+    pFrame->SendMessage(WM_CLOSE);
+    ASSERT_NE(pFrame->GetSafeHwnd(), nullptr);
+    EXPECT_FALSE(ProfileKeyExists("EditingFile", "Files"));
+    MSG msg{};
+    ASSERT_TRUE(::PeekMessage(&msg, pFrame, WM_COMMAND, WM_COMMAND, PM_NOREMOVE));
+    EXPECT_EQ(LOWORD(msg.wParam), ID_APP_EXIT);
+    CloseFrame();
+    EXPECT_EQ(U(GetProfileString("EditingFile", "0")), "/tmp/preview.tvx");
+}
+
 } // namespace
