@@ -9,12 +9,14 @@
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/DcSelection.h"
 #include "framework/gdi/GdiObject.h"
+#include "framework/gdi/RegionData.h"
 #include "framework/win/ControlDefs.h"
 #include "framework/win/ControlPrivate.h"
 #include "framework/win/Keys.h"
 #include "framework/win/PaintDc.h"
 #include "model/element/OlvoObject.h"
 #include "model/render/DrawFlags.h"
+#include "model/render/DrawnExtent.h"
 #include "model/settings/ProgramSettings.h"
 #include "views/PageDrawing.h"
 #include "views/base/FrameServices.h"
@@ -47,7 +49,23 @@ PassViewState GetPassState(CDiagramView& view)
     pass.bCapturing = view.GetSafeHwnd() != nullptr && CWnd::GetCapture() == &view;
     pass.bArrowKeys = IsArrowKeyHeld();
     pass.pEdited = view.GetEditedElement();
+    pass.bCullByRegion = view.IsComposingDamage();
     return pass;
+}
+
+// The damaged parts (page pixels) as a region of the composition buffer,
+// whose device origin is the client area's.
+bool MakeDamageRegion(CRgn& rgn, const std::vector<CRect>& damage, CPoint scroll, const CRect& rcDraw)
+{
+    std::vector<RECT> rects;
+    rects.reserve(damage.size());
+    for (CRect rc : damage)
+    {
+        rc.OffsetRect(-scroll);
+        if (rc.IntersectRect(&rc, &rcDraw))
+            rects.push_back(rc);
+    }
+    return rgn.CreateFromData(CRegionData::FromRects(rects)) != FALSE;
 }
 
 } // namespace
@@ -114,7 +132,10 @@ void CDiagramView::OnDraw(CDC* pDC)
         m_bBackBufferValid = false;
     }
     const bool bScrolling = IsScrollingNow();
-    const bool bCompose = !bBuffer || state.bRecompose || bScrolling;
+    // A change that named the parts it left stale composes only those.
+    const bool bDamageOnly = bBuffer && !state.bRecompose && !bScrolling && !state.damage.empty() &&
+                             state.pComposedFor == this && m_rcRedrawClip.IsRectEmpty();
+    const bool bCompose = !bBuffer || state.bRecompose || bScrolling || bDamageOnly;
     IMainFrameServices* pFrame = GetFrameServices();
     // A hint a press pushed stays until its release.
     const bool bStatus = bCompose && pFrame != nullptr && m_nHintDepth == 0;
@@ -145,10 +166,16 @@ void CDiagramView::OnDraw(CDC* pDC)
         pTarget->SetWindowOrg(scroll.x, scroll.y);
         if (bBuffer)
         {
-            if (pClip != nullptr)
-                pTarget->IntersectClipRect(pClip);
             CRect rcDraw;
             GetDrawingRect(&rcDraw);
+            CRgn damage;
+            if (bDamageOnly && MakeDamageRegion(damage, state.damage, scroll, rcDraw))
+            {
+                pTarget->SelectClipRgn(&damage);
+                m_bComposingDamage = true;
+            }
+            else if (pClip != nullptr)
+                pTarget->IntersectClipRect(pClip);
             pTarget->BitBlt(rcVisible.left, rcVisible.top, rcVisible.Width(), rcVisible.Height(),
                             state.pBackground.get(), rcDraw.left, rcDraw.top, SRCCOPY);
             state.bRecompose = false;
@@ -165,7 +192,10 @@ void CDiagramView::OnDraw(CDC* pDC)
         }
         pTarget->SetBkColor(state.crPageBackground);
         ComposeElements(pTarget, pClip);
+        m_bComposingDamage = false;
     }
+    if (bBuffer)
+        state.damage.clear();
     m_rcRedrawClip.SetRectEmpty();
 
     // The overlay goes over the selection, once.
@@ -200,6 +230,80 @@ void CDiagramView::OnDraw(CDC* pDC)
         ResumeAnimations();
     if (bStatus)
         pFrame->ShowIdleMessage();
+}
+
+// ---- composing only what changed
+
+namespace
+{
+
+// Its picture is made afresh at every drawing, from nothing but itself
+// (pixels beneath it aside): no cached picture or table, which copy what
+// the target held, no animation bound to the target.
+bool DrawsAfresh(const COlvoObject& e)
+{
+    return e.m_pDrawCache == nullptr && !e.ContainsTable() && !e.IsAnimatedGif(true);
+}
+
+// Drawn afresh from its own rectangle alone: no members, combination,
+// island or other page in it.
+bool DrawsAlone(const COlvoObject& e)
+{
+    return DrawsAfresh(e) && e.GetParent() == nullptr && e.GetChild() == nullptr && !e.IsCombined() && !e.IsIsland() &&
+           !e.IsPageView(true);
+}
+
+} // namespace
+
+bool CDiagramView::CanComposeDamageOf(const std::vector<COlvoObject*>& elements)
+{
+    const CDiagramDrawState& state = CDiagramDrawState::Get();
+    COlvoDoc* pDoc = GetDocument();
+    if (!state.bRecomposeDamageOnly || state.bRecompose || state.pComposedFor != this || pDoc == nullptr ||
+        pDoc->IsPartitioned() || GetSafeHwnd() == nullptr || !IsActiveDiagramView() || GetCapture() == this ||
+        IsScrollingNow() || !m_rcRedrawClip.IsRectEmpty() || GetEditedElement() != nullptr)
+        return false;
+    return std::all_of(elements.begin(), elements.end(),
+                       [](const COlvoObject* p) { return p != nullptr && DrawsAlone(*p); });
+}
+
+void CDiagramView::AddDrawnDamage(const std::vector<COlvoObject*>& elements)
+{
+    std::vector<CRect>& damage = CDiagramDrawState::Get().damage;
+    const int nZoom = GetZoom();
+    for (COlvoObject* p : elements)
+    {
+        CRect rc = GetDrawnExtent(*p, nZoom);
+        const CRect update = p->GetUpdateRect(nZoom);
+        rc.UnionRect(&rc, &update);
+        if (!rc.IsRectEmpty())
+            damage.push_back(rc);
+    }
+}
+
+void CDiagramView::KeepCompositionOutsideDamage()
+{
+    CDiagramDrawState& state = CDiagramDrawState::Get();
+    COlvoPage* pPage = GetCurrentPage();
+    CRect rcAll(0, 0, 0, 0);
+    for (const CRect& rc : state.damage)
+        rcAll.UnionRect(&rcAll, &rc);
+    bool bAlone = pPage != nullptr;
+    const int nZoom = GetZoom();
+    int n = 0;
+    for (COlvoObject* p = bAlone ? pPage->GetFirstObject() : nullptr;
+         p != nullptr && bAlone && n < CPageDrawing::MaxElementWalk; p = p->GetNext(), ++n)
+    {
+        // A selected picture looks other while the arrow keys are held.
+        if (!p->IsVisible() || (DrawsAfresh(*p) && !(p->IsSelected() && p->IsPictureBox())))
+            continue;
+        CRect meet;
+        bAlone = !meet.IntersectRect(GetDrawnExtent(*p, nZoom), &rcAll);
+    }
+    if (bAlone)
+        state.bRecompose = false;
+    else
+        state.damage.clear();
 }
 
 void CDiagramView::ComposeElements(CDC* pDC, const RECT* pClip)
