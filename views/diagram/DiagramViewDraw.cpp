@@ -5,6 +5,7 @@
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "foundation/device/ColorUtil.h"
+#include "foundation/device/DeviceKind.h"
 #include "foundation/image/BitmapDC.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/DcSelection.h"
@@ -456,7 +457,27 @@ void CDiagramView::DrawSelection(CDC* pDC)
     DrawAnimatedPictures(pDC, *pPage, nZoom);
     const int nHandle = CDiagramDrawState::Get().nHandleSize;
     const bool bSingle = m_nSelected == 1;
+    // An element whose picture and marks cannot reach what the context
+    // shows is left out; it only notes the origin, as drawing does.
+    CRect rcBox;
+    const bool bCull = CDiagramDrawState::Get().bRecomposeDamageOnly && IsDisplayDC(pDC) && !pDC->IsPrinting() &&
+                       pDC->GetMapMode() == MM_TEXT && pDC->GetClipBox(&rcBox) != ERROR;
+    const CDC* pAttrib = pDC->m_hAttribDC != nullptr ? pDC->m_hAttribDC : pDC;
     auto draw = [&](COlvoObject& element, bool bSecondary) {
+        if (bCull)
+        {
+            CRect reach = GetDrawnExtent(element, nZoom);
+            const CRect update = element.GetUpdateRect(nZoom);
+            reach.UnionRect(&reach, &update);
+            const int nMarks = 2 * nHandle + 24 + (element.IsLineShape() ? element.GetLineEndSize(nZoom) : 0);
+            reach.InflateRect(nMarks, nMarks);
+            CRect meet;
+            if (!meet.IntersectRect(&reach, &rcBox) || !pDC->RectVisible(&reach))
+            {
+                element.m_ptDrawOrigin = pAttrib->GetWindowOrg();
+                return;
+            }
+        }
         element.DrawCombined(pDC, nZoom, dwFlags, true, nullptr, nullptr, false);
         element.DrawSelectionMarks(pDC, nZoom, nHandle, bSingle, bSecondary);
     };

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -162,10 +163,14 @@ protected:
     // the seed's keys one way or the other.
     Pictures Run(unsigned seed, bool bChangesOnly)
     {
+        return Run([this, seed] { BuildPage(seed); }, bChangesOnly);
+    }
+    Pictures Run(const std::function<void()>& build, bool bChangesOnly)
+    {
         CloseView();
         m_doc = std::make_unique<COlvoDoc>();
         m_doc->m_bAutoDelete = FALSE;
-        BuildPage(seed);
+        build();
         CDiagramView& view = OpenDiagram(CSize(640, 480));
         m_doc->SetPercentage(m_zoom);
         view.UpdateScrollBars(false, nullptr, nullptr);
@@ -211,6 +216,23 @@ protected:
     ProgramSettings m_saved;
 };
 
+// The first picture where the two ways differ, saved for a person to see.
+void ExpectSamePictures(const Pictures& whole, const Pictures& changed, const std::string& what)
+{
+    ASSERT_EQ(whole.shots.size(), changed.shots.size()) << what;
+    for (size_t i = 0; i < whole.shots.size(); ++i)
+    {
+        EXPECT_FALSE(whole.shots[i].isNull());
+        if (whole.shots[i] != changed.shots[i])
+        {
+            ADD_FAILURE() << what << ", picture " << i;
+            SaveShot(whole.shots[i], "nudge-whole-" + what + "-" + std::to_string(i));
+            SaveShot(changed.shots[i], "nudge-changed-" + what + "-" + std::to_string(i));
+            return;
+        }
+    }
+}
+
 TEST_F(NudgeRepaintTest, EveryPressShowsThePixelsOfAWholeRecompositionOverRandomPages)
 {
     int nFewer = 0;
@@ -219,18 +241,7 @@ TEST_F(NudgeRepaintTest, EveryPressShowsThePixelsOfAWholeRecompositionOverRandom
     {
         const Pictures whole = Run(seed, false);
         const Pictures changed = Run(seed, true);
-        ASSERT_EQ(whole.shots.size(), changed.shots.size()) << "seed " << seed;
-        for (size_t i = 0; i < whole.shots.size(); ++i)
-        {
-            EXPECT_FALSE(whole.shots[i].isNull());
-            if (whole.shots[i] != changed.shots[i])
-            {
-                ADD_FAILURE() << "seed " << seed << " zoom " << m_zoom << " picture " << i;
-                SaveShot(whole.shots[i], "nudge-whole-" + std::to_string(seed) + "-" + std::to_string(i));
-                SaveShot(changed.shots[i], "nudge-changed-" + std::to_string(seed) + "-" + std::to_string(i));
-                break;
-            }
-        }
+        ExpectSamePictures(whole, changed, "seed-" + std::to_string(seed) + "-zoom-" + std::to_string(m_zoom));
         EXPECT_LE(changed.nDraws, whole.nDraws) << "seed " << seed;
         if (changed.nDraws < whole.nDraws)
             ++nFewer;
@@ -242,3 +253,39 @@ TEST_F(NudgeRepaintTest, EveryPressShowsThePixelsOfAWholeRecompositionOverRandom
 }
 
 } // namespace
+
+// Selected figures just outside each edge of the window, which only their
+// marks reach into, and others straddling the edges, moved in and out.
+TEST_F(NudgeRepaintTest, MarksReachingInFromBeyondTheWindowStillShow)
+{
+    for (int nZoom : {100, 150})
+    {
+        auto build = [this, nZoom] {
+            m_zoom = nZoom;
+            m_scroll = CPoint(40, 30);
+            // The window shows page pixels from the scroll position on, some
+            // 620 by 440 of them; 100 % units are page pixels over the zoom.
+            auto at = [nZoom](int px) { return px * 100 / nZoom; };
+            auto add = [&](int nKind, int x, int y, int w, int h) {
+                AddElement(nKind, CRect(at(x), at(y), at(x + w), at(y + h)))->SetSelect(true);
+            };
+            for (int d = 0; d < 40; d += 3)
+            {
+                add(ElementKind::Rectangle, 40 - 30 - d, 60 + 9 * d, 30, 6);
+                add(ElementKind::Ellipse, 60 + 12 * d, 30 - 20 - d, 10, 20);
+            }
+            for (int d = 0; d < 120; d += 4)
+            {
+                add(ElementKind::RoundRect, 580 + d, 40 + 3 * d, 30, 8);
+                add(ElementKind::Rectangle, 100 + 4 * d, 420 + d, 12, 20);
+            }
+            m_presses = {{Qt::Key_Left, Qt::KeyboardModifiers(), false},
+                         {Qt::Key_Up, Qt::ShiftModifier, true},
+                         {Qt::Key_Right, Qt::ControlModifier, false},
+                         {Qt::Key_Down, Qt::KeyboardModifiers(), true}};
+        };
+        const Pictures whole = Run(build, false);
+        const Pictures changed = Run(build, true);
+        ExpectSamePictures(whole, changed, "edges-zoom-" + std::to_string(nZoom));
+    }
+}
