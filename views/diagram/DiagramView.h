@@ -158,6 +158,8 @@ public:
     // from what lies around it or from a picture of its own; then it
     // composes everything.
     void KeepCompositionOutsideDamage();
+    // Damage still waiting for a paint becomes a whole composition.
+    void DropComposedDamage();
     // ======== end of drawing ========
 
     // ======== pointer (DiagramViewPointer.cpp) ========

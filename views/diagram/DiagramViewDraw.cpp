@@ -55,7 +55,9 @@ PassViewState GetPassState(CDiagramView& view)
 }
 
 // The damaged parts (page pixels) as a region of the composition buffer,
-// whose device origin is the client area's.
+// whose device origin is the client area's. Parts that cover most of their
+// bounding box give the box: what it adds is composed again as it was, and
+// a rectangle clips text and fills far more cheaply than a region.
 bool MakeDamageRegion(CRgn& rgn, const std::vector<CRect>& damage, CPoint scroll, const CRect& rcDraw)
 {
     std::vector<RECT> rects;
@@ -66,7 +68,15 @@ bool MakeDamageRegion(CRgn& rgn, const std::vector<CRect>& damage, CPoint scroll
         if (rc.IntersectRect(&rc, &rcDraw))
             rects.push_back(rc);
     }
-    return rgn.CreateFromData(CRegionData::FromRects(rects)) != FALSE;
+    CRegionData region = CRegionData::FromRects(rects);
+    long long nArea = 0;
+    for (const CRegionData::Band& band : region.Bands())
+        for (size_t i = 0; i + 1 < band.xs.size(); i += 2)
+            nArea += static_cast<long long>(band.bottom - band.top) * (band.xs[i + 1] - band.xs[i]);
+    const CRect box = region.Bounds();
+    if (!box.IsRectEmpty() && 4 * nArea >= 3 * static_cast<long long>(box.Width()) * box.Height())
+        region = CRegionData(box);
+    return rgn.CreateFromData(region) != FALSE;
 }
 
 } // namespace
@@ -136,6 +146,12 @@ void CDiagramView::OnDraw(CDC* pDC)
     // A change that named the parts it left stale composes only those.
     const bool bDamageOnly = bBuffer && !state.bRecompose && !bScrolling && !state.damage.empty() &&
                              state.pComposedFor == this && m_rcRedrawClip.IsRectEmpty();
+    // Damage not composed that way is left to a whole composition.
+    if (!bDamageOnly && !state.damage.empty())
+    {
+        state.bRecompose = true;
+        m_rcRedrawClip.SetRectEmpty();
+    }
     const bool bCompose = !bBuffer || state.bRecompose || bScrolling || bDamageOnly;
     IMainFrameServices* pFrame = GetFrameServices();
     // A hint a press pushed stays until its release.
@@ -305,6 +321,15 @@ void CDiagramView::KeepCompositionOutsideDamage()
         state.bRecompose = false;
     else
         state.damage.clear();
+}
+
+void CDiagramView::DropComposedDamage()
+{
+    CDiagramDrawState& state = CDiagramDrawState::Get();
+    if (state.damage.empty())
+        return;
+    state.damage.clear();
+    state.bRecompose = true;
 }
 
 void CDiagramView::ComposeElements(CDC* pDC, const RECT* pClip)
@@ -682,7 +707,7 @@ void CDiagramView::RepairFromBackBuffer(const RECT& rcClient)
     rc.IntersectRect(&rc, &rcDraw);
     if (rc.IsRectEmpty())
         return;
-    if (!m_bWorkBufferShown && (state.pComposedFor != this || state.bRecompose))
+    if (!m_bWorkBufferShown && (state.pComposedFor != this || state.bRecompose || !state.damage.empty()))
     {
         // The buffer does not hold this view's picture: a paint repairs it.
         InvalidateDrawingRect(&rc, false);

@@ -331,6 +331,9 @@ void CDiagramView::NudgeSelection(UINT nChar, bool bRepeat)
     }
     pDoc->SetModified(TRUE);
     UpdateWindow();
+    // A window that did not paint leaves the whole composition to its paint.
+    if (bDamageOnly)
+        DropComposedDamage();
 }
 
 void CDiagramView::OnKeyboardMoveTimer()
