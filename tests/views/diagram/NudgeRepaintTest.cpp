@@ -289,3 +289,25 @@ TEST_F(NudgeRepaintTest, MarksReachingInFromBeyondTheWindowStillShow)
         ExpectSamePictures(whole, changed, "edges-zoom-" + std::to_string(nZoom));
     }
 }
+
+// A press while the window cannot paint leaves its damage to a whole
+// composition: shown again, the window holds what composing everything
+// gives, and so does a repaint from the buffer.
+TEST_F(NudgeRepaintTest, APressTheWindowDidNotPaintIsComposedWholeWhenItShows)
+{
+    for (bool bChangesOnly : {false, true})
+    {
+        Run(3, bChangesOnly);
+        m_pDiagram->ShowWindow(SW_HIDE);
+        Press(Qt::Key_Right, Qt::NoModifier);
+        Press(Qt::Key_Down, Qt::ShiftModifier);
+        m_pDiagram->ShowWindow(SW_SHOW);
+        PumpPending();
+        const QImage shown = ShownDrawingArea();
+        EXPECT_TRUE(CDiagramDrawState::Get().damage.empty());
+        m_pDiagram->Invalidate(FALSE);
+        EXPECT_EQ(ShownDrawingArea(), shown) << bChangesOnly;
+        m_pDiagram->OnTimer(CDiagramView::kKeyboardMoveTimer);
+        EXPECT_EQ(ShownDrawingArea(), FreshRender()) << bChangesOnly;
+    }
+}
