@@ -48,8 +48,9 @@ struct CDiagramDrawState
     // pixels) the composition no longer shows as they are: the next paint
     // composes them again and keeps the rest.
     std::vector<CRect> damage;
-    // Off, every change composes the whole visible area again (the older
-    // way, which the benchmarks measure beside it).
+    // Off, every change composes the whole visible area again and the
+    // selection is drawn whole over every paint (the older way, which the
+    // benchmarks measure beside it).
     bool bRecomposeDamageOnly = true;
     // Diagram views alive; the last one to go frees the buffers.
     int nViews = 0;
