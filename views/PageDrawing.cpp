@@ -467,8 +467,9 @@ void CPageDrawing::DrawElementPass(CDC* pDC, COlvoPage& page, const RECT* pClip,
         }
         if (bCull)
         {
+            const CRect extent = GetDrawnExtent(*p, nZoom);
             CRect meet;
-            if (!meet.IntersectRect(GetDrawnExtent(*p, nZoom), &rcBox))
+            if (!meet.IntersectRect(extent, &rcBox) || (m_view.bCullByRegion && !pDC->RectVisible(&extent)))
             {
                 NoteSkippedPageMember(*p, pDC, dwFlags);
                 if (p->IsPageView(true))

@@ -50,6 +50,9 @@ struct PassViewState
     bool bCapturing = false; // the view holds the mouse capture
     bool bArrowKeys = false; // an arrow key is held
     COlvoObject* pEdited = nullptr;
+    // The clip is a region of separate parts: an element that misses every
+    // part is left out, not only one that misses their bounding box.
+    bool bCullByRegion = false;
 };
 
 class CPageDrawing

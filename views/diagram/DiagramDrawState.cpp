@@ -34,6 +34,7 @@ void CDiagramDrawState::EnsureBuffers(CDC* pRefDC, CSize size)
     pWork = std::move(work);
     this->background = BackgroundKey{};
     pComposedFor = nullptr;
+    damage.clear();
     bRecompose = true;
 }
 
@@ -44,5 +45,6 @@ void CDiagramDrawState::Release()
     pWork.reset();
     background = BackgroundKey{};
     pComposedFor = nullptr;
+    damage.clear();
     bRecompose = true;
 }

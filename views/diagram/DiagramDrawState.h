@@ -13,6 +13,7 @@
 #include "framework/core/Types.h"
 
 #include <memory>
+#include <vector>
 
 class CBitmapDC;
 class CDC;
@@ -43,6 +44,14 @@ struct CDiagramDrawState
     BackgroundKey background;
     // The view whose picture the composition buffer holds.
     const void* pComposedFor = nullptr;
+    // With the recompose flag down, the parts of that view's page (page
+    // pixels) the composition no longer shows as they are: the next paint
+    // composes them again and keeps the rest.
+    std::vector<CRect> damage;
+    // Off, every change composes the whole visible area again and the
+    // selection is drawn whole over every paint (the older way, which the
+    // benchmarks measure beside it).
+    bool bRecomposeDamageOnly = true;
     // Diagram views alive; the last one to go frees the buffers.
     int nViews = 0;
     // A window larger than this on a side is not buffered beyond it.

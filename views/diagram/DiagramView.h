@@ -146,6 +146,20 @@ public:
     // The buffer whose picture the window shows: the work buffer after
     // ShowWorkBuffer, else the composition buffer.
     bool IsWorkBufferShown() const { return m_bWorkBufferShown; }
+    // The paint composes only the parts a change left stale.
+    bool IsComposingDamage() const { return m_bComposingDamage; }
+    // A change to the elements may leave the composition as it is but where
+    // they are drawn: the composition shows this view's page as it stands,
+    // and each of them draws alone, the same whatever lies around it.
+    bool CanComposeDamageOf(const std::vector<COlvoObject*>& elements);
+    // Where the elements are drawn now is composed again by the next paint.
+    void AddDrawnDamage(const std::vector<COlvoObject*>& elements);
+    // The next paint composes only the damage, unless an element there draws
+    // from what lies around it or from a picture of its own; then it
+    // composes everything.
+    void KeepCompositionOutsideDamage();
+    // Damage still waiting for a paint becomes a whole composition.
+    void DropComposedDamage();
     // ======== end of drawing ========
 
     // ======== pointer (DiagramViewPointer.cpp) ========
@@ -618,6 +632,7 @@ protected:
     CInfoLabel m_wndInfoLabel;
     CViewOverlay m_overlay;
     bool m_bWorkBufferShown = false;
+    bool m_bComposingDamage = false;
     // The visible area in page pixels.
     CRect GetVisiblePageRect();
     bool IsActiveDiagramView();

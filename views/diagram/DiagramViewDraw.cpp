@@ -5,16 +5,19 @@
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "foundation/device/ColorUtil.h"
+#include "foundation/device/DeviceKind.h"
 #include "foundation/image/BitmapDC.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/DcSelection.h"
 #include "framework/gdi/GdiObject.h"
+#include "framework/gdi/RegionData.h"
 #include "framework/win/ControlDefs.h"
 #include "framework/win/ControlPrivate.h"
 #include "framework/win/Keys.h"
 #include "framework/win/PaintDc.h"
 #include "model/element/OlvoObject.h"
 #include "model/render/DrawFlags.h"
+#include "model/render/DrawnExtent.h"
 #include "model/settings/ProgramSettings.h"
 #include "views/PageDrawing.h"
 #include "views/base/FrameServices.h"
@@ -47,7 +50,33 @@ PassViewState GetPassState(CDiagramView& view)
     pass.bCapturing = view.GetSafeHwnd() != nullptr && CWnd::GetCapture() == &view;
     pass.bArrowKeys = IsArrowKeyHeld();
     pass.pEdited = view.GetEditedElement();
+    pass.bCullByRegion = view.IsComposingDamage();
     return pass;
+}
+
+// The damaged parts (page pixels) as a region of the composition buffer,
+// whose device origin is the client area's. Parts that cover most of their
+// bounding box give the box: what it adds is composed again as it was, and
+// a rectangle clips text and fills far more cheaply than a region.
+bool MakeDamageRegion(CRgn& rgn, const std::vector<CRect>& damage, CPoint scroll, const CRect& rcDraw)
+{
+    std::vector<RECT> rects;
+    rects.reserve(damage.size());
+    for (CRect rc : damage)
+    {
+        rc.OffsetRect(-scroll);
+        if (rc.IntersectRect(&rc, &rcDraw))
+            rects.push_back(rc);
+    }
+    CRegionData region = CRegionData::FromRects(rects);
+    long long nArea = 0;
+    for (const CRegionData::Band& band : region.Bands())
+        for (size_t i = 0; i + 1 < band.xs.size(); i += 2)
+            nArea += static_cast<long long>(band.bottom - band.top) * (band.xs[i + 1] - band.xs[i]);
+    const CRect box = region.Bounds();
+    if (!box.IsRectEmpty() && 4 * nArea >= 3 * static_cast<long long>(box.Width()) * box.Height())
+        region = CRegionData(box);
+    return rgn.CreateFromData(region) != FALSE;
 }
 
 } // namespace
@@ -114,7 +143,16 @@ void CDiagramView::OnDraw(CDC* pDC)
         m_bBackBufferValid = false;
     }
     const bool bScrolling = IsScrollingNow();
-    const bool bCompose = !bBuffer || state.bRecompose || bScrolling;
+    // A change that named the parts it left stale composes only those.
+    const bool bDamageOnly = bBuffer && !state.bRecompose && !bScrolling && !state.damage.empty() &&
+                             state.pComposedFor == this && m_rcRedrawClip.IsRectEmpty();
+    // Damage not composed that way is left to a whole composition.
+    if (!bDamageOnly && !state.damage.empty())
+    {
+        state.bRecompose = true;
+        m_rcRedrawClip.SetRectEmpty();
+    }
+    const bool bCompose = !bBuffer || state.bRecompose || bScrolling || bDamageOnly;
     IMainFrameServices* pFrame = GetFrameServices();
     // A hint a press pushed stays until its release.
     const bool bStatus = bCompose && pFrame != nullptr && m_nHintDepth == 0;
@@ -145,10 +183,16 @@ void CDiagramView::OnDraw(CDC* pDC)
         pTarget->SetWindowOrg(scroll.x, scroll.y);
         if (bBuffer)
         {
-            if (pClip != nullptr)
-                pTarget->IntersectClipRect(pClip);
             CRect rcDraw;
             GetDrawingRect(&rcDraw);
+            CRgn damage;
+            if (bDamageOnly && MakeDamageRegion(damage, state.damage, scroll, rcDraw))
+            {
+                pTarget->SelectClipRgn(&damage);
+                m_bComposingDamage = true;
+            }
+            else if (pClip != nullptr)
+                pTarget->IntersectClipRect(pClip);
             pTarget->BitBlt(rcVisible.left, rcVisible.top, rcVisible.Width(), rcVisible.Height(),
                             state.pBackground.get(), rcDraw.left, rcDraw.top, SRCCOPY);
             state.bRecompose = false;
@@ -165,7 +209,10 @@ void CDiagramView::OnDraw(CDC* pDC)
         }
         pTarget->SetBkColor(state.crPageBackground);
         ComposeElements(pTarget, pClip);
+        m_bComposingDamage = false;
     }
+    if (bBuffer)
+        state.damage.clear();
     m_rcRedrawClip.SetRectEmpty();
 
     // The overlay goes over the selection, once.
@@ -200,6 +247,89 @@ void CDiagramView::OnDraw(CDC* pDC)
         ResumeAnimations();
     if (bStatus)
         pFrame->ShowIdleMessage();
+}
+
+// ---- composing only what changed
+
+namespace
+{
+
+// Its picture is made afresh at every drawing, from nothing but itself
+// (pixels beneath it aside): no cached picture or table, which copy what
+// the target held, no animation bound to the target.
+bool DrawsAfresh(const COlvoObject& e)
+{
+    return e.m_pDrawCache == nullptr && !e.ContainsTable() && !e.IsAnimatedGif(true);
+}
+
+// Drawn afresh from its own rectangle alone: no members, combination,
+// island or other page in it.
+bool DrawsAlone(const COlvoObject& e)
+{
+    return DrawsAfresh(e) && e.GetParent() == nullptr && e.GetChild() == nullptr && !e.IsCombined() && !e.IsIsland() &&
+           !e.IsPageView(true);
+}
+
+} // namespace
+
+bool CDiagramView::CanComposeDamageOf(const std::vector<COlvoObject*>& elements)
+{
+    const CDiagramDrawState& state = CDiagramDrawState::Get();
+    COlvoDoc* pDoc = GetDocument();
+    if (!state.bRecomposeDamageOnly || state.bRecompose || state.pComposedFor != this || pDoc == nullptr ||
+        pDoc->IsPartitioned() || GetSafeHwnd() == nullptr || !IsActiveDiagramView() || GetCapture() == this ||
+        IsScrollingNow() || !m_rcRedrawClip.IsRectEmpty() || GetEditedElement() != nullptr)
+        return false;
+    return std::all_of(elements.begin(), elements.end(),
+                       [](const COlvoObject* p) { return p != nullptr && DrawsAlone(*p); });
+}
+
+void CDiagramView::AddDrawnDamage(const std::vector<COlvoObject*>& elements)
+{
+    std::vector<CRect>& damage = CDiagramDrawState::Get().damage;
+    const int nZoom = GetZoom();
+    for (COlvoObject* p : elements)
+    {
+        CRect rc = GetDrawnExtent(*p, nZoom);
+        const CRect update = p->GetUpdateRect(nZoom);
+        rc.UnionRect(&rc, &update);
+        if (!rc.IsRectEmpty())
+            damage.push_back(rc);
+    }
+}
+
+void CDiagramView::KeepCompositionOutsideDamage()
+{
+    CDiagramDrawState& state = CDiagramDrawState::Get();
+    COlvoPage* pPage = GetCurrentPage();
+    CRect rcAll(0, 0, 0, 0);
+    for (const CRect& rc : state.damage)
+        rcAll.UnionRect(&rcAll, &rc);
+    bool bAlone = pPage != nullptr;
+    const int nZoom = GetZoom();
+    int n = 0;
+    for (COlvoObject* p = bAlone ? pPage->GetFirstObject() : nullptr;
+         p != nullptr && bAlone && n < CPageDrawing::MaxElementWalk; p = p->GetNext(), ++n)
+    {
+        // A selected picture looks other while the arrow keys are held.
+        if (!p->IsVisible() || (DrawsAfresh(*p) && !(p->IsSelected() && p->IsPictureBox())))
+            continue;
+        CRect meet;
+        bAlone = !meet.IntersectRect(GetDrawnExtent(*p, nZoom), &rcAll);
+    }
+    if (bAlone)
+        state.bRecompose = false;
+    else
+        state.damage.clear();
+}
+
+void CDiagramView::DropComposedDamage()
+{
+    CDiagramDrawState& state = CDiagramDrawState::Get();
+    if (state.damage.empty())
+        return;
+    state.damage.clear();
+    state.bRecompose = true;
 }
 
 void CDiagramView::ComposeElements(CDC* pDC, const RECT* pClip)
@@ -352,7 +482,27 @@ void CDiagramView::DrawSelection(CDC* pDC)
     DrawAnimatedPictures(pDC, *pPage, nZoom);
     const int nHandle = CDiagramDrawState::Get().nHandleSize;
     const bool bSingle = m_nSelected == 1;
+    // An element whose picture and marks cannot reach what the context
+    // shows is left out; it only notes the origin, as drawing does.
+    CRect rcBox;
+    const bool bCull = CDiagramDrawState::Get().bRecomposeDamageOnly && IsDisplayDC(pDC) && !pDC->IsPrinting() &&
+                       pDC->GetMapMode() == MM_TEXT && pDC->GetClipBox(&rcBox) != ERROR;
+    const CDC* pAttrib = pDC->m_hAttribDC != nullptr ? pDC->m_hAttribDC : pDC;
     auto draw = [&](COlvoObject& element, bool bSecondary) {
+        if (bCull)
+        {
+            CRect reach = GetDrawnExtent(element, nZoom);
+            const CRect update = element.GetUpdateRect(nZoom);
+            reach.UnionRect(&reach, &update);
+            const int nMarks = 2 * nHandle + 24 + (element.IsLineShape() ? element.GetLineEndSize(nZoom) : 0);
+            reach.InflateRect(nMarks, nMarks);
+            CRect meet;
+            if (!meet.IntersectRect(&reach, &rcBox) || !pDC->RectVisible(&reach))
+            {
+                element.m_ptDrawOrigin = pAttrib->GetWindowOrg();
+                return;
+            }
+        }
         element.DrawCombined(pDC, nZoom, dwFlags, true, nullptr, nullptr, false);
         element.DrawSelectionMarks(pDC, nZoom, nHandle, bSingle, bSecondary);
     };
@@ -557,7 +707,7 @@ void CDiagramView::RepairFromBackBuffer(const RECT& rcClient)
     rc.IntersectRect(&rc, &rcDraw);
     if (rc.IsRectEmpty())
         return;
-    if (!m_bWorkBufferShown && (state.pComposedFor != this || state.bRecompose))
+    if (!m_bWorkBufferShown && (state.pComposedFor != this || state.bRecompose || !state.damage.empty()))
     {
         // The buffer does not hold this view's picture: a paint repairs it.
         InvalidateDrawingRect(&rc, false);

@@ -310,7 +310,12 @@ void CDiagramView::NudgeSelection(UINT nChar, bool bRepeat)
     }
     std::vector<COlvoObject*> repainted = moved;
     repainted.insert(repainted.end(), lines.begin(), lines.end());
+    // Only where they were and are is composed again, when nothing else
+    // changes with them.
+    const bool bDamageOnly = CanComposeDamageOf(repainted);
     InvalidateObjects(repainted, false, true, false);
+    if (bDamageOnly)
+        AddDrawnDamage(repainted);
     for (COlvoObject* p : moved)
     {
         p->OffsetBy(dx, dy);
@@ -319,8 +324,16 @@ void CDiagramView::NudgeSelection(UINT nChar, bool bRepeat)
     for (COlvoObject* p : lines)
         p->RecalcLinkLine();
     InvalidateObjects(repainted, false, true, false);
+    if (bDamageOnly)
+    {
+        AddDrawnDamage(repainted);
+        KeepCompositionOutsideDamage();
+    }
     pDoc->SetModified(TRUE);
     UpdateWindow();
+    // A window that did not paint leaves the whole composition to its paint.
+    if (bDamageOnly)
+        DropComposedDamage();
 }
 
 void CDiagramView::OnKeyboardMoveTimer()
