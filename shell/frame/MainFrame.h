@@ -68,6 +68,10 @@ struct CDriveNode
     std::vector<CDriveNode> children;
 };
 
+// The colour button (32990, 33055, 33295) whose colour menu was dropped last,
+// by this frame or the in-place frame; a colour command goes to it. 0: none.
+extern UINT g_nColorTarget;
+
 class CMainFrame : public CMDIFrameWnd, public IMainFrameServices
 {
     DECLARE_DYNCREATE(CMainFrame)
@@ -145,6 +149,14 @@ public:
     void TogglePresentation(CWnd* pDisable);
 
     // ======== status bar, combos, buttons, tool boxes (MainFrameStatus.cpp)
+    // The colour menu's commands: the sixteen colours and "none".
+    static constexpr UINT kFirstColorCommand = 33135;
+    static constexpr UINT kLastColorCommand = 33150;
+    static constexpr UINT kNoColorCommand = 33297;
+    // The fill-pattern drop list.
+    static constexpr UINT kPatternListID = 1091;
+    // The paper command ("ユーザ定義") of a paper no entry of menu 415 names.
+    static constexpr UINT kUserPaperCommand = 33179;
     void SetStatusText(LPCSTR lpszText); // the message pane, at most 256 bytes
     void ShowIdleStatus();
     void PushStatus(UINT nID);
@@ -172,6 +184,12 @@ public:
     // The paper command (menu 415) that names the form's paper; 33179 when
     // none does.
     static UINT PaperCommandForForm(const FormData& form);
+    // The current colours and pattern of the toolbar buttons (the settings'
+    // values).
+    static COLORREF GetCurrentFontColor();
+    static COLORREF GetCurrentFillColor();
+    static COLORREF GetCurrentLineColor();
+    static int GetCurrentFillPattern();
 
     // ======== window behaviour and online commands (MainFrameWindow.cpp)
     void ToggleFullScreen();
@@ -246,6 +264,18 @@ protected:
     // ======== MainFrameStatus.cpp
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void LayoutStatusPanes();
+    void OnStyleComboChange();
+    void OnFontNameComboChange();
+    void OnFontSizeComboChange();
+    void OnZoomComboChange();
+    void OnColorCommand(UINT nID);
+    void OnPatternListChange();
+    void OnEasyConnectBar();
+    void OnUpdateEasyConnectBar(CCmdUI* pCmdUI);
+    void OnPartsToolBox();
+    void OnUpdatePartsToolBox(CCmdUI* pCmdUI);
+    void OnOverviewBar();
+    void OnUpdateOverviewBar(CCmdUI* pCmdUI);
 
     // ======== MainFrameWindow.cpp
     void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) override;
