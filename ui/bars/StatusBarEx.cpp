@@ -8,8 +8,8 @@
 #include <QChildEvent>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QLabel>
 #include <QPainter>
+#include <QPalette>
 #include <QWidget>
 
 IMPLEMENT_DYNAMIC(CStatusBarEx, CStatusBar)
@@ -48,8 +48,10 @@ protected:
     {
         if (pEvent->type() == QEvent::ChildAdded && pObject == m_pBar->GetWidget())
         {
-            if (auto* pLabel = qobject_cast<QLabel*>(static_cast<QChildEvent*>(pEvent)->child()))
-                pLabel->installEventFilter(this);
+            // The child is not fully made yet: its kind cannot be asked.
+            QObject* pChild = static_cast<QChildEvent*>(pEvent)->child();
+            if (pChild->isWidgetType())
+                pChild->installEventFilter(this);
             return false;
         }
         if (pEvent->type() != QEvent::Paint)
@@ -112,7 +114,14 @@ int CStatusBarEx::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     m_pPainter = std::make_unique<CStatusPanePainter>(this);
     if (QWidget* pWidget = GetWidget())
+    {
         pWidget->installEventFilter(m_pPainter.get());
+        // The bar is button face, as the opaque pane texts are.
+        QPalette palette = pWidget->palette();
+        palette.setColor(QPalette::Window, SysQColor(COLOR_BTNFACE));
+        pWidget->setPalette(palette);
+        pWidget->setAutoFillBackground(true);
+    }
     return 0;
 }
 

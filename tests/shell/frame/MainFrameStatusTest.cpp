@@ -1,0 +1,463 @@
+// The main frame's status services and toolbar controls, driven on a real
+// frame: what a user types into the boxes of two toolbars and confirms with
+// Enter reaches a recording view as the view's own units, and every box of
+// the kind then shows the same text; the colour commands change only the
+// colour of the button whose menu was dropped; the message pane keeps whole
+// characters; the information pane is as wide as its text; the paper
+// command for a page form.
+#include "shell/frame/MainFrame.h"
+
+#include "framework/win/CommandIds.h"
+#include "framework/win/Progress.h"
+#include "framework/win/WinApp.h"
+#include "model/settings/ProgramSettings.h"
+#include "model/style/StyleTable.h"
+#include "resources/Program/CommandIds.h"
+#include "resources/Program/ProgramResources.h"
+#include "tests/support/Japanese.h"
+#include "tests/support/ProgramStrings.h"
+#include "tests/support/QtApp.h"
+#include "ui/bars/StatusBarEx.h"
+#include "ui/bars/ToolBarSets.h"
+#include "ui/controls/DisplayPercentageComboBox.h"
+#include "ui/controls/FontComboBoxes.h"
+#include "views/base/OlvoView.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// Writes down what the frame asks of the active view.
+class CRecordingView : public COlvoView
+{
+public:
+    std::vector<std::string> calls;
+
+    void SetFontSize(int nSize) override { calls.push_back("SetFontSize " + std::to_string(nSize)); }
+    void SetFont(const CFontFaceEntry& font) override { calls.push_back("SetFont " + U(font.strFace)); }
+    void ApplyStyle(const char* pszName) override { calls.push_back(std::string("ApplyStyle ") + U(pszName)); }
+    void ZoomTo(int nPercent) override { calls.push_back("ZoomTo " + std::to_string(nPercent)); }
+    std::string Last() const { return calls.empty() ? std::string() : calls.back(); }
+};
+
+// The frame with its protected parts in reach, writing down the commands it
+// is sent; the recording view is its active view.
+class CTestMainFrame : public CMainFrame
+{
+public:
+    std::vector<UINT> commands;
+    COlvoView* pView = nullptr;
+
+    using CMainFrame::LayoutStatusPanes;
+    using CMainFrame::m_pProgress;
+    using CMainFrame::m_pStatusBar;
+
+    COlvoView* GetActiveOlvoView() const override { return pView; }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (lParam == 0)
+            commands.push_back(LOWORD(wParam));
+        return CMainFrame::OnCommand(wParam, lParam);
+    }
+};
+
+const UINT kIndicators[] = {ID_SEPARATOR,      ID_INDICATOR_EXT, ID_INDICATOR_KANA,
+                            ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+
+std::unique_ptr<CBitmap> Swatch()
+{
+    QImage img(16, 15, QImage::Format_RGB32);
+    img.fill(qRgb(192, 192, 192));
+    auto pBitmap = std::make_unique<CBitmap>();
+    pBitmap->CreateFromImage(img);
+    return pBitmap;
+}
+
+std::string Text(CWnd& wnd)
+{
+    CString text;
+    wnd.GetWindowText(text);
+    return U(text);
+}
+
+void Key(QWidget* pTarget, int key, const QString& text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(pTarget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(pTarget, &release);
+}
+
+// Types the text into the box's edit part, over what it held, and presses
+// Enter.
+void TypeAndEnter(CComboBox& combo, const QString& text)
+{
+    auto* pCombo = qobject_cast<QComboBox*>(combo.GetWidget());
+    ASSERT_NE(pCombo, nullptr);
+    QLineEdit* pEdit = pCombo->lineEdit();
+    ASSERT_NE(pEdit, nullptr);
+    pEdit->setFocus();
+    pEdit->selectAll();
+    for (QChar c : text)
+        Key(pEdit, c.isLetterOrNumber() ? c.toUpper().unicode() : 0, QString(c));
+    Key(pEdit, Qt::Key_Return, QStringLiteral("\r"));
+    PumpPending();
+}
+
+// The colour a toolbar button's image shows at its bottom row, where the
+// swatch strip lies.
+QRgb ButtonColour(COlvoToolBar& bar, UINT nID)
+{
+    std::unique_ptr<CBitmap> pImage(bar.GetButtonBitmap(nID));
+    if (pImage == nullptr)
+        return 0;
+    const QImage image = pImage->ToImage();
+    return image.pixel(2, image.height() - 1) & 0xFFFFFF;
+}
+
+} // namespace
+
+class MainFrameStatusTest : public ::testing::Test
+{
+protected:
+    ProgramStrings strings;
+    std::unique_ptr<CWinApp> app;
+    CTestMainFrame* frame = nullptr;
+    CRecordingView* view = nullptr;
+    // Two toolbars with every box and button of the format bars.
+    std::unique_ptr<COlvoToolBar> bars[2];
+
+    void SetUp() override
+    {
+        EnsureQtApp();
+        RegisterProgramResources();
+        QCursor::setPos(3000, 3000);
+        app = std::make_unique<CWinApp>("Tivane");
+        frame = new CTestMainFrame;
+        ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 600)));
+        app->m_pMainWnd = frame;
+        if (frame->m_pStatusBar == nullptr)
+        {
+            frame->m_pStatusBar = std::make_unique<CStatusBarEx>();
+            ASSERT_TRUE(frame->m_pStatusBar->Create(frame, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR));
+            ASSERT_TRUE(frame->m_pStatusBar->SetIndicators(kIndicators, 6));
+            frame->m_pProgress = std::make_unique<CProgressCtrl>();
+            ASSERT_TRUE(frame->m_pProgress->Create(WS_CHILD, CRect(0, 0, 0, 0), frame->m_pStatusBar.get(), 1));
+        }
+        int y = 60;
+        for (auto& pBar : bars)
+        {
+            pBar = MakeBar();
+            const CSize size = pBar->CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+            pBar->MoveWindow(0, y, size.cx, size.cy);
+            y += size.cy + 4;
+            frame->GetSystemToolBars().push_back(CToolBarEntry{pBar.get(), 0});
+        }
+        view = new CRecordingView;
+        ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 200, 400, 400), frame, 0xE900));
+        frame->pView = view;
+        PumpPending();
+    }
+    void TearDown() override
+    {
+        auto& list = frame->GetSystemToolBars();
+        std::erase_if(list,
+                      [this](const CToolBarEntry& e) { return e.pBar == bars[0].get() || e.pBar == bars[1].get(); });
+        frame->pView = nullptr;
+        for (auto& pBar : bars)
+            pBar.reset();
+        app->m_pMainWnd = nullptr;
+        if (frame->GetSafeHwnd() != nullptr)
+            frame->DestroyWindow();
+        PumpPending();
+        app.reset();
+    }
+
+    std::unique_ptr<COlvoToolBar> MakeBar()
+    {
+        auto pBar = std::make_unique<COlvoToolBar>();
+        EXPECT_TRUE(pBar->CreateEx(frame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, TBSTYLE_FLAT));
+        int i = 0;
+        for (UINT nID : {ID_FORMAT_FONT_COLOR, ID_FILL_COLOR, ID_LINE_COLOR, ID_FILL_PATTERN})
+            pBar->InsertButton(i++, nID, Swatch().get());
+        EXPECT_NE(CreateFontNameCombo(pBar.get(), i++, 140), nullptr);
+        CFontSizeComboBox* pSize = CreateFontSizeCombo(pBar.get(), i++, 60);
+        EXPECT_NE(pSize, nullptr);
+        if (pSize != nullptr)
+            pSize->FillSizes(nullptr, TRUE, nullptr);
+        CComboBox* pStyle = CreateStyleCombo(pBar.get(), i++, 100);
+        EXPECT_NE(pStyle, nullptr);
+        if (pStyle != nullptr)
+        {
+            pStyle->AddString("Standard");
+            pStyle->AddString(J("見出し1"));
+        }
+        EXPECT_NE(CreateZoomCombo(pBar.get(), i++, 90), nullptr);
+        return pBar;
+    }
+    CComboBox& Box(int nBar, UINT nID) { return *dynamic_cast<CComboBox*>(bars[nBar]->GetDlgItem(nID)); }
+    CStatusBarEx& Status() { return *frame->m_pStatusBar; }
+};
+
+// A size typed into either box, full-width digits and points included, goes
+// to the view in tenths of a point; every size box then shows the text as
+// typed.
+TEST_F(MainFrameStatusTest, TypedFontSizeReachesTheView)
+{
+    struct Case
+    {
+        const char* typed;
+        int tenths;
+    };
+    const Case cases[] = {
+        {"１２．５", 125}, {"0.5", 10}, {"abc", 0}, {"10。5", 105}, {"2.3", 23}, {"９", 90}, {"8.75", 87},
+    };
+    int nBar = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        view->calls.clear();
+        TypeAndEnter(Box(nBar, ID_TOOLBAR_FONTSIZE), QString::fromUtf8(c.typed));
+        ASSERT_EQ(view->calls.size(), 1u);
+        EXPECT_EQ(view->Last(), "SetFontSize " + std::to_string(c.tenths));
+        EXPECT_EQ(Text(Box(0, ID_TOOLBAR_FONTSIZE)), c.typed);
+        EXPECT_EQ(Text(Box(1, ID_TOOLBAR_FONTSIZE)), c.typed);
+        nBar = 1 - nBar;
+    }
+}
+
+// A zoom typed is held to 10 ... 800 per cent and every zoom box shows it;
+// the fit entries give their own data (0 fit, -1 whole page) to the view.
+TEST_F(MainFrameStatusTest, TypedZoomIsLimitedAndFitEntriesGiveTheirData)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* shown;
+        int zoom;
+    };
+    const Case cases[] = {{"5", "10%", 10}, {"1000", "800%", 800}, {"150", "150%", 150}, {"x", "10%", 10}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        view->calls.clear();
+        TypeAndEnter(Box(1, ID_TOOLBAR_ZOOM), QString::fromUtf8(c.typed));
+        EXPECT_EQ(view->Last(), "ZoomTo " + std::to_string(c.zoom));
+        EXPECT_EQ(Text(Box(0, ID_TOOLBAR_ZOOM)), c.shown);
+        EXPECT_EQ(Text(Box(1, ID_TOOLBAR_ZOOM)), c.shown);
+    }
+
+    frame->UpdateZoomFitItems(120, 80);
+    auto& zoom = dynamic_cast<CDisplayPercentageComboBox&>(Box(0, ID_TOOLBAR_ZOOM));
+    ASSERT_EQ(zoom.GetCount(), 11);
+    ASSERT_EQ(dynamic_cast<CDisplayPercentageComboBox&>(Box(1, ID_TOOLBAR_ZOOM)).GetCount(), 11);
+    const std::pair<int, const char*> picks[] = {{9, "ZoomTo 0"}, {10, "ZoomTo -1"}, {3, "ZoomTo 100"}};
+    for (const auto& [nItem, expected] : picks)
+    {
+        view->calls.clear();
+        zoom.SetCurSel(nItem);
+        TypeAndEnter(zoom, QString());
+        EXPECT_EQ(view->Last(), expected) << nItem;
+    }
+}
+
+// Without an active view the boxes change nothing.
+TEST_F(MainFrameStatusTest, NoActiveViewNoChange)
+{
+    frame->pView = nullptr;
+    TypeAndEnter(Box(0, ID_TOOLBAR_FONTSIZE), QStringLiteral("14"));
+    TypeAndEnter(Box(0, ID_TOOLBAR_ZOOM), QStringLiteral("300"));
+    EXPECT_TRUE(view->calls.empty());
+    EXPECT_EQ(Text(Box(1, ID_TOOLBAR_FONTSIZE)), "");
+    EXPECT_NE(Text(Box(1, ID_TOOLBAR_ZOOM)), "300%");
+}
+
+// A style picked in one box is applied and shown by every style box; a
+// face picked is sent to the view and shown by every face box.
+TEST_F(MainFrameStatusTest, PickedStyleAndFaceReachTheView)
+{
+    // An arrow key on the closed list picks the next style.
+    CComboBox& style = Box(1, ID_TOOLBAR_STYLE);
+    style.SetCurSel(0);
+    auto* pStyle = qobject_cast<QComboBox*>(style.GetWidget());
+    ASSERT_NE(pStyle, nullptr);
+    Key(pStyle->lineEdit() != nullptr ? static_cast<QWidget*>(pStyle->lineEdit()) : pStyle, Qt::Key_Down);
+    PumpPending();
+    EXPECT_EQ(view->Last(), "ApplyStyle 見出し1");
+    EXPECT_EQ(Text(Box(0, ID_TOOLBAR_STYLE)), "見出し1");
+
+    auto& face = dynamic_cast<CFontNameComboBox&>(Box(0, ID_TOOLBAR_FONTNAME));
+    face.FillIfEmpty();
+    dynamic_cast<CFontNameComboBox&>(Box(1, ID_TOOLBAR_FONTNAME)).FillIfEmpty();
+    ASSERT_GT(face.GetCount(), 0);
+    const CFontNameComboBox::Record* pRecord = face.GetRecord(0);
+    ASSERT_NE(pRecord, nullptr);
+    face.SetCurSel(0);
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_TOOLBAR_FONTNAME, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(static_cast<CWnd*>(&face)));
+    EXPECT_EQ(view->Last(), "SetFont " + U(pRecord->strFace));
+    EXPECT_EQ(Text(Box(1, ID_TOOLBAR_FONTNAME)), U(pRecord->strFace));
+    const int nFound = frame->FindFontInCombos(pRecord->strFace);
+    EXPECT_GE(nFound, 0);
+    EXPECT_EQ(frame->FindFontInCombos("No Such Face Anywhere"), -1);
+}
+
+// A colour command goes to the button whose menu was dropped last: its
+// colour changes on every toolbar and in the settings, the others stay, and
+// the button's command is posted so the view applies it. Without a target
+// nothing changes.
+TEST_F(MainFrameStatusTest, ColourCommandChangesOnlyTheTargetColour)
+{
+    SystemInformationSettings& s = GetProgramSettings().SystemInformation;
+    struct Case
+    {
+        UINT target;
+        UINT command;
+        int font, fill, line; // the settings after
+    };
+    const int kRed = 0x0000FF, kBlue = 0xFF0000, kNone = -1, kStart = 0x808080;
+    const Case cases[] = {
+        {ID_FILL_COLOR, 33144, kStart, kRed, kStart},  {ID_FORMAT_FONT_COLOR, 33147, kBlue, kStart, kStart},
+        {ID_LINE_COLOR, 33297, kStart, kStart, kNone}, {0, 33144, kStart, kStart, kStart},
+        {32987, 33144, kStart, kStart, kStart}, // a button without a colour menu
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.target) + " " + std::to_string(c.command));
+        frame->SetFontColor(kStart);
+        frame->SetFillColor(kStart);
+        frame->SetLineColor(kStart);
+        frame->commands.clear();
+        g_nColorTarget = c.target;
+        frame->SendMessage(WM_COMMAND, c.command);
+        PumpPending();
+        EXPECT_EQ(s.FontColor, c.font);
+        EXPECT_EQ(s.ObjectColor, c.fill);
+        EXPECT_EQ(s.FrameColor, c.line);
+        const bool bKnownTarget =
+            c.target == ID_FILL_COLOR || c.target == ID_FORMAT_FONT_COLOR || c.target == ID_LINE_COLOR;
+        const std::vector<UINT> posted =
+            bKnownTarget ? std::vector<UINT>{c.command, c.target} : std::vector<UINT>{c.command};
+        EXPECT_EQ(frame->commands, posted);
+    }
+    // The buttons show the colours: the fill button red on both bars, the
+    // font button its start colour.
+    g_nColorTarget = ID_FILL_COLOR;
+    frame->SendMessage(WM_COMMAND, 33144);
+    for (auto& pBar : bars)
+    {
+        EXPECT_EQ(ButtonColour(*pBar, ID_FILL_COLOR), 0xFF0000u);
+        EXPECT_EQ(ButtonColour(*pBar, ID_FORMAT_FONT_COLOR), 0x808080u);
+    }
+    g_nColorTarget = 0;
+}
+
+// The message pane: at most 256 bytes, whole characters; the idle prompt;
+// a push shows the string and keeps what was there, a pop brings it back.
+TEST_F(MainFrameStatusTest, MessagePane)
+{
+    // Before any push, a pop shows an empty pane.
+    frame->SetMessageText("busy");
+    frame->PopStatusMessage();
+    EXPECT_EQ(Status().GetPaneText(0), CString(""));
+
+    // "x" and then double-byte characters: byte 256 would be a lead byte.
+    CString longText("x");
+    for (int i = 0; i < 200; ++i)
+        longText += J("あ");
+    frame->SetMessageText(longText);
+    const CString shown = Status().GetPaneText(0);
+    EXPECT_EQ(shown.GetLength(), 255);
+    EXPECT_EQ(shown, longText.Left(255));
+    frame->SetMessageText(CString('a', 300));
+    EXPECT_EQ(Status().GetPaneText(0).GetLength(), 256);
+
+    frame->ShowIdleMessage();
+    EXPECT_EQ(U(Status().GetPaneText(0)), "処理可能です");
+    frame->PushStatusMessage(40240); // "編集"
+    EXPECT_EQ(U(Status().GetPaneText(0)), "編集");
+    frame->PopStatusMessage();
+    EXPECT_EQ(U(Status().GetPaneText(0)), "処理可能です");
+}
+
+// The information pane is as wide as its text and 6 pixels, and empty and
+// 0 wide for no text; the progress bar covers the indicator panes.
+TEST_F(MainFrameStatusTest, InformationPaneAndProgress)
+{
+    const CString text = J("12 / 34 ページ");
+    frame->SetStatusInfoText(text);
+    PumpPending();
+    CRect rc;
+    Status().GetItemRect(1, &rc);
+    EXPECT_EQ(rc.Width(), Status().GetTextWidth(text) + 6);
+    EXPECT_EQ(Status().GetPaneText(1), text);
+    EXPECT_EQ(Status().GetShownText(1), text);
+
+    frame->SetStatusInfoText("");
+    PumpPending();
+    Status().GetItemRect(1, &rc);
+    EXPECT_EQ(rc.Width(), 0);
+    EXPECT_EQ(Status().GetPaneText(1), CString(""));
+
+    frame->SetStatusInfoText("ready");
+    PumpPending();
+    frame->LayoutStatusPanes();
+    CRect first, last, progress;
+    Status().GetItemRect(1, &first);
+    Status().GetItemRect(5, &last);
+    frame->m_pProgress->GetWindowRect(&progress);
+    Status().ScreenToClient(&progress);
+    EXPECT_EQ(progress, CRect(first.left, first.top, last.right, last.bottom));
+}
+
+// The paper command for a form: unscaled papers by name (compared over the
+// name's length) and orientation, the double-width papers, and the
+// user-defined entry for a scaled paper or an unknown or empty name.
+TEST(MainFramePaperTest, PaperCommandForForm)
+{
+    ProgramStrings strings;
+    struct Case
+    {
+        const char* name;
+        BOOL portrait;
+        SHORT percentage;
+        UINT command;
+    };
+    const Case cases[] = {
+        {"A4 210 x 297 mm", TRUE, 100, 33175},       {"A4 210 x 297 mm", FALSE, 100, 33167},
+        {"B5 182 x 257 mm", TRUE, 0, 33178},         {"B5 182 x 257 mm", FALSE, 0, 33170},
+        {"A0 840 x 1188 mm", FALSE, 100, 33163},     {"A0 840 x 1188 mm", TRUE, 100, 33171},
+        {"B3 364 x 514 mm", TRUE, 100, 33176},       {"A1 594 x 840 mm", FALSE, 100, 33164},
+        {"A4横倍 210 x 590 mm", TRUE, 100, 33543},   {"B5横倍 182 x 510 mm", FALSE, 100, 33546},
+        {"A0横倍 840 x 2372 mm", TRUE, 0, 33539},    {"A4", TRUE, 100, 33175},
+        {"A4 210 x 297 mm", TRUE, 90, 33179},        {"A4横倍 210 x 590 mm", TRUE, 110, 33179},
+        {"Letter 216 x 279 mm", TRUE, 100, 33179},   {"", TRUE, 100, 33179},
+        {"A4 210 x 297 mm extra", TRUE, 100, 33179},
+    };
+    for (const Case& c : cases)
+    {
+        FormData form{};
+        const CString name = J(c.name);
+        std::strncpy(form.Name, name, sizeof(form.Name) - 1);
+        form.Portrait = c.portrait;
+        form.Percentage = c.percentage;
+        EXPECT_EQ(CMainFrame::PaperCommandForForm(form), c.command) << c.name << " " << c.percentage;
+    }
+    // A name that fills its field without an end is read no further.
+    FormData full{};
+    std::memset(full.Name, 'A', sizeof(full.Name));
+    full.Width = 0x34; // '4' right after the field
+    EXPECT_EQ(CMainFrame::PaperCommandForForm(full), 33179u);
+}
