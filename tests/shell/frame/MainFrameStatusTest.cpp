@@ -7,14 +7,19 @@
 // command for a page form.
 #include "shell/frame/MainFrame.h"
 
+#include "document/OlvoDoc.h"
+#include "document/UndoStore.h"
 #include "framework/win/CommandIds.h"
+#include "framework/win/MDIFrameWnd.h"
 #include "framework/win/Progress.h"
 #include "framework/win/WinApp.h"
 #include "model/settings/ProgramSettings.h"
 #include "model/style/StyleTable.h"
 #include "resources/Program/CommandIds.h"
 #include "resources/Program/ProgramResources.h"
+#include "resources/Program/ProgramToolBars.h"
 #include "tests/support/Japanese.h"
+#include "tests/support/ProgramDocumentTest.h"
 #include "tests/support/ProgramStrings.h"
 #include "tests/support/QtApp.h"
 #include "ui/bars/StatusBarEx.h"
@@ -42,6 +47,7 @@ namespace
 // Writes down what the frame asks of the active view.
 class CRecordingView : public COlvoView
 {
+    DECLARE_DYNCREATE(CRecordingView)
 public:
     std::vector<std::string> calls;
 
@@ -51,20 +57,18 @@ public:
     void ZoomTo(int nPercent) override { calls.push_back("ZoomTo " + std::to_string(nPercent)); }
     std::string Last() const { return calls.empty() ? std::string() : calls.back(); }
 };
+IMPLEMENT_DYNCREATE(CRecordingView, COlvoView)
 
-// The frame with its protected parts in reach, writing down the commands it
-// is sent; the recording view is its active view.
+// The frame with its protected parts in reach, writing down the commands
+// it is sent.
 class CTestMainFrame : public CMainFrame
 {
 public:
     std::vector<UINT> commands;
-    COlvoView* pView = nullptr;
 
-    using CMainFrame::LayoutStatusPanes;
     using CMainFrame::m_pProgress;
     using CMainFrame::m_pStatusBar;
 
-    COlvoView* GetActiveOlvoView() const override { return pView; }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
         if (lParam == 0)
@@ -72,18 +76,6 @@ public:
         return CMainFrame::OnCommand(wParam, lParam);
     }
 };
-
-const UINT kIndicators[] = {ID_SEPARATOR,      ID_INDICATOR_EXT, ID_INDICATOR_KANA,
-                            ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
-
-std::unique_ptr<CBitmap> Swatch()
-{
-    QImage img(16, 15, QImage::Format_RGB32);
-    img.fill(qRgb(192, 192, 192));
-    auto pBitmap = std::make_unique<CBitmap>();
-    pBitmap->CreateFromImage(img);
-    return pBitmap;
-}
 
 std::string Text(CWnd& wnd)
 {
@@ -129,86 +121,98 @@ QRgb ButtonColour(COlvoToolBar& bar, UINT nID)
 
 } // namespace
 
-class MainFrameStatusTest : public ::testing::Test
+// The real frame with a diagram document open in a child frame whose view
+// records what reaches it, and a user toolbar that carries a second box and
+// button of every kind beside the system toolbars' own.
+class MainFrameStatusTest : public CProgramDocumentTest
 {
 protected:
     ProgramStrings strings;
     std::unique_ptr<CWinApp> app;
     CTestMainFrame* frame = nullptr;
+    std::unique_ptr<COlvoDoc> doc;
+    CMDIChildWnd* child = nullptr;
     CRecordingView* view = nullptr;
-    // Two toolbars with every box and button of the format bars.
-    std::unique_ptr<COlvoToolBar> bars[2];
+    COlvoToolBar* user = nullptr;
 
     void SetUp() override
     {
-        EnsureQtApp();
+        CProgramDocumentTest::SetUp();
         RegisterProgramResources();
+        RegisterProgramToolBars();
         QCursor::setPos(3000, 3000);
         app = std::make_unique<CWinApp>("Tivane");
         frame = new CTestMainFrame;
-        ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 600)));
+        ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
         app->m_pMainWnd = frame;
-        if (frame->m_pStatusBar == nullptr)
+        frame->ShowWindow(SW_SHOW);
+        frame->SetWindowPos(nullptr, 0, 0, 1200, 760, SWP_NOZORDER);
+        doc = std::make_unique<COlvoDoc>();
+        doc->m_bAutoDelete = FALSE;
+        CCreateContext context;
+        context.m_pCurrentDoc = doc.get();
+        context.m_pNewViewClass = RUNTIME_CLASS(CRecordingView);
+        child = new CMDIChildWnd;
+        ASSERT_TRUE(child->Create(nullptr, "doc", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 400),
+                                  frame, &context));
+        view = dynamic_cast<CRecordingView*>(child->GetDlgItem(AFX_IDW_PANE_FIRST));
+        ASSERT_NE(view, nullptr);
+        child->SetActiveView(view);
+        frame->MDIActivate(child);
+        frame->SwitchBarLayout(CMainFrame::kLayoutDiagram);
+        ASSERT_EQ(frame->GetActiveOlvoView(), view);
+        ASSERT_NE(frame->GetUserToolBars(), nullptr);
+        user = frame->CreateUserToolBar("mine", FALSE);
+        ASSERT_NE(user, nullptr);
+        int i = user->GetCount();
+        for (UINT nID : {ID_TOOLBAR_FONTNAME, ID_TOOLBAR_FONTSIZE, ID_TOOLBAR_STYLE, ID_TOOLBAR_ZOOM,
+                         ID_FORMAT_FONT_COLOR, ID_FILL_COLOR, ID_LINE_COLOR, ID_FILL_PATTERN})
+            ASSERT_TRUE(frame->InsertToolBarItem(user, i++, nID, 0)) << nID;
+        for (CComboBox* pSize : {&Box(0, ID_TOOLBAR_FONTSIZE), &Box(1, ID_TOOLBAR_FONTSIZE)})
+            dynamic_cast<CFontSizeComboBox&>(*pSize).FillSizes(nullptr, TRUE, nullptr);
+        for (CComboBox* pStyle : {&Box(0, ID_TOOLBAR_STYLE), &Box(1, ID_TOOLBAR_STYLE)})
         {
-            frame->m_pStatusBar = std::make_unique<CStatusBarEx>();
-            ASSERT_TRUE(frame->m_pStatusBar->Create(frame, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR));
-            ASSERT_TRUE(frame->m_pStatusBar->SetIndicators(kIndicators, 6));
-            frame->m_pProgress = std::make_unique<CProgressCtrl>();
-            ASSERT_TRUE(frame->m_pProgress->Create(WS_CHILD, CRect(0, 0, 0, 0), frame->m_pStatusBar.get(), 1));
+            pStyle->ResetContent();
+            pStyle->AddString("Standard");
+            pStyle->AddString(J("見出し1"));
         }
-        int y = 60;
-        for (auto& pBar : bars)
-        {
-            pBar = MakeBar();
-            const CSize size = pBar->CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
-            pBar->MoveWindow(0, y, size.cx, size.cy);
-            y += size.cy + 4;
-            frame->GetSystemToolBars().push_back(CToolBarEntry{pBar.get(), 0});
-        }
-        view = new CRecordingView;
-        ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 200, 400, 400), frame, 0xE900));
-        frame->pView = view;
+        frame->RecalcLayout();
         PumpPending();
+        view->calls.clear();
     }
     void TearDown() override
     {
-        auto& list = frame->GetSystemToolBars();
-        std::erase_if(list,
-                      [this](const CToolBarEntry& e) { return e.pBar == bars[0].get() || e.pBar == bars[1].get(); });
-        frame->pView = nullptr;
-        for (auto& pBar : bars)
-            pBar.reset();
+        if (child != nullptr && child->GetSafeHwnd() != nullptr)
+            child->DestroyWindow();
         app->m_pMainWnd = nullptr;
         if (frame->GetSafeHwnd() != nullptr)
             frame->DestroyWindow();
         PumpPending();
+        doc.reset();
+        CUndoStore::WaitForWriters();
         app.reset();
+        CProgramDocumentTest::TearDown();
     }
 
-    std::unique_ptr<COlvoToolBar> MakeBar()
+    // The first system toolbar of the situation that has the control (0),
+    // or the user toolbar (1).
+    COlvoToolBar& Bar(int nWhich, UINT nID)
     {
-        auto pBar = std::make_unique<COlvoToolBar>();
-        EXPECT_TRUE(pBar->CreateEx(frame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, TBSTYLE_FLAT));
-        int i = 0;
-        for (UINT nID : {ID_FORMAT_FONT_COLOR, ID_FILL_COLOR, ID_LINE_COLOR, ID_FILL_PATTERN})
-            pBar->InsertButton(i++, nID, Swatch().get());
-        EXPECT_NE(CreateFontNameCombo(pBar.get(), i++, 140), nullptr);
-        CFontSizeComboBox* pSize = CreateFontSizeCombo(pBar.get(), i++, 60);
-        EXPECT_NE(pSize, nullptr);
-        if (pSize != nullptr)
-            pSize->FillSizes(nullptr, TRUE, nullptr);
-        CComboBox* pStyle = CreateStyleCombo(pBar.get(), i++, 100);
-        EXPECT_NE(pStyle, nullptr);
-        if (pStyle != nullptr)
+        if (nWhich == 1)
+            return *user;
+        for (CToolBarEntry& entry : frame->GetSystemToolBars())
         {
-            pStyle->AddString("Standard");
-            pStyle->AddString(J("見出し1"));
+            if (entry.pBar->GetDlgItem(static_cast<int>(nID)) != nullptr || entry.pBar->CommandToIndex(nID) >= 0)
+                return *entry.pBar;
         }
-        EXPECT_NE(CreateZoomCombo(pBar.get(), i++, 90), nullptr);
-        return pBar;
+        ADD_FAILURE() << "no system toolbar has " << nID;
+        return *user;
     }
-    CComboBox& Box(int nBar, UINT nID) { return *dynamic_cast<CComboBox*>(bars[nBar]->GetDlgItem(nID)); }
-    CStatusBarEx& Status() { return *frame->m_pStatusBar; }
+    CComboBox& Box(int nWhich, UINT nID)
+    {
+        return *dynamic_cast<CComboBox*>(Bar(nWhich, nID).GetDlgItem(static_cast<int>(nID)));
+    }
+    CStatusBarEx& Status() { return *frame->GetStatusBar(); }
 };
 
 // A size typed into either box, full-width digits and points included, goes
@@ -276,7 +280,8 @@ TEST_F(MainFrameStatusTest, TypedZoomIsLimitedAndFitEntriesGiveTheirData)
 // Without an active view the boxes change nothing.
 TEST_F(MainFrameStatusTest, NoActiveViewNoChange)
 {
-    frame->pView = nullptr;
+    child->SetActiveView(nullptr);
+    ASSERT_EQ(frame->GetActiveOlvoView(), nullptr);
     TypeAndEnter(Box(0, ID_TOOLBAR_FONTSIZE), QStringLiteral("14"));
     TypeAndEnter(Box(0, ID_TOOLBAR_ZOOM), QStringLiteral("300"));
     EXPECT_TRUE(view->calls.empty());
@@ -356,10 +361,10 @@ TEST_F(MainFrameStatusTest, ColourCommandChangesOnlyTheTargetColour)
     // font button its start colour.
     g_nColorTarget = ID_FILL_COLOR;
     frame->SendMessage(WM_COMMAND, 33144);
-    for (auto& pBar : bars)
+    for (int nWhich : {0, 1})
     {
-        EXPECT_EQ(ButtonColour(*pBar, ID_FILL_COLOR), 0xFF0000u);
-        EXPECT_EQ(ButtonColour(*pBar, ID_FORMAT_FONT_COLOR), 0x808080u);
+        EXPECT_EQ(ButtonColour(Bar(nWhich, ID_FILL_COLOR), ID_FILL_COLOR), 0xFF0000u) << nWhich;
+        EXPECT_EQ(ButtonColour(Bar(nWhich, ID_FORMAT_FONT_COLOR), ID_FORMAT_FONT_COLOR), 0x808080u) << nWhich;
     }
     g_nColorTarget = 0;
 }
@@ -413,7 +418,7 @@ TEST_F(MainFrameStatusTest, InformationPaneAndProgress)
 
     frame->SetStatusInfoText("ready");
     PumpPending();
-    frame->LayoutStatusPanes();
+    frame->RecalcLayout();
     CRect first, last, progress;
     Status().GetItemRect(1, &first);
     Status().GetItemRect(5, &last);
