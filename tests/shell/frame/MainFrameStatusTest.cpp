@@ -10,8 +10,10 @@
 #include "document/OlvoDoc.h"
 #include "document/UndoStore.h"
 #include "framework/win/CommandIds.h"
+#include "framework/win/DockBar.h"
 #include "framework/win/MDIFrameWnd.h"
 #include "framework/win/Progress.h"
+#include "framework/win/SystemMetrics.h"
 #include "framework/win/WinApp.h"
 #include "model/settings/ProgramSettings.h"
 #include "model/style/StyleTable.h"
@@ -24,8 +26,11 @@
 #include "tests/support/QtApp.h"
 #include "ui/bars/StatusBarEx.h"
 #include "ui/bars/ToolBarSets.h"
+#include "ui/bars/ToolBox.h"
 #include "ui/controls/DisplayPercentageComboBox.h"
 #include "ui/controls/FontComboBoxes.h"
+#include "ui/controls/UndoTextList.h"
+#include "ui/properties/PatternDropList.h"
 #include "views/base/OlvoView.h"
 
 #include <QComboBox>
@@ -37,8 +42,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -66,8 +73,10 @@ class CTestMainFrame : public CMainFrame
 public:
     std::vector<UINT> commands;
 
+    using CMainFrame::m_pPatternList;
     using CMainFrame::m_pProgress;
     using CMainFrame::m_pStatusBar;
+    using CMainFrame::m_pStepList;
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
@@ -166,7 +175,7 @@ protected:
         ASSERT_NE(user, nullptr);
         int i = user->GetCount();
         for (UINT nID : {ID_TOOLBAR_FONTNAME, ID_TOOLBAR_FONTSIZE, ID_TOOLBAR_STYLE, ID_TOOLBAR_ZOOM,
-                         ID_FORMAT_FONT_COLOR, ID_FILL_COLOR, ID_LINE_COLOR, ID_FILL_PATTERN})
+                         ID_FORMAT_FONT_COLOR, ID_FILL_COLOR, ID_LINE_COLOR, ID_FILL_PATTERN, ID_PAPER_CHANGE})
             ASSERT_TRUE(frame->InsertToolBarItem(user, i++, nID, 0)) << nID;
         for (CComboBox* pSize : {&Box(0, ID_TOOLBAR_FONTSIZE), &Box(1, ID_TOOLBAR_FONTSIZE)})
             dynamic_cast<CFontSizeComboBox&>(*pSize).FillSizes(nullptr, TRUE, nullptr);
@@ -213,6 +222,14 @@ protected:
         return *dynamic_cast<CComboBox*>(Bar(nWhich, nID).GetDlgItem(static_cast<int>(nID)));
     }
     CStatusBarEx& Status() { return *frame->GetStatusBar(); }
+    // The check and enabled state the frame's update gives the command.
+    std::pair<bool, int> Update(UINT nID)
+    {
+        CCmdUI ui;
+        ui.m_nID = nID;
+        ui.DoUpdate(frame, FALSE);
+        return {ui.m_bEnabled != FALSE, ui.m_nCheck};
+    }
 };
 
 // A size typed into either box, full-width digits and points included, goes
@@ -465,4 +482,130 @@ TEST(MainFramePaperTest, PaperCommandForForm)
     std::memset(full.Name, 'A', sizeof(full.Name));
     full.Width = 0x34; // '4' right after the field
     EXPECT_EQ(CMainFrame::PaperCommandForForm(full), 33179u);
+}
+
+// 32918, 33127 and 33283 each show or hide their bar, and their update
+// checks it while it shows; the easy-connect palette, floating, is placed
+// at the client area's top right.
+TEST_F(MainFrameStatusTest, BarCommandsShowHideAndCheck)
+{
+    struct Case
+    {
+        UINT nID;
+        std::function<bool()> visible;
+    };
+    const Case cases[] = {
+        {ID_VIEW_OVERVIEW, [this] { return frame->IsOverviewBarVisible(); }},
+        {ID_EASY_CONNECT, [this] { return frame->GetEasyConnectBar()->IsVisible() != FALSE; }},
+        {ID_VIEW_PARTS_PALETTE, [this] { return frame->GetPartsToolBox()->IsVisible() != FALSE; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.nID);
+        for (int i = 0; i < 2; ++i)
+        {
+            const bool bBefore = c.visible();
+            frame->SendMessage(WM_COMMAND, c.nID);
+            PumpPending();
+            EXPECT_EQ(c.visible(), !bBefore);
+            EXPECT_EQ(Update(c.nID), std::make_pair(true, c.visible() ? 1 : 0));
+        }
+    }
+
+    COlvoToolBar* pEasy = frame->GetEasyConnectBar();
+    if (!pEasy->IsVisible())
+        frame->SendMessage(WM_COMMAND, ID_EASY_CONNECT);
+    ASSERT_TRUE(pEasy->IsFloating());
+    frame->SetWindowPos(nullptr, 40, 30, 1100, 700, SWP_NOZORDER);
+    frame->PlaceEasyConnectBar();
+    CRect rcClient;
+    frame->GetClientRect(&rcClient);
+    frame->ClientToScreen(&rcClient);
+    CRect rcFloat;
+    pEasy->GetDockingFrame()->GetWindowRect(&rcFloat);
+    EXPECT_EQ(rcFloat.right, rcClient.right);
+    EXPECT_EQ(rcFloat.top, rcClient.top + GetSystemMetrics(SM_CYFRAME) + 20);
+}
+
+// The overview floated for a copy of the window goes back to the dock bar
+// it stood at.
+TEST_F(MainFrameStatusTest, OverviewFloatsAndDocksBack)
+{
+    CToolBox* pOverview = frame->GetOverviewBar();
+    frame->ShowOverviewBar(true);
+    frame->DockControlBar(pOverview, AFX_IDW_DOCKBAR_RIGHT);
+    PumpPending();
+    ASSERT_FALSE(frame->IsOverviewBarFloating());
+    frame->FloatOverviewBar(true);
+    PumpPending();
+    EXPECT_TRUE(frame->IsOverviewBarFloating());
+    frame->FloatOverviewBar(false);
+    PumpPending();
+    EXPECT_FALSE(frame->IsOverviewBarFloating());
+    ASSERT_NE(pOverview->m_pDockBar, nullptr);
+    EXPECT_EQ(static_cast<UINT>(pOverview->m_pDockBar->GetDlgCtrlID()), AFX_IDW_DOCKBAR_RIGHT);
+    EXPECT_TRUE(frame->IsOverviewBarVisible());
+}
+
+// The paper button of every toolbar shows the image of the form's paper
+// command; a command without an image leaves the button as it is.
+TEST_F(MainFrameStatusTest, PaperButtonFollowsTheForm)
+{
+    auto swatch = [](QRgb colour) {
+        QImage img(16, 15, QImage::Format_RGB32);
+        img.fill(colour);
+        auto pBitmap = std::make_unique<CBitmap>();
+        pBitmap->CreateFromImage(img);
+        return pBitmap;
+    };
+    CMenuPainter& painter = frame->GetMenuPainter();
+    ASSERT_GE(painter.AddCommandBitmap(33175, swatch(qRgb(255, 0, 0)).get()), 0); // A4 portrait
+    ASSERT_GE(painter.AddCommandBitmap(33166, swatch(qRgb(0, 0, 255)).get()), 0); // A3 landscape
+    auto centre = [this](int nWhich) -> QRgb {
+        std::unique_ptr<CBitmap> pImage(Bar(nWhich, ID_PAPER_CHANGE).GetButtonBitmap(ID_PAPER_CHANGE));
+        return pImage != nullptr ? pImage->ToImage().pixel(8, 7) & 0xFFFFFF : 0u;
+    };
+    FormData form{};
+    std::strcpy(form.Name, "A4 210 x 297 mm");
+    form.Portrait = TRUE;
+    form.Percentage = 100;
+    frame->UpdateToolButtonImage(form);
+    EXPECT_EQ(centre(0), 0xFF0000u);
+    EXPECT_EQ(centre(1), 0xFF0000u);
+    std::strcpy(form.Name, "A3 297 x 420 mm");
+    form.Portrait = FALSE;
+    frame->UpdateToolButtonImage(form);
+    EXPECT_EQ(centre(0), 0x0000FFu);
+    EXPECT_EQ(centre(1), 0x0000FFu);
+    // A scaled paper is the user's own (33179), which has no image here.
+    form.Percentage = 90;
+    frame->UpdateToolButtonImage(form);
+    EXPECT_EQ(centre(0), 0x0000FFu);
+    HBITMAP hBitmap = frame->GetCommandBitmap(33175);
+    ASSERT_NE(hBitmap, nullptr);
+    EXPECT_EQ(CBitmap::FromHandle(hBitmap)->ToImage().pixel(8, 7) & 0xFFFFFF, 0xFF0000u);
+    ::DeleteObject(hBitmap);
+    EXPECT_EQ(frame->GetCommandBitmap(33179), nullptr);
+}
+
+// A pattern picked in the drop list becomes the current pattern and the
+// pattern command goes to the view; laying out the top dock bar closes the
+// step list.
+TEST_F(MainFrameStatusTest, PatternListAndStepList)
+{
+    CPatternDropList& patterns = *frame->m_pPatternList;
+    patterns.SetCurSel(5);
+    const int nPattern = static_cast<int>(patterns.GetItemData(5));
+    frame->commands.clear();
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(CMainFrame::kPatternListID, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(static_cast<CWnd*>(&patterns)));
+    PumpPending();
+    EXPECT_EQ(GetProgramSettings().SystemInformation.HatchPattern, nPattern);
+    EXPECT_EQ(frame->commands, std::vector<UINT>{ID_FILL_PATTERN});
+
+    CWnd& steps = *frame->m_pStepList;
+    steps.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(steps.IsWindowVisible());
+    EXPECT_EQ(frame->SendMessage(WM_SIZEPARENT, 0, 0), 0);
+    EXPECT_FALSE(steps.IsWindowVisible());
 }
