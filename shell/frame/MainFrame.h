@@ -84,10 +84,6 @@ struct CDriveNode
     std::vector<CDriveNode> children;
 };
 
-// The colour button (32990, 33055, 33295) whose colour menu was dropped last,
-// by this frame or the in-place frame; a colour command goes to it. 0: none.
-extern UINT g_nColorTarget;
-
 class CMainFrame : public CMDIFrameWnd, public IMainFrameServices
 {
     DECLARE_DYNCREATE(CMainFrame)
@@ -210,6 +206,11 @@ public:
     static constexpr UINT kPatternListID = 1091;
     // The paper command ("ユーザ定義") of a paper no entry of menu 415 names.
     static constexpr UINT kUserPaperCommand = 33179;
+    // The colour button (32990, 33055, 33295) whose colour menu dropped
+    // last, in this frame or the in-place frame: a colour command goes to
+    // it; 0 for none. And whether the undo or redo step list is open.
+    static inline UINT s_nColorTarget = 0;
+    static inline bool s_bStepListOpen = false;
     void SetStatusText(LPCSTR lpszText); // the message pane, at most 256 bytes
     void ShowIdleStatus();
     void PushStatus(UINT nID);

@@ -25,8 +25,6 @@
 #include <climits>
 #include <cstring>
 
-UINT g_nColorTarget = 0;
-
 namespace
 {
 
@@ -439,6 +437,7 @@ void CMainFrame::CloseStepList()
         m_pStepList->ShowWindow(SW_HIDE);
         UpdateWindow();
     }
+    s_bStepListOpen = false;
 }
 
 LRESULT CMainFrame::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -527,7 +526,7 @@ void CMainFrame::OnZoomComboChange()
 void CMainFrame::OnColorCommand(UINT nID)
 {
     const COLORREF color = ColorForCommand(nID);
-    switch (g_nColorTarget)
+    switch (s_nColorTarget)
     {
     case ID_FORMAT_FONT_COLOR:
         SetFontColor(color);
@@ -541,7 +540,7 @@ void CMainFrame::OnColorCommand(UINT nID)
     default:
         return;
     }
-    PostMessage(WM_COMMAND, g_nColorTarget);
+    PostMessage(WM_COMMAND, s_nColorTarget);
 }
 
 void CMainFrame::OnPatternListChange()

@@ -362,7 +362,7 @@ TEST_F(MainFrameStatusTest, ColourCommandChangesOnlyTheTargetColour)
         frame->SetFillColor(kStart);
         frame->SetLineColor(kStart);
         frame->commands.clear();
-        g_nColorTarget = c.target;
+        CMainFrame::s_nColorTarget = c.target;
         frame->SendMessage(WM_COMMAND, c.command);
         PumpPending();
         EXPECT_EQ(s.FontColor, c.font);
@@ -376,14 +376,14 @@ TEST_F(MainFrameStatusTest, ColourCommandChangesOnlyTheTargetColour)
     }
     // The buttons show the colours: the fill button red on both bars, the
     // font button its start colour.
-    g_nColorTarget = ID_FILL_COLOR;
+    CMainFrame::s_nColorTarget = ID_FILL_COLOR;
     frame->SendMessage(WM_COMMAND, 33144);
     for (int nWhich : {0, 1})
     {
         EXPECT_EQ(ButtonColour(Bar(nWhich, ID_FILL_COLOR), ID_FILL_COLOR), 0xFF0000u) << nWhich;
         EXPECT_EQ(ButtonColour(Bar(nWhich, ID_FORMAT_FONT_COLOR), ID_FORMAT_FONT_COLOR), 0x808080u) << nWhich;
     }
-    g_nColorTarget = 0;
+    CMainFrame::s_nColorTarget = 0;
 }
 
 // The message pane: at most 256 bytes, whole characters; the idle prompt;
@@ -605,7 +605,24 @@ TEST_F(MainFrameStatusTest, PatternListAndStepList)
 
     CWnd& steps = *frame->m_pStepList;
     steps.ShowWindow(SW_SHOW);
+    CMainFrame::s_bStepListOpen = true;
     ASSERT_TRUE(steps.IsWindowVisible());
     EXPECT_EQ(frame->SendMessage(WM_SIZEPARENT, 0, 0), 0);
     EXPECT_FALSE(steps.IsWindowVisible());
+    EXPECT_FALSE(CMainFrame::s_bStepListOpen);
+}
+
+// The link kind's image goes on the easy-connect palette's centre button.
+TEST_F(MainFrameStatusTest, EasyConnectImage)
+{
+    COlvoToolBar* pEasy = frame->GetEasyConnectBar();
+    ASSERT_GE(pEasy->CommandToIndex(ID_EASY_LINK_OBJECT), 0);
+    QImage img(16, 15, QImage::Format_RGB32);
+    img.fill(qRgb(0, 200, 0));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateFromImage(img));
+    frame->SetEasyConnectImage(static_cast<HBITMAP>(bitmap.m_hObject));
+    std::unique_ptr<CBitmap> pShown(pEasy->GetButtonBitmap(ID_EASY_LINK_OBJECT));
+    ASSERT_NE(pShown, nullptr);
+    EXPECT_EQ(pShown->ToImage().pixel(8, 7) & 0xFFFFFF, 0x00C800u);
 }
