@@ -30,6 +30,7 @@
 #include "ui/controls/DisplayPercentageComboBox.h"
 #include "ui/controls/FontComboBoxes.h"
 #include "ui/controls/UndoTextList.h"
+#include "ui/parts/PartsPalette.h"
 #include "ui/properties/PatternDropList.h"
 #include "views/base/OlvoView.h"
 
@@ -442,6 +443,12 @@ TEST_F(MainFrameStatusTest, InformationPaneAndProgress)
     frame->m_pProgress->GetWindowRect(&progress);
     Status().ScreenToClient(&progress);
     EXPECT_EQ(progress, CRect(first.left, first.top, last.right, last.bottom));
+
+    frame->ShowIdleMessage();
+    frame->SetStatusInfoText(J("3 / 12 ページ"));
+    frame->RecalcLayout();
+    PumpPending();
+    ASSERT_TRUE(Status().GetWidget()->grab().save(QStringLiteral(TIVANE_BINARY_DIR "/main-frame-status-bar.png")));
 }
 
 // The paper command for a form: unscaled papers by name (compared over the
@@ -625,4 +632,21 @@ TEST_F(MainFrameStatusTest, EasyConnectImage)
     std::unique_ptr<CBitmap> pShown(pEasy->GetButtonBitmap(ID_EASY_LINK_OBJECT));
     ASSERT_NE(pShown, nullptr);
     EXPECT_EQ(pShown->ToImage().pixel(8, 7) & 0xFFFFFF, 0x00C800u);
+}
+
+// The wizard's script names a category with a note in brackets; the name
+// before the bracket selects the palette's category.
+TEST_F(MainFrameStatusTest, PartsCategoryByName)
+{
+    auto* pPalette = dynamic_cast<CPartsPalette*>(frame->GetPartsPalette());
+    ASSERT_NE(pPalette, nullptr);
+    ASSERT_EQ(pPalette->GetCombo().FindStringExact(-1, J("その他")), 0);
+    const std::pair<const char*, int> cases[] = {
+        {"その他", 0}, {"その他(O)", 0}, {"その他(", 0}, {"その", -1}, {"Basic(その他)", -1}, {"", -1},
+    };
+    for (const auto& [name, index] : cases)
+    {
+        EXPECT_EQ(frame->SelectPartsCategory(J(name)), index) << name;
+    }
+    EXPECT_EQ(pPalette->GetCurrentCategory(), 0);
 }
