@@ -238,12 +238,6 @@ public:
     // The paper command (menu 415) that names the form's paper; 33179 when
     // none does.
     static UINT PaperCommandForForm(const FormData& form);
-    // The current colours and pattern of the toolbar buttons (the settings'
-    // values).
-    static COLORREF GetCurrentFontColor();
-    static COLORREF GetCurrentFillColor();
-    static COLORREF GetCurrentLineColor();
-    static int GetCurrentFillPattern();
 
     // ======== window behaviour and online commands (MainFrameWindow.cpp)
     void ToggleFullScreen();

@@ -316,26 +316,6 @@ void CMainFrame::ShowZoomPercent(int nPercent)
 
 // ---- buttons
 
-COLORREF CMainFrame::GetCurrentFontColor()
-{
-    return static_cast<COLORREF>(GetProgramSettings().SystemInformation.FontColor);
-}
-
-COLORREF CMainFrame::GetCurrentFillColor()
-{
-    return static_cast<COLORREF>(GetProgramSettings().SystemInformation.ObjectColor);
-}
-
-COLORREF CMainFrame::GetCurrentLineColor()
-{
-    return static_cast<COLORREF>(GetProgramSettings().SystemInformation.FrameColor);
-}
-
-int CMainFrame::GetCurrentFillPattern()
-{
-    return GetProgramSettings().SystemInformation.HatchPattern;
-}
-
 void CMainFrame::SetFontColor(COLORREF color)
 {
     GetProgramSettings().SystemInformation.FontColor = static_cast<int>(color);
