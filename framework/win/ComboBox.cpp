@@ -505,6 +505,11 @@ void CComboBox::EditEdited()
     if (pEdit == nullptr)
         return;
     AfxGetWndPrivate(this)->strText = FromQString(pEdit->text());
+    // Typing over a closed list leaves no entry selected, as on the
+    // platform: the text is the user's own now.
+    auto* pCombo = dynamic_cast<CComboWidget*>(Combo());
+    if (pCombo != nullptr && !pCombo->IsOpen())
+        m_nCurSel = -1;
     AfxNotifyParent(this, CBN_EDITUPDATE);
     if (AfxIsLiveWindow(this))
         AfxNotifyParent(this, CBN_EDITCHANGE);

@@ -1,9 +1,11 @@
 #include "framework/win/ControlBar.h"
 
 #include "framework/gdi/SysColor.h"
+#include "framework/win/ComboBox.h"
 #include "framework/win/DockBar.h"
 #include "framework/win/DockContext.h"
 #include "framework/win/FrameWnd.h"
+#include "framework/win/Keys.h"
 #include "framework/win/PaintDc.h"
 #include "framework/win/WndPrivate.h"
 
@@ -231,6 +233,26 @@ void CControlBar::OnIdleUpdateCmdUI(BOOL bDisableIfNoHndler)
                              : GetParentFrame();
     if (pTarget != nullptr)
         OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
+}
+
+BOOL CControlBar::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN)
+    {
+        // The box is the bar's own child the key came to, or its parent.
+        for (CWnd* pWnd = pMsg->hwnd; pWnd != nullptr && pWnd != this; pWnd = pWnd->GetParent())
+        {
+            if (pWnd->GetParent() != this)
+                continue;
+            if (auto* pCombo = dynamic_cast<CComboBox*>(pWnd))
+            {
+                pCombo->SendMessage(CB_GETDROPPEDSTATE);
+                return TRUE;
+            }
+            break;
+        }
+    }
+    return CWnd::PreTranslateMessage(pMsg);
 }
 
 LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

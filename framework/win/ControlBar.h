@@ -144,6 +144,10 @@ public:
     virtual void OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle);
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Enter in a combo box of the bar asks the box for its dropped state, as
+    // the platform's dialog manager does: boxes that take typed text count
+    // that question as the user's choice.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     void PostNcDestroy() override;
 
     BOOL m_bAutoDelete = FALSE;

@@ -134,6 +134,25 @@ void CStatusBar::GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) 
     cxWidth = pane.cxWidth;
 }
 
+void CStatusBar::GetItemRect(int nIndex, LPRECT lpRect) const
+{
+    if (lpRect == nullptr)
+        return;
+    *lpRect = RECT{0, 0, 0, 0};
+    if (QWidget* pPane = GetPaneWidget(nIndex))
+    {
+        const QRect r = pPane->geometry();
+        *lpRect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    }
+}
+
+QWidget* CStatusBar::GetPaneWidget(int nIndex) const
+{
+    if (nIndex < 0 || static_cast<std::size_t>(nIndex) >= m_panes.size())
+        return nullptr;
+    return m_panes[static_cast<std::size_t>(nIndex)].pLabel;
+}
+
 void CStatusBar::OnUpdateCmdUI(CCmdTarget* pTarget, BOOL)
 {
     CStatusCmdUI state(this);

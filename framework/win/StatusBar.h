@@ -36,11 +36,15 @@ public:
     CString GetPaneText(int nIndex) const;
     void SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth);
     void GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const;
+    // The pane's rectangle in the bar's client coordinates; empty for no pane.
+    void GetItemRect(int nIndex, LPRECT lpRect) const;
     // Runs the panes' update handlers (pane 0 is left alone).
     void OnUpdateCmdUI(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
 
 protected:
     QWidget* CreateWidget(QWidget* pParentWidget) override;
+    // The widget a pane stands on; null for no pane.
+    QWidget* GetPaneWidget(int nIndex) const;
 
 private:
     struct Pane

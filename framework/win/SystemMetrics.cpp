@@ -80,6 +80,9 @@ int GetSystemMetrics(int nIndex)
     case SM_CXDLGFRAME:
     case SM_CYDLGFRAME:
         return 3;
+    case SM_CXFRAME:
+    case SM_CYFRAME:
+        return 4;
     default:
         return 0;
     }

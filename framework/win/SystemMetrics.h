@@ -30,6 +30,9 @@ constexpr int SM_CYHSCROLL = 3;
 // The 3-D edge and the dialog frame.
 constexpr int SM_CXDLGFRAME = 7;
 constexpr int SM_CYDLGFRAME = 8;
+// The sizing border of a resizable window.
+constexpr int SM_CXFRAME = 32;
+constexpr int SM_CYFRAME = 33;
 constexpr int SM_CXEDGE = 45;
 constexpr int SM_CYEDGE = 46;
 

@@ -49,9 +49,22 @@ IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 // clang-format off
 BEGIN_COMMAND_MAP(CMainFrame, CMDIFrameWnd)
     // ---- creation, layouts, toolbars (MainFrame.cpp)
-    ON_MESSAGE(kDriveListReadyMessage, &CMainFrame::OnDriveListReady)
+    ON_MESSAGE(kDriveListReadyMessage, &CMainFrame::OnDriveListReady),
     // ---- commands, menus, tool groups (MainFrameCommands.cpp)
     // ---- status bar, combos, tool boxes (MainFrameStatus.cpp)
+    ON_CONTROL(CBN_SELCHANGE, ID_TOOLBAR_STYLE, &CMainFrame::OnStyleComboChange),
+    ON_CONTROL(CBN_SELCHANGE, ID_TOOLBAR_FONTNAME, &CMainFrame::OnFontNameComboChange),
+    ON_CONTROL(CBN_SELCHANGE, ID_TOOLBAR_FONTSIZE, &CMainFrame::OnFontSizeComboChange),
+    ON_CONTROL(CBN_SELCHANGE, ID_TOOLBAR_ZOOM, &CMainFrame::OnZoomComboChange),
+    ON_COMMAND_RANGE(kFirstColorCommand, kLastColorCommand, &CMainFrame::OnColorCommand),
+    ON_COMMAND_RANGE(kNoColorCommand, kNoColorCommand, &CMainFrame::OnColorCommand),
+    ON_CONTROL(CBN_SELCHANGE, kPatternListID, &CMainFrame::OnPatternListChange),
+    ON_COMMAND(ID_EASY_CONNECT, &CMainFrame::OnEasyConnectBar),
+    ON_UPDATE_COMMAND_UI(ID_EASY_CONNECT, &CMainFrame::OnUpdateEasyConnectBar),
+    ON_COMMAND(ID_VIEW_PARTS_PALETTE, &CMainFrame::OnPartsToolBox),
+    ON_UPDATE_COMMAND_UI(ID_VIEW_PARTS_PALETTE, &CMainFrame::OnUpdatePartsToolBox),
+    ON_COMMAND(ID_VIEW_OVERVIEW, &CMainFrame::OnOverviewBar),
+    ON_UPDATE_COMMAND_UI(ID_VIEW_OVERVIEW, &CMainFrame::OnUpdateOverviewBar),
     // ---- window behaviour, online commands (MainFrameWindow.cpp)
 END_COMMAND_MAP()
 // clang-format on

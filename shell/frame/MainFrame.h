@@ -198,6 +198,19 @@ public:
     void TogglePresentation(CWnd* pDisable);
 
     // ======== status bar, combos, buttons, tool boxes (MainFrameStatus.cpp)
+    // The colour menu's commands: the sixteen colours and "none".
+    static constexpr UINT kFirstColorCommand = 33135;
+    static constexpr UINT kLastColorCommand = 33150;
+    static constexpr UINT kNoColorCommand = 33297;
+    // The fill-pattern drop list.
+    static constexpr UINT kPatternListID = 1091;
+    // The paper command ("ユーザ定義") of a paper no entry of menu 415 names.
+    static constexpr UINT kUserPaperCommand = 33179;
+    // The colour button (32990, 33055, 33295) whose colour menu dropped
+    // last, in this frame or the in-place frame: a colour command goes to
+    // it; 0 for none. And whether the undo or redo step list is open.
+    static inline UINT s_nColorTarget = 0;
+    static inline bool s_bStepListOpen = false;
     void SetStatusText(LPCSTR lpszText); // the message pane, at most 256 bytes
     void ShowIdleStatus();
     void PushStatus(UINT nID);
@@ -314,6 +327,18 @@ protected:
     // ======== MainFrameStatus.cpp
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void LayoutStatusPanes();
+    void OnStyleComboChange();
+    void OnFontNameComboChange();
+    void OnFontSizeComboChange();
+    void OnZoomComboChange();
+    void OnColorCommand(UINT nID);
+    void OnPatternListChange();
+    void OnEasyConnectBar();
+    void OnUpdateEasyConnectBar(CCmdUI* pCmdUI);
+    void OnPartsToolBox();
+    void OnUpdatePartsToolBox(CCmdUI* pCmdUI);
+    void OnOverviewBar();
+    void OnUpdateOverviewBar(CCmdUI* pCmdUI);
 
     // ======== MainFrameWindow.cpp
     void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) override;
