@@ -13,12 +13,47 @@ IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 BEGIN_COMMAND_MAP(CMainFrame, CMDIFrameWnd)
     // ---- creation, layouts, toolbars (MainFrame.cpp)
     // ---- commands, menus, tool groups (MainFrameCommands.cpp)
+    ON_MESSAGE(WM_INITMENU, &CMainFrame::OnInitMenu),
+    ON_MESSAGE(WM_MEASUREITEM, &CMainFrame::OnMeasureItem),
+    ON_COMMAND(57661, &CMainFrame::OnWindowNext),
+    ON_COMMAND(57662, &CMainFrame::OnWindowPrev),
+    ON_COMMAND(57663, &CMainFrame::OnWindowList),
+    ON_COMMAND(59392, &CMainFrame::OnViewToolBar),
+    ON_UPDATE_COMMAND_UI(59392, &CMainFrame::OnUpdateViewToolBar),
+    ON_COMMAND(32877, &CMainFrame::OnNothing),
+    ON_UPDATE_COMMAND_UI(32877, &CMainFrame::OnUpdateAlwaysEnabled),
+    ON_COMMAND(32932, &CMainFrame::OnOnePoint),
+    ON_UPDATE_COMMAND_UI(32932, &CMainFrame::OnUpdateAlwaysEnabled),
+    ON_COMMAND_RANGE(32998, 32999, &CMainFrame::OnWizard),
+    ON_UPDATE_COMMAND_UI_RANGE(32998, 32999, &CMainFrame::OnUpdateWizard),
+    ON_COMMAND_RANGE(33001, 33003, &CMainFrame::OnWizard),
+    ON_UPDATE_COMMAND_UI_RANGE(33001, 33003, &CMainFrame::OnUpdateWizard),
+    ON_COMMAND_RANGE(33005, 33005, &CMainFrame::OnWizard),
+    ON_UPDATE_COMMAND_UI_RANGE(33005, 33005, &CMainFrame::OnUpdateWizard),
+    ON_COMMAND_RANGE(33275, 33275, &CMainFrame::OnWizard),
+    ON_UPDATE_COMMAND_UI_RANGE(33275, 33275, &CMainFrame::OnUpdateWizard),
+    ON_COMMAND_RANGE(33483, 33483, &CMainFrame::OnWizard),
+    ON_UPDATE_COMMAND_UI_RANGE(33483, 33483, &CMainFrame::OnUpdateWizard),
+    ON_UPDATE_COMMAND_UI(33007, &CMainFrame::OnUpdateViewFolder),
+    ON_UPDATE_COMMAND_UI(33048, &CMainFrame::OnUpdatePaper),
+    ON_UPDATE_COMMAND_UI(32996, &CMainFrame::OnUpdateLater),
+    ON_UPDATE_COMMAND_UI(33057, &CMainFrame::OnUpdateLater),
+    ON_UPDATE_COMMAND_UI(33151, &CMainFrame::OnUpdateLater),
+    ON_UPDATE_COMMAND_UI(33356, &CMainFrame::OnUpdateLater),
+    ON_UPDATE_COMMAND_UI(33004, &CMainFrame::OnUpdateLater),
+    ON_COMMAND(33058, &CMainFrame::OnPresentation),
+    ON_UPDATE_COMMAND_UI(33058, &CMainFrame::OnUpdatePresentation),
+    ON_COMMAND_RANGE(33072, 33073, &CMainFrame::OnViewMode),
+    ON_UPDATE_COMMAND_UI_RANGE(33072, 33073, &CMainFrame::OnUpdateViewMode),
+    ON_COMMAND_RANGE(33547, 33548, &CMainFrame::OnViewMode),
+    ON_UPDATE_COMMAND_UI_RANGE(33547, 33548, &CMainFrame::OnUpdateViewMode),
+    ON_COMMAND(33516, &CMainFrame::OnPageTemplate),
     // ---- status bar, combos, tool boxes (MainFrameStatus.cpp)
     // ---- window behaviour, online commands (MainFrameWindow.cpp)
 END_COMMAND_MAP()
-// clang-format on
+    // clang-format on
 
-CMainFrame::CMainFrame()
+    CMainFrame::CMainFrame()
 {
     static const char* const kNames[kLayoutCount] = {"Main", "Folder", "Diagram", "Document"};
     for (int i = 0; i < kLayoutCount; ++i)
