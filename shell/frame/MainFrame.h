@@ -264,6 +264,9 @@ protected:
     void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) override;
     void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) override;
     void OnContextMenu(CWnd* pWnd, CPoint pos) override;
+    // The bar area's context menu at the screen point; the bar clicked, if
+    // any.
+    COlvoToolBar* BuildBarMenu(CMenu* pMenu, CPoint pos);
     LRESULT OnInitMenu(WPARAM wParam, LPARAM lParam);
     LRESULT OnMeasureItem(WPARAM wParam, LPARAM lParam);
     void PrepareMenu(CMenu* pMenu);
@@ -348,6 +351,7 @@ protected:
 
     // ---- commands members
     CBitmap m_bmpRadioDot;
+    CFont m_fontStepList;
     std::vector<std::unique_ptr<CBitmap>> m_colorSwatches;
 
     DECLARE_COMMAND_MAP()

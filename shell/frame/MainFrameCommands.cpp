@@ -79,6 +79,7 @@ constexpr UINT kToolBoxClosedCode = 16;
 constexpr int kTableKind = 27;
 
 constexpr UINT kStrUndoSteps = 40246;
+constexpr int kStepListLines = 10;
 constexpr UINT kStrRedoSteps = 40247;
 constexpr UINT kStrSumTable = 40204;
 constexpr UINT kStrArrowCalc = 40203;
@@ -556,8 +557,14 @@ void CMainFrame::DropStepList(COlvoToolBar* pBar, UINT nCommand)
     }
     if (m_pStepList == nullptr)
         m_pStepList = std::make_unique<CUndoTextList>();
-    if (m_pStepList->GetSafeHwnd() == nullptr && !m_pStepList->Create("", this, nCommand, 10))
-        return;
+    if (m_pStepList->GetSafeHwnd() == nullptr)
+    {
+        if (!m_pStepList->Create("", this, nCommand, kStepListLines))
+            return;
+        if (m_fontStepList.m_hObject == nullptr)
+            m_fontStepList.CreateStockObject(DEFAULT_GUI_FONT);
+        m_pStepList->FitToItems(&m_fontStepList);
+    }
     s_bStepListOpen = true;
     std::vector<CString> names;
     if (COlvoView* pView = GetActiveOlvoView())
@@ -731,6 +738,8 @@ void CMainFrame::PrepareMenu(CMenu* pMenu)
                     RemoveEverywhere(pTools, kCmdSealFrame);
                 }
                 InsertSubMenuItems(pIn, static_cast<UINT>(nAt), &source, nSource == kMenuToolList);
+                // The popup belongs to the menu now.
+                source.RemoveMenu(0, MF_BYPOSITION);
                 ++nAt;
             }
             pIn->DeleteMenu(kCmdToolPlaceholder, MF_BYCOMMAND);
@@ -756,6 +765,7 @@ void CMainFrame::PrepareMenu(CMenu* pMenu)
             {
                 FillPageMenu(source.GetSubMenu(0), names, pDoc->GetCurrentPageIndex());
                 InsertSubMenuItems(pIn, static_cast<UINT>(nAt), &source, FALSE);
+                source.RemoveMenu(0, MF_BYPOSITION);
             }
             pIn->DeleteMenu(kCmdPagePlaceholder, MF_BYCOMMAND);
         }
@@ -984,6 +994,75 @@ void CMainFrame::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
 
 // ---- the bar context menu
 
+COlvoToolBar* CMainFrame::BuildBarMenu(CMenu* pMenu, CPoint pos)
+{
+    std::vector<CToolBarEntry>& bars = GetSystemToolBars();
+    std::vector<CToolBarEntry>* pUser = GetUserToolBars();
+    COlvoToolBar* pClicked = nullptr;
+    if (GetActiveOlvoDoc() == nullptr)
+    {
+        COlvoToolBar* pBar = m_pFolderFrame != nullptr && MDIGetActive() == m_pFolderFrame ? m_pFolderToolBar
+                             : MDIGetActive() == nullptr                                   ? m_pStartToolBar
+                                                                                           : nullptr;
+        for (size_t i = 0; pBar != nullptr && i < bars.size(); ++i)
+        {
+            if (bars[i].pBar != pBar)
+                continue;
+            CString title;
+            pBar->GetWindowText(title);
+            pMenu->AppendMenu(MF_STRING | (pBar->IsVisible() ? MF_CHECKED : 0), i + 1, title);
+        }
+        return nullptr;
+    }
+    int nClicked = -1;
+    for (size_t i = 0; i < bars.size(); ++i)
+    {
+        COlvoToolBar* pBar = bars[i].pBar;
+        if (pBar == nullptr || !pBar->IsVisible() || pBar->GetSafeHwnd() == nullptr)
+            continue;
+        CRect rc;
+        CWnd* pOuter = pBar->IsFloating() ? static_cast<CWnd*>(pBar->GetParentFrame()) : pBar;
+        (pOuter != nullptr ? pOuter : pBar)->GetWindowRect(&rc);
+        if (rc.PtInRect(pos))
+        {
+            nClicked = static_cast<int>(i);
+            CString title;
+            pBar->GetWindowText(title);
+            pMenu->AppendMenu(MF_STRING | MF_CHECKED, kBarMenuClicked, title);
+            pMenu->AppendMenu(MF_SEPARATOR);
+            pClicked = pBar;
+            break;
+        }
+    }
+    for (size_t i = 0; i < bars.size(); ++i)
+    {
+        COlvoToolBar* pBar = bars[i].pBar;
+        if (pBar == nullptr || static_cast<int>(i) == nClicked)
+            continue;
+        if (bars[i].nID == kFirstPageToolBar)
+            pMenu->AppendMenu(MF_SEPARATOR);
+        CString title;
+        pBar->GetWindowText(title);
+        pMenu->AppendMenu(MF_STRING | (pBar->IsVisible() ? MF_CHECKED : 0), i + 1, title);
+    }
+    pMenu->AppendMenu(MF_SEPARATOR);
+    if (pUser != nullptr && !pUser->empty())
+    {
+        for (size_t i = 0; i < pUser->size(); ++i)
+        {
+            COlvoToolBar* pBar = (*pUser)[i].pBar;
+            if (pBar == nullptr)
+                continue;
+            CString title;
+            pBar->GetWindowText(title);
+            pMenu->AppendMenu(MF_STRING | (pBar->IsVisible() ? MF_CHECKED : 0), kBarMenuUser + i, title);
+        }
+        pMenu->AppendMenu(MF_SEPARATOR);
+    }
+    pMenu->AppendMenu(MF_STRING, kBarMenuSettings, LoadProgramString(kStrToolBarSettings));
+    return pClicked;
+}
+
 void CMainFrame::OnContextMenu(CWnd* pWnd, CPoint pos)
 {
     if (pWnd == this || m_pPreviewView != nullptr)
@@ -997,70 +1076,7 @@ void CMainFrame::OnContextMenu(CWnd* pWnd, CPoint pos)
     std::vector<CToolBarEntry>* pUser = GetUserToolBars();
     CMenu menu;
     menu.CreatePopupMenu();
-    COlvoToolBar* pChosenBars[1] = {nullptr};
-    if (GetActiveOlvoDoc() == nullptr)
-    {
-        COlvoToolBar* pBar = m_pFolderFrame != nullptr && MDIGetActive() == m_pFolderFrame ? m_pFolderToolBar
-                             : MDIGetActive() == nullptr                                   ? m_pStartToolBar
-                                                                                           : nullptr;
-        for (size_t i = 0; pBar != nullptr && i < bars.size(); ++i)
-        {
-            if (bars[i].pBar != pBar)
-                continue;
-            CString title;
-            pBar->GetWindowText(title);
-            menu.AppendMenu(MF_STRING | (pBar->IsVisible() ? MF_CHECKED : 0), i + 1, title);
-        }
-    }
-    else
-    {
-        int nClicked = -1;
-        for (size_t i = 0; i < bars.size(); ++i)
-        {
-            COlvoToolBar* pBar = bars[i].pBar;
-            if (pBar == nullptr || !pBar->IsVisible() || pBar->GetSafeHwnd() == nullptr)
-                continue;
-            CRect rc;
-            CWnd* pOuter = pBar->IsFloating() ? static_cast<CWnd*>(pBar->GetParentFrame()) : pBar;
-            (pOuter != nullptr ? pOuter : pBar)->GetWindowRect(&rc);
-            if (rc.PtInRect(pos))
-            {
-                nClicked = static_cast<int>(i);
-                CString title;
-                pBar->GetWindowText(title);
-                menu.AppendMenu(MF_STRING | MF_CHECKED, kBarMenuClicked, title);
-                menu.AppendMenu(MF_SEPARATOR);
-                pChosenBars[0] = pBar;
-                break;
-            }
-        }
-        for (size_t i = 0; i < bars.size(); ++i)
-        {
-            COlvoToolBar* pBar = bars[i].pBar;
-            if (pBar == nullptr || static_cast<int>(i) == nClicked)
-                continue;
-            if (bars[i].nID == kFirstPageToolBar)
-                menu.AppendMenu(MF_SEPARATOR);
-            CString title;
-            pBar->GetWindowText(title);
-            menu.AppendMenu(MF_STRING | (pBar->IsVisible() ? MF_CHECKED : 0), i + 1, title);
-        }
-        menu.AppendMenu(MF_SEPARATOR);
-        if (pUser != nullptr && !pUser->empty())
-        {
-            for (size_t i = 0; i < pUser->size(); ++i)
-            {
-                COlvoToolBar* pBar = (*pUser)[i].pBar;
-                if (pBar == nullptr)
-                    continue;
-                CString title;
-                pBar->GetWindowText(title);
-                menu.AppendMenu(MF_STRING | (pBar->IsVisible() ? MF_CHECKED : 0), kBarMenuUser + i, title);
-            }
-            menu.AppendMenu(MF_SEPARATOR);
-        }
-        menu.AppendMenu(MF_STRING, kBarMenuSettings, LoadProgramString(kStrToolBarSettings));
-    }
+    COlvoToolBar* pClicked = BuildBarMenu(&menu, pos);
     if (menu.GetMenuItemCount() == 0)
         return;
     s_bShellMenu = true;
@@ -1080,7 +1096,7 @@ void CMainFrame::OnContextMenu(CWnd* pWnd, CPoint pos)
     {
         for (CToolBarEntry& e : bars)
         {
-            if (e.pBar == pChosenBars[0])
+            if (e.pBar == pClicked)
                 pEntry = &e;
         }
     }
