@@ -79,7 +79,7 @@ constexpr UINT kToolBoxClosedCode = 16;
 constexpr int kTableKind = 27;
 
 constexpr UINT kStrUndoSteps = 40246;
-constexpr int kStepListLines = 10;
+constexpr int kStepListLines = 8;
 constexpr UINT kStrRedoSteps = 40247;
 constexpr UINT kStrSumTable = 40204;
 constexpr UINT kStrArrowCalc = 40203;
@@ -557,10 +557,10 @@ void CMainFrame::DropStepList(COlvoToolBar* pBar, UINT nCommand)
     }
     if (m_pStepList == nullptr)
         m_pStepList = std::make_unique<CUndoTextList>();
-    if (m_pStepList->GetSafeHwnd() == nullptr)
+    if (m_pStepList->GetSafeHwnd() == nullptr && !m_pStepList->Create("", this, nCommand, kStepListLines))
+        return;
+    if (m_pStepList->GetLineHeight() <= 0)
     {
-        if (!m_pStepList->Create("", this, nCommand, kStepListLines))
-            return;
         if (m_fontStepList.m_hObject == nullptr)
             m_fontStepList.CreateStockObject(DEFAULT_GUI_FONT);
         m_pStepList->FitToItems(&m_fontStepList);

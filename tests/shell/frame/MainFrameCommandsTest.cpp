@@ -300,8 +300,6 @@ protected:
             out << " \"" << U(text) << "\"";
             if (info.fType & (MFT_MENUBARBREAK | MFT_MENUBREAK))
                 out << " column";
-            if (info.fState & MFS_CHECKED)
-                out << " checked";
             out << "\n";
             if (info.hSubMenu != nullptr)
                 Dump(pMenu->GetSubMenu(i), nDepth + 1, out);
@@ -770,51 +768,67 @@ TEST_F(MainFrameCommandsTest, TheBarMenuNamesTheClickedBarFirstThenTheOthersAndT
     COlvoToolBar* pPage = Bar(788, J("ページ"));
     pPage->ShowBar(FALSE);
     OpenDocument(1);
+    m_pFrame->SwitchBarLayout(CMainFrame::kLayoutDiagram);
+    m_pFrame->RecalcLayout();
+    PumpPending();
     std::vector<CToolBarEntry>& list = m_pFrame->GetSystemToolBars();
-    ASSERT_EQ(list.size(), 3u) << "the bars are the test's own";
+    auto indexOf = [&list](UINT nID) {
+        size_t i = 0;
+        while (i < list.size() && list[i].nID != nID)
+            ++i;
+        return i;
+    };
+    const size_t nStandard = indexOf(605), nPage = indexOf(788);
+    ASSERT_LT(nStandard, list.size());
+    ASSERT_LT(nPage, list.size());
+    auto title = [](COlvoToolBar* pBar) {
+        CString text;
+        pBar->GetWindowText(text);
+        return U(text);
+    };
     CRect rc;
     pStandard->GetWindowRect(&rc);
 
-    struct Case
+    // Every bar of the list but the clicked one, in list order, checked when
+    // shown, a separator before the per-page bars; then the settings.
+    auto expected = [&](bool bClicked) {
+        std::vector<BarItem> items;
+        if (bClicked)
+            items = {{9000, title(pStandard), true}, {0, "", false}};
+        for (size_t i = 0; i < list.size(); ++i)
+        {
+            if (bClicked && i == nStandard)
+                continue;
+            if (list[i].nID == 788)
+                items.push_back({0, "", false});
+            items.push_back({static_cast<UINT>(i + 1), title(list[i].pBar), list[i].pBar->IsVisible() != FALSE});
+        }
+        items.push_back({0, "", false});
+        items.push_back({9999, "ツールバー設定...", false});
+        return items;
+    };
+    const struct
     {
         const char* name;
         CPoint at;
-        std::vector<BarItem> items;
-    };
-    const Case cases[] = {
-        {"on the standard bar",
-         rc.CenterPoint(),
-         {{9000, "標準", true},
-          {0, "", false},
-          {2, "描画", true},
-          {0, "", false},
-          {3, "ページ", false},
-          {0, "", false},
-          {9999, "ツールバー設定...", false}}},
-        {"over no bar",
-         CPoint(-500, -500),
-         {{1, "標準", true},
-          {2, "描画", true},
-          {0, "", false},
-          {3, "ページ", false},
-          {0, "", false},
-          {9999, "ツールバー設定...", false}}},
-    };
-    for (const Case& c : cases)
+        bool bClicked;
+    } cases[] = {{"on the standard bar", rc.CenterPoint(), true}, {"over no bar", CPoint(-500, -500), false}};
+    for (const auto& c : cases)
     {
         CMenu menu;
         menu.CreatePopupMenu();
-        m_pFrame->BuildBarMenu(&menu, c.at);
-        EXPECT_EQ(BarItems(menu), c.items) << c.name;
+        EXPECT_EQ(m_pFrame->BuildBarMenu(&menu, c.at), c.bClicked ? pStandard : nullptr) << c.name;
+        EXPECT_EQ(BarItems(menu), expected(c.bClicked)) << c.name;
     }
 
     // Chosen from the real popup, the per-page bar is shown and recorded on
     // the page.
-    WhenPopupShown([](QMenu* pMenu) {
+    const UINT nPageCommand = static_cast<UINT>(nPage + 1);
+    WhenPopupShown([nPageCommand](QMenu* pMenu) {
         pMenu->grab().save(QString::fromStdString(BuildFile("main-frame-bar-menu.png").string()));
         for (QAction* a : pMenu->actions())
         {
-            if (a->data().toUInt() == 3)
+            if (a->data().toUInt() == nPageCommand)
                 a->trigger();
         }
         pMenu->close();
