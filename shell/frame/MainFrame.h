@@ -185,12 +185,8 @@ public:
     static UINT GetToolGroup(UINT nTool);
     // The drop-downs' program-wide state, shared with the in-place frame
     // and the views: the colour button whose menu opened last (32990, 33055
-    // or 33295), the current colours the colour menu checks, and whether
-    // the undo or redo step list is open.
+    // or 33295), and whether the undo or redo step list is open.
     static inline UINT s_nColorTarget = 0;
-    static inline COLORREF s_clrFont = 0;
-    static inline COLORREF s_clrFill = 0x00FFFFFF;
-    static inline COLORREF s_clrLine = 0;
     static inline bool s_bStepListOpen = false;
     // The popup a toolbar drop-down shows now, null otherwise; set while a
     // file's or the bar area's context menu is tracked: popups are left

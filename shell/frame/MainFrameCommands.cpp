@@ -162,16 +162,18 @@ ToolGroups& Groups()
     return groups;
 }
 
+// The current colours are the settings' values the colour buttons show.
 COLORREF CurrentColorOf(UINT nCommand)
 {
+    const SystemInformationSettings& info = GetProgramSettings().SystemInformation;
     switch (nCommand)
     {
     case kCmdFontColor:
-        return CMainFrame::s_clrFont;
+        return static_cast<COLORREF>(info.FontColor);
     case kCmdFillColor:
-        return CMainFrame::s_clrFill;
+        return static_cast<COLORREF>(info.ObjectColor);
     default:
-        return CMainFrame::s_clrLine;
+        return static_cast<COLORREF>(info.FrameColor);
     }
 }
 
@@ -548,7 +550,7 @@ void CMainFrame::DropPatternList(COlvoToolBar* pBar, UINT nCommand)
 void CMainFrame::DropStepList(COlvoToolBar* pBar, UINT nCommand)
 {
     if (s_bStepListOpen && m_pStepList != nullptr && m_pStepList->GetSafeHwnd() != nullptr &&
-        static_cast<UINT>(m_pStepList->GetDlgCtrlID()) == nCommand)
+        m_pStepList->IsWindowVisible() && static_cast<UINT>(m_pStepList->GetDlgCtrlID()) == nCommand)
     {
         m_pStepList->ShowWindow(SW_HIDE);
         UpdateWindow();

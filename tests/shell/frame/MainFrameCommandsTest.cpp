@@ -42,6 +42,9 @@ namespace
 {
 
 std::vector<UINT> g_viewCommands;
+// Commands the view leaves to the frame, and those it refuses to run.
+std::set<UINT> g_passed;
+std::set<UINT> g_refused;
 
 // Answers every command as enabled and writes it down; a drawing tool of a
 // group becomes the group's tool, as the diagram view makes it.
@@ -51,7 +54,7 @@ class CRecordingView : public COlvoView
 public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
     {
-        if (nID < 32768 || nID >= 0xF000)
+        if (nID < 32768 || nID >= 0xF000 || g_passed.count(nID) != 0)
             return COlvoView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
         if (nCode == CN_UPDATE_COMMAND_UI)
         {
@@ -71,6 +74,7 @@ public:
         }
         return TRUE;
     }
+    bool CanExecute(int nCode) override { return g_refused.count(static_cast<UINT>(nCode)) == 0; }
     std::vector<CString> GetUndoNames() override { return {"move", "copy", "delete", "edit", "size"}; }
     std::vector<CString> GetRedoNames() override { return {"redo-1"}; }
     void OnDraw(CDC*) override {}
@@ -134,6 +138,8 @@ protected:
         RegisterProgramMenus();
         QCursor::setPos(3000, 3000);
         g_viewCommands.clear();
+        g_passed.clear();
+        g_refused.clear();
         m_app = std::make_unique<CWinApp>("Tivane");
         m_pFrame = new CCmdsFrame;
         ASSERT_TRUE(m_pFrame->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
@@ -430,6 +436,73 @@ TEST_F(MainFrameCommandsTest, TheFrameGroupOffersNoSealFrameAndGreysTheThemeOnAP
     EXPECT_TRUE(g_viewCommands.empty());
 }
 
+// ---- routing
+
+TEST_F(MainFrameCommandsTest, CommandsAreRoutedAsTheFrameRewritesThem)
+{
+    OpenDocument(1);
+    m_pFrame->SetGroupButtonTool(32785, 0);
+    g_refused = {33096};
+    struct Case
+    {
+        UINT nSent;
+        std::vector<UINT> arrived;
+    };
+    const Case cases[] = {
+        {32870, {32785}}, // a group button runs its group's tool
+        {32780, {32780}}, // a drawing tool reaches the view (posted)
+        {58116, {57607}}, // the preview bar's print button prints
+        {33096, {}},      // the view refuses it
+        {57634, {57634}},
+    };
+    for (const Case& c : cases)
+    {
+        g_viewCommands.clear();
+        m_pFrame->SendMessage(WM_COMMAND, c.nSent, 0);
+        PumpPending();
+        EXPECT_EQ(g_viewCommands, c.arrived) << c.nSent;
+    }
+    // Close asks the document window to close, as its close box does.
+    m_pFrame->SendMessage(WM_COMMAND, 57602, 0);
+    EXPECT_EQ(m_pChild->nCloseRequests, 1);
+    m_pFrame->SetGroupButtonTool(32784, 0);
+}
+
+TEST_F(MainFrameCommandsTest, ViewModeCommandsSwitchThePageAndShowItsMode)
+{
+    g_passed = {33072, 33073, 33547, 33548};
+    auto state = [this](UINT nID) {
+        CCmdUI ui;
+        ui.m_nID = nID;
+        ui.DoUpdate(m_pFrame, FALSE);
+        return std::pair<bool, int>(ui.m_bEnabled != FALSE, ui.m_nCheck);
+    };
+    EXPECT_FALSE(state(33072).first);
+    OpenDocument(1);
+    struct Case
+    {
+        UINT nCommand;
+        int nMode;
+        int radios[4]; // 33072, 33073, 33547, 33548
+    };
+    const Case cases[] = {
+        {33073, 2, {0, 1, 0, 0}}, {33548, 3, {0, 1, 0, 1}}, {33547, 0, {1, 0, 1, 0}},
+        {33073, 2, {0, 1, 0, 0}}, {33072, 0, {1, 0, 1, 0}},
+    };
+    const UINT ids[4] = {33072, 33073, 33547, 33548};
+    for (const Case& c : cases)
+    {
+        m_pFrame->SendMessage(WM_COMMAND, c.nCommand, 0);
+        PumpPending();
+        EXPECT_EQ(m_doc->GetCurrentPage()->GetViewMode(), c.nMode) << c.nCommand;
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_TRUE(state(ids[i]).first) << ids[i];
+            EXPECT_EQ(state(ids[i]).second, c.radios[i]) << c.nCommand << " " << ids[i];
+        }
+    }
+}
+
 // ---- the step lists
 
 TEST_F(MainFrameCommandsTest, ThreeStepsPickedInTheUndoListSendThreeUndos)
@@ -499,8 +572,9 @@ TEST_F(MainFrameCommandsTest, TheColourDropDownsCheckTheCurrentColourAndOnlyTheF
     OpenDocument(1);
     COlvoToolBar* pFormat = Bar(531);
     COlvoToolBar* pShapes = Bar(532);
-    CMainFrame::s_clrFont = RGB(255, 0, 0);
-    CMainFrame::s_clrFill = RGB(1, 2, 3);
+    SystemInformationSettings& info = GetProgramSettings().SystemInformation;
+    info.FontColor = static_cast<int>(RGB(255, 0, 0));
+    info.ObjectColor = static_cast<int>(RGB(1, 2, 3));
     struct Case
     {
         COlvoToolBar* pBar;
@@ -539,8 +613,6 @@ TEST_F(MainFrameCommandsTest, TheColourDropDownsCheckTheCurrentColourAndOnlyTheF
         // The colour chosen reaches the view as its command.
         EXPECT_EQ(g_viewCommands, std::vector<UINT>{33147}) << c.nCommand;
     }
-    CMainFrame::s_clrFont = 0;
-    CMainFrame::s_clrFill = 0x00FFFFFF;
 }
 
 TEST_F(MainFrameCommandsTest, ColourSwatchesAreTheMenuImagesOfTheColourCommands)
