@@ -38,7 +38,6 @@ constexpr UINT kMenuToolKinds = 202;
 constexpr UINT kMenuPageList = 364;
 constexpr UINT kMenuColors = 479;
 constexpr UINT kMenuPaper = 415;
-constexpr UINT kMenuSendTo = 543;
 
 constexpr UINT kCmdFontColor = 32990;
 constexpr UINT kCmdFillColor = 33055;
@@ -376,23 +375,21 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
     bool bLayoutAfter = false;
     if (m_pPreviewView != nullptr)
     {
-        if (bRecent)
-            EndPrintPreview();
-        else if (nID == ID_FILE_CLOSE)
+        if (bRecent || nID == ID_FILE_CLOSE)
         {
-            EndPrintPreview();
-            return TRUE;
+            // The preview closes as its own close command closes it; the
+            // frame leaves the preview's state even if the view did not.
+            m_pPreviewView->SendMessage(WM_COMMAND, kPreviewClose, 0);
+            if (m_pPreviewView != nullptr)
+                EndPrintPreview();
+            if (nID == ID_FILE_CLOSE)
+                return TRUE;
         }
         else if (nID == ID_VIEW_TOOLBAR)
         {
             if (CControlBar* pBar = GetControlBar(kPreviewBar))
                 ShowControlBar(pBar, !pBar->IsVisible(), FALSE);
             RecalcLayout();
-            return TRUE;
-        }
-        else if (nID == kPreviewClose)
-        {
-            EndPrintPreview();
             return TRUE;
         }
     }
@@ -1174,8 +1171,9 @@ void CMainFrame::OnWindowPrev()
         return;
     CMDIChildWnd* pActive = MDIGetActive();
     const auto it = std::find(children.begin(), children.end(), pActive);
-    // The one below the active child in Z order, or the bottom one.
-    CMDIChildWnd* pNext = it != children.end() && it + 1 != children.end() ? *(it + 1) : children.back();
+    // The one above the active child in Z order; the active child is
+    // usually on top, and then it is the bottom one.
+    CMDIChildWnd* pNext = it != children.end() && it != children.begin() ? *(it - 1) : children.back();
     MDIActivate(pNext);
 }
 

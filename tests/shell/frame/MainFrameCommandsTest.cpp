@@ -226,6 +226,22 @@ protected:
         PumpPending();
     }
 
+    // One more window on the document, made active.
+    CRecordingChild* AddChild()
+    {
+        CCreateContext context;
+        context.m_pCurrentDoc = m_doc.get();
+        context.m_pNewViewClass = RUNTIME_CLASS(CRecordingView);
+        auto* pChild = new CRecordingChild;
+        EXPECT_TRUE(pChild->Create(nullptr, "doc", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 300),
+                                   m_pFrame, &context));
+        if (auto* pView = dynamic_cast<CView*>(pChild->GetDlgItem(AFX_IDW_PANE_FIRST)))
+            pChild->SetActiveView(pView);
+        m_pFrame->MDIActivate(pChild);
+        PumpPending();
+        return pChild;
+    }
+
     static QRect ArrowOf(COlvoToolBar* pBar, UINT nCommand)
     {
         CRect rc;
@@ -466,6 +482,24 @@ TEST_F(MainFrameCommandsTest, CommandsAreRoutedAsTheFrameRewritesThem)
     m_pFrame->SendMessage(WM_COMMAND, 57602, 0);
     EXPECT_EQ(m_pChild->nCloseRequests, 1);
     m_pFrame->SetGroupButtonTool(32784, 0);
+}
+
+TEST_F(MainFrameCommandsTest, PreviousWindowGoesToTheBottomWindowAndCyclesBack)
+{
+    g_passed = {57662};
+    OpenDocument(1);
+    CMDIChildWnd* a = m_pChild;
+    CMDIChildWnd* b = AddChild();
+    CMDIChildWnd* c = AddChild();
+    ASSERT_EQ(m_pFrame->MDIGetActive(), c);
+    std::vector<CMDIChildWnd*> order;
+    for (int i = 0; i < 3; ++i)
+    {
+        m_pFrame->SendMessage(WM_COMMAND, 57662, 0);
+        PumpPending();
+        order.push_back(m_pFrame->MDIGetActive());
+    }
+    EXPECT_EQ(order, (std::vector<CMDIChildWnd*>{a, b, c}));
 }
 
 TEST_F(MainFrameCommandsTest, ViewModeCommandsSwitchThePageAndShowItsMode)
