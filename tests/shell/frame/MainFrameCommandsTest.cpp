@@ -7,6 +7,7 @@
 #include "foundation/window/RuntimeMenus.h"
 #include "framework/os/DesktopOpen.h"
 #include "framework/win/CmdUI.h"
+#include "framework/win/Keys.h"
 #include "framework/win/Menu.h"
 #include "framework/win/MenuResource.h"
 #include "framework/win/Messages.h"
@@ -22,12 +23,14 @@
 #include "tests/support/ProgramDocumentTest.h"
 #include "tests/support/QtApp.h"
 #include "ui/controls/UndoTextList.h"
+#include "ui/properties/PatternDropList.h"
 #include "views/base/OlvoView.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -107,6 +110,7 @@ public:
     using CMainFrame::BuildBarMenu;
     using CMainFrame::m_allToolBars;
     using CMainFrame::m_diagramToolBars;
+    using CMainFrame::m_pPatternList;
     using CMainFrame::m_pStartToolBar;
     using CMainFrame::m_pStepList;
     using CMainFrame::OnContextMenu;
@@ -649,6 +653,23 @@ TEST_F(MainFrameCommandsTest, TheColourDropDownsCheckTheCurrentColourAndOnlyTheF
     }
 }
 
+TEST_F(MainFrameCommandsTest, ThePatternDropDownOpensTheListAtTheButtonsCorner)
+{
+    OpenDocument(1);
+    COlvoToolBar* pShapes = Bar(532);
+    CPatternDropList* pList = m_pFrame->m_pPatternList.get();
+    ASSERT_NE(pList, nullptr);
+    ClickArrow(pShapes, 33056);
+    EXPECT_TRUE(pList->IsDropped());
+    CRect rcList, rcButton;
+    pList->GetWindowRect(&rcList);
+    pShapes->GetItemRect(pShapes->CommandToIndex(33056), &rcButton);
+    pShapes->ClientToScreen(&rcButton);
+    EXPECT_EQ(rcList.TopLeft(), CPoint(rcButton.left, rcButton.bottom));
+    pList->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    PumpPending();
+}
+
 TEST_F(MainFrameCommandsTest, ColourSwatchesAreTheMenuImagesOfTheColourCommands)
 {
     CMenuPainter& painter = m_pFrame->GetMenuPainter();
@@ -927,20 +948,36 @@ TEST_F(MainFrameCommandsTest, TheBarMenuNamesTheClickedBarFirstThenTheOthersAndT
         EXPECT_EQ(BarItems(menu), expected(c.bClicked)) << c.name;
     }
 
-    // Chosen from the real popup, the per-page bar is shown and recorded on
-    // the page.
+    // A right click on the bar opens the menu once; the per-page bar chosen
+    // there is shown and recorded on the page.
     const UINT nPageCommand = static_cast<UINT>(nPage + 1);
-    WhenPopupShown([nPageCommand](QMenu* pMenu) {
-        pMenu->grab().save(QString::fromStdString(BuildFile("main-frame-bar-menu.png").string()));
-        for (QAction* a : pMenu->actions())
+    int nShown = 0;
+    QTimer chooser;
+    chooser.setInterval(10);
+    QObject::connect(&chooser, &QTimer::timeout, [&nShown, nPageCommand]() {
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (pMenu == nullptr || !pMenu->isVisible())
+            return;
+        if (++nShown == 1)
         {
-            if (a->data().toUInt() == nPageCommand)
-                a->trigger();
+            pMenu->grab().save(QString::fromStdString(BuildFile("main-frame-bar-menu.png").string()));
+            for (QAction* a : pMenu->actions())
+            {
+                if (a->data().toUInt() == nPageCommand)
+                    a->trigger();
+            }
         }
         pMenu->close();
     });
-    m_pFrame->OnContextMenu(pStandard, rc.CenterPoint());
+    chooser.start();
+    QWidget* pBarWidget = pStandard->GetWidget();
+    const QPoint at = pBarWidget->mapFromGlobal(QPoint(rc.CenterPoint().x, rc.CenterPoint().y));
+    SendMouse(pBarWidget, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    SendMouse(pBarWidget, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
     PumpPending();
+    QTest::qWait(100);
+    chooser.stop();
+    EXPECT_EQ(nShown, 1);
     EXPECT_TRUE(pPage->IsVisible());
     const PageRecord& record = m_doc->GetCurrentPage()->GetRecord();
     EXPECT_NE(std::find(std::begin(record.BarIds), std::end(record.BarIds), 788u), std::end(record.BarIds));
