@@ -99,8 +99,8 @@ bool IsToolCommand(UINT nID)
            std::find(std::begin(kSingles), std::end(kSingles), nID) != std::end(kSingles);
 }
 
-// The wizard commands whose modules step 11 of the menu preparation asks
-// for, with their module index (-1: no module of ours carries it).
+// The wizard commands with their module's index and file (-1 and none: no
+// module of ours carries it). The first seven share a submenu.
 struct WizardCommand
 {
     UINT nID;
@@ -108,8 +108,8 @@ struct WizardCommand
     const char* pszFile;
 };
 const WizardCommand kWizards[] = {
-    {32998, 0, "Grouvel.dll"}, {33005, -1, "Rnkz.dll"}, {33001, -1, "Ktz.dll"},     {33002, -1, "Mtx.dll"},
-    {32999, -1, "Arrow.dll"},  {33003, -1, "Pdpc.dll"}, {33275, -1, "Outline.dll"}, {33483, 1, "Harvel.dll"},
+    {32998, 0, "Grouvel.dll"}, {33005, -1, nullptr}, {33001, -1, nullptr}, {33002, -1, nullptr},
+    {32999, -1, nullptr},      {33003, -1, nullptr}, {33275, -1, nullptr}, {33483, 1, "Harvel.dll"},
 };
 constexpr int kMenuWizards = 7; // the first seven: their submenu goes with them
 
@@ -1252,7 +1252,7 @@ void CMainFrame::OnWizard(UINT nID)
 {
     const WizardCommand* pWizard = FindWizard(nID);
     COlvoView* pView = GetActiveOlvoView();
-    if (pWizard == nullptr || pView == nullptr || !IsWizardPresent(*pWizard))
+    if (pWizard == nullptr || pWizard->pszFile == nullptr || pView == nullptr || !IsWizardPresent(*pWizard))
         return;
     COlvoView* pResult = RunWizardDll(pWizard->pszFile);
     if (nID == 32998 && pResult == nullptr)

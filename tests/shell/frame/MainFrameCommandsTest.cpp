@@ -670,6 +670,36 @@ TEST_F(MainFrameCommandsTest, ThePatternDropDownOpensTheListAtTheButtonsCorner)
     PumpPending();
 }
 
+TEST_F(MainFrameCommandsTest, ThePaperDropDownListsThePapersWithThePagesChecked)
+{
+    OpenDocument(1);
+    COlvoToolBar* pStandard = Bar(605);
+    std::vector<UINT> ids;
+    std::vector<UINT> checked;
+    WhenPopupShown([&](QMenu* pMenu) {
+        for (QAction* a : pMenu->actions())
+        {
+            if (a->isSeparator())
+                continue;
+            ids.push_back(a->data().toUInt());
+            if (IsChecked(a))
+                checked.push_back(a->data().toUInt());
+        }
+        pMenu->close();
+    });
+    ClickArrow(pStandard, 33048);
+    std::vector<UINT> papers;
+    for (UINT nID = 33163; nID <= 33178; ++nID)
+        papers.push_back(nID);
+    for (UINT nID = 33539; nID <= 33546; ++nID)
+        papers.push_back(nID);
+    papers.push_back(33179);
+    EXPECT_EQ(ids, papers);
+    const UINT nPaper = CMainFrame::PaperCommandForForm(m_doc->GetCurrentPage()->GetForm()->Form);
+    EXPECT_EQ(checked, nPaper != 0 ? std::vector<UINT>{nPaper} : std::vector<UINT>{});
+    EXPECT_TRUE(g_viewCommands.empty());
+}
+
 TEST_F(MainFrameCommandsTest, ColourSwatchesAreTheMenuImagesOfTheColourCommands)
 {
     CMenuPainter& painter = m_pFrame->GetMenuPainter();
