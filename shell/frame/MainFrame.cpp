@@ -3,6 +3,8 @@
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "document/UndoStore.h"
+#include "foundation/draw/StyleData.h"
+#include "framework/core/CodePage.h"
 #include "framework/os/Profile.h"
 #include "framework/win/DockBar.h"
 #include "framework/win/Keys.h"
@@ -23,6 +25,7 @@
 #include "ui/bars/StatusBarEx.h"
 #include "ui/bars/ToolBarSets.h"
 #include "ui/controls/UndoTextList.h"
+#include "ui/parts/PartsList.h"
 #include "ui/parts/PartsPalette.h"
 #include "ui/parts/PartsPaletteSite.h"
 #include "ui/properties/PatternDropList.h"
@@ -30,6 +33,9 @@
 #include "views/navigator/PageNavigator.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMetaObject>
 #include <QStorageInfo>
 #include <QThread>
 #include <QWidget>
@@ -79,177 +85,196 @@ BEGIN_COMMAND_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI_RANGE(33072, 33073, &CMainFrame::OnUpdateViewMode),
     ON_COMMAND_RANGE(33547, 33548, &CMainFrame::OnViewMode),
     ON_UPDATE_COMMAND_UI_RANGE(33547, 33548, &CMainFrame::OnUpdateViewMode),
-    ON_COMMAND(33516, &CMainFrame::OnPageTemplate),
+    ON_COMMAND(33516, &CMainFrame::OnPageTemplate)
     // ---- status bar, combos, tool boxes (MainFrameStatus.cpp)
     // ---- window behaviour, online commands (MainFrameWindow.cpp)
-END_COMMAND_MAP()
-    // clang-format on
+// The semicolon ends the table for the formatter; the language allows it.
+END_COMMAND_MAP();
+// clang-format on
 
-    namespace
+namespace
 {
 
-    // System toolbars of the diagram layout in their order, then the document's.
-    constexpr UINT kDiagramToolBars[] = {605, 193, 532, 269, 607, 531, 194, 472, 499,
-                                         586, 788, 790, 792, 794, 798, 800, 796, 802};
-    constexpr UINT kDiagramShownAtFirst[] = {605, 531, 194};
-    constexpr UINT kDocumentToolBars[] = {606, 528, 379};
-    constexpr UINT kStartToolBar = 128;
-    constexpr UINT kFolderToolBar = 394;
-    constexpr UINT kEasyConnectBar = 462;
-    constexpr UINT kFullScreenBar = 286;
+// System toolbars of the diagram layout in their order, then the document's.
+constexpr UINT kDiagramToolBars[] = {605, 193, 532, 269, 607, 531, 194, 472, 499,
+                                     586, 788, 790, 792, 794, 798, 800, 796, 802};
+constexpr UINT kDiagramShownAtFirst[] = {605, 531, 194};
+constexpr UINT kDocumentToolBars[] = {606, 528, 379};
+constexpr UINT kStartToolBar = 128;
+constexpr UINT kFolderToolBar = 394;
+constexpr UINT kEasyConnectBar = 462;
+constexpr UINT kFullScreenBar = 286;
 
-    // The menus of the four layouts.
-    constexpr UINT kLayoutMenus[CMainFrame::kLayoutCount] = {128, 393, 129, 444};
+// The menus of the four layouts.
+constexpr UINT kLayoutMenus[CMainFrame::kLayoutCount] = {128, 393, 129, 444};
 
-    // The toolbar resources whose images the menus show, first one winning.
-    constexpr UINT kMenuImageResources[] = {605, 193, 532, 269, 607, 531, 194, 472, 499, 586, 606, 528, 379, 788, 790,
-                                            792, 794, 798, 800, 796, 802, 205, 276, 415, 455, 500, 543, 146, 586};
+// The toolbar resources whose images the menus show, first one winning.
+constexpr UINT kMenuImageResources[] = {605, 193, 532, 269, 607, 531, 194, 472, 499, 586, 606, 528, 379, 788, 790,
+                                        792, 794, 798, 800, 796, 802, 205, 276, 415, 455, 500, 543, 146, 586};
 
-    // The buttons of the wizard modules, in the order of their module numbers.
-    constexpr UINT kWizardButtons[] = {32998, 33005, 33001, 33002, 32999, 33003, 33275, 33483};
-    // A default toolbar keeps the last one, which its update rule disables.
-    constexpr int kWizardButtonsHiddenInDefaults = 7;
+// The buttons of the wizard modules, in the order of their module numbers.
+constexpr UINT kWizardButtons[] = {32998, 33005, 33001, 33002, 32999, 33003, 33275, 33483};
+// A default toolbar keeps the last one, which its update rule disables.
+constexpr int kWizardButtonsHiddenInDefaults = 7;
 
-    constexpr UINT kHiddenButton = 32973;
-    constexpr UINT kHeadingAssistButton = 33162;
-    constexpr UINT kUserToolBarButton = 32836;
-    constexpr UINT kUserToolBarBitmap = 777;
+constexpr UINT kHiddenButton = 32973;
+constexpr UINT kHeadingAssistButton = 33162;
+constexpr UINT kUserToolBarButton = 32836;
+constexpr UINT kUserToolBarBitmap = 777;
 
-    // Style and font combos stand at the head of the format bars.
-    constexpr UINT kFormatToolBars[] = {531, 379};
-    // The zoom combo stands before the last button of the standard bars.
-    constexpr UINT kStandardToolBars[] = {605, 606};
-    constexpr int kZoomComboWidth = 56;
-    constexpr int kStyleComboWidth = 128;
-    constexpr int kFontNameComboWidth = 128;
-    constexpr int kFontSizeComboWidth = 50;
-    constexpr int kFontSizeComboDefault = 48;
+// Style and font combos stand at the head of the format bars.
+constexpr UINT kFormatToolBars[] = {531, 379};
+// The zoom combo stands before the last button of the standard bars.
+constexpr UINT kStandardToolBars[] = {605, 606};
+constexpr int kZoomComboWidth = 56;
+constexpr int kStyleComboWidth = 128;
+constexpr int kFontNameComboWidth = 128;
+constexpr int kFontSizeComboWidth = 50;
+constexpr int kFontSizeComboDefault = 48;
 
-    constexpr UINT kPerPageFirst = 788;
-    constexpr UINT kPerPageLast = 802;
+constexpr UINT kPerPageFirst = 788;
+constexpr UINT kPerPageLast = 802;
 
-    constexpr UINT kMenuBarTitle = 40064;
-    constexpr UINT kStartToolBarTitle = 40065;
-    constexpr UINT kFullScreenButtonText = 40096;
-    constexpr UINT kPartsBoxTitle = 40011;
-    constexpr UINT kPartsBoxSection = 40014;
-    constexpr UINT kOverviewBoxTitle = 40010;
-    constexpr UINT kOverviewBoxSection = 40009;
-    constexpr UINT kStepListCaption = 40248;
-    constexpr UINT kPatternListID = 1091;
-    constexpr UINT kProgressID = 1;
+constexpr UINT kMenuBarTitle = 40064;
+constexpr UINT kStartToolBarTitle = 40065;
+constexpr UINT kFullScreenButtonText = 40096;
+constexpr UINT kPartsBoxTitle = 40011;
+constexpr UINT kPartsBoxSection = 40014;
+constexpr UINT kOverviewBoxTitle = 40010;
+constexpr UINT kOverviewBoxSection = 40009;
+constexpr UINT kStepListCaption = 40248;
+constexpr UINT kPatternListID = 1091;
+constexpr UINT kProgressID = 1;
 
-    constexpr DWORD kSystemToolBarStyle =
-        WS_CHILD | CBRS_GRIPPER | CBRS_TOP | CBRS_SIZE_DYNAMIC | CBRS_HIDE_INPLACE | CBRS_TOOLTIPS | CBRS_FLYBY;
-    constexpr DWORD kMenuBarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC;
+constexpr DWORD kSystemToolBarStyle =
+    WS_CHILD | CBRS_GRIPPER | CBRS_TOP | CBRS_SIZE_DYNAMIC | CBRS_HIDE_INPLACE | CBRS_TOOLTIPS | CBRS_FLYBY;
+constexpr DWORD kMenuBarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC;
 
-    // Profile sections of the bars.
-    constexpr const char kSystemToolBarSection[] = "SystemDefinedToolBar";
-    constexpr const char* const kUserToolBarSections[] = {"DiagramUserDefinedToolBar", "DocumentUserDefinedToolBar"};
-    constexpr const char kEditingFileSection[] = "EditingFile";
+// Profile sections of the bars.
+constexpr const char kSystemToolBarSection[] = "SystemDefinedToolBar";
+constexpr const char* const kUserToolBarSections[] = {"DiagramUserDefinedToolBar", "DocumentUserDefinedToolBar"};
+constexpr const char kEditingFileSection[] = "EditingFile";
 
-    // Profile values are outside input: what a toolbar string may hold.
-    constexpr int kMaxToolBarItems = 256;
-    constexpr int kMaxUserToolBars = 64;
-    constexpr int kMaxEditingFiles = 1024;
+// Profile values are outside input: what a toolbar string may hold.
+constexpr int kMaxToolBarItems = 256;
+constexpr int kMaxTitleBytes = 256;
+constexpr int kMaxUserToolBars = 64;
+constexpr int kMaxEditingFiles = 1024;
 
-    // Drive list: display image indexes of the folder tree.
-    constexpr int kImageFixedDrive = 8;
-    constexpr int kImageCdRom = 9;
-    constexpr int kImageRemovable = 7;
-    constexpr int kImageRemote = 10;
+// Drive list: display image indexes of the folder tree.
+constexpr int kImageFixedDrive = 8;
+constexpr int kImageCdRom = 9;
+constexpr int kImageRemovable = 7;
+constexpr int kImageRemote = 10;
+constexpr int kImageFolder = 17;
+constexpr int kImageFolderOpen = 19;
+constexpr int kImageRecycled = 22;
+constexpr int kImageRecycledFull = 23;
 
-    bool IsLive(const CWnd* pWnd)
+bool IsLive(const CWnd* pWnd)
+{
+    return pWnd != nullptr && pWnd->GetSafeHwnd() != nullptr;
+}
+
+bool IsPerPageToolBar(UINT nID)
+{
+    return nID >= kPerPageFirst && nID <= kPerPageLast;
+}
+
+template <size_t N> bool Contains(const UINT (&ids)[N], UINT nID)
+{
+    return std::find(std::begin(ids), std::end(ids), nID) != std::end(ids);
+}
+
+// The program's window under a screen point, null for none.
+CWnd* WindowAtScreenPoint(CPoint pt)
+{
+    for (QWidget* pWidget = QApplication::widgetAt(pt.x, pt.y); pWidget != nullptr; pWidget = pWidget->parentWidget())
     {
-        return pWnd != nullptr && pWnd->GetSafeHwnd() != nullptr;
+        if (CWnd* pWnd = CWnd::FromWidget(pWidget))
+            return pWnd;
     }
+    return nullptr;
+}
 
-    bool IsPerPageToolBar(UINT nID)
+COlvoApp* App()
+{
+    return GetOlvoApp();
+}
+
+bool IsWizardModulePresent(int n)
+{
+    COlvoApp* pApp = App();
+    return pApp != nullptr && pApp->IsWizardPresent(n);
+}
+
+void HideCommandButton(COlvoToolBar* pBar, UINT nCommand)
+{
+    const int nIndex = pBar->CommandToIndex(nCommand);
+    if (nIndex >= 0)
+        pBar->SetButtonStyle(nIndex, pBar->GetButtonStyle(nIndex) | TBBS_HIDDEN);
+}
+
+// True when every button is a separator or hidden.
+bool HasNoVisibleButton(COlvoToolBar* pBar)
+{
+    for (int i = 0; i < pBar->GetCount(); ++i)
     {
-        return nID >= kPerPageFirst && nID <= kPerPageLast;
+        const UINT nStyle = pBar->GetButtonStyle(i);
+        if (!(nStyle & TBBS_HIDDEN) && !(nStyle & TBBS_SEPARATOR))
+            return false;
+        if ((nStyle & TBBS_SEPARATOR) && pBar->GetItemID(i) != 0 && !(nStyle & TBBS_HIDDEN))
+            return false; // a combo box
     }
+    return true;
+}
 
-    template <size_t N> bool Contains(const UINT(&ids)[N], UINT nID)
+// The items of a stored toolbar string after its title: {command, width}.
+std::vector<std::pair<UINT, int>> ParseToolBarItems(const CString& strValue, CString* pTitle)
+{
+    std::vector<std::pair<UINT, int>> items;
+    const char* p = strValue;
+    const char* pComma = std::strchr(p, ',');
+    if (pTitle != nullptr)
     {
-        return std::find(std::begin(ids), std::end(ids), nID) != std::end(ids);
+        // A title longer than any bar shows is cut at a whole character.
+        const CString strTitle = pComma != nullptr ? CString(p, static_cast<int>(pComma - p)) : CString(p);
+        char field[kMaxTitleBytes];
+        CopyFixedString(field, kMaxTitleBytes, strTitle);
+        *pTitle = field;
     }
-
-    // The program's window under a screen point, null for none.
-    CWnd* WindowAtScreenPoint(CPoint pt)
+    while (pComma != nullptr && static_cast<int>(items.size()) < kMaxToolBarItems)
     {
-        for (QWidget* pWidget = QApplication::widgetAt(pt.x, pt.y); pWidget != nullptr;
-             pWidget = pWidget->parentWidget())
+        p = pComma + 1;
+        pComma = std::strchr(p, ',');
+        const CString strToken = pComma != nullptr ? CString(p, static_cast<int>(pComma - p)) : CString(p);
+        const char* t = strToken;
+        while (*t == ' ')
+            ++t;
+        char* pEnd = nullptr;
+        const long nCommand = std::strtol(t, &pEnd, 10);
+        if (pEnd == t || nCommand < 0 || nCommand > 0xFFFF)
+            continue; // not a command: passed over
+        int nWidth = 0;
+        if (const char* pParen = std::strchr(pEnd, '('))
         {
-            if (CWnd* pWnd = CWnd::FromWidget(pWidget))
-                return pWnd;
+            const long n = std::strtol(pParen + 1, nullptr, 10);
+            nWidth = static_cast<int>(std::clamp<long>(n, 0, 100000));
         }
-        return nullptr;
+        items.emplace_back(static_cast<UINT>(nCommand), nWidth);
     }
-
-    COlvoApp* App()
-    {
-        return GetOlvoApp();
-    }
-
-    bool IsWizardModulePresent(int n)
-    {
-        COlvoApp* pApp = App();
-        return pApp != nullptr && pApp->IsWizardPresent(n);
-    }
-
-    void HideCommandButton(COlvoToolBar * pBar, UINT nCommand)
-    {
-        const int nIndex = pBar->CommandToIndex(nCommand);
-        if (nIndex >= 0)
-            pBar->SetButtonStyle(nIndex, pBar->GetButtonStyle(nIndex) | TBBS_HIDDEN);
-    }
-
-    // True when every button is a separator or hidden.
-    bool HasNoVisibleButton(COlvoToolBar * pBar)
-    {
-        for (int i = 0; i < pBar->GetCount(); ++i)
-        {
-            const UINT nStyle = pBar->GetButtonStyle(i);
-            if (!(nStyle & TBBS_HIDDEN) && !(nStyle & TBBS_SEPARATOR))
-                return false;
-            if ((nStyle & TBBS_SEPARATOR) && pBar->GetItemID(i) != 0 && !(nStyle & TBBS_HIDDEN))
-                return false; // a combo box
-        }
-        return true;
-    }
-
-    // The items of a stored toolbar string after its title: {command, width}.
-    std::vector<std::pair<UINT, int>> ParseToolBarItems(const CString& strValue, CString* pTitle)
-    {
-        std::vector<std::pair<UINT, int>> items;
-        const char* p = strValue;
-        const char* pComma = std::strchr(p, ',');
-        if (pTitle != nullptr)
-            *pTitle = pComma != nullptr ? CString(p, static_cast<int>(pComma - p)) : CString(p);
-        while (pComma != nullptr && static_cast<int>(items.size()) < kMaxToolBarItems)
-        {
-            p = pComma + 1;
-            pComma = std::strchr(p, ',');
-            const CString strToken = pComma != nullptr ? CString(p, static_cast<int>(pComma - p)) : CString(p);
-            const char* t = strToken;
-            while (*t == ' ')
-                ++t;
-            char* pEnd = nullptr;
-            const long nCommand = std::strtol(t, &pEnd, 10);
-            if (pEnd == t || nCommand < 0 || nCommand > 0xFFFF)
-                continue; // not a command: passed over
-            int nWidth = 0;
-            if (const char* pParen = std::strchr(pEnd, '('))
-            {
-                const long n = std::strtol(pParen + 1, nullptr, 10);
-                nWidth = static_cast<int>(std::clamp<long>(n, 0, 100000));
-            }
-            items.emplace_back(static_cast<UINT>(nCommand), nWidth);
-        }
-        return items;
-    }
+    return items;
+}
 
 } // namespace
+
+LRESULT CDockBarLayoutHook::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT lResult = CSubclassWnd::WindowProc(message, wParam, lParam);
+    if (message == WM_SIZEPARENT && m_pMainWnd != nullptr && m_pMainWnd->GetSafeHwnd() != nullptr)
+        m_pMainWnd->SendMessage(WM_SIZEPARENT, wParam, lParam);
+    return lResult;
+}
 
 CMainFrame::CMainFrame()
 {
@@ -432,7 +457,9 @@ BOOL CMainFrame::CreateBars(const CRect& rcParts, const CRect& rcOverview)
     if (!m_pOverview->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &m_wndOverviewBox, 1))
         return FALSE;
     // 13
-    if (!m_wndEasyConnectBar.CreateEx(this, WS_CHILD | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, TBSTYLE_FLAT) ||
+    // Of fixed size, so its rows stay as the wrapped buttons make them.
+    if (!m_wndEasyConnectBar.CreateEx(this, WS_CHILD | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_FIXED,
+                                      TBSTYLE_FLAT) ||
         !m_wndEasyConnectBar.LoadToolBar(kEasyConnectBar))
         return FALSE;
     m_wndEasyConnectBar.SetWindowText(LoadProgramString(kEasyConnectBar));
@@ -565,8 +592,11 @@ void CMainFrame::OnClose()
     // 1: background undo writers stop early.
     CUndoStore::StopWriters();
     // 2
-    if (m_pPreviewView != nullptr)
+    // The exit command comes back here as a close; a preview still open
+    // then closes with the frame rather than posting the command again.
+    if (m_pPreviewView != nullptr && !m_bExitPostedInPreview)
     {
+        m_bExitPostedInPreview = true;
         PostMessage(WM_COMMAND, ID_APP_EXIT);
         return;
     }
@@ -603,10 +633,15 @@ void CMainFrame::OnClose()
 
 void CMainFrame::OnDestroy()
 {
+    m_dockBarHook.HookWindow(nullptr);
     if (HasBars())
         SaveDockStates();
     StopDriveList();
     KillTimer(1);
+    // The strip is a window of its own, owned but not a child.
+    if (IsLive(m_pMenuStrip))
+        m_pMenuStrip->DestroyWindow();
+    m_pMenuStrip = nullptr;
     CMDIFrameWnd::OnDestroy();
 }
 
@@ -689,6 +724,13 @@ void CMainFrame::SwitchBarLayout(CBarLayout* pLayout)
     else if (pLayout == GetLayout(kLayoutDiagram))
     {
         pMenuBar = GetMenuBar(kLayoutDiagram);
+        CDockBar* pTop = pLayout->dockBars[0];
+        if (IsLive(pTop) && m_dockBarHook.GetHwnd() != pTop)
+        {
+            m_dockBarHook.HookWindow(nullptr);
+            m_dockBarHook.m_pMainWnd = this;
+            m_dockBarHook.HookWindow(pTop);
+        }
         addAll(m_diagramToolBars);
         addAll(m_diagramUserToolBars);
         AddControlBar(&m_wndEasyConnectBar);
@@ -760,6 +802,40 @@ void CMainFrame::SwitchBarLayout(CBarLayout* pLayout)
     if (pLayout == GetLayout(kLayoutDiagram))
         PlaceEasyConnectBar();
     RecalcLayout();
+}
+
+int CMainFrame::LayoutForView(COlvoView* pView)
+{
+    COlvoDoc* pDoc = pView != nullptr ? pView->GetDocument() : nullptr;
+    const int nMode = pDoc != nullptr ? pDoc->GetViewMode() : 0;
+    // Modes 1 and 2 show the document view, 0 and 3 the diagram view.
+    return nMode == 1 || nMode == 2 ? kLayoutDocument : kLayoutDiagram;
+}
+
+void CMainFrame::SyncBarLayout()
+{
+    if (!HasBars() || m_pCurrentLayout == nullptr)
+        return;
+    CMDIChildWnd* pChild = MDIGetActive();
+    if (pChild != nullptr && static_cast<CWnd*>(pChild) == m_pFolderFrame)
+        return;
+    CView* pView = pChild != nullptr ? pChild->GetActiveView() : nullptr;
+    if (pView != nullptr && pView->IsKindOf(RUNTIME_CLASS(COlvoView)))
+    {
+        const int nLayout = LayoutForView(static_cast<COlvoView*>(pView));
+        if (m_pCurrentLayout != GetLayout(nLayout))
+            SwitchBarLayout(nLayout);
+        return;
+    }
+    if (pChild == nullptr &&
+        (m_pCurrentLayout == GetLayout(kLayoutDiagram) || m_pCurrentLayout == GetLayout(kLayoutDocument)))
+        SwitchBarLayout(kLayoutStart);
+}
+
+void CMainFrame::OnIdleUpdateCmdUI()
+{
+    SyncBarLayout();
+    CMDIFrameWnd::OnIdleUpdateCmdUI();
 }
 
 COlvoView* CMainFrame::FindDocumentView(LPCSTR lpszPath)
@@ -837,7 +913,7 @@ COlvoToolBar* CMainFrame::ShowToolBarByTitle(LPCSTR lpszTitle)
         if (COlvoDoc* pDoc = GetActiveOlvoDoc())
         {
             if (COlvoPage* pPage = pDoc->GetCurrentPage())
-                pPage->AddBarId(entry.nID);
+                pPage->AddBarId(static_cast<DWORD>(entry.pBar->GetDlgCtrlID()));
         }
         entry.pBar->ShowBar(TRUE);
         ShowControlBar(entry.pBar, TRUE, FALSE);
@@ -1038,8 +1114,13 @@ bool CMainFrame::IsPointInPartsPalette(int x, int y) const
 {
     if (m_pPartsPalette == nullptr || m_pPartsPalette->m_hWnd == nullptr)
         return false;
-    CPageTabControl& tabs = m_pPartsPalette->GetTabControl();
-    CWnd* pArea = tabs.GetTabCount() > 0 && tabs.m_hWnd != nullptr ? static_cast<CWnd*>(&tabs) : m_pPartsPalette.get();
+    // The first category's list, where the palette has tabs.
+    CWnd* pArea = m_pPartsPalette.get();
+    if (m_pPartsPalette->GetTabControl().GetTabCount() > 0 && m_pPartsPalette->GetCategoryCount() > 0)
+    {
+        if (CWnd* pFirst = m_pPartsPalette->GetCategory(0); IsLive(pFirst))
+            pArea = pFirst;
+    }
     CRect rc;
     pArea->GetWindowRect(&rc);
     return rc.PtInRect(CPoint(x, y)) != FALSE;
@@ -1175,17 +1256,22 @@ bool DescribeVolume(const QStorageInfo& volume, CDriveNode& node)
                                            "cgroup2",   "tmpfs",   "overlay",  "squashfs", "securityfs",
                                            "debugfs",   "tracefs", "pstore",   "bpf",      "mqueue",
                                            "hugetlbfs", "fusectl", "configfs", "autofs",   "nsfs"};
+    // The root is always a drive, whatever holds it (an overlay in a container).
     for (const char* pszSkip : kSkipped)
     {
-        if (type == pszSkip)
+        if (type == pszSkip && volume.rootPath() != "/")
             return false;
     }
     const QString root = volume.rootPath();
-    node.strPath = CString(root.toLocal8Bit().constData());
+    // Names are kept in code page 932; a root it cannot hold is left out.
+    bool bLossless = true;
+    node.strPath = FromQString(root, &bLossless);
+    if (!bLossless)
+        return false;
     if (node.strPath.Right(1) != "/")
         node.strPath += "/";
     const QString name = volume.displayName();
-    node.strName = CString((name.isEmpty() ? root : name).toLocal8Bit().constData());
+    node.strName = FromQString(name.isEmpty() ? root : name);
     node.strTypeText = CString(type.constData());
     // Linux names keep their case everywhere but on FAT volumes.
     node.bKeepCase = !(type == "vfat" || type == "msdos" || type == "exfat");
@@ -1216,9 +1302,53 @@ std::vector<CDriveNode> CMainFrame::ListDrives(const std::atomic<bool>* pStop)
         CDriveNode node;
         if (!DescribeVolume(volume, node))
             continue;
+        // A CD's folders are listed ahead: reading it later is slow.
+        if (node.nImage == kImageCdRom)
+            node.children = ListDriveFolders(node.strPath, node.bKeepCase, pStop);
         drives.push_back(std::move(node));
     }
     return drives;
+}
+
+std::vector<CDriveNode> CMainFrame::ListDriveFolders(const CString& strRoot, bool bKeepCase,
+                                                     const std::atomic<bool>* pStop)
+{
+    std::vector<CDriveNode> folders;
+    QDir root(ToQString(strRoot));
+    const QFileInfoList entries =
+        root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& entry : entries)
+    {
+        if ((pStop != nullptr && pStop->load()) || folders.size() >= kMaxDriveFolders)
+            break;
+        if (entry.isSymLink())
+            continue;
+        CDriveNode node;
+        QString name = entry.fileName();
+        if (!bKeepCase)
+            name = name.toLower();
+        bool bLossless = true;
+        node.strName = FromQString(name);
+        node.strPath = FromQString(entry.absoluteFilePath(), &bLossless);
+        if (!bLossless)
+            continue; // a path code page 932 cannot hold would name another folder
+        node.bKeepCase = bKeepCase;
+        // Folder attributes do not reach Linux, so the name alone tells the
+        // recycle bin; it shows full while it holds a visible file.
+        if (entry.fileName().compare("RECYCLED", Qt::CaseInsensitive) == 0)
+        {
+            const QDir bin(entry.absoluteFilePath());
+            const bool bFull = !bin.entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty();
+            node.nImage = node.nSelectedImage = bFull ? kImageRecycledFull : kImageRecycled;
+        }
+        else
+        {
+            node.nImage = kImageFolder;
+            node.nSelectedImage = kImageFolderOpen;
+        }
+        folders.push_back(std::move(node));
+    }
+    return folders;
 }
 
 void CMainFrame::BuildDriveList()
@@ -1232,34 +1362,37 @@ void CMainFrame::StartDriveList()
     if (m_pDriveThread != nullptr)
         return;
     m_bStopDriveList = false;
-    HWND hWnd = GetSafeHwnd();
-    m_pDriveThread = QThread::create([this, hWnd] {
-        m_driveList = ListDrives(&m_bStopDriveList);
-        // The window is the main thread's: it is told, never touched.
-        if (!m_bStopDriveList.load())
-            ::PostMessage(hWnd, kDriveListReadyMessage, 0, 0);
+    m_pDriveListReceiver = std::make_unique<QObject>();
+    QObject* pReceiver = m_pDriveListReceiver.get();
+    m_pDriveThread = QThread::create([this, pReceiver] {
+        std::vector<CDriveNode> drives = ListDrives(&m_bStopDriveList);
+        if (m_bStopDriveList.load())
+            return;
+        m_driveList = std::move(drives);
+        // The windows are the main thread's: the end is queued there and
+        // posted to the frame; a receiver gone with the frame drops it.
+        QMetaObject::invokeMethod(
+            pReceiver, [this] { PostMessage(kDriveListReadyMessage); }, Qt::QueuedConnection);
     });
     m_pDriveThread->start();
 }
 
 void CMainFrame::StopDriveList()
 {
-    if (m_pDriveThread == nullptr)
-        return;
-    m_bStopDriveList = true;
-    m_pDriveThread->wait();
-    delete m_pDriveThread;
-    m_pDriveThread = nullptr;
-}
-
-LRESULT CMainFrame::OnDriveListReady(WPARAM, LPARAM)
-{
     if (m_pDriveThread != nullptr)
     {
+        m_bStopDriveList = true;
         m_pDriveThread->wait();
         delete m_pDriveThread;
         m_pDriveThread = nullptr;
     }
+    m_pDriveListReceiver.reset();
+}
+
+LRESULT CMainFrame::OnDriveListReady(WPARAM, LPARAM)
+{
+    // The worker has ended or is ending: it is joined, not left running.
+    StopDriveList();
     m_bDriveListReady = true;
     for (CToolBarEntry& entry : m_allToolBars)
     {
@@ -1278,12 +1411,13 @@ bool CMainFrame::IsEmbedding() const
 
 bool CMainFrame::HasDefaultPrinter() const
 {
-    return false;
+    COlvoApp* pApp = App();
+    return pApp != nullptr && pApp->HasDefaultPrinter();
 }
 
 bool CMainFrame::IsMonochromePrinter() const
 {
-    return true;
+    return !HasDefaultPrinter() || IsPrinterMonochrome();
 }
 
 COlvoView* CMainFrame::GetActiveOlvoView() const
@@ -1300,6 +1434,12 @@ COlvoView* CMainFrame::GetActiveOlvoView() const
 void CMainFrame::SetFormatBarView(COlvoView* pView)
 {
     SetActiveOlvoView(pView);
+    if (pView != nullptr)
+    {
+        const int nLayout = LayoutForView(pView);
+        if (m_pCurrentLayout != GetLayout(nLayout))
+            SwitchBarLayout(nLayout);
+    }
 }
 
 void CMainFrame::OnViewDeactivated() {}
@@ -1334,6 +1474,7 @@ void CMainFrame::ShowDiagramToolBars(bool bShow)
         pFrame->RecalcLayout();
 }
 
+// The tool window meant is an in-place frame's, which never exists here.
 void CMainFrame::HideToolWindow() {}
 
 void CMainFrame::RecalcFrameLayout(bool bDelay)

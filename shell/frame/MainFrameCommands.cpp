@@ -1113,10 +1113,12 @@ void CMainFrame::OnContextMenu(CWnd* pWnd, CPoint pos)
     {
         if (COlvoPage* pPage = pDoc->GetCurrentPage())
         {
+            // The page knows its bars by the control ids it shows them by.
+            const auto dwBar = static_cast<DWORD>(pEntry->pBar->GetDlgCtrlID());
             if (bShow)
-                pPage->AddBarId(pEntry->nID);
+                pPage->AddBarId(dwBar);
             else
-                pPage->RemoveBarId(pEntry->nID);
+                pPage->RemoveBarId(dwBar);
             pDoc->SetModifiedFlag();
         }
     }

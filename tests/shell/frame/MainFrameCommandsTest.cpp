@@ -1010,7 +1010,8 @@ TEST_F(MainFrameCommandsTest, TheBarMenuNamesTheClickedBarFirstThenTheOthersAndT
     EXPECT_EQ(nShown, 1);
     EXPECT_TRUE(pPage->IsVisible());
     const PageRecord& record = m_doc->GetCurrentPage()->GetRecord();
-    EXPECT_NE(std::find(std::begin(record.BarIds), std::end(record.BarIds), 788u), std::end(record.BarIds));
+    const auto dwPageBar = static_cast<DWORD>(pPage->GetDlgCtrlID());
+    EXPECT_NE(std::find(std::begin(record.BarIds), std::end(record.BarIds), dwPageBar), std::end(record.BarIds));
     EXPECT_TRUE(m_doc->IsModified());
 }
 
