@@ -818,32 +818,12 @@ void CMainFrame::PrepareMenu(CMenu* pMenu)
     // The folder window's "送る(&S)" item becomes the send-to submenu.
     if (m_pFolderFrame != nullptr && MDIGetActive() == m_pFolderFrame)
     {
+        CMenu* pParent = FindPopupHolding(pMenu, kCmdSendTo);
         int nPos = -1;
-        CMenu* pParent = FindMenuItem(pMenu, kCmdSendTo, &nPos);
-        if (pParent != nullptr && nPos < 0)
+        for (int i = 0; pParent != nullptr && i < pParent->GetMenuItemCount() && nPos < 0; ++i)
         {
-            // The item stands at the top level of the menu itself.
-            for (int i = 0; i < pParent->GetMenuItemCount(); ++i)
-            {
-                if (pParent->GetMenuItemID(i) == kCmdSendTo)
-                {
-                    nPos = i;
-                    break;
-                }
-            }
-        }
-        else if (pParent != nullptr)
-        {
-            pParent = pParent->GetSubMenu(nPos);
-            nPos = -1;
-            for (int i = 0; pParent != nullptr && i < pParent->GetMenuItemCount(); ++i)
-            {
-                if (pParent->GetMenuItemID(i) == kCmdSendTo)
-                {
-                    nPos = i;
-                    break;
-                }
-            }
+            if (pParent->GetMenuItemID(i) == kCmdSendTo)
+                nPos = i;
         }
         if (pParent != nullptr && nPos >= 0)
         {

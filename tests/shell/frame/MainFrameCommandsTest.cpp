@@ -110,6 +110,7 @@ public:
     using CMainFrame::BuildBarMenu;
     using CMainFrame::m_allToolBars;
     using CMainFrame::m_diagramToolBars;
+    using CMainFrame::m_pFolderFrame;
     using CMainFrame::m_pPatternList;
     using CMainFrame::m_pStartToolBar;
     using CMainFrame::m_pStepList;
@@ -862,6 +863,39 @@ TEST_F(MainFrameCommandsTest, PreparedMenusMatchTheGoldenDump)
         expected += line + "\n";
     }
     EXPECT_EQ(dump, expected) << "the dump is in " << BuildFile("main-frame-prepared-menus.txt");
+}
+
+TEST_F(MainFrameCommandsTest, TheFolderWindowsSendToItemBecomesTheSendToMenu)
+{
+    auto items = [this]() {
+        auto pMenu = Prepared(393);
+        std::vector<UINT> ids;
+        CMenu* pParent = pMenu->GetSubMenu(0);
+        for (int i = 0; pParent != nullptr && i < pParent->GetMenuItemCount(); ++i)
+        {
+            CString text;
+            pParent->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+            if (U(text) != "送る(&S)")
+                continue;
+            if (CMenu* pSendTo = pParent->GetSubMenu(i))
+            {
+                for (int j = 0; j < pSendTo->GetMenuItemCount(); ++j)
+                    ids.push_back(pSendTo->GetMenuItemID(j));
+            }
+            else
+                ids.push_back(pParent->GetMenuItemID(i));
+        }
+        return ids;
+    };
+    // Another window active: the item stays as it is.
+    OpenDocument(1);
+    EXPECT_EQ(items(), std::vector<UINT>{65535});
+    // The folder window active: floppy disk and mail (no briefcase here).
+    m_pFrame->m_pFolderFrame = m_pChild;
+    m_pFrame->pDoc = nullptr;
+    m_pFrame->pView = nullptr;
+    EXPECT_EQ(items(), (std::vector<UINT>{33301, 57612}));
+    m_pFrame->m_pFolderFrame = nullptr;
 }
 
 TEST_F(MainFrameCommandsTest, FileNewShowsAnEllipsisOnlyWhileTheWizardWouldOpen)
