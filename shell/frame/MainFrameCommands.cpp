@@ -140,24 +140,24 @@ struct ToolGroups
 
 ToolGroups& Groups()
 {
-    static ToolGroups groups = [] {
-        ToolGroups g;
-        CMenu menu;
-        if (!menu.LoadMenu(kMenuToolGroups))
-            return g;
-        for (int i = 0; i < menu.GetMenuItemCount(); ++i)
-        {
-            CMenu* pPopup = menu.GetSubMenu(i);
-            if (pPopup == nullptr || pPopup->GetMenuItemCount() < 2)
-                continue;
-            const UINT nButton = pPopup->GetMenuItemID(0);
-            g.order.push_back(nButton);
-            g.current[nButton] = pPopup->GetMenuItemID(1);
-            for (int j = 1; j < pPopup->GetMenuItemCount(); ++j)
-                g.groupOf.emplace(pPopup->GetMenuItemID(j), nButton);
-        }
-        return g;
-    }();
+    static ToolGroups groups;
+    // Built once the menu resources are there; until then asked again.
+    if (!groups.order.empty())
+        return groups;
+    CMenu menu;
+    if (!menu.LoadMenu(kMenuToolGroups))
+        return groups;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+    {
+        CMenu* pPopup = menu.GetSubMenu(i);
+        if (pPopup == nullptr || pPopup->GetMenuItemCount() < 2)
+            continue;
+        const UINT nButton = pPopup->GetMenuItemID(0);
+        groups.order.push_back(nButton);
+        groups.current[nButton] = pPopup->GetMenuItemID(1);
+        for (int j = 1; j < pPopup->GetMenuItemCount(); ++j)
+            groups.groupOf.emplace(pPopup->GetMenuItemID(j), nButton);
+    }
     return groups;
 }
 
