@@ -360,6 +360,10 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     if (m_pMenuStrip != nullptr && CWnd::GetFocus() == m_pMenuStrip)
         SetActiveWindow();
+    // A control's notification (the combo boxes of the bars) is no command
+    // to rewrite; a button's click (code 0) is.
+    if (lParam != 0 && wCode != 0)
+        return CMDIFrameWnd::OnCommand(wParam, lParam);
     // No embedded item is ever active in place here: nothing goes to one.
     nID = GetGroupTool(nID);
     wParam = MAKEWPARAM(nID, wCode);
