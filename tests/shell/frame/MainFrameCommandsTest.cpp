@@ -13,6 +13,7 @@
 #include "framework/win/Messages.h"
 #include "framework/win/ToolBarCtrl.h"
 #include "framework/win/WinApp.h"
+#include "model/element/OlvoObject.h"
 #include "resources/Program/ProgramMenus.h"
 #include "resources/Program/ProgramResources.h"
 #include "resources/Program/ProgramToolBars.h"
@@ -81,6 +82,11 @@ public:
     std::vector<CString> GetUndoNames() override { return {"move", "copy", "delete", "edit", "size"}; }
     std::vector<CString> GetRedoNames() override { return {"redo-1"}; }
     void OnDraw(CDC*) override {}
+    void Select(COlvoObject* pCurrent, int nCount)
+    {
+        m_pCurrent = pCurrent;
+        m_nSelected = nCount;
+    }
 };
 IMPLEMENT_DYNCREATE(CRecordingView, COlvoView)
 
@@ -896,6 +902,39 @@ TEST_F(MainFrameCommandsTest, TheFolderWindowsSendToItemBecomesTheSendToMenu)
     m_pFrame->pView = nullptr;
     EXPECT_EQ(items(), (std::vector<UINT>{33301, 57612}));
     m_pFrame->m_pFolderFrame = nullptr;
+}
+
+TEST_F(MainFrameCommandsTest, TheCalculationItemNamesTheTableSumForOneSelectedTable)
+{
+    OpenDocument(1);
+    COlvoObject table;
+    table.m_ObjectData.Type = 27;
+    COlvoObject card;
+    card.m_ObjectData.Type = 2;
+    struct Case
+    {
+        const char* name;
+        COlvoObject* pCurrent;
+        int nSelected;
+        const char* pszText;
+    };
+    const Case cases[] = {
+        {"one table", &table, 1, "表の縦および横の合計を設定(&A)"},
+        {"two with a table", &table, 2, "アローダイアグラムの計算(&A)"},
+        {"one card", &card, 1, "アローダイアグラムの計算(&A)"},
+        {"nothing", nullptr, 0, "アローダイアグラムの計算(&A)"},
+    };
+    for (const Case& c : cases)
+    {
+        m_pView->Select(c.pCurrent, c.nSelected);
+        CMenu menu;
+        ASSERT_TRUE(menu.LoadMenu(129));
+        m_pFrame->SendMessage(WM_INITMENU, reinterpret_cast<WPARAM>(menu.m_hMenu), 0);
+        CString text;
+        menu.GetMenuString(33152, text, MF_BYCOMMAND);
+        EXPECT_EQ(U(text), c.pszText) << c.name;
+    }
+    m_pView->Select(nullptr, 0);
 }
 
 TEST_F(MainFrameCommandsTest, FileNewShowsAnEllipsisOnlyWhileTheWizardWouldOpen)
