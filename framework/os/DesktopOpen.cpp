@@ -3,11 +3,27 @@
 #include "framework/core/CodePage.h"
 #include "framework/os/ProcessStart.h"
 
+namespace
+{
+
+const std::string& Opener()
+{
+    static const std::string opener = FindProgramOnPath("xdg-open");
+    return opener;
+}
+
+} // namespace
+
+bool IsDesktopOpenerAvailable()
+{
+    return !Opener().empty();
+}
+
 bool OpenWithDesktop(const char* pszTarget)
 {
     if (pszTarget == nullptr || *pszTarget == '\0')
         return false;
-    static const std::string opener = FindProgramOnPath("xdg-open");
+    const std::string& opener = Opener();
     if (opener.empty())
         return false;
     std::string target = Cp932ToUtf8(pszTarget);

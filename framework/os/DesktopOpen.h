@@ -6,3 +6,6 @@
 // started; what it then does is the desktop's affair, so the call never
 // waits for it.
 bool OpenWithDesktop(const char* pszTarget);
+
+// Whether the desktop's opener is there, so web pages can be opened at all.
+bool IsDesktopOpenerAvailable();

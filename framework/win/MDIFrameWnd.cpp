@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 #include <algorithm>
 #include <set>
@@ -362,6 +363,13 @@ QWidget* CMDIChildWnd::CreateWidget(QWidget*)
         return nullptr;
     auto* pSub = new QMdiSubWindow;
     pSub->setAttribute(Qt::WA_DeleteOnClose, false);
+    // The toolkit's own keys of the window menu (Ctrl+W, Ctrl+F4 close)
+    // would act before the frame's key table: the table alone decides.
+    if (QMenu* pMenu = pSub->systemMenu())
+    {
+        for (QAction* pAction : pMenu->actions())
+            pAction->setShortcut(QKeySequence());
+    }
     pArea->addSubWindow(pSub);
     return pSub;
 }

@@ -925,6 +925,10 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_RBUTTONUP:
         if (!bQtWidget)
         {
+            // The release made the menu: the toolkit must not hand it on to
+            // the parent window, which would make a second one.
+            if (m_p->pTranslation != nullptr && m_p->pTranslation->message == message)
+                m_p->pTranslation->bPassToQt = false;
             POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             ClientToScreen(&pt);
             ::SendMessage(m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd), AfxPackPoint(pt.x, pt.y));

@@ -409,6 +409,47 @@ constexpr UINT ID_PAPER_A0_PORTRAIT = 33171;
 constexpr UINT ID_PAPER_B5_PORTRAIT = 33178;
 constexpr UINT ID_PAPER_A0_DOUBLE = 33539;
 constexpr UINT ID_PAPER_B5_DOUBLE = 33546;
+// The papers between those, and the paper no entry names
+constexpr UINT ID_PAPER_A1_LANDSCAPE = 33164;
+constexpr UINT ID_PAPER_A2_LANDSCAPE = 33165;
+constexpr UINT ID_PAPER_A3_LANDSCAPE = 33166;
+constexpr UINT ID_PAPER_A4_LANDSCAPE = 33167;
+constexpr UINT ID_PAPER_B3_LANDSCAPE = 33168;
+constexpr UINT ID_PAPER_B4_LANDSCAPE = 33169;
+constexpr UINT ID_PAPER_A1_PORTRAIT = 33172;
+constexpr UINT ID_PAPER_A2_PORTRAIT = 33173;
+constexpr UINT ID_PAPER_A3_PORTRAIT = 33174;
+constexpr UINT ID_PAPER_A4_PORTRAIT = 33175;
+constexpr UINT ID_PAPER_B3_PORTRAIT = 33176;
+constexpr UINT ID_PAPER_B4_PORTRAIT = 33177;
+constexpr UINT ID_PAPER_A1_DOUBLE = 33540;
+constexpr UINT ID_PAPER_A2_DOUBLE = 33541;
+constexpr UINT ID_PAPER_A3_DOUBLE = 33542;
+constexpr UINT ID_PAPER_A4_DOUBLE = 33543;
+constexpr UINT ID_PAPER_B3_DOUBLE = 33544;
+constexpr UINT ID_PAPER_B4_DOUBLE = 33545;
+constexpr UINT ID_PAPER_USER = 33179;
+// The colour menu's sixteen colours and "none"
+constexpr UINT ID_COLOR_BLACK = 33135;
+constexpr UINT ID_COLOR_MAROON = 33136;
+constexpr UINT ID_COLOR_GREEN = 33137;
+constexpr UINT ID_COLOR_OLIVE = 33138;
+constexpr UINT ID_COLOR_NAVY = 33139;
+constexpr UINT ID_COLOR_PURPLE = 33140;
+constexpr UINT ID_COLOR_TEAL = 33141;
+constexpr UINT ID_COLOR_GRAY = 33142;
+constexpr UINT ID_COLOR_SILVER = 33143;
+constexpr UINT ID_COLOR_RED = 33144;
+constexpr UINT ID_COLOR_LIME = 33145;
+constexpr UINT ID_COLOR_YELLOW = 33146;
+constexpr UINT ID_COLOR_BLUE = 33147;
+constexpr UINT ID_COLOR_FUCHSIA = 33148;
+constexpr UINT ID_COLOR_AQUA = 33149;
+constexpr UINT ID_COLOR_WHITE = 33150;
+constexpr UINT ID_COLOR_NONE = 33297;
+// The send-to menu's floppy disk and briefcase
+constexpr UINT ID_SEND_TO_FLOPPY = 33301;
+constexpr UINT ID_SEND_TO_BRIEFCASE = 33302;
 // The send-to entry of the folder window's File menu, made a popup at run time
 constexpr UINT ID_SEND_TO_PLACEHOLDER = 65535;
 

@@ -51,6 +51,41 @@ BEGIN_COMMAND_MAP(CMainFrame, CMDIFrameWnd)
     // ---- creation, layouts, toolbars (MainFrame.cpp)
     ON_MESSAGE(kDriveListReadyMessage, &CMainFrame::OnDriveListReady),
     // ---- commands, menus, tool groups (MainFrameCommands.cpp)
+    ON_MESSAGE(WM_INITMENU, &CMainFrame::OnInitMenu),
+    ON_MESSAGE(WM_MEASUREITEM, &CMainFrame::OnMeasureItem),
+    ON_COMMAND(57661, &CMainFrame::OnWindowNext),
+    ON_COMMAND(57662, &CMainFrame::OnWindowPrev),
+    ON_COMMAND(57663, &CMainFrame::OnWindowList),
+    ON_COMMAND(59392, &CMainFrame::OnViewToolBar),
+    ON_UPDATE_COMMAND_UI(59392, &CMainFrame::OnUpdateViewToolBar),
+    ON_COMMAND(32877, &CMainFrame::OnNothing),
+    ON_UPDATE_COMMAND_UI(32877, &CMainFrame::OnUpdateAlwaysEnabled),
+    ON_COMMAND(32932, &CMainFrame::OnOnePoint),
+    ON_UPDATE_COMMAND_UI(32932, &CMainFrame::OnUpdateAlwaysEnabled),
+    ON_COMMAND_RANGE(32998, 32999, &CMainFrame::OnWizard),
+    ON_UPDATE_COMMAND_UI_RANGE(32998, 32999, &CMainFrame::OnUpdateWizard),
+    ON_COMMAND_RANGE(33001, 33003, &CMainFrame::OnWizard),
+    ON_UPDATE_COMMAND_UI_RANGE(33001, 33003, &CMainFrame::OnUpdateWizard),
+    ON_COMMAND_RANGE(33005, 33005, &CMainFrame::OnWizard),
+    ON_UPDATE_COMMAND_UI_RANGE(33005, 33005, &CMainFrame::OnUpdateWizard),
+    ON_COMMAND_RANGE(33275, 33275, &CMainFrame::OnWizard),
+    ON_UPDATE_COMMAND_UI_RANGE(33275, 33275, &CMainFrame::OnUpdateWizard),
+    ON_COMMAND_RANGE(33483, 33483, &CMainFrame::OnWizard),
+    ON_UPDATE_COMMAND_UI_RANGE(33483, 33483, &CMainFrame::OnUpdateWizard),
+    ON_UPDATE_COMMAND_UI(33007, &CMainFrame::OnUpdateViewFolder),
+    ON_UPDATE_COMMAND_UI(33048, &CMainFrame::OnUpdatePaper),
+    ON_UPDATE_COMMAND_UI(32996, &CMainFrame::OnUpdateLater),
+    ON_UPDATE_COMMAND_UI(33057, &CMainFrame::OnUpdateLater),
+    ON_UPDATE_COMMAND_UI(33151, &CMainFrame::OnUpdateLater),
+    ON_UPDATE_COMMAND_UI(33356, &CMainFrame::OnUpdateLater),
+    ON_UPDATE_COMMAND_UI(33004, &CMainFrame::OnUpdateLater),
+    ON_COMMAND(33058, &CMainFrame::OnPresentation),
+    ON_UPDATE_COMMAND_UI(33058, &CMainFrame::OnUpdatePresentation),
+    ON_COMMAND_RANGE(33072, 33073, &CMainFrame::OnViewMode),
+    ON_UPDATE_COMMAND_UI_RANGE(33072, 33073, &CMainFrame::OnUpdateViewMode),
+    ON_COMMAND_RANGE(33547, 33548, &CMainFrame::OnViewMode),
+    ON_UPDATE_COMMAND_UI_RANGE(33547, 33548, &CMainFrame::OnUpdateViewMode),
+    ON_COMMAND(33516, &CMainFrame::OnPageTemplate)
     // ---- status bar, combos, tool boxes (MainFrameStatus.cpp)
     ON_CONTROL(CBN_SELCHANGE, ID_TOOLBAR_STYLE, &CMainFrame::OnStyleComboChange),
     ON_CONTROL(CBN_SELCHANGE, ID_TOOLBAR_FONTNAME, &CMainFrame::OnFontNameComboChange),
@@ -66,7 +101,8 @@ BEGIN_COMMAND_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(ID_VIEW_OVERVIEW, &CMainFrame::OnOverviewBar),
     ON_UPDATE_COMMAND_UI(ID_VIEW_OVERVIEW, &CMainFrame::OnUpdateOverviewBar),
     // ---- window behaviour, online commands (MainFrameWindow.cpp)
-END_COMMAND_MAP()
+// The semicolon ends the table for the formatter; the language allows it.
+END_COMMAND_MAP();
 // clang-format on
 
 namespace

@@ -196,6 +196,24 @@ public:
     void RepaintMenuBar();
     COlvoView* RunWizardDll(LPCSTR lpszFileName);
     void TogglePresentation(CWnd* pDisable);
+    // The colour swatches of menu 479 and the radio dot of page and window
+    // entries, for the menu painter; made at creation and again when the
+    // system colours change.
+    void CreateMenuImages();
+    // The group button's current tool (the button itself for no group).
+    static UINT GetGroupTool(UINT nGroupButton);
+    // The group button whose popup of menu 197 lists the tool, 0 for none.
+    static UINT GetToolGroup(UINT nTool);
+    // The drop-downs' program-wide state, shared with the in-place frame
+    // and the views: the colour button whose menu opened last (32990, 33055
+    // or 33295), and whether the undo or redo step list is open.
+    static inline UINT s_nColorTarget = 0;
+    static inline bool s_bStepListOpen = false;
+    // The popup a toolbar drop-down shows now, null otherwise; set while a
+    // file's or the bar area's context menu is tracked: popups are left
+    // as they are meanwhile.
+    static inline HMENU s_hTrackedMenu = nullptr;
+    static inline bool s_bShellMenu = false;
 
     // ======== status bar, combos, buttons, tool boxes (MainFrameStatus.cpp)
     // The colour menu's commands: the sixteen colours and "none".
@@ -323,6 +341,33 @@ protected:
     void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) override;
     void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) override;
     void OnContextMenu(CWnd* pWnd, CPoint pos) override;
+    // The bar area's context menu at the screen point; the bar clicked, if
+    // any.
+    COlvoToolBar* BuildBarMenu(CMenu* pMenu, CPoint pos);
+    LRESULT OnInitMenu(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMeasureItem(WPARAM wParam, LPARAM lParam);
+    void PrepareMenu(CMenu* pMenu);
+    void DropStepList(COlvoToolBar* pBar, UINT nCommand);
+    void DropPatternList(COlvoToolBar* pBar, UINT nCommand);
+    COlvoToolBar* FindDropDownBar(const NMHDR* pHeader);
+    void OnWindowNext();
+    void OnWindowPrev();
+    void OnWindowList();
+    void OnViewToolBar();
+    void OnUpdateViewToolBar(CCmdUI* pCmdUI);
+    void OnNothing();
+    void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
+    void OnUpdateLater(CCmdUI* pCmdUI);
+    void OnOnePoint();
+    void OnWizard(UINT nID);
+    void OnUpdateWizard(CCmdUI* pCmdUI);
+    void OnUpdateViewFolder(CCmdUI* pCmdUI);
+    void OnUpdatePaper(CCmdUI* pCmdUI);
+    void OnPresentation();
+    void OnUpdatePresentation(CCmdUI* pCmdUI);
+    void OnViewMode(UINT nID);
+    void OnUpdateViewMode(CCmdUI* pCmdUI);
+    void OnPageTemplate();
 
     // ======== MainFrameStatus.cpp
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -401,6 +446,11 @@ protected:
     // Lives on the main thread; the worker's end is queued to it.
     std::unique_ptr<QObject> m_pDriveListReceiver;
     CDockBarLayoutHook m_dockBarHook;
+
+    // ---- commands members
+    CBitmap m_bmpRadioDot;
+    CFont m_fontStepList;
+    std::vector<std::unique_ptr<CBitmap>> m_colorSwatches;
 
     DECLARE_COMMAND_MAP()
 };

@@ -170,6 +170,11 @@ bool CMenuBarKeys::OnKey(UINT vk, UINT nRepeat, UINT nFlags)
         return false;
     if (nFlags & kPrevious)
         return true; // repeats are swallowed
+    // A key no title answers, pressed with Alt held (Alt+Backspace,
+    // Alt+Enter), makes the Alt a shortcut's: its release leaves the titles
+    // alone.
+    if (bAltContext && m_nHot < 0 && (vk < '0' || vk > 'Z'))
+        m_bAltCombined = true;
     if ((nFlags & kExtended) || m_bar.PopupVisible() || vk < '0' || vk > 'Z' || (!bAltContext && m_nHot < 0))
         return false;
     (void)nRepeat;
