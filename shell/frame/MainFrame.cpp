@@ -85,7 +85,7 @@ BEGIN_COMMAND_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI_RANGE(33072, 33073, &CMainFrame::OnUpdateViewMode),
     ON_COMMAND_RANGE(33547, 33548, &CMainFrame::OnViewMode),
     ON_UPDATE_COMMAND_UI_RANGE(33547, 33548, &CMainFrame::OnUpdateViewMode),
-    ON_COMMAND(33516, &CMainFrame::OnPageTemplate)
+    ON_COMMAND(33516, &CMainFrame::OnPageTemplate),
     // ---- status bar, combos, tool boxes (MainFrameStatus.cpp)
     ON_CONTROL(CBN_SELCHANGE, ID_TOOLBAR_STYLE, &CMainFrame::OnStyleComboChange),
     ON_CONTROL(CBN_SELCHANGE, ID_TOOLBAR_FONTNAME, &CMainFrame::OnFontNameComboChange),
@@ -378,6 +378,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
             return -1;
     }
     // 22
+    CreateMenuImages();
     SetTimer(1, 60000, nullptr);
     return 0;
 }
@@ -583,8 +584,10 @@ BOOL CMainFrame::CreateBars(const CRect& rcParts, const CRect& rcOverview)
         return FALSE;
     m_pPatternList->SetCurSel(0);
     m_pStepList = std::make_unique<CUndoTextList>();
-    if (!m_pStepList->Create(LoadProgramString(kStepListCaption), this, 0, 0))
+    if (!m_pStepList->Create(LoadProgramString(kStepListCaption), this, 0, kStepListLines))
         return FALSE;
+    m_fontStepList.CreateStockObject(DEFAULT_GUI_FONT);
+    m_pStepList->FitToItems(&m_fontStepList);
     FillStyleCombos(GetAppStyleTable());
     SetTitle(LoadProgramString(128));
     SwitchBarLayout(kLayoutStart);

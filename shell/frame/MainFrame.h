@@ -200,6 +200,8 @@ public:
     // entries, for the menu painter; made at creation and again when the
     // system colours change.
     void CreateMenuImages();
+    // The undo and redo step list shows this many steps at once.
+    static constexpr int kStepListLines = 8;
     // The group button's current tool (the button itself for no group).
     static UINT GetGroupTool(UINT nGroupButton);
     // The group button whose popup of menu 197 lists the tool, 0 for none.
@@ -224,11 +226,6 @@ public:
     static constexpr UINT kPatternListID = 1091;
     // The paper command ("ユーザ定義") of a paper no entry of menu 415 names.
     static constexpr UINT kUserPaperCommand = 33179;
-    // The colour button (32990, 33055, 33295) whose colour menu dropped
-    // last, in this frame or the in-place frame: a colour command goes to
-    // it; 0 for none. And whether the undo or redo step list is open.
-    static inline UINT s_nColorTarget = 0;
-    static inline bool s_bStepListOpen = false;
     void SetStatusText(LPCSTR lpszText); // the message pane, at most 256 bytes
     void ShowIdleStatus();
     void PushStatus(UINT nID);

@@ -78,7 +78,6 @@ constexpr UINT kToolBoxClosedCode = 16;
 constexpr int kTableKind = 27;
 
 constexpr UINT kStrUndoSteps = 40246;
-constexpr int kStepListLines = 8;
 constexpr UINT kStrRedoSteps = 40247;
 constexpr UINT kStrSumTable = 40204;
 constexpr UINT kStrArrowCalc = 40203;
@@ -560,7 +559,7 @@ void CMainFrame::DropStepList(COlvoToolBar* pBar, UINT nCommand)
     }
     if (m_pStepList == nullptr)
         m_pStepList = std::make_unique<CUndoTextList>();
-    if (m_pStepList->GetSafeHwnd() == nullptr && !m_pStepList->Create("", this, nCommand, kStepListLines))
+    if (m_pStepList->GetSafeHwnd() == nullptr && !m_pStepList->Create("", this, nCommand, CMainFrame::kStepListLines))
         return;
     if (m_pStepList->GetLineHeight() <= 0)
     {
