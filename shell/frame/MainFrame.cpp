@@ -1,6 +1,8 @@
 #include "shell/frame/MainFrame.h"
 
+#include "framework/win/OwnerDraw.h"
 #include "framework/win/Progress.h"
+#include "resources/Program/CommandIds.h"
 #include "ui/bars/StatusBarEx.h"
 #include "ui/controls/UndoTextList.h"
 #include "ui/parts/PartsPalette.h"
@@ -15,10 +17,23 @@ BEGIN_COMMAND_MAP(CMainFrame, CMDIFrameWnd)
     // ---- commands, menus, tool groups (MainFrameCommands.cpp)
     // ---- status bar, combos, tool boxes (MainFrameStatus.cpp)
     // ---- window behaviour, online commands (MainFrameWindow.cpp)
+    ON_COMMAND(ID_VIEW_FULL_SCREEN, &CMainFrame::OnViewFullScreen),
+    ON_COMMAND(ID_FULL_SCREEN_END, &CMainFrame::OnViewFullScreen),
+    ON_UPDATE_COMMAND_UI(ID_VIEW_FULL_SCREEN, &CMainFrame::OnUpdateViewFullScreen),
+    ON_UPDATE_COMMAND_UI(ID_FULL_SCREEN_END, &CMainFrame::OnUpdateFullScreenEnd),
+    ON_COMMAND(ID_HELP_WEB_SITE, &CMainFrame::OnHelpWebSite),
+    ON_COMMAND(ID_CHECK_VERSION, &CMainFrame::OnCheckVersion),
+    ON_COMMAND(ID_HELP_THEORY, &CMainFrame::OnHelpTheory),
+    ON_COMMAND(33597, &CMainFrame::OnHelpContact), // the contact page
+    ON_MESSAGE(WM_ACTIVATEAPP, &CMainFrame::OnActivateApp),
+    ON_MESSAGE(WM_SYSCOLORCHANGE, &CMainFrame::OnSysColorChange),
+    ON_MESSAGE(0x0219, &CMainFrame::OnDeviceChange), // WM_DEVICECHANGE
+    ON_MESSAGE(WM_DROPFILES, &CMainFrame::OnDropFiles),
+    ON_MESSAGE(WM_MEASUREITEM, &CMainFrame::OnMeasureItem),
 END_COMMAND_MAP()
-// clang-format on
+    // clang-format on
 
-CMainFrame::CMainFrame()
+    CMainFrame::CMainFrame()
 {
     static const char* const kNames[kLayoutCount] = {"Main", "Folder", "Diagram", "Document"};
     for (int i = 0; i < kLayoutCount; ++i)
