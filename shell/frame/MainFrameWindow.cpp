@@ -210,14 +210,17 @@ void CMainFrame::ToggleFullScreen()
         for (UINT nID = kDockBarFirst; nID <= kDockBarLast; ++nID)
             if (CControlBar* pBar = GetControlBar(nID))
                 pBar->ShowWindow(SW_SHOWNA);
-        pWidget->showNormal();
-        // The rectangle it had before, and maximised again when it was.
-        if (!CRect(m_placement.rcNormalPosition).IsRectEmpty())
-            pWidget->setGeometry(m_placement.rcNormalPosition.left, m_placement.rcNormalPosition.top,
-                                 m_placement.rcNormalPosition.right - m_placement.rcNormalPosition.left,
-                                 m_placement.rcNormalPosition.bottom - m_placement.rcNormalPosition.top);
+        // Maximised again when it was, its normal rectangle kept meanwhile;
+        // else the rectangle it had before.
         if (m_nWasMaximized)
             ShowWindow(SW_SHOWMAXIMIZED);
+        else
+        {
+            pWidget->showNormal();
+            const CRect rc(m_placement.rcNormalPosition);
+            if (!rc.IsRectEmpty())
+                pWidget->setGeometry(rc.left, rc.top, rc.Width(), rc.Height());
+        }
         if (m_pMenuStrip != nullptr && m_pMenuStrip->GetSafeHwnd() != nullptr)
             m_pMenuStrip->ShowWindow(SW_HIDE);
         if (m_wndFullScreenBar.GetSafeHwnd() != nullptr)
@@ -460,10 +463,15 @@ int CMainFrame::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
         // its border.
         POINT ptScreen{};
         ::GetCursorPos(&ptScreen);
-        POINT ptClient = ptScreen;
-        ScreenToClient(&ptClient);
-        CWnd* pChild = ChildWindowFromPoint(ptClient);
-        if (pChild != nullptr && pChild != this && !pChild->IsWindowEnabled())
+        CWnd* pChild = nullptr;
+        for (CWnd* p = GetWindow(GW_CHILD); p != nullptr && pChild == nullptr; p = p->GetWindow(GW_HWNDNEXT))
+        {
+            CRect rc;
+            p->GetWindowRect(&rc);
+            if (p->IsWindowVisible() && !p->IsWindowEnabled() && rc.PtInRect(ptScreen))
+                pChild = p;
+        }
+        if (pChild != nullptr)
         {
             const LPARAM lScreen = MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(ptScreen.x)),
                                               static_cast<WORD>(static_cast<SHORT>(ptScreen.y)));

@@ -196,6 +196,10 @@ class FullScreenRoundTrip : public MainFrameWindowTest, public ::testing::WithPa
 
 TEST_P(FullScreenRoundTrip, LeavingGivesThePlacementBack)
 {
+    // The command is offered with the full-screen menu strip.
+    CWnd strip;
+    ASSERT_TRUE(strip.CreateEx(0, nullptr, "strip", WS_POPUP, CRect(0, 0, 100, 2), nullptr, 0));
+    m_pMain->SetMenuStrip(&strip);
     QWidget* pWidget = m_pMain->GetWidget();
     pWidget->setGeometry(NormalRect());
     if (GetParam().bMaximized)
@@ -203,6 +207,7 @@ TEST_P(FullScreenRoundTrip, LeavingGivesThePlacementBack)
     PumpPending();
     const QRect before = pWidget->geometry();
     ASSERT_EQ(m_pMain->IsZoomed() != FALSE, GetParam().bMaximized);
+    ASSERT_EQ(pWidget->normalGeometry(), NormalRect());
 
     m_pMain->SendMessage(WM_COMMAND, ID_VIEW_FULL_SCREEN);
     PumpPending();
@@ -221,6 +226,8 @@ TEST_P(FullScreenRoundTrip, LeavingGivesThePlacementBack)
     EXPECT_EQ(m_pMain->IsZoomed() != FALSE, GetParam().bMaximized);
     EXPECT_EQ(pWidget->geometry(), before);
     EXPECT_EQ(pWidget->normalGeometry(), NormalRect());
+    m_pMain->SetMenuStrip(nullptr);
+    strip.DestroyWindow();
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, FullScreenRoundTrip,
@@ -277,7 +284,8 @@ TEST_F(MainFrameWindowTest, TitledDocumentIsSavedEverySaveIntervalMinutes)
     COlvoDoc* pDoc = OpenSavedDocument(path);
     ASSERT_NE(pDoc, nullptr);
     ASSERT_NE(m_pMain->pView, nullptr);
-    const fs::path recovery = fs::path(scratch.Root()) / "plan-recovery.tmp";
+    // A recovery copy's name, as the private temporary folder gives them.
+    const fs::path recovery = fs::path(scratch.Root()) / "Olvo9001.tmp";
     pDoc->SetRecoveryPath(recovery.c_str());
 
     for (int round = 0; round < 2; ++round)
@@ -291,7 +299,8 @@ TEST_F(MainFrameWindowTest, TitledDocumentIsSavedEverySaveIntervalMinutes)
             ASSERT_TRUE(pDoc->IsModified()) << "round " << round << " minute " << minute;
         }
         EXPECT_EQ(Stamp(path), stamp);
-        EXPECT_TRUE(fs::exists(recovery));
+        // The first round's copy; the save then takes its place.
+        EXPECT_EQ(fs::exists(recovery), round == 0);
         m_pMain->MinuteTick();
         EXPECT_FALSE(pDoc->IsModified());
         EXPECT_NE(Stamp(path), stamp);
@@ -313,7 +322,7 @@ TEST_F(MainFrameWindowTest, ReadOnlyDocumentGetsItsRecoveryCopyButIsNeverSaved)
     COlvoDoc* pDoc = OpenSavedDocument(path);
     ASSERT_NE(pDoc, nullptr);
     pDoc->SetReadOnly(true);
-    const fs::path recovery = fs::path(scratch.Root()) / "shared-recovery.tmp";
+    const fs::path recovery = fs::path(scratch.Root()) / "Olvo9002.tmp";
     pDoc->SetRecoveryPath(recovery.c_str());
     pDoc->SetModifiedFlag(TRUE);
     const std::vector<BYTE> bytes = FileBytes(path);
@@ -332,7 +341,8 @@ TEST_F(MainFrameWindowTest, UntitledDocumentGetsARecoveryCopyOnly)
     settings.SystemConfig.BackgroundSave = TRUE;
     settings.SystemConfig.AutoSave = TRUE;
     settings.SystemConfig.SaveInterval = 1;
-    auto* pDoc = dynamic_cast<COlvoDoc*>(m_app->OpenDocumentFile(nullptr));
+    POSITION pos = m_app->GetFirstDocTemplatePosition();
+    auto* pDoc = dynamic_cast<COlvoDoc*>(m_app->GetNextDocTemplate(pos)->OpenDocumentFile(nullptr));
     ASSERT_NE(pDoc, nullptr);
     PumpPending();
     UseDocument(pDoc);
