@@ -1,6 +1,5 @@
 #include "shell/frame/MainFrame.h"
 
-#include "framework/win/OwnerDraw.h"
 #include "framework/win/Progress.h"
 #include "resources/Program/CommandIds.h"
 #include "ui/bars/StatusBarEx.h"
@@ -29,7 +28,6 @@ BEGIN_COMMAND_MAP(CMainFrame, CMDIFrameWnd)
     ON_MESSAGE(WM_SYSCOLORCHANGE, &CMainFrame::OnSysColorChange),
     ON_MESSAGE(0x0219, &CMainFrame::OnDeviceChange), // WM_DEVICECHANGE
     ON_MESSAGE(WM_DROPFILES, &CMainFrame::OnDropFiles),
-    ON_MESSAGE(WM_MEASUREITEM, &CMainFrame::OnMeasureItem),
 END_COMMAND_MAP()
     // clang-format on
 

@@ -147,8 +147,9 @@ public:
     void RepaintMenuBar();
     COlvoView* RunWizardDll(LPCSTR lpszFileName);
     void TogglePresentation(CWnd* pDisable);
-    // Makes the bitmaps of the menus again (the radio dot); also after a
-    // change of the desktop's colours.
+    // The colour swatches of menu 479 and the radio dot of page and window
+    // entries, for the menu painter; made at creation and again when the
+    // system colours change.
     void CreateMenuImages();
 
     // ======== status bar, combos, buttons, tool boxes (MainFrameStatus.cpp)
@@ -285,7 +286,6 @@ protected:
     LRESULT OnSysColorChange(WPARAM wParam, LPARAM lParam);
     LRESULT OnDeviceChange(WPARAM wParam, LPARAM lParam);
     LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
-    LRESULT OnMeasureItem(WPARAM wParam, LPARAM lParam);
     void OnViewFullScreen();
     void OnUpdateViewFullScreen(CCmdUI* pCmdUI);
     void OnUpdateFullScreenEnd(CCmdUI* pCmdUI);

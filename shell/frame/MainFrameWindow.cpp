@@ -10,7 +10,6 @@
 #include "framework/os/ProcessStart.h"
 #include "framework/win/CmdUI.h"
 #include "framework/win/Cursor.h"
-#include "framework/win/OwnerDraw.h"
 #include "framework/win/PrintInfo.h"
 #include "framework/win/WinApp.h"
 #include "model/element/OlvoObject.h"
@@ -627,30 +626,22 @@ LRESULT CMainFrame::OnDropFiles(WPARAM wParam, LPARAM)
     return 0;
 }
 
-// The recent-file list's anchor item takes no room; every other item is
-// measured by the menu painter.
-LRESULT CMainFrame::OnMeasureItem(WPARAM wParam, LPARAM lParam)
-{
-    auto* pItem = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-    if (pItem != nullptr && pItem->CtlType == ODT_MENU && pItem->itemID == ID_FILE_MRU_PLACEHOLDER)
-    {
-        pItem->itemHeight = 0;
-        return TRUE;
-    }
-    (void)wParam;
-    return Default();
-}
-
 // ---- the help menu's online commands
 
+// Without the desktop's opener the commands are not on the menu; a key
+// that still reaches them does nothing.
 void CMainFrame::OnHelpWebSite()
 {
+    if (FindProgramOnPath("xdg-open").empty())
+        return;
     if (!OpenWithDesktop(LoadProgramString(IDS_PRODUCT_ADDRESS)))
         AfxMessageBox(LoadProgramString(IDS_BROWSER_FAILED), MB_OK | MB_ICONINFORMATION);
 }
 
 void CMainFrame::OnHelpContact()
 {
+    if (FindProgramOnPath("xdg-open").empty())
+        return;
     CString strAddress;
     strAddress.Format(LoadProgramString(IDS_CONTACT_ADDRESS), GetOwnVersionText().GetString());
     if (!OpenWithDesktop(strAddress))

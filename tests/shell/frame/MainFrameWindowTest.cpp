@@ -10,7 +10,6 @@
 #include "foundation/files/Paths.h"
 #include "framework/core/CodePage.h"
 #include "framework/win/Cursor.h"
-#include "framework/win/OwnerDraw.h"
 #include "framework/win/PrintInfo.h"
 #include "resources/Program/ProgramDialogs.h"
 #include "resources/Program/ProgramResources.h"
@@ -215,8 +214,14 @@ TEST_P(FullScreenRoundTrip, LeavingGivesThePlacementBack)
     EXPECT_TRUE(pWidget->isFullScreen());
     EXPECT_EQ(pWidget->geometry(), pWidget->screen()->geometry());
     if (!GetParam().bMaximized)
+    {
+        ASSERT_NE(OpenSavedDocument(fs::path(scratch.Root()) / "shown.tvx"), nullptr);
+        if (CMDIChildWnd* pChild = m_pMain->MDIGetActive())
+            pChild->ShowWindow(SW_SHOWMAXIMIZED);
+        PumpPending();
         SaveDialogScreenshot(
             *m_pMain, QString::fromStdString((fs::path(TIVANE_BINARY_DIR) / "main-frame-full-screen.png").string()));
+    }
 
     // The full-screen bar's button leaves it.
     m_pMain->SendMessage(WM_COMMAND, ID_FULL_SCREEN_END);
@@ -516,7 +521,7 @@ TEST_F(MainFrameWindowTest, DisabledChildHearsThePressAsOneOnItsBorderAndShowsIt
     child.DestroyWindow();
 }
 
-// ---- volumes, owner-drawn items
+// ---- volumes
 
 TEST_F(MainFrameWindowTest, VolumeChangeWithoutFolderWindowIsKeptForIt)
 {
@@ -531,16 +536,6 @@ TEST_F(MainFrameWindowTest, VolumeChangeWithoutFolderWindowIsKeptForIt)
         EXPECT_EQ(m_pMain->TakeDeviceChange(), c.bKept) << c.event;
         EXPECT_FALSE(m_pMain->TakeDeviceChange());
     }
-}
-
-TEST_F(MainFrameWindowTest, RecentFileAnchorItemTakesNoRoom)
-{
-    MEASUREITEMSTRUCT item{};
-    item.CtlType = ODT_MENU;
-    item.itemID = 33594;
-    item.itemHeight = 17;
-    m_pMain->SendMessage(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&item));
-    EXPECT_EQ(item.itemHeight, 0u);
 }
 
 // ---- the help menu's online commands
