@@ -330,9 +330,9 @@ void CMainFrame::CloseFrame()
 {
     if (m_pPreviewView != nullptr)
     {
-        SetRedraw(FALSE);
+        CWnd::SetRedraw(FALSE);
         ClosePrintPreview();
-        SetRedraw(TRUE);
+        CWnd::SetRedraw(TRUE);
     }
     SendMessage(WM_CLOSE);
 }

@@ -23,6 +23,7 @@
 #include "tests/views/base/ViewHarness.h"
 #include "views/diagram/DiagramView.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QProcess>
@@ -38,6 +39,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -76,6 +78,13 @@ public:
     void SetPresentation(CWnd* pWnd) { m_pPresentationWnd = pWnd; }
     COlvoView* PreviewView() const { return m_pPreviewView; }
     void SetMenuStrip(CWnd* pWnd) { m_pMenuStrip = pWnd; }
+    std::vector<UINT> heard;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SETTINGCHANGE || message == WM_SYSCOLORCHANGE || message == WM_ACTIVATEAPP)
+            heard.push_back(message);
+        return CMainFrame::WindowProc(message, wParam, lParam);
+    }
 };
 
 // A diagram view that writes down what activation asks of it.
@@ -100,6 +109,12 @@ public:
     int nHit = HTCLIENT;
     std::vector<std::pair<int, CPoint>> ncPresses;
     LRESULT OnNcHitTest(CPoint) override { return nHit; }
+    int nButtonDowns = 0;
+    void OnLButtonDown(UINT nFlags, CPoint point) override
+    {
+        ++nButtonDowns;
+        CWnd::OnLButtonDown(nFlags, point);
+    }
     void OnNcLButtonDown(UINT nHitTest, CPoint point) override
     {
         ncPresses.emplace_back(static_cast<int>(nHitTest), point);
@@ -514,11 +529,36 @@ TEST_F(MainFrameWindowTest, DisabledChildHearsThePressAsOneOnItsBorderAndShowsIt
     EXPECT_EQ(child.ncPresses[0].first, HTBOTTOMRIGHT);
     EXPECT_EQ(child.ncPresses[0].second, ptScreen);
 
+    // A real press over the disabled child reaches it once, as one on its
+    // border, and never as a button message.
+    child.ncPresses.clear();
+    child.nHit = HTLEFT;
+    QTest::mousePress(child.GetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 20));
+    QTest::mouseRelease(child.GetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 20));
+    ASSERT_EQ(child.ncPresses.size(), 1u);
+    EXPECT_EQ(child.ncPresses[0].first, HTLEFT);
+    EXPECT_EQ(child.nButtonDowns, 0);
+
     // An enabled child takes its presses itself.
     child.EnableWindow(TRUE);
     m_pMain->SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(m_pMain), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
     EXPECT_EQ(child.ncPresses.size(), 1u);
     child.DestroyWindow();
+}
+
+TEST_F(MainFrameWindowTest, DesktopFontAndColourChangesReachTheFrame)
+{
+    m_pMain->StartWindowServices();
+    m_pMain->heard.clear();
+    QFont font = QApplication::font();
+    font.setPointSize(font.pointSize() + 2);
+    QApplication::setFont(font);
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Window, Qt::darkCyan);
+    QApplication::setPalette(palette);
+    PumpPending();
+    EXPECT_EQ(std::count(m_pMain->heard.begin(), m_pMain->heard.end(), WM_SETTINGCHANGE), 1);
+    EXPECT_EQ(std::count(m_pMain->heard.begin(), m_pMain->heard.end(), WM_SYSCOLORCHANGE), 1);
 }
 
 // ---- volumes
