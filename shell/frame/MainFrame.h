@@ -13,6 +13,9 @@
 //   MainFrameStatus.cpp    status bar, toolbar combos and buttons, tool boxes
 //   MainFrameWindow.cpp    full screen, activation, timers, drops, print
 //                          preview, the help menu's online commands
+//
+// Nothing here embeds documents in other programs' windows: there is no
+// in-place frame, so every accessor answers for this frame alone.
 #pragma once
 
 #include "framework/win/DockState.h"
@@ -24,6 +27,9 @@
 #include "ui/bars/OlvoToolBar.h"
 #include "ui/bars/ToolBox.h"
 #include "views/base/FrameServices.h"
+
+#include "foundation/window/SubclassWnd.h"
+#include "framework/gdi/GdiObject.h"
 
 #include <array>
 #include <atomic>
@@ -41,6 +47,7 @@ class CPatternDropList;
 class CProgressCtrl;
 class CStatusBarEx;
 class CUndoTextList;
+class QObject;
 class QThread;
 
 // One system or user toolbar of the frame: for a system toolbar the id is its
@@ -58,6 +65,15 @@ struct CBarLayout
     const char* pszName = ""; // "Main", "Folder", "Diagram", "Document"
     std::array<CDockBar*, 4> dockBars{};
     std::unique_ptr<CDockState> pState;
+};
+
+// Hooked on the diagram layout's top dock bar: its layout message also goes
+// to the main window, which closes the step list then.
+class CDockBarLayoutHook : public CSubclassWnd
+{
+public:
+    CWnd* m_pMainWnd = nullptr;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 // A drive of the folder window's tree, or a first-level folder of one.
@@ -89,7 +105,24 @@ public:
     };
 
     // ======== creation, layouts, toolbars, closing (MainFrame.cpp)
+    // The commands of the toolbar customisation's command table; a stored
+    // "ToolBarButtonCount" that differs means the stored bars are another
+    // release's. The customisation table will own this number.
+    static constexpr int kCustomizableCommandCount = 180;
+    // Buttons that carry a drop-down arrow on every toolbar.
+    static constexpr UINT kDropDownButtons[13] = {57643, 57644, 33048, 32990, 33055, 33295, 33056,
+                                                  32869, 32870, 32871, 32872, 32959, 32873};
+    // Posted by the drive-list worker when the list is complete.
+    static constexpr UINT kDriveListReadyMessage = WM_APP + 0x120;
+    // More mounted volumes, or first-level folders of a CD, than this are
+    // not listed.
+    static constexpr size_t kMaxDrives = 256;
+    static constexpr size_t kMaxDriveFolders = 4096;
+
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // The menu bars show the frame's menu; the frame keeps none of its own.
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                   CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
     virtual COlvoDoc* GetActiveOlvoDoc();
 
@@ -97,6 +130,11 @@ public:
     CBarLayout* GetCurrentLayout() const { return m_pCurrentLayout; }
     void SwitchBarLayout(CBarLayout* pLayout);
     void SwitchBarLayout(int nIndex) { SwitchBarLayout(GetLayout(nIndex)); }
+    // The layout the active window calls for: the diagram or the document
+    // layout for a document's view by its page's mode, the start layout when
+    // no document window is left; the folder window chooses its own.
+    void SyncBarLayout();
+    void OnIdleUpdateCmdUI() override;
 
     COlvoView* FindDocumentView(LPCSTR lpszPath);
     void CollectViews(std::vector<COlvoView*>& views);
@@ -121,6 +159,21 @@ public:
     BOOL InsertToolBarItem(COlvoToolBar* pBar, int nIndex, UINT nCommand, int nWidth);
     // "title, 32995(128), 32978(128), 0, 57600"
     static CString FormatToolBarString(COlvoToolBar* pBar);
+    // 0 stays (the default); 1 to 9 become 10, above 256 becomes 256.
+    static int ClampToolBarItemWidth(int nWidth);
+    // The profile's "ToolBarButtonCount" is this release's.
+    static bool IsToolBarCountCurrent();
+    // The user toolbars of the diagram and the document layouts.
+    std::vector<CToolBarEntry>& GetDiagramUserToolBars() { return m_diagramUserToolBars; }
+    std::vector<CToolBarEntry>& GetDocumentUserToolBars() { return m_documentUserToolBars; }
+    // The profile name of a layout's docking state ("ToolBar\Main\").
+    CString DockStateName(int nLayout) const;
+    // The mounted volumes as the folder tree shows them; stops early when
+    // *pStop becomes true.
+    static std::vector<CDriveNode> ListDrives(const std::atomic<bool>* pStop);
+    // The first-level folders of a drive's root as the folder tree shows them.
+    static std::vector<CDriveNode> ListDriveFolders(const CString& strRoot, bool bKeepCase,
+                                                    const std::atomic<bool>* pStop);
 
     COlvoToolBar* GetEasyConnectBar();
     CToolBox* GetOverviewBar();
@@ -259,10 +312,25 @@ protected:
     void OnClose() override;
     void OnDestroy() override;
     BOOL CreateSystemToolBar(UINT nID, std::vector<CToolBarEntry>* pList, BOOL bToolTips, BOOL bShow);
-    void LoadDefaultToolBar(COlvoToolBar* pBar, UINT nID);
+    BOOL LoadDefaultToolBar(COlvoToolBar* pBar, UINT nID);
     void LoadUserToolBars(LPCSTR lpszSection, std::vector<CToolBarEntry>& list, int& nNextNumber);
     void SaveToolBars();
     void BuildDriveList();
+    // Creation's bar steps, skipped for a start without bars.
+    BOOL CreateBars(const CRect& rcParts, const CRect& rcOverview);
+    // False only for an embedded or automated start (never here).
+    bool HasBars() const;
+    // The active document's page is a diagram (view mode 0), or none is active.
+    bool IsDiagramSituation();
+    COlvoToolBar* NewUserToolBar(LPCSTR lpszTitle);
+    static int LayoutForView(COlvoView* pView);
+    void ShowCurrentColors();
+    void StartDriveList();
+    void StopDriveList();
+    LRESULT OnDriveListReady(WPARAM wParam, LPARAM lParam);
+    void WriteEditingFiles();
+    void WriteToolBoxSection(CToolBox& box, UINT nSectionID);
+    void SaveDockStates();
 
     // ======== MainFrameCommands.cpp
     void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) override;
@@ -339,6 +407,14 @@ protected:
     std::atomic<bool> m_bDriveListReady{false};
     QThread* m_pDriveThread = nullptr;
     std::vector<CDriveNode> m_driveList;
+
+    // ---- creation, layouts, toolbars members
+    bool m_bStoredBarsValid = false; // "ToolBarButtonCount" matched at creation
+    CFont m_statusFont;
+    std::atomic<bool> m_bStopDriveList{false};
+    // Lives on the main thread; the worker's end is queued to it.
+    std::unique_ptr<QObject> m_pDriveListReceiver;
+    CDockBarLayoutHook m_dockBarHook;
 
     // ---- window behaviour members
     std::unique_ptr<COleDropTarget> m_pDropTarget;
