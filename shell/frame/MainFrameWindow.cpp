@@ -462,15 +462,10 @@ int CMainFrame::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
         // its border.
         POINT ptScreen{};
         ::GetCursorPos(&ptScreen);
-        CWnd* pChild = nullptr;
-        for (CWnd* p = GetWindow(GW_CHILD); p != nullptr && pChild == nullptr; p = p->GetWindow(GW_HWNDNEXT))
-        {
-            CRect rc;
-            p->GetWindowRect(&rc);
-            if (p->IsWindowVisible() && !p->IsWindowEnabled() && rc.PtInRect(ptScreen))
-                pChild = p;
-        }
-        if (pChild != nullptr)
+        POINT ptClient = ptScreen;
+        ScreenToClient(&ptClient);
+        CWnd* pChild = ChildWindowFromPoint(ptClient);
+        if (pChild != nullptr && pChild != this && !pChild->IsWindowEnabled())
         {
             const LPARAM lScreen = MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(ptScreen.x)),
                                               static_cast<WORD>(static_cast<SHORT>(ptScreen.y)));

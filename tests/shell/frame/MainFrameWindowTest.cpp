@@ -78,6 +78,7 @@ public:
     void SetPresentation(CWnd* pWnd) { m_pPresentationWnd = pWnd; }
     COlvoView* PreviewView() const { return m_pPreviewView; }
     void SetMenuStrip(CWnd* pWnd) { m_pMenuStrip = pWnd; }
+    CWnd* MenuStrip() const { return m_pMenuStrip; }
     std::vector<UINT> heard;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -210,10 +211,6 @@ class FullScreenRoundTrip : public MainFrameWindowTest, public ::testing::WithPa
 
 TEST_P(FullScreenRoundTrip, LeavingGivesThePlacementBack)
 {
-    // The command is offered with the full-screen menu strip.
-    CWnd strip;
-    ASSERT_TRUE(strip.CreateEx(0, nullptr, "strip", WS_POPUP, CRect(0, 0, 100, 2), nullptr, 0));
-    m_pMain->SetMenuStrip(&strip);
     QWidget* pWidget = m_pMain->GetWidget();
     pWidget->setGeometry(NormalRect());
     if (GetParam().bMaximized)
@@ -246,8 +243,6 @@ TEST_P(FullScreenRoundTrip, LeavingGivesThePlacementBack)
     EXPECT_EQ(m_pMain->IsZoomed() != FALSE, GetParam().bMaximized);
     EXPECT_EQ(pWidget->geometry(), before);
     EXPECT_EQ(pWidget->normalGeometry(), NormalRect());
-    m_pMain->SetMenuStrip(nullptr);
-    strip.DestroyWindow();
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, FullScreenRoundTrip,
@@ -269,27 +264,38 @@ TEST_F(MainFrameWindowTest, ARestoreWhileFullScreenLeavesIt)
     EXPECT_EQ(pWidget->geometry(), NormalRect());
 }
 
-TEST_F(MainFrameWindowTest, FullScreenCommandIsOfferedOnlyWithTheMenuStrip)
+TEST_F(MainFrameWindowTest, FullScreenShowsTheMenuStripAndBarAndHidesTheDockBars)
 {
+    CWnd* pStrip = m_pMain->MenuStrip();
+    ASSERT_NE(pStrip, nullptr);
+    CControlBar* pTop = m_pMain->GetControlBar(59419);
+    ASSERT_NE(pTop, nullptr);
+    ASSERT_TRUE(pTop->IsWindowVisible());
     CCmdUI state;
     state.m_nID = ID_VIEW_FULL_SCREEN;
     state.DoUpdate(m_pMain, FALSE);
-    EXPECT_FALSE(state.m_bEnabled);
+    EXPECT_TRUE(state.m_bEnabled);
+    EXPECT_EQ(state.m_nCheck, 0);
 
-    CWnd strip;
-    ASSERT_TRUE(strip.CreateEx(0, nullptr, "strip", WS_POPUP, CRect(0, 0, 100, 2), nullptr, 0));
-    m_pMain->SetMenuStrip(&strip);
     m_pMain->ToggleFullScreen();
     PumpPending();
     state.DoUpdate(m_pMain, FALSE);
-    EXPECT_TRUE(state.m_bEnabled);
     EXPECT_EQ(state.m_nCheck, 1);
-    EXPECT_TRUE(strip.IsWindowVisible());
+    EXPECT_TRUE(pStrip->IsWindowVisible());
+    EXPECT_TRUE(m_pMain->GetFullScreenBar()->IsWindowVisible());
+    EXPECT_FALSE(pTop->IsWindowVisible());
+
     m_pMain->ToggleFullScreen();
     PumpPending();
-    EXPECT_FALSE(strip.IsWindowVisible());
+    EXPECT_FALSE(pStrip->IsWindowVisible());
+    EXPECT_FALSE(m_pMain->GetFullScreenBar()->IsWindowVisible());
+    EXPECT_TRUE(pTop->IsWindowVisible());
+
+    // Without the strip there is no full screen to offer.
     m_pMain->SetMenuStrip(nullptr);
-    strip.DestroyWindow();
+    state.DoUpdate(m_pMain, FALSE);
+    EXPECT_FALSE(state.m_bEnabled);
+    m_pMain->SetMenuStrip(pStrip);
 }
 
 // ---- the minute tick
@@ -501,7 +507,7 @@ struct HitCursorCase
 TEST_F(MainFrameWindowTest, DisabledChildHearsThePressAsOneOnItsBorderAndShowsItsSizingCursor)
 {
     CHitWnd child;
-    ASSERT_TRUE(child.Create(nullptr, "bar", WS_CHILD | WS_VISIBLE, CRect(10, 10, 210, 60), m_pMain, 4711));
+    ASSERT_TRUE(child.Create(nullptr, "bar", WS_CHILD | WS_VISIBLE, CRect(200, 250, 400, 300), m_pMain, 4711));
     child.EnableWindow(FALSE);
     PumpPending();
     CPoint ptScreen(50, 30);
