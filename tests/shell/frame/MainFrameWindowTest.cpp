@@ -21,6 +21,7 @@
 #include "tests/support/ModalDialog.h"
 #include "tests/support/ProgramDocumentTest.h"
 #include "tests/views/base/ViewHarness.h"
+#include "ui/bars/StatusBarEx.h"
 #include "views/diagram/DiagramView.h"
 
 #include <QApplication>
@@ -455,6 +456,53 @@ TEST_F(MainFrameWindowTest, CloseRequestInPrintPreviewEndsThePreviewAndKeepsTheF
     EXPECT_EQ(m_pMain->PreviewView(), nullptr);
     EXPECT_FALSE(pView->IsPreview());
     EXPECT_TRUE(IsWindow(pView));
+}
+
+// The titles of a menu's top level, joined by "|".
+std::string MenuTitles(const CMenu* pMenu)
+{
+    std::string titles;
+    for (int i = 0; pMenu != nullptr && i < pMenu->GetMenuItemCount(); ++i)
+    {
+        CString strTitle;
+        pMenu->GetMenuString(static_cast<UINT>(i), strTitle, MF_BYPOSITION);
+        titles += (i > 0 ? "|" : "") + Cp932ToUtf8(strTitle.GetString());
+    }
+    return titles;
+}
+
+TEST_F(MainFrameWindowTest, PreviewShowsItsOwnMenuAndGivesTheBarsBackAfterwards)
+{
+    COlvoMenuBar* pMenuBar = m_pMain->GetCurrentMenuBar();
+    CStatusBarEx* pStatus = m_pMain->GetStatusBar();
+    ASSERT_NE(pMenuBar, nullptr);
+    ASSERT_NE(pStatus, nullptr);
+    const std::string menuBefore = MenuTitles(pMenuBar->GetMenu());
+    ASSERT_FALSE(menuBefore.empty());
+    pStatus->SetPaneText(1, "info");
+    UINT nID = 0;
+    UINT nStyleBefore = 0;
+    int cx = 0;
+    pStatus->GetPaneInfo(1, nID, nStyleBefore, cx);
+
+    CWatchedDiagramView view;
+    m_pMain->BeginPrintPreview(&view);
+    EXPECT_EQ(MenuTitles(pMenuBar->GetMenu()), "ファイル(&F)|表示(&V)|ツール(&T)|ヘルプ(&H)");
+    EXPECT_EQ(std::string(pStatus->GetPaneText(1).GetString()), "");
+    UINT nStyle = 0;
+    pStatus->GetPaneInfo(1, nID, nStyle, cx);
+    EXPECT_TRUE(nStyle & SBPS_NOBORDERS);
+
+    m_pMain->EndPrintPreview();
+    EXPECT_EQ(MenuTitles(pMenuBar->GetMenu()), menuBefore);
+    EXPECT_EQ(std::string(pStatus->GetPaneText(1).GetString()), "info");
+    pStatus->GetPaneInfo(1, nID, nStyle, cx);
+    EXPECT_EQ(nStyle & SBPS_NOBORDERS, nStyleBefore & SBPS_NOBORDERS);
+    // A second end finds no preview and changes nothing.
+    pStatus->SetPaneText(1, "later");
+    m_pMain->EndPrintPreview();
+    EXPECT_EQ(std::string(pStatus->GetPaneText(1).GetString()), "later");
+    EXPECT_EQ(MenuTitles(pMenuBar->GetMenu()), menuBefore);
 }
 
 // ---- activation
