@@ -1681,8 +1681,11 @@ CWnd* CWnd::ChildWindowFromPoint(POINT point) const
     if (pWidget == nullptr || !QRect(QPoint(0, 0), pWidget->size().shrunkBy(m_p->nc)).contains(point.x, point.y))
         return nullptr;
     const QPoint pt = QPoint(point.x, point.y) + m_p->ClientOrigin();
-    for (CWnd* pChild : AfxChildWindows(pWidget))
+    // The first in the Z order: Qt keeps siblings bottom first.
+    const std::vector<CWnd*> children = AfxChildWindows(pWidget);
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
     {
+        CWnd* pChild = *it;
         QWidget* w = pChild->GetWidget();
         if (w != nullptr && w->isVisibleTo(pWidget) && QRect(w->mapTo(pWidget, QPoint(0, 0)), w->size()).contains(pt))
             return pChild;

@@ -113,6 +113,8 @@ public:
     CWnd* GetWindow(UINT nCmd) const;
     CWnd* GetNextWindow(UINT nFlag = GW_HWNDNEXT) const { return GetWindow(nFlag); }
     BOOL IsChild(const CWnd* pWnd) const;
+    // The visible child at the client point that is first in the Z order
+    // (a disabled one too), else this window; null outside the client area.
     CWnd* ChildWindowFromPoint(POINT point) const;
     static CWnd* GetDesktopWindow() { return nullptr; }
 

@@ -52,6 +52,10 @@ bool TranslateNonClientMouse(CWnd* pWnd, QMouseEvent* pEvent, UINT message, bool
         if (!AfxIsLiveWindow(pWnd))
             return true;
     }
+    // A disabled window hears of the pointer only through WM_SETCURSOR and
+    // its parents' WM_MOUSEACTIVATE, as on the platform.
+    if (!pWnd->IsWindowEnabled())
+        return true;
     // WM_NCMOUSEMOVE ... WM_NCMBUTTONDBLCLK lie as far below the client
     // messages as WM_NCMOUSEMOVE below WM_MOUSEMOVE.
     const UINT ncMessage = message - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
@@ -101,6 +105,8 @@ bool TranslateMouse(CWnd* pWnd, QMouseEvent* pEvent)
         if (!AfxIsLiveWindow(pWnd))
             return true;
     }
+    if (!pWnd->IsWindowEnabled())
+        return true;
     return AfxSendTranslated(pWnd, message, flags, lParam);
 }
 

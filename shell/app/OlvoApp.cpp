@@ -4,6 +4,8 @@
 #include "framework/win/WinDefs.h"
 #include "framework/win/Wnd.h"
 
+#include <QWidget>
+
 IMPLEMENT_DYNAMIC(COlvoApp, CWinApp)
 
 COlvoApp::COlvoApp() = default;
@@ -17,6 +19,8 @@ COlvoApp* GetOlvoApp()
 void COlvoApp::RememberMainPlacement()
 {
     if (m_pMainWnd == nullptr || m_pMainWnd->GetSafeHwnd() == nullptr || !m_pMainWnd->IsWindowVisible())
+        return;
+    if (const QWidget* pWidget = m_pMainWnd->GetWidget(); pWidget != nullptr && pWidget->isFullScreen())
         return;
     WINDOWPLACEMENT wp{};
     wp.length = sizeof wp;

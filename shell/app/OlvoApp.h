@@ -91,6 +91,9 @@ public:
     // Does the start action of "InitialScreen": 0 the folder window, 1 File
     // New, 2 the documents open at the last exit, else nothing.
     void DoStartAction();
+    // Takes the main frame's normal rectangle and maximised state for exit
+    // to store; a full-screen frame keeps what it had before.
+    void RememberMainPlacement();
 
     // ---- Application commands and the open routine (AppCommands.cpp) ----
     CDocument* OpenDocumentFile(LPCSTR lpszFileName) override;
@@ -195,7 +198,6 @@ protected:
     void PlaceMainFrame();
     void AskUserInformation();
     void OfferTips();
-    void RememberMainPlacement();
     void DeleteTemporaryFiles();
     void RemoveProgressEntries();
 

@@ -164,10 +164,14 @@ void SetHttpGetHost(const char* pszBase)
         HostOverride().reset();
 }
 
+CString GetHttpGetHost()
+{
+    return HostOverride() ? *HostOverride() : LoadProgramString(IDS_WEB_HOST);
+}
+
 CString HttpGet(const char* pszPath)
 {
-    const CString strBase = HostOverride() ? *HostOverride() : LoadProgramString(IDS_WEB_HOST);
-    return HttpGetFrom(strBase, pszPath);
+    return HttpGetFrom(GetHttpGetHost(), pszPath);
 }
 
 CString HttpGetFrom(const char* pszBase, const char* pszPath, int nTimeoutMs, long long nMaxBytes)

@@ -51,6 +51,8 @@ CString HttpGetFrom(const char* pszBase, const char* pszPath, int nTimeoutMs = k
 // Puts another address in place of string 40559 (tests); null gives the
 // string back.
 void SetHttpGetHost(const char* pszBase);
+// The address HttpGet asks: the one put in place, else string 40559.
+CString GetHttpGetHost();
 
 // Appends the items of a "\n"-separated string of the program's table.
 void LoadStringList(std::vector<CString>& items, UINT nID);

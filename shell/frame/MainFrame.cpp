@@ -101,6 +101,18 @@ BEGIN_COMMAND_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(ID_VIEW_OVERVIEW, &CMainFrame::OnOverviewBar),
     ON_UPDATE_COMMAND_UI(ID_VIEW_OVERVIEW, &CMainFrame::OnUpdateOverviewBar),
     // ---- window behaviour, online commands (MainFrameWindow.cpp)
+    ON_COMMAND(ID_VIEW_FULL_SCREEN, &CMainFrame::OnViewFullScreen),
+    ON_COMMAND(ID_FULL_SCREEN_END, &CMainFrame::OnViewFullScreen),
+    ON_UPDATE_COMMAND_UI(ID_VIEW_FULL_SCREEN, &CMainFrame::OnUpdateViewFullScreen),
+    ON_UPDATE_COMMAND_UI(ID_FULL_SCREEN_END, &CMainFrame::OnUpdateFullScreenEnd),
+    ON_COMMAND(ID_HELP_WEB_SITE, &CMainFrame::OnHelpWebSite),
+    ON_COMMAND(ID_CHECK_VERSION, &CMainFrame::OnCheckVersion),
+    ON_COMMAND(ID_HELP_THEORY, &CMainFrame::OnHelpTheory),
+    ON_COMMAND(33597, &CMainFrame::OnHelpContact), // the contact page
+    ON_MESSAGE(WM_ACTIVATEAPP, &CMainFrame::OnActivateApp),
+    ON_MESSAGE(WM_SYSCOLORCHANGE, &CMainFrame::OnSysColorChange),
+    ON_MESSAGE(0x0219, &CMainFrame::OnDeviceChange), // WM_DEVICECHANGE
+    ON_MESSAGE(WM_DROPFILES, &CMainFrame::OnDropFiles),
 // The semicolon ends the table for the formatter; the language allows it.
 END_COMMAND_MAP();
 // clang-format on
@@ -377,9 +389,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         if (!CreateBars(rcParts, rcOverview))
             return -1;
     }
-    // 22
+    // 22: the menu images; timer 1 and the drop target, with the desktop's
+    // notices.
     CreateMenuImages();
-    SetTimer(1, 60000, nullptr);
+    StartWindowServices();
     return 0;
 }
 

@@ -19,6 +19,7 @@
 #pragma once
 
 #include "framework/win/DockState.h"
+#include "framework/win/DragDrop.h"
 #include "framework/win/MDIFrameWnd.h"
 #include "framework/win/StatusBar.h"
 #include "ui/bars/MenuPainter.h"
@@ -32,8 +33,11 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include <QObject>
 
 class CDockBar;
 class COlvoDoc;
@@ -261,6 +265,24 @@ public:
     void EndPrintPreview();
     void CloseFrame();
     void MinuteTick();
+    // The last creation step's work for this section: timer 1, the frame as
+    // the target of dropped files, and the hooks that turn the desktop's
+    // activation, font, colour and mount-table changes into the frame's
+    // messages.
+    void StartWindowServices();
+    // Whether a volume came or went while no folder window was open; the
+    // folder window reads and clears it when it is made.
+    bool TakeDeviceChange();
+    int GetAutoSaveCount() const { return m_nAutoSaveCount; }
+    // The program's version as the version server writes it: "1.2.3-4".
+    static CString GetOwnVersionText();
+    // Compares two version texts field by field, fields split at "." and
+    // "-" and read as numbers ("1.2.3-10" above "1.2.3-4"); a missing field
+    // counts 0, a field that is no number is below every number. <0, 0, >0.
+    static int CompareVersionTexts(LPCSTR lpszA, LPCSTR lpszB);
+    // Replaces the question whether the computer is online (tests); an empty
+    // function asks the desktop again.
+    static void SetOnlineCheck(std::function<bool()> check);
 
     // ======== IMainFrameServices (each forwards to the section that owns it)
     bool IsEmbedding() const override;
@@ -391,6 +413,20 @@ protected:
     void OnMove(int x, int y) override;
     void OnSettingChange(UINT uFlags, LPCSTR lpszSection) override;
     void OnTimer(UINT_PTR nIDEvent) override;
+    LRESULT OnActivateApp(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSysColorChange(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDeviceChange(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
+    void OnViewFullScreen();
+    void OnUpdateViewFullScreen(CCmdUI* pCmdUI);
+    void OnUpdateFullScreenEnd(CCmdUI* pCmdUI);
+    void OnHelpWebSite();
+    void OnHelpContact();
+    void OnHelpTheory();
+    void OnCheckVersion();
+    // Ends the print preview of the remembered view, as its close button
+    // would.
+    void ClosePrintPreview();
 
     // ======== members (MainFrame.cpp owns their lifetime)
     CMenuPainter m_menuPainter;
@@ -448,6 +484,13 @@ protected:
     CBitmap m_bmpRadioDot;
     CFont m_fontStepList;
     std::vector<std::unique_ptr<CBitmap>> m_colorSwatches;
+
+    // ---- window behaviour members
+    std::unique_ptr<COleDropTarget> m_pDropTarget;
+    std::unique_ptr<QObject> m_pPlatformHooks;
+    int m_nAutoSaveCount = 0;
+    bool m_bDeviceChanged = false;
+    CString m_strSavedInfoText;
 
     DECLARE_COMMAND_MAP()
 };
