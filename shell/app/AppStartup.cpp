@@ -29,6 +29,7 @@
 #include "shell/app/CrashReport.h"
 #include "shell/app/OlvoApp.h"
 #include "shell/app/OlvoDocTemplate.h"
+#include "shell/app/ProgramDiagramDialogs.h"
 #include "shell/app/ShellUtil.h"
 #include "shell/app/SplashWnd.h"
 #include "shell/desktop/DesktopRegistration.h"
@@ -356,6 +357,8 @@ BOOL COlvoApp::InitInstance()
     // Documents written out of file icons open through the one open routine.
     CDiagramView::SetDocumentOpener(
         [this](const char* pszPath) { return OpenDocumentEx(pszPath, AppOpenNormal) != nullptr; });
+    // The dialogs the diagram view opens on its elements.
+    CDiagramView::SetDialogs(&ProgramDiagramDialogs());
     // The program's file dialog, with its preview of the documents open.
     AfxSetFileDialogFactory(&COlvoFileDialog::CreateProgramDialog);
     COlvoFileDialog::SetOpenDocumentFinder([](const char* pszPath) -> COlvoDoc* {
