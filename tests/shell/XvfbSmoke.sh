@@ -109,7 +109,10 @@ PID=""
 # Keeps a picture of the screen beside the logs (best effort).
 shot()
 {
-    python3 - "$WORK/$1.png" >/dev/null 2>&1 <<'EOF' || true
+    # The system's Python has the imaging library (python3-pil).
+    local python=python3
+    [ -x /usr/bin/python3 ] && python=/usr/bin/python3
+    "$python" - "$WORK/$1.png" >/dev/null 2>&1 <<'EOF' || true
 import sys
 from PIL import ImageGrab
 ImageGrab.grab(xdisplay="").save(sys.argv[1])
@@ -131,9 +134,19 @@ finish()
 }
 trap finish EXIT
 
+# The program's visible window that names the document, found afresh each
+# time: the toolkit may replace a window's native window while it starts or
+# switches to full screen.
+window()
+{
+    WIN=$(timeout "$WAIT" xdotool search --sync --onlyvisible --pid "$PID" --name 'smoke' 2>/dev/null | tail -n 1)
+    [ -n "$WIN" ] || { alive; fail "no visible window of the program names the document within $WAIT s"; }
+}
+
 # Focus to the window and the keys after it, a short pause between keys.
 keys()
 {
+    window
     timeout "$WAIT" xdotool windowfocus --sync "$WIN" >/dev/null 2>&1 ||
         timeout "$WAIT" xdotool windowfocus "$WIN" >/dev/null 2>&1 || fail "cannot give the window the focus"
     timeout "$WAIT" xdotool key --clearmodifiers --delay 250 "$@" || fail "xdotool could not send $*"
@@ -151,14 +164,18 @@ cd "$WORK" || fail "no work folder"
 PID=$!
 
 step "wait for the window"
-WIN=$(timeout "$WAIT" xdotool search --sync --onlyvisible --pid "$PID" --name 'smoke' 2>/dev/null | head -n 1)
-[ -n "$WIN" ] || { alive; fail "no visible window of the program names the document within $WAIT s"; }
-echo "XvfbSmoke: window $WIN: $(xdotool getwindowname "$WIN" 2>/dev/null)" >&2
+window
+# Settled: the same window a moment later.
 sleep 2
+window
+echo "XvfbSmoke: window $WIN: $(xdotool getwindowname "$WIN" 2>/dev/null)" >&2
 shot "started"
 
 step "click into the window"
-eval "$(xdotool getwindowgeometry --shell "$WIN")"
+geometry=$(timeout "$WAIT" xdotool getwindowgeometry --shell "$WIN") || fail "cannot read the window's size"
+WIDTH=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
+HEIGHT=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+[ -n "$WIDTH" ] && [ -n "$HEIGHT" ] || fail "no size in: $geometry"
 timeout "$WAIT" xdotool mousemove --sync --window "$WIN" $((WIDTH / 2)) $((HEIGHT / 2)) click 1 ||
     fail "cannot click into the window"
 sleep 1
@@ -205,18 +222,27 @@ step "dump after"
 timeout "$WAIT" "$DUMP" "$DOC" >"$WORK/dump-after.txt" 2>"$WORK/logs/dump-after.err" ||
     fail "the dump tool could not read the saved document (see $WORK/logs/dump-after.err)"
 
+# The checks of the saved document and the profile each report their own
+# failure, so one run tells everything that is wrong.
+FAILED=0
+failed()
+{
+    echo "XvfbSmoke: FAILED at step \"$STEP\": $*" >&2
+    FAILED=1
+}
+
 step "the saved page is at 200 %"
 current=$(awk '/^document /{print $5}' "$WORK/dump-after.txt")
 grep -q "^page $current .* basis 0 zoom 200 elements " "$WORK/dump-after.txt" ||
-    fail "page $current is not at 200 %: $(grep "^page $current " "$WORK/dump-after.txt")"
+    failed "page $current is not at 200 %: $(grep "^page $current " "$WORK/dump-after.txt")"
 
 step "the elements are unchanged"
 mask() { sed -E 's/ basis -?[0-9]+ zoom -?[0-9]+ / basis * zoom * /' "$1"; }
 diff <(mask "$WORK/dump-before.txt") <(mask "$WORK/dump-after.txt") >"$WORK/dump.diff" ||
-    fail "the saved document differs from the sample beyond the zoom (see $WORK/dump.diff)"
+    failed "the saved document differs from the sample beyond the zoom (see $WORK/dump.diff)"
 
 step "EditingFile names the document"
-python3 - "$INI" "$DOC" <<'EOF' || fail "the profile's \"EditingFile\" section does not name $DOC ($INI)"
+python3 - "$INI" "$DOC" <<'EOF' || failed "the profile's \"EditingFile\" section does not name $DOC ($INI)"
 import sys
 ini, doc = sys.argv[1], sys.argv[2]
 section, found = None, False
@@ -230,6 +256,7 @@ for line in open(ini, encoding="utf-8").read().splitlines():
         found = found or value == doc
 sys.exit(0 if found else 1)
 EOF
+[ $FAILED -eq 0 ] || exit 1
 
 echo "XvfbSmoke: passed (logs in $WORK)" >&2
 exit 0
