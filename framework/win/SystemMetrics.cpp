@@ -60,6 +60,8 @@ int GetSystemMetrics(int nIndex)
         return 16;
     case SM_CYSMCAPTION:
         return 16;
+    case SM_CYCAPTION:
+        return 22;
     case SM_CXMENUCHECK:
     case SM_CYMENUCHECK:
         return 13;

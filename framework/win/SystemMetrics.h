@@ -16,6 +16,7 @@ constexpr int SM_CXSMICON = 49;
 constexpr int SM_CYSMICON = 50;
 constexpr int SM_CXMENUCHECK = 71;
 constexpr int SM_CYMENUCHECK = 72;
+constexpr int SM_CYCAPTION = 4;
 constexpr int SM_CYSMCAPTION = 51;
 
 // Thin borders and the distance a press moves before a drag.

@@ -27,6 +27,7 @@
 #include "shell/ExportMode.h"
 #include "shell/ExportStartup.h"
 #include "shell/app/CrashReport.h"
+#include "shell/app/MainFrameFactory.h"
 #include "shell/app/OlvoApp.h"
 #include "shell/app/OlvoDocTemplate.h"
 #include "shell/app/ProgramDiagramDialogs.h"
@@ -47,6 +48,21 @@
 #include <filesystem>
 #include <sys/utsname.h>
 #include <unistd.h>
+
+namespace
+{
+MainFrameFactory g_pfnMainFrameFactory = nullptr;
+} // namespace
+
+void SetMainFrameFactory(MainFrameFactory pfnFactory)
+{
+    g_pfnMainFrameFactory = pfnFactory;
+}
+
+CMDIFrameWnd* CreateMainFrameObject()
+{
+    return g_pfnMainFrameFactory != nullptr ? g_pfnMainFrameFactory() : new CMDIFrameWnd;
+}
 
 namespace
 {
@@ -441,7 +457,7 @@ BOOL COlvoApp::InitInstance()
     // 35-36: the main frame, hidden for an export.
     if (m_cmdInfo.m_bExport)
         m_nCmdShow = SW_HIDE;
-    auto* pMainFrame = new CMDIFrameWnd;
+    CMDIFrameWnd* pMainFrame = CreateMainFrameObject();
     if (!pMainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
     {
         delete pMainFrame;

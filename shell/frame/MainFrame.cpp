@@ -1,116 +1,977 @@
 #include "shell/frame/MainFrame.h"
 
+#include "document/OlvoDoc.h"
+#include "document/OlvoPage.h"
+#include "document/UndoStore.h"
+#include "framework/os/Profile.h"
+#include "framework/win/DockBar.h"
+#include "framework/win/Keys.h"
+#include "framework/win/MessageBox.h"
+#include "framework/win/MiniDockFrameWnd.h"
 #include "framework/win/Progress.h"
+#include "framework/win/SystemMetrics.h"
+#include "model/settings/ProgramSettings.h"
+#include "model/settings/SettingsProfile.h"
+#include "model/settings/StyleSettings.h"
+#include "resources/Program/CommandIds.h"
+#include "resources/Program/ProgramResources.h"
+#include "resources/ProgramStrings/ProgramStrings.h"
+#include "shell/OlvoCommandLineInfo.h"
+#include "shell/app/OlvoApp.h"
+#include "shell/app/ShellUtil.h"
+#include "ui/bars/MenuStripFrame.h"
 #include "ui/bars/StatusBarEx.h"
+#include "ui/bars/ToolBarSets.h"
 #include "ui/controls/UndoTextList.h"
 #include "ui/parts/PartsPalette.h"
+#include "ui/parts/PartsPaletteSite.h"
 #include "ui/properties/PatternDropList.h"
+#include "views/base/OlvoView.h"
 #include "views/navigator/PageNavigator.h"
+
+#include <QApplication>
+#include <QStorageInfo>
+#include <QThread>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 
 // clang-format off
 BEGIN_COMMAND_MAP(CMainFrame, CMDIFrameWnd)
     // ---- creation, layouts, toolbars (MainFrame.cpp)
+    ON_MESSAGE(kDriveListReadyMessage, &CMainFrame::OnDriveListReady)
     // ---- commands, menus, tool groups (MainFrameCommands.cpp)
     // ---- status bar, combos, tool boxes (MainFrameStatus.cpp)
     // ---- window behaviour, online commands (MainFrameWindow.cpp)
 END_COMMAND_MAP()
 // clang-format on
 
+namespace
+{
+
+// System toolbars of the diagram layout in their order, then the document's.
+constexpr UINT kDiagramToolBars[] = {605, 193, 532, 269, 607, 531, 194, 472, 499,
+                                     586, 788, 790, 792, 794, 798, 800, 796, 802};
+constexpr UINT kDiagramShownAtFirst[] = {605, 531, 194};
+constexpr UINT kDocumentToolBars[] = {606, 528, 379};
+constexpr UINT kStartToolBar = 128;
+constexpr UINT kFolderToolBar = 394;
+constexpr UINT kEasyConnectBar = 462;
+constexpr UINT kFullScreenBar = 286;
+
+// The menus of the four layouts.
+constexpr UINT kLayoutMenus[CMainFrame::kLayoutCount] = {128, 393, 129, 444};
+
+// The toolbar resources whose images the menus show, first one winning.
+constexpr UINT kMenuImageResources[] = {605, 193, 532, 269, 607, 531, 194, 472, 499, 586, 606, 528, 379, 788, 790,
+                                        792, 794, 798, 800, 796, 802, 205, 276, 415, 455, 500, 543, 146, 586};
+
+// The buttons of the wizard modules, in the order of their module numbers.
+constexpr UINT kWizardButtons[] = {32998, 33005, 33001, 33002, 32999, 33003, 33275, 33483};
+// A default toolbar keeps the last one, which its update rule disables.
+constexpr int kWizardButtonsHiddenInDefaults = 7;
+
+constexpr UINT kHiddenButton = 32973;
+constexpr UINT kHeadingAssistButton = 33162;
+constexpr UINT kUserToolBarButton = 32836;
+constexpr UINT kUserToolBarBitmap = 777;
+
+// Style and font combos stand at the head of the format bars.
+constexpr UINT kFormatToolBars[] = {531, 379};
+// The zoom combo stands before the last button of the standard bars.
+constexpr UINT kStandardToolBars[] = {605, 606};
+constexpr int kZoomComboWidth = 56;
+constexpr int kStyleComboWidth = 128;
+constexpr int kFontNameComboWidth = 128;
+constexpr int kFontSizeComboWidth = 50;
+constexpr int kFontSizeComboDefault = 48;
+
+constexpr UINT kPerPageFirst = 788;
+constexpr UINT kPerPageLast = 802;
+
+constexpr UINT kMenuBarTitle = 40064;
+constexpr UINT kStartToolBarTitle = 40065;
+constexpr UINT kFullScreenButtonText = 40096;
+constexpr UINT kPartsBoxTitle = 40011;
+constexpr UINT kPartsBoxSection = 40014;
+constexpr UINT kOverviewBoxTitle = 40010;
+constexpr UINT kOverviewBoxSection = 40009;
+constexpr UINT kStepListCaption = 40248;
+constexpr UINT kPatternListID = 1091;
+constexpr UINT kProgressID = 1;
+
+constexpr DWORD kSystemToolBarStyle =
+    WS_CHILD | CBRS_GRIPPER | CBRS_TOP | CBRS_SIZE_DYNAMIC | CBRS_HIDE_INPLACE | CBRS_TOOLTIPS | CBRS_FLYBY;
+constexpr DWORD kMenuBarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC;
+
+// Profile sections of the bars.
+constexpr const char kSystemToolBarSection[] = "SystemDefinedToolBar";
+constexpr const char* const kUserToolBarSections[] = {"DiagramUserDefinedToolBar", "DocumentUserDefinedToolBar"};
+constexpr const char kEditingFileSection[] = "EditingFile";
+
+// Profile values are outside input: what a toolbar string may hold.
+constexpr int kMaxToolBarItems = 256;
+constexpr int kMaxUserToolBars = 64;
+constexpr int kMaxEditingFiles = 1024;
+
+// Drive list: display image indexes of the folder tree.
+constexpr int kImageFixedDrive = 8;
+constexpr int kImageCdRom = 9;
+constexpr int kImageRemovable = 7;
+constexpr int kImageRemote = 10;
+
+bool IsLive(const CWnd* pWnd)
+{
+    return pWnd != nullptr && pWnd->GetSafeHwnd() != nullptr;
+}
+
+bool IsPerPageToolBar(UINT nID)
+{
+    return nID >= kPerPageFirst && nID <= kPerPageLast;
+}
+
+template <size_t N> bool Contains(const UINT (&ids)[N], UINT nID)
+{
+    return std::find(std::begin(ids), std::end(ids), nID) != std::end(ids);
+}
+
+// The program's window under a screen point, null for none.
+CWnd* WindowAtScreenPoint(CPoint pt)
+{
+    for (QWidget* pWidget = QApplication::widgetAt(pt.x, pt.y); pWidget != nullptr; pWidget = pWidget->parentWidget())
+    {
+        if (CWnd* pWnd = CWnd::FromWidget(pWidget))
+            return pWnd;
+    }
+    return nullptr;
+}
+
+COlvoApp* App()
+{
+    return GetOlvoApp();
+}
+
+bool IsWizardModulePresent(int n)
+{
+    COlvoApp* pApp = App();
+    return pApp != nullptr && pApp->IsWizardPresent(n);
+}
+
+void HideCommandButton(COlvoToolBar* pBar, UINT nCommand)
+{
+    const int nIndex = pBar->CommandToIndex(nCommand);
+    if (nIndex >= 0)
+        pBar->SetButtonStyle(nIndex, pBar->GetButtonStyle(nIndex) | TBBS_HIDDEN);
+}
+
+// True when every button is a separator or hidden.
+bool HasNoVisibleButton(COlvoToolBar* pBar)
+{
+    for (int i = 0; i < pBar->GetCount(); ++i)
+    {
+        const UINT nStyle = pBar->GetButtonStyle(i);
+        if (!(nStyle & TBBS_HIDDEN) && !(nStyle & TBBS_SEPARATOR))
+            return false;
+        if ((nStyle & TBBS_SEPARATOR) && pBar->GetItemID(i) != 0 && !(nStyle & TBBS_HIDDEN))
+            return false; // a combo box
+    }
+    return true;
+}
+
+// The items of a stored toolbar string after its title: {command, width}.
+std::vector<std::pair<UINT, int>> ParseToolBarItems(const CString& strValue, CString* pTitle)
+{
+    std::vector<std::pair<UINT, int>> items;
+    const char* p = strValue;
+    const char* pComma = std::strchr(p, ',');
+    if (pTitle != nullptr)
+        *pTitle = pComma != nullptr ? CString(p, static_cast<int>(pComma - p)) : CString(p);
+    while (pComma != nullptr && static_cast<int>(items.size()) < kMaxToolBarItems)
+    {
+        p = pComma + 1;
+        pComma = std::strchr(p, ',');
+        const CString strToken = pComma != nullptr ? CString(p, static_cast<int>(pComma - p)) : CString(p);
+        const char* t = strToken;
+        while (*t == ' ')
+            ++t;
+        char* pEnd = nullptr;
+        const long nCommand = std::strtol(t, &pEnd, 10);
+        if (pEnd == t || nCommand < 0 || nCommand > 0xFFFF)
+            continue; // not a command: passed over
+        int nWidth = 0;
+        if (const char* pParen = std::strchr(pEnd, '('))
+        {
+            const long n = std::strtol(pParen + 1, nullptr, 10);
+            nWidth = static_cast<int>(std::clamp<long>(n, 0, 100000));
+        }
+        items.emplace_back(static_cast<UINT>(nCommand), nWidth);
+    }
+    return items;
+}
+
+} // namespace
+
 CMainFrame::CMainFrame()
 {
     static const char* const kNames[kLayoutCount] = {"Main", "Folder", "Diagram", "Document"};
     for (int i = 0; i < kLayoutCount; ++i)
+    {
         m_layouts[static_cast<size_t>(i)].pszName = kNames[i];
+        m_layouts[static_cast<size_t>(i)].pState = std::make_unique<CDockState>();
+    }
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    StopDriveList();
+    for (CToolBarEntry& entry : m_diagramUserToolBars)
+        delete entry.pBar;
+    for (CToolBarEntry& entry : m_documentUserToolBars)
+        delete entry.pBar;
+    for (CToolBarEntry& entry : m_allToolBars)
+        delete entry.pBar;
+}
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 {
+    cs.style |= WS_HSCROLL | WS_VSCROLL;
     return CMDIFrameWnd::PreCreateWindow(cs);
+}
+
+BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
+{
+    if (!CMDIFrameWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext))
+        return FALSE;
+    if (m_pCurrentMenuBar != nullptr)
+        SetMenu(nullptr);
+    return TRUE;
+}
+
+bool CMainFrame::HasBars() const
+{
+    COlvoApp* pApp = App();
+    return pApp == nullptr || !pApp->IsEmbeddedOrAutomated();
+}
+
+CString CMainFrame::DockStateName(int nLayout) const
+{
+    CString str;
+    str.Format("ToolBar\\%s\\", m_layouts[static_cast<size_t>(nLayout)].pszName);
+    return str;
+}
+
+bool CMainFrame::IsToolBarCountCurrent()
+{
+    return GetToolBarButtonCount() == kCustomizableCommandCount;
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
-    return CMDIFrameWnd::OnCreate(lpCreateStruct);
+    // 1
+    if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    // 2: the tool boxes' rectangles when nothing is stored.
+    const int cxScreen = GetSystemMetrics(SM_CXSCREEN);
+    const int cyScreen = GetSystemMetrics(SM_CYSCREEN);
+    const int cyCaption = GetSystemMetrics(SM_CYCAPTION);
+    CRect rcParts(0, cyCaption * 4, cxScreen / 4, cyScreen / 4);
+    CRect rcOverview(0, cyCaption * 8, 256, cyCaption * 8 + 190);
+    // 3
+    m_bStoredBarsValid = IsToolBarCountCurrent();
+    if (m_bStoredBarsValid)
+    {
+        ReadWindowPlacement(kPartsBoxSection, rcParts);
+        ReadWindowPlacement(kOverviewBoxSection, rcOverview);
+    }
+    else if (HasBars())
+    {
+        DeleteBarState("ToolBar");
+        DeleteBarState("OleToolBar");
+        DeleteAppRegistryTree("ToolBar");
+    }
+    // 4
+    m_menuPainter.Install(this);
+    for (UINT nID : kMenuImageResources)
+        m_menuPainter.AddToolBarResource(nID);
+    // 6: an embedded start has no bars (and never happens here).
+    if (HasBars())
+    {
+        if (!CreateBars(rcParts, rcOverview))
+            return -1;
+    }
+    // 22
+    SetTimer(1, 60000, nullptr);
+    return 0;
+}
+
+BOOL CMainFrame::CreateBars(const CRect& rcParts, const CRect& rcOverview)
+{
+    const ProgramSettings& settings = GetProgramSettings();
+    const int cxScreen = GetSystemMetrics(SM_CXSCREEN);
+    const int cyScreen = GetSystemMetrics(SM_CYSCREEN);
+    // Bar ids count from the first one at every start, so a stored dock
+    // state names the same bars next time.
+    ::SetNextBarId(kFirstBarId);
+    // 7
+    const CString strMenuTitle = LoadProgramString(kMenuBarTitle);
+    for (int i = 0; i < kLayoutCount; ++i)
+    {
+        COlvoMenuBar& bar = m_menuBars[static_cast<size_t>(i)];
+        if (!bar.CreateEx(this, kMenuBarStyle) || !bar.LoadMenu(kLayoutMenus[i]))
+            return FALSE;
+        bar.SetWindowText(strMenuTitle);
+        bar.EnableBar(FALSE);
+    }
+    // 8
+    if (!CreateSystemToolBar(kStartToolBar, nullptr, TRUE, TRUE))
+        return FALSE;
+    m_pStartToolBar = m_allToolBars.back().pBar;
+    m_pStartToolBar->SetWindowText(LoadProgramString(kStartToolBarTitle));
+    const DWORD dwSize = static_cast<DWORD>(m_pStartToolBar->SendMessage(TB_GETBUTTONSIZE));
+    m_sizeStartButtons = CSize(LOWORD(dwSize), HIWORD(dwSize));
+    // 9
+    for (UINT nID : kDiagramToolBars)
+    {
+        if (!CreateSystemToolBar(nID, &m_diagramToolBars, TRUE, Contains(kDiagramShownAtFirst, nID)))
+            return FALSE;
+    }
+    for (UINT nID : kDocumentToolBars)
+    {
+        if (!CreateSystemToolBar(nID, &m_documentToolBars, TRUE, TRUE))
+            return FALSE;
+    }
+    if (!CreateSystemToolBar(kFolderToolBar, nullptr, TRUE, TRUE))
+        return FALSE;
+    m_pFolderToolBar = m_allToolBars.back().pBar;
+    // 10
+    ShowCurrentColors();
+    // 11
+    if (!m_wndFullScreenBar.CreateEx(this, WS_CHILD | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY,
+                                     TBSTYLE_FLAT | TBSTYLE_LIST) ||
+        !m_wndFullScreenBar.LoadToolBar(kFullScreenBar))
+        return FALSE;
+    m_wndFullScreenBar.SetWindowText(LoadProgramString(kFullScreenBar));
+    if (const int nIndex = m_wndFullScreenBar.CommandToIndex(ID_FULL_SCREEN_END); nIndex >= 0)
+    {
+        m_wndFullScreenBar.SetButtonText(nIndex, LoadProgramString(kFullScreenButtonText));
+        CRect rcItem;
+        m_wndFullScreenBar.GetItemRect(nIndex, &rcItem);
+        if (!rcItem.IsRectEmpty())
+            m_wndFullScreenBar.SetSizes(rcItem.Size(), m_wndFullScreenBar.m_sizeImage);
+    }
+    auto pStrip = std::make_unique<CMenuStripFrame>();
+    if (pStrip->Create(this, CRect(-12, -26, cxScreen + 16, 2)))
+        m_pMenuStrip = pStrip.release();
+    // 12
+    const int sizesParts[4] = {256, 128, 256, 128};
+    CSize horz(256, 128), vert(256, 128);
+    int sizes[4] = {256, 128, 256, 128};
+    const CString strPartsSection = LoadProgramString(kPartsBoxSection);
+    const CString strOverviewSection = LoadProgramString(kOverviewBoxSection);
+    if (m_bStoredBarsValid)
+    {
+        ReadDockSizes(strPartsSection, horz, vert);
+        sizes[0] = horz.cx, sizes[1] = horz.cy, sizes[2] = vert.cx, sizes[3] = vert.cy;
+    }
+    if (!m_wndPartsBox.Create(LoadProgramString(kPartsBoxTitle), WS_CHILD | WS_VISIBLE | CBRS_LEFT, rcParts,
+                              m_bStoredBarsValid ? sizes : sizesParts, this))
+        return FALSE;
+    m_pPartsPalette = std::make_unique<CPartsPalette>();
+    if (!m_pPartsPalette->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &m_wndPartsBox, 1))
+        return FALSE;
+    if (m_bStoredBarsValid)
+    {
+        horz = CSize(256, 128), vert = CSize(256, 128);
+        ReadDockSizes(strOverviewSection, horz, vert);
+        sizes[0] = horz.cx, sizes[1] = horz.cy, sizes[2] = vert.cx, sizes[3] = vert.cy;
+    }
+    if (!m_wndOverviewBox.Create(LoadProgramString(kOverviewBoxTitle), WS_CHILD | WS_VISIBLE | CBRS_LEFT, rcOverview,
+                                 m_bStoredBarsValid ? sizes : sizesParts, this))
+        return FALSE;
+    m_pOverview = std::make_unique<CPageNavigator>();
+    if (!m_pOverview->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &m_wndOverviewBox, 1))
+        return FALSE;
+    // 13
+    if (!m_wndEasyConnectBar.CreateEx(this, WS_CHILD | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, TBSTYLE_FLAT) ||
+        !m_wndEasyConnectBar.LoadToolBar(kEasyConnectBar))
+        return FALSE;
+    m_wndEasyConnectBar.SetWindowText(LoadProgramString(kEasyConnectBar));
+    for (int nIndex : {2, 5})
+    {
+        if (nIndex < m_wndEasyConnectBar.GetCount())
+            m_wndEasyConnectBar.SetButtonStyle(nIndex, m_wndEasyConnectBar.GetButtonStyle(nIndex) | TBBS_WRAPPED);
+    }
+    // 14
+    m_pStatusBar = std::make_unique<CStatusBarEx>();
+    static const UINT kIndicators[] = {ID_SEPARATOR,      ID_INDICATOR_EXT, ID_INDICATOR_KANA,
+                                       ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+    if (!m_pStatusBar->Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
+        !m_pStatusBar->SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators))))
+        return FALSE;
+    if (CFont* pFont = m_pStatusBar->GetFont())
+    {
+        LOGFONT lf{};
+        if (pFont->GetLogFont(&lf))
+        {
+            lf.lfWeight = FW_NORMAL;
+            lf.lfHeight += lf.lfHeight < 0 ? 1 : -1;
+            m_statusFont.DeleteObject();
+            if (m_statusFont.CreateFontIndirect(&lf))
+                m_pStatusBar->SetFont(&m_statusFont);
+        }
+    }
+    m_pProgress = std::make_unique<CProgressCtrl>();
+    if (!m_pProgress->Create(WS_CHILD, CRect(0, 0, 0, 0), m_pStatusBar.get(), kProgressID))
+        return FALSE;
+    // 15: every layout gets dock bars of its own.
+    for (CBarLayout& layout : m_layouts)
+    {
+        EnableDocking(CBRS_ALIGN_ANY);
+        static const UINT kDockIds[4] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT,
+                                         AFX_IDW_DOCKBAR_BOTTOM};
+        for (size_t i = 0; i < 4; ++i)
+        {
+            CControlBar* pDock = GetControlBar(kDockIds[i]);
+            if (pDock == nullptr || !pDock->IsDockBar())
+                return FALSE;
+            RemoveControlBar(pDock);
+            pDock->ShowWindow(SW_HIDE);
+            layout.dockBars[i] = static_cast<CDockBar*>(pDock);
+        }
+    }
+    // 16
+    for (int i = 0; i < kLayoutCount; ++i)
+    {
+        SwitchBarLayout(i);
+        COlvoMenuBar& menuBar = m_menuBars[static_cast<size_t>(i)];
+        menuBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+        menuBar.SetMovable(settings.SystemConfig.DockingMenu);
+        DockControlBar(&menuBar);
+        auto dock = [this](COlvoToolBar* pBar) {
+            pBar->EnableDocking(CBRS_ALIGN_ANY);
+            DockControlBar(pBar);
+        };
+        if (i == kLayoutStart)
+            dock(m_pStartToolBar);
+        else if (i == kLayoutFolder)
+            dock(m_pFolderToolBar);
+        else
+        {
+            for (CToolBarEntry& entry : i == kLayoutDiagram ? m_diagramToolBars : m_documentToolBars)
+                dock(entry.pBar);
+        }
+    }
+    // 17
+    SwitchBarLayout(kLayoutDiagram);
+    m_wndPartsBox.EnableDocking(CBRS_ALIGN_ANY);
+    m_wndOverviewBox.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+    DockControlBar(&m_wndPartsBox);
+    DockControlBar(&m_wndOverviewBox);
+    m_wndPartsBox.Float();
+    m_wndOverviewBox.Float();
+    m_wndFullScreenBar.EnableDocking(0);
+    FloatControlBar(&m_wndFullScreenBar, CPoint(cxScreen - 150, cyScreen - 102), CBRS_ALIGN_TOP);
+    m_nNextBarId = static_cast<int>(::GetNextBarId());
+    ::SetNextBarId(static_cast<UINT>(m_nNextBarId));
+    LoadUserToolBars(kUserToolBarSections[0], m_diagramUserToolBars, m_nNextDiagramUserNumber);
+    SwitchBarLayout(kLayoutDocument);
+    LoadUserToolBars(kUserToolBarSections[1], m_documentUserToolBars, m_nNextDocumentUserNumber);
+    m_wndEasyConnectBar.EnableDocking(0);
+    SwitchBarLayout(kLayoutDiagram);
+    FloatControlBar(&m_wndEasyConnectBar, CPoint(cxScreen, 0), CBRS_ALIGN_TOP);
+    m_wndEasyConnectBar.ShowBar(settings.SmartLink);
+    // 18
+    if (m_bStoredBarsValid)
+    {
+        for (int i = 0; i < kLayoutCount; ++i)
+        {
+            SwitchBarLayout(i);
+            CDockState& state = *m_layouts[static_cast<size_t>(i)].pState;
+            state.LoadState(DockStateName(i));
+            if (!state.IsEmpty())
+            {
+                state.SetDockState(this);
+                state.GetDockState(this);
+            }
+        }
+    }
+    // 19
+    PlaceEasyConnectBar();
+    // 20
+    m_pPatternList = std::make_unique<CPatternDropList>();
+    if (!m_pPatternList->Create(CRect(0, 0, 0, 0), this, kPatternListID, 0))
+        return FALSE;
+    m_pPatternList->SetCurSel(0);
+    m_pStepList = std::make_unique<CUndoTextList>();
+    if (!m_pStepList->Create(LoadProgramString(kStepListCaption), this, 0, 0))
+        return FALSE;
+    FillStyleCombos(GetAppStyleTable());
+    SetTitle(LoadProgramString(128));
+    SwitchBarLayout(kLayoutStart);
+    // 21
+    COlvoApp* pApp = App();
+    if (pApp == nullptr || !pApp->GetCommandLineInfo().m_bExport)
+    {
+        if (settings.SystemConfig.InitialScreen != 0)
+            StartDriveList();
+        else
+            BuildDriveList();
+    }
+    return TRUE;
 }
 
 void CMainFrame::OnClose()
 {
+    // 1: background undo writers stop early.
+    CUndoStore::StopWriters();
+    // 2
+    if (m_pPreviewView != nullptr)
+    {
+        PostMessage(WM_COMMAND, ID_APP_EXIT);
+        return;
+    }
+    // 3: no PDF export runs in the background here (exports run to the end
+    // in the foreground), so there is nothing to ask about.
+    // 5
+    if (COlvoView* pView = GetActiveOlvoView())
+        pView->EndInPlaceEdit(true);
+    // 6
+    WriteEditingFiles();
+    // 7
+    GetProgramSettings().SmartLink = m_wndEasyConnectBar.m_hWnd != nullptr && m_wndEasyConnectBar.IsVisible();
+    // 8
+    if (HasBars())
+    {
+        CProfileWriteBatch batch;
+        WriteToolBoxSection(m_wndPartsBox, kPartsBoxSection);
+        WriteToolBoxSection(m_wndOverviewBox, kOverviewBoxSection);
+        SaveToolBars();
+        // What was written is this release's.
+        WriteToolBarButtonCount(kCustomizableCommandCount);
+    }
+    // 9
+    if (m_pCurrentLayout != nullptr)
+    {
+        CDockState state;
+        state.GetDockState(this);
+        if (!state.IsEmpty())
+            *m_pCurrentLayout->pState = std::move(state);
+    }
+    SetActiveView(nullptr, FALSE);
     CMDIFrameWnd::OnClose();
 }
 
 void CMainFrame::OnDestroy()
 {
+    if (HasBars())
+        SaveDockStates();
+    StopDriveList();
+    KillTimer(1);
     CMDIFrameWnd::OnDestroy();
 }
 
 void CMainFrame::RecalcLayout(BOOL bNotify)
 {
-    CMDIFrameWnd::RecalcLayout(bNotify);
+    if (m_hWnd == nullptr || !IsWindowVisible() || IsIconic())
+        return;
+    RefreshToolGroupButtons();
+    if (m_nRedraw)
+        CMDIFrameWnd::RecalcLayout(bNotify);
+    if (m_pPreviewView == nullptr && m_pMenuStrip != nullptr && IsLive(m_pMenuStrip))
+        static_cast<CMenuStripFrame*>(m_pMenuStrip)->SetMenuSource(m_pCurrentMenuBar);
+    LayoutStatusPanes();
 }
 
 COlvoDoc* CMainFrame::GetActiveOlvoDoc()
 {
-    return nullptr;
+    CMDIChildWnd* pChild = MDIGetActive();
+    if (pChild == nullptr || static_cast<CWnd*>(pChild) == this || static_cast<CWnd*>(pChild) == m_pFolderFrame)
+        return nullptr;
+    CDocument* pDoc = pChild->GetActiveDocument();
+    return pDoc != nullptr && pDoc->IsKindOf(RUNTIME_CLASS(COlvoDoc)) ? static_cast<COlvoDoc*>(pDoc) : nullptr;
 }
 
 void CMainFrame::SwitchBarLayout(CBarLayout* pLayout)
 {
+    // 1
+    if (!HasBars())
+        return;
+    // 2
+    if (m_pCurrentLayout != nullptr)
+    {
+        CDockState state;
+        state.GetDockState(this);
+        if (!state.IsEmpty())
+            *m_pCurrentLayout->pState = std::move(state);
+    }
+    // 3
+    POSITION pos = m_listControlBars.GetHeadPosition();
+    while (pos != nullptr)
+    {
+        auto* pBar = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
+        if (!IsLive(pBar) || !pBar->IsFloating())
+            continue;
+        if (pBar->IsKindOf(RUNTIME_CLASS(COlvoToolBar)))
+            static_cast<COlvoToolBar*>(pBar)->ShowBar(FALSE);
+        else if (pBar->IsKindOf(RUNTIME_CLASS(CToolBox)))
+            static_cast<CToolBox*>(pBar)->ShowBar(FALSE);
+        else if (pBar->IsKindOf(RUNTIME_CLASS(COlvoMenuBar)))
+            static_cast<COlvoMenuBar*>(pBar)->ShowBar(FALSE);
+    }
+    // 4
+    for (CBarLayout& layout : m_layouts)
+    {
+        for (CDockBar* pDock : layout.dockBars)
+        {
+            if (IsLive(pDock))
+                pDock->ShowWindow(SW_HIDE);
+        }
+    }
+    if (m_pCurrentMenuBar != nullptr)
+        m_pCurrentMenuBar->EnableBar(FALSE);
+    m_listControlBars.RemoveAll();
+    // 5
+    COlvoMenuBar* pMenuBar = nullptr;
+    auto addAll = [this](std::vector<CToolBarEntry>& list) {
+        for (CToolBarEntry& entry : list)
+            AddControlBar(entry.pBar);
+    };
+    if (pLayout == GetLayout(kLayoutStart))
+    {
+        pMenuBar = GetMenuBar(kLayoutStart);
+        AddControlBar(m_pStartToolBar);
+    }
+    else if (pLayout == GetLayout(kLayoutFolder))
+    {
+        pMenuBar = GetMenuBar(kLayoutFolder);
+        AddControlBar(m_pFolderToolBar);
+    }
+    else if (pLayout == GetLayout(kLayoutDiagram))
+    {
+        pMenuBar = GetMenuBar(kLayoutDiagram);
+        addAll(m_diagramToolBars);
+        addAll(m_diagramUserToolBars);
+        AddControlBar(&m_wndEasyConnectBar);
+        AddControlBar(&m_wndOverviewBox);
+        AddControlBar(&m_wndPartsBox);
+    }
+    else if (pLayout == GetLayout(kLayoutDocument))
+    {
+        pMenuBar = GetMenuBar(kLayoutDocument);
+        addAll(m_documentToolBars);
+        addAll(m_documentUserToolBars);
+    }
+    // 6
+    m_pCurrentMenuBar = pMenuBar;
+    if (pMenuBar != nullptr && pMenuBar->m_hWnd != nullptr)
+    {
+        pMenuBar->EnableBar(TRUE);
+        AddControlBar(pMenuBar);
+    }
+    if (pLayout != nullptr)
+    {
+        for (CDockBar* pDock : pLayout->dockBars)
+        {
+            if (!IsLive(pDock))
+                continue;
+            if (!m_bFullScreen)
+                pDock->ShowWindow(SW_SHOWNA);
+            AddControlBar(pDock);
+        }
+    }
+    // The status bar is the frame's own window, outside the bar list.
+    // 7
+    if (pLayout != nullptr && pLayout->pState != nullptr && !pLayout->pState->IsEmpty())
+        pLayout->pState->SetDockState(this);
+    pos = m_listControlBars.GetHeadPosition();
+    while (pos != nullptr)
+    {
+        auto* pBar = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
+        if (!IsLive(pBar) || !pBar->IsVisible())
+            continue;
+        const bool bFloating = pBar->IsFloating() != FALSE;
+        if (pBar->IsKindOf(RUNTIME_CLASS(COlvoToolBar)))
+        {
+            if (bFloating)
+            {
+                static_cast<COlvoToolBar*>(pBar)->ShowBar(TRUE);
+                pBar->Invalidate();
+            }
+            else
+            {
+                // The buttons are laid out with the frame's next layout.
+                DelayRecalcLayout();
+            }
+        }
+        else if (bFloating && pBar->IsKindOf(RUNTIME_CLASS(CToolBox)))
+        {
+            static_cast<CToolBox*>(pBar)->ShowBar(TRUE);
+        }
+        else if (bFloating && pBar->IsKindOf(RUNTIME_CLASS(COlvoMenuBar)))
+        {
+            auto* pMenu = static_cast<COlvoMenuBar*>(pBar);
+            pMenu->ShowBar(TRUE);
+            pMenu->CalcDynamicLayout(0, LM_HORZ | LM_COMMIT);
+            pMenu->UpdateWindow();
+        }
+    }
+    // 8
     m_pCurrentLayout = pLayout;
+    if (pLayout == GetLayout(kLayoutDiagram))
+        PlaceEasyConnectBar();
+    RecalcLayout();
 }
 
-COlvoView* CMainFrame::FindDocumentView(LPCSTR)
+COlvoView* CMainFrame::FindDocumentView(LPCSTR lpszPath)
 {
+    if (lpszPath == nullptr)
+        return nullptr;
+    for (CMDIChildWnd* pChild : MDIGetChildren())
+    {
+        if (static_cast<CWnd*>(pChild) == m_pFolderFrame)
+            continue;
+        CView* pView = pChild->GetActiveView();
+        if (pView == nullptr || !pView->IsKindOf(RUNTIME_CLASS(COlvoView)))
+            continue;
+        CDocument* pDoc = pView->GetDocument();
+        if (pDoc != nullptr && pDoc->GetPathName().CompareNoCase(lpszPath) == 0)
+            return static_cast<COlvoView*>(pView);
+    }
     return nullptr;
 }
 
-void CMainFrame::CollectViews(std::vector<COlvoView*>&) {}
+void CMainFrame::CollectViews(std::vector<COlvoView*>& views)
+{
+    for (CMDIChildWnd* pChild : MDIGetChildren())
+    {
+        if (static_cast<CWnd*>(pChild) == m_pFolderFrame)
+            continue;
+        CView* pView = pChild->GetActiveView();
+        if (pView != nullptr && pView->IsKindOf(RUNTIME_CLASS(COlvoView)))
+            views.push_back(static_cast<COlvoView*>(pView));
+    }
+}
 
-void CMainFrame::SetActiveOlvoView(COlvoView*) {}
+void CMainFrame::SetActiveOlvoView(COlvoView* pView)
+{
+    if (m_pPartsPalette != nullptr && m_pPartsPalette->m_hWnd != nullptr)
+        m_pPartsPalette->SetActiveView(dynamic_cast<CPartsPaletteSite*>(pView));
+    if (m_pOverview != nullptr && m_pOverview->m_hWnd != nullptr)
+        m_pOverview->SetView(pView);
+    SetActiveView(pView, FALSE);
+}
+
+bool CMainFrame::IsDiagramSituation()
+{
+    COlvoDoc* pDoc = GetActiveOlvoDoc();
+    return pDoc == nullptr || pDoc->GetViewMode() == 0;
+}
 
 std::vector<CToolBarEntry>& CMainFrame::GetSystemToolBars()
 {
-    return m_allToolBars;
+    if (GetActiveOlvoDoc() == nullptr)
+        return m_allToolBars;
+    return IsDiagramSituation() ? m_diagramToolBars : m_documentToolBars;
 }
 
 std::vector<CToolBarEntry>* CMainFrame::GetUserToolBars()
 {
+    if (GetActiveOlvoDoc() == nullptr)
+        return nullptr;
+    return IsDiagramSituation() ? &m_diagramUserToolBars : &m_documentUserToolBars;
+}
+
+COlvoToolBar* CMainFrame::ShowToolBarByTitle(LPCSTR lpszTitle)
+{
+    if (lpszTitle == nullptr)
+        return nullptr;
+    CString strTitle(lpszTitle);
+    if (const int n = strTitle.Find('('); n >= 0)
+        strTitle = strTitle.Left(n);
+    for (CToolBarEntry& entry : GetSystemToolBars())
+    {
+        CString strBar;
+        entry.pBar->GetWindowText(strBar);
+        if (strBar != strTitle)
+            continue;
+        if (COlvoDoc* pDoc = GetActiveOlvoDoc())
+        {
+            if (COlvoPage* pPage = pDoc->GetCurrentPage())
+                pPage->AddBarId(entry.nID);
+        }
+        entry.pBar->ShowBar(TRUE);
+        ShowControlBar(entry.pBar, TRUE, FALSE);
+        RecalcLayout();
+        return entry.pBar;
+    }
     return nullptr;
 }
 
-COlvoToolBar* CMainFrame::ShowToolBarByTitle(LPCSTR)
+void CMainFrame::ResetToolBar(int nIndex)
 {
-    return nullptr;
+    std::vector<CToolBarEntry>& list = GetSystemToolBars();
+    if (nIndex < 0 || nIndex >= static_cast<int>(list.size()))
+        return;
+    CToolBarEntry& entry = list[static_cast<size_t>(nIndex)];
+    COlvoToolBar* pBar = entry.pBar;
+    pBar->SetRedraw(FALSE);
+    while (pBar->GetCount() > 0)
+        pBar->DeleteButton(0);
+    for (CWnd* pChild = pBar->GetWindow(GW_CHILD); pChild != nullptr;)
+    {
+        CWnd* pNext = pChild->GetWindow(GW_HWNDNEXT);
+        pChild->DestroyWindow();
+        pChild = pNext;
+    }
+    LoadDefaultToolBar(pBar, entry.nID);
+    pBar->SetRedraw(TRUE);
+    DWORD dwMode = LM_HORZ | LM_COMMIT;
+    if (pBar->IsFloating())
+        dwMode = LM_HORZ | LM_MRUWIDTH | LM_COMMIT;
+    else if (pBar->m_dwStyle & CBRS_ORIENT_VERT)
+        dwMode = LM_VERTDOCK | LM_COMMIT;
+    else
+        dwMode = LM_HORZDOCK | LM_HORZ | LM_COMMIT;
+    pBar->CalcDynamicLayout(0, dwMode);
+    if (CFrameWnd* pFrame = pBar->GetDockingFrame())
+        pFrame->RecalcLayout();
 }
 
-void CMainFrame::ResetToolBar(int) {}
-
-COlvoToolBar* CMainFrame::CreateUserToolBar(LPCSTR, BOOL)
+COlvoToolBar* CMainFrame::NewUserToolBar(LPCSTR lpszTitle)
 {
-    return nullptr;
+    auto pBar = std::make_unique<COlvoToolBar>();
+    if (!pBar->CreateEx(this,
+                        WS_CHILD | WS_VISIBLE | CBRS_GRIPPER | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY |
+                            CBRS_HIDE_INPLACE | CBRS_SIZE_DYNAMIC,
+                        TBSTYLE_FLAT))
+        return nullptr;
+    pBar->SetWindowText(lpszTitle);
+    return pBar.release();
+}
+
+COlvoToolBar* CMainFrame::CreateUserToolBar(LPCSTR lpszTitle, BOOL bFloat)
+{
+    COlvoToolBar* pBar = NewUserToolBar(lpszTitle);
+    if (pBar == nullptr)
+        return nullptr;
+    std::unique_ptr<CBitmap> pBitmap(new CBitmap);
+    if (!pBitmap->Attach(ProgramResources().LoadBitmap(MAKEINTRESOURCE(kUserToolBarBitmap))))
+        pBitmap.reset(m_menuPainter.GetCommandBitmap(kUserToolBarButton, FALSE));
+    pBar->InsertButton(0, kUserToolBarButton, pBitmap.get());
+    pBar->SetLargeButtons(GetProgramSettings().SystemConfig.ExpandToolButton);
+    pBar->EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(pBar);
+    if (bFloat)
+    {
+        CPoint pt(0, 0);
+        ClientToScreen(&pt);
+        // Below whatever stands at the client's top left, down to the frame.
+        for (int nGuard = 0; nGuard < 64; ++nGuard)
+        {
+            CWnd* pWnd = WindowAtScreenPoint(pt);
+            if (pWnd == nullptr || pWnd == this)
+                break;
+            CRect rc;
+            pWnd->GetWindowRect(&rc);
+            if (rc.Height() <= 0)
+                break;
+            pt.y += rc.Height();
+        }
+        FloatControlBar(pBar, pt, CBRS_ALIGN_TOP);
+    }
+    const bool bDiagram = IsDiagramSituation();
+    (bDiagram ? m_diagramUserToolBars : m_documentUserToolBars)
+        .push_back({pBar, static_cast<UINT>(pBar->GetDlgCtrlID())});
+    return pBar;
 }
 
 int CMainFrame::GetNextUserToolBarNumber() const
 {
-    return m_nNextDiagramUserNumber;
+    return const_cast<CMainFrame*>(this)->IsDiagramSituation() ? m_nNextDiagramUserNumber : m_nNextDocumentUserNumber;
 }
 
 void CMainFrame::SetNextUserToolBarNumber(int n)
 {
-    m_nNextDiagramUserNumber = n;
+    (IsDiagramSituation() ? m_nNextDiagramUserNumber : m_nNextDocumentUserNumber) = n;
 }
 
-BOOL CMainFrame::InsertToolBarItem(COlvoToolBar*, int, UINT, int)
+int CMainFrame::ClampToolBarItemWidth(int nWidth)
 {
-    return FALSE;
+    if (nWidth <= 0)
+        return 0;
+    return std::clamp(nWidth, 10, 256);
 }
 
-CString CMainFrame::FormatToolBarString(COlvoToolBar*)
+BOOL CMainFrame::InsertToolBarItem(COlvoToolBar* pBar, int nIndex, UINT nCommand, int nWidth)
 {
-    return CString();
+    if (pBar == nullptr)
+        return FALSE;
+    nWidth = ClampToolBarItemWidth(nWidth);
+    auto width = [nWidth](int nDefault) { return nWidth != 0 ? nWidth : nDefault; };
+    switch (nCommand)
+    {
+    case 0:
+        return pBar->InsertSeparator(nIndex) != 0;
+    case ID_TOOLBAR_FONTNAME:
+        return CreateFontNameCombo(pBar, nIndex, width(kFontNameComboWidth)) != nullptr;
+    case ID_TOOLBAR_FONTSIZE:
+        return CreateFontSizeCombo(pBar, nIndex, width(kFontSizeComboDefault)) != nullptr;
+    case ID_TOOLBAR_STYLE:
+        return CreateStyleCombo(pBar, nIndex, width(kStyleComboWidth)) != nullptr;
+    case ID_TOOLBAR_ZOOM:
+        return CreateZoomCombo(pBar, nIndex, width(kZoomComboWidth)) != nullptr;
+    default:
+        break;
+    }
+    const std::unique_ptr<CBitmap> pBitmap(m_menuPainter.GetCommandBitmap(nCommand, TRUE));
+    if (pBitmap == nullptr)
+        return FALSE; // a command without an image has no button
+    if (!pBar->InsertButton(nIndex, nCommand, pBitmap.get()))
+        return FALSE;
+    if (std::find(std::begin(kDropDownButtons), std::end(kDropDownButtons), nCommand) != std::end(kDropDownButtons))
+        pBar->SetDropDownButton(nCommand);
+    return TRUE;
+}
+
+CString CMainFrame::FormatToolBarString(COlvoToolBar* pBar)
+{
+    CString str;
+    if (pBar == nullptr || pBar->m_hWnd == nullptr)
+        return str;
+    pBar->GetWindowText(str);
+    for (int i = 0; i < pBar->GetCount(); ++i)
+    {
+        const UINT nID = pBar->GetItemID(i);
+        const UINT nStyle = pBar->GetButtonStyle(i);
+        CString strItem;
+        if (nStyle & TBBS_SEPARATOR)
+        {
+            CWnd* pControl = nID != 0 ? pBar->GetDlgItem(static_cast<int>(nID)) : nullptr;
+            if (pControl != nullptr)
+            {
+                CRect rc;
+                pControl->GetWindowRect(&rc);
+                int cx = rc.Width();
+                if (pBar->IsLargeButtons())
+                    cx /= 2;
+                strItem.Format(", %u(%d)", nID, cx);
+            }
+            else
+            {
+                strItem = ", 0";
+            }
+        }
+        else
+        {
+            strItem.Format(", %u", nID);
+        }
+        str += strItem;
+    }
+    return str;
 }
 
 COlvoToolBar* CMainFrame::GetEasyConnectBar()
@@ -130,32 +991,253 @@ CToolBox* CMainFrame::GetPartsToolBox()
 
 bool CMainFrame::IsPartsTabForDrop() const
 {
-    return false;
+    if (m_wndPartsBox.m_hWnd == nullptr || !m_wndPartsBox.IsVisible() || m_pPartsPalette == nullptr ||
+        m_pPartsPalette->m_hWnd == nullptr)
+        return false;
+    CPageTabControl& tabs = m_pPartsPalette->GetTabControl();
+    return tabs.GetCurSel() != tabs.GetTabCount() - 1;
 }
 
-bool CMainFrame::IsPointInPartsPalette(int, int) const
+bool CMainFrame::IsPointInPartsPalette(int x, int y) const
 {
-    return false;
+    if (m_pPartsPalette == nullptr || m_pPartsPalette->m_hWnd == nullptr)
+        return false;
+    CPageTabControl& tabs = m_pPartsPalette->GetTabControl();
+    CWnd* pArea = tabs.GetTabCount() > 0 && tabs.m_hWnd != nullptr ? static_cast<CWnd*>(&tabs) : m_pPartsPalette.get();
+    CRect rc;
+    pArea->GetWindowRect(&rc);
+    return rc.PtInRect(CPoint(x, y)) != FALSE;
 }
 
-BOOL CMainFrame::CreateSystemToolBar(UINT, std::vector<CToolBarEntry>*, BOOL, BOOL)
+BOOL CMainFrame::CreateSystemToolBar(UINT nID, std::vector<CToolBarEntry>* pList, BOOL bToolTips, BOOL bShow)
 {
-    return FALSE;
+    // 1
+    DWORD dwStyle = kSystemToolBarStyle;
+    if (!bToolTips)
+        dwStyle &= ~(CBRS_TOOLTIPS | CBRS_FLYBY);
+    if (bShow)
+        dwStyle |= WS_VISIBLE;
+    auto pBar = std::make_unique<COlvoToolBar>();
+    if (!pBar->CreateEx(this, dwStyle, TBSTYLE_FLAT))
+        return FALSE;
+    // 2
+    bool bLoaded = false;
+    if (m_bStoredBarsValid)
+    {
+        CString strKey;
+        strKey.Format("%u", nID);
+        const CString strValue = GetProfileString(kSystemToolBarSection, strKey);
+        if (!strValue.IsEmpty())
+        {
+            bLoaded = true;
+            int nIndex = 0;
+            for (const auto& [nCommand, nWidth] : ParseToolBarItems(strValue, nullptr))
+            {
+                if (InsertToolBarItem(pBar.get(), nIndex, nCommand, nWidth))
+                    ++nIndex;
+            }
+            for (int i = 0; i < static_cast<int>(std::size(kWizardButtons)); ++i)
+            {
+                if (!IsWizardModulePresent(i))
+                    HideCommandButton(pBar.get(), kWizardButtons[i]);
+            }
+            if (HasNoVisibleButton(pBar.get()))
+                pBar->ShowBar(FALSE);
+        }
+    }
+    // 3
+    if (!bLoaded && !LoadDefaultToolBar(pBar.get(), nID))
+    {
+        pBar->DestroyWindow();
+        return FALSE;
+    }
+    // 4
+    HideCommandButton(pBar.get(), kHiddenButton);
+    pBar->SetWindowText(LoadProgramString(nID));
+    COlvoApp* pApp = App();
+    if (pApp == nullptr || !pApp->HeadingAssistantEnabled())
+        HideCommandButton(pBar.get(), kHeadingAssistButton);
+    if (GetProgramSettings().SystemConfig.ExpandToolButton)
+        pBar->SetLargeButtons(TRUE);
+    COlvoToolBar* pPlaced = pBar.release();
+    m_allToolBars.push_back({pPlaced, nID});
+    if (pList != nullptr)
+        pList->push_back({pPlaced, nID});
+    return TRUE;
 }
 
-void CMainFrame::LoadDefaultToolBar(COlvoToolBar*, UINT) {}
+BOOL CMainFrame::LoadDefaultToolBar(COlvoToolBar* pBar, UINT nID)
+{
+    if (!pBar->LoadToolBar(nID))
+        return FALSE;
+    if (Contains(kFormatToolBars, nID))
+    {
+        CreateStyleCombo(pBar, 0, kStyleComboWidth);
+        CreateFontNameCombo(pBar, 1, kFontNameComboWidth);
+        CreateFontSizeCombo(pBar, 2, kFontSizeComboWidth);
+        pBar->InsertSeparator(3);
+    }
+    if (Contains(kStandardToolBars, nID) && pBar->GetCount() > 0)
+    {
+        const int nLast = pBar->GetCount() - 1;
+        CreateZoomCombo(pBar, nLast, kZoomComboWidth);
+        pBar->InsertSeparator(nLast + 1);
+    }
+    for (int i = 0; i < kWizardButtonsHiddenInDefaults; ++i)
+    {
+        if (!IsWizardModulePresent(i))
+            HideCommandButton(pBar, kWizardButtons[i]);
+    }
+    if (HasNoVisibleButton(pBar))
+        pBar->ShowBar(FALSE);
+    pBar->SetDropDownButtons(kDropDownButtons, static_cast<int>(std::size(kDropDownButtons)));
+    return TRUE;
+}
 
-void CMainFrame::LoadUserToolBars(LPCSTR, std::vector<CToolBarEntry>&, int&) {}
+void CMainFrame::LoadUserToolBars(LPCSTR lpszSection, std::vector<CToolBarEntry>& list, int& nNextNumber)
+{
+    const int nBars = std::clamp(static_cast<int>(GetProfileInt(lpszSection, "Bars", 0)), 0, kMaxUserToolBars);
+    for (int i = 0; i < nBars && m_bStoredBarsValid; ++i)
+    {
+        CString strKey;
+        strKey.Format("%d", i);
+        const CString strValue = GetProfileString(lpszSection, strKey);
+        if (strValue.IsEmpty())
+            continue;
+        CString strTitle;
+        const auto items = ParseToolBarItems(strValue, &strTitle);
+        COlvoToolBar* pBar = NewUserToolBar(strTitle);
+        if (pBar == nullptr)
+            continue;
+        int nIndex = 0;
+        for (const auto& [nCommand, nWidth] : items)
+        {
+            if (InsertToolBarItem(pBar, nIndex, nCommand, nWidth))
+                ++nIndex;
+        }
+        pBar->SetLargeButtons(GetProgramSettings().SystemConfig.ExpandToolButton);
+        pBar->EnableDocking(CBRS_ALIGN_ANY);
+        DockControlBar(pBar);
+        list.push_back({pBar, static_cast<UINT>(pBar->GetDlgCtrlID())});
+    }
+    nNextNumber = static_cast<int>(list.size()) + 1;
+}
 
-void CMainFrame::SaveToolBars() {}
+// ---- the drive list
 
-void CMainFrame::BuildDriveList() {}
+namespace
+{
+
+// The drive information of the folder tree for a mounted volume; false for
+// a volume of no kind it shows.
+bool DescribeVolume(const QStorageInfo& volume, CDriveNode& node)
+{
+    if (!volume.isValid() || !volume.isReady())
+        return false;
+    const QByteArray type = volume.fileSystemType();
+    static const char* const kSkipped[] = {"proc",      "sysfs",   "devtmpfs", "devpts",   "cgroup",
+                                           "cgroup2",   "tmpfs",   "overlay",  "squashfs", "securityfs",
+                                           "debugfs",   "tracefs", "pstore",   "bpf",      "mqueue",
+                                           "hugetlbfs", "fusectl", "configfs", "autofs",   "nsfs"};
+    for (const char* pszSkip : kSkipped)
+    {
+        if (type == pszSkip)
+            return false;
+    }
+    const QString root = volume.rootPath();
+    node.strPath = CString(root.toLocal8Bit().constData());
+    if (node.strPath.Right(1) != "/")
+        node.strPath += "/";
+    const QString name = volume.displayName();
+    node.strName = CString((name.isEmpty() ? root : name).toLocal8Bit().constData());
+    node.strTypeText = CString(type.constData());
+    // Linux names keep their case everywhere but on FAT volumes.
+    node.bKeepCase = !(type == "vfat" || type == "msdos" || type == "exfat");
+    if (type == "iso9660" || type == "udf")
+        node.nImage = kImageCdRom;
+    else if (type.startsWith("nfs") || type == "cifs" || type == "smb3" || type.startsWith("fuse.sshfs"))
+        node.nImage = kImageRemote;
+    else if (root.startsWith("/media/") || root.startsWith("/run/media/"))
+        node.nImage = kImageRemovable;
+    else
+        node.nImage = kImageFixedDrive;
+    node.nSelectedImage = node.nImage;
+    return true;
+}
+
+} // namespace
+
+std::vector<CDriveNode> CMainFrame::ListDrives(const std::atomic<bool>* pStop)
+{
+    std::vector<CDriveNode> drives;
+    const auto volumes = QStorageInfo::mountedVolumes();
+    for (const QStorageInfo& volume : volumes)
+    {
+        if (pStop != nullptr && pStop->load())
+            break;
+        if (drives.size() >= kMaxDrives)
+            break;
+        CDriveNode node;
+        if (!DescribeVolume(volume, node))
+            continue;
+        drives.push_back(std::move(node));
+    }
+    return drives;
+}
+
+void CMainFrame::BuildDriveList()
+{
+    m_driveList = ListDrives(nullptr);
+    OnDriveListReady(0, 0);
+}
+
+void CMainFrame::StartDriveList()
+{
+    if (m_pDriveThread != nullptr)
+        return;
+    m_bStopDriveList = false;
+    HWND hWnd = GetSafeHwnd();
+    m_pDriveThread = QThread::create([this, hWnd] {
+        m_driveList = ListDrives(&m_bStopDriveList);
+        // The window is the main thread's: it is told, never touched.
+        if (!m_bStopDriveList.load())
+            ::PostMessage(hWnd, kDriveListReadyMessage, 0, 0);
+    });
+    m_pDriveThread->start();
+}
+
+void CMainFrame::StopDriveList()
+{
+    if (m_pDriveThread == nullptr)
+        return;
+    m_bStopDriveList = true;
+    m_pDriveThread->wait();
+    delete m_pDriveThread;
+    m_pDriveThread = nullptr;
+}
+
+LRESULT CMainFrame::OnDriveListReady(WPARAM, LPARAM)
+{
+    if (m_pDriveThread != nullptr)
+    {
+        m_pDriveThread->wait();
+        delete m_pDriveThread;
+        m_pDriveThread = nullptr;
+    }
+    m_bDriveListReady = true;
+    for (CToolBarEntry& entry : m_allToolBars)
+    {
+        if (entry.pBar != nullptr && entry.pBar->m_hWnd != nullptr)
+            entry.pBar->SendMessage(TB_ENABLEBUTTON, ID_VIEW_FOLDER, TRUE);
+    }
+    return 0;
+}
 
 // ---- IMainFrameServices served here
 
 bool CMainFrame::IsEmbedding() const
 {
-    return false;
+    return !HasBars();
 }
 
 bool CMainFrame::HasDefaultPrinter() const
@@ -170,7 +1252,13 @@ bool CMainFrame::IsMonochromePrinter() const
 
 COlvoView* CMainFrame::GetActiveOlvoView() const
 {
-    return nullptr;
+    if (m_wndMDIClient.m_hWnd == nullptr)
+        return nullptr;
+    CMDIChildWnd* pChild = MDIGetActive();
+    if (pChild == nullptr)
+        return nullptr;
+    CView* pView = pChild->GetActiveView();
+    return pView != nullptr && pView->IsKindOf(RUNTIME_CLASS(COlvoView)) ? static_cast<COlvoView*>(pView) : nullptr;
 }
 
 void CMainFrame::SetFormatBarView(COlvoView* pView)
@@ -182,15 +1270,33 @@ void CMainFrame::OnViewDeactivated() {}
 
 std::vector<CControlBar*> CMainFrame::GetToolBarArray()
 {
-    return {};
+    std::vector<CControlBar*> bars;
+    for (CToolBarEntry& entry : GetSystemToolBars())
+        bars.push_back(entry.pBar);
+    return bars;
 }
 
 std::vector<CControlBar*> CMainFrame::GetDiagramToolBarArray()
 {
-    return {};
+    std::vector<CControlBar*> bars;
+    for (CToolBarEntry& entry : m_diagramToolBars)
+        bars.push_back(entry.pBar);
+    return bars;
 }
 
-void CMainFrame::ShowDiagramToolBars(bool) {}
+void CMainFrame::ShowDiagramToolBars(bool bShow)
+{
+    CFrameWnd* pFrame = nullptr;
+    for (CToolBarEntry& entry : m_diagramToolBars)
+    {
+        if (!IsPerPageToolBar(entry.nID))
+            continue;
+        entry.pBar->ShowBar(bShow);
+        pFrame = entry.pBar->GetDockingFrame();
+    }
+    if (pFrame != nullptr)
+        pFrame->RecalcLayout();
+}
 
 void CMainFrame::HideToolWindow() {}
 
@@ -205,24 +1311,138 @@ void CMainFrame::RecalcFrameLayout(bool bDelay)
 void CMainFrame::SetRedraw(bool bRedraw)
 {
     m_nRedraw = bRedraw ? 1 : 0;
+    SendMessage(WM_SETREDRAW, bRedraw ? TRUE : FALSE);
 }
 
 CWnd* CMainFrame::GetOverviewWnd()
 {
-    return nullptr;
+    return m_pOverview.get();
 }
 
 bool CMainFrame::IsPartsPaletteShown() const
 {
-    return false;
+    return m_wndPartsBox.m_hWnd != nullptr && m_wndPartsBox.IsVisible();
 }
 
-bool CMainFrame::IsOverPartsPalette(POINT) const
+bool CMainFrame::IsOverPartsPalette(POINT ptScreen) const
 {
-    return false;
+    return IsPointInPartsPalette(ptScreen.x, ptScreen.y);
 }
 
 CWnd* CMainFrame::GetPartsPalette()
 {
-    return nullptr;
+    return m_pPartsPalette.get();
+}
+
+void CMainFrame::ShowCurrentColors()
+{
+    const SystemInformationSettings& info = GetProgramSettings().SystemInformation;
+    SetFontColor(static_cast<COLORREF>(info.FontColor));
+    SetFillColor(static_cast<COLORREF>(info.ObjectColor));
+    SetLineColor(static_cast<COLORREF>(info.FrameColor));
+    SetFillPattern(info.HatchPattern);
+}
+
+void CMainFrame::WriteEditingFiles()
+{
+    CProfileWriteBatch batch;
+    const int nOld = std::clamp(static_cast<int>(GetProfileInt(kEditingFileSection, "Files", 0)), 0, kMaxEditingFiles);
+    for (int i = 0; i < nOld; ++i)
+    {
+        CString strKey;
+        strKey.Format("%d", i);
+        WriteProfileString(kEditingFileSection, strKey, nullptr);
+    }
+    int nFiles = 0;
+    for (CMDIChildWnd* pChild : MDIGetChildren())
+    {
+        CView* pView = pChild->GetActiveView();
+        if (pView == nullptr || !pView->IsKindOf(RUNTIME_CLASS(COlvoView)))
+            continue;
+        CDocument* pDoc = pView->GetDocument();
+        if (pDoc == nullptr || pDoc->GetPathName().IsEmpty())
+            continue; // an untitled document has nothing to reopen
+        CString strKey;
+        strKey.Format("%d", nFiles++);
+        WriteProfileString(kEditingFileSection, strKey, pDoc->GetPathName());
+    }
+    WriteProfileInt(kEditingFileSection, "Files", nFiles);
+}
+
+void CMainFrame::WriteToolBoxSection(CToolBox& box, UINT nSectionID)
+{
+    if (box.m_hWnd == nullptr)
+        return;
+    CRect rect;
+    CWnd* pFloat = box.m_pDockBar != nullptr && box.m_pDockBar->m_bFloating ? box.m_pDockBar->GetParent() : nullptr;
+    if (pFloat != nullptr)
+        pFloat->GetWindowRect(&rect);
+    else
+        box.GetWindowRect(&rect);
+    rect = CRect(rect.TopLeft(), box.GetFloatSize());
+    WriteWindowPlacement(nSectionID, rect, FALSE);
+    int sizes[4] = {};
+    box.GetSaveSizes(sizes);
+    WriteDockSizes(LoadProgramString(nSectionID), CSize(sizes[0], sizes[1]), CSize(sizes[2], sizes[3]));
+}
+
+void CMainFrame::SaveToolBars()
+{
+    CProfileWriteBatch batch;
+    for (auto* pList : {&m_diagramToolBars, &m_documentToolBars})
+    {
+        for (CToolBarEntry& entry : *pList)
+        {
+            if (entry.pBar->GetCount() == 0)
+                continue;
+            CString strKey;
+            strKey.Format("%u", entry.nID);
+            WriteProfileString(kSystemToolBarSection, strKey, FormatToolBarString(entry.pBar));
+        }
+    }
+    std::vector<CToolBarEntry>* userLists[] = {&m_diagramUserToolBars, &m_documentUserToolBars};
+    for (size_t n = 0; n < 2; ++n)
+    {
+        const char* pszSection = kUserToolBarSections[n];
+        const int nOld = std::clamp(static_cast<int>(GetProfileInt(pszSection, "Bars", 0)), 0, kMaxUserToolBars);
+        for (int i = 0; i < nOld; ++i)
+        {
+            CString strKey;
+            strKey.Format("%d", i);
+            WriteProfileString(pszSection, strKey, nullptr);
+        }
+        const std::vector<CToolBarEntry>& list = *userLists[n];
+        WriteProfileInt(pszSection, "Bars", static_cast<int>(list.size()));
+        for (size_t i = 0; i < list.size(); ++i)
+        {
+            CString strKey;
+            strKey.Format("%d", static_cast<int>(i));
+            WriteProfileString(pszSection, strKey, FormatToolBarString(list[i].pBar));
+        }
+    }
+}
+
+void CMainFrame::SaveDockStates()
+{
+    // The per-page toolbars follow the page shown, never the stored state.
+    std::vector<UINT> perPage;
+    for (CToolBarEntry& entry : m_diagramToolBars)
+    {
+        if (IsPerPageToolBar(entry.nID) && entry.pBar->m_hWnd != nullptr)
+            perPage.push_back(static_cast<UINT>(entry.pBar->GetDlgCtrlID()));
+    }
+    CProfileWriteBatch batch;
+    for (int i = 0; i < kLayoutCount; ++i)
+    {
+        const CString strName = DockStateName(i);
+        CDockState::DeleteState(strName);
+        DeleteProfileTree(CString("ToolBar\\") + m_layouts[static_cast<size_t>(i)].pszName);
+        CDockState& state = *m_layouts[static_cast<size_t>(i)].pState;
+        for (UINT nID : perPage)
+        {
+            if (CControlBarInfo* pInfo = state.Find(nID))
+                pInfo->bVisible = false;
+        }
+        state.SaveState(strName);
+    }
 }

@@ -13,6 +13,9 @@
 //   MainFrameStatus.cpp    status bar, toolbar combos and buttons, tool boxes
 //   MainFrameWindow.cpp    full screen, activation, timers, drops, print
 //                          preview, the help menu's online commands
+//
+// Nothing here embeds documents in other programs' windows: there is no
+// in-place frame, so every accessor answers for this frame alone.
 #pragma once
 
 #include "framework/win/DockState.h"
@@ -23,6 +26,8 @@
 #include "ui/bars/OlvoToolBar.h"
 #include "ui/bars/ToolBox.h"
 #include "views/base/FrameServices.h"
+
+#include "framework/gdi/GdiObject.h"
 
 #include <array>
 #include <atomic>
@@ -85,7 +90,22 @@ public:
     };
 
     // ======== creation, layouts, toolbars, closing (MainFrame.cpp)
+    // The commands of the toolbar customisation's command table; a stored
+    // "ToolBarButtonCount" that differs means the stored bars are another
+    // release's. The customisation table will own this number.
+    static constexpr int kCustomizableCommandCount = 180;
+    // Buttons that carry a drop-down arrow on every toolbar.
+    static constexpr UINT kDropDownButtons[13] = {57643, 57644, 33048, 32990, 33055, 33295, 33056,
+                                                  32869, 32870, 32871, 32872, 32959, 32873};
+    // Posted by the drive-list worker when the list is complete.
+    static constexpr UINT kDriveListReadyMessage = WM_APP + 0x120;
+    // More mounted volumes than this are not listed.
+    static constexpr size_t kMaxDrives = 256;
+
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // The menu bars show the frame's menu; the frame keeps none of its own.
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                   CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
     virtual COlvoDoc* GetActiveOlvoDoc();
 
@@ -117,6 +137,18 @@ public:
     BOOL InsertToolBarItem(COlvoToolBar* pBar, int nIndex, UINT nCommand, int nWidth);
     // "title, 32995(128), 32978(128), 0, 57600"
     static CString FormatToolBarString(COlvoToolBar* pBar);
+    // 0 stays (the default); 1 to 9 become 10, above 256 becomes 256.
+    static int ClampToolBarItemWidth(int nWidth);
+    // The profile's "ToolBarButtonCount" is this release's.
+    static bool IsToolBarCountCurrent();
+    // The user toolbars of the diagram and the document layouts.
+    std::vector<CToolBarEntry>& GetDiagramUserToolBars() { return m_diagramUserToolBars; }
+    std::vector<CToolBarEntry>& GetDocumentUserToolBars() { return m_documentUserToolBars; }
+    // The profile name of a layout's docking state ("ToolBar\Main\").
+    CString DockStateName(int nLayout) const;
+    // The mounted volumes as the folder tree shows them; stops early when
+    // *pStop becomes true.
+    static std::vector<CDriveNode> ListDrives(const std::atomic<bool>* pStop);
 
     COlvoToolBar* GetEasyConnectBar();
     CToolBox* GetOverviewBar();
@@ -233,10 +265,24 @@ protected:
     void OnClose() override;
     void OnDestroy() override;
     BOOL CreateSystemToolBar(UINT nID, std::vector<CToolBarEntry>* pList, BOOL bToolTips, BOOL bShow);
-    void LoadDefaultToolBar(COlvoToolBar* pBar, UINT nID);
+    BOOL LoadDefaultToolBar(COlvoToolBar* pBar, UINT nID);
     void LoadUserToolBars(LPCSTR lpszSection, std::vector<CToolBarEntry>& list, int& nNextNumber);
     void SaveToolBars();
     void BuildDriveList();
+    // Creation's bar steps, skipped for a start without bars.
+    BOOL CreateBars(const CRect& rcParts, const CRect& rcOverview);
+    // False only for an embedded or automated start (never here).
+    bool HasBars() const;
+    // The active document's page is a diagram (view mode 0), or none is active.
+    bool IsDiagramSituation();
+    COlvoToolBar* NewUserToolBar(LPCSTR lpszTitle);
+    void ShowCurrentColors();
+    void StartDriveList();
+    void StopDriveList();
+    LRESULT OnDriveListReady(WPARAM wParam, LPARAM lParam);
+    void WriteEditingFiles();
+    void WriteToolBoxSection(CToolBox& box, UINT nSectionID);
+    void SaveDockStates();
 
     // ======== MainFrameCommands.cpp
     void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) override;
@@ -299,6 +345,11 @@ protected:
     std::atomic<bool> m_bDriveListReady{false};
     QThread* m_pDriveThread = nullptr;
     std::vector<CDriveNode> m_driveList;
+
+    // ---- creation, layouts, toolbars members
+    bool m_bStoredBarsValid = false; // "ToolBarButtonCount" matched at creation
+    CFont m_statusFont;
+    std::atomic<bool> m_bStopDriveList{false};
 
     DECLARE_COMMAND_MAP()
 };

@@ -5,8 +5,10 @@
 #include "shell/ExportStartup.h"
 #include "shell/OlvoCommandLineInfo.h"
 #include "shell/app/CrashReport.h"
+#include "shell/app/MainFrameFactory.h"
 #include "shell/app/OlvoApp.h"
 #include "shell/app/PaintWatch.h"
+#include "shell/frame/MainFrame.h"
 
 #include <QApplication>
 #include <QtGlobal>
@@ -54,6 +56,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     COlvoApp theApp;
+    SetMainFrameFactory([]() -> CMDIFrameWnd* { return new CMainFrame; });
     theApp.SetCommandLine(args.Count(), args.Argv());
     // For the start-up benchmark and smoke runs: the exit command once the
     // program has painted.
