@@ -133,6 +133,8 @@ finish()
     fi
 }
 trap finish EXIT
+# Ended from outside (the run's time limit): the exit still ends the program.
+trap 'echo "XvfbSmoke: ended from outside at step \"$STEP\"" >&2; exit 1' TERM INT HUP
 
 # The program's visible window that names the document, found afresh each
 # time: the toolkit may replace a window's native window while it starts or
