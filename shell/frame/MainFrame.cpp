@@ -30,6 +30,9 @@
 #include "views/navigator/PageNavigator.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMetaObject>
 #include <QStorageInfo>
 #include <QThread>
 #include <QWidget>
@@ -123,6 +126,10 @@ constexpr int kImageFixedDrive = 8;
 constexpr int kImageCdRom = 9;
 constexpr int kImageRemovable = 7;
 constexpr int kImageRemote = 10;
+constexpr int kImageFolder = 17;
+constexpr int kImageFolderOpen = 19;
+constexpr int kImageRecycled = 22;
+constexpr int kImageRecycledFull = 23;
 
 bool IsLive(const CWnd* pWnd)
 {
@@ -214,6 +221,14 @@ std::vector<std::pair<UINT, int>> ParseToolBarItems(const CString& strValue, CSt
 }
 
 } // namespace
+
+LRESULT CDockBarLayoutHook::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT lResult = CSubclassWnd::WindowProc(message, wParam, lParam);
+    if (message == WM_SIZEPARENT && m_pMainWnd != nullptr && m_pMainWnd->GetSafeHwnd() != nullptr)
+        m_pMainWnd->SendMessage(WM_SIZEPARENT, wParam, lParam);
+    return lResult;
+}
 
 CMainFrame::CMainFrame()
 {
@@ -567,6 +582,7 @@ void CMainFrame::OnClose()
 
 void CMainFrame::OnDestroy()
 {
+    m_dockBarHook.HookWindow(nullptr);
     if (HasBars())
         SaveDockStates();
     StopDriveList();
@@ -653,6 +669,13 @@ void CMainFrame::SwitchBarLayout(CBarLayout* pLayout)
     else if (pLayout == GetLayout(kLayoutDiagram))
     {
         pMenuBar = GetMenuBar(kLayoutDiagram);
+        CDockBar* pTop = pLayout->dockBars[0];
+        if (IsLive(pTop) && m_dockBarHook.GetHwnd() != pTop)
+        {
+            m_dockBarHook.HookWindow(nullptr);
+            m_dockBarHook.m_pMainWnd = this;
+            m_dockBarHook.HookWindow(pTop);
+        }
         addAll(m_diagramToolBars);
         addAll(m_diagramUserToolBars);
         AddControlBar(&m_wndEasyConnectBar);
@@ -724,6 +747,40 @@ void CMainFrame::SwitchBarLayout(CBarLayout* pLayout)
     if (pLayout == GetLayout(kLayoutDiagram))
         PlaceEasyConnectBar();
     RecalcLayout();
+}
+
+int CMainFrame::LayoutForView(COlvoView* pView)
+{
+    COlvoDoc* pDoc = pView != nullptr ? pView->GetDocument() : nullptr;
+    const int nMode = pDoc != nullptr ? pDoc->GetViewMode() : 0;
+    // Modes 1 and 2 show the document view, 0 and 3 the diagram view.
+    return nMode == 1 || nMode == 2 ? kLayoutDocument : kLayoutDiagram;
+}
+
+void CMainFrame::SyncBarLayout()
+{
+    if (!HasBars() || m_pCurrentLayout == nullptr)
+        return;
+    CMDIChildWnd* pChild = MDIGetActive();
+    if (pChild != nullptr && static_cast<CWnd*>(pChild) == m_pFolderFrame)
+        return;
+    CView* pView = pChild != nullptr ? pChild->GetActiveView() : nullptr;
+    if (pView != nullptr && pView->IsKindOf(RUNTIME_CLASS(COlvoView)))
+    {
+        const int nLayout = LayoutForView(static_cast<COlvoView*>(pView));
+        if (m_pCurrentLayout != GetLayout(nLayout))
+            SwitchBarLayout(nLayout);
+        return;
+    }
+    if (pChild == nullptr &&
+        (m_pCurrentLayout == GetLayout(kLayoutDiagram) || m_pCurrentLayout == GetLayout(kLayoutDocument)))
+        SwitchBarLayout(kLayoutStart);
+}
+
+void CMainFrame::OnIdleUpdateCmdUI()
+{
+    SyncBarLayout();
+    CMDIFrameWnd::OnIdleUpdateCmdUI();
 }
 
 COlvoView* CMainFrame::FindDocumentView(LPCSTR lpszPath)
@@ -1180,9 +1237,50 @@ std::vector<CDriveNode> CMainFrame::ListDrives(const std::atomic<bool>* pStop)
         CDriveNode node;
         if (!DescribeVolume(volume, node))
             continue;
+        // A CD's folders are listed ahead: reading it later is slow.
+        if (node.nImage == kImageCdRom)
+            node.children = ListDriveFolders(node.strPath, node.bKeepCase, pStop);
         drives.push_back(std::move(node));
     }
     return drives;
+}
+
+std::vector<CDriveNode> CMainFrame::ListDriveFolders(const CString& strRoot, bool bKeepCase,
+                                                     const std::atomic<bool>* pStop)
+{
+    std::vector<CDriveNode> folders;
+    QDir root(QString::fromLocal8Bit(strRoot.GetString()));
+    const QFileInfoList entries =
+        root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& entry : entries)
+    {
+        if ((pStop != nullptr && pStop->load()) || folders.size() >= kMaxDriveFolders)
+            break;
+        if (entry.isSymLink())
+            continue;
+        CDriveNode node;
+        QString name = entry.fileName();
+        if (!bKeepCase)
+            name = name.toLower();
+        node.strName = CString(name.toLocal8Bit().constData());
+        node.strPath = CString(entry.absoluteFilePath().toLocal8Bit().constData());
+        node.bKeepCase = bKeepCase;
+        // Folder attributes do not reach Linux, so the name alone tells the
+        // recycle bin; it shows full while it holds a visible file.
+        if (entry.fileName().compare("RECYCLED", Qt::CaseInsensitive) == 0)
+        {
+            const QDir bin(entry.absoluteFilePath());
+            const bool bFull = !bin.entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty();
+            node.nImage = node.nSelectedImage = bFull ? kImageRecycledFull : kImageRecycled;
+        }
+        else
+        {
+            node.nImage = kImageFolder;
+            node.nSelectedImage = kImageFolderOpen;
+        }
+        folders.push_back(std::move(node));
+    }
+    return folders;
 }
 
 void CMainFrame::BuildDriveList()
@@ -1196,34 +1294,37 @@ void CMainFrame::StartDriveList()
     if (m_pDriveThread != nullptr)
         return;
     m_bStopDriveList = false;
-    HWND hWnd = GetSafeHwnd();
-    m_pDriveThread = QThread::create([this, hWnd] {
-        m_driveList = ListDrives(&m_bStopDriveList);
-        // The window is the main thread's: it is told, never touched.
-        if (!m_bStopDriveList.load())
-            ::PostMessage(hWnd, kDriveListReadyMessage, 0, 0);
+    m_pDriveListReceiver = std::make_unique<QObject>();
+    QObject* pReceiver = m_pDriveListReceiver.get();
+    m_pDriveThread = QThread::create([this, pReceiver] {
+        std::vector<CDriveNode> drives = ListDrives(&m_bStopDriveList);
+        if (m_bStopDriveList.load())
+            return;
+        m_driveList = std::move(drives);
+        // The windows are the main thread's: the end is queued there and
+        // posted to the frame; a receiver gone with the frame drops it.
+        QMetaObject::invokeMethod(
+            pReceiver, [this] { PostMessage(kDriveListReadyMessage); }, Qt::QueuedConnection);
     });
     m_pDriveThread->start();
 }
 
 void CMainFrame::StopDriveList()
 {
-    if (m_pDriveThread == nullptr)
-        return;
-    m_bStopDriveList = true;
-    m_pDriveThread->wait();
-    delete m_pDriveThread;
-    m_pDriveThread = nullptr;
-}
-
-LRESULT CMainFrame::OnDriveListReady(WPARAM, LPARAM)
-{
     if (m_pDriveThread != nullptr)
     {
+        m_bStopDriveList = true;
         m_pDriveThread->wait();
         delete m_pDriveThread;
         m_pDriveThread = nullptr;
     }
+    m_pDriveListReceiver.reset();
+}
+
+LRESULT CMainFrame::OnDriveListReady(WPARAM, LPARAM)
+{
+    // The worker has ended or is ending: it is joined, not left running.
+    StopDriveList();
     m_bDriveListReady = true;
     for (CToolBarEntry& entry : m_allToolBars)
     {
@@ -1264,6 +1365,12 @@ COlvoView* CMainFrame::GetActiveOlvoView() const
 void CMainFrame::SetFormatBarView(COlvoView* pView)
 {
     SetActiveOlvoView(pView);
+    if (pView != nullptr)
+    {
+        const int nLayout = LayoutForView(pView);
+        if (m_pCurrentLayout != GetLayout(nLayout))
+            SwitchBarLayout(nLayout);
+    }
 }
 
 void CMainFrame::OnViewDeactivated() {}

@@ -27,6 +27,7 @@
 #include "ui/bars/ToolBox.h"
 #include "views/base/FrameServices.h"
 
+#include "foundation/window/SubclassWnd.h"
 #include "framework/gdi/GdiObject.h"
 
 #include <array>
@@ -42,6 +43,7 @@ class CPatternDropList;
 class CProgressCtrl;
 class CStatusBarEx;
 class CUndoTextList;
+class QObject;
 class QThread;
 
 // One system or user toolbar of the frame: for a system toolbar the id is its
@@ -59,6 +61,15 @@ struct CBarLayout
     const char* pszName = ""; // "Main", "Folder", "Diagram", "Document"
     std::array<CDockBar*, 4> dockBars{};
     std::unique_ptr<CDockState> pState;
+};
+
+// Hooked on the diagram layout's top dock bar: its layout message also goes
+// to the main window, which closes the step list then.
+class CDockBarLayoutHook : public CSubclassWnd
+{
+public:
+    CWnd* m_pMainWnd = nullptr;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 // A drive of the folder window's tree, or a first-level folder of one.
@@ -99,8 +110,10 @@ public:
                                                   32869, 32870, 32871, 32872, 32959, 32873};
     // Posted by the drive-list worker when the list is complete.
     static constexpr UINT kDriveListReadyMessage = WM_APP + 0x120;
-    // More mounted volumes than this are not listed.
+    // More mounted volumes, or first-level folders of a CD, than this are
+    // not listed.
     static constexpr size_t kMaxDrives = 256;
+    static constexpr size_t kMaxDriveFolders = 4096;
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     // The menu bars show the frame's menu; the frame keeps none of its own.
@@ -113,6 +126,11 @@ public:
     CBarLayout* GetCurrentLayout() const { return m_pCurrentLayout; }
     void SwitchBarLayout(CBarLayout* pLayout);
     void SwitchBarLayout(int nIndex) { SwitchBarLayout(GetLayout(nIndex)); }
+    // The layout the active window calls for: the diagram or the document
+    // layout for a document's view by its page's mode, the start layout when
+    // no document window is left; the folder window chooses its own.
+    void SyncBarLayout();
+    void OnIdleUpdateCmdUI() override;
 
     COlvoView* FindDocumentView(LPCSTR lpszPath);
     void CollectViews(std::vector<COlvoView*>& views);
@@ -149,6 +167,9 @@ public:
     // The mounted volumes as the folder tree shows them; stops early when
     // *pStop becomes true.
     static std::vector<CDriveNode> ListDrives(const std::atomic<bool>* pStop);
+    // The first-level folders of a drive's root as the folder tree shows them.
+    static std::vector<CDriveNode> ListDriveFolders(const CString& strRoot, bool bKeepCase,
+                                                    const std::atomic<bool>* pStop);
 
     COlvoToolBar* GetEasyConnectBar();
     CToolBox* GetOverviewBar();
@@ -276,6 +297,7 @@ protected:
     // The active document's page is a diagram (view mode 0), or none is active.
     bool IsDiagramSituation();
     COlvoToolBar* NewUserToolBar(LPCSTR lpszTitle);
+    static int LayoutForView(COlvoView* pView);
     void ShowCurrentColors();
     void StartDriveList();
     void StopDriveList();
@@ -350,6 +372,9 @@ protected:
     bool m_bStoredBarsValid = false; // "ToolBarButtonCount" matched at creation
     CFont m_statusFont;
     std::atomic<bool> m_bStopDriveList{false};
+    // Lives on the main thread; the worker's end is queued to it.
+    std::unique_ptr<QObject> m_pDriveListReceiver;
+    CDockBarLayoutHook m_dockBarHook;
 
     DECLARE_COMMAND_MAP()
 };

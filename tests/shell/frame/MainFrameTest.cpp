@@ -2,14 +2,21 @@
 // strings it stores and restores, and what closing leaves in the profile.
 #include "shell/frame/MainFrame.h"
 
+#include "document/OlvoDoc.h"
+#include "document/OlvoPage.h"
+#include "document/UndoStore.h"
 #include "framework/os/Profile.h"
 #include "framework/win/DockBar.h"
+#include "framework/win/DockState.h"
 #include "model/settings/ProgramSettings.h"
 #include "model/settings/SettingsProfile.h"
 #include "resources/Program/ProgramResources.h"
+#include "tests/support/Japanese.h"
+#include "tests/support/ProgramDocumentTest.h"
 #include "tests/support/QtApp.h"
-#include "tests/support/ScratchFolder.h"
 #include "ui/bars/StatusBarEx.h"
+#include "ui/bars/ToolBarSets.h"
+#include "views/base/OlvoView.h"
 
 #include <QMainWindow>
 #include <QMenuBar>
@@ -18,25 +25,71 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
+
+// A document's view at its plainest.
+class CFrameTestView : public COlvoView
+{
+    DECLARE_DYNCREATE(CFrameTestView)
+public:
+    void OnDraw(CDC*) override {}
+};
+IMPLEMENT_DYNCREATE(CFrameTestView, COlvoView)
 
 namespace
 {
 
-class MainFrameTest : public ::testing::Test
+CString Key(UINT n)
+{
+    CString str;
+    str.Format("%u", n);
+    return str;
+}
+
+class MainFrameTest : public CProgramDocumentTest
 {
 protected:
     void SetUp() override
     {
-        EnsureQtApp();
+        CProgramDocumentTest::SetUp();
         RegisterProgramResources();
-        OpenProgramProfile();
     }
     void TearDown() override
     {
         DestroyFrame();
-        CloseProfile();
+        PumpPending();
+        m_docs.clear();
+        CUndoStore::WaitForWriters();
+        CProgramDocumentTest::TearDown();
+    }
+
+    // Stored bars count as this release's.
+    static void MarkProfileCurrent() { WriteToolBarButtonCount(CMainFrame::kCustomizableCommandCount); }
+
+    // A document (with a path unless empty) in a child frame of its own.
+    COlvoDoc* OpenDocument(const char* pszPath)
+    {
+        auto pDoc = std::make_unique<COlvoDoc>();
+        pDoc->m_bAutoDelete = FALSE;
+        if (pszPath != nullptr && *pszPath != '\0')
+            pDoc->SetPathName(pszPath, FALSE);
+        CCreateContext context;
+        context.m_pCurrentDoc = pDoc.get();
+        context.m_pNewViewClass = RUNTIME_CLASS(CFrameTestView);
+        auto* pChild = new CMDIChildWnd;
+        EXPECT_TRUE(pChild->Create(nullptr, "doc", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300),
+                                   m_pFrame, &context));
+        auto* pView = dynamic_cast<CFrameTestView*>(pChild->GetDlgItem(AFX_IDW_PANE_FIRST));
+        EXPECT_NE(pView, nullptr);
+        pChild->SetActiveView(pView);
+        m_pFrame->MDIActivate(pChild);
+        m_docs.push_back(std::move(pDoc));
+        return m_docs.back().get();
     }
 
     CMainFrame* MakeFrame()
@@ -102,8 +155,8 @@ protected:
         pWidget->grab().save(QString::fromUtf8(TIVANE_BINARY_DIR) + "/" + pszName);
     }
 
-    CScratchFolder m_scratch;
     CMainFrame* m_pFrame = nullptr;
+    std::vector<std::unique_ptr<COlvoDoc>> m_docs;
 };
 
 // Each layout's bars: which menu bar, which system toolbars the frame lays
@@ -161,6 +214,273 @@ TEST_F(MainFrameTest, EachLayoutHasItsOwnBars)
         EXPECT_EQ(m_pFrame->m_listControlBars.Find(m_pFrame->GetOverviewBar()) != nullptr, bDiagram);
         EXPECT_EQ(m_pFrame->m_listControlBars.Find(m_pFrame->GetEasyConnectBar()) != nullptr, bDiagram);
         Screenshot(c.pszShot);
+    }
+}
+
+// The active window chooses the layout: a diagram page's window, a page in
+// document mode, and none left.
+TEST_F(MainFrameTest, ActiveWindowChoosesTheLayout)
+{
+    ASSERT_NE(MakeFrame(), nullptr);
+    COlvoDoc* pDoc = OpenDocument("/tmp/a.tvx");
+    ASSERT_NE(pDoc->GetCurrentPage(), nullptr);
+    pDoc->GetCurrentPage()->SetViewMode(0);
+    m_pFrame->OnIdleUpdateCmdUI();
+    EXPECT_EQ(m_pFrame->GetCurrentLayout(), m_pFrame->GetLayout(CMainFrame::kLayoutDiagram));
+    EXPECT_EQ(m_pFrame->GetActiveOlvoDoc(), pDoc);
+    EXPECT_EQ(&m_pFrame->GetSystemToolBars(), &m_pFrame->GetDiagramToolBars());
+
+    pDoc->GetCurrentPage()->SetViewMode(1);
+    m_pFrame->OnIdleUpdateCmdUI();
+    EXPECT_EQ(m_pFrame->GetCurrentLayout(), m_pFrame->GetLayout(CMainFrame::kLayoutDocument));
+    EXPECT_EQ(MenuBarLayout(), CMainFrame::kLayoutDocument);
+    EXPECT_EQ(&m_pFrame->GetSystemToolBars(), &m_pFrame->GetDocumentToolBars());
+    EXPECT_EQ(m_pFrame->GetUserToolBars(), &m_pFrame->GetDocumentUserToolBars());
+
+    for (CMDIChildWnd* pChild : m_pFrame->MDIGetChildren())
+        pChild->DestroyWindow();
+    PumpPending();
+    m_pFrame->OnIdleUpdateCmdUI();
+    EXPECT_EQ(m_pFrame->GetCurrentLayout(), m_pFrame->GetLayout(CMainFrame::kLayoutStart));
+    EXPECT_EQ(&m_pFrame->GetSystemToolBars(), &m_pFrame->GetAllSystemToolBars());
+    EXPECT_EQ(m_pFrame->GetUserToolBars(), nullptr);
+}
+
+// Stored toolbar strings: what each restores, read back in the stored form.
+TEST_F(MainFrameTest, StoredToolBarStringsRestoreTheirItems)
+{
+    struct Case
+    {
+        UINT nID;
+        const char* pszStored; // UTF-8
+        const char* pszRead;
+    };
+    const Case cases[] = {
+        {531, "書式, 32995(128), 32978(128), 0, 57600", "書式, 32995(128), 32978(128), 0, 57600"},
+        // Widths are held to 10..256; a width of 0 is the control's default.
+        {605, "標準, 57600, 0, 32997(300)", "標準, 57600, 0, 32997(256)"},
+        {606, "標準, 32997(5), 32979(0)", "標準, 32997(10), 32979(48)"},
+        // Items that are no command, and commands without an image, go.
+        {528, "x, 57600, abc, 99999, , 70000, 57601", "文書の操作, 57600, 57601"},
+        // The stored title is not the bar's: it keeps its own.
+        {193, "anything, 32821", "配置, 32821"},
+    };
+    MarkProfileCurrent();
+    for (const Case& c : cases)
+        WriteProfileString("SystemDefinedToolBar", Key(c.nID), J(c.pszStored));
+    ASSERT_NE(MakeFrame(), nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszStored);
+        COlvoToolBar* pBar = SystemToolBar(c.nID);
+        ASSERT_NE(pBar, nullptr);
+        EXPECT_EQ(U(CMainFrame::FormatToolBarString(pBar)), c.pszRead);
+    }
+    // Closing writes them back as they stand.
+    CloseFrame();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszStored);
+        EXPECT_EQ(U(GetProfileString("SystemDefinedToolBar", Key(c.nID))), c.pszRead);
+    }
+    // The start and folder toolbars are not written.
+    EXPECT_FALSE(ProfileKeyExists("SystemDefinedToolBar", "128"));
+    EXPECT_FALSE(ProfileKeyExists("SystemDefinedToolBar", "394"));
+}
+
+// The default contents: the combos of the format and standard bars, the
+// drop-down arrows, and the buttons hidden by rule.
+TEST_F(MainFrameTest, DefaultToolBarsGetTheirCombosAndHiddenButtons)
+{
+    ASSERT_NE(MakeFrame(), nullptr);
+    const std::string format = U(CMainFrame::FormatToolBarString(SystemToolBar(531)));
+    EXPECT_EQ(format.rfind("書式, 32995(128), 32978(128), 32979(50), 0, 32987", 0), 0u) << format;
+    for (UINT nID : {605u, 606u})
+    {
+        COlvoToolBar* pBar = SystemToolBar(nID);
+        const int nZoom = pBar->CommandToIndex(ID_TOOLBAR_ZOOM);
+        ASSERT_GT(nZoom, 0);
+        // Before the last button (help), with a separator after it.
+        EXPECT_EQ(pBar->GetItemID(nZoom + 1), 0u);
+        EXPECT_EQ(pBar->GetItemID(nZoom + 2), 57666u);
+        EXPECT_EQ(nZoom + 3, pBar->GetCount());
+    }
+    COlvoToolBar* pStandard = SystemToolBar(605);
+    EXPECT_TRUE(pStandard->IsDropDownButton(pStandard->CommandToIndex(57643)));
+    EXPECT_FALSE(pStandard->IsDropDownButton(pStandard->CommandToIndex(57600)));
+    // No wizard modules here: their buttons hide, but the pick-up one stays.
+    COlvoToolBar* pWizard = SystemToolBar(586);
+    EXPECT_TRUE(pWizard->GetButtonStyle(pWizard->CommandToIndex(32998)) & TBBS_HIDDEN);
+    EXPECT_FALSE(pWizard->GetButtonStyle(pWizard->CommandToIndex(33483)) & TBBS_HIDDEN);
+    // 33162 only with Ctrl held at start, which a test never is.
+    COlvoToolBar* pIsland = SystemToolBar(269);
+    EXPECT_TRUE(pIsland->GetButtonStyle(pIsland->CommandToIndex(33162)) & TBBS_HIDDEN);
+    EXPECT_EQ(U(CMainFrame::FormatToolBarString(m_pFrame->GetEasyConnectBar())).rfind("ﾗｸﾗｸ接続, 33101", 0), 0u);
+}
+
+// A profile of another release: no toolbar strings, tool-box rectangles or
+// bar states are taken, and the old bar states go.
+TEST_F(MainFrameTest, ChangedButtonCountDiscardsStoredBars)
+{
+    WriteToolBarButtonCount(CMainFrame::kCustomizableCommandCount - 1);
+    WriteProfileString("SystemDefinedToolBar", "605", "x, 57600");
+    WriteProfileInt("DiagramUserDefinedToolBar", "Bars", 1);
+    WriteProfileString("DiagramUserDefinedToolBar", "0", "mine, 57600");
+    WriteProfileInt(J("PartsPalette"), "Left", 500);
+    WriteProfileInt("ToolBar-Summary", "Bars", 1);
+    WriteProfileString("ToolBar-Bar0", "BarID", "59520");
+    WriteProfileInt("OleToolBar-Summary", "Bars", 0);
+    WriteProfileInt("ToolBar\\Diagram\\-Summary", "Bars", 1);
+    WriteProfileString("ToolBar\\Diagram\\-Bar0", "State", "59520,0,0,59419,0,0,0,0,100,24");
+    ASSERT_NE(MakeFrame(), nullptr);
+    EXPECT_GT(SystemToolBar(605)->GetCount(), 10);
+    EXPECT_TRUE(m_pFrame->GetDiagramUserToolBars().empty());
+    CRect rcFloat;
+    m_pFrame->GetPartsToolBox()->GetParent()->GetParent()->GetWindowRect(&rcFloat);
+    EXPECT_NE(rcFloat.left, 500);
+    for (const char* pszSection :
+         {"ToolBar-Summary", "ToolBar-Bar0", "OleToolBar-Summary", "ToolBar\\Diagram\\-Summary"})
+    {
+        SCOPED_TRACE(pszSection);
+        EXPECT_FALSE(ProfileKeyExists(pszSection, "Bars") || ProfileKeyExists(pszSection, "BarID"));
+    }
+    // Closing writes this release's count, so the next start takes them.
+    CloseFrame();
+    EXPECT_TRUE(CMainFrame::IsToolBarCountCurrent());
+}
+
+// User toolbars come back with their items; new ones join the situation's
+// list and are written in order.
+TEST_F(MainFrameTest, UserToolBarsRoundTrip)
+{
+    MarkProfileCurrent();
+    WriteProfileInt("DiagramUserDefinedToolBar", "Bars", 3);
+    WriteProfileString("DiagramUserDefinedToolBar", "0", J("私の道具, 57600, 0, 32997(300)"));
+    WriteProfileString("DiagramUserDefinedToolBar", "1", "");
+    WriteProfileString("DiagramUserDefinedToolBar", "2", "two, 57601");
+    ASSERT_NE(MakeFrame(), nullptr);
+    ASSERT_EQ(m_pFrame->GetDiagramUserToolBars().size(), 2u);
+    EXPECT_EQ(U(CMainFrame::FormatToolBarString(m_pFrame->GetDiagramUserToolBars()[0].pBar)),
+              "私の道具, 57600, 0, 32997(256)");
+    EXPECT_EQ(m_pFrame->GetNextUserToolBarNumber(), 3);
+    // Without an active document new toolbars are the diagram's.
+    COlvoToolBar* pNew = m_pFrame->CreateUserToolBar("new", FALSE);
+    ASSERT_NE(pNew, nullptr);
+    EXPECT_EQ(U(CMainFrame::FormatToolBarString(pNew)), "new, 32836");
+    CloseFrame();
+    EXPECT_EQ(GetProfileInt("DiagramUserDefinedToolBar", "Bars", 0), 3u);
+    EXPECT_EQ(U(GetProfileString("DiagramUserDefinedToolBar", "1")), "two, 57601");
+    EXPECT_EQ(U(GetProfileString("DiagramUserDefinedToolBar", "2")), "new, 32836");
+    EXPECT_EQ(GetProfileInt("DocumentUserDefinedToolBar", "Bars", -1), 0u);
+}
+
+// A per-page toolbar shown on a page is never stored visible, while the
+// other bars keep their state through a restart.
+TEST_F(MainFrameTest, PerPageToolBarsAreNeverStoredVisible)
+{
+    MarkProfileCurrent();
+    ASSERT_NE(MakeFrame(), nullptr);
+    m_pFrame->SwitchBarLayout(CMainFrame::kLayoutDiagram);
+    COlvoToolBar* p790 = m_pFrame->ShowToolBarByTitle(J("連関図(R)"));
+    ASSERT_EQ(p790, SystemToolBar(790));
+    EXPECT_TRUE(p790->IsVisible());
+    const UINT n790 = static_cast<UINT>(p790->GetDlgCtrlID());
+    COlvoToolBar* p193 = SystemToolBar(193);
+    m_pFrame->ShowControlBar(p193, TRUE, FALSE);
+    const UINT n193 = static_cast<UINT>(p193->GetDlgCtrlID());
+    CloseFrame();
+
+    CDockState state;
+    state.LoadState("ToolBar\\Diagram\\");
+    ASSERT_NE(state.Find(n790), nullptr);
+    EXPECT_FALSE(state.Find(n790)->bVisible);
+    ASSERT_NE(state.Find(n193), nullptr);
+    EXPECT_TRUE(state.Find(n193)->bVisible);
+
+    ASSERT_NE(MakeFrame(), nullptr);
+    m_pFrame->SwitchBarLayout(CMainFrame::kLayoutDiagram);
+    EXPECT_TRUE(SystemToolBar(193)->IsVisible());
+    EXPECT_FALSE(SystemToolBar(790)->IsVisible());
+}
+
+// Two documents open, the second untitled: one file to reopen.
+TEST_F(MainFrameTest, ClosingRemembersTheOpenFilesWithAPath)
+{
+    WriteProfileInt("EditingFile", "Files", 3);
+    for (const char* pszKey : {"0", "1", "2"})
+        WriteProfileString("EditingFile", pszKey, "/old");
+    ASSERT_NE(MakeFrame(), nullptr);
+    OpenDocument("/tmp/first.tvx");
+    OpenDocument("");
+    CloseFrame();
+    EXPECT_EQ(GetProfileInt("EditingFile", "Files", -1), 1u);
+    EXPECT_EQ(U(GetProfileString("EditingFile", "0")), "/tmp/first.tvx");
+    EXPECT_FALSE(ProfileKeyExists("EditingFile", "1"));
+    EXPECT_FALSE(ProfileKeyExists("EditingFile", "2"));
+}
+
+// The drive list comes from the mounted volumes on a worker; 33007 is
+// enabled on every system toolbar once it is ready.
+TEST_F(MainFrameTest, DriveListEnablesTheFolderButton)
+{
+    GetProgramSettings().SystemConfig.InitialScreen = 1;
+    ASSERT_NE(MakeFrame(), nullptr);
+    ASSERT_TRUE(PumpUntil([this] { return m_pFrame->IsDriveListReady(); }, 10000));
+    EXPECT_FALSE(m_pFrame->GetDriveList().empty());
+    for (const CDriveNode& node : m_pFrame->GetDriveList())
+    {
+        EXPECT_FALSE(node.strPath.IsEmpty());
+        EXPECT_EQ(node.nImage, node.nSelectedImage);
+    }
+    COlvoToolBar* pStart = SystemToolBar(128);
+    EXPECT_TRUE(pStart->SendMessage(TB_ISBUTTONENABLED, ID_VIEW_FOLDER));
+}
+
+// A frame destroyed while the worker still runs waits for it.
+TEST_F(MainFrameTest, DestroyingStopsAndJoinsTheDriveListWorker)
+{
+    GetProgramSettings().SystemConfig.InitialScreen = 1;
+    ASSERT_NE(MakeFrame(), nullptr);
+    DestroyFrame();
+    PumpPending();
+    SUCCEED();
+}
+
+// A CD's first-level folders: names lower-cased unless the drive keeps
+// case, the recycle bin by its name, empty or not.
+TEST_F(MainFrameTest, DriveFoldersAreListedOneLevelDeep)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = scratch.Root() / "cd";
+    fs::create_directories(root / "Docs" / "Inner");
+    fs::create_directories(root / "RECYCLED");
+    fs::create_directories(root / "Recycled.full");
+    fs::create_directories(root / ".hidden");
+    std::ofstream(root / "file.txt") << "x";
+    struct Case
+    {
+        bool bKeepCase;
+        bool bBinFull;
+        std::vector<std::string> lines; // "name image/selected"
+    };
+    const Case cases[] = {
+        {false, false, {".hidden 17/19", "docs 17/19", "recycled 22/22", "recycled.full 17/19"}},
+        {true, true, {".hidden 17/19", "Docs 17/19", "RECYCLED 23/23", "Recycled.full 17/19"}},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.bBinFull)
+            std::ofstream(root / "RECYCLED" / "gone.txt") << "x";
+        std::vector<std::string> lines;
+        for (const CDriveNode& node : CMainFrame::ListDriveFolders(CString(root.c_str()), c.bKeepCase, nullptr))
+        {
+            lines.push_back(std::string(node.strName.GetString()) + " " + std::to_string(node.nImage) + "/" +
+                            std::to_string(node.nSelectedImage));
+            EXPECT_TRUE(node.children.empty());
+            EXPECT_EQ(node.bKeepCase, c.bKeepCase);
+        }
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, c.lines);
     }
 }
 
