@@ -34,9 +34,11 @@ protected:
         CProgramDocumentTest::SetUp();
         RegisterProgramDialogs();
         GetProgramSettings().StepNames = {J("S1) 問題把握"), J("S2) 現状分析"), J("S3) 原因追求")};
-        // The document's styles give the element its font, to fit by.
-        ASSERT_TRUE(m_doc.OnNewDocument());
-        m_theme = std::make_unique<COlvoObject>(ElementKind::Theme, &m_doc.GetStyleTable());
+        // The document's styles give the element its font, to fit by; it
+        // copies the program's styles, so it is made once they are read.
+        m_doc = std::make_unique<COlvoDoc>();
+        ASSERT_TRUE(m_doc->OnNewDocument());
+        m_theme = std::make_unique<COlvoObject>(ElementKind::Theme, &m_doc->GetStyleTable());
         m_theme->SetRect(CRect(100, 100, 110, 110));
         m_theme->SetStepName(J("S2) 現状分析"));
         m_theme->SetText(J("在庫を減らす"));
@@ -71,7 +73,7 @@ protected:
         PumpPending();
     }
 
-    COlvoDoc m_doc;
+    std::unique_ptr<COlvoDoc> m_doc;
     std::unique_ptr<COlvoObject> m_theme;
 };
 
@@ -156,7 +158,7 @@ TEST_F(ThemeDialogTest, EachButtonStoresRefitsAndAddsANewStepNameOnce)
             EXPECT_EQ(U(m_theme->GetText(false)), row.theme);
             // Refitted to "step theme" from where it stands, as a twin
             // given the same texts fits itself.
-            COlvoObject twin(ElementKind::Theme, &m_doc.GetStyleTable());
+            COlvoObject twin(ElementKind::Theme, &m_doc->GetStyleTable());
             twin.SetRect(CRect(100, 100, 110, 110));
             twin.SetStepName(J(row.step));
             twin.SetText(J(row.theme));
