@@ -5,6 +5,9 @@
 #include "framework/win/FrameWnd.h"
 #include "framework/win/WndPrivate.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -30,6 +33,35 @@ bool IsDockBarId(UINT nID)
 {
     return nID == AFX_IDW_DOCKBAR_TOP || nID == AFX_IDW_DOCKBAR_LEFT || nID == AFX_IDW_DOCKBAR_RIGHT ||
            nID == AFX_IDW_DOCKBAR_BOTTOM;
+}
+
+// The edge a dock bar stands for.
+DWORD DockBarAlign(UINT nID)
+{
+    switch (nID)
+    {
+    case AFX_IDW_DOCKBAR_TOP:
+        return CBRS_ALIGN_TOP;
+    case AFX_IDW_DOCKBAR_LEFT:
+        return CBRS_ALIGN_LEFT;
+    case AFX_IDW_DOCKBAR_RIGHT:
+        return CBRS_ALIGN_RIGHT;
+    default:
+        return CBRS_ALIGN_BOTTOM;
+    }
+}
+
+// A floating frame's corner moved onto the desktop, so a stored point
+// cannot leave a bar where nobody can reach it.
+CPoint OntoDesktop(CPoint pt)
+{
+    const QScreen* pScreen = QGuiApplication::primaryScreen();
+    if (pScreen == nullptr)
+        return pt;
+    const QRect desk = pScreen->virtualGeometry();
+    constexpr int kKeep = 32; // what must stay on the desktop
+    return CPoint(std::clamp(static_cast<int>(pt.x), desk.left(), std::max(desk.left(), desk.right() - kKeep)),
+                  std::clamp(static_cast<int>(pt.y), desk.top(), std::max(desk.top(), desk.bottom() - kKeep)));
 }
 
 } // namespace
@@ -117,7 +149,7 @@ void CDockState::SetDockState(CFrameWnd* pFrame) const
         {
             if (pBar->m_dwStyle & CBRS_SIZE_DYNAMIC)
                 pBar->m_nMRUWidth = static_cast<UINT>(std::clamp(info.size.cx, 1, kMaxSize));
-            pFrame->FloatControlBar(pBar, info.ptFloat,
+            pFrame->FloatControlBar(pBar, OntoDesktop(info.ptFloat),
                                     (pBar->m_dwStyle & CBRS_ORIENT_VERT) && !(pBar->m_dwStyle & CBRS_SIZE_DYNAMIC)
                                         ? CBRS_ALIGN_LEFT
                                         : CBRS_ALIGN_TOP);
@@ -130,7 +162,9 @@ void CDockState::SetDockState(CFrameWnd* pFrame) const
         }
         else if (CControlBar* pDock = pFrame->GetControlBar(info.nDockBarID); pDock != nullptr && pDock->IsDockBar())
         {
-            docked.push_back(&info);
+            // An edge the bar may not dock at leaves it where it is.
+            if (pBar->m_dwDockStyle & DockBarAlign(info.nDockBarID))
+                docked.push_back(&info);
         }
     }
     std::stable_sort(docked.begin(), docked.end(), [](const CControlBarInfo* a, const CControlBarInfo* b) {

@@ -2,11 +2,12 @@
 // row, floating where, shown or hidden), captured from a frame, applied to it
 // again, and kept in the profile as our own strings.
 //
-// The stored form is one profile section per state ("<name>Summary" holds
-// the count, "<name>Bar<i>" one bar each) and is read as outside input: the
-// count is bounded, a bar line that does not parse is skipped, sizes and
-// points are clamped, and a state that is damaged as a whole reads as empty,
-// which leaves the frame's bars where the program put them.
+// The stored form is the section "<name>-Summary" (key "Bars", the count)
+// and one section "<name>-Bar<i>" per bar (key "State", one line), read as
+// outside input: the count is bounded, a bar line that does not parse is
+// skipped, sizes and points are clamped, and a state that is damaged as a
+// whole reads as empty, which leaves the frame's bars where the program put
+// them.
 #pragma once
 
 #include "framework/core/Geometry.h"
@@ -52,7 +53,7 @@ public:
     // floated, shown or hidden as the state says.
     void SetDockState(CFrameWnd* pFrame) const;
 
-    // Profile sections "<name>Summary" and "<name>Bar<i>".
+    // Profile sections "<name>-Summary" and "<name>-Bar<i>".
     void SaveState(LPCSTR lpszProfileName) const;
     void LoadState(LPCSTR lpszProfileName);
     // Removes what SaveState wrote under the name.

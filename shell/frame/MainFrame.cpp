@@ -3,6 +3,8 @@
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "document/UndoStore.h"
+#include "foundation/draw/StyleData.h"
+#include "framework/core/CodePage.h"
 #include "framework/os/Profile.h"
 #include "framework/win/DockBar.h"
 #include "framework/win/Keys.h"
@@ -23,6 +25,7 @@
 #include "ui/bars/StatusBarEx.h"
 #include "ui/bars/ToolBarSets.h"
 #include "ui/controls/UndoTextList.h"
+#include "ui/parts/PartsList.h"
 #include "ui/parts/PartsPalette.h"
 #include "ui/parts/PartsPaletteSite.h"
 #include "ui/properties/PatternDropList.h"
@@ -118,6 +121,7 @@ constexpr const char kEditingFileSection[] = "EditingFile";
 
 // Profile values are outside input: what a toolbar string may hold.
 constexpr int kMaxToolBarItems = 256;
+constexpr int kMaxTitleBytes = 256;
 constexpr int kMaxUserToolBars = 64;
 constexpr int kMaxEditingFiles = 1024;
 
@@ -196,7 +200,13 @@ std::vector<std::pair<UINT, int>> ParseToolBarItems(const CString& strValue, CSt
     const char* p = strValue;
     const char* pComma = std::strchr(p, ',');
     if (pTitle != nullptr)
-        *pTitle = pComma != nullptr ? CString(p, static_cast<int>(pComma - p)) : CString(p);
+    {
+        // A title longer than any bar shows is cut at a whole character.
+        const CString strTitle = pComma != nullptr ? CString(p, static_cast<int>(pComma - p)) : CString(p);
+        char field[kMaxTitleBytes];
+        CopyFixedString(field, kMaxTitleBytes, strTitle);
+        *pTitle = field;
+    }
     while (pComma != nullptr && static_cast<int>(items.size()) < kMaxToolBarItems)
     {
         p = pComma + 1;
@@ -411,7 +421,9 @@ BOOL CMainFrame::CreateBars(const CRect& rcParts, const CRect& rcOverview)
     if (!m_pOverview->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &m_wndOverviewBox, 1))
         return FALSE;
     // 13
-    if (!m_wndEasyConnectBar.CreateEx(this, WS_CHILD | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, TBSTYLE_FLAT) ||
+    // Of fixed size, so its rows stay as the wrapped buttons make them.
+    if (!m_wndEasyConnectBar.CreateEx(this, WS_CHILD | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_FIXED,
+                                      TBSTYLE_FLAT) ||
         !m_wndEasyConnectBar.LoadToolBar(kEasyConnectBar))
         return FALSE;
     m_wndEasyConnectBar.SetWindowText(LoadProgramString(kEasyConnectBar));
@@ -544,8 +556,11 @@ void CMainFrame::OnClose()
     // 1: background undo writers stop early.
     CUndoStore::StopWriters();
     // 2
-    if (m_pPreviewView != nullptr)
+    // The exit command comes back here as a close; a preview still open
+    // then closes with the frame rather than posting the command again.
+    if (m_pPreviewView != nullptr && !m_bExitPostedInPreview)
     {
+        m_bExitPostedInPreview = true;
         PostMessage(WM_COMMAND, ID_APP_EXIT);
         return;
     }
@@ -587,6 +602,10 @@ void CMainFrame::OnDestroy()
         SaveDockStates();
     StopDriveList();
     KillTimer(1);
+    // The strip is a window of its own, owned but not a child.
+    if (IsLive(m_pMenuStrip))
+        m_pMenuStrip->DestroyWindow();
+    m_pMenuStrip = nullptr;
     CMDIFrameWnd::OnDestroy();
 }
 
@@ -858,7 +877,7 @@ COlvoToolBar* CMainFrame::ShowToolBarByTitle(LPCSTR lpszTitle)
         if (COlvoDoc* pDoc = GetActiveOlvoDoc())
         {
             if (COlvoPage* pPage = pDoc->GetCurrentPage())
-                pPage->AddBarId(entry.nID);
+                pPage->AddBarId(static_cast<DWORD>(entry.pBar->GetDlgCtrlID()));
         }
         entry.pBar->ShowBar(TRUE);
         ShowControlBar(entry.pBar, TRUE, FALSE);
@@ -1059,8 +1078,13 @@ bool CMainFrame::IsPointInPartsPalette(int x, int y) const
 {
     if (m_pPartsPalette == nullptr || m_pPartsPalette->m_hWnd == nullptr)
         return false;
-    CPageTabControl& tabs = m_pPartsPalette->GetTabControl();
-    CWnd* pArea = tabs.GetTabCount() > 0 && tabs.m_hWnd != nullptr ? static_cast<CWnd*>(&tabs) : m_pPartsPalette.get();
+    // The first category's list, where the palette has tabs.
+    CWnd* pArea = m_pPartsPalette.get();
+    if (m_pPartsPalette->GetTabControl().GetTabCount() > 0 && m_pPartsPalette->GetCategoryCount() > 0)
+    {
+        if (CWnd* pFirst = m_pPartsPalette->GetCategory(0); IsLive(pFirst))
+            pArea = pFirst;
+    }
     CRect rc;
     pArea->GetWindowRect(&rc);
     return rc.PtInRect(CPoint(x, y)) != FALSE;
@@ -1196,17 +1220,22 @@ bool DescribeVolume(const QStorageInfo& volume, CDriveNode& node)
                                            "cgroup2",   "tmpfs",   "overlay",  "squashfs", "securityfs",
                                            "debugfs",   "tracefs", "pstore",   "bpf",      "mqueue",
                                            "hugetlbfs", "fusectl", "configfs", "autofs",   "nsfs"};
+    // The root is always a drive, whatever holds it (an overlay in a container).
     for (const char* pszSkip : kSkipped)
     {
-        if (type == pszSkip)
+        if (type == pszSkip && volume.rootPath() != "/")
             return false;
     }
     const QString root = volume.rootPath();
-    node.strPath = CString(root.toLocal8Bit().constData());
+    // Names are kept in code page 932; a root it cannot hold is left out.
+    bool bLossless = true;
+    node.strPath = FromQString(root, &bLossless);
+    if (!bLossless)
+        return false;
     if (node.strPath.Right(1) != "/")
         node.strPath += "/";
     const QString name = volume.displayName();
-    node.strName = CString((name.isEmpty() ? root : name).toLocal8Bit().constData());
+    node.strName = FromQString(name.isEmpty() ? root : name);
     node.strTypeText = CString(type.constData());
     // Linux names keep their case everywhere but on FAT volumes.
     node.bKeepCase = !(type == "vfat" || type == "msdos" || type == "exfat");
@@ -1249,7 +1278,7 @@ std::vector<CDriveNode> CMainFrame::ListDriveFolders(const CString& strRoot, boo
                                                      const std::atomic<bool>* pStop)
 {
     std::vector<CDriveNode> folders;
-    QDir root(QString::fromLocal8Bit(strRoot.GetString()));
+    QDir root(ToQString(strRoot));
     const QFileInfoList entries =
         root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo& entry : entries)
@@ -1262,8 +1291,11 @@ std::vector<CDriveNode> CMainFrame::ListDriveFolders(const CString& strRoot, boo
         QString name = entry.fileName();
         if (!bKeepCase)
             name = name.toLower();
-        node.strName = CString(name.toLocal8Bit().constData());
-        node.strPath = CString(entry.absoluteFilePath().toLocal8Bit().constData());
+        bool bLossless = true;
+        node.strName = FromQString(name);
+        node.strPath = FromQString(entry.absoluteFilePath(), &bLossless);
+        if (!bLossless)
+            continue; // a path code page 932 cannot hold would name another folder
         node.bKeepCase = bKeepCase;
         // Folder attributes do not reach Linux, so the name alone tells the
         // recycle bin; it shows full while it holds a visible file.
@@ -1343,12 +1375,13 @@ bool CMainFrame::IsEmbedding() const
 
 bool CMainFrame::HasDefaultPrinter() const
 {
-    return false;
+    COlvoApp* pApp = App();
+    return pApp != nullptr && pApp->HasDefaultPrinter();
 }
 
 bool CMainFrame::IsMonochromePrinter() const
 {
-    return true;
+    return !HasDefaultPrinter() || IsPrinterMonochrome();
 }
 
 COlvoView* CMainFrame::GetActiveOlvoView() const
@@ -1405,6 +1438,7 @@ void CMainFrame::ShowDiagramToolBars(bool bShow)
         pFrame->RecalcLayout();
 }
 
+// The tool window meant is an in-place frame's, which never exists here.
 void CMainFrame::HideToolWindow() {}
 
 void CMainFrame::RecalcFrameLayout(bool bDelay)

@@ -370,6 +370,7 @@ protected:
 
     // ---- creation, layouts, toolbars members
     bool m_bStoredBarsValid = false; // "ToolBarButtonCount" matched at creation
+    bool m_bExitPostedInPreview = false;
     CFont m_statusFont;
     std::atomic<bool> m_bStopDriveList{false};
     // Lives on the main thread; the worker's end is queued to it.

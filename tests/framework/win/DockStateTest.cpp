@@ -9,6 +9,8 @@
 #include "tests/support/QtApp.h"
 #include "tests/support/ScratchFolder.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -200,24 +202,37 @@ TEST_F(DockStateTest, SizesAndPointsAreClamped)
     EXPECT_EQ(back, info);
 }
 
-// Bars of a state the frame does not have are passed over.
-TEST_F(DockStateTest, UnknownBarsAreSkippedWhenApplied)
+// What the frame cannot take is passed over: bars it does not have, edges
+// a bar may not dock at; a floating point off the desktop comes back on it.
+TEST_F(DockStateTest, WhatTheFrameCannotTakeIsPassedOver)
 {
     pFrame->DockControlBar(&bars[0], AFX_IDW_DOCKBAR_TOP);
+    bars[1].EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+    pFrame->DockControlBar(&bars[1], AFX_IDW_DOCKBAR_TOP);
+    pFrame->RecalcLayout();
+    auto info = [](UINT nID, UINT nDock) {
+        CControlBarInfo i;
+        i.nBarID = nID;
+        i.bVisible = true;
+        i.nDockBarID = nDock;
+        return i;
+    };
+    CControlBarInfo far = info(0xE882, 0);
+    far.bFloating = true;
+    far.ptFloat = CPoint(30000, -30000);
     CDockState state;
-    CControlBarInfo unknown;
-    unknown.nBarID = 0xEF00;
-    unknown.bVisible = true;
-    unknown.nDockBarID = AFX_IDW_DOCKBAR_LEFT;
-    CControlBarInfo known;
-    known.nBarID = 0xE880;
-    known.bVisible = true;
-    known.nDockBarID = AFX_IDW_DOCKBAR_RIGHT;
-    state.m_arrBarInfo = {unknown, known};
+    state.m_arrBarInfo = {info(0xEF00, AFX_IDW_DOCKBAR_LEFT), info(0xE880, AFX_IDW_DOCKBAR_RIGHT),
+                          info(0xE881, AFX_IDW_DOCKBAR_LEFT), far};
     state.SetDockState(pFrame);
     pFrame->RecalcLayout();
     EXPECT_TRUE(Rows(AFX_IDW_DOCKBAR_LEFT).empty());
     EXPECT_EQ(Rows(AFX_IDW_DOCKBAR_RIGHT), (std::vector<std::string>{"0@0.0"}));
+    EXPECT_EQ(Rows(AFX_IDW_DOCKBAR_TOP), (std::vector<std::string>{"1@0.0"}));
+    ASSERT_TRUE(bars[2].IsFloating());
+    CRect rcFloat;
+    bars[2].GetParent()->GetParent()->GetWindowRect(&rcFloat);
+    const QRect desk = QGuiApplication::primaryScreen()->virtualGeometry();
+    EXPECT_TRUE(desk.contains(rcFloat.left, rcFloat.top)) << rcFloat.left << "," << rcFloat.top;
 }
 
 } // namespace

@@ -213,6 +213,11 @@ TEST_F(MainFrameTest, EachLayoutHasItsOwnBars)
         EXPECT_EQ(m_pFrame->m_listControlBars.Find(m_pFrame->GetPartsToolBox()) != nullptr, bDiagram);
         EXPECT_EQ(m_pFrame->m_listControlBars.Find(m_pFrame->GetOverviewBar()) != nullptr, bDiagram);
         EXPECT_EQ(m_pFrame->m_listControlBars.Find(m_pFrame->GetEasyConnectBar()) != nullptr, bDiagram);
+        // Floating, they show with their layout only.
+        EXPECT_TRUE(m_pFrame->GetPartsToolBox()->IsFloating());
+        EXPECT_EQ(m_pFrame->GetPartsToolBox()->IsVisible() != FALSE, bDiagram);
+        EXPECT_EQ(m_pFrame->GetOverviewBar()->IsVisible() != FALSE, bDiagram);
+        EXPECT_EQ(m_pFrame->GetEasyConnectBar()->IsVisible() != FALSE, bDiagram);
         Screenshot(c.pszShot);
     }
 }
@@ -276,13 +281,29 @@ TEST_F(MainFrameTest, StoredToolBarStringsRestoreTheirItems)
         ASSERT_NE(pBar, nullptr);
         EXPECT_EQ(U(CMainFrame::FormatToolBarString(pBar)), c.pszRead);
     }
+    m_pFrame->SwitchBarLayout(CMainFrame::kLayoutDiagram);
+    m_pFrame->RecalcLayout();
+    Screenshot("main-frame-restored-toolbars.png");
+    // Resetting a bar brings its default contents back.
+    auto& all = m_pFrame->GetSystemToolBars();
+    const auto it605 = std::find_if(all.begin(), all.end(), [](const CToolBarEntry& e) { return e.nID == 605; });
+    ASSERT_NE(it605, all.end());
+    m_pFrame->ResetToolBar(static_cast<int>(it605 - all.begin()));
+    const std::string reset = U(CMainFrame::FormatToolBarString(SystemToolBar(605)));
+    EXPECT_EQ(reset.rfind("標準, 57600, 57601, 57603, 0, 57607", 0), 0u) << reset;
+    EXPECT_NE(reset.find(", 32997(56), 0, 57666"), std::string::npos) << reset;
+    m_pFrame->ResetToolBar(static_cast<int>(all.size())); // out of range: nothing
     // Closing writes them back as they stand.
     CloseFrame();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.pszStored);
-        EXPECT_EQ(U(GetProfileString("SystemDefinedToolBar", Key(c.nID))), c.pszRead);
+        if (c.nID != 605)
+        {
+            EXPECT_EQ(U(GetProfileString("SystemDefinedToolBar", Key(c.nID))), c.pszRead);
+        }
     }
+    EXPECT_EQ(U(GetProfileString("SystemDefinedToolBar", "605")), reset);
     // The start and folder toolbars are not written.
     EXPECT_FALSE(ProfileKeyExists("SystemDefinedToolBar", "128"));
     EXPECT_FALSE(ProfileKeyExists("SystemDefinedToolBar", "394"));
@@ -358,11 +379,22 @@ TEST_F(MainFrameTest, UserToolBarsRoundTrip)
     WriteProfileString("DiagramUserDefinedToolBar", "0", J("私の道具, 57600, 0, 32997(300)"));
     WriteProfileString("DiagramUserDefinedToolBar", "1", "");
     WriteProfileString("DiagramUserDefinedToolBar", "2", "two, 57601");
+    // A title beyond 255 bytes is cut, never inside a double-byte character.
+    std::string longTitle = "ab";
+    for (int i = 0; i < 200; ++i)
+        longTitle += "字";
+    WriteProfileString("DocumentUserDefinedToolBar", "Bars", "1");
+    WriteProfileString("DocumentUserDefinedToolBar", "0", J((longTitle + ", 57600").c_str()));
     ASSERT_NE(MakeFrame(), nullptr);
     ASSERT_EQ(m_pFrame->GetDiagramUserToolBars().size(), 2u);
     EXPECT_EQ(U(CMainFrame::FormatToolBarString(m_pFrame->GetDiagramUserToolBars()[0].pBar)),
               "私の道具, 57600, 0, 32997(256)");
     EXPECT_EQ(m_pFrame->GetNextUserToolBarNumber(), 3);
+    ASSERT_EQ(m_pFrame->GetDocumentUserToolBars().size(), 1u);
+    CString strTitle;
+    m_pFrame->GetDocumentUserToolBars()[0].pBar->GetWindowText(strTitle);
+    EXPECT_EQ(strTitle.GetLength(), 254);
+    EXPECT_EQ(U(strTitle), longTitle.substr(0, 2 + 126 * 3));
     // Without an active document new toolbars are the diagram's.
     COlvoToolBar* pNew = m_pFrame->CreateUserToolBar("new", FALSE);
     ASSERT_NE(pNew, nullptr);
@@ -371,7 +403,7 @@ TEST_F(MainFrameTest, UserToolBarsRoundTrip)
     EXPECT_EQ(GetProfileInt("DiagramUserDefinedToolBar", "Bars", 0), 3u);
     EXPECT_EQ(U(GetProfileString("DiagramUserDefinedToolBar", "1")), "two, 57601");
     EXPECT_EQ(U(GetProfileString("DiagramUserDefinedToolBar", "2")), "new, 32836");
-    EXPECT_EQ(GetProfileInt("DocumentUserDefinedToolBar", "Bars", -1), 0u);
+    EXPECT_EQ(GetProfileInt("DocumentUserDefinedToolBar", "Bars", -1), 1u);
 }
 
 // A per-page toolbar shown on a page is never stored visible, while the
@@ -385,6 +417,15 @@ TEST_F(MainFrameTest, PerPageToolBarsAreNeverStoredVisible)
     ASSERT_EQ(p790, SystemToolBar(790));
     EXPECT_TRUE(p790->IsVisible());
     const UINT n790 = static_cast<UINT>(p790->GetDlgCtrlID());
+    // The page remembers the bar: hidden, the page shows it again.
+    COlvoDoc* pDoc = OpenDocument("/tmp/page.tvx");
+    m_pFrame->SwitchBarLayout(CMainFrame::kLayoutDiagram);
+    ASSERT_EQ(m_pFrame->ShowToolBarByTitle(J("連関図")), p790);
+    m_pFrame->ShowControlBar(p790, FALSE, FALSE);
+    ASSERT_FALSE(p790->IsVisible());
+    pDoc->GetCurrentPage()->ShowPageBars(m_pFrame->GetDiagramToolBarArray(), true);
+    m_pFrame->RecalcLayout();
+    EXPECT_TRUE(p790->IsVisible());
     COlvoToolBar* p193 = SystemToolBar(193);
     m_pFrame->ShowControlBar(p193, TRUE, FALSE);
     const UINT n193 = static_cast<UINT>(p193->GetDlgCtrlID());
@@ -426,7 +467,9 @@ TEST_F(MainFrameTest, DriveListEnablesTheFolderButton)
     GetProgramSettings().SystemConfig.InitialScreen = 1;
     ASSERT_NE(MakeFrame(), nullptr);
     ASSERT_TRUE(PumpUntil([this] { return m_pFrame->IsDriveListReady(); }, 10000));
-    EXPECT_FALSE(m_pFrame->GetDriveList().empty());
+    // The root is always one of them.
+    EXPECT_TRUE(std::any_of(m_pFrame->GetDriveList().begin(), m_pFrame->GetDriveList().end(),
+                            [](const CDriveNode& node) { return node.strPath == "/"; }));
     for (const CDriveNode& node : m_pFrame->GetDriveList())
     {
         EXPECT_FALSE(node.strPath.IsEmpty());
@@ -482,6 +525,97 @@ TEST_F(MainFrameTest, DriveFoldersAreListedOneLevelDeep)
         std::sort(lines.begin(), lines.end());
         EXPECT_EQ(lines, c.lines);
     }
+}
+
+// The palette stands in three rows of three, the full-screen bar waits
+// hidden with its text, and the parts palette answers where it lies.
+TEST_F(MainFrameTest, PaletteFullScreenBarAndPartsPaletteStandApart)
+{
+    ASSERT_NE(MakeFrame(), nullptr);
+    m_pFrame->SwitchBarLayout(CMainFrame::kLayoutDiagram);
+    PumpPending();
+    COlvoToolBar* pPalette = m_pFrame->GetEasyConnectBar();
+    EXPECT_TRUE(pPalette->IsFloating());
+    EXPECT_EQ(pPalette->GetCount(), 9);
+    CRect rcFirst, rcFourth, rcSeventh, rcThird;
+    pPalette->GetItemRect(0, &rcFirst);
+    pPalette->GetItemRect(2, &rcThird);
+    pPalette->GetItemRect(3, &rcFourth);
+    pPalette->GetItemRect(6, &rcSeventh);
+    EXPECT_EQ(rcThird.top, rcFirst.top);
+    EXPECT_EQ(rcFourth.left, rcFirst.left);
+    EXPECT_GT(rcFourth.top, rcFirst.top);
+    EXPECT_GT(rcSeventh.top, rcFourth.top);
+
+    COlvoToolBar* pFull = m_pFrame->GetFullScreenBar();
+    EXPECT_TRUE(pFull->IsFloating());
+    EXPECT_FALSE(pFull->IsVisible());
+    ASSERT_EQ(pFull->GetCount(), 1);
+    EXPECT_EQ(U(pFull->GetButtonText(0)), "通常画面に戻す");
+
+    CRect rcPalette;
+    m_pFrame->GetPartsPalette()->GetWindowRect(&rcPalette);
+    ASSERT_FALSE(rcPalette.IsRectEmpty());
+    EXPECT_TRUE(m_pFrame->IsPartsPaletteShown());
+    EXPECT_TRUE(m_pFrame->IsPointInPartsPalette(rcPalette.CenterPoint().x, rcPalette.CenterPoint().y));
+    EXPECT_FALSE(m_pFrame->IsPointInPartsPalette(rcPalette.left - 5, rcPalette.top - 5));
+
+    // Every per-page bar at once, and back.
+    m_pFrame->ShowDiagramToolBars(true);
+    EXPECT_TRUE(SystemToolBar(788)->IsVisible() && SystemToolBar(802)->IsVisible());
+    m_pFrame->ShowDiagramToolBars(false);
+    EXPECT_FALSE(SystemToolBar(788)->IsVisible() || SystemToolBar(802)->IsVisible());
+    EXPECT_TRUE(SystemToolBar(605)->IsVisible());
+
+    // A floating user toolbar goes below the bars at the client's top.
+    COlvoToolBar* pUser = m_pFrame->CreateUserToolBar("float", TRUE);
+    ASSERT_NE(pUser, nullptr);
+    EXPECT_TRUE(pUser->IsFloating());
+    EXPECT_EQ(m_pFrame->GetDiagramUserToolBars().back().pBar, pUser);
+}
+
+// The diagram layout's top dock bar passes its layout message on to the
+// frame (which closes the step list then).
+TEST_F(MainFrameTest, DiagramTopDockBarPassesItsLayoutMessageOn)
+{
+    class CCountingFrame : public CMainFrame
+    {
+    public:
+        int nFromDockBar = 0;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_SIZEPARENT && lParam != 0)
+                ++nFromDockBar;
+            return CMainFrame::WindowProc(message, wParam, lParam);
+        }
+    };
+    auto* pFrame = new CCountingFrame;
+    m_pFrame = pFrame;
+    ASSERT_TRUE(pFrame->LoadFrame(128));
+    pFrame->ShowWindow(SW_SHOW);
+    pFrame->SwitchBarLayout(CMainFrame::kLayoutDiagram);
+    pFrame->nFromDockBar = 0;
+    pFrame->RecalcLayout();
+    EXPECT_GT(pFrame->nFromDockBar, 0);
+}
+
+// Closing during print preview leaves it to the exit command once; the
+// close that command brings back then goes through.
+TEST_F(MainFrameTest, ClosingInPreviewPostsTheExitCommandOnce)
+{
+    ASSERT_NE(MakeFrame(), nullptr);
+    OpenDocument("/tmp/preview.tvx");
+    auto* pView = static_cast<COlvoView*>(m_pFrame->MDIGetActive()->GetActiveView());
+    m_pFrame->BeginPrintPreview(pView);
+    CMainFrame* pFrame = m_pFrame;
+    pFrame->SendMessage(WM_CLOSE);
+    ASSERT_NE(pFrame->GetSafeHwnd(), nullptr);
+    EXPECT_FALSE(ProfileKeyExists("EditingFile", "Files"));
+    MSG msg{};
+    ASSERT_TRUE(::PeekMessage(&msg, pFrame, WM_COMMAND, WM_COMMAND, PM_NOREMOVE));
+    EXPECT_EQ(LOWORD(msg.wParam), ID_APP_EXIT);
+    CloseFrame();
+    EXPECT_EQ(U(GetProfileString("EditingFile", "0")), "/tmp/preview.tvx");
 }
 
 } // namespace
