@@ -141,7 +141,7 @@ trap 'echo "XvfbSmoke: ended from outside at step \"$STEP\"" >&2; exit 1' TERM I
 # switches to full screen.
 window()
 {
-    WIN=$(timeout "$WAIT" xdotool search --sync --onlyvisible --pid "$PID" --name 'smoke' 2>/dev/null | tail -n 1)
+    WIN=$(timeout "$WAIT" xdotool search --all --sync --onlyvisible --pid "$PID" --name 'smoke' 2>/dev/null | tail -n 1)
     [ -n "$WIN" ] || { alive; fail "no visible window of the program names the document within $WAIT s"; }
 }
 
