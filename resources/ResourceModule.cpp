@@ -47,6 +47,21 @@ void CResourceModule::AddCursor(LPCSTR lpszName, PictureSource source, POINT hot
     m_cursors[KeyOf(lpszName)] = Picture{std::move(source), kDefaultIconSize, hotspot};
 }
 
+void CResourceModule::AddData(LPCSTR lpszType, LPCSTR lpszName, std::string bytes)
+{
+    m_data[KeyOf(lpszType) + '/' + KeyOf(lpszName)] = std::move(bytes);
+}
+
+bool CResourceModule::LoadData(LPCSTR lpszType, LPCSTR lpszName, std::string& rBytes) const
+{
+    rBytes.clear();
+    auto it = m_data.find(KeyOf(lpszType) + '/' + KeyOf(lpszName));
+    if (it == m_data.end())
+        return false;
+    rBytes = it->second;
+    return true;
+}
+
 bool CResourceModule::LoadString(UINT nID, CString& rString) const
 {
     rString.Empty();

@@ -1,5 +1,5 @@
-// A module's resources: its string table, bitmaps, icons and cursors, each
-// found by number or by name. Every module (the program, Tamble, each wizard
+// A module's resources: its string table, bitmaps, icons, cursors and data
+// of its own types, each found by number or by name. Every module (the program, Tamble, each wizard
 // library) owns one; the same number can name different resources in
 // different modules, so a call site always loads through the module whose
 // resource it means.
@@ -66,6 +66,9 @@ public:
     void AddIcon(LPCSTR lpszName, PictureSource source, int nSize = kDefaultIconSize);
     // The hotspot is given for the default size and scaled with the cursor.
     void AddCursor(LPCSTR lpszName, PictureSource source, POINT hotspot);
+    // Bytes of a type of the module's own ("TEXT_FILE", say); the type is
+    // named by the same rules as the resource.
+    void AddData(LPCSTR lpszType, LPCSTR lpszName, std::string bytes);
 
     // The text, or false when the id is missing (rString is then emptied).
     bool LoadString(UINT nID, CString& rString) const;
@@ -81,6 +84,9 @@ public:
     // cx or cy 0: the resource's own size, or the default size with
     // LR_DEFAULTSIZE for icons and cursors.
     void* LoadImage(LPCSTR lpszName, UINT nType, int cx, int cy, UINT nFlags) const;
+    // The bytes of a data resource, or false when there is none (rBytes is
+    // then emptied).
+    bool LoadData(LPCSTR lpszType, LPCSTR lpszName, std::string& rBytes) const;
 
 private:
     // "#123" and MAKEINTRESOURCE(123) both become "#123"; names are upper-cased.
@@ -99,6 +105,7 @@ private:
     std::map<std::string, BitmapSource> m_bitmaps;
     std::map<std::string, Picture> m_icons;
     std::map<std::string, Picture> m_cursors;
+    std::map<std::string, std::string> m_data; // type, '/', name
 
     mutable std::mutex m_mutex;
     mutable std::map<std::string, HICON> m_shared; // "I" or "C", key, size

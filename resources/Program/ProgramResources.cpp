@@ -1,5 +1,6 @@
 #include "resources/Program/ProgramResources.h"
 
+#include "resources/Program/ProgramCredits.h"
 #include "resources/Program/ProgramDialogs.h"
 #include "resources/Program/ProgramMenus.h"
 #include "resources/Program/ProgramPictures.h"
@@ -10,7 +11,11 @@ namespace
 
 struct CProgramModule : CResourceModule
 {
-    CProgramModule() : CResourceModule(&ProgramStringTable()) { AddProgramPictures(*this); }
+    CProgramModule() : CResourceModule(&ProgramStringTable())
+    {
+        AddProgramPictures(*this);
+        AddProgramCredits(*this);
+    }
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "resources/Program/ShellDialogs.h"
 
+#include "framework/win/ComboBox.h"
 #include "framework/win/ControlDefs.h"
 #include "framework/win/ListCtrl.h"
 #include "framework/win/Progress.h"
@@ -88,6 +89,37 @@ CDialogTemplate SearchResultsTemplate()
         });
 }
 
+CDialogTemplate ThemeTemplate()
+{
+    return ProgramDialogTemplate(
+        "テーマ", kDialogStyle, 340, 118,
+        {
+            Item("Static", kStatic, "ステップ名(&S):", kLabel, 7, 9, 60, 10),
+            Item("ComboBox", IDC_THEME_STEP_NAME, "", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 68, 7,
+                 134, 120),
+            Item("Static", kStatic, "テーマ(&T):", kLabel, 7, 27, 60, 10),
+            Item("Edit", IDC_THEME_TEXT, "", ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 39,
+                 195, 72),
+            Item("Button", IDOK, "OK", kDefButton, 210, 7, 123, 14),
+            Item("Button", IDCANCEL, "キャンセル", kButton, 210, 24, 123, 14),
+            Item("Button", IDC_THEME_STEP_TO_PAGE, "ステップ名をページ名に設定(&P)", kButton, 210, 80, 123, 14),
+            Item("Button", IDC_THEME_TEXT_TO_PAGE, "テーマをページ名に設定(&E)", kButton, 210, 97, 123, 14),
+        });
+}
+
+CDialogTemplate SystemInfoTemplate()
+{
+    return ProgramDialogTemplate(
+        "システム情報", kDialogStyle, 260, 182,
+        {
+            Item("Edit", IDC_SYSTEM_INFO_CREDITS, "",
+                 ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 7, 246, 142),
+            Item("Static", kStatic, "処理中のテーマ数:", kLabel, 7, 158, 70, 10),
+            Item("Static", IDC_SYSTEM_INFO_DOCUMENTS, "", kLabel, 78, 158, 40, 10),
+            Item("Button", IDOK, "OK", kDefButton, 203, 156, 50, 14),
+        });
+}
+
 } // namespace
 
 void AddShellDialogTemplates(CDialogTemplateTable& table)
@@ -96,4 +128,6 @@ void AddShellDialogTemplates(CDialogTemplateTable& table)
     table.Add(IDD_CRASH_PROGRESS, CrashProgressTemplate());
     table.Add(IDD_CRASH_REPORT, CrashReportTemplate());
     table.Add(IDD_CRASH_FINISHED, CrashFinishedTemplate());
+    table.Add(IDD_THEME, ThemeTemplate());
+    table.Add(IDD_SYSTEM_INFO, SystemInfoTemplate());
 }

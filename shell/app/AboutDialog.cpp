@@ -12,6 +12,8 @@
 #include "resources/Program/AppCommandDialogs.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
 #include "shell/app/CrashReport.h"
+#include "shell/app/OlvoApp.h"
+#include "ui/dialogs/SystemInfoDialog.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -149,6 +151,14 @@ void CAboutDialog::OnOK()
     if (GetKeyState(VK_CONTROL) < 0 && ShowSystemInformationDialog())
         return;
     CDialog::OnOK();
+}
+
+bool CAboutDialog::ShowSystemInformationDialog()
+{
+    CSystemInfoDialog dlg(this);
+    const COlvoApp* pApp = GetOlvoApp();
+    dlg.m_nOpenDocuments = pApp != nullptr ? pApp->CountedDocuments() : 0;
+    return dlg.DoModal() != -1;
 }
 
 CString CAboutDialog::WriteSystemInformationFile()

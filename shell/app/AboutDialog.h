@@ -24,9 +24,10 @@ public:
 
 protected:
     void OnSystemInfo();
-    // The system information dialog that Ctrl+OK shows; false while there
-    // is none, and OK then closes as usual.
-    virtual bool ShowSystemInformationDialog() { return false; }
+    // The system information dialog that Ctrl+OK shows, over the version
+    // dialog, which stays open; false when it could not be shown, and OK
+    // then closes as usual.
+    virtual bool ShowSystemInformationDialog();
 
     DECLARE_COMMAND_MAP()
 

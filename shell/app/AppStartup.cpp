@@ -30,6 +30,7 @@
 #include "shell/app/MainFrameFactory.h"
 #include "shell/app/OlvoApp.h"
 #include "shell/app/OlvoDocTemplate.h"
+#include "shell/app/ProgramDiagramDialogs.h"
 #include "shell/app/ShellUtil.h"
 #include "shell/app/SplashWnd.h"
 #include "shell/desktop/DesktopRegistration.h"
@@ -372,6 +373,8 @@ BOOL COlvoApp::InitInstance()
     // Documents written out of file icons open through the one open routine.
     CDiagramView::SetDocumentOpener(
         [this](const char* pszPath) { return OpenDocumentEx(pszPath, AppOpenNormal) != nullptr; });
+    // The dialogs the diagram view opens on its elements.
+    CDiagramView::SetDialogs(&ProgramDiagramDialogs());
     // The program's file dialog, with its preview of the documents open.
     AfxSetFileDialogFactory(&COlvoFileDialog::CreateProgramDialog);
     COlvoFileDialog::SetOpenDocumentFinder([](const char* pszPath) -> COlvoDoc* {

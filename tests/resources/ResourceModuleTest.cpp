@@ -119,6 +119,29 @@ TEST_F(ResourceModuleTest, EachKindHasItsOwnNumbers)
     EXPECT_EQ(m_module.LoadImage(MAKEINTRESOURCE(7), 3, 0, 0, 0), nullptr);
 }
 
+TEST_F(ResourceModuleTest, DataResourcesAreFoundByTypeAndName)
+{
+    // Zero bytes inside are kept: the resource is bytes, not a string.
+    m_module.AddData("TEXT_FILE", MAKEINTRESOURCE(7), std::string("line\r\n\0tail", 11));
+    struct Case
+    {
+        LPCSTR type;
+        LPCSTR name;
+        bool found;
+    } cases[] = {{"TEXT_FILE", MAKEINTRESOURCE(7), true},
+                 {"text_file", "#7", true},
+                 {"TEXT_FILE", MAKEINTRESOURCE(8), false},
+                 {"TEXT", MAKEINTRESOURCE(7), false},
+                 // Another kind of the same number is no data.
+                 {"BITMAP", MAKEINTRESOURCE(7), false}};
+    for (const Case& c : cases)
+    {
+        std::string bytes = "left over";
+        EXPECT_EQ(m_module.LoadData(c.type, c.name, bytes), c.found) << c.type << ' ' << ResourceName(c.name);
+        EXPECT_EQ(bytes, c.found ? std::string("line\r\n\0tail", 11) : std::string());
+    }
+}
+
 TEST_F(ResourceModuleTest, BitmapsAreNewEachTime)
 {
     HBITMAP a = m_module.LoadBitmap(MAKEINTRESOURCE(7));

@@ -118,6 +118,10 @@ public:
         (void)view, (void)strStepName, (void)strTheme;
         return 2;
     }
+    // The theme dialog on the element itself, which stores the step name
+    // and the text into it unless cancelled; answers as RunThemeDialog. By
+    // default RunThemeDialog edits the two texts and they are stored here.
+    virtual int EditThemeElement(CDiagramView& view, COlvoObject& theme);
     // The note's items are edited in the element; false when cancelled.
     virtual bool RunNoteDialog(CDiagramView& view, COlvoObject& note)
     {

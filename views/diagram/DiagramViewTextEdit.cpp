@@ -212,20 +212,31 @@ void CDiagramView::ElementChangedByDialog(COlvoObject& element, const CRect& rcO
     GetDocument()->SetModified();
 }
 
+int IDiagramViewDialogs::EditThemeElement(CDiagramView& view, COlvoObject& theme)
+{
+    CString strStep(theme.GetStepName());
+    CString strTheme(theme.GetText(false));
+    const int nResult = RunThemeDialog(view, strStep, strTheme);
+    if (nResult == IDOK || nResult == kThemeRenameToStep || nResult == kThemeRenameToTheme)
+    {
+        theme.SetStepName(strStep);
+        theme.SetText(strTheme);
+    }
+    return nResult;
+}
+
 bool CDiagramView::EditThemeFrame(COlvoObject& theme)
 {
     IDiagramViewDialogs* pDialogs = GetDialogs();
     COlvoDoc* pDoc = GetDocument();
     if (pDialogs == nullptr || !pDialogs->HasDialog(DiagramDialog::Theme))
         return false;
-    CString strStep(theme.GetStepName());
-    CString strTheme(theme.GetText(false));
     const CRect rcOld = theme.GetUpdateRect(GetZoom());
-    const int nResult = pDialogs->RunThemeDialog(*this, strStep, strTheme);
+    const int nResult = pDialogs->EditThemeElement(*this, theme);
     if (nResult != IDOK && nResult != kThemeRenameToStep && nResult != kThemeRenameToTheme)
         return false;
-    theme.SetStepName(strStep);
-    theme.SetText(strTheme);
+    const CString strStep(theme.GetStepName());
+    const CString strTheme(theme.GetText(false));
     const int nPage = pDoc->GetCurrentPageIndex();
     if (nResult == kThemeRenameToStep)
         RenamePage(nPage, strStep);

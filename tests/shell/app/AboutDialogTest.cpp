@@ -5,6 +5,7 @@
 #include "shell/app/AboutDialog.h"
 #include "foundation/files/Version.h"
 #include "resources/Program/AppCommandDialogs.h"
+#include "resources/Program/ShellDialogs.h"
 #include "shell/app/CrashReport.h"
 #include "tests/shell/app/AppCommandsHarness.h"
 
@@ -83,4 +84,39 @@ TEST_F(AboutDialogTest, ShowsTheVersionAndWritesTheSystemReportForTheOpener)
     };
     ASSERT_EQ(stat(sysInfo.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 077, 0u) << "the report stays the user's";
+}
+
+// OK with Ctrl held shows the system information dialog over the version
+// dialog, with the count of documents File New and File Open hold to nine,
+// and the version dialog stays; OK alone closes it.
+TEST_F(AboutDialogTest, CtrlOkShowsTheSystemInformationWithTheOpenDocumentCount)
+{
+    m_pMain->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_NEW, 0), 0);
+    m_pMain->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_NEW, 0), 0);
+    ASSERT_EQ(m_app->CountedDocuments(), 2);
+    struct Seen
+    {
+        std::string count;
+        std::string credits;
+        bool bAboutOpenAfter = false;
+    } seen;
+    WhenDialogShown(nullptr, [&](CDialog& about) {
+        WhenDialogShown(&about, [&](CDialog& info) {
+            seen.count = ItemText(info, IDC_SYSTEM_INFO_DOCUMENTS).GetString();
+            seen.credits = Cp932ToUtf8(ItemText(info, IDC_SYSTEM_INFO_CREDITS).GetString());
+            ClickItem(info, IDOK);
+        });
+        QWidget* pOk = ItemWidget(about, IDOK);
+        QTest::mouseClick(pOk, Qt::LeftButton, Qt::ControlModifier, pOk->rect().center());
+        PumpPending();
+        seen.bAboutOpenAfter = about.GetSafeHwnd() != nullptr && about.IsWindowVisible();
+        QTest::mouseClick(pOk, Qt::LeftButton, Qt::NoModifier, pOk->rect().center());
+    });
+    m_pMain->SendMessage(WM_COMMAND, MAKEWPARAM(ID_APP_ABOUT, 0), 0);
+    PumpPending();
+
+    EXPECT_EQ(seen.count, "2");
+    EXPECT_EQ(seen.credits.rfind("Tivane", 0), 0u);
+    EXPECT_TRUE(seen.bAboutOpenAfter);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -1,0 +1,20 @@
+// The dialogs the program gives the diagram view (CDiagramView::SetDialogs).
+// Only the theme dialog is the program's own so far; every other answer is
+// what the view does without any dialogs: a table keeps its preset size, a
+// Gantt chart, a page view and an inserted object are not made.
+#pragma once
+
+#include "views/diagram/DiagramDialogs.h"
+
+class CProgramDiagramDialogs : public IDiagramViewDialogs
+{
+public:
+    bool RunTableDialog(CDiagramView& view, int& nRows, int& nCols) override;
+    bool RunGanttDialog(CDiagramView& view, GanttChartRequest& request) override;
+    bool RunPageViewDialog(CDiagramView& view, COlvoObject& element) override;
+    bool HasDialog(DiagramDialog which) const override;
+    int EditThemeElement(CDiagramView& view, COlvoObject& theme) override;
+};
+
+// The one the program installs at start-up.
+CProgramDiagramDialogs& ProgramDiagramDialogs();

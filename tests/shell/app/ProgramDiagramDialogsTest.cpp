@@ -1,0 +1,105 @@
+// The dialogs the program gives the diagram view: text editing started on a
+// theme frame opens the theme dialog on that very element, and its answer
+// reaches the page (named after the step name with 1410) and the element
+// (refitted); Cancel leaves both.
+#include "shell/app/ProgramDiagramDialogs.h"
+#include "model/element/ObjectData.h"
+#include "resources/Program/ShellDialogs.h"
+#include "tests/shell/app/AppCommandsHarness.h"
+#include "ui/dialogs/ThemeDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace
+{
+
+class ProgramDiagramDialogsTest : public AppCommandsHarness
+{
+protected:
+    void SetUp() override
+    {
+        AppCommandsHarness::SetUp();
+        CDiagramView::SetDialogs(&ProgramDiagramDialogs());
+    }
+    void TearDown() override
+    {
+        CDiagramView::SetDialogs(nullptr);
+        AppCommandsHarness::TearDown();
+    }
+
+    CDiagramView* NewDiagram()
+    {
+        m_pMain->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_NEW, 0), 0);
+        PumpPending();
+        const std::vector<COlvoDoc*> docs = Documents();
+        if (docs.empty())
+            return nullptr;
+        POSITION pos = docs.back()->GetFirstViewPosition();
+        return pos != nullptr ? dynamic_cast<CDiagramView*>(docs.back()->GetNextView(pos)) : nullptr;
+    }
+
+    static void TypeStepName(CDialog& dlg, const char* utf8)
+    {
+        auto* pCombo = qobject_cast<QComboBox*>(ItemWidget(dlg, IDC_THEME_STEP_NAME));
+        ASSERT_NE(pCombo, nullptr);
+        pCombo->lineEdit()->setFocus();
+        pCombo->lineEdit()->selectAll();
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8(utf8));
+        QCoreApplication::sendEvent(pCombo->lineEdit(), &commit);
+        PumpPending();
+    }
+};
+
+TEST_F(ProgramDiagramDialogsTest, TextEditOnAThemeFrameRunsTheThemeDialogOnTheElement)
+{
+    CDiagramView* pView = NewDiagram();
+    ASSERT_NE(pView, nullptr);
+    COlvoDoc* pDoc = pView->GetDocument();
+    auto* pTheme = new COlvoObject(ElementKind::Theme, &pDoc->GetStyleTable());
+    pTheme->SetRect(CRect(40, 40, 50, 50));
+    pTheme->SetText(Utf8ToCp932("古いテーマ"));
+    pDoc->AddObject(pTheme);
+    const CRect rcBefore(pTheme->m_ObjectData.Rect);
+
+    struct Row
+    {
+        const char* name;
+        int button;
+        bool changed;
+    } rows[] = {{"cancel", IDCANCEL, false}, {"step_to_page", IDC_THEME_STEP_TO_PAGE, true}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::string shownTheme;
+        bool bThemeDialog = false;
+        WhenDialogShown(nullptr, [&](CDialog& dlg) {
+            bThemeDialog = dynamic_cast<CThemeDialog*>(&dlg) != nullptr;
+            shownTheme = Utf8(ItemText(dlg, IDC_THEME_TEXT));
+            TypeStepName(dlg, "S5) 解決策立案");
+            TypeInto(dlg, IDC_THEME_TEXT, "会議を短くする");
+            ClickItem(dlg, row.button);
+        });
+        EXPECT_EQ(pView->BeginTextEdit(pTheme), row.changed);
+        PumpPending();
+        EXPECT_TRUE(bThemeDialog);
+        EXPECT_EQ(shownTheme, "古いテーマ");
+        if (!row.changed)
+        {
+            EXPECT_STREQ(pTheme->GetText(false), Utf8ToCp932("古いテーマ").GetString());
+            EXPECT_EQ(CRect(pTheme->m_ObjectData.Rect), rcBefore);
+            EXPECT_FALSE(pDoc->IsModified());
+        }
+    }
+    EXPECT_EQ(Utf8(pTheme->GetStepName()), "S5) 解決策立案");
+    EXPECT_EQ(Utf8(pTheme->GetText(false)), "会議を短くする");
+    EXPECT_NE(CRect(pTheme->m_ObjectData.Rect), rcBefore);
+    EXPECT_EQ(Utf8(pDoc->GetPage(pDoc->GetCurrentPageIndex())->GetName()), "S5) 解決策立案");
+    EXPECT_EQ(Utf8(pDoc->GetPageTheme()), "会議を短くする");
+    EXPECT_TRUE(pDoc->IsModified());
+}
+
+} // namespace
