@@ -178,13 +178,11 @@ constexpr DWORD kMenuBarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYN
 // Profile sections of the bars.
 constexpr const char kSystemToolBarSection[] = "SystemDefinedToolBar";
 constexpr const char* const kUserToolBarSections[] = {"DiagramUserDefinedToolBar", "DocumentUserDefinedToolBar"};
-constexpr const char kEditingFileSection[] = "EditingFile";
 
 // Profile values are outside input: what a toolbar string may hold.
 constexpr int kMaxToolBarItems = 256;
 constexpr int kMaxTitleBytes = 256;
 constexpr int kMaxUserToolBars = 64;
-constexpr int kMaxEditingFiles = 1024;
 
 // Drive list: display image indexes of the folder tree.
 constexpr int kImageFixedDrive = 8;
@@ -1551,15 +1549,7 @@ void CMainFrame::ShowCurrentColors()
 
 void CMainFrame::WriteEditingFiles()
 {
-    CProfileWriteBatch batch;
-    const int nOld = std::clamp(static_cast<int>(GetProfileInt(kEditingFileSection, "Files", 0)), 0, kMaxEditingFiles);
-    for (int i = 0; i < nOld; ++i)
-    {
-        CString strKey;
-        strKey.Format("%d", i);
-        WriteProfileString(kEditingFileSection, strKey, nullptr);
-    }
-    int nFiles = 0;
+    std::vector<CString> files;
     for (CMDIChildWnd* pChild : MDIGetChildren())
     {
         CView* pView = pChild->GetActiveView();
@@ -1568,11 +1558,9 @@ void CMainFrame::WriteEditingFiles()
         CDocument* pDoc = pView->GetDocument();
         if (pDoc == nullptr || pDoc->GetPathName().IsEmpty())
             continue; // an untitled document has nothing to reopen
-        CString strKey;
-        strKey.Format("%d", nFiles++);
-        WriteProfileString(kEditingFileSection, strKey, pDoc->GetPathName());
+        files.push_back(pDoc->GetPathName());
     }
-    WriteProfileInt(kEditingFileSection, "Files", nFiles);
+    ::WriteEditingFiles(files);
 }
 
 void CMainFrame::WriteToolBoxSection(CToolBox& box, UINT nSectionID)
