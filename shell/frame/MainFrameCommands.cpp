@@ -200,6 +200,16 @@ CMenu* FindPopupHolding(CMenu* pMenu, UINT nID)
     return nPos < 0 ? pParent : pParent->GetSubMenu(nPos);
 }
 
+// The position of the command's item in the popup, the item count when the
+// popup does not hold it.
+int ItemPosition(CMenu* pPopup, UINT nID)
+{
+    int nAt = 0;
+    while (nAt < pPopup->GetMenuItemCount() && pPopup->GetMenuItemID(nAt) != nID)
+        ++nAt;
+    return nAt;
+}
+
 // Removes every item of the command, wherever it stands.
 void RemoveEverywhere(CMenu* pMenu, UINT nID)
 {
@@ -721,14 +731,9 @@ void CMainFrame::PrepareMenu(CMenu* pMenu)
     // The creation tools take the placeholder's place: the whole list in two
     // columns, then the tools by kind.
     {
-        int nPos = -1;
-        CMenu* pHolder = FindMenuItem(pMenu, kCmdToolPlaceholder, &nPos);
-        if (pHolder != nullptr)
+        if (CMenu* pIn = FindPopupHolding(pMenu, kCmdToolPlaceholder))
         {
-            CMenu* pIn = nPos < 0 ? pHolder : pHolder->GetSubMenu(nPos);
-            int nAt = 0;
-            while (nAt < pIn->GetMenuItemCount() && pIn->GetMenuItemID(nAt) != kCmdToolPlaceholder)
-                ++nAt;
+            int nAt = ItemPosition(pIn, kCmdToolPlaceholder);
             for (UINT nSource : {kMenuToolList, kMenuToolKinds})
             {
                 CMenu source;
@@ -754,14 +759,9 @@ void CMainFrame::PrepareMenu(CMenu* pMenu)
         const int nPages = std::min(pDoc->GetPageCount(), kPageMenuMaxPages);
         for (int i = 0; i < nPages; ++i)
             names.Add(pDoc->GetPageName(i));
-        int nPos = -1;
-        CMenu* pHolder = FindMenuItem(pMenu, kCmdPagePlaceholder, &nPos);
-        if (pHolder != nullptr)
+        if (CMenu* pIn = FindPopupHolding(pMenu, kCmdPagePlaceholder))
         {
-            CMenu* pIn = nPos < 0 ? pHolder : pHolder->GetSubMenu(nPos);
-            int nAt = 0;
-            while (nAt < pIn->GetMenuItemCount() && pIn->GetMenuItemID(nAt) != kCmdPagePlaceholder)
-                ++nAt;
+            const int nAt = ItemPosition(pIn, kCmdPagePlaceholder);
             CMenu source;
             if (source.LoadMenu(kMenuPageList))
             {
