@@ -1,8 +1,9 @@
 // The program's profile: every input is the profile's INI file, read at
 // start as the program reads it (settings, style table, step names, editing
-// files, the recovery list, the one-point hints), written back as at exit
-// and read once more.
+// files, the recovery list, the one-point hints, the bar layouts' dock
+// states), written back as at exit and read once more.
 #include "framework/os/Profile.h"
+#include "framework/win/DockState.h"
 #include "model/settings/ProgramSettings.h"
 #include "model/settings/ProgressFileList.h"
 #include "model/settings/SettingsProfile.h"
@@ -33,6 +34,12 @@ void ReadEverything()
     CSize horz;
     CSize vert;
     ReadDockSizes("Dock", horz, vert);
+    for (const char* pszName : {"ToolBar\\Main\\", "ToolBar\\Diagram\\"})
+    {
+        CDockState state;
+        state.LoadState(pszName);
+        state.SaveState(pszName);
+    }
 }
 
 } // namespace
