@@ -1944,6 +1944,33 @@ void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint)
     MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, bRepaint);
 }
 
+namespace
+{
+// A child goes after the other in its parent's list of children, which is
+// the Z order GetWindow walks and the tab order; top-level windows stack
+// under the other, as the window manager knows them.
+void StackAfter(QWidget* pWidget, QWidget* pAfter)
+{
+    QWidget* pParent = pAfter->parentWidget();
+    if (pParent == nullptr || pWidget->parentWidget() != pParent)
+    {
+        pWidget->stackUnder(pAfter);
+        return;
+    }
+    const QObjectList& children = pParent->children();
+    const qsizetype nAt = children.indexOf(pAfter);
+    for (qsizetype i = nAt + 1; nAt >= 0 && i < children.size(); ++i)
+    {
+        auto* pNext = qobject_cast<QWidget*>(children[i]);
+        if (pNext == nullptr || pNext == pWidget)
+            continue;
+        pWidget->stackUnder(pNext);
+        return;
+    }
+    pWidget->raise();
+}
+} // namespace
+
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags)
 {
     QWidget* pWidget = GetWidget();
@@ -1989,7 +2016,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
         else if (pWndInsertAfter == HWND_TOP || pWndInsertAfter == HWND_TOPMOST)
             pWidget->raise();
         else if (pWndInsertAfter != HWND_NOTOPMOST && pWndInsertAfter->GetWidget() != nullptr)
-            pWidget->stackUnder(pWndInsertAfter->GetWidget());
+            StackAfter(pWidget, pWndInsertAfter->GetWidget());
     }
     if ((nFlags & SWP_SHOWWINDOW) && m_hWnd != nullptr)
         ShowWindow((nFlags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);

@@ -259,6 +259,9 @@ public:
     static UINT PaperCommandForForm(const FormData& form);
 
     // ======== window behaviour and online commands (MainFrameWindow.cpp)
+    // The framework's preview bar and its print button.
+    static constexpr UINT kPreviewBarID = 59394;
+    static constexpr UINT kPreviewPrintID = 58116;
     void ToggleFullScreen();
     bool IsFullScreen() const { return m_bFullScreen; }
     void BeginPrintPreview(COlvoView* pView);
@@ -427,6 +430,9 @@ protected:
     // Ends the print preview of the remembered view, as its close button
     // would.
     void ClosePrintPreview();
+    // The printer and page setup buttons beside the print button of the
+    // framework's preview bar, when the preview shows one.
+    void AddPreviewButtons();
 
     // ======== members (MainFrame.cpp owns their lifetime)
     CMenuPainter m_menuPainter;

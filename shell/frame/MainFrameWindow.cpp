@@ -8,6 +8,7 @@
 #include "framework/os/DesktopOpen.h"
 #include "framework/os/MountWatch.h"
 #include "framework/os/ProcessStart.h"
+#include "framework/win/Button.h"
 #include "framework/win/CmdUI.h"
 #include "framework/win/Cursor.h"
 #include "framework/win/PrintInfo.h"
@@ -28,6 +29,7 @@
 #include <QNetworkInformation>
 #include <QWidget>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <unistd.h>
@@ -272,10 +274,58 @@ void CMainFrame::BeginPrintPreview(COlvoView* pView)
         pStatus->SetPaneInfo(1, nID, SBPS_NOBORDERS | (nStyle & SBPS_STRETCH), cx);
         pStatus->SetPaneText(kInfoPane, "");
     }
-    // The two setup buttons (40213 for 57606, 40214 for 57605) belong on
-    // the framework's preview bar (59394) beside its print button; that bar
-    // comes with the preview window of printing, so until then there is no
-    // bar to add them to.
+    AddPreviewButtons();
+}
+
+void CMainFrame::AddPreviewButtons()
+{
+    CControlBar* pBar = GetControlBar(kPreviewBarID);
+    CWnd* pPrint = pBar != nullptr ? pBar->GetDlgItem(kPreviewPrintID) : nullptr;
+    if (pPrint == nullptr)
+        return;
+    CRect rcPrint;
+    pPrint->GetWindowRect(&rcPrint);
+    pBar->ScreenToClient(&rcPrint);
+    // The controls after the print button in the tab order make room for
+    // two buttons as wide as it, at its own spacing.
+    std::vector<CWnd*> after;
+    for (CWnd* pWnd = pPrint->GetWindow(GW_HWNDNEXT); pWnd != nullptr; pWnd = pWnd->GetWindow(GW_HWNDNEXT))
+        after.push_back(pWnd);
+    int nGap = 0;
+    if (!after.empty())
+    {
+        CRect rcNext;
+        after.front()->GetWindowRect(&rcNext);
+        pBar->ScreenToClient(&rcNext);
+        nGap = std::max(0, static_cast<int>(rcNext.left - rcPrint.right));
+    }
+    const int nStep = rcPrint.Width() + nGap;
+    for (CWnd* pWnd : after)
+    {
+        CRect rc;
+        pWnd->GetWindowRect(&rc);
+        pBar->ScreenToClient(&rc);
+        pWnd->SetWindowPos(nullptr, rc.left + 2 * nStep, rc.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    static constexpr struct
+    {
+        UINT nText;
+        UINT nCommand;
+    } kButtons[2] = {{40213, ID_FILE_PRINT_SETUP}, {40214, ID_FILE_PAGE_SETUP}};
+    const CWnd* pInsertAfter = pPrint;
+    for (size_t i = 0; i < 2; ++i)
+    {
+        auto pButton = std::make_unique<CButton>();
+        CRect rc = rcPrint;
+        rc.OffsetRect(nStep * static_cast<int>(i + 1), 0);
+        if (!pButton->Create(LoadProgramString(kButtons[i].nText), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                             rc, pBar, kButtons[i].nCommand))
+            break;
+        pButton->SetFont(pBar->GetFont());
+        pButton->SetWindowPos(pInsertAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        pInsertAfter = pButton.get();
+        m_pPreviewButtons[i] = std::move(pButton);
+    }
 }
 
 void CMainFrame::EndPrintPreview()

@@ -153,6 +153,32 @@ TEST_F(WndTest, DestroyTellsParentsFirstAndFreesChildrenFirst)
 // A parent that deletes a child's object while it is being destroyed (as
 // a bar deletes the boxes it owns): the rest of the destruction passes the
 // deleted child by.
+// A child placed after a sibling follows it in the Z order GetWindow walks,
+// which is the dialog's tab order, whatever the order it was made in.
+TEST_F(WndTest, AChildPlacedAfterASiblingFollowsItInTheZOrder)
+{
+    CRecordingWnd top;
+    MakeTop(top);
+    CWnd a, b, c;
+    ASSERT_TRUE(a.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 10, 10), &top, 1));
+    ASSERT_TRUE(b.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 10, 10), &top, 2));
+    ASSERT_TRUE(c.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 10, 10), &top, 3));
+    const auto order = [&top]() {
+        std::vector<int> ids;
+        for (CWnd* pWnd = top.GetWindow(GW_CHILD); pWnd != nullptr; pWnd = pWnd->GetWindow(GW_HWNDNEXT))
+            ids.push_back(pWnd->GetDlgCtrlID());
+        return ids;
+    };
+    const UINT nFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    c.SetWindowPos(&a, 0, 0, 0, 0, nFlags);
+    EXPECT_EQ(order(), (std::vector<int>{1, 3, 2}));
+    a.SetWindowPos(&b, 0, 0, 0, 0, nFlags); // after the last one
+    EXPECT_EQ(order(), (std::vector<int>{3, 2, 1}));
+    b.SetWindowPos(&b, 0, 0, 0, 0, nFlags); // after itself: stays
+    EXPECT_EQ(order(), (std::vector<int>{3, 2, 1}));
+    top.DestroyWindow();
+}
+
 TEST_F(WndTest, AChildDeletedWhileItsParentIsDestroyedIsPassedBy)
 {
     class CDeletingParent : public CRecordingWnd

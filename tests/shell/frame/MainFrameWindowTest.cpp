@@ -505,6 +505,61 @@ TEST_F(MainFrameWindowTest, PreviewShowsItsOwnMenuAndGivesTheBarsBackAfterwards)
     EXPECT_EQ(MenuTitles(pMenuBar->GetMenu()), menuBefore);
 }
 
+// The framework's preview bar as the preview window shows it: a print
+// button and, at its spacing, a close button.
+class CStandInPreviewBar : public CControlBar
+{
+public:
+    void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
+};
+
+CRect ChildRect(CWnd* pParent, UINT nID)
+{
+    CRect rc;
+    if (CWnd* pWnd = pParent->GetDlgItem(nID))
+    {
+        pWnd->GetWindowRect(&rc);
+        pParent->ScreenToClient(&rc);
+    }
+    return rc;
+}
+
+TEST_F(MainFrameWindowTest, PreviewBarGetsTheSetupButtonsAfterItsPrintButtonAndLosesThemAfterwards)
+{
+    CStandInPreviewBar bar;
+    ASSERT_TRUE(
+        bar.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 30), m_pMain, CMainFrame::kPreviewBarID));
+    m_pMain->AddControlBar(&bar);
+    CButton print;
+    CButton close;
+    ASSERT_TRUE(print.Create("印刷", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 4, 90, 26), &bar,
+                             CMainFrame::kPreviewPrintID));
+    ASSERT_TRUE(close.Create("閉じる", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(100, 4, 180, 26), &bar, 58112));
+
+    CWatchedDiagramView view;
+    m_pMain->BeginPrintPreview(&view);
+    // Two steps of the print button's width and its gap (80 + 10).
+    EXPECT_EQ(ChildRect(&bar, ID_FILE_PRINT_SETUP), CRect(100, 4, 180, 26));
+    EXPECT_EQ(ChildRect(&bar, ID_FILE_PAGE_SETUP), CRect(190, 4, 270, 26));
+    EXPECT_EQ(ChildRect(&bar, 58112), CRect(280, 4, 360, 26));
+    CString strText;
+    bar.GetDlgItem(ID_FILE_PRINT_SETUP)->GetWindowText(strText);
+    EXPECT_EQ(strText, LoadProgramString(40213));
+    bar.GetDlgItem(ID_FILE_PAGE_SETUP)->GetWindowText(strText);
+    EXPECT_EQ(strText, LoadProgramString(40214));
+    // The tab order: print, printer setup, page setup, close.
+    std::vector<int> order;
+    for (CWnd* pWnd = bar.GetWindow(GW_CHILD); pWnd != nullptr; pWnd = pWnd->GetWindow(GW_HWNDNEXT))
+        order.push_back(pWnd->GetDlgCtrlID());
+    EXPECT_EQ(order, (std::vector<int>{static_cast<int>(CMainFrame::kPreviewPrintID), ID_FILE_PRINT_SETUP,
+                                       ID_FILE_PAGE_SETUP, 58112}));
+
+    m_pMain->EndPrintPreview();
+    EXPECT_EQ(bar.GetDlgItem(ID_FILE_PRINT_SETUP), nullptr);
+    EXPECT_EQ(bar.GetDlgItem(ID_FILE_PAGE_SETUP), nullptr);
+    m_pMain->RemoveControlBar(&bar);
+}
+
 // ---- activation
 
 TEST_F(MainFrameWindowTest, ApplicationActivationRedrawsAndDeactivationEndsTheTextEdit)
