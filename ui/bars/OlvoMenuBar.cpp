@@ -250,9 +250,10 @@ COlvoMenuBar::~COlvoMenuBar()
     m_hookMdiClient.HookWindow(static_cast<HWND>(nullptr));
     m_hookFloat.HookWindow(static_cast<HWND>(nullptr));
     g_menuBars.erase(std::remove(g_menuBars.begin(), g_menuBars.end(), this), g_menuBars.end());
-    // Only a menu given to LoadMenu is the bar's; the frame's stay theirs.
-    if (m_hShownMenu != nullptr && m_hShownMenu == m_hOwnMenu && ::IsMenu(m_hShownMenu))
-        ::DestroyMenu(m_hShownMenu);
+    // Only a menu given to LoadMenu is the bar's, shown or not (a child
+    // window's menu may show in its place); the frame's stay theirs.
+    if (m_hOwnMenu != nullptr && ::IsMenu(m_hOwnMenu))
+        ::DestroyMenu(m_hOwnMenu);
 }
 
 void COlvoMenuBar::InstallHooks()
