@@ -660,6 +660,9 @@ void CMainFrame::OnClose()
 
 void CMainFrame::OnDestroy()
 {
+    // A preview still open gives the menu bar its own menu back, so the
+    // preview menu is freed with it.
+    EndPrintPreview();
     m_dockBarHook.HookWindow(nullptr);
     if (HasBars())
         SaveDockStates();
