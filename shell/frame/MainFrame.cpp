@@ -5,6 +5,7 @@
 #include "document/UndoStore.h"
 #include "foundation/draw/StyleData.h"
 #include "framework/core/CodePage.h"
+#include "framework/os/MountedVolumes.h"
 #include "framework/os/Profile.h"
 #include "framework/win/DockBar.h"
 #include "framework/win/Keys.h"
@@ -36,7 +37,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QStorageInfo>
 #include <QThread>
 #include <QWidget>
 
@@ -1276,43 +1276,34 @@ namespace
 {
 
 // The drive information of the folder tree for a mounted volume; false for
-// a volume of no kind it shows.
-bool DescribeVolume(const QStorageInfo& volume, CDriveNode& node)
+// a root code page 932 cannot hold.
+bool DescribeVolume(const CMountedVolume& volume, CDriveNode& node)
 {
-    if (!volume.isValid() || !volume.isReady())
-        return false;
-    const QByteArray type = volume.fileSystemType();
-    static const char* const kSkipped[] = {"proc",      "sysfs",   "devtmpfs", "devpts",   "cgroup",
-                                           "cgroup2",   "tmpfs",   "overlay",  "squashfs", "securityfs",
-                                           "debugfs",   "tracefs", "pstore",   "bpf",      "mqueue",
-                                           "hugetlbfs", "fusectl", "configfs", "autofs",   "nsfs"};
-    // The root is always a drive, whatever holds it (an overlay in a container).
-    for (const char* pszSkip : kSkipped)
-    {
-        if (type == pszSkip && volume.rootPath() != "/")
-            return false;
-    }
-    const QString root = volume.rootPath();
     // Names are kept in code page 932; a root it cannot hold is left out.
     bool bLossless = true;
-    node.strPath = FromQString(root, &bLossless);
+    node.strPath = Utf8ToCp932(volume.strRoot, &bLossless);
     if (!bLossless)
         return false;
     if (node.strPath.Right(1) != "/")
         node.strPath += "/";
-    const QString name = volume.displayName();
-    node.strName = FromQString(name.isEmpty() ? root : name);
-    node.strTypeText = CString(type.constData());
-    // Linux names keep their case everywhere but on FAT volumes.
-    node.bKeepCase = !(type == "vfat" || type == "msdos" || type == "exfat");
-    if (type == "iso9660" || type == "udf")
+    node.strName = Utf8ToCp932(volume.strDisplayName.empty() ? volume.strRoot : volume.strDisplayName);
+    node.strTypeText = CString(volume.strFileSystem.c_str());
+    node.bKeepCase = volume.bKeepCase;
+    switch (volume.kind)
+    {
+    case CMountedVolume::kOptical:
         node.nImage = kImageCdRom;
-    else if (type.startsWith("nfs") || type == "cifs" || type == "smb3" || type.startsWith("fuse.sshfs"))
+        break;
+    case CMountedVolume::kRemote:
         node.nImage = kImageRemote;
-    else if (root.startsWith("/media/") || root.startsWith("/run/media/"))
+        break;
+    case CMountedVolume::kRemovable:
         node.nImage = kImageRemovable;
-    else
+        break;
+    case CMountedVolume::kFixed:
         node.nImage = kImageFixedDrive;
+        break;
+    }
     node.nSelectedImage = node.nImage;
     return true;
 }
@@ -1322,8 +1313,7 @@ bool DescribeVolume(const QStorageInfo& volume, CDriveNode& node)
 std::vector<CDriveNode> CMainFrame::ListDrives(const std::atomic<bool>* pStop)
 {
     std::vector<CDriveNode> drives;
-    const auto volumes = QStorageInfo::mountedVolumes();
-    for (const QStorageInfo& volume : volumes)
+    for (const CMountedVolume& volume : ListMountedVolumes())
     {
         if (pStop != nullptr && pStop->load())
             break;

@@ -236,6 +236,25 @@ bool IsBrowserAvailable()
     return IsDesktopOpenerAvailable();
 }
 
+// The button's rectangle on the screen.
+CRect ButtonScreenRect(COlvoToolBar* pBar, UINT nCommand)
+{
+    CRect rcButton;
+    pBar->GetItemRect(pBar->CommandToIndex(nCommand), &rcButton);
+    pBar->ClientToScreen(&rcButton);
+    return rcButton;
+}
+
+// Where a button's drop-down opens (screen): right of the button on a bar
+// docked on the left or right, below it otherwise.
+CPoint DropDownAnchor(COlvoToolBar* pBar, UINT nCommand)
+{
+    const CRect rcButton = ButtonScreenRect(pBar, nCommand);
+    const bool bVert = !pBar->IsFloating() && (pBar->GetBarStyle() & CBRS_ORIENT_VERT) != 0 &&
+                       (pBar->GetBarStyle() & CBRS_ORIENT_HORZ) == 0;
+    return bVert ? CPoint(rcButton.right, rcButton.top) : CPoint(rcButton.left, rcButton.bottom);
+}
+
 } // namespace
 
 // ---- tool groups
@@ -542,12 +561,7 @@ void CMainFrame::DropPatternList(COlvoToolBar* pBar, UINT nCommand)
 {
     if (m_pPatternList == nullptr || m_pPatternList->GetSafeHwnd() == nullptr)
         return;
-    CRect rcButton;
-    pBar->GetItemRect(pBar->CommandToIndex(nCommand), &rcButton);
-    pBar->ClientToScreen(&rcButton);
-    const bool bVert = !pBar->IsFloating() && (pBar->GetBarStyle() & CBRS_ORIENT_VERT) != 0 &&
-                       (pBar->GetBarStyle() & CBRS_ORIENT_HORZ) == 0;
-    CPoint at = bVert ? CPoint(rcButton.right, rcButton.top) : CPoint(rcButton.left, rcButton.bottom);
+    CPoint at = DropDownAnchor(pBar, nCommand);
     CWnd* pParent = m_pPatternList->GetParent();
     if (pParent != nullptr)
         pParent->ScreenToClient(&at);
@@ -567,25 +581,16 @@ void CMainFrame::DropStepList(COlvoToolBar* pBar, UINT nCommand)
         s_bStepListOpen = false;
         return;
     }
-    if (m_pStepList == nullptr)
-        m_pStepList = std::make_unique<CUndoTextList>();
-    if (m_pStepList->GetSafeHwnd() == nullptr && !m_pStepList->Create("", this, nCommand, CMainFrame::kStepListLines))
+    // The frame made the list, in the font it keeps, with its bars.
+    if (m_pStepList == nullptr || m_pStepList->GetSafeHwnd() == nullptr)
         return;
-    if (m_pStepList->GetLineHeight() <= 0)
-    {
-        if (m_fontStepList.m_hObject == nullptr)
-            m_fontStepList.CreateStockObject(DEFAULT_GUI_FONT);
-        m_pStepList->FitToItems(&m_fontStepList);
-    }
     s_bStepListOpen = true;
     std::vector<CString> names;
     if (COlvoView* pView = GetActiveOlvoView())
         names = nCommand == ID_EDIT_UNDO ? pView->GetUndoNames() : pView->GetRedoNames();
     m_pStepList->FillList(&names);
     m_pStepList->UpdateCaption(nCommand == ID_EDIT_UNDO ? kStrUndoSteps : kStrRedoSteps);
-    CRect rcButton;
-    pBar->GetItemRect(pBar->CommandToIndex(nCommand), &rcButton);
-    pBar->ClientToScreen(&rcButton);
+    const CRect rcButton = ButtonScreenRect(pBar, nCommand);
     CPoint at(rcButton.left, rcButton.bottom);
     ScreenToClient(&at);
     m_pStepList->SetDlgCtrlID(static_cast<int>(nCommand));
@@ -598,12 +603,7 @@ void CMainFrame::TrackToolBarMenu(COlvoToolBar* pBar, UINT nCommand, UINT nMenuI
 {
     if (pBar == nullptr || pBar->GetSafeHwnd() == nullptr)
         return;
-    CRect rcButton;
-    pBar->GetItemRect(pBar->CommandToIndex(nCommand), &rcButton);
-    pBar->ClientToScreen(&rcButton);
-    const bool bVert = !pBar->IsFloating() && (pBar->GetBarStyle() & CBRS_ORIENT_VERT) != 0 &&
-                       (pBar->GetBarStyle() & CBRS_ORIENT_HORZ) == 0;
-    const CPoint anchor = bVert ? CPoint(rcButton.right, rcButton.top) : CPoint(rcButton.left, rcButton.bottom);
+    const CPoint anchor = DropDownAnchor(pBar, nCommand);
 
     CMenu menu;
     if (!menu.LoadMenu(nMenuID))
