@@ -162,6 +162,11 @@ alive()
 
 step "start"
 cd "$WORK" || fail "no work folder"
+# The X keyboard library hands strndup lengths past its strings' ends, which
+# the sanitizer's strict string checks report against the system library.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+fi
 "$PROGRAM" "$DOC" >"$WORK/logs/tivanex.out" 2>"$WORK/logs/tivanex.err" &
 PID=$!
 

@@ -148,6 +148,8 @@ protected:
     }
     void TearDown() override
     {
+        // The stand-in answers must not outlive the documents closed next.
+        UseDocument(nullptr);
         m_app->CloseAllDocuments(TRUE);
         PumpPending();
         m_app->m_pMainWnd = nullptr;
