@@ -559,9 +559,9 @@ TEST_F(OlvoMenuBarTest, AChildsOwnMenuReachesTheBarThroughTheMdiClient)
     childMenu.DestroyMenu();
 }
 
-// The dock bar still puts a bar dropped beside a toolbar on a new row below
-// it, so the menu bar never shares the toolbar's row to take it over.
-TEST_F(OlvoMenuBarTest, DISABLED_DockedBesideAToolbarTheMenuBarTakesARowOfItsOwn)
+// Dropped beside a toolbar, the menu bar keeps the row and the toolbar
+// moves below it.
+TEST_F(OlvoMenuBarTest, DockedBesideAToolbarTheMenuBarTakesARowOfItsOwn)
 {
     CToolBar tools;
     ASSERT_TRUE(tools.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER));
@@ -570,11 +570,13 @@ TEST_F(OlvoMenuBarTest, DISABLED_DockedBesideAToolbarTheMenuBarTakesARowOfItsOwn
     tools.EnableDocking(CBRS_ALIGN_ANY);
     frame->DockControlBar(&tools);
     frame->RecalcLayout();
-    CRect rcTools;
-    tools.GetWindowRect(&rcTools);
-    // The menu bar dropped on the toolbar's row, right of it.
+    // The menu bar dropped on the toolbar's row, right of it: the row is
+    // read once the menu bar has left it, since the toolbar moves up then.
     frame->FloatControlBar(&bar, CPoint(200, 200));
     frame->RecalcLayout();
+    PumpPending();
+    CRect rcTools;
+    tools.GetWindowRect(&rcTools);
     CRect rcDrop(rcTools.right + 10, rcTools.top, rcTools.right + 300, rcTools.bottom);
     frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP, &rcDrop);
     frame->RecalcLayout();
