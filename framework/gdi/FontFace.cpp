@@ -168,17 +168,8 @@ bool CFontFace::Load(const std::string& path, int index)
     // one em (as in Japanese faces), else 88 % of the em.
     m_emAscent = hheaAscent + hheaDescent == m_unitsPerEm ? hheaAscent : m_unitsPerEm * 88 / 100;
 
-    FT_UInt gi = 0;
-    for (FT_ULong c = FT_Get_First_Char(face, &gi); gi != 0; c = FT_Get_Next_Char(face, c, &gi))
-        m_cmap.emplace(static_cast<char32_t>(c), gi);
-    m_japanese = m_cmap.count(0x3042) != 0 && m_cmap.count(0x30A2) != 0;
-
-    m_advances.assign(static_cast<size_t>(face->num_glyphs), 0);
-    std::vector<FT_Fixed> adv(static_cast<size_t>(face->num_glyphs));
-    if (face->num_glyphs > 0 &&
-        FT_Get_Advances(face, 0, static_cast<FT_UInt>(face->num_glyphs), FT_LOAD_NO_SCALE, adv.data()) == 0)
-        for (size_t i = 0; i < adv.size(); ++i)
-            m_advances[i] = static_cast<int>(adv[i]);
+    m_japanese = FT_Get_Char_Index(face, 0x3042) != 0 && FT_Get_Char_Index(face, 0x30A2) != 0;
+    m_glyphCount = face->num_glyphs > 0 ? static_cast<unsigned>(face->num_glyphs) : 0;
 
     FT_ULong len = 0;
     if (FT_Load_Sfnt_Table(face, TTAG_GSUB, 0, nullptr, &len) == 0 && len > 0 && len < (64u << 20))
@@ -188,6 +179,23 @@ bool CFontFace::Load(const std::string& path, int index)
             ReadVerticalSubstitutions(gsub.data(), gsub.size());
     }
     return true;
+}
+
+void CFontFace::LoadGlyphTables() const
+{
+    std::lock_guard<std::mutex> lock(EngineLock());
+    if (m_glyphTablesRead.load(std::memory_order_relaxed))
+        return;
+    auto face = static_cast<FT_Face>(m_face);
+    FT_UInt gi = 0;
+    for (FT_ULong c = FT_Get_First_Char(face, &gi); gi != 0; c = FT_Get_Next_Char(face, c, &gi))
+        m_cmap.emplace(static_cast<char32_t>(c), gi);
+    m_advances.assign(m_glyphCount, 0);
+    std::vector<FT_Fixed> adv(m_glyphCount);
+    if (m_glyphCount > 0 && FT_Get_Advances(face, 0, m_glyphCount, FT_LOAD_NO_SCALE, adv.data()) == 0)
+        for (size_t i = 0; i < adv.size(); ++i)
+            m_advances[i] = static_cast<int>(adv[i]);
+    m_glyphTablesRead.store(true, std::memory_order_release);
 }
 
 // The single substitutions of the 'vert' and 'vrt2' features, whatever the
@@ -265,7 +273,7 @@ void CFontFace::ReadVerticalSubstitutions(const unsigned char* p, size_t n)
                     to = U16(p + sub + 6 + k * 2);
                 else
                     continue;
-                if (to < m_advances.size())
+                if (to < m_glyphCount)
                     m_vertical.emplace(glyphs[k], to);
             }
         }
@@ -274,8 +282,9 @@ void CFontFace::ReadVerticalSubstitutions(const unsigned char* p, size_t n)
 
 unsigned CFontFace::GlyphIndex(char32_t ch) const
 {
-    auto it = m_cmap.find(ch);
-    return it != m_cmap.end() ? it->second : 0;
+    const auto& cmap = GlyphTables().m_cmap;
+    auto it = cmap.find(ch);
+    return it != cmap.end() ? it->second : 0;
 }
 
 unsigned CFontFace::VerticalGlyph(unsigned glyph) const
@@ -286,7 +295,8 @@ unsigned CFontFace::VerticalGlyph(unsigned glyph) const
 
 int CFontFace::Advance(unsigned glyph) const
 {
-    return glyph < m_advances.size() ? m_advances[glyph] : 0;
+    const auto& advances = GlyphTables().m_advances;
+    return glyph < advances.size() ? advances[glyph] : 0;
 }
 
 const CFontFace::Kept& CFontFace::KeptOutline(unsigned glyph, int nEmbolden) const

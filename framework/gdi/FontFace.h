@@ -12,6 +12,7 @@
 #include "framework/gdi/CoverageRaster.h"
 
 #include <QPainterPath>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -77,9 +78,20 @@ private:
     int m_avgCharWidth = 500, m_maxAdvance = 1000;
     int m_underlinePos = -100, m_underlineThick = 50, m_strikePos = 300, m_strikeSize = 50;
     bool m_bold = false, m_italic = false, m_fixedPitch = false, m_japanese = false;
-    std::unordered_map<char32_t, unsigned> m_cmap;
     std::unordered_map<unsigned, unsigned> m_vertical;
-    std::vector<int> m_advances;
+    unsigned m_glyphCount = 0;
+    // The character map and the advances are read at first use: listing
+    // the installed faces opens every one of them only for its metrics.
+    void LoadGlyphTables() const;
+    const CFontFace& GlyphTables() const
+    {
+        if (!m_glyphTablesRead.load(std::memory_order_acquire))
+            LoadGlyphTables();
+        return *this;
+    }
+    mutable std::atomic<bool> m_glyphTablesRead{false};
+    mutable std::unordered_map<char32_t, unsigned> m_cmap;
+    mutable std::vector<int> m_advances;
     struct Kept
     {
         QPainterPath path;

@@ -519,24 +519,33 @@ void CRasterDevice::StretchBlt(int x, int y, int w, int h, const CBltSource& src
     bool same = usesSource && s == img;
     if (usesSource && (src.mono != dstMono || same))
     {
-        conv = s->copy();
+        // Only the part the copy reads, clipped to the surface: an image
+        // list draws one small image at a time out of a long strip.
+        const QRect used = QRect(srcL, srcT, aw, ah).intersected(s->rect());
+        conv = used.isEmpty() ? QImage() : s->copy(used);
+        if (!used.isEmpty())
+        {
+            srcL -= used.x();
+            srcT -= used.y();
+        }
+        const int cw = conv.width(), ch = conv.height();
         if (src.mono && !dstMono)
         {
             std::uint32_t fg = ToPixel(st.textColor), bg = ToPixel(st.bkColor);
-            for (int yy = 0; yy < conv.height(); ++yy)
+            for (int yy = 0; yy < ch; ++yy)
             {
                 auto* r = reinterpret_cast<std::uint32_t*>(conv.scanLine(yy));
-                for (int xx = 0; xx < conv.width(); ++xx)
+                for (int xx = 0; xx < cw; ++xx)
                     r[xx] = (r[xx] & 0xFFFFFF) != 0 ? bg : fg;
             }
         }
         else if (!src.mono && dstMono)
         {
             std::uint32_t key = ToPixel(src.bkColor) & 0xFFFFFF;
-            for (int yy = 0; yy < conv.height(); ++yy)
+            for (int yy = 0; yy < ch; ++yy)
             {
                 auto* r = reinterpret_cast<std::uint32_t*>(conv.scanLine(yy));
-                for (int xx = 0; xx < conv.width(); ++xx)
+                for (int xx = 0; xx < cw; ++xx)
                     r[xx] = (r[xx] & 0xFFFFFF) == key ? 0xFFFFFFFFu : kOpaque;
             }
         }

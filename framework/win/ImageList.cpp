@@ -96,10 +96,18 @@ struct CImageListData
             return true;
         if (n > kMaxImages)
             return false;
-        const int want = std::min(kMaxImages, std::max({n, capacity + std::max(grow, 1), 1}));
-        const int rows = (want + kColumns - 1) / kColumns;
-        if (static_cast<long long>(rows) * cy * kColumns * cx > Dib::kMaxPixels)
+        const auto fits = [this](int images) {
+            const long long rows = (images + kColumns - 1) / kColumns;
+            return rows * cy * kColumns * cx <= Dib::kMaxPixels;
+        };
+        // At least doubled, so a list filled one image at a time is copied
+        // a logarithmic number of times; the asked size where that is too big.
+        int want = std::min(kMaxImages, std::max({n, capacity + std::max(grow, 1), 2 * capacity, 1}));
+        if (!fits(want))
+            want = std::min(kMaxImages, std::max({n, capacity + std::max(grow, 1), 1}));
+        if (!fits(want))
             return false;
+        const int rows = (want + kColumns - 1) / kColumns;
         CBitmap newImage, newMask;
         if (!MakeColour(newImage, kColumns * cx, rows * cy))
             return false;

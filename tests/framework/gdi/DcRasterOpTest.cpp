@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 namespace
 {
 const COLORREF kBlack = RGB(0, 0, 0);
@@ -210,5 +213,95 @@ TEST(DcRasterOpTest, ShrinkingBlockAtTheSourceEdgeCombinesOnlyItsPixelsInside)
         dst.dc.SetStretchBltMode(mode);
         dst.dc.StretchBlt(0, 0, 2, 1, &src.dc, -2, 1, 8, 1, SRCCOPY);
         EXPECT_EQ(dst.At(0, 0), kWhite) << mode;
+    }
+}
+
+namespace
+{
+// A memory context holding a new bitmap of the given depth (1 or 32).
+struct MemorySurface
+{
+    CDC dc;
+    CBitmap bmp;
+    CBitmap* pOld = nullptr;
+    MemorySurface(int w, int h, int bits)
+    {
+        dc.CreateCompatibleDC(nullptr);
+        bmp.CreateBitmap(w, h, 1, bits, nullptr);
+        pOld = dc.SelectObject(&bmp);
+    }
+    ~MemorySurface() { dc.SelectObject(pOld); }
+    MemorySurface(const MemorySurface&) = delete;
+    MemorySurface& operator=(const MemorySurface&) = delete;
+};
+
+std::vector<COLORREF> Pixels(const CDC& dc, int w, int h)
+{
+    std::vector<COLORREF> px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            px.push_back(DevicePixel(dc, x, y));
+    return px;
+}
+} // namespace
+
+// A blit that converts between monochrome and colour, or copies within one
+// surface, reads only the part of the source it covers: the result equals
+// the same blit from that part cut out alone.
+TEST(DcRasterOpTest, ConvertingBlitsOutOfALargerSourceEqualBlitsOfTheCutPiece)
+{
+    struct Case
+    {
+        int sx, sy, sw, sh, dx, dy, dw, dh;
+    };
+    const Case cases[] = {
+        {5, 7, 9, 6, 2, 3, 9, 6},    // plain copy
+        {11, 2, 6, 5, 1, 1, 14, 11}, // enlarged
+        {3, 9, 16, 12, 4, 2, 5, 4},  // shrunk
+        {20, 4, 8, 8, 15, 2, -8, 8}, // mirrored
+    };
+    const COLORREF colours[] = {RGB(10, 20, 30), RGB(200, 0, 0), RGB(255, 255, 255), RGB(0, 0, 0)};
+    std::mt19937 random(7);
+    MemorySurface mono(40, 30, 1), colour(40, 30, 32);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+        {
+            mono.dc.SetPixel(x, y, random() % 2 != 0 ? kWhite : kBlack);
+            colour.dc.SetPixel(x, y, colours[random() % 4]);
+        }
+    colour.dc.SetBkColor(colours[0]);
+    for (const Case& c : cases)
+        for (int mode : {BLACKONWHITE, WHITEONBLACK})
+            for (bool fromMono : {true, false})
+            {
+                MemorySurface& big = fromMono ? mono : colour;
+                const int bits = fromMono ? 1 : 32;
+                MemorySurface cut(c.sw, c.sh, bits);
+                cut.dc.BitBlt(0, 0, c.sw, c.sh, &big.dc, c.sx, c.sy, SRCCOPY);
+                cut.dc.SetBkColor(colours[0]);
+                MemorySurface a(20, 16, fromMono ? 32 : 1), b(20, 16, fromMono ? 32 : 1);
+                for (MemorySurface* t : {&a, &b})
+                {
+                    t->dc.PatBlt(0, 0, 20, 16, WHITENESS);
+                    t->dc.SetTextColor(RGB(255, 0, 0));
+                    t->dc.SetBkColor(RGB(0, 0, 255));
+                    t->dc.SetStretchBltMode(mode);
+                }
+                a.dc.StretchBlt(c.dx, c.dy, c.dw, c.dh, &big.dc, c.sx, c.sy, c.sw, c.sh, SRCCOPY);
+                b.dc.StretchBlt(c.dx, c.dy, c.dw, c.dh, &cut.dc, 0, 0, c.sw, c.sh, SRCCOPY);
+                EXPECT_EQ(Pixels(a.dc, 20, 16), Pixels(b.dc, 20, 16))
+                    << "source " << c.sx << "," << c.sy << " mode " << mode << (fromMono ? " from mono" : " to mono");
+            }
+
+    // Within one surface, overlapping: as if through a copy of the whole.
+    for (const Case& c : cases)
+    {
+        MemorySurface same(40, 30, 32), whole(40, 30, 32), expected(40, 30, 32);
+        same.dc.BitBlt(0, 0, 40, 30, &colour.dc, 0, 0, SRCCOPY);
+        whole.dc.BitBlt(0, 0, 40, 30, &colour.dc, 0, 0, SRCCOPY);
+        expected.dc.BitBlt(0, 0, 40, 30, &colour.dc, 0, 0, SRCCOPY);
+        same.dc.StretchBlt(c.sx + 2, c.sy + 1, c.dw, c.dh, &same.dc, c.sx, c.sy, c.sw, c.sh, SRCCOPY);
+        expected.dc.StretchBlt(c.sx + 2, c.sy + 1, c.dw, c.dh, &whole.dc, c.sx, c.sy, c.sw, c.sh, SRCCOPY);
+        EXPECT_EQ(Pixels(same.dc, 40, 30), Pixels(expected.dc, 40, 30)) << "source " << c.sx << "," << c.sy;
     }
 }
