@@ -103,17 +103,36 @@ TEST_F(DiagramIslandCommands, GroupingPickedCardsEditsTheNewHeading)
 TEST_F(DiagramIslandCommands, RearrangingTheWholePageIsOneUndoStep)
 {
     CDiagramView& view = OpenDiagram();
+    // Islands and single cards scattered over the page.
+    std::vector<COlvoObject*> heads;
+    for (int i = 0; i < 3; ++i)
+    {
+        COlvoObject* pHead = AddElement(ElementKind::Card, CRect(300 - 90 * i, 200 + 60 * i, 310, 210));
+        for (int n = 0; n <= i; ++n)
+            m_doc->AddChildCard(pHead);
+        heads.push_back(pHead);
+    }
     COlvoObject* pCard = AddElement(ElementKind::Card, CRect(60, 80, 70, 90));
+    AddElement(ElementKind::Card, CRect(160, 380, 170, 390));
     view.SyncSelection();
+    view.RedrawAll();
+    PumpPending();
+    SaveShot(Shown(), "islands-before-rearrange");
+
     const size_t nSteps = m_doc->GetUndoNames().size();
     Command(ID_ISLAND_REARRANGE);
+    PumpPending();
+    SaveShot(Shown(), "islands-after-rearrange");
     EXPECT_EQ(m_doc->GetUndoNames().size(), nSteps + 1);
     EXPECT_EQ(TopUndoName(), "自動配置");
-    // A single card goes to the printable area's bottom right.
-    const CRect r = pCard->GetRect(100, true, false, true, false);
-    EXPECT_GT(r.left, 60);
-    EXPECT_GT(r.top, 80);
     EXPECT_TRUE(m_doc->IsModified());
+    // The first island at the printable area's top left, the next beside it.
+    EXPECT_EQ(heads[0]->GetIslandRect(100, true, false).TopLeft(), CPoint(0, 0));
+    EXPECT_EQ(heads[1]->GetIslandRect(100, true, false).left, heads[0]->GetIslandRect(100, true, false).right + 6);
+    // A single card goes to the bottom right.
+    const CRect r = pCard->GetRect(100, true, false, true, false);
+    EXPECT_GT(r.left, 300);
+    EXPECT_GT(r.top, 300);
 }
 
 } // namespace
