@@ -59,6 +59,22 @@ bool IsSelectable(const COlvoObject& e, bool bIgnoreProtection)
     return e.IsVisible() && (bIgnoreProtection || !e.IsProtected());
 }
 
+// The one selected element, as the selection summary counts them; null
+// unless exactly one is selected. The view's current element may lag behind.
+COlvoObject* OnlySelected(const CEditContext& c)
+{
+    if (c.pPage == nullptr || c.sel.nSelectCount != 1)
+        return nullptr;
+    if (c.sel.pCurrent != nullptr && c.sel.pCurrent->IsSelected() && !c.sel.pCurrent->IsDeleted())
+        return c.sel.pCurrent;
+    COlvoObject* pOnly = nullptr;
+    ForEachPageElement(c.pPage, [&](COlvoObject* p) {
+        if (pOnly == nullptr && p->IsSelected() && !p->IsDeleted() && (c.bIgnoreProtection || !p->IsProtected()))
+            pOnly = p;
+    });
+    return pOnly;
+}
+
 COlvoObject* TopAncestor(COlvoObject* p)
 {
     std::unordered_set<const COlvoObject*> seen;
@@ -482,15 +498,15 @@ bool GroupIsland(CEditContext& c, CEditFeedback& f)
 
 bool CanUngroupIsland(const CEditContext& c)
 {
-    return c.sel.nSelectCount == 1 && c.sel.pCurrent != nullptr && c.sel.pCurrent->IsSelected() &&
-           c.sel.pCurrent->IsIsland();
+    const COlvoObject* p = OnlySelected(c);
+    return p != nullptr && p->IsIsland();
 }
 
 bool UngroupIsland(CEditContext& c, CEditFeedback& f)
 {
     if (!CanUngroupIsland(c))
         return false;
-    COlvoObject& card = *c.sel.pCurrent;
+    COlvoObject& card = *OnlySelected(c);
     CUndoStep undo(c, kUndoUngroup);
     const int nCount = c.pPage != nullptr ? c.pPage->GetObjectCount() : 0;
     f.Repaint(&card);
@@ -571,9 +587,8 @@ bool TakeOutOfIsland(CEditContext& c, CEditFeedback& f, const COlvoObject* pEdit
 
 bool CanAddIslandCard(const CEditContext& c)
 {
-    const COlvoObject* p = c.sel.pCurrent;
-    return c.pPage != nullptr && c.sel.nSelectCount == 1 && c.sel.bSingleCard && p != nullptr && p->IsSelected() &&
-           p->IsCard() && p->IsIslandExpanded();
+    const COlvoObject* p = OnlySelected(c);
+    return p != nullptr && p->IsCard() && p->IsIslandExpanded();
 }
 
 bool AddIslandCard(CEditContext& c, CEditFeedback& f, UINT nUndoName)
@@ -581,7 +596,7 @@ bool AddIslandCard(CEditContext& c, CEditFeedback& f, UINT nUndoName)
     if (!CanAddIslandCard(c))
         return false;
     CUndoStep undo(c, nUndoName);
-    if (c.pPage->AddChildCard(c.sel.pCurrent) == nullptr)
+    if (c.pPage->AddChildCard(OnlySelected(c)) == nullptr)
         return false;
     undo.Keep();
     f.RepaintAll();
@@ -676,8 +691,8 @@ bool CanRearrangeIslands(const CEditContext& c)
         return false;
     if (c.sel.nSelectCount == 0)
         return true;
-    return c.sel.nSelectCount == 1 && c.sel.pCurrent != nullptr && c.sel.pCurrent->IsSelected() &&
-           c.sel.pCurrent->IsIsland();
+    const COlvoObject* p = OnlySelected(c);
+    return p != nullptr && p->IsIsland();
 }
 
 bool RearrangeIslandsCommand(CEditContext& c, CEditFeedback& f, const CIslandLayout& layout)

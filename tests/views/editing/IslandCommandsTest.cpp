@@ -215,8 +215,11 @@ TEST_F(IslandCommands, UngroupPutsTheHeadingCardOnTheFormerHeading)
     std::vector<CRect> places;
     for (COlvoObject* p : children)
         places.push_back(p->GetRect(100, true, false, true, false));
+    // The view's current element may be another, unselected one.
+    COlvoObject* pStale = Add(ElementKind::Rectangle, CRect(900, 900, 950, 950));
     Select({pIsland});
-    CEditContext ctx = Context();
+    CEditContext ctx = Context(pStale);
+    ASSERT_TRUE(CanUngroupIsland(ctx));
     CEditFeedback f;
     ASSERT_TRUE(UngroupIsland(ctx, f));
     EXPECT_EQ(LastUndoName(), "グループ化解除");
