@@ -26,6 +26,8 @@
 //   DiagramViewMenus.cpp      context menus and the drop menu
 //   DiagramViewEditing.cpp    the editing command layer's context and
 //                             feedback
+//   DiagramViewLayout.cpp     alignment, spacing, centring, same size and
+//                             stacking order
 #pragma once
 
 #include "framework/core/Geometry.h"
@@ -525,6 +527,13 @@ public:
     // which then repaints and marks the document as it ends.
     void ApplyFeedback(const CEditFeedback& feedback, CEditingCommand* pCommand = nullptr);
     // ======== end of the editing command layer's adapter ========
+
+    // ======== layout commands (DiagramViewLayout.cpp) ========
+    // Alignment, spacing, packing, centring on the paper, same size and
+    // stacking order, by command number.
+    void OnLayoutCommand(UINT nID);
+    void OnUpdateLayoutCommand(CCmdUI* pCmdUI);
+    // ======== end of layout commands ========
 
     // ======== keyboard, wheel, timers (DiagramViewKeys.cpp) ========
     // The timers of the keyboard move, the wheel, the pointer's pending
