@@ -238,7 +238,7 @@ TEST_F(LayoutCommands, SameSize)
     // Every size equal already: no step.
     EXPECT_FALSE(Run(SameHeight, pRef));
     ASSERT_EQ(UndoCount(), 2u);
-    EXPECT_EQ(U(Doc().GetUndoNames().back()), "変形");
+    EXPECT_EQ(U(Doc().GetUndoNames().front()), "変形");
 }
 
 TEST_F(LayoutCommands, StackingOrder)
