@@ -446,7 +446,7 @@ bool CentreOnPaperCommand(CEditContext& c, CEditFeedback& f, UINT nCommand)
     std::vector<COlvoObject*> set;
     for (COlvoObject* p : GetLayoutSelection(c))
     {
-        // A frame inside another moves with the outer one.
+        // A frame in another frame's cell moves with that frame.
         if (!(p->IsGrid() && p->GetParent() != nullptr))
             set.push_back(p);
     }
@@ -455,8 +455,11 @@ bool CentreOnPaperCommand(CEditContext& c, CEditFeedback& f, UINT nCommand)
     CRect B = LayoutRect(set.front());
     for (size_t i = 1; i < set.size(); ++i)
     {
-        const CRect r = LayoutRect(set[i]);
-        B.UnionRect(&B, &r);
+        for (COlvoObject* p : GetHeldElements(set[i]))
+        {
+            const CRect r = LayoutRect(p);
+            B.UnionRect(&B, &r);
+        }
     }
     const CSize area = GetCentringArea(*c.pPage);
     int dx = B.left - (area.cx - B.Width()) / 2;
@@ -470,13 +473,30 @@ bool CentreOnPaperCommand(CEditContext& c, CEditFeedback& f, UINT nCommand)
     CUndoStep step(c, kUndoMove);
     for (COlvoObject* p : set)
     {
-        MoveElement(f, p, -dx, -dy);
+        for (COlvoObject* pHeld : GetHeldElements(p))
+            MoveElement(f, pHeld, -dx, -dy);
         if (p->IsFactorLine())
             MoveOwnedElements(c.pPage, p, -dx, -dy, f);
     }
     step.Keep();
     f.Changed();
     return true;
+}
+
+std::vector<COlvoObject*> GetHeldElements(COlvoObject* pElement)
+{
+    if (!pElement->IsGrid())
+        return {pElement};
+    std::vector<COlvoObject*> held;
+    for (int i = 0; i < COlvoObject::GridCellCount; ++i)
+    {
+        COlvoObject* p = pElement->GetGridCellObject(i);
+        if (p != nullptr && std::find(held.begin(), held.end(), p) == held.end())
+            held.push_back(p);
+    }
+    if (held.empty())
+        held.push_back(pElement);
+    return held;
 }
 
 bool SameSizeCommand(CEditContext& c, CEditFeedback& f, int nMode)

@@ -61,6 +61,10 @@ CRect LayoutRect(COlvoObject* pElement);
 // Moves the visible elements a factor line owns, and theirs in turn through
 // owned factor lines, by the offset; each is repainted before and after.
 void MoveOwnedElements(COlvoPage* pPage, COlvoObject* pOwner, int dx, int dy, CEditFeedback& feedback);
+// What moves when the element is centred: the element itself, or for a 3x3
+// frame the nine elements its cells hold (the frame in the centre, the
+// frames around it).
+std::vector<COlvoObject*> GetHeldElements(COlvoObject* pElement);
 // The printable area's size (page units) the centring commands centre in:
 // the top-left section when the page repeats its content in partitions.
 CSize GetCentringArea(const COlvoPage& page);

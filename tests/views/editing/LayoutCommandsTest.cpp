@@ -217,6 +217,34 @@ TEST_F(LayoutCommands, CentringMovesWhatAFactorLineOwns)
     EXPECT_EQ(At(pSubLabel), CPoint(30, 70) + move);
 }
 
+TEST_F(LayoutCommands, CentringAFrameMovesTheFramesAroundIt)
+{
+    SetPaper(1182, 1182); // 400 x 400
+    COlvoObject* pBox = Box(0, 0, 20, 20);
+    COlvoObject* pFrame = Add(ElementKind::Grid, CRect(100, 100, 190, 160));
+    COlvoObject* pRight = Add(ElementKind::Grid, CRect(0, 0, 90, 60));
+    pFrame->PutObjectInGridCell(5, pRight);
+    ASSERT_EQ(pFrame->GetGridCellObject(5), pRight);
+    ASSERT_NE(pRight->GetParent(), nullptr);
+    const CRect frame = Rect100(pFrame);
+    const CRect right = Rect100(pRight);
+    // Only the frame beside: its cell's parent is not selected.
+    pRight->SetSelect(true);
+    EXPECT_FALSE(CanRunLayoutCommand(Context(), CentreBoth));
+    EXPECT_FALSE(Run(CentreBoth));
+    pRight->SetSelect(false);
+
+    Select({pBox, pFrame});
+    CRect block = Rect100(pBox);
+    block.UnionRect(&block, &frame);
+    block.UnionRect(&block, &right);
+    ASSERT_TRUE(Run(CentreHorz));
+    const int dx = (400 - block.Width()) / 2 - block.left;
+    EXPECT_EQ(At(pBox), CPoint(dx, 0));
+    EXPECT_EQ(Rect100(pFrame).TopLeft(), frame.TopLeft() + CSize(dx, 0));
+    EXPECT_EQ(Rect100(pRight).TopLeft(), right.TopLeft() + CSize(dx, 0));
+}
+
 TEST_F(LayoutCommands, SameSize)
 {
     COlvoObject* pRef = Box(0, 0, 120, 70);
