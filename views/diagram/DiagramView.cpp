@@ -69,6 +69,23 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     // context menus: the file icon's verb
     ON_COMMAND(ID_OLE_VERB_FIRST, &CDiagramView::OnOpenFileIcon),
     ON_UPDATE_COMMAND_UI(ID_OLE_VERB_FIRST, &CDiagramView::OnUpdateOpenFileIcon),
+    // layout: alignment, spacing, centring, same size, stacking order
+    ON_COMMAND_RANGE(ID_ALIGN_LEFT, ID_ALIGN_BOTTOM, &CDiagramView::OnLayoutCommand),
+    ON_UPDATE_COMMAND_UI_RANGE(ID_ALIGN_LEFT, ID_ALIGN_BOTTOM, &CDiagramView::OnUpdateLayoutCommand),
+    ON_COMMAND_RANGE(ID_ALIGN_CENTER_HORZ, ID_ALIGN_CENTER_VERT, &CDiagramView::OnLayoutCommand),
+    ON_UPDATE_COMMAND_UI_RANGE(ID_ALIGN_CENTER_HORZ, ID_ALIGN_CENTER_VERT, &CDiagramView::OnUpdateLayoutCommand),
+    ON_COMMAND_RANGE(ID_SPACE_ACROSS, ID_SAME_SIZE, &CDiagramView::OnLayoutCommand),
+    ON_UPDATE_COMMAND_UI_RANGE(ID_SPACE_ACROSS, ID_SAME_SIZE, &CDiagramView::OnUpdateLayoutCommand),
+    ON_COMMAND_RANGE(ID_CLOSE_UP_ACROSS, ID_CLOSE_UP_DOWN, &CDiagramView::OnLayoutCommand),
+    ON_UPDATE_COMMAND_UI_RANGE(ID_CLOSE_UP_ACROSS, ID_CLOSE_UP_DOWN, &CDiagramView::OnUpdateLayoutCommand),
+    ON_COMMAND_RANGE(ID_PAGE_CENTER_HORZ, ID_PAGE_CENTER, &CDiagramView::OnLayoutCommand),
+    ON_UPDATE_COMMAND_UI_RANGE(ID_PAGE_CENTER_HORZ, ID_PAGE_CENTER, &CDiagramView::OnUpdateLayoutCommand),
+    ON_COMMAND_RANGE(ID_BRING_TO_FRONT, ID_BRING_TO_FRONT, &CDiagramView::OnLayoutCommand),
+    ON_UPDATE_COMMAND_UI(ID_BRING_TO_FRONT, &CDiagramView::OnUpdateLayoutCommand),
+    ON_COMMAND_RANGE(ID_SEND_TO_BACK, ID_SEND_TO_BACK, &CDiagramView::OnLayoutCommand),
+    ON_UPDATE_COMMAND_UI(ID_SEND_TO_BACK, &CDiagramView::OnUpdateLayoutCommand),
+    ON_COMMAND_RANGE(ID_BRING_FORWARD, ID_SEND_BACKWARD, &CDiagramView::OnLayoutCommand),
+    ON_UPDATE_COMMAND_UI_RANGE(ID_BRING_FORWARD, ID_SEND_BACKWARD, &CDiagramView::OnUpdateLayoutCommand),
 END_COMMAND_MAP()
     // clang-format on
 

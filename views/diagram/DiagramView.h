@@ -27,6 +27,8 @@
 //   DiagramViewEditing.cpp    the editing command layer's context and
 //                             feedback
 //   DiagramViewIslands.cpp    the island commands and the page layout
+//   DiagramViewLayout.cpp     alignment, spacing, centring, same size and
+//                             stacking order
 #pragma once
 
 #include "framework/core/Geometry.h"
@@ -549,6 +551,13 @@ public:
     // The current page laid out under the wait cursor.
     int RearrangeIslandsWithWait(bool bSelectedOnly);
     // ======== end of island commands ========
+
+    // ======== layout commands (DiagramViewLayout.cpp) ========
+    // Alignment, spacing, packing, centring on the paper, same size and
+    // stacking order, by command number.
+    void OnLayoutCommand(UINT nID);
+    void OnUpdateLayoutCommand(CCmdUI* pCmdUI);
+    // ======== end of layout commands ========
 
     // ======== keyboard, wheel, timers (DiagramViewKeys.cpp) ========
     // The timers of the keyboard move, the wheel, the pointer's pending
