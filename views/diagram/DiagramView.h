@@ -24,6 +24,11 @@
 //   DiagramViewLifecycle.cpp  first update, focus, double click, hyperlink
 //                             clicks, Esc, inserted objects
 //   DiagramViewMenus.cpp      context menus and the drop menu
+//   DiagramViewEditing.cpp    the editing command layer's context and
+//                             feedback
+//   DiagramViewIslands.cpp    the island commands and the page layout
+//   DiagramViewLayout.cpp     alignment, spacing, centring, same size and
+//                             stacking order
 #pragma once
 
 #include "framework/core/Geometry.h"
@@ -35,6 +40,8 @@
 #include "views/diagram/DiagramDrawState.h"
 #include "views/diagram/PointerState.h"
 #include "views/diagram/ViewOverlay.h"
+#include "views/editing/EditContext.h"
+#include "views/editing/EditFeedback.h"
 
 #include <climits>
 #include <functional>
@@ -475,6 +482,8 @@ public:
         void RepaintAll();
         void SelectionChanged() { m_bSelectionChanged = m_bChanged = true; }
         void CurrentChanged() { m_bCurrentChanged = m_bChanged = true; }
+        // A change that needs no repaint of its own still marks the document.
+        void Changed() { m_bChanged = true; }
         bool HasChanged() const { return m_bChanged; }
         bool IsRecorded() const { return m_bRecorded; }
 
@@ -508,6 +517,47 @@ public:
     // holds once.
     void OnUpdateDrawingTool(CCmdUI* pCmdUI);
     // ======== end of editing commands, selection rules ========
+
+    // ======== the editing command layer's adapter (DiagramViewEditing.cpp) ========
+    // The context a window-free command runs over: this view's page, its
+    // selection summary, zoom, scroll, visible area, pointer and grid.
+    CEditContext MakeEditContext();
+    // A command's feedback applied to the window: repaints, the selection
+    // count and current element, the document marked, beeps, messages and
+    // the heading to edit in place. Through the command's frame when given,
+    // which then repaints and marks the document as it ends.
+    void ApplyFeedback(const CEditFeedback& feedback, CEditingCommand* pCommand = nullptr);
+    // ======== end of the editing command layer's adapter ========
+
+    // ======== island commands (DiagramViewIslands.cpp) ========
+    // 32838 group (its new heading then edited in place), 32934 ungroup,
+    // 32893 take out of the island, 32896 add a card, 33126 make the card an
+    // island's heading, 32909 rearrange.
+    void OnIslandGroup();
+    void OnUpdateIslandGroup(CCmdUI* pCmdUI);
+    void OnIslandUngroup();
+    void OnUpdateIslandUngroup(CCmdUI* pCmdUI);
+    void OnIslandTakeOut();
+    void OnUpdateIslandTakeOut(CCmdUI* pCmdUI);
+    void OnIslandAddCard();
+    void OnUpdateIslandAddCard(CCmdUI* pCmdUI);
+    void OnCardToIsland();
+    void OnIslandRearrange();
+    void OnUpdateIslandRearrange(CCmdUI* pCmdUI);
+    // Lays page nPage out (see the editing layer's RearrangeIslands) with
+    // this view's grid and protection; a cycle in an arrow diagram is shown.
+    // Answers the highest island level met.
+    int RearrangeIslands(int nPage, bool bWizard, bool bCircle, bool bSelectedOnly);
+    // The current page laid out under the wait cursor.
+    int RearrangeIslandsWithWait(bool bSelectedOnly);
+    // ======== end of island commands ========
+
+    // ======== layout commands (DiagramViewLayout.cpp) ========
+    // Alignment, spacing, packing, centring on the paper, same size and
+    // stacking order, by command number.
+    void OnLayoutCommand(UINT nID);
+    void OnUpdateLayoutCommand(CCmdUI* pCmdUI);
+    // ======== end of layout commands ========
 
     // ======== keyboard, wheel, timers (DiagramViewKeys.cpp) ========
     // The timers of the keyboard move, the wheel, the pointer's pending
@@ -845,6 +895,8 @@ protected:
     COlvoObject* m_pHyperlinkTarget = nullptr;
     // The element under a client point as a hyperlink click finds it.
     COlvoObject* HyperlinkElementAt(CPoint point);
+    // ---- island commands: 32896 and 33126 differ by their undo name only.
+    void AddCardToIsland(UINT nUndoName);
     // ---- context menus
     // The pruning steps of TrackContextMenu for the selection.
     void PruneForIslandCards(CMenu* pMenu);
