@@ -62,10 +62,9 @@ public:
     DROPEFFECT OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault, DROPEFFECT dropList,
                         CPoint point) override;
 
+private:
     // The effect of the keys of a drag (MK_ flags).
     static DROPEFFECT EffectOfKeys(DWORD dwKeyState);
-
-private:
     // The folder the tab stands for; empty when it cannot be found.
     CString FolderOfTab(int nTab);
     // Carries the drop out; the effect done, DROPEFFECT_NONE for nothing.
