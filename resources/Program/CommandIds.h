@@ -321,6 +321,11 @@ constexpr UINT ID_TOOL_RIPPLE = 33401;
 constexpr UINT ID_CLOSE_UP_ACROSS = 33405;
 constexpr UINT ID_CLOSE_UP_DOWN = 33406;
 constexpr UINT ID_VIEW_NORMAL = 33407;
+// The drop-action menu after a right-button drag of files
+constexpr UINT ID_FILE_DROP_MOVE = 33411;
+constexpr UINT ID_FILE_DROP_COPY = 33412;
+constexpr UINT ID_FILE_DROP_LINK = 33413;
+constexpr UINT ID_FILE_DROP_CANCEL = 33414;
 constexpr UINT ID_FOLDER_PASTE_SHORTCUT = 33415;
 constexpr UINT ID_VIEW_NEXT_PAGE = 33418;
 constexpr UINT ID_VIEW_PREV_PAGE = 33419;
