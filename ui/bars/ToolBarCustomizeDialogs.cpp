@@ -6,6 +6,7 @@
 #include "framework/win/Cursor.h"
 #include "framework/win/FrameWnd.h"
 #include "framework/win/Keys.h"
+#include "framework/win/SystemMetrics.h"
 #include "framework/win/WinApp.h"
 #include "model/settings/ProgramSettings.h"
 #include "resources/Program/ProgramResources.h"
@@ -56,7 +57,9 @@ void PrepareCheckList(CCheckListCtrl& list, CImageList& states)
     list.SetStateImageList(&states);
     CRect rc;
     list.GetClientRect(&rc);
-    list.InsertColumn(0, "", LVCFMT_LEFT, std::max(40, static_cast<int>(rc.Width()) - 4));
+    // Room for the vertical scroll bar, so no horizontal one is needed.
+    list.InsertColumn(0, "", LVCFMT_LEFT,
+                      std::max(40, static_cast<int>(rc.Width()) - GetSystemMetrics(SM_CXVSCROLL) - 4));
 }
 
 void FillCheckList(CCheckListCtrl& list, const std::vector<CToolBarEntry>& bars)
@@ -712,6 +715,14 @@ bool CToolBarConfigDialog::FilterEvent(QObject* pObject, QEvent* pEvent)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         return FilterKey(pWidget, static_cast<QKeyEvent*>(pEvent));
+    case QEvent::Close:
+        // The owner cannot be closed under its open dialog.
+        if (!IsInDialog(pWidget) && IsProgramWindow(pWidget) && pWidget->isWindow())
+        {
+            pEvent->ignore();
+            return true;
+        }
+        return false;
     case QEvent::Wheel:
     case QEvent::ContextMenu:
         // The frame is the dialog's owner: it takes no input meanwhile.

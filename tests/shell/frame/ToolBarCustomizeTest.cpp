@@ -11,6 +11,7 @@
 #include "framework/os/Profile.h"
 #include "framework/win/CmdUI.h"
 #include "framework/win/ComboBox.h"
+#include "framework/win/Cursor.h"
 #include "framework/win/Edit.h"
 #include "framework/win/SystemMetrics.h"
 #include "model/settings/ProgramSettings.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -342,7 +344,7 @@ TEST_F(ToolBarCustomizeTest, LastButtonDraggedOffLeavesThePlaceholder)
 }
 
 // One box of a kind per bar; a box moves within its own bar.
-TEST_F(ToolBarCustomizeTest, SecondFontNameBoxIsRefused)
+TEST_F(ToolBarCustomizeTest, BarsRefuseASecondBoxAndWidthBeyondTheScreen)
 {
     ASSERT_NE(MakeFrame(), nullptr);
     COlvoToolBar* p531 = Bar(531); // 書式: the style, face and size boxes
@@ -364,6 +366,20 @@ TEST_F(ToolBarCustomizeTest, SecondFontNameBoxIsRefused)
     EXPECT_EQ(Items(p531), before);
     EXPECT_EQ(dragFromList(ID_TOOLBAR_FONTNAME, Before(p605, 0)), p605);
     EXPECT_EQ(p605->CommandToIndex(ID_TOOLBAR_FONTNAME), 0);
+    // A bar already wider than the screen takes nothing more.
+    COlvoToolBar* pWide = m_pFrame->CreateUserToolBar("wide", TRUE);
+    ASSERT_NE(pWide, nullptr);
+    const int cxScreen = QApplication::primaryScreen()->geometry().width();
+    while (pWide->GetCount() * 23 < cxScreen + 23)
+        ASSERT_TRUE(m_pFrame->InsertToolBarItem(pWide, pWide->GetCount(), 57600, 0));
+    CToolButtonDrag::CommitLayout(pWide);
+    m_pFrame->RecalcLayout();
+    PumpPending();
+    ASSERT_GT(pWide->CalcFixedLayout(FALSE, TRUE).cx + 16, cxScreen);
+    EXPECT_EQ(COlvoToolBar::FindToolBarAt(Before(pWide, 1)), pWide);
+    const int nWide = pWide->GetCount();
+    EXPECT_EQ(dragFromList(57601, Before(pWide, 1)), nullptr);
+    EXPECT_EQ(pWide->GetCount(), nWide);
     list.DestroyWindow();
     // Moved within its bar it stays one box; copied there it is refused.
     const int nStyle = p531->CommandToIndex(ID_TOOLBAR_STYLE);
@@ -575,6 +591,18 @@ TEST_F(ToolBarCustomizeTest, MidDragShowsFrameAndMarker)
     ASSERT_NE(drag.GetFrameOverlay(), nullptr);
     EXPECT_TRUE(drag.GetFrameOverlay()->isVisible());
     SaveFrameShot("toolbar-mid-drag.png", {drag.GetFrameOverlay(), pMarker});
+    // The cursor tells move, copy (Ctrl, from the keyboard hook) and no target.
+    auto cursor = [](UINT nID) { return ProgramResources().LoadCursor(MAKEINTRESOURCE(nID)); };
+    EXPECT_EQ(GetCursor(), cursor(CToolButtonDrag::kMoveCursor));
+    QTest::keyPress(m_pConfig->GetWidget(), Qt::Key_Control);
+    EXPECT_EQ(GetCursor(), cursor(CToolButtonDrag::kCopyCursor));
+    QTest::keyRelease(m_pConfig->GetWidget(), Qt::Key_Control);
+    EXPECT_EQ(GetCursor(), cursor(CToolButtonDrag::kMoveCursor));
+    MoveTo(CPoint(300, 600));
+    EXPECT_EQ(drag.GetTarget(), nullptr);
+    EXPECT_EQ(GetCursor(), cursor(CToolButtonDrag::kNoTargetCursor));
+    EXPECT_FALSE(pMarker->isVisible());
+    MoveTo(to);
     // Esc ends the capture, which cancels the drag.
     const std::string before = Items(p194);
     QTest::keyPress(m_pConfig->GetWidget(), Qt::Key_Escape);
@@ -589,6 +617,14 @@ TEST_F(ToolBarCustomizeTest, SettingsDialogShowsBarsOnOkOnly)
 {
     ASSERT_NE(MakeFrame(), nullptr);
     COlvoToolBar* p605 = Bar(605);
+    // The frame's 59392 with a view active offers this dialog.
+    bool bOffered = false;
+    WhenDialogShown(nullptr, [&](CDialog& dlg) {
+        bOffered = dynamic_cast<CToolBarSettingsDialog*>(&dlg) != nullptr;
+        dlg.EndDialog(IDCANCEL);
+    });
+    m_pFrame->SendMessage(WM_COMMAND, 59392, 0);
+    EXPECT_TRUE(bOffered);
     for (const bool bOk : {false, true})
     {
         SCOPED_TRACE(bOk);
