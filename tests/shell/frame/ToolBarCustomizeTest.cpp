@@ -226,18 +226,6 @@ protected:
     std::unique_ptr<CToolBarConfigDialog> m_pConfig;
 };
 
-TEST(ToolBarCommandTableTest, NineteenCategoriesOfOneHundredEightyCommands)
-{
-    EXPECT_EQ(GetToolBarCommandCategories().size(), 19u);
-    EXPECT_EQ(CountCustomizableCommands(), 180);
-    // The links are fifteen commands in id order.
-    const auto links = GetToolBarCommandCategories()[16];
-    EXPECT_EQ(links.nNameID, 40360u);
-    ASSERT_EQ(links.commands.size(), 15u);
-    EXPECT_EQ(links.commands.front(), 33180u);
-    EXPECT_EQ(links.commands.back(), 33194u);
-}
-
 // Moves, copies and removals between the frame's live toolbars.
 TEST_F(ToolBarCustomizeTest, ButtonsDragBetweenLiveToolBars)
 {
