@@ -645,11 +645,6 @@ void CToolBarConfigDialog::OnCommands()
     m_pCommands = nullptr;
 }
 
-void CToolBarConfigDialog::OnCancel()
-{
-    CDialog::OnCancel();
-}
-
 void CToolBarConfigDialog::OnDestroy()
 {
     if (m_pFilter != nullptr)
@@ -657,6 +652,8 @@ void CToolBarConfigDialog::OnDestroy()
         QApplication::instance()->removeEventFilter(m_pFilter.get());
         m_pFilter.reset();
     }
+    if (CWnd::GetCapture() == this)
+        ReleaseCapture();
     m_drag.Cancel();
     EnableBars(true);
     if (CFrameWnd* pFrame = m_pHost->GetHostFrame())

@@ -115,7 +115,6 @@ public:
     ~CToolBarConfigDialog() override;
 
     BOOL OnInitDialog() override;
-    void OnCancel() override;
     void OnDestroy() override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;

@@ -633,3 +633,31 @@ TEST_F(ToolBarCustomizeTest, SettingsDialogShowsBarsOnOkOnly)
 }
 
 } // namespace
+
+namespace
+{
+
+// A floating bar runs no command while the dialog is open, yet its buttons
+// drag to and from it.
+TEST_F(ToolBarCustomizeTest, FloatingBarTakesPartInDrags)
+{
+    ASSERT_NE(MakeFrame(), nullptr);
+    COlvoToolBar* pFloating = m_pFrame->CreateUserToolBar("float", TRUE);
+    ASSERT_NE(pFloating, nullptr);
+    ASSERT_TRUE(pFloating->IsFloating());
+    // Where the screen shows it.
+    pFloating->GetDockingFrame()->SetWindowPos(nullptr, 600, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    PumpPending();
+    OpenConfig();
+    EXPECT_FALSE(pFloating->IsWindowEnabled());
+    Drag(Middle(Bar(605), 57601), Middle(pFloating, ID_TOOLBAR_PLACEHOLDER), Qt::NoModifier, Qt::NoModifier);
+    EXPECT_EQ(Items(pFloating), "float, 57601");
+    EXPECT_FALSE(pFloating->IsWindowEnabled());
+    Drag(Middle(pFloating, 57601), Before(Bar(605), 1), Qt::NoModifier, Qt::NoModifier);
+    EXPECT_EQ(Items(pFloating), "float, 32836");
+    EXPECT_EQ(Bar(605)->GetItemID(1), 57601u);
+    CloseConfig();
+    EXPECT_TRUE(pFloating->IsWindowEnabled());
+}
+
+} // namespace
