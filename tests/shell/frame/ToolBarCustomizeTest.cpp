@@ -29,6 +29,7 @@
 #include "views/base/OlvoView.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
@@ -479,6 +480,10 @@ TEST_F(ToolBarCustomizeTest, UserToolBarsAreAddedDeletedAndStored)
     EXPECT_EQ(GetProfileInt("DiagramUserDefinedToolBar", "Bars", 0), 2u);
     EXPECT_EQ(U(GetProfileString("DiagramUserDefinedToolBar", "0")), "改名, 57600");
     EXPECT_EQ(U(GetProfileString("DiagramUserDefinedToolBar", "1")), "ユーザ定義3, 32836");
+    // Kept for a reader of INI files other than ours.
+    const QString copy = QString::fromUtf8(TIVANE_BINARY_DIR) + "/toolbar-profile.ini";
+    QFile::remove(copy);
+    QFile::copy(QString::fromLocal8Bit(GetProfileFilePath().GetString()), copy);
     // A new frame reads them back.
     ASSERT_NE(MakeFrame(), nullptr);
     ASSERT_EQ(m_pFrame->GetDiagramUserToolBars().size(), 2u);
