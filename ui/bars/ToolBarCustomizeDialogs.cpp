@@ -514,7 +514,6 @@ BOOL CToolBarConfigDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResu
     if (pHeader != nullptr && !m_bFilling &&
         (pHeader->idFrom == IDC_CONFIG_SYSTEM_LIST || pHeader->idFrom == IDC_CONFIG_USER_LIST))
     {
-        CCheckListCtrl& list = pHeader->idFrom == IDC_CONFIG_SYSTEM_LIST ? m_systemList : m_userList;
         CCheckListCtrl& other = pHeader->idFrom == IDC_CONFIG_SYSTEM_LIST ? m_userList : m_systemList;
         if (pHeader->code == LVN_ITEMCHANGED)
         {
@@ -532,7 +531,6 @@ BOOL CToolBarConfigDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResu
         }
         else if (pHeader->code == CLN_CHECKCHANGED)
             SyncVisibility();
-        (void)list;
     }
     return CDialog::OnNotify(wParam, lParam, pResult);
 }

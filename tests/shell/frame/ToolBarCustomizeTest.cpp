@@ -534,11 +534,9 @@ TEST_F(ToolBarCustomizeTest, MenuCommandOpensTheConfigurationDialog)
     ui.m_nID = 33004;
     ui.DoUpdate(m_pFrame, FALSE);
     EXPECT_TRUE(ui.m_bEnabled);
-    CToolBox* pParts = m_pFrame->GetPartsToolBox();
     COlvoToolBar* pFloating = m_pFrame->CreateUserToolBar("float", TRUE);
     ASSERT_NE(pFloating, nullptr);
     ASSERT_TRUE(pFloating->IsFloating());
-    (void)pParts;
     bool bSeen = false;
     bool bDisabledMeanwhile = false;
     int nListed = -1;
