@@ -78,7 +78,7 @@ BEGIN_COMMAND_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(33057, &CMainFrame::OnUpdateLater),
     ON_UPDATE_COMMAND_UI(33151, &CMainFrame::OnUpdateLater),
     ON_UPDATE_COMMAND_UI(33356, &CMainFrame::OnUpdateLater),
-    ON_UPDATE_COMMAND_UI(33004, &CMainFrame::OnUpdateLater),
+    ON_COMMAND(33004, &CMainFrame::OnToolBarConfig),
     ON_COMMAND(33058, &CMainFrame::OnPresentation),
     ON_UPDATE_COMMAND_UI(33058, &CMainFrame::OnUpdatePresentation),
     ON_COMMAND_RANGE(33072, 33073, &CMainFrame::OnViewMode),
@@ -350,7 +350,7 @@ CString CMainFrame::DockStateName(int nLayout) const
 
 bool CMainFrame::IsToolBarCountCurrent()
 {
-    return GetToolBarButtonCount() == kCustomizableCommandCount;
+    return GetToolBarButtonCount() == CountCustomizableCommands();
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
@@ -644,7 +644,7 @@ void CMainFrame::OnClose()
         WriteToolBoxSection(m_wndOverviewBox, kOverviewBoxSection);
         SaveToolBars();
         // What was written is this release's.
-        WriteToolBarButtonCount(kCustomizableCommandCount);
+        WriteToolBarButtonCount(CountCustomizableCommands());
     }
     // 9
     if (m_pCurrentLayout != nullptr)

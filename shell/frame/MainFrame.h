@@ -25,6 +25,8 @@
 #include "ui/bars/MenuPainter.h"
 #include "ui/bars/OlvoMenuBar.h"
 #include "ui/bars/OlvoToolBar.h"
+#include "ui/bars/ToolBarCommandTable.h"
+#include "ui/bars/ToolBarCustomizeHost.h"
 #include "ui/bars/ToolBox.h"
 #include "views/base/FrameServices.h"
 
@@ -49,14 +51,6 @@ class CStatusBarEx;
 class CUndoTextList;
 class QObject;
 class QThread;
-
-// One system or user toolbar of the frame: for a system toolbar the id is its
-// resource number, for a user toolbar its control id.
-struct CToolBarEntry
-{
-    COlvoToolBar* pBar = nullptr;
-    UINT nID = 0;
-};
 
 // A bar layout: its own four dock bars (top, left, right, bottom) and the
 // docking state captured when it was last left.
@@ -105,13 +99,8 @@ public:
     };
 
     // ======== creation, layouts, toolbars, closing (MainFrame.cpp)
-    // The commands of the toolbar customisation's command table; a stored
-    // "ToolBarButtonCount" that differs means the stored bars are another
-    // release's. The customisation table will own this number.
-    static constexpr int kCustomizableCommandCount = 180;
     // Buttons that carry a drop-down arrow on every toolbar.
-    static constexpr UINT kDropDownButtons[13] = {57643, 57644, 33048, 32990, 33055, 33295, 33056,
-                                                  32869, 32870, 32871, 32872, 32959, 32873};
+    static constexpr const UINT (&kDropDownButtons)[13] = kToolBarDropDownCommands;
     // Posted by the drive-list worker when the list is complete.
     static constexpr UINT kDriveListReadyMessage = WM_APP + 0x120;
     // More mounted volumes, or first-level folders of a CD, than this are
@@ -376,6 +365,7 @@ protected:
     void OnWindowPrev();
     void OnWindowList();
     void OnViewToolBar();
+    void OnToolBarConfig();
     void OnUpdateViewToolBar(CCmdUI* pCmdUI);
     void OnNothing();
     void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);

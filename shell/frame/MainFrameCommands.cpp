@@ -16,15 +16,19 @@
 #include "framework/win/ToolBarCtrl.h"
 #include "model/element/OlvoObject.h"
 #include "model/settings/ProgramSettings.h"
+#include "model/settings/StyleSettings.h"
 #include "resources/Program/CommandIds.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
 #include "shell/app/OlvoApp.h"
+#include "shell/frame/MainFrameToolBarHost.h"
+#include "ui/bars/ToolBarCustomizeDialogs.h"
 #include "ui/controls/UndoTextList.h"
 #include "ui/dialogs/OnePointDialog.h"
 #include "ui/dialogs/WindowListDialog.h"
 #include "ui/pages/PageTemplateDialog.h"
 #include "ui/properties/PatternDropList.h"
 #include "views/base/OlvoView.h"
+#include "views/diagram/DiagramView.h"
 
 #include <algorithm>
 #include <map>
@@ -1175,7 +1179,9 @@ void CMainFrame::OnViewToolBar()
         pBar = m_pFolderToolBar;
     else if (GetActiveOlvoView() != nullptr)
     {
-        // The toolbar settings dialog comes with the customisation work.
+        CToolBarSettingsDialog dlg(GetSystemToolBars(), this);
+        dlg.DoModal();
+        RecalcLayout();
         return;
     }
     else
@@ -1208,8 +1214,17 @@ void CMainFrame::OnUpdateViewToolBar(CCmdUI* pCmdUI)
         pCmdUI->SetCheck(m_pStartToolBar != nullptr && m_pStartToolBar->IsVisible());
         return;
     }
-    // The settings dialog behind it comes with the customisation work.
-    pCmdUI->Enable(FALSE);
+    pCmdUI->Enable(TRUE);
+}
+
+void CMainFrame::OnToolBarConfig()
+{
+    CMainFrameToolBarHost host(this);
+    CToolBarConfigDialog dlg(&host, this);
+    dlg.DoModal();
+    FillStyleCombos(GetAppStyleTable());
+    if (auto* pView = dynamic_cast<CDiagramView*>(GetActiveOlvoView()))
+        pView->RefreshFormatToolBar();
 }
 
 void CMainFrame::OnNothing() {}

@@ -69,7 +69,7 @@ protected:
     }
 
     // Stored bars count as this release's.
-    static void MarkProfileCurrent() { WriteToolBarButtonCount(CMainFrame::kCustomizableCommandCount); }
+    static void MarkProfileCurrent() { WriteToolBarButtonCount(CountCustomizableCommands()); }
 
     // A document (with a path unless empty) in a child frame of its own.
     COlvoDoc* OpenDocument(const char* pszPath)
@@ -343,7 +343,7 @@ TEST_F(MainFrameTest, DefaultToolBarsGetTheirCombosAndHiddenButtons)
 // bar states are taken, and the old bar states go.
 TEST_F(MainFrameTest, ChangedButtonCountDiscardsStoredBars)
 {
-    WriteToolBarButtonCount(CMainFrame::kCustomizableCommandCount - 1);
+    WriteToolBarButtonCount(CountCustomizableCommands() - 1);
     WriteProfileString("SystemDefinedToolBar", "605", "x, 57600");
     WriteProfileInt("DiagramUserDefinedToolBar", "Bars", 1);
     WriteProfileString("DiagramUserDefinedToolBar", "0", "mine, 57600");
