@@ -12,6 +12,7 @@
 #include "resources/Program/PartsDialogs.h"
 #include "resources/Program/ProgramDialogItems.h"
 #include "resources/Program/ShellDialogs.h"
+#include "resources/Program/SmallDialogs.h"
 #include "resources/Program/ValueDialogs.h"
 
 #include "framework/core/CodePage.h"
@@ -473,6 +474,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddDesktopDialogTemplates(t);
         AddExportDialogTemplates(t);
         AddIconDialogTemplates(t);
+        AddSmallDialogTemplates(t);
         return t;
     }();
     return table;
