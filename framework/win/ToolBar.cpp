@@ -381,7 +381,7 @@ CSize CToolBar::CalcDynamicLayout(int nLength, DWORD dwMode)
     return CalcLayoutFor(dwMode, nLength);
 }
 
-void CToolBar::UpdateButtons(CCmdUI& state, CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
+void CToolBar::UpdateButtons(CCmdUI& state, CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
 {
     state.m_pOther = nullptr;
     state.m_nIndexMax = static_cast<UINT>(GetCount());

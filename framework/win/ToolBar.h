@@ -128,7 +128,7 @@ protected:
     CSize CalcLayoutFor(DWORD dwMode, int nLength);
     // The update loop over the buttons with a command-UI object of the
     // bar's kind, then the controls on the bar.
-    void UpdateButtons(CCmdUI& state, CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
+    void UpdateButtons(CCmdUI& state, CFrameWnd* pTarget, BOOL bDisableIfNoHndler);
     std::vector<TBBUTTON> ReadButtons() const;
     // Where the buttons start within the window: inside the borders and the
     // gripper, which is where the client area starts.

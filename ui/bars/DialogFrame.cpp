@@ -79,6 +79,11 @@ void CDialogFrame::OnSize(UINT nType, int cx, int cy)
     RecalcLayout();
 }
 
+void CDialogFrame::PostNcDestroy()
+{
+    // The owner deletes the frame.
+}
+
 CWnd* CDialogFrame::FindStatusBar() const
 {
     return GetDlgItem(static_cast<int>(AFX_IDW_STATUS_BAR));

@@ -6,6 +6,10 @@
 // the frame keeps a size grip of its own in its bottom-right corner, the
 // status bar narrowed to leave it free; a press on the grip sizes the
 // window the frame sits in.
+//
+// Unlike other frames it does not delete itself when its window goes: its
+// owner keeps it (as a member or a pointer it deletes), and destroying it
+// destroys the window.
 #pragma once
 
 #include "framework/win/FrameWnd.h"
@@ -34,6 +38,7 @@ public:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
     void OnSize(UINT nType, int cx, int cy) override;
+    void PostNcDestroy() override;
 
 protected:
     QWidget* CreateWidget(QWidget* pParentWidget) override;

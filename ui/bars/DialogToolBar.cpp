@@ -3,6 +3,7 @@
 #include "framework/win/CommandIds.h"
 #include "framework/win/Cursor.h"
 #include "framework/win/FrameWnd.h"
+#include "framework/win/Messages.h"
 #include "framework/win/PropertySheet.h"
 #include "framework/win/StatusBar.h"
 
@@ -104,6 +105,42 @@ void CDialogToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
                 pUpdate = pPage;
         }
     }
+    if (pUpdate == nullptr)
+        return;
     COlvoToolCmdUI state(this);
-    UpdateButtons(state, pUpdate, bDisableIfNoHndler);
+    state.m_pOther = nullptr;
+    state.m_nIndexMax = static_cast<UINT>(GetCount());
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        UINT nID = 0, nStyle = 0;
+        int iImage = 0;
+        GetButtonInfo(i, nID, nStyle, iImage);
+        if (nStyle & TBBS_SEPARATOR)
+            continue;
+        state.m_nIndex = static_cast<UINT>(i);
+        state.m_nID = nID;
+        state.m_bEnableChanged = FALSE;
+        state.m_bContinueRouting = FALSE;
+        // Reflected to the bar first, then the bar's own handlers, then the dialog's.
+        if (CWnd::OnCmdMsg(nID, MAKELONG(static_cast<WORD>(CN_UPDATE_COMMAND_UI), WM_COMMAND + WM_REFLECT_BASE), &state,
+                           nullptr))
+            continue;
+        if (CWnd::OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &state, nullptr))
+            continue;
+        state.DoUpdate(pUpdate, bDisableIfNoHndler);
+        // A handler may close the dialog.
+        if (GetSafeHwnd() == nullptr)
+            return;
+    }
+    // The controls standing in the bar.
+    for (CWnd* pChild = GetWindow(GW_CHILD); pChild != nullptr; pChild = pChild->GetWindow(GW_HWNDNEXT))
+    {
+        const UINT nID = static_cast<UINT>(pChild->GetDlgCtrlID());
+        if (nID == 0)
+            continue;
+        CCmdUI control;
+        control.m_nID = nID;
+        control.m_pOther = pChild;
+        control.DoUpdate(pUpdate, FALSE);
+    }
 }

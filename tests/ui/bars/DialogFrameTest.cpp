@@ -28,6 +28,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -113,8 +114,9 @@ protected:
         QCursor::setPos(3000, 3000);
         ASSERT_TRUE(dlg.CreateIndirect(ToolDialogTemplate()));
         dlg.ShowWindow(SW_SHOW);
-        pFrame = MakeFrame(dlg, bar, status);
-        ASSERT_NE(pFrame, nullptr);
+        frame = MakeFrame(dlg, bar, status);
+        ASSERT_NE(frame, nullptr);
+        pFrame = frame.get();
     }
     void TearDown() override
     {
@@ -124,14 +126,14 @@ protected:
 
     // A frame over the parent's client area with a toolbar and a status bar,
     // as a wizard sheet makes them.
-    static CDialogFrame* MakeFrame(CWnd& parent, CDialogToolBar& toolBar, CStatusBar& statusBar)
+    static std::unique_ptr<CDialogFrame> MakeFrame(CWnd& parent, CDialogToolBar& toolBar, CStatusBar& statusBar)
     {
         CRect rc;
         parent.GetClientRect(&rc);
-        auto* pMade = new CDialogFrame; // deletes itself with its window
+        auto pMade = std::make_unique<CDialogFrame>();
         if (!pMade->Create(WS_VISIBLE, rc, &parent))
             return nullptr;
-        toolBar.CreateEx(pMade, WS_CHILD | WS_VISIBLE | CBRS_TOP, TBSTYLE_FLAT);
+        toolBar.CreateEx(pMade.get(), WS_CHILD | WS_VISIBLE | CBRS_TOP, TBSTYLE_FLAT);
         const UINT ids[] = {kInsert, kDelete, 0, kRename};
         const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 160, 0), 0, qRgb(0, 0, 255)};
         for (int i = 0; i < 4; ++i)
@@ -141,7 +143,7 @@ protected:
             else
                 toolBar.InsertButton(i, ids[i], Bitmap(colours[i]).get());
         }
-        statusBar.Create(pMade);
+        statusBar.Create(pMade.get());
         const UINT indicators[] = {ID_SEPARATOR};
         statusBar.SetIndicators(indicators, 1);
         pMade->RecalcLayout();
@@ -176,6 +178,8 @@ protected:
     CDialogToolBar bar;
     CStatusBar status;
     CToolDialog dlg;
+    // The owner keeps the frame; it outlives the dialog's window here.
+    std::unique_ptr<CDialogFrame> frame;
     CDialogFrame* pFrame = nullptr;
 };
 
@@ -290,13 +294,18 @@ TEST_F(DialogFrameTest, ButtonsAreUpdatedByTheDialogOrBySheetsActivePage)
     PumpPending();
     CDialogToolBar sheetBar;
     CStatusBar sheetStatus;
-    CDialogFrame* pSheetFrame = MakeFrame(sheet, sheetBar, sheetStatus);
+    std::unique_ptr<CDialogFrame> pSheetFrame = MakeFrame(sheet, sheetBar, sheetStatus);
     ASSERT_NE(pSheetFrame, nullptr);
     ASSERT_EQ(sheet.GetActivePage(), &page);
     sheetBar.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
     EXPECT_TRUE(enabled(sheetBar, 0));
     EXPECT_TRUE(enabled(sheetBar, 1));
     EXPECT_FALSE(enabled(sheetBar, 3));
+    // Its owner deletes the frame, and the frame's window goes with it.
+    QPointer<QWidget> pFrameWidget = pSheetFrame->GetWidget();
+    pSheetFrame.reset();
+    PumpPending();
+    EXPECT_TRUE(pFrameWidget.isNull());
     sheet.DestroyWindow();
 }
 

@@ -36,13 +36,16 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -71,6 +74,21 @@ PageInfoData Record()
     info.PageType = 1;
     info.FixedPos = 0;
     return info;
+}
+
+// Whether the file list of the running dialog shows the name.
+bool FileListShows(CFileDialog& dlg, const char* name)
+{
+    for (QListView* pList : dlg.GetFileDialogWidget()->findChildren<QListView*>(QStringLiteral("listView")))
+    {
+        QAbstractItemModel* pModel = pList->model();
+        for (int r = 0; r < pModel->rowCount(pList->rootIndex()); ++r)
+        {
+            if (pModel->index(r, 0, pList->rootIndex()).data().toString() == QString::fromUtf8(name))
+                return true;
+        }
+    }
+    return false;
 }
 
 class SmallDialogsTest : public ::testing::Test
@@ -489,18 +507,7 @@ TEST_F(SmallDialogsTest, LinkChooserListsAndTakesTheProgramsDocumentsAndRefusesT
             QFileDialog* pQt = dlg.GetFileDialogWidget();
             title = pQt->windowTitle();
             // The document the default filter shows.
-            PumpUntil(
-                [&] {
-                    for (QListView* pList : pQt->findChildren<QListView*>(QStringLiteral("listView")))
-                    {
-                        QAbstractItemModel* pModel = pList->model();
-                        for (int r = 0; r < pModel->rowCount(pList->rootIndex()); ++r)
-                            bListed =
-                                bListed || pModel->index(r, 0, pList->rootIndex()).data().toString() == "plan.tvx";
-                    }
-                    return bListed;
-                },
-                3000);
+            bListed = PumpUntil([&] { return FileListShows(dlg, "plan.tvx"); }, 3000);
             auto* pName = pQt->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             pName->setText(QString::fromUtf8(row.typed));
             QMetaObject::invokeMethod(pQt, "accept");
@@ -541,7 +548,7 @@ TEST_F(SmallDialogsTest, LinkChooserListsAndTakesTheProgramsDocumentsAndRefusesT
 
 // ---------------------------------------------------------------- pictures
 
-TEST_F(SmallDialogsTest, PicturesOfTheDialogs)
+TEST_F(SmallDialogsTest, PicturesOfTheDialogsOnOneSheet)
 {
     CPageSelectDialog page;
     page.m_nPageCount = 12;
@@ -551,9 +558,62 @@ TEST_F(SmallDialogsTest, PicturesOfTheDialogs)
     mark.m_strPoints = "-3";
     PageInfoData record = Record();
     CPrintHeaderFooterDialog header(&record);
-    EXPECT_TRUE(SaveDialogScreenshots({{&page, "dialog-541-page-select.png"},
-                                       {&mark, "dialog-547-mark-point.png"},
-                                       {&header, "dialog-183-standard-buttons.png"}}));
+    std::vector<QImage> shots;
+    for (auto [pDlg, file] :
+         std::vector<std::pair<CDialog*, const char*>>{{&page, "dialog-541-page-select.png"},
+                                                       {&mark, "dialog-547-mark-point.png"},
+                                                       {&header, "dialog-183-standard-buttons.png"}})
+    {
+        RunModal(*pDlg, [&, pDlg = pDlg, file = file] {
+            PumpPending();
+            shots.push_back(pDlg->GetWidget()->grab().toImage());
+            EXPECT_TRUE(shots.back().save(QStringLiteral(TIVANE_BINARY_DIR "/") + QString::fromUtf8(file)));
+            pDlg->EndDialog(IDCANCEL);
+        });
+    }
+    CScratchFolder scratch;
+    for (const char* name : {"plan.tvx", "review.tvx", "old.olv"})
+        std::ofstream(std::string(scratch.Path(name).GetString())) << "x";
+    const CString strFolder = scratch.Path("");
+    CLinkFileChooser chooser;
+    chooser.GetDialog().m_ofn.lpstrInitialDir = strFolder;
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] {
+        CFileDialog& dlg = chooser.GetDialog();
+        PumpUntil([&] { return FileListShows(dlg, "review.tvx"); }, 3000);
+        PumpPending();
+        shots.push_back(dlg.GetQtDialog()->grab().toImage());
+        dlg.GetQtDialog()->reject();
+    });
+    chooser.DoModal();
+    ASSERT_EQ(shots.size(), 4u);
+
+    // Side by side in two columns, each with a margin round it.
+    constexpr int kGap = 12;
+    int cx = 0, cy = 0, rowHeight = 0, x = kGap, y = kGap;
+    std::vector<QPoint> places;
+    for (size_t i = 0; i < shots.size(); ++i)
+    {
+        if (i % 2 == 0 && i > 0)
+        {
+            x = kGap;
+            y += rowHeight + kGap;
+            rowHeight = 0;
+        }
+        places.emplace_back(x, y);
+        x += shots[i].width() + kGap;
+        rowHeight = std::max(rowHeight, shots[i].height());
+        cx = std::max(cx, x);
+        cy = std::max(cy, y + rowHeight + kGap);
+    }
+    QImage sheet(cx, cy, QImage::Format_RGB32);
+    sheet.fill(QColor(96, 96, 96));
+    {
+        QPainter painter(&sheet);
+        for (size_t i = 0; i < shots.size(); ++i)
+            painter.drawImage(places[i], shots[i]);
+    }
+    EXPECT_TRUE(sheet.save(QStringLiteral(TIVANE_BINARY_DIR "/small-dialogs-contact-sheet.png")));
 }
 
 } // namespace
