@@ -32,9 +32,12 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
@@ -362,6 +365,50 @@ TEST_F(SmallDialogsTest, HeaderDialogCutsAFullFaceAtAWholeCharacterAndCancelKeep
     CPrintHeaderFooterDialog dlg(&record);
     ASSERT_EQ(RunModal(dlg, [&] { ClickItem(dlg, IDOK); }), IDOK);
     EXPECT_EQ(std::string(record.Header.FaceName), std::string(30, 'F'));
+}
+
+TEST_F(SmallDialogsTest, HeaderDialogWritesTheFontChosenForTheFooter)
+{
+    PageInfoData record = Record();
+    CPrintHeaderFooterDialog dlg(&record);
+    bool bFontDialog = false;
+    const INT_PTR nResult = RunModal(dlg, [&] {
+        // The font dialog runs modally over this one: pick a face, 12 points, bold italic.
+        auto* pTimer = new QTimer;
+        pTimer->setInterval(5);
+        QObject::connect(pTimer, &QTimer::timeout, [&, pTimer] {
+            auto* pFont = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* pSizes = pFont != nullptr ? pFont->findChild<QListWidget*>(QStringLiteral("sizeList")) : nullptr;
+            if (pSizes == nullptr)
+                return;
+            pTimer->stop();
+            pTimer->deleteLater();
+            bFontDialog = true;
+            auto* pFaces = pFont->findChild<QListWidget*>(QStringLiteral("faceList"));
+            const QList<QListWidgetItem*> mincho = pFaces->findItems(QString::fromUtf8("ＭＳ 明朝"), Qt::MatchExactly);
+            if (!mincho.isEmpty())
+                pFaces->setCurrentItem(mincho.front());
+            const QList<QListWidgetItem*> twelve = pSizes->findItems(QStringLiteral("12"), Qt::MatchExactly);
+            if (!twelve.isEmpty())
+                pSizes->setCurrentItem(twelve.front());
+            pFont->findChild<QListWidget*>(QStringLiteral("styleList"))->setCurrentRow(3);
+            pFont->accept();
+        });
+        pTimer->start();
+        ClickItem(dlg, IDC_FOOTER_FONT);
+        ClickItem(dlg, IDOK);
+    });
+    EXPECT_TRUE(bFontDialog);
+    ASSERT_EQ(nResult, IDOK);
+    EXPECT_EQ(CString(record.Footer.FaceName), J("ＭＳ 明朝"));
+    EXPECT_EQ(record.Footer.Size, 120);
+    EXPECT_EQ(record.Footer.Bold, 1);
+    EXPECT_EQ(record.Footer.Italic, 1);
+    // The header's font stays as it was.
+    EXPECT_STREQ(record.Header.FaceName, "Serif");
+    EXPECT_EQ(record.Header.Size, 100);
+    EXPECT_EQ(record.Header.Bold, 0);
+    EXPECT_EQ(record.Header.Italic, 0);
 }
 
 TEST_F(SmallDialogsTest, HeaderDialogTakesItsOwnersButtonsElseMakesStandardOnes)
