@@ -13,6 +13,7 @@
 #include "resources/Program/ProgramDialogItems.h"
 #include "resources/Program/ShellDialogs.h"
 #include "resources/Program/ToolBarDialogs.h"
+#include "resources/Program/SmallDialogs.h"
 #include "resources/Program/ValueDialogs.h"
 
 #include "framework/core/CodePage.h"
@@ -475,6 +476,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddExportDialogTemplates(t);
         AddIconDialogTemplates(t);
         AddToolBarDialogTemplates(t);
+        AddSmallDialogTemplates(t);
         return t;
     }();
     return table;
