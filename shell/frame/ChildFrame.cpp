@@ -24,13 +24,6 @@ CWnd* CChildFrame::GetChildView()
     return nullptr;
 }
 
-void CChildFrame::RecalcLayout(BOOL bNotify)
-{
-    // A document edited in place lays out in the in-place frame; there is
-    // none here, so the frame always lays itself out.
-    CBaseFrame::RecalcLayout(bNotify);
-}
-
 namespace
 {
 

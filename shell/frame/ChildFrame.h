@@ -6,7 +6,8 @@
 // Where Linux differs: the toolkit's MDI area sizes a maximised child to
 // itself and asks no minimum or maximum tracking size, and full screen is the
 // window manager's (the status bar is not pushed below the screen), so there
-// is no WM_GETMINMAXINFO to answer.
+// is no WM_GETMINMAXINFO to answer. No document is edited in place in
+// another program, so the frame always lays itself out.
 #pragma once
 
 #include "foundation/window/BaseFrame.h"
@@ -21,7 +22,6 @@ public:
     // The active view, else the first child window whose id is not negative.
     CWnd* GetChildView();
 
-    void RecalcLayout(BOOL bNotify = TRUE) override;
     void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) override;
 
 protected:
