@@ -378,6 +378,33 @@ TEST_F(BaseFrameTest, HitTestNamesTheFramesParts)
     }
 }
 
+TEST_F(BaseFrameTest, PointerOverAnInactiveFrameShowsWhichWayItsBorderSizes)
+{
+    OpenTwoRestored();
+    QMdiSubWindow* pSub = Sub(m_pFirst);
+    const int cx = pSub->width();
+    const int cy = pSub->height();
+    const struct
+    {
+        QPoint at;
+        LPCSTR cursor;
+    } cases[] = {
+        {{0, cy / 2}, IDC_SIZEWE},   {{cx / 2, cy - 1}, IDC_SIZENS},      {{cx - 1, cy - 1}, IDC_SIZENWSE},
+        {{0, cy - 1}, IDC_SIZENESW}, {CaptionPoint(m_pFirst), IDC_ARROW}, {{cx / 2, cy / 2}, IDC_ARROW},
+    };
+    for (const auto& c : cases)
+    {
+        const QPoint global = pSub->mapToGlobal(c.at);
+        ::SetCursorPos(global.x(), global.y());
+        ::SetCursor(nullptr);
+        // As the view passes the question on to its frame.
+        EXPECT_TRUE(m_pFirst->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(ViewOf(m_pFirst)),
+                                          MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)))
+            << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, c.cursor)) << c.at.x() << "," << c.at.y();
+    }
+}
+
 TEST_F(BaseFrameTest, SecondPressWithinTheDoubleClickRectangleRestoresAMinimisedFrame)
 {
     OpenTwoRestored();
