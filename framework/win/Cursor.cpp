@@ -107,6 +107,27 @@ BOOL GetCursorPos(LPPOINT lpPoint)
     return TRUE;
 }
 
+LPCSTR AfxHitTestCursor(int nHitTest)
+{
+    switch (nHitTest)
+    {
+    case HTLEFT:
+    case HTRIGHT:
+        return IDC_SIZEWE;
+    case HTTOP:
+    case HTBOTTOM:
+        return IDC_SIZENS;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT:
+        return IDC_SIZENWSE;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT:
+        return IDC_SIZENESW;
+    default:
+        return IDC_ARROW;
+    }
+}
+
 BOOL SetCursorPos(int x, int y)
 {
     QCursor::setPos(x, y);

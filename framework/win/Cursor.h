@@ -35,6 +35,10 @@ HCURSOR GetCursor();
 BOOL GetCursorPos(LPPOINT lpPoint);
 BOOL SetCursorPos(int x, int y);
 
+// The cursor a hit-test code shows: the sizing arrows over the borders, the
+// arrow anywhere else.
+LPCSTR AfxHitTestCursor(int nHitTest);
+
 // The window whose mouse message is being handled (set by the window layer).
 void AfxSetCursorTarget(CWnd* pWnd);
 

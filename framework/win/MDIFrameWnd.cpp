@@ -15,6 +15,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 #include <algorithm>
 #include <set>
@@ -520,6 +522,92 @@ LRESULT CMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     return CFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+namespace
+{
+
+// How far a corner's sizing area reaches along its edges.
+constexpr int kCornerReach = 16;
+
+int SubWindowHitTest(QMdiSubWindow* pSub, QPoint ptScreen)
+{
+    const QPoint pt = pSub->mapFromGlobal(ptScreen);
+    if (!pSub->rect().contains(pt))
+        return HTNOWHERE;
+    if (pSub->contentsRect().contains(pt))
+        return HTCLIENT;
+    const QMargins frame = pSub->contentsMargins();
+    const int cx = pSub->width();
+    const int cy = pSub->height();
+    if (!pSub->isMaximized() && !pSub->isMinimized())
+    {
+        const int border = std::max(1, std::min({frame.left(), frame.right(), frame.bottom()}));
+        const bool bLeft = pt.x() < border;
+        const bool bRight = pt.x() >= cx - border;
+        const bool bTop = pt.y() < border;
+        const bool bBottom = pt.y() >= cy - border;
+        const bool bNearLeft = pt.x() < kCornerReach;
+        const bool bNearRight = pt.x() >= cx - kCornerReach;
+        const bool bNearTop = pt.y() < kCornerReach;
+        const bool bNearBottom = pt.y() >= cy - kCornerReach;
+        if ((bTop && bNearLeft) || (bLeft && bNearTop))
+            return HTTOPLEFT;
+        if ((bTop && bNearRight) || (bRight && bNearTop))
+            return HTTOPRIGHT;
+        if ((bBottom && bNearLeft) || (bLeft && bNearBottom))
+            return HTBOTTOMLEFT;
+        if ((bBottom && bNearRight) || (bRight && bNearBottom))
+            return HTBOTTOMRIGHT;
+        if (bLeft)
+            return HTLEFT;
+        if (bRight)
+            return HTRIGHT;
+        if (bTop)
+            return HTTOP;
+        if (bBottom)
+            return HTBOTTOM;
+    }
+    if (pt.y() >= frame.top())
+        return HTBORDER;
+    QStyleOptionTitleBar option;
+    option.initFrom(pSub);
+    option.rect = QRect(0, 0, cx, frame.top());
+    option.titleBarFlags = pSub->windowFlags();
+    option.titleBarState = static_cast<int>(pSub->windowState());
+    option.subControls = QStyle::SC_All;
+    switch (pSub->style()->hitTestComplexControl(QStyle::CC_TitleBar, &option, pt, pSub))
+    {
+    case QStyle::SC_TitleBarCloseButton:
+        return HTCLOSE;
+    case QStyle::SC_TitleBarMinButton:
+        return HTMINBUTTON;
+    case QStyle::SC_TitleBarMaxButton:
+    case QStyle::SC_TitleBarNormalButton:
+        return HTMAXBUTTON;
+    case QStyle::SC_TitleBarSysMenu:
+        return HTSYSMENU;
+    default:
+        return HTCAPTION;
+    }
+}
+
+} // namespace
+
+LRESULT CMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCHITTEST)
+    {
+        if (auto* pSub = qobject_cast<QMdiSubWindow*>(GetWidget()))
+            return SubWindowHitTest(pSub, QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+    }
+    else if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_NEXTWINDOW)
+    {
+        if (m_pMDIFrame != nullptr && AfxIsLiveWindow(m_pMDIFrame))
+            m_pMDIFrame->MDINext();
+        return 0;
+    }
+    return CFrameWnd::DefWindowProc(message, wParam, lParam);
 }
 
 void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd*, CWnd*)

@@ -94,6 +94,10 @@ public:
     void ActivateFrame(int nCmdShow = -1) override;
     void OnDestroy() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // WM_NCHITTEST answers from the frame Qt draws round the child (caption,
+    // its buttons, the eight sizing borders); SC_NEXTWINDOW activates the
+    // next child.
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     virtual void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
 
     // The menu shown in the main frame while this child is active.

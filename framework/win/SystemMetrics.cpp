@@ -83,9 +83,23 @@ int GetSystemMetrics(int nIndex)
     case SM_CXFRAME:
     case SM_CYFRAME:
         return 4;
+    case SM_CXMIN:
+        return 112;
+    case SM_CYMIN:
+        return 27;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+        return 4;
     default:
         return 0;
     }
+}
+
+UINT GetDoubleClickTime()
+{
+    return QGuiApplication::instance() != nullptr
+               ? static_cast<UINT>(QGuiApplication::styleHints()->mouseDoubleClickInterval())
+               : 500;
 }
 
 BOOL SystemParametersInfo(UINT uiAction, UINT, void* pvParam, UINT)

@@ -33,11 +33,19 @@ constexpr int SM_CYDLGFRAME = 8;
 // The sizing border of a resizable window.
 constexpr int SM_CXFRAME = 32;
 constexpr int SM_CYFRAME = 33;
+// The smallest width and height of a window.
+constexpr int SM_CXMIN = 28;
+constexpr int SM_CYMIN = 29;
+// The rectangle round a first click within which a second one is a double click.
+constexpr int SM_CXDOUBLECLK = 36;
+constexpr int SM_CYDOUBLECLK = 37;
 constexpr int SM_CXEDGE = 45;
 constexpr int SM_CYEDGE = 46;
 
 // 0 for an index not kept.
 int GetSystemMetrics(int nIndex);
+// The desktop's double-click time in milliseconds, as Qt reads it.
+UINT GetDoubleClickTime();
 
 constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;
 

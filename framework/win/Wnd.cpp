@@ -952,28 +952,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (!bQtWidget)
         {
             // The sizing borders show which way they size.
-            switch (static_cast<SHORT>(LOWORD(lParam)))
-            {
-            case HTLEFT:
-            case HTRIGHT:
-                ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
-                break;
-            case HTTOP:
-            case HTBOTTOM:
-                ::SetCursor(::LoadCursor(nullptr, IDC_SIZENS));
-                break;
-            case HTTOPLEFT:
-            case HTBOTTOMRIGHT:
-                ::SetCursor(::LoadCursor(nullptr, IDC_SIZENWSE));
-                break;
-            case HTTOPRIGHT:
-            case HTBOTTOMLEFT:
-                ::SetCursor(::LoadCursor(nullptr, IDC_SIZENESW));
-                break;
-            default:
-                ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
-                break;
-            }
+            ::SetCursor(::LoadCursor(nullptr, AfxHitTestCursor(static_cast<SHORT>(LOWORD(lParam)))));
         }
         return FALSE;
     case WM_MOUSEACTIVATE:

@@ -26,6 +26,12 @@ CWnd* g_pFocusLost = nullptr; // the window that lost the focus last
 // A mouse event over the non-client area: WM_NCHITTEST, then the WM_NCxxx
 // message with the hit code and the screen point. False when the point is
 // in the client area.
+// An answer to WM_MOUSEACTIVATE that discards the press.
+bool IsEatingActivation(LRESULT nActivate)
+{
+    return nActivate == MA_ACTIVATEANDEAT || nActivate == MA_NOACTIVATEANDEAT;
+}
+
 bool TranslateNonClientMouse(CWnd* pWnd, QMouseEvent* pEvent, UINT message, bool* pConsumed)
 {
     const QPoint global = pEvent->globalPosition().toPoint();
@@ -47,9 +53,9 @@ bool TranslateNonClientMouse(CWnd* pWnd, QMouseEvent* pEvent, UINT message, bool
     if (pEvent->type() == QEvent::MouseButtonPress)
     {
         CWnd* pTop = pWnd->GetTopLevelParent();
-        ::SendMessage(pWnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(pTop),
-                      MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(hit)), message));
-        if (!AfxIsLiveWindow(pWnd))
+        const LRESULT nActivate = ::SendMessage(pWnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(pTop),
+                                                MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(hit)), message));
+        if (!AfxIsLiveWindow(pWnd) || IsEatingActivation(nActivate))
             return true;
     }
     // A disabled window hears of the pointer only through WM_SETCURSOR and
@@ -101,11 +107,13 @@ bool TranslateMouse(CWnd* pWnd, QMouseEvent* pEvent)
     {
         // A click in a window of a frame activates what it belongs to first.
         CWnd* pTop = pWnd->GetTopLevelParent();
-        ::SendMessage(pWnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(pTop), MAKELPARAM(HTCLIENT, message));
-        if (!AfxIsLiveWindow(pWnd))
+        const LRESULT nActivate =
+            ::SendMessage(pWnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(pTop), MAKELPARAM(HTCLIENT, message));
+        if (!AfxIsLiveWindow(pWnd) || IsEatingActivation(nActivate))
             return true;
     }
-    if (!pWnd->IsWindowEnabled())
+    // A disabled window hears nothing, unless it holds the capture.
+    if (!pWnd->IsWindowEnabled() && GetCapture() != pWnd)
         return true;
     return AfxSendTranslated(pWnd, message, flags, lParam);
 }

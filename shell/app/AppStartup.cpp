@@ -52,6 +52,7 @@
 namespace
 {
 MainFrameFactory g_pfnMainFrameFactory = nullptr;
+const CRuntimeClass* g_pChildFrameClass = nullptr;
 } // namespace
 
 void SetMainFrameFactory(MainFrameFactory pfnFactory)
@@ -62,6 +63,16 @@ void SetMainFrameFactory(MainFrameFactory pfnFactory)
 CMDIFrameWnd* CreateMainFrameObject()
 {
     return g_pfnMainFrameFactory != nullptr ? g_pfnMainFrameFactory() : new CMDIFrameWnd;
+}
+
+void SetChildFrameClass(const CRuntimeClass* pClass)
+{
+    g_pChildFrameClass = pClass;
+}
+
+const CRuntimeClass* GetChildFrameClass()
+{
+    return g_pChildFrameClass != nullptr ? g_pChildFrameClass : RUNTIME_CLASS(CMDIChildWnd);
 }
 
 namespace
@@ -450,7 +461,7 @@ BOOL COlvoApp::InitInstance()
     // 34: the diagram template.
     if (m_pDiagramTemplate == nullptr)
     {
-        m_pDiagramTemplate = new COlvoDocTemplate(IDR_DIAGRAM, RUNTIME_CLASS(COlvoDoc), RUNTIME_CLASS(CMDIChildWnd),
+        m_pDiagramTemplate = new COlvoDocTemplate(IDR_DIAGRAM, RUNTIME_CLASS(COlvoDoc), GetChildFrameClass(),
                                                   RUNTIME_CLASS(CDiagramView));
         AddDocTemplate(m_pDiagramTemplate);
     }

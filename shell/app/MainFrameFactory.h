@@ -4,6 +4,7 @@
 #pragma once
 
 class CMDIFrameWnd;
+struct CRuntimeClass;
 
 using MainFrameFactory = CMDIFrameWnd* (*)();
 
@@ -11,3 +12,8 @@ void SetMainFrameFactory(MainFrameFactory pfnFactory);
 // The factory's frame; a plain MDI frame when none is set (tests of the
 // application alone).
 CMDIFrameWnd* CreateMainFrameObject();
+
+// The frame class of the diagram template's documents, which the frame's
+// library gives; the window layer's MDI child when none is set.
+void SetChildFrameClass(const CRuntimeClass* pClass);
+const CRuntimeClass* GetChildFrameClass();

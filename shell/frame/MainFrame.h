@@ -30,6 +30,7 @@
 #include "ui/bars/ToolBox.h"
 #include "views/base/FrameServices.h"
 
+#include "foundation/window/BaseFrame.h"
 #include "foundation/window/SubclassWnd.h"
 #include "framework/gdi/GdiObject.h"
 
@@ -82,7 +83,7 @@ struct CDriveNode
     std::vector<CDriveNode> children;
 };
 
-class CMainFrame : public CMDIFrameWnd, public IMainFrameServices
+class CMainFrame : public CMDIFrameWnd, public IMainFrameServices, public IBaseFrameHost
 {
     DECLARE_DYNCREATE(CMainFrame)
 public:
@@ -186,7 +187,10 @@ public:
     void UncheckGroupButtons();
     void SetToolButtonCheck(UINT nCommand, int nCheck);
     virtual CMenu* GetCurrentMenu();
-    void RepaintMenuBar();
+    void RepaintMenuBar() override;
+    // Repaints every toolbar of the frame at once (the document frames after
+    // a maximise or restore).
+    void RepaintToolBars() override;
     COlvoView* RunWizardDll(LPCSTR lpszFileName);
     void TogglePresentation(CWnd* pDisable);
     // The colour swatches of menu 479 and the radio dot of page and window
@@ -313,6 +317,7 @@ public:
     void ShowOverviewBar(bool bShow) override;
     void FloatOverviewBar(bool bOn) override;
     void SetRedraw(bool bRedraw) override;
+    bool IsRedrawOn() const { return m_nRedraw != 0; }
     CWnd* GetOverviewWnd() override;
     bool IsPartsPaletteShown() const override;
     bool IsOverPartsPalette(POINT ptScreen) const override;

@@ -687,6 +687,23 @@ void CMainFrame::RepaintMenuBar()
     }
 }
 
+void CMainFrame::RepaintToolBars()
+{
+    auto repaint = [](std::vector<CToolBarEntry>& list) {
+        for (CToolBarEntry& entry : list)
+        {
+            if (entry.pBar != nullptr && entry.pBar->GetSafeHwnd() != nullptr)
+            {
+                entry.pBar->Invalidate();
+                entry.pBar->UpdateWindow();
+            }
+        }
+    };
+    repaint(m_allToolBars);
+    repaint(m_diagramUserToolBars);
+    repaint(m_documentUserToolBars);
+}
+
 void CMainFrame::UpdateZoomMenu(int nBasis, int nZoom, UINT nCaptionID)
 {
     CMenu* pMenu = GetCurrentMenu();

@@ -8,6 +8,7 @@
 #include "shell/app/MainFrameFactory.h"
 #include "shell/app/OlvoApp.h"
 #include "shell/app/PaintWatch.h"
+#include "shell/frame/ChildFrame.h"
 #include "shell/frame/MainFrame.h"
 
 #include <QApplication>
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     COlvoApp theApp;
     SetMainFrameFactory([]() -> CMDIFrameWnd* { return new CMainFrame; });
+    SetChildFrameClass(RUNTIME_CLASS(CChildFrame));
     theApp.SetCommandLine(args.Count(), args.Argv());
     // For the start-up benchmark and smoke runs: the exit command once the
     // program has painted.

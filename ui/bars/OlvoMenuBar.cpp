@@ -1,5 +1,6 @@
 #include "ui/bars/OlvoMenuBar.h"
 
+#include "foundation/window/BaseFrame.h"
 #include "foundation/window/WindowUtil.h"
 #include "framework/core/MessageBoxCore.h"
 #include "framework/gdi/Dc.h"
@@ -323,7 +324,8 @@ void COlvoMenuBar::OnDestroy()
 
 HMENU COlvoMenuBar::SetMenu(HMENU hMenu)
 {
-    if (m_hWnd == nullptr)
+    // A document frame's activation changes the menu once it is done.
+    if (m_hWnd == nullptr || IsMDIActivationInProgress())
         return nullptr;
     if (hMenu == nullptr)
         hMenu = m_hMenuOriginal;

@@ -332,6 +332,50 @@ TEST_F(WndTest, MouseButtonsArriveInClientCoordinatesAndCaptureIsTracked)
     EXPECT_NE(std::find(other.messages.begin(), other.messages.end(), WM_CAPTURECHANGED), other.messages.end());
 }
 
+// A child whose parent answers its presses' activation as the test says.
+class CActivatingParent : public CRecordingWnd
+{
+public:
+    int nAnswer = MA_ACTIVATE;
+    int OnMouseActivate(CWnd*, UINT, UINT) override { return nAnswer; }
+};
+
+TEST_F(WndTest, EatingActivationDiscardsThePressAndOnlyTheCaptureReachesADisabledWindow)
+{
+    CActivatingParent parent;
+    MakeTop(parent);
+    CRecordingWnd child;
+    ASSERT_TRUE(child.Create(nullptr, "child", WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 80), &parent, 7));
+    auto press = [&child] {
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(20, 20),
+                          QPointF(child.GetWidget()->mapToGlobal(QPoint(20, 20))), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(child.GetWidget(), &event);
+    };
+    const struct
+    {
+        int nAnswer;
+        bool bEnabled;
+        bool bCapture;
+        size_t nClicks;
+    } cases[] = {
+        {MA_ACTIVATE, true, false, 1},         {MA_NOACTIVATE, true, false, 1}, {MA_ACTIVATEANDEAT, true, false, 0},
+        {MA_NOACTIVATEANDEAT, true, false, 0}, {MA_ACTIVATE, false, false, 0},  {MA_ACTIVATE, false, true, 1},
+        {MA_NOACTIVATEANDEAT, false, true, 0},
+    };
+    for (const auto& c : cases)
+    {
+        parent.nAnswer = c.nAnswer;
+        child.EnableWindow(c.bEnabled ? TRUE : FALSE);
+        if (c.bCapture)
+            child.SetCapture();
+        child.clicks.clear();
+        press();
+        EXPECT_EQ(child.clicks.size(), c.nClicks) << c.nAnswer << " " << c.bEnabled << " " << c.bCapture;
+        ReleaseCapture();
+    }
+}
+
 TEST_F(WndTest, AClippedCursorHoldsMousePositionsInsideItUntilTheCaptureGoes)
 {
     CRecordingWnd wnd, other;

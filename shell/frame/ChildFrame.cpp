@@ -1,0 +1,99 @@
+#include "shell/frame/ChildFrame.h"
+
+#include "framework/win/View.h"
+#include "shell/frame/MainFrame.h"
+#include "views/base/OlvoView.h"
+
+#include <QWidget>
+
+IMPLEMENT_DYNCREATE(CChildFrame, CBaseFrame)
+
+CChildFrame::CChildFrame() = default;
+
+CChildFrame::~CChildFrame() = default;
+
+CWnd* CChildFrame::GetChildView()
+{
+    if (CView* pView = GetActiveView())
+        return pView;
+    for (CWnd* pChild = GetWindow(GW_CHILD); pChild != nullptr; pChild = pChild->GetWindow(GW_HWNDNEXT))
+    {
+        if (pChild->GetDlgCtrlID() >= 0)
+            return pChild;
+    }
+    return nullptr;
+}
+
+namespace
+{
+
+CView* ActiveViewOf(CWnd* pWnd)
+{
+    if (pWnd == nullptr || !::IsWindow(pWnd) || !pWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+        return nullptr;
+    return static_cast<CFrameWnd*>(pWnd)->GetActiveView();
+}
+
+} // namespace
+
+void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd)
+{
+    CBaseFrame::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+    auto* pMain = dynamic_cast<CMainFrame*>(GetMDIFrame());
+    if (pMain == nullptr || !::IsWindow(pMain) || !pMain->IsRedrawOn() || !::IsWindow(this))
+        return;
+    if (pActivateWnd == nullptr)
+    {
+        // The last document frame goes.
+        pMain->SwitchBarLayout(CMainFrame::kLayoutStart);
+        if (CToolBox* pBox = pMain->GetOverviewBar(); pBox->GetSafeHwnd() != nullptr)
+            pBox->ShowBar(FALSE);
+        if (CToolBox* pBox = pMain->GetPartsToolBox(); pBox->GetSafeHwnd() != nullptr)
+            pBox->ShowBar(FALSE);
+    }
+    if (!pMain->IsRedrawOn() || !::IsWindow(this))
+        return;
+    auto* pView = dynamic_cast<COlvoView*>(GetChildView());
+    if (pView == nullptr)
+        return;
+    const CView* pActivated = ActiveViewOf(pActivateWnd);
+    const CView* pDeactivated = ActiveViewOf(pDeactivateWnd);
+    const bool bKindChanged =
+        pActivated == nullptr || pDeactivated == nullptr || !pActivated->IsKindOf(pDeactivated->GetRuntimeClass());
+    pView->ShowViewControls(bActivate != FALSE, bKindChanged);
+}
+
+void CChildFrame::OnSize(UINT nType, int cx, int cy)
+{
+    CBaseFrame::OnSize(nType, cx, cy);
+    if (!::IsWindow(this))
+        return;
+    // The view takes the whole client: here the part of the toolkit's
+    // window inside the frame it draws.
+    QWidget* pWidget = GetWidget();
+    CWnd* pView = GetChildView();
+    if (pView == nullptr || pWidget == nullptr || nType == SIZE_MINIMIZED)
+        return;
+    const QRect rc = pWidget->contentsRect();
+    pView->MoveWindow(rc.left(), rc.top(), rc.width(), rc.height());
+}
+
+LRESULT CChildFrame::OnNcHitTest(CPoint point)
+{
+    const LRESULT hit = CBaseFrame::OnNcHitTest(point);
+    if (hit != HTCLIENT)
+        return hit;
+    CWnd* pView = GetChildView();
+    if (pView == nullptr)
+        return hit;
+    return pView->SendMessage(
+        WM_NCHITTEST, 0,
+        MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(point.x)), static_cast<WORD>(static_cast<SHORT>(point.y))));
+}
+
+void CChildFrame::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    CBaseFrame::OnShowWindow(bShow, nStatus);
+    if (auto* pMain = dynamic_cast<CMainFrame*>(GetMDIFrame()); pMain != nullptr && ::IsWindow(pMain))
+        pMain->DelayRecalcLayout(TRUE);
+}
