@@ -1,0 +1,307 @@
+#include "views/editing/ClipboardCommands.h"
+
+#include "document/OlvoDoc.h"
+#include "document/OlvoPage.h"
+#include "foundation/image/BitmapDC.h"
+#include "framework/core/MulDiv.h"
+#include "framework/gdi/MetaFileDC.h"
+#include "framework/gdi/WmfConverter.h"
+#include "framework/win/Clipboard.h"
+#include "model/element/ObjectData.h"
+#include "model/element/OlvoObject.h"
+#include "model/render/DrawFlags.h"
+#include "model/richtext/RichTextBox.h"
+#include "resources/ProgramStrings/ProgramStrings.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace
+{
+
+// A copy's bitmap larger than this is left off the clipboard (a page's
+// elements can lie far apart).
+constexpr long long kMaxCopyBitmapPixels = 64LL * 1024 * 1024;
+
+std::vector<COlvoObject*> OwnedBy(COlvoObject& line)
+{
+    std::vector<COlvoObject*> owned;
+    COlvoObject* pFirst = &line;
+    while (pFirst->GetPrev() != nullptr)
+        pFirst = pFirst->GetPrev();
+    for (COlvoObject* p = pFirst; p != nullptr; p = p->GetNext())
+    {
+        if (p->GetOwner() == &line && p != &line && p->IsVisible())
+            owned.push_back(p);
+    }
+    return owned;
+}
+
+// What a copied element's pictures draw: itself with its combination and
+// children, and for a factor line what it owns (and what those own).
+std::vector<COlvoObject*> DrawnElements(const std::vector<COlvoObject*>& copied)
+{
+    std::vector<COlvoObject*> drawn;
+    std::unordered_set<const COlvoObject*> seen;
+    std::vector<COlvoObject*> pending(copied.rbegin(), copied.rend());
+    while (!pending.empty())
+    {
+        COlvoObject* p = pending.back();
+        pending.pop_back();
+        if (!seen.insert(p).second)
+            continue;
+        drawn.push_back(p);
+        if (p->GetType() == ElementKind::FactorLine)
+        {
+            std::vector<COlvoObject*> owned = OwnedBy(*p);
+            pending.insert(pending.end(), owned.rbegin(), owned.rend());
+        }
+    }
+    return drawn;
+}
+
+CRect ElementBounds(COlvoObject& e)
+{
+    return e.GetRect(100, true, true, true, false);
+}
+
+void DrawCopied(CDC* pDC, const std::vector<COlvoObject*>& copied, DWORD dwFlags)
+{
+    for (COlvoObject* p : DrawnElements(copied))
+        p->DrawWithChildren(pDC, 100, dwFlags, true, nullptr, nullptr);
+}
+
+COlvoObject* NewElement(int nKind, const ElementBlockSettings& settings)
+{
+    return new COlvoObject(nKind, settings.pStyleTable, settings.nCardChars, settings.nCardLines,
+                           COlvoObject::DefaultHandleSize);
+}
+
+// Adds a new element to the page, places it and makes it the selection.
+COlvoObject* AddPlaced(COlvoPage& page, COlvoObject* pElement, const PastePlacement& place)
+{
+    page.DeselectAll();
+    pElement->m_nThicknessCount = page.GetPageKind();
+    page.AppendObject(pElement);
+    const CRect rc = pElement->GetRect(100, true, false, true, false);
+    const CPoint offset = PasteOffset(rc, place);
+    pElement->OffsetBy(offset.x, offset.y);
+    pElement->SetSelect(true);
+    return pElement;
+}
+
+} // namespace
+
+UINT GetElementClipboardFormat()
+{
+    static const UINT nFormat = RegisterClipboardFormat(LoadProgramString(IDS_ELEMENT_CLIPBOARD_FORMAT));
+    return nFormat;
+}
+
+CRect GetCopiedBounds(const std::vector<COlvoObject*>& copied)
+{
+    CRect rc(0, 0, 0, 0);
+    bool bAny = false;
+    for (COlvoObject* p : DrawnElements(copied))
+    {
+        const CRect r = ElementBounds(*p);
+        if (!bAny)
+            rc = r;
+        else
+            rc.UnionRect(&rc, &r);
+        bAny = true;
+    }
+    if (!bAny)
+        return CRect(0, 0, 0, 0);
+    rc.InflateRect(6, 6);
+    return rc;
+}
+
+HBITMAP MakeCopyBitmap(const std::vector<COlvoObject*>& copied, const CRect& rcBounds)
+{
+    if (rcBounds.Width() <= 0 || rcBounds.Height() <= 0 ||
+        static_cast<long long>(rcBounds.Width()) * rcBounds.Height() > kMaxCopyBitmapPixels)
+        return nullptr;
+    CBitmapDC dc;
+    if (!dc.CreateForRect(nullptr, rcBounds, RGB(255, 255, 255)))
+        return nullptr;
+    DrawCopied(&dc, copied, DrawFlag::ClipboardBitmap);
+    CBitmap* pBitmap = dc.DetachBitmap();
+    if (pBitmap == nullptr)
+        return nullptr;
+    auto hBitmap = static_cast<HBITMAP>(pBitmap->Detach());
+    delete pBitmap;
+    return hBitmap;
+}
+
+std::vector<BYTE> MakeCopyMetafileBits(const std::vector<COlvoObject*>& copied, const CRect& rcBounds)
+{
+    if (rcBounds.Width() <= 0 || rcBounds.Height() <= 0)
+        return {};
+    CMetaFileDC dc;
+    if (!dc.CreateEnhanced(nullptr, nullptr, nullptr, nullptr))
+        return {};
+    dc.SetWindowOrg(rcBounds.left, rcBounds.top);
+    DrawCopied(&dc, copied, DrawFlag::ClipboardMetafile);
+    HENHMETAFILE hEmf = dc.CloseEnhanced();
+    if (hEmf == nullptr)
+        return {};
+    std::vector<BYTE> emf(GetEnhMetaFileBits(hEmf, 0, nullptr));
+    GetEnhMetaFileBits(hEmf, static_cast<UINT>(emf.size()), emf.data());
+    DeleteEnhMetaFile(hEmf);
+    // The window is the copied rectangle: origin at its corner.
+    const RECT window{0, 0, rcBounds.Width(), rcBounds.Height()};
+    return EnhMetaFileToWmfBits(emf.data(), emf.size(), &window);
+}
+
+void GetCopyMetafileExtent(const CRect& rcBounds, LONG& mm, LONG& xExt, LONG& yExt)
+{
+    const int cx = MulDiv(rcBounds.Width(), 254, 860);
+    const int cy = MulDiv(rcBounds.Height(), 254, 860);
+    if (cx > 0 && cy > 0)
+    {
+        mm = 8;
+        xExt = cx * 100;
+        yExt = cy * 100;
+        return;
+    }
+    mm = 7;
+    xExt = -cx * 10;
+    yExt = -cy * 10;
+}
+
+CPoint PasteOffset(const CRect& rcBlock, const PastePlacement& place)
+{
+    if (place.bAtPointer)
+        return CPoint(place.ptPointer.x - rcBlock.left, place.ptPointer.y - rcBlock.top);
+    return CPoint((place.rcVisible.Width() - rcBlock.Width()) / 2 + place.rcVisible.left - rcBlock.left,
+                  (place.rcVisible.Height() - rcBlock.Height()) / 2 + place.rcVisible.top - rcBlock.top);
+}
+
+PasteResult PasteElementBlock(COlvoDoc& doc, int nPage, const BYTE* pData, size_t nSize,
+                              const ElementBlockSettings& settings, const PastePlacement& place, int nZoom,
+                              std::vector<COlvoObject*>* pSelected, bool* pThemeDropped)
+{
+    if (pThemeDropped != nullptr)
+        *pThemeDropped = false;
+    COlvoPage* pPage = doc.GetPage(nPage);
+    if (pPage == nullptr)
+        return PasteResult::Nothing;
+    CElementBlock block;
+    if (!ReadElementBlock(pData, nSize, settings, block))
+        return PasteResult::Damaged;
+    // A page holds one theme frame.
+    bool bHasTheme = pPage->HasThemeFrame();
+    for (auto& entry : block.entries)
+    {
+        COlvoObject& e = *entry.pElement;
+        if (e.GetType() != ElementKind::Theme || e.IsDeleted())
+            continue;
+        if (bHasTheme)
+        {
+            entry.bDropped = true;
+            if (pThemeDropped != nullptr)
+                *pThemeDropped = true;
+        }
+        bHasTheme = true;
+    }
+    if (!ResolveElementBlock(block))
+        return PasteResult::Damaged;
+
+    pPage->DeselectAll();
+    std::vector<COlvoObject*> selected;
+    for (auto& entry : block.entries)
+    {
+        if (entry.bDropped)
+            continue;
+        COlvoObject* p = entry.pElement.get();
+        p->m_nThicknessCount = pPage->GetPageKind();
+        if (p->IsRichTextBox(true) && p->m_pRichTextBox != nullptr)
+            static_cast<CRichTextBox*>(p->m_pRichTextBox)->SetZoom(nZoom);
+        p->SetSelect(false);
+        pPage->AppendObject(p);
+        if (entry.bTop || entry.bOwned)
+            selected.push_back(p);
+    }
+    std::vector<COlvoObject*> pasted;
+    for (auto& entry : block.entries)
+    {
+        if (!entry.bDropped)
+            pasted.push_back(entry.pElement.get());
+    }
+    AttachElementBlock(block);
+    // The page holds them now; dropped ones go with the block.
+    for (auto& entry : block.entries)
+    {
+        if (!entry.bDropped)
+            (void)entry.pElement.release();
+    }
+
+    for (COlvoObject* p : selected)
+    {
+        p->SetSelect(true);
+        if (p->GetType() == ElementKind::Theme && !p->IsDeleted())
+        {
+            const CString strTheme(p->GetText(false));
+            pPage->SetTheme(strTheme);
+            if (nPage == 0)
+                doc.SetTitle(strTheme);
+        }
+    }
+
+    // One block: what hangs under a pasted parent moves with it.
+    CRect rcBlock;
+    bool bAny = false;
+    for (COlvoObject* p : selected)
+    {
+        const CRect r = p->GetRect(100, true, false, true, false);
+        if (!bAny)
+            rcBlock = r;
+        else
+            rcBlock.UnionRect(&rcBlock, &r);
+        bAny = true;
+    }
+    if (bAny)
+    {
+        const CPoint offset = PasteOffset(rcBlock, place);
+        for (COlvoObject* p : selected)
+        {
+            if (p->GetParent() == nullptr)
+                p->OffsetBy(offset.x, offset.y);
+        }
+    }
+    for (COlvoObject* p : pasted)
+    {
+        if (p->IsLinkableLine(true) && p->HasLinkedEnds(true))
+            p->RecalcLinkLine();
+    }
+    pPage->UpdateOverviewFlags(false);
+    if (pSelected != nullptr)
+        *pSelected = std::move(selected);
+    return PasteResult::Pasted;
+}
+
+COlvoObject* PasteTextFrame(COlvoDoc& doc, int nPage, const CString& strText, const ElementBlockSettings& settings,
+                            const PastePlacement& place)
+{
+    COlvoPage* pPage = doc.GetPage(nPage);
+    if (pPage == nullptr)
+        return nullptr;
+    COlvoObject* pFrame = NewElement(ElementKind::TextBox, settings);
+    pFrame->SetAutoExpand(10);
+    pFrame->SetText(strText);
+    return AddPlaced(*pPage, pFrame, place);
+}
+
+COlvoObject* PastePictureFrame(COlvoDoc& doc, int nPage, const std::vector<BYTE>& bytes,
+                               const ElementBlockSettings& settings, const PastePlacement& place)
+{
+    COlvoPage* pPage = doc.GetPage(nPage);
+    if (pPage == nullptr || bytes.empty() || bytes.size() > 0x7FFFFFFFu)
+        return nullptr;
+    COlvoObject* pFrame = NewElement(ElementKind::PictureBox, settings);
+    pFrame->SetPictureData(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()), true);
+    const CSize natural = pFrame->GetPictureSize();
+    pFrame->SetRect(CRect(0, 0, std::max(0, static_cast<int>(natural.cx)) + 4, std::max(0, static_cast<int>(natural.cy)) + 4));
+    return AddPlaced(*pPage, pFrame, place);
+}
