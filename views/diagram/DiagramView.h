@@ -24,6 +24,8 @@
 //   DiagramViewLifecycle.cpp  first update, focus, double click, hyperlink
 //                             clicks, Esc, inserted objects
 //   DiagramViewMenus.cpp      context menus and the drop menu
+//   DiagramViewEditing.cpp    the editing command layer's context and
+//                             feedback
 #pragma once
 
 #include "framework/core/Geometry.h"
@@ -35,6 +37,8 @@
 #include "views/diagram/DiagramDrawState.h"
 #include "views/diagram/PointerState.h"
 #include "views/diagram/ViewOverlay.h"
+#include "views/editing/EditContext.h"
+#include "views/editing/EditFeedback.h"
 
 #include <climits>
 #include <functional>
@@ -475,6 +479,8 @@ public:
         void RepaintAll();
         void SelectionChanged() { m_bSelectionChanged = m_bChanged = true; }
         void CurrentChanged() { m_bCurrentChanged = m_bChanged = true; }
+        // A change that needs no repaint of its own still marks the document.
+        void Changed() { m_bChanged = true; }
         bool HasChanged() const { return m_bChanged; }
         bool IsRecorded() const { return m_bRecorded; }
 
@@ -508,6 +514,17 @@ public:
     // holds once.
     void OnUpdateDrawingTool(CCmdUI* pCmdUI);
     // ======== end of editing commands, selection rules ========
+
+    // ======== the editing command layer's adapter (DiagramViewEditing.cpp) ========
+    // The context a window-free command runs over: this view's page, its
+    // selection summary, zoom, scroll, visible area, pointer and grid.
+    CEditContext MakeEditContext();
+    // A command's feedback applied to the window: repaints, the selection
+    // count and current element, the document marked, beeps, messages and
+    // the heading to edit in place. Through the command's frame when given,
+    // which then repaints and marks the document as it ends.
+    void ApplyFeedback(const CEditFeedback& feedback, CEditingCommand* pCommand = nullptr);
+    // ======== end of the editing command layer's adapter ========
 
     // ======== keyboard, wheel, timers (DiagramViewKeys.cpp) ========
     // The timers of the keyboard move, the wheel, the pointer's pending
