@@ -3,17 +3,24 @@
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "foundation/image/BitmapDC.h"
+#include "foundation/window/ClipboardReaders.h"
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/MetaFileDC.h"
 #include "framework/gdi/WmfConverter.h"
 #include "framework/win/Clipboard.h"
+#include "framework/win/GlobalMemory.h"
 #include "model/element/ObjectData.h"
 #include "model/element/OlvoObject.h"
 #include "model/render/DrawFlags.h"
 #include "model/richtext/RichTextBox.h"
+#include "model/settings/ProgramSettings.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
+#include "views/editing/EditCommand.h"
+#include "views/editing/EditContext.h"
+#include "views/editing/EditFeedback.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 namespace
@@ -276,6 +283,8 @@ PasteResult PasteElementBlock(COlvoDoc& doc, int nPage, const BYTE* pData, size_
             p->RecalcLinkLine();
     }
     pPage->UpdateOverviewFlags(false);
+    if (pasted.empty())
+        return PasteResult::Nothing;
     if (pSelected != nullptr)
         *pSelected = std::move(selected);
     return PasteResult::Pasted;
@@ -302,6 +311,219 @@ COlvoObject* PastePictureFrame(COlvoDoc& doc, int nPage, const std::vector<BYTE>
     COlvoObject* pFrame = NewElement(ElementKind::PictureBox, settings);
     pFrame->SetPictureData(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()), true);
     const CSize natural = pFrame->GetPictureSize();
-    pFrame->SetRect(CRect(0, 0, std::max(0, static_cast<int>(natural.cx)) + 4, std::max(0, static_cast<int>(natural.cy)) + 4));
+    pFrame->SetRect(
+        CRect(0, 0, std::max(0, static_cast<int>(natural.cx)) + 4, std::max(0, static_cast<int>(natural.cy)) + 4));
     return AddPlaced(*pPage, pFrame, place);
+}
+
+namespace
+{
+
+ElementBlockSettings SettingsFor(const CEditContext& c)
+{
+    ElementBlockSettings s;
+    s.pStyleTable = &c.pDoc->GetStyleTable();
+    const SystemInformationSettings& info = GetProgramSettings().SystemInformation;
+    s.nCardChars = info.CardCharCount;
+    s.nCardLines = info.CardLineCount;
+    return s;
+}
+
+PastePlacement PlacementFor(const CEditContext& c, bool bAtPointer)
+{
+    return PastePlacement{c.rcVisible, bAtPointer, c.ptLastPointer};
+}
+
+// The clipboard open for the lifetime of the object.
+class CClipboardOpen
+{
+public:
+    explicit CClipboardOpen(HWND hOwner) : m_bOpen(OpenClipboard(hOwner) != FALSE) {}
+    ~CClipboardOpen()
+    {
+        if (m_bOpen)
+            CloseClipboard();
+    }
+    CClipboardOpen(const CClipboardOpen&) = delete;
+    CClipboardOpen& operator=(const CClipboardOpen&) = delete;
+    bool IsOpen() const { return m_bOpen; }
+
+private:
+    bool m_bOpen;
+};
+
+bool PutBlock(UINT nFormat, const void* p, size_t n)
+{
+    HGLOBAL h = AfxGlobalFromBytes(p, n);
+    if (h == nullptr)
+        return false;
+    if (SetClipboardData(nFormat, h) == nullptr)
+    {
+        GlobalFree(h);
+        return false;
+    }
+    return true;
+}
+
+bool PutMetafile(const std::vector<BYTE>& bits, const CRect& rcBounds)
+{
+    if (bits.empty())
+        return false;
+    HMETAFILE hmf = SetMetaFileBitsEx(static_cast<UINT>(bits.size()), bits.data());
+    if (hmf == nullptr)
+        return false;
+    METAFILEPICT mfp{};
+    GetCopyMetafileExtent(rcBounds, mfp.mm, mfp.xExt, mfp.yExt);
+    mfp.hMF = hmf;
+    HGLOBAL h = AfxGlobalFromBytes(&mfp, sizeof mfp);
+    if (h == nullptr || SetClipboardData(CF_METAFILEPICT, h) == nullptr)
+    {
+        if (h != nullptr)
+            GlobalFree(h);
+        DeleteMetaFile(hmf);
+        return false;
+    }
+    return true;
+}
+
+// The text of CF_TEXT up to its NUL, never past its block.
+CString ClipboardText()
+{
+    HANDLE h = GetClipboardData(CF_TEXT);
+    if (h == nullptr)
+        return CString();
+    const auto* p = static_cast<const char*>(GlobalLock(h));
+    if (p == nullptr)
+        return CString();
+    const size_t nSize = GlobalSize(h);
+    const void* pEnd = std::memchr(p, 0, nSize);
+    const size_t n = pEnd != nullptr ? static_cast<size_t>(static_cast<const char*>(pEnd) - p) : nSize;
+    CString text(p, static_cast<int>(std::min<size_t>(n, 0x7FFFFFFF)));
+    GlobalUnlock(h);
+    return text;
+}
+
+// A pasted text or picture frame: the selection and the current element.
+bool ReportFrame(COlvoObject* pFrame, CUndoStep& step, CEditContext& c, CEditFeedback& f)
+{
+    if (pFrame == nullptr)
+        return false;
+    step.Keep();
+    f.SelectionChanged();
+    f.CurrentChanged(pFrame);
+    f.RepaintAll();
+    f.Changed();
+    c.Refresh();
+    return true;
+}
+
+} // namespace
+
+bool CanCopySelection(const CEditContext& c)
+{
+    if (c.pPage == nullptr || c.sel.nSelectCount == 0)
+        return false;
+    const COlvoObject* pCurrent = c.sel.pCurrent;
+    return !(c.sel.nSelectCount == 1 && pCurrent != nullptr && pCurrent->IsTable(true) &&
+             pCurrent->GetSelectedCellCount() > 0);
+}
+
+bool CopySelectionToClipboard(CEditContext& c, HWND hOwner)
+{
+    if (!CanCopySelection(c))
+        return false;
+    COlvoPage& page = *c.pPage;
+    const std::vector<COlvoObject*> copied = GetCopiedElements(page);
+    const CString strText = MakeSelectionText(page);
+    const std::vector<BYTE> block = WriteElementBlock(page, copied);
+    const CRect rcBounds = GetCopiedBounds(copied);
+    const std::vector<BYTE> metafile = MakeCopyMetafileBits(copied, rcBounds);
+    HBITMAP hBitmap = MakeCopyBitmap(copied, rcBounds);
+
+    CClipboardOpen open(hOwner);
+    if (!open.IsOpen() || !EmptyClipboard())
+    {
+        if (hBitmap != nullptr)
+            DeleteObject(hBitmap);
+        return false;
+    }
+    if (!strText.IsEmpty())
+        PutBlock(CF_TEXT, strText.GetString(), static_cast<size_t>(strText.GetLength()) + 1);
+    if (hBitmap != nullptr && SetClipboardData(CF_BITMAP, hBitmap) == nullptr)
+        DeleteObject(hBitmap);
+    PutMetafile(metafile, rcBounds);
+    if (!block.empty())
+        PutBlock(GetElementClipboardFormat(), block.data(), block.size());
+    return true;
+}
+
+bool CanPasteFromClipboard()
+{
+    return IsClipboardFormatAvailable(GetElementClipboardFormat()) || IsClipboardFormatAvailable(CF_BITMAP) ||
+           IsClipboardFormatAvailable(CF_DIB) || IsClipboardFormatAvailable(CF_ENHMETAFILE) ||
+           IsClipboardFormatAvailable(CF_TEXT);
+}
+
+bool PasteElementsCommand(CEditContext& c, CEditFeedback& f, const BYTE* pData, size_t nSize, bool bAtPointer)
+{
+    if (c.pDoc == nullptr || c.pPage == nullptr)
+        return false;
+    CUndoStep step(c, IDS_UNDO_PASTE);
+    std::vector<COlvoObject*> selected;
+    bool bThemeDropped = false;
+    const PasteResult result = PasteElementBlock(*c.pDoc, c.nPage, pData, nSize, SettingsFor(c),
+                                                 PlacementFor(c, bAtPointer), c.nZoom, &selected, &bThemeDropped);
+    if (bThemeDropped)
+    {
+        f.Beep();
+        f.Message(IDS_PASTE_SECOND_THEME, MB_ICONEXCLAMATION);
+    }
+    if (result == PasteResult::Damaged)
+        f.Message(IDS_PASTE_DAMAGED, MB_ICONEXCLAMATION);
+    if (result != PasteResult::Pasted)
+        return false;
+    step.Keep();
+    f.SelectionChanged();
+    f.RepaintAll();
+    f.Changed();
+    c.Refresh();
+    return true;
+}
+
+bool PasteFromClipboard(CEditContext& c, CEditFeedback& f, bool bAtPointer, HWND hOwner)
+{
+    if (c.pDoc == nullptr || c.pPage == nullptr)
+        return false;
+    CClipboardOpen open(hOwner);
+    if (!open.IsOpen())
+        return false;
+    const UINT nOwn = GetElementClipboardFormat();
+    if (IsClipboardFormatAvailable(nOwn))
+    {
+        HANDLE h = GetClipboardData(nOwn);
+        const auto* p = h != nullptr ? static_cast<const BYTE*>(GlobalLock(h)) : nullptr;
+        if (p != nullptr)
+        {
+            const bool bPasted = PasteElementsCommand(c, f, p, GlobalSize(h), bAtPointer);
+            GlobalUnlock(h);
+            return bPasted;
+        }
+    }
+    // File lists and rich text are the drop code's to paste; the next form
+    // is taken until it lands.
+    const ElementBlockSettings settings = SettingsFor(c);
+    const PastePlacement place = PlacementFor(c, bAtPointer);
+    CUndoStep step(c, IDS_UNDO_PASTE);
+    if (IsClipboardFormatAvailable(CF_TEXT))
+        return ReportFrame(PasteTextFrame(*c.pDoc, c.nPage, ClipboardText(), settings, place), step, c, f);
+    if (IsClipboardFormatAvailable(CF_ENHMETAFILE))
+        return ReportFrame(PastePictureFrame(*c.pDoc, c.nPage, GetClipboardEMFBits(true), settings, place), step, c, f);
+    CPackedDib dib;
+    if (IsClipboardFormatAvailable(CF_BITMAP))
+        dib = GetClipboardBitmapDIB(false);
+    if (dib.empty() && IsClipboardFormatAvailable(CF_DIB))
+        dib = GetClipboardDIB();
+    if (dib.empty())
+        return false;
+    return ReportFrame(PastePictureFrame(*c.pDoc, c.nPage, dib, settings, place), step, c, f);
 }

@@ -10,6 +10,8 @@
 #include "framework/core/Geometry.h"
 #include "framework/core/String.h"
 #include "framework/core/Types.h"
+#include "framework/gdi/GdiDefs.h"
+#include "framework/win/WinDefs.h"
 #include "views/editing/ClipboardFormat.h"
 
 #include <vector>
@@ -81,3 +83,24 @@ COlvoObject* PastePictureFrame(COlvoDoc& doc, int nPage, const std::vector<BYTE>
 // The offset that moves a block to its place: centred in the visible part
 // (truncating) or its corner to the pointer.
 CPoint PasteOffset(const CRect& rcBlock, const PastePlacement& place);
+
+// ---- the commands over the clipboard
+
+struct CEditContext;
+class CEditFeedback;
+
+// Copy and cut: something is selected and no table cells are.
+bool CanCopySelection(const CEditContext& c);
+// Puts the selection's forms on the clipboard (owned by hOwner); false when
+// the clipboard could not be opened and emptied.
+bool CopySelectionToClipboard(CEditContext& c, HWND hOwner);
+// Paste: the clipboard holds the own form, a bitmap, a DIB, an enhanced
+// metafile or text.
+bool CanPasteFromClipboard();
+// Pastes the first form the clipboard holds under undo step 40374, at the
+// last pointer position with bAtPointer, else centred in the visible part;
+// false (and no undo step) when nothing was pasted. A damaged block of the
+// own form pastes nothing and gives message IDS_PASTE_DAMAGED.
+bool PasteFromClipboard(CEditContext& c, CEditFeedback& f, bool bAtPointer, HWND hOwner);
+// The same over the own form's bytes, without the clipboard.
+bool PasteElementsCommand(CEditContext& c, CEditFeedback& f, const BYTE* pData, size_t nSize, bool bAtPointer);

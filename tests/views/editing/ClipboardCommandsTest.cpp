@@ -1,13 +1,15 @@
 // Copy and paste of elements through the program's own clipboard form, its
 // text form and its metafile, without a window.
+#include "views/editing/ClipboardCommands.h"
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/WmfPlayer.h"
 #include "model/element/ObjectData.h"
 #include "model/element/OlvoObject.h"
+#include "model/render/ElementPaint.h"
+#include "tests/support/Japanese.h"
 #include "tests/support/ProgramDocumentTest.h"
-#include "views/editing/ClipboardCommands.h"
 #include "views/editing/ClipboardFormat.h"
 
 #include <QImage>
@@ -33,6 +35,7 @@ protected:
     void SetUp() override
     {
         CProgramDocumentTest::SetUp();
+        RegisterKindPainters();
         doc = std::make_unique<COlvoDoc>();
         page = doc->GetPage(0);
         settings.pStyleTable = &doc->GetStyleTable();
@@ -48,7 +51,7 @@ protected:
         auto* p = new COlvoObject(nKind, &doc->GetStyleTable(), 20, 4, 8);
         p->SetRect(rc);
         if (pszText != nullptr)
-            p->SetText(pszText);
+            p->SetText(J(pszText));
         onPage.AppendObject(p);
         return p;
     }
@@ -73,9 +76,9 @@ protected:
         Sample s{};
         s.pHead = Add(onPage, ElementKind::Card, CRect(100, 100, 260, 160), "島の見出し");
         s.pCard1 = onPage.AddChildCard(s.pHead);
-        s.pCard1->SetText("カード一");
+        s.pCard1->SetText(J("カード一"));
         s.pCard2 = onPage.AddChildCard(s.pHead);
-        s.pCard2->SetText("カード二");
+        s.pCard2->SetText(J("カード二"));
         s.pLine = Line(onPage, s.pCard1, s.pCard2);
         s.pFactor = Add(onPage, ElementKind::FactorLine, CRect(400, 300, 700, 300));
         s.pLabel = Add(onPage, ElementKind::TextBox, CRect(420, 260, 520, 290), "要因");
@@ -114,10 +117,10 @@ protected:
         std::ostringstream out;
         for (COlvoObject* p : list)
         {
-            out << p->GetType() << " '" << p->GetText(false) << "' parent " << pos(p->GetParent()) << " child "
-                << pos(p->GetChild()) << " younger " << pos(p->GetYounger()) << " owner " << pos(p->GetOwner())
-                << " from " << pos(p->GetLinkFromObject()) << " to " << pos(p->GetLinkToObject()) << " combine "
-                << pos(p->GetCombineNext(true)) << " sel " << p->IsSelected() << "\n";
+            out << p->GetType() << " '" << U(CString(p->GetText(false))) << "' parent " << pos(p->GetParent())
+                << " child " << pos(p->GetChild()) << " younger " << pos(p->GetYounger()) << " owner "
+                << pos(p->GetOwner()) << " from " << pos(p->GetLinkFromObject()) << " to " << pos(p->GetLinkToObject())
+                << " combine " << pos(p->GetCombineNext(true)) << " sel " << p->IsSelected() << "\n";
         }
         return out.str();
     }
@@ -143,8 +146,16 @@ public:
         COlvoObject& e = *m_elements.back();
         e.SetRect(rc);
         if (pszText != nullptr)
-            e.SetText(pszText);
+            e.SetText(J(pszText));
         return e.m_ObjectData;
+    }
+    // Writes the next record not yet written.
+    void Next()
+    {
+        COlvoObject& e = *m_elements.at(m_nWritten++);
+        std::vector<BYTE> image(e.GetSaveToMemorySize());
+        e.SaveToMemory(image.data());
+        m_bytes.insert(m_bytes.end(), image.begin(), image.end());
     }
     // Writes the records made since the last call, in order.
     void Flush()
@@ -192,8 +203,7 @@ TEST_F(ClipboardCommands, OwnFormOfAPageIsTheGoldenBlockAndAHandMadeBlockPastesT
     std::ifstream in(kFixture, std::ios::binary);
     const std::vector<BYTE> golden((std::istreambuf_iterator<char>(in)), {});
     ASSERT_FALSE(golden.empty()) << kFixture;
-    EXPECT_TRUE(block == golden) << "the own form changed: " << block.size() << " bytes, the fixture "
-                                 << golden.size();
+    EXPECT_TRUE(block == golden) << "the own form changed: " << block.size() << " bytes, the fixture " << golden.size();
 
     // Three groups: the island with its cards, the line, the factor line
     // with its label.
@@ -346,8 +356,8 @@ TEST_F(ClipboardCommands, SecondThemeFrameIsLeftOut)
     ASSERT_EQ(PasteElementBlock(fresh, 0, block.data(), block.size(), settings, place, 100, nullptr, &bDropped),
               PasteResult::Pasted);
     EXPECT_FALSE(bDropped);
-    EXPECT_STREQ(fresh.GetPage(0)->GetTheme(), "テーマ");
-    EXPECT_STREQ(fresh.GetTitleText().GetString(), "テーマ");
+    EXPECT_EQ(U(CString(fresh.GetPage(0)->GetTheme())), "テーマ");
+    EXPECT_EQ(U(fresh.GetTitleText()), "テーマ");
     (void)pOther;
 }
 
@@ -387,18 +397,18 @@ TEST_F(ClipboardCommands, DamagedBlocksPasteNothing)
         CHandBlock h(pStyles);
         h.Count(1);
         h.Record(ElementKind::FactorLine, nullptr, CRect(0, 0, 100, 0)).ID = 1;
-        h.Flush();
-        h.Byte(1);
         ObjectData& a = h.Record(ElementKind::TextBox, "a", CRect(0, 0, 20, 20));
         a.ID = 2;
         a.OwnerID = 1;
-        h.Flush();
-        h.Byte(flag2);
         ObjectData& b = h.Record(ElementKind::TextBox, "b", CRect(0, 0, 20, 20));
         b.ID = 3;
         b.OwnerID = 1;
         link(a, b);
-        h.Flush();
+        h.Next();
+        h.Byte(1);
+        h.Next();
+        h.Byte(flag2);
+        h.Next();
         h.Byte(0);
         return h.Bytes();
     };
@@ -511,13 +521,13 @@ TEST_F(ClipboardCommands, TextFormListsIslandsFramesAndFactorLines)
 {
     COlvoObject* pHead = Add(*page, ElementKind::Card, CRect(0, 0, 100, 40), "  見出し ");
     COlvoObject* c1 = page->AddChildCard(pHead);
-    c1->SetText("子一");
+    c1->SetText(J("子一"));
     COlvoObject* c11 = page->AddChildCard(c1);
-    c11->SetText("孫");
+    c11->SetText(J("孫"));
     COlvoObject* c2 = page->AddChildCard(pHead);
-    c2->SetText("子二");
+    c2->SetText(J("子二"));
     pHead->SetSelect(true);
-    EXPECT_STREQ(MakeSelectionText(*page).GetString(), "見出し\r\n\t子一\r\n\t\t孫\r\n\t子二");
+    EXPECT_EQ(U(MakeSelectionText(*page)), "見出し\r\n\t子一\r\n\t\t孫\r\n\t子二");
 
     // A factor line without text whose first owned element is a factor line
     // without text: the nested label still appears.
@@ -531,7 +541,7 @@ TEST_F(ClipboardCommands, TextFormListsIslandsFramesAndFactorLines)
     COlvoObject* pLabel = Add(p2, ElementKind::TextBox, CRect(150, 20, 220, 40), " 要因 ");
     pLabel->SetOwner(pFactor);
     pFactor->SetSelect(true);
-    EXPECT_STREQ(MakeSelectionText(p2).GetString(), "\t深い要因\r\n要因");
+    EXPECT_EQ(U(MakeSelectionText(p2)), "\t深い要因\r\n要因");
 
     // Nothing selected: no text.
     pFactor->SetSelect(false);
@@ -574,11 +584,18 @@ TEST_F(ClipboardCommands, MetafilePlaysInAnIndependentReader)
     }
     const std::filesystem::path svg = dir / "clipboard-copy.svg";
     std::filesystem::remove(svg);
-    ASSERT_EQ(QProcess::execute(svgTool, {"-o", QString::fromStdString(svg.string()), QString::fromStdString(wmf.string())}),
-              0);
+    ASSERT_EQ(
+        QProcess::execute(svgTool, {"-o", QString::fromStdString(svg.string()), QString::fromStdString(wmf.string())}),
+        0);
     std::ifstream in(svg);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("Copied"), std::string::npos) << text.substr(0, 2000);
+    // The card's frame, and its text (libwmf writes a text element per
+    // character).
+    EXPECT_NE(text.find("<rect "), std::string::npos) << text.substr(0, 2000);
+    std::string shown;
+    for (size_t at = text.find("\t>"); at != std::string::npos; at = text.find("\t>", at + 2))
+        shown += text.substr(at + 2, text.find("</text>", at) - at - 2);
+    EXPECT_EQ(shown, "Copied") << text.substr(0, 2000);
 }
 
 // The extent of the metafile's header in both of its forms.
