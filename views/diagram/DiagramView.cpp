@@ -57,6 +57,13 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     // context menus: the file icon's verb
     ON_COMMAND(ID_OLE_VERB_FIRST, &CDiagramView::OnOpenFileIcon),
     ON_UPDATE_COMMAND_UI(ID_OLE_VERB_FIRST, &CDiagramView::OnUpdateOpenFileIcon),
+    // copy, cut and paste
+    ON_COMMAND(ID_EDIT_COPY, &CDiagramView::OnEditCopy),
+    ON_COMMAND(ID_EDIT_CUT, &CDiagramView::OnEditCut),
+    ON_COMMAND(ID_EDIT_PASTE, &CDiagramView::OnEditPaste),
+    ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, &CDiagramView::OnUpdateEditCopy),
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, &CDiagramView::OnUpdateEditCopy),
+    ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, &CDiagramView::OnUpdateEditPaste),
 END_COMMAND_MAP()
     // clang-format on
 

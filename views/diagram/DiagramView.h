@@ -26,6 +26,7 @@
 //   DiagramViewMenus.cpp      context menus and the drop menu
 //   DiagramViewEditing.cpp    the editing command layer's context and
 //                             feedback
+//   DiagramViewClipboard.cpp  copy, cut and paste
 #pragma once
 
 #include "framework/core/Geometry.h"
@@ -50,6 +51,7 @@ class CBitmap;
 class CBitmapDC;
 class CBrush;
 class CDC;
+class CEdit;
 class CMenu;
 class COlvoObject;
 class COlvoPage;
@@ -525,6 +527,22 @@ public:
     // which then repaints and marks the document as it ends.
     void ApplyFeedback(const CEditFeedback& feedback, CEditingCommand* pCommand = nullptr);
     // ======== end of the editing command layer's adapter ========
+
+    // ======== copy, cut and paste (DiagramViewClipboard.cpp) ========
+    // 57634, 57635, 57637: a focused text entry or the in-place editor
+    // first, else the selection through the editing layer.
+    void OnEditCopy();
+    void OnEditCut();
+    void OnUpdateEditCopy(CCmdUI* pCmdUI);
+    void OnEditPaste();
+    void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    // The focused text entry, else the in-place editor when it is an edit
+    // control; null for neither.
+    CEdit* GetClipboardEditor();
+    // A rich-text frame is edited in place: its box has no clipboard
+    // commands of its own here, so the commands are off.
+    bool IsEditingRichText();
+    // ======== end of copy, cut and paste ========
 
     // ======== keyboard, wheel, timers (DiagramViewKeys.cpp) ========
     // The timers of the keyboard move, the wheel, the pointer's pending

@@ -214,6 +214,9 @@ PasteResult PasteElementBlock(COlvoDoc& doc, int nPage, const BYTE* pData, size_
     }
     if (!ResolveElementBlock(block))
         return PasteResult::Damaged;
+    // Nothing left to paste: the page and its selection stay as they are.
+    if (std::none_of(block.entries.begin(), block.entries.end(), [](const auto& e) { return !e.bDropped; }))
+        return PasteResult::Nothing;
 
     pPage->DeselectAll();
     std::vector<COlvoObject*> selected;

@@ -3,14 +3,19 @@
 #include "views/editing/ClipboardCommands.h"
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
+#include "document/UndoStore.h"
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/WmfPlayer.h"
+#include "framework/win/Clipboard.h"
+#include "framework/win/GlobalMemory.h"
 #include "model/element/ObjectData.h"
 #include "model/element/OlvoObject.h"
 #include "model/render/ElementPaint.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/ProgramDocumentTest.h"
 #include "views/editing/ClipboardFormat.h"
+#include "views/editing/EditContext.h"
+#include "views/editing/EditFeedback.h"
 
 #include <QImage>
 #include <QProcess>
@@ -43,7 +48,17 @@ protected:
     void TearDown() override
     {
         doc.reset();
+        CUndoStore::WaitForWriters();
         CProgramDocumentTest::TearDown();
+    }
+    // The clipboard emptied and holding one text, as another program leaves
+    // it.
+    static void PutText(const char* pszCp932)
+    {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        SetClipboardData(CF_TEXT, AfxGlobalFromBytes(pszCp932, std::strlen(pszCp932) + 1));
+        CloseClipboard();
     }
 
     COlvoObject* Add(COlvoPage& onPage, int nKind, const CRect& rc, const char* pszText = nullptr)
@@ -610,6 +625,115 @@ TEST_F(ClipboardCommands, MetafileExtentFallsBackToIsotropicWhenNotPositive)
     EXPECT_EQ(mm, 7);
     EXPECT_EQ(cx, -2540);
     EXPECT_EQ(cy, 0);
+}
+
+// Copy puts the text, a bitmap, a metafile and the own form; paste takes the
+// own form back under one undo step "貼り付け" and selects what it added.
+TEST_F(ClipboardCommands, CopyAndPasteThroughTheClipboard)
+{
+    BuildSample(*page);
+    CEditContext c = CEditContext::ForPage(doc.get());
+    c.rcVisible = CRect(0, 0, 800, 600);
+    ASSERT_TRUE(CanCopySelection(c));
+    ASSERT_TRUE(CopySelectionToClipboard(c, nullptr));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    for (UINT nFormat : {CF_TEXT, CF_BITMAP, CF_METAFILEPICT, GetElementClipboardFormat()})
+        EXPECT_TRUE(IsClipboardFormatAvailable(nFormat)) << nFormat;
+    HANDLE hText = GetClipboardData(CF_TEXT);
+    ASSERT_NE(hText, nullptr);
+    EXPECT_EQ(U(CString(static_cast<const char*>(GlobalLock(hText)))),
+              "島の見出し\r\n\tカード一\r\n\tカード二\r\n要因");
+    GlobalUnlock(hText);
+    CloseClipboard();
+    EXPECT_TRUE(CanPasteFromClipboard());
+
+    const size_t nUndo = doc->GetUndoNames().size();
+    const int nBefore = page->GetObjectCount();
+    CEditFeedback f;
+    ASSERT_TRUE(PasteFromClipboard(c, f, false, nullptr));
+    EXPECT_EQ(page->GetObjectCount(), nBefore + 6);
+    ASSERT_EQ(doc->GetUndoNames().size(), nUndo + 1);
+    EXPECT_EQ(U(doc->GetUndoNames().back()), "貼り付け");
+    EXPECT_TRUE(f.HasSelectionChanged());
+    EXPECT_TRUE(f.HasChanged());
+    EXPECT_TRUE(f.GetMessages().empty());
+    EXPECT_EQ(c.sel.nSelectCount, 4); // the head, the line, the factor line and its label
+}
+
+// A damaged block pastes nothing, drops its undo step and says so with the
+// program's own message; a block that only repeats the page's theme frame
+// pastes nothing either, with the warning beep and message 40448.
+TEST_F(ClipboardCommands, RefusedPastesLeaveNoUndoStep)
+{
+    COlvoObject* pTheme = Add(*page, ElementKind::Theme, CRect(10, 10, 300, 60), "テーマ");
+    pTheme->SetSelect(true);
+    const std::vector<BYTE> themeOnly = CopyBlock(*page);
+    CEditContext c = CEditContext::ForPage(doc.get());
+    const size_t nUndo = doc->GetUndoNames().size();
+
+    std::vector<BYTE> damaged = themeOnly;
+    damaged[0] = 9; // nine groups promised, one there
+    CEditFeedback f;
+    EXPECT_FALSE(PasteElementsCommand(c, f, damaged.data(), damaged.size(), false));
+    EXPECT_EQ(doc->GetUndoNames().size(), nUndo);
+    ASSERT_EQ(f.GetMessages().size(), 1u);
+    EXPECT_EQ(f.GetMessages()[0].nStringId, IDS_PASTE_DAMAGED);
+    EXPECT_EQ(U(LoadProgramString(IDS_PASTE_DAMAGED)),
+              "クリップボードにコピーされているオブジェクトが壊れているため、貼り付けられませんでした。");
+
+    CEditFeedback g;
+    EXPECT_FALSE(PasteElementsCommand(c, g, themeOnly.data(), themeOnly.size(), false));
+    EXPECT_EQ(doc->GetUndoNames().size(), nUndo);
+    EXPECT_EQ(g.GetBeepCount(), 1);
+    ASSERT_EQ(g.GetMessages().size(), 1u);
+    EXPECT_EQ(g.GetMessages()[0].nStringId, IDS_PASTE_SECOND_THEME);
+    EXPECT_EQ(page->GetObjectCount(), 1);
+    EXPECT_TRUE(pTheme->IsSelected());
+}
+
+// Text from another program becomes a text frame fitting it, centred,
+// selected and current; with nothing usable paste is off and does nothing.
+TEST_F(ClipboardCommands, TextBecomesATextFrame)
+{
+    CEditContext c = CEditContext::ForPage(doc.get());
+    c.rcVisible = CRect(100, 200, 900, 800);
+    PutText(J("メモ").GetString());
+    ASSERT_TRUE(CanPasteFromClipboard());
+    CEditFeedback f;
+    ASSERT_TRUE(PasteFromClipboard(c, f, false, nullptr));
+    COlvoObject* pFrame = page->GetLastObject();
+    ASSERT_NE(pFrame, nullptr);
+    EXPECT_EQ(pFrame->GetType(), ElementKind::TextBox);
+    EXPECT_EQ(U(CString(pFrame->GetText(false))), "メモ");
+    EXPECT_TRUE(pFrame->IsSelected());
+    EXPECT_EQ(f.GetCurrent(), pFrame);
+    const CRect rc = pFrame->GetRect(100, true, false, true, false);
+    EXPECT_EQ(rc.left, 100 + (800 - rc.Width()) / 2);
+    EXPECT_EQ(rc.top, 200 + (600 - rc.Height()) / 2);
+    EXPECT_EQ(U(doc->GetUndoNames().back()), "貼り付け");
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    EXPECT_FALSE(CanPasteFromClipboard());
+    const size_t nUndo = doc->GetUndoNames().size();
+    CEditFeedback g;
+    EXPECT_FALSE(PasteFromClipboard(c, g, false, nullptr));
+    EXPECT_EQ(doc->GetUndoNames().size(), nUndo);
+}
+
+// Copy and cut need a selection, and not the cells of a table.
+TEST_F(ClipboardCommands, CopyNeedsASelectionThatIsNotTableCells)
+{
+    EXPECT_FALSE(CanCopySelection(CEditContext::ForPage(doc.get())));
+    COlvoObject* pTable = Add(*page, ElementKind::Table, CRect(0, 0, 200, 100));
+    pTable->SetSelect(true);
+    EXPECT_TRUE(CanCopySelection(CEditContext::ForPage(doc.get())));
+    if (pTable->GetCellAt(0) != nullptr)
+    {
+        pTable->SelectCell(0, true);
+        EXPECT_FALSE(CanCopySelection(CEditContext::ForPage(doc.get())));
+    }
 }
 
 } // namespace
