@@ -467,15 +467,18 @@ bool CanPasteFromClipboard()
            IsClipboardFormatAvailable(CF_TEXT);
 }
 
-bool PasteElementsCommand(CEditContext& c, CEditFeedback& f, const BYTE* pData, size_t nSize, bool bAtPointer)
+bool PasteElementsCommand(CEditContext& c, CEditFeedback& f, const BYTE* pData, size_t nSize, bool bAtPointer,
+                          HWND pView)
 {
     if (c.pDoc == nullptr || c.pPage == nullptr)
         return false;
     CUndoStep step(c, IDS_UNDO_PASTE);
     std::vector<COlvoObject*> selected;
     bool bThemeDropped = false;
-    const PasteResult result = PasteElementBlock(*c.pDoc, c.nPage, pData, nSize, SettingsFor(c),
-                                                 PlacementFor(c, bAtPointer), c.nZoom, &selected, &bThemeDropped);
+    ElementBlockSettings settings = SettingsFor(c);
+    settings.pView = pView;
+    const PasteResult result = PasteElementBlock(*c.pDoc, c.nPage, pData, nSize, settings, PlacementFor(c, bAtPointer),
+                                                 c.nZoom, &selected, &bThemeDropped);
     if (bThemeDropped)
     {
         f.Beep();
@@ -507,7 +510,7 @@ bool PasteFromClipboard(CEditContext& c, CEditFeedback& f, bool bAtPointer, HWND
         const auto* p = h != nullptr ? static_cast<const BYTE*>(GlobalLock(h)) : nullptr;
         if (p != nullptr)
         {
-            const bool bPasted = PasteElementsCommand(c, f, p, GlobalSize(h), bAtPointer);
+            const bool bPasted = PasteElementsCommand(c, f, p, GlobalSize(h), bAtPointer, hOwner);
             GlobalUnlock(h);
             return bPasted;
         }

@@ -103,4 +103,6 @@ bool CanPasteFromClipboard();
 // own form pastes nothing and gives message IDS_PASTE_DAMAGED.
 bool PasteFromClipboard(CEditContext& c, CEditFeedback& f, bool bAtPointer, HWND hOwner);
 // The same over the own form's bytes, without the clipboard.
-bool PasteElementsCommand(CEditContext& c, CEditFeedback& f, const BYTE* pData, size_t nSize, bool bAtPointer);
+// pView is the window rich-text frames are made for.
+bool PasteElementsCommand(CEditContext& c, CEditFeedback& f, const BYTE* pData, size_t nSize, bool bAtPointer,
+                          HWND pView = nullptr);
