@@ -397,6 +397,37 @@ TEST_F(ClipboardCommands, CombinationTravelsAsOneGroup)
                                         "10 '' parent - child - younger - owner - from - to - combine - sel 0\n");
 }
 
+// A factor line goes with what it owns, down the factor lines it owns: each
+// owned element is written once inside its owner's group, and pastes owned
+// by the copy of its owner, selected with it.
+TEST_F(ClipboardCommands, FactorLinesTakeWhatTheyOwnAlongNested)
+{
+    COlvoObject* pSpine = Add(*page, ElementKind::FactorLine, CRect(0, 300, 400, 300));
+    COlvoObject* pBone = Add(*page, ElementKind::FactorLine, CRect(100, 200, 150, 300));
+    pBone->SetOwner(pSpine);
+    COlvoObject* pCause = Add(*page, ElementKind::TextBox, CRect(60, 170, 140, 195), "原因");
+    pCause->SetOwner(pBone);
+    COlvoObject* pHidden = Add(*page, ElementKind::TextBox, CRect(160, 170, 240, 195), "消えた");
+    pHidden->SetOwner(pBone);
+    pHidden->SetDeleted(true);
+    pSpine->SetSelect(true);
+    pCause->SetSelect(true); // inside a selected container: no group of its own
+    const std::vector<BYTE> block = CopyBlock(*page);
+    DWORD nCount = 0;
+    std::memcpy(&nCount, block.data(), 4);
+    EXPECT_EQ(nCount, 1u);
+    EXPECT_EQ(block.size(), 4 + 3 * sizeof(ObjectData) + 4) << "three records, two lists of owned elements";
+
+    COlvoDoc other;
+    std::vector<COlvoObject*> selected;
+    ASSERT_EQ(Paste(other, block, &selected), PasteResult::Pasted);
+    EXPECT_EQ(Describe(*other.GetPage(0), 0),
+              "25 '' parent - child - younger - owner - from - to - combine - sel 1\n"
+              "25 '' parent - child - younger - owner 0 from - to - combine - sel 1\n"
+              "15 '原因' parent - child - younger - owner 1 from - to - combine - sel 1\n");
+    EXPECT_EQ(selected.size(), 3u);
+}
+
 // Blocks that break the form's rules paste nothing and leave the page as it
 // was: counts past the end, owned flags other than 0 and 1, links that close
 // an owner, parent or sibling cycle, nesting past the bound, cut records.
