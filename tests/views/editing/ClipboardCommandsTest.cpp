@@ -346,6 +346,25 @@ TEST_F(ClipboardCommands, PlacementCentresTruncatingOrGoesToThePointer)
     }
 }
 
+// A block whose centring would carry an element past the coordinates a page
+// holds is pasted where its elements were.
+TEST_F(ClipboardCommands, BlockThatWouldLeaveThePageStaysWhereItWas)
+{
+    CHandBlock h(&doc->GetStyleTable());
+    h.Count(2);
+    h.Record(ElementKind::Rectangle, nullptr, CRect(-1000000, 0, -999900, 50)).ID = 1;
+    h.Record(ElementKind::Rectangle, nullptr, CRect(999000, 0, 999900, 50)).ID = 2;
+    std::vector<COlvoObject*> selected;
+    ASSERT_EQ(Paste(*doc, h.Bytes(), &selected), PasteResult::Pasted);
+    ASSERT_EQ(selected.size(), 2u);
+    const RECT& a = selected[0]->m_ObjectData.Rect;
+    const RECT& b = selected[1]->m_ObjectData.Rect;
+    EXPECT_EQ(std::vector<LONG>({a.left, a.right, b.left, b.right}),
+              std::vector<LONG>({-1000000, -999900, 999000, 999900}));
+    // What was pasted copies and pastes again.
+    EXPECT_EQ(Paste(*doc, CopyBlock(*page)), PasteResult::Pasted);
+}
+
 // A theme frame pasted onto a page that holds one is left out; the rest is
 // pasted and an element linked to it arrives unattached.
 TEST_F(ClipboardCommands, SecondThemeFrameIsLeftOut)
@@ -534,6 +553,13 @@ TEST_F(ClipboardCommands, DamagedBlocksPasteNothing)
                  d.ID = static_cast<DWORD>(i + 1);
                  d.ChildID = static_cast<DWORD>(i + 2);
              }
+             return h.Bytes();
+         }},
+        {"a kind no element has",
+         [pStyles] {
+             CHandBlock h(pStyles);
+             h.Count(1);
+             h.Record(ElementKind::Card, "x", CRect(0, 0, 10, 10)).Type = 0;
              return h.Bytes();
          }},
         {"combination that never ends",
