@@ -57,6 +57,29 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     // context menus: the file icon's verb
     ON_COMMAND(ID_OLE_VERB_FIRST, &CDiagramView::OnOpenFileIcon),
     ON_UPDATE_COMMAND_UI(ID_OLE_VERB_FIRST, &CDiagramView::OnUpdateOpenFileIcon),
+    // delete, duplicate, the drop menu, relating a dragged line, undo and redo
+    ON_COMMAND(ID_OBJECT_DELETE, &CDiagramView::OnEditDelete),
+    ON_UPDATE_COMMAND_UI(ID_OBJECT_DELETE, &CDiagramView::OnUpdateEditDelete),
+    ON_COMMAND(ID_EDIT_CLEAR, &CDiagramView::OnEditClearText),
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, &CDiagramView::OnUpdateEditClearText),
+    ON_COMMAND(ID_DUPLICATE_ON_PAGE, &CDiagramView::OnDuplicateOnPage),
+    ON_COMMAND(ID_DUPLICATE_ON_NEXT_PAGE, &CDiagramView::OnDuplicateToNextPage),
+    ON_COMMAND(ID_DUPLICATE_ON_ALL_NEXT_PAGES, &CDiagramView::OnDuplicateToFollowingPages),
+    ON_UPDATE_COMMAND_UI(ID_DUPLICATE_ON_PAGE, &CDiagramView::OnUpdateDuplicate),
+    ON_UPDATE_COMMAND_UI(ID_DUPLICATE_ON_NEXT_PAGE, &CDiagramView::OnUpdateDuplicate),
+    ON_UPDATE_COMMAND_UI(ID_DUPLICATE_ON_ALL_NEXT_PAGES, &CDiagramView::OnUpdateDuplicate),
+    ON_COMMAND(ID_DROP_MOVE_HERE, &CDiagramView::OnRightDragMove),
+    ON_COMMAND(ID_DROP_COPY_HERE, &CDiagramView::OnRightDragCopy),
+    ON_COMMAND(ID_DROP_CANCEL, &CDiagramView::OnRightDragCancel),
+    ON_COMMAND(ID_DROP_MOVE_BESIDE, &CDiagramView::OnDropMoveBeside),
+    ON_COMMAND(ID_DROP_COPY_BESIDE, &CDiagramView::OnDropCopyBeside),
+    ON_COMMAND(ID_DROP_TRANSFORM, &CDiagramView::OnDropTransform),
+    ON_COMMAND_RANGE(ID_RELATE_CENTRE, ID_RELATE_BOTTOM_RIGHT, &CDiagramView::OnRelateDraggedLine),
+    ON_UPDATE_COMMAND_UI_RANGE(ID_RELATE_AUTO_HORZ, ID_RELATE_AUTO_HORZ + 1, &CDiagramView::OnUpdateRelateAxis),
+    ON_COMMAND(ID_EDIT_UNDO, &CDiagramView::OnDiagramUndo),
+    ON_COMMAND(ID_EDIT_REDO, &CDiagramView::OnDiagramRedo),
+    ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, &CDiagramView::OnUpdateDiagramUndo),
+    ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, &CDiagramView::OnUpdateDiagramRedo),
 END_COMMAND_MAP()
     // clang-format on
 
