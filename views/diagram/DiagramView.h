@@ -523,8 +523,9 @@ public:
     CEditContext MakeEditContext();
     // A command's feedback applied to the window: repaints, the selection
     // count and current element, the document marked, beeps, messages and
-    // the heading to edit in place. Through the command's frame when given,
-    // which then repaints and marks the document as it ends.
+    // the heading to edit in place. A change goes through the command's
+    // frame when one is given, which then repaints and marks the document
+    // as it ends.
     void ApplyFeedback(const CEditFeedback& feedback, CEditingCommand* pCommand = nullptr);
     // ======== end of the editing command layer's adapter ========
 
