@@ -54,6 +54,18 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     // lifecycle: Esc and inserted objects
     ON_COMMAND(ID_VIEW_CANCEL, &CDiagramView::OnCancelEditCntr),
     ON_COMMAND(ID_OLE_INSERT_NEW, &CDiagramView::OnInsertObject),
+    // island commands and the page layout
+    ON_COMMAND(ID_ISLAND_GROUP, &CDiagramView::OnIslandGroup),
+    ON_UPDATE_COMMAND_UI(ID_ISLAND_GROUP, &CDiagramView::OnUpdateIslandGroup),
+    ON_COMMAND(ID_ISLAND_UNGROUP, &CDiagramView::OnIslandUngroup),
+    ON_UPDATE_COMMAND_UI(ID_ISLAND_UNGROUP, &CDiagramView::OnUpdateIslandUngroup),
+    ON_COMMAND(ID_ISLAND_TAKE_OUT, &CDiagramView::OnIslandTakeOut),
+    ON_UPDATE_COMMAND_UI(ID_ISLAND_TAKE_OUT, &CDiagramView::OnUpdateIslandTakeOut),
+    ON_COMMAND(ID_ISLAND_ADD_CARD, &CDiagramView::OnIslandAddCard),
+    ON_UPDATE_COMMAND_UI(ID_ISLAND_ADD_CARD, &CDiagramView::OnUpdateIslandAddCard),
+    ON_COMMAND(ID_CARD_TO_ISLAND, &CDiagramView::OnCardToIsland),
+    ON_COMMAND(ID_ISLAND_REARRANGE, &CDiagramView::OnIslandRearrange),
+    ON_UPDATE_COMMAND_UI(ID_ISLAND_REARRANGE, &CDiagramView::OnUpdateIslandRearrange),
     // context menus: the file icon's verb
     ON_COMMAND(ID_OLE_VERB_FIRST, &CDiagramView::OnOpenFileIcon),
     ON_UPDATE_COMMAND_UI(ID_OLE_VERB_FIRST, &CDiagramView::OnUpdateOpenFileIcon),

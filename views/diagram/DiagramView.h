@@ -28,6 +28,7 @@
 //                             feedback
 //   DiagramViewLayout.cpp     alignment, spacing, centring, same size and
 //                             stacking order
+//   DiagramViewIslands.cpp    the island commands and the page layout
 #pragma once
 
 #include "framework/core/Geometry.h"
@@ -536,6 +537,29 @@ public:
     void OnUpdateLayoutCommand(CCmdUI* pCmdUI);
     // ======== end of layout commands ========
 
+    // ======== island commands (DiagramViewIslands.cpp) ========
+    // 32838 group (its new heading then edited in place), 32934 ungroup,
+    // 32893 take out of the island, 32896 add a card, 33126 make the card an
+    // island's heading, 32909 rearrange.
+    void OnIslandGroup();
+    void OnUpdateIslandGroup(CCmdUI* pCmdUI);
+    void OnIslandUngroup();
+    void OnUpdateIslandUngroup(CCmdUI* pCmdUI);
+    void OnIslandTakeOut();
+    void OnUpdateIslandTakeOut(CCmdUI* pCmdUI);
+    void OnIslandAddCard();
+    void OnUpdateIslandAddCard(CCmdUI* pCmdUI);
+    void OnCardToIsland();
+    void OnIslandRearrange();
+    void OnUpdateIslandRearrange(CCmdUI* pCmdUI);
+    // Lays page nPage out (see the editing layer's RearrangeIslands) with
+    // this view's grid and protection; a cycle in an arrow diagram is shown.
+    // Answers the highest island level met.
+    int RearrangeIslands(int nPage, bool bWizard, bool bCircle, bool bSelectedOnly);
+    // The current page laid out under the wait cursor.
+    int RearrangeIslandsWithWait(bool bSelectedOnly);
+    // ======== end of island commands ========
+
     // ======== keyboard, wheel, timers (DiagramViewKeys.cpp) ========
     // The timers of the keyboard move, the wheel, the pointer's pending
     // state and the queued picture files.
@@ -872,6 +896,8 @@ protected:
     COlvoObject* m_pHyperlinkTarget = nullptr;
     // The element under a client point as a hyperlink click finds it.
     COlvoObject* HyperlinkElementAt(CPoint point);
+    // ---- island commands: 32896 and 33126 differ by their undo name only.
+    void AddCardToIsland(UINT nUndoName);
     // ---- context menus
     // The pruning steps of TrackContextMenu for the selection.
     void PruneForIslandCards(CMenu* pMenu);
