@@ -17,6 +17,7 @@
 #include "views/editing/EditCommand.h"
 #include "views/editing/EditContext.h"
 #include "views/editing/EditFeedback.h"
+#include "views/editing/IslandCommands.h"
 #include "views/editing/LayoutCommands.h"
 
 #include <QApplication>
@@ -77,9 +78,11 @@ std::unique_ptr<COlvoDoc> MakeDocument()
     return doc;
 }
 
-// Every top-level element selected, or every other one.
+// Every top-level element selected, or every other one; none for 0.
 void SelectTop(COlvoDoc& doc, int nEvery)
 {
+    if (nEvery <= 0)
+        return;
     int i = 0;
     ForEachPageElement(doc.GetCurrentPage(), [&](COlvoObject* p) {
         if (p->GetParent() == nullptr && i++ % nEvery == 0)
@@ -97,6 +100,34 @@ void Scatter(COlvoDoc& doc, int nRun)
         {
             ++i;
             p->OffsetBy((i * 7 + nRun * 13) % 41 - 20, (i * 11 + nRun * 5) % 37 - 18);
+        }
+    });
+}
+
+// Every top-level element moved as Scatter moves the selected ones.
+void ScatterAll(COlvoDoc& doc, int nRun)
+{
+    int i = 0;
+    ForEachPageElement(doc.GetCurrentPage(), [&](COlvoObject* p) {
+        if (p->GetParent() == nullptr)
+        {
+            ++i;
+            p->OffsetBy((i * 7 + nRun * 13) % 41 - 20, (i * 11 + nRun * 5) % 37 - 18);
+        }
+    });
+}
+
+// Ten single cards selected, nothing else; those grouped before have a
+// parent now.
+void SelectTenCards(COlvoDoc& doc, int)
+{
+    doc.DeselectAll();
+    int i = 0;
+    ForEachPageElement(doc.GetCurrentPage(), [&](COlvoObject* p) {
+        if (p->GetParent() == nullptr && p->IsPlainCard() && p->GetChild() == nullptr)
+        {
+            if (i++ < 10)
+                p->SetSelect(true);
         }
     });
 }
@@ -194,10 +225,29 @@ void BM_Stacking(benchmark::State& state)
     });
 }
 
+void BM_PageLayout(benchmark::State& state)
+{
+    // Nothing selected: the whole page, 50 islands and the single cards.
+    RunCase(
+        state, "page layout", 0,
+        [](CEditContext& c, CEditFeedback& f, int) {
+            return RearrangeIslandsCommand(c, f, CIslandLayout::FromContext(c));
+        },
+        ScatterAll);
+}
+
+void BM_Grouping(benchmark::State& state)
+{
+    RunCase(
+        state, "grouping", 0, [](CEditContext& c, CEditFeedback& f, int) { return GroupIsland(c, f); }, SelectTenCards);
+}
+
 BENCHMARK(BM_Align)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_Spacing)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_Centring)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_Stacking)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_PageLayout)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_Grouping)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 } // namespace
 
