@@ -54,6 +54,18 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     // lifecycle: Esc and inserted objects
     ON_COMMAND(ID_VIEW_CANCEL, &CDiagramView::OnCancelEditCntr),
     ON_COMMAND(ID_OLE_INSERT_NEW, &CDiagramView::OnInsertObject),
+    // island commands and the page layout
+    ON_COMMAND(ID_ISLAND_GROUP, &CDiagramView::OnIslandGroup),
+    ON_UPDATE_COMMAND_UI(ID_ISLAND_GROUP, &CDiagramView::OnUpdateIslandGroup),
+    ON_COMMAND(ID_ISLAND_UNGROUP, &CDiagramView::OnIslandUngroup),
+    ON_UPDATE_COMMAND_UI(ID_ISLAND_UNGROUP, &CDiagramView::OnUpdateIslandUngroup),
+    ON_COMMAND(ID_ISLAND_TAKE_OUT, &CDiagramView::OnIslandTakeOut),
+    ON_UPDATE_COMMAND_UI(ID_ISLAND_TAKE_OUT, &CDiagramView::OnUpdateIslandTakeOut),
+    ON_COMMAND(ID_ISLAND_ADD_CARD, &CDiagramView::OnIslandAddCard),
+    ON_UPDATE_COMMAND_UI(ID_ISLAND_ADD_CARD, &CDiagramView::OnUpdateIslandAddCard),
+    ON_COMMAND(ID_CARD_TO_ISLAND, &CDiagramView::OnCardToIsland),
+    ON_COMMAND(ID_ISLAND_REARRANGE, &CDiagramView::OnIslandRearrange),
+    ON_UPDATE_COMMAND_UI(ID_ISLAND_REARRANGE, &CDiagramView::OnUpdateIslandRearrange),
     // context menus: the file icon's verb
     ON_COMMAND(ID_OLE_VERB_FIRST, &CDiagramView::OnOpenFileIcon),
     ON_UPDATE_COMMAND_UI(ID_OLE_VERB_FIRST, &CDiagramView::OnUpdateOpenFileIcon),
@@ -80,6 +92,23 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     ON_COMMAND(ID_EDIT_REDO, &CDiagramView::OnDiagramRedo),
     ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, &CDiagramView::OnUpdateDiagramUndo),
     ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, &CDiagramView::OnUpdateDiagramRedo),
+    // layout: alignment, spacing, centring, same size, stacking order
+    ON_COMMAND_RANGE(ID_ALIGN_LEFT, ID_ALIGN_BOTTOM, &CDiagramView::OnLayoutCommand),
+    ON_UPDATE_COMMAND_UI_RANGE(ID_ALIGN_LEFT, ID_ALIGN_BOTTOM, &CDiagramView::OnUpdateLayoutCommand),
+    ON_COMMAND_RANGE(ID_ALIGN_CENTER_HORZ, ID_ALIGN_CENTER_VERT, &CDiagramView::OnLayoutCommand),
+    ON_UPDATE_COMMAND_UI_RANGE(ID_ALIGN_CENTER_HORZ, ID_ALIGN_CENTER_VERT, &CDiagramView::OnUpdateLayoutCommand),
+    ON_COMMAND_RANGE(ID_SPACE_ACROSS, ID_SAME_SIZE, &CDiagramView::OnLayoutCommand),
+    ON_UPDATE_COMMAND_UI_RANGE(ID_SPACE_ACROSS, ID_SAME_SIZE, &CDiagramView::OnUpdateLayoutCommand),
+    ON_COMMAND_RANGE(ID_CLOSE_UP_ACROSS, ID_CLOSE_UP_DOWN, &CDiagramView::OnLayoutCommand),
+    ON_UPDATE_COMMAND_UI_RANGE(ID_CLOSE_UP_ACROSS, ID_CLOSE_UP_DOWN, &CDiagramView::OnUpdateLayoutCommand),
+    ON_COMMAND_RANGE(ID_PAGE_CENTER_HORZ, ID_PAGE_CENTER, &CDiagramView::OnLayoutCommand),
+    ON_UPDATE_COMMAND_UI_RANGE(ID_PAGE_CENTER_HORZ, ID_PAGE_CENTER, &CDiagramView::OnUpdateLayoutCommand),
+    ON_COMMAND_RANGE(ID_BRING_TO_FRONT, ID_BRING_TO_FRONT, &CDiagramView::OnLayoutCommand),
+    ON_UPDATE_COMMAND_UI(ID_BRING_TO_FRONT, &CDiagramView::OnUpdateLayoutCommand),
+    ON_COMMAND_RANGE(ID_SEND_TO_BACK, ID_SEND_TO_BACK, &CDiagramView::OnLayoutCommand),
+    ON_UPDATE_COMMAND_UI(ID_SEND_TO_BACK, &CDiagramView::OnUpdateLayoutCommand),
+    ON_COMMAND_RANGE(ID_BRING_FORWARD, ID_SEND_BACKWARD, &CDiagramView::OnLayoutCommand),
+    ON_UPDATE_COMMAND_UI_RANGE(ID_BRING_FORWARD, ID_SEND_BACKWARD, &CDiagramView::OnUpdateLayoutCommand),
 END_COMMAND_MAP()
     // clang-format on
 

@@ -29,6 +29,9 @@
 //   DiagramViewDelete.cpp     delete, duplicate, the drop menu, relating a
 //                             dragged line, undo and redo, clearing the
 //                             selection
+//   DiagramViewLayout.cpp     alignment, spacing, centring, same size and
+//                             stacking order
+//   DiagramViewIslands.cpp    the island commands and the page layout
 #pragma once
 
 #include "framework/core/Geometry.h"
@@ -525,13 +528,13 @@ public:
     CEditContext MakeEditContext();
     // A command's feedback applied to the window: repaints, the selection
     // count and current element, the document marked, beeps, messages and
-    // the heading to edit in place. Through the command's frame when given,
-    // which then repaints and marks the document as it ends.
+    // the heading to edit in place. A change goes through the command's
+    // frame when one is given, which then repaints and marks the document
+    // as it ends.
     void ApplyFeedback(const CEditFeedback& feedback, CEditingCommand* pCommand = nullptr);
     // ======== end of the editing command layer's adapter ========
 
-    // ======== delete, duplicate, drop menu, undo (DiagramViewDelete.cpp) ========
-    // 32899 (also the Delete key), and 57632 for the text edited in place.
+    // ======== delete, duplicate, drop menu, undo (DiagramViewDelete.cpp) =    // 32899 (also the Delete key), and 57632 for the text edited in place.
     void OnEditDelete();
     void OnUpdateEditDelete(CCmdUI* pCmdUI);
     void OnEditClearText();
@@ -574,6 +577,36 @@ public:
     CDropInfo MakeDropInfo();
     void RefreshSelectionMarks(CRect rcMarks);
     // ======== end of delete, duplicate, drop menu, undo ========
+=======
+    // ======== layout commands (DiagramViewLayout.cpp) ========
+    // Alignment, spacing, packing, centring on the paper, same size and
+    // stacking order, by command number.
+    void OnLayoutCommand(UINT nID);
+    void OnUpdateLayoutCommand(CCmdUI* pCmdUI);
+    // ======== end of layout commands ========
+
+    // ======== island commands (DiagramViewIslands.cpp) ========
+    // 32838 group (its new heading then edited in place), 32934 ungroup,
+    // 32893 take out of the island, 32896 add a card, 33126 make the card an
+    // island's heading, 32909 rearrange.
+    void OnIslandGroup();
+    void OnUpdateIslandGroup(CCmdUI* pCmdUI);
+    void OnIslandUngroup();
+    void OnUpdateIslandUngroup(CCmdUI* pCmdUI);
+    void OnIslandTakeOut();
+    void OnUpdateIslandTakeOut(CCmdUI* pCmdUI);
+    void OnIslandAddCard();
+    void OnUpdateIslandAddCard(CCmdUI* pCmdUI);
+    void OnCardToIsland();
+    void OnIslandRearrange();
+    void OnUpdateIslandRearrange(CCmdUI* pCmdUI);
+    // Lays page nPage out (see the editing layer's RearrangeIslands) with
+    // this view's grid and protection; a cycle in an arrow diagram is shown.
+    // Answers the highest island level met.
+    int RearrangeIslands(int nPage, bool bWizard, bool bCircle, bool bSelectedOnly);
+    // The current page laid out under the wait cursor.
+    int RearrangeIslandsWithWait(bool bSelectedOnly);
+    // ======== end of island commands ========
 
     // ======== keyboard, wheel, timers (DiagramViewKeys.cpp) ========
     // The timers of the keyboard move, the wheel, the pointer's pending
@@ -908,6 +941,8 @@ protected:
     COlvoObject* m_pHyperlinkTarget = nullptr;
     // The element under a client point as a hyperlink click finds it.
     COlvoObject* HyperlinkElementAt(CPoint point);
+    // ---- island commands: 32896 and 33126 differ by their undo name only.
+    void AddCardToIsland(UINT nUndoName);
     // ---- context menus
     // The pruning steps of TrackContextMenu for the selection.
     void PruneForIslandCards(CMenu* pMenu);

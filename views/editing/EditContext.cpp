@@ -17,7 +17,9 @@ CSelectionSummary CSelectionSummary::Of(COlvoPage* pPage, bool bIgnoreProtection
     bool bPlain = true;
     COlvoObject* pLast = nullptr;
     COlvoObject* pOnly = nullptr;
+    bool bCurrentOnPage = false;
     ForEachPageElement(pPage, [&](COlvoObject* p) {
+        bCurrentOnPage = bCurrentOnPage || p == pCurrent;
         if (!p->IsSelected() || p->IsDeleted() || (!bIgnoreProtection && p->IsProtected()))
             return;
         if (s.nSelectCount == 0)
@@ -55,7 +57,8 @@ CSelectionSummary CSelectionSummary::Of(COlvoPage* pPage, bool bIgnoreProtection
     s.bAllPlainFigures = bPlain;
     if (!bSameAnimation)
         s.nCommonAnimation = -1;
-    s.pCurrent = pCurrent != nullptr ? pCurrent : pLast;
+    // An element the caller still names after it left the page is not used.
+    s.pCurrent = bCurrentOnPage ? pCurrent : pLast;
     return s;
 }
 

@@ -35,8 +35,8 @@ struct CSelectionSummary
     // The animation effect all selected elements share; -1 when they differ
     // or nothing is selected.
     int nCommonAnimation = -1;
-    // The current element: pCurrent when given, else the last selected
-    // element in page order; null when nothing is selected.
+    // The current element: pCurrent when given and on the page, else the
+    // last selected element in page order; null when nothing is selected.
     COlvoObject* pCurrent = nullptr;
 
     // The summary of the page's selected elements. Deleted elements never

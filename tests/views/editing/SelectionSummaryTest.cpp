@@ -43,6 +43,9 @@ TEST_F(SelectionSummary, CountsTopLevelAndResizable)
     // The last selected element in page order is current unless one is given.
     EXPECT_EQ(s.pCurrent, pTheme);
     EXPECT_EQ(CSelectionSummary::Of(&Page(), false, pRect).pCurrent, pRect);
+    // One no longer on the page is never touched: the last selected stands.
+    auto* pGone = reinterpret_cast<COlvoObject*>(alignof(COlvoObject));
+    EXPECT_EQ(CSelectionSummary::Of(&Page(), false, pGone).pCurrent, pTheme);
 }
 
 TEST_F(SelectionSummary, KindFlags)
