@@ -86,6 +86,13 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     ON_UPDATE_COMMAND_UI(ID_SEND_TO_BACK, &CDiagramView::OnUpdateLayoutCommand),
     ON_COMMAND_RANGE(ID_BRING_FORWARD, ID_SEND_BACKWARD, &CDiagramView::OnLayoutCommand),
     ON_UPDATE_COMMAND_UI_RANGE(ID_BRING_FORWARD, ID_SEND_BACKWARD, &CDiagramView::OnUpdateLayoutCommand),
+    // copy, cut and paste
+    ON_COMMAND(ID_EDIT_COPY, &CDiagramView::OnEditCopy),
+    ON_COMMAND(ID_EDIT_CUT, &CDiagramView::OnEditCut),
+    ON_COMMAND(ID_EDIT_PASTE, &CDiagramView::OnEditPaste),
+    ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, &CDiagramView::OnUpdateEditCopy),
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, &CDiagramView::OnUpdateEditCopy),
+    ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, &CDiagramView::OnUpdateEditPaste),
 END_COMMAND_MAP()
     // clang-format on
 

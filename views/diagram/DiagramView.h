@@ -29,6 +29,7 @@
 //   DiagramViewLayout.cpp     alignment, spacing, centring, same size and
 //                             stacking order
 //   DiagramViewIslands.cpp    the island commands and the page layout
+//   DiagramViewClipboard.cpp  copy, cut and paste
 #pragma once
 
 #include "framework/core/Geometry.h"
@@ -53,6 +54,7 @@ class CBitmap;
 class CBitmapDC;
 class CBrush;
 class CDC;
+class CEdit;
 class CMenu;
 class COlvoObject;
 class COlvoPage;
@@ -559,6 +561,22 @@ public:
     // The current page laid out under the wait cursor.
     int RearrangeIslandsWithWait(bool bSelectedOnly);
     // ======== end of island commands ========
+
+    // ======== copy, cut and paste (DiagramViewClipboard.cpp) ========
+    // 57634, 57635, 57637: a focused text entry or the in-place editor
+    // first, else the selection through the editing layer.
+    void OnEditCopy();
+    void OnEditCut();
+    void OnUpdateEditCopy(CCmdUI* pCmdUI);
+    void OnEditPaste();
+    void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    // The focused text entry, else the in-place editor when it is an edit
+    // control; null for neither.
+    CEdit* GetClipboardEditor();
+    // A rich-text frame is edited in place: its box has no clipboard
+    // commands of its own here, so the commands are off.
+    bool IsEditingRichText();
+    // ======== end of copy, cut and paste ========
 
     // ======== keyboard, wheel, timers (DiagramViewKeys.cpp) ========
     // The timers of the keyboard move, the wheel, the pointer's pending

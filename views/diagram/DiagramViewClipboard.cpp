@@ -1,0 +1,107 @@
+// Copy, cut and paste in the diagram view. A focused text entry, or the
+// editor of the element edited in place, takes them first; otherwise the
+// editing layer's clipboard commands work on the page's selection.
+#include "document/OlvoDoc.h"
+#include "framework/win/Clipboard.h"
+#include "framework/win/CmdUI.h"
+#include "framework/win/Edit.h"
+#include "framework/win/Messages.h"
+#include "model/element/OlvoObject.h"
+#include "resources/Program/CommandIds.h"
+#include "ui/controls/TextEntry.h"
+#include "views/diagram/DiagramView.h"
+#include "views/editing/ClipboardCommands.h"
+
+CEdit* CDiagramView::GetClipboardEditor()
+{
+    if (auto* pEntry = dynamic_cast<CTextEntry*>(CWnd::GetFocus()))
+        return pEntry;
+    COlvoObject* pEdited = GetEditedElement();
+    return pEdited != nullptr ? dynamic_cast<CEdit*>(pEdited->GetEditWindow()) : nullptr;
+}
+
+bool CDiagramView::IsEditingRichText()
+{
+    COlvoObject* pEdited = GetEditedElement();
+    return pEdited != nullptr && pEdited->GetEditWindow() != nullptr &&
+           dynamic_cast<CEdit*>(pEdited->GetEditWindow()) == nullptr;
+}
+
+void CDiagramView::OnEditCopy()
+{
+    if (CEdit* pEdit = GetClipboardEditor())
+    {
+        pEdit->Copy();
+        return;
+    }
+    if (IsEditingRichText())
+        return;
+    CEditContext c = MakeEditContext();
+    if (CopySelectionToClipboard(c, this))
+        Pointer().nDragPage = c.nPage;
+}
+
+void CDiagramView::OnEditCut()
+{
+    if (CEdit* pEdit = GetClipboardEditor())
+    {
+        pEdit->Cut();
+        return;
+    }
+    if (IsEditingRichText())
+        return;
+    CEditContext c = MakeEditContext();
+    if (!CopySelectionToClipboard(c, this))
+        return;
+    Pointer().nDragPage = c.nPage;
+    SendMessage(WM_COMMAND, ID_OBJECT_DELETE, 0);
+}
+
+void CDiagramView::OnUpdateEditCopy(CCmdUI* pCmdUI)
+{
+    if (CEdit* pEdit = GetClipboardEditor())
+    {
+        int nStart = 0, nEnd = 0;
+        pEdit->GetSel(nStart, nEnd);
+        pCmdUI->Enable(nStart != nEnd);
+        return;
+    }
+    pCmdUI->Enable(!IsEditingRichText() && CanCopySelection(MakeEditContext()));
+}
+
+void CDiagramView::OnEditPaste()
+{
+    if (CEdit* pEdit = GetClipboardEditor())
+    {
+        if (auto* pEntry = dynamic_cast<CTextEntry*>(pEdit))
+            pEntry->Paste();
+        else
+            pEdit->Paste();
+        return;
+    }
+    if (IsEditingRichText())
+        return;
+    BeginWaitCursor();
+    CEditContext c = MakeEditContext();
+    // From a context menu the block goes where the menu opened.
+    const PointerState& ps = Pointer();
+    if (ps.bMenuOpen)
+        c.ptLastPointer = ClientToDocument(ps.ptMenu);
+    CEditFeedback f;
+    {
+        CEditingCommand command(*this, 0);
+        PasteFromClipboard(c, f, ps.bMenuOpen, this);
+        ApplyFeedback(f, &command);
+    }
+    EndWaitCursor();
+}
+
+void CDiagramView::OnUpdateEditPaste(CCmdUI* pCmdUI)
+{
+    if (GetClipboardEditor() != nullptr)
+    {
+        pCmdUI->Enable(IsClipboardFormatAvailable(CF_TEXT));
+        return;
+    }
+    pCmdUI->Enable(!IsEditingRichText() && CanPasteFromClipboard());
+}
