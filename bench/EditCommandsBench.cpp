@@ -14,6 +14,8 @@
 #include "model/settings/ProgramSettings.h"
 #include "model/settings/SettingsProfile.h"
 #include "tests/support/ScratchFolder.h"
+#include "views/editing/ClipboardCommands.h"
+#include "views/editing/ClipboardFormat.h"
 #include "views/editing/EditCommand.h"
 #include "views/editing/EditContext.h"
 #include "views/editing/EditFeedback.h"
@@ -242,12 +244,40 @@ void BM_Grouping(benchmark::State& state)
         state, "grouping", 0, [](CEditContext& c, CEditFeedback& f, int) { return GroupIsland(c, f); }, SelectTenCards);
 }
 
+void BM_Copy(benchmark::State& state)
+{
+    // Half the page: its elements, their text, a picture and a metafile.
+    RunCase(state, "copy", 2,
+            [](CEditContext& c, CEditFeedback&, int) { return CopySelectionToClipboard(c, nullptr); });
+}
+
+void BM_Paste(benchmark::State& state)
+{
+    std::vector<BYTE> block;
+    RunCase(
+        state, "paste", 2,
+        [&block](CEditContext& c, CEditFeedback& f, int) {
+            return PasteElementsCommand(c, f, block.data(), block.size(), false);
+        },
+        [&block](COlvoDoc& doc, int nRun) {
+            // The block of half the first page, made once; each paste
+            // selects what it pasted, so the first page's selection goes.
+            if (nRun == 0)
+            {
+                COlvoPage& page = *doc.GetCurrentPage();
+                block = WriteElementBlock(page, GetCopiedElements(page));
+            }
+        });
+}
+
 BENCHMARK(BM_Align)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_Spacing)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_Centring)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_Stacking)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_PageLayout)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_Grouping)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_Paste)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace
 
