@@ -5,6 +5,7 @@
 #include "document/OlvoPage.h"
 #include "document/UndoStore.h"
 #include "framework/core/MulDiv.h"
+#include "framework/gdi/Dib.h"
 #include "framework/gdi/WmfPlayer.h"
 #include "framework/win/Clipboard.h"
 #include "framework/win/GlobalMemory.h"
@@ -701,6 +702,18 @@ TEST_F(ClipboardCommands, CopyAndPasteThroughTheClipboard)
     EXPECT_EQ(U(CString(static_cast<const char*>(GlobalLock(hText)))),
               "島の見出し\r\n\tカード一\r\n\tカード二\r\n要因");
     GlobalUnlock(hText);
+    // The bitmap, for a person to look at: the island, the line and the
+    // factor line with its label on white.
+    HANDLE hDib = GetClipboardData(CF_DIB);
+    ASSERT_NE(hDib, nullptr);
+    QImage picture;
+    ASSERT_TRUE(Dib::PackedToImage(GlobalLock(hDib), GlobalSize(hDib), picture));
+    GlobalUnlock(hDib);
+    const CRect rcBounds = GetCopiedBounds(GetCopiedElements(*page));
+    EXPECT_EQ(picture.width(), rcBounds.Width());
+    EXPECT_EQ(picture.height(), rcBounds.Height());
+    EXPECT_EQ(picture.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    picture.save(QString::fromStdString((std::filesystem::path(TIVANE_BINARY_DIR) / "clipboard-copy.png").string()));
     CloseClipboard();
     EXPECT_TRUE(CanPasteFromClipboard());
 
