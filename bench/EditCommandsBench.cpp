@@ -16,6 +16,7 @@
 #include "tests/support/ScratchFolder.h"
 #include "views/editing/ClipboardCommands.h"
 #include "views/editing/ClipboardFormat.h"
+#include "views/editing/DeleteDuplicateCommands.h"
 #include "views/editing/EditCommand.h"
 #include "views/editing/EditContext.h"
 #include "views/editing/EditFeedback.h"
@@ -270,6 +271,35 @@ void BM_Paste(benchmark::State& state)
         });
 }
 
+// Every other top element of what is left, selected before each delete.
+void SelectRemaining(COlvoDoc& doc, int)
+{
+    doc.DeselectAll();
+    int i = 0;
+    ForEachPageElement(doc.GetCurrentPage(), [&](COlvoObject* p) {
+        if (p->GetParent() == nullptr && !p->IsDeleted() && i++ % 2 == 0)
+            p->SetSelect(true);
+    });
+}
+
+void BM_Delete(benchmark::State& state)
+{
+    RunCase(
+        state, "delete", 0, [](CEditContext& c, CEditFeedback& f, int) { return DeleteSelection(c, f); },
+        SelectRemaining);
+}
+
+void BM_Duplicate(benchmark::State& state)
+{
+    // Half the page copied 16, 16 away; the copies are the next selection.
+    RunCase(state, "duplicate", 2, [](CEditContext& c, CEditFeedback& f, int) { return DuplicateOnPage(c, f); });
+}
+
+void BM_CopyToNextPage(benchmark::State& state)
+{
+    RunCase(state, "next page", 2, [](CEditContext& c, CEditFeedback& f, int) { return DuplicateToNextPage(c, f); });
+}
+
 BENCHMARK(BM_Align)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_Spacing)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_Centring)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
@@ -278,6 +308,9 @@ BENCHMARK(BM_PageLayout)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 BENCHMARK(BM_Grouping)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_Paste)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_Delete)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_Duplicate)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_CopyToNextPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
 
