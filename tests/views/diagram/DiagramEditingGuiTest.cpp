@@ -343,6 +343,33 @@ TEST_F(DiagramEditingGui, DeleteUndoAndRedoKeysOnTheViewAndItsEditor)
     PumpPending();
 }
 
+// The relate items of the drop menu after a line's end was dragged onto an
+// element: the end attaches at the item's position.
+TEST_F(DiagramEditingGui, RelateItemsAttachTheDraggedEndAtTheirPosition)
+{
+    OpenAt100();
+    COlvoObject* pTarget = AddElement(ElementKind::Rectangle, CRect(400, 100, 500, 160));
+    COlvoObject* pLine = AddElement(ElementKind::ConnectLine, CRect(100, 300, 300, 300));
+    m_doc->DeselectAll();
+    pLine->SetSelect(true);
+    m_pDiagram->SyncSelection();
+    ASSERT_EQ(m_pDiagram->GetCurrentObject(), pLine);
+    PointerState& ps = CDiagramView::Pointer();
+    ps.nHandle = 0;
+    ASSERT_TRUE(pLine->IsHandleAutoLinked(0));
+    ps.pLinkTarget = pTarget;
+    // 32943 "右部と関係付け(&R)": position 6, the right side.
+    Command(32943);
+    EXPECT_EQ(pLine->GetLinkFromObject(), pTarget);
+    EXPECT_EQ(pLine->GetLinkFromPos(), 6);
+    EXPECT_EQ(LastUndo(), "変形");
+    EXPECT_EQ(ps.pLinkTarget, nullptr);
+    // Without a target the item does nothing and leaves no step.
+    const size_t nSteps = UndoNames().size();
+    Command(32939);
+    EXPECT_EQ(UndoNames().size(), nSteps);
+}
+
 // A page before and after its islands are rearranged (32909).
 TEST_F(DiagramEditingGui, RearrangingThePageGoldenPictures)
 {
