@@ -536,7 +536,8 @@ public:
     void ApplyFeedback(const CEditFeedback& feedback, CEditingCommand* pCommand = nullptr);
     // ======== end of the editing command layer's adapter ========
 
-    // ======== delete, duplicate, drop menu, undo (DiagramViewDelete.cpp) =    // 32899 (also the Delete key), and 57632 for the text edited in place.
+    // ======== delete, duplicate, drop menu, undo (DiagramViewDelete.cpp) ========
+    // 32899 (also the Delete key), and 57632 for the text edited in place.
     void OnEditDelete();
     void OnUpdateEditDelete(CCmdUI* pCmdUI);
     void OnEditClearText();
@@ -579,7 +580,7 @@ public:
     CDropInfo MakeDropInfo();
     void RefreshSelectionMarks(CRect rcMarks);
     // ======== end of delete, duplicate, drop menu, undo ========
-=======
+
     // ======== layout commands (DiagramViewLayout.cpp) ========
     // Alignment, spacing, packing, centring on the paper, same size and
     // stacking order, by command number.
