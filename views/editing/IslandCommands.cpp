@@ -24,6 +24,14 @@ namespace
 constexpr int kMaxGaps = 16;
 // Room around each island and card.
 constexpr int kSpacing = 6;
+// A size read from a file is taken as at most this, so that the rows'
+// sums stay far inside an int.
+constexpr int kMaxSize = 1 << 20;
+
+int SizeOf(LONG a, LONG b)
+{
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(b) - a, 0, kMaxSize));
+}
 
 // Children of an element in sibling order; a damaged tree that loops ends.
 std::vector<COlvoObject*> ChildrenOf(const COlvoObject& e)
@@ -375,8 +383,8 @@ struct CRowLayout
             nLevel = std::max(nLevel, p->GetLevel());
             p->InvalidateBounds();
             const CRect r = p->GetIslandRect(100, true, false);
-            const int w = r.Width() + kSpacing;
-            const int h = r.Height() + kSpacing;
+            const int w = SizeOf(r.left, r.right) + kSpacing;
+            const int h = SizeOf(r.top, r.bottom) + kSpacing;
             int nGap = 0;
             while (nGap < nGaps && !(gx[nGap] + w <= shift + W && gh[nGap] >= h))
                 ++nGap;
@@ -444,11 +452,13 @@ void LayoutSingleCards(COlvoPage& page, int W, int H, int islandsY, const CIslan
         if (p->GetType() != ElementKind::Card || p->GetChild() != nullptr || p->GetParent() != nullptr || !take(*p))
             return;
         const CRect r = RectAt100(*p);
-        x -= r.Width();
+        const int w = SizeOf(r.left, r.right);
+        const int h = SizeOf(r.top, r.bottom);
+        x -= w;
         if (x < 0)
-            newRow(W - r.Width());
-        p->MoveTo(x, y - r.Height());
-        rowHeight = std::max(rowHeight, static_cast<int>(r.Height()));
+            newRow(W - w);
+        p->MoveTo(x, y - h);
+        rowHeight = std::max(rowHeight, h);
         x -= kSpacing;
         if (x < 0)
             newRow(W);
