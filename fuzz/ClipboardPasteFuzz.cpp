@@ -69,10 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     (void)GetCopiedBounds(GetCopiedElements(page));
     if (!copy.empty())
     {
-        // What was copied from a pasted page pastes again.
+        // What was copied from a pasted page pastes again (or is refused
+        // whole: layout may carry a hostile element past the page).
         COlvoDoc again;
-        if (PasteElementBlock(again, 0, copy.data(), copy.size(), settings, place, 100, nullptr, nullptr) ==
-            PasteResult::Damaged)
+        const PasteResult second =
+            PasteElementBlock(again, 0, copy.data(), copy.size(), settings, place, 100, nullptr, nullptr);
+        if (second != PasteResult::Pasted && again.GetPage(0)->GetObjectCount() != 0)
             std::abort();
     }
 

@@ -26,6 +26,10 @@
 namespace
 {
 
+// How far from the origin an element's stored rectangle may lie (the
+// element model refuses records beyond it).
+constexpr long long kMaxPageCoordinate = 1000000;
+
 // A copy's bitmap larger than this is left off the clipboard (a page's
 // elements can lie far apart).
 constexpr long long kMaxCopyBitmapPixels = 64LL * 1024 * 1024;
@@ -274,9 +278,18 @@ PasteResult PasteElementBlock(COlvoDoc& doc, int nPage, const BYTE* pData, size_
     if (bAny)
     {
         const CPoint offset = PasteOffset(rcBlock, place);
+        // Elements that would leave the coordinates a page holds stay where
+        // the block had them.
+        const bool bFits = std::all_of(selected.begin(), selected.end(), [&](COlvoObject* p) {
+            const RECT& rc = p->m_ObjectData.Rect;
+            auto in = [](long long v) { return v >= -kMaxPageCoordinate && v <= kMaxPageCoordinate; };
+            return p->GetParent() != nullptr ||
+                   (in(static_cast<long long>(rc.left) + offset.x) && in(static_cast<long long>(rc.right) + offset.x) &&
+                    in(static_cast<long long>(rc.top) + offset.y) && in(static_cast<long long>(rc.bottom) + offset.y));
+        });
         for (COlvoObject* p : selected)
         {
-            if (p->GetParent() == nullptr)
+            if (bFits && p->GetParent() == nullptr)
                 p->OffsetBy(offset.x, offset.y);
         }
     }

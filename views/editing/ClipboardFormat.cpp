@@ -168,6 +168,10 @@ private:
         auto pElement = std::make_unique<COlvoObject>(0, m_settings.pStyleTable, m_settings.nCardChars,
                                                       m_settings.nCardLines, COlvoObject::DefaultHandleSize);
         m_nPos += pElement->LoadFromMemory(m_p + m_nPos, Remaining(), m_settings.pView);
+        // A kind no element has (an island is a card that heads one) is not ours.
+        const LONG nKind = pElement->m_ObjectData.Type;
+        if (nKind < ElementKind::First || nKind > ElementKind::Last || nKind == ElementKind::Island)
+            Damaged();
         CElementBlock::Entry entry;
         entry.dwOldId = pElement->m_ObjectData.ID;
         entry.pElement = std::move(pElement);

@@ -5,6 +5,7 @@
 #include "document/OlvoPage.h"
 #include "document/UndoStore.h"
 #include "framework/core/MulDiv.h"
+#include "framework/gdi/Dib.h"
 #include "framework/gdi/WmfPlayer.h"
 #include "framework/win/Clipboard.h"
 #include "framework/win/GlobalMemory.h"
@@ -346,6 +347,25 @@ TEST_F(ClipboardCommands, PlacementCentresTruncatingOrGoesToThePointer)
     }
 }
 
+// A block whose centring would carry an element past the coordinates a page
+// holds is pasted where its elements were.
+TEST_F(ClipboardCommands, BlockThatWouldLeaveThePageStaysWhereItWas)
+{
+    CHandBlock h(&doc->GetStyleTable());
+    h.Count(2);
+    h.Record(ElementKind::Rectangle, nullptr, CRect(-1000000, 0, -999900, 50)).ID = 1;
+    h.Record(ElementKind::Rectangle, nullptr, CRect(999000, 0, 999900, 50)).ID = 2;
+    std::vector<COlvoObject*> selected;
+    ASSERT_EQ(Paste(*doc, h.Bytes(), &selected), PasteResult::Pasted);
+    ASSERT_EQ(selected.size(), 2u);
+    const RECT& a = selected[0]->m_ObjectData.Rect;
+    const RECT& b = selected[1]->m_ObjectData.Rect;
+    EXPECT_EQ(std::vector<LONG>({a.left, a.right, b.left, b.right}),
+              std::vector<LONG>({-1000000, -999900, 999000, 999900}));
+    // What was pasted copies and pastes again.
+    EXPECT_EQ(Paste(*doc, CopyBlock(*page)), PasteResult::Pasted);
+}
+
 // A theme frame pasted onto a page that holds one is left out; the rest is
 // pasted and an element linked to it arrives unattached.
 TEST_F(ClipboardCommands, SecondThemeFrameIsLeftOut)
@@ -536,6 +556,13 @@ TEST_F(ClipboardCommands, DamagedBlocksPasteNothing)
              }
              return h.Bytes();
          }},
+        {"a kind no element has",
+         [pStyles] {
+             CHandBlock h(pStyles);
+             h.Count(1);
+             h.Record(ElementKind::Card, "x", CRect(0, 0, 10, 10)).Type = 0;
+             return h.Bytes();
+         }},
         {"combination that never ends",
          [pStyles] {
              CHandBlock h(pStyles);
@@ -675,6 +702,18 @@ TEST_F(ClipboardCommands, CopyAndPasteThroughTheClipboard)
     EXPECT_EQ(U(CString(static_cast<const char*>(GlobalLock(hText)))),
               "島の見出し\r\n\tカード一\r\n\tカード二\r\n要因");
     GlobalUnlock(hText);
+    // The bitmap, for a person to look at: the island, the line and the
+    // factor line with its label on white.
+    HANDLE hDib = GetClipboardData(CF_DIB);
+    ASSERT_NE(hDib, nullptr);
+    QImage picture;
+    ASSERT_TRUE(Dib::PackedToImage(GlobalLock(hDib), GlobalSize(hDib), picture));
+    GlobalUnlock(hDib);
+    const CRect rcBounds = GetCopiedBounds(GetCopiedElements(*page));
+    EXPECT_EQ(picture.width(), rcBounds.Width());
+    EXPECT_EQ(picture.height(), rcBounds.Height());
+    EXPECT_EQ(picture.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    picture.save(QString::fromStdString((std::filesystem::path(TIVANE_BINARY_DIR) / "clipboard-copy.png").string()));
     CloseClipboard();
     EXPECT_TRUE(CanPasteFromClipboard());
 
