@@ -135,6 +135,18 @@ void SelectTenCards(COlvoDoc& doc, int)
     });
 }
 
+// The first fifty top-level elements still on the page selected, islands
+// among them, nothing else.
+void SelectFifty(COlvoDoc& doc, int)
+{
+    doc.DeselectAll();
+    int i = 0;
+    ForEachPageElement(doc.GetCurrentPage(), [&](COlvoObject* p) {
+        if (p->GetParent() == nullptr && !p->IsDeleted() && i++ < 50)
+            p->SetSelect(true);
+    });
+}
+
 using Prepare = std::function<void(COlvoDoc&, int nRun)>;
 
 // Runs the step once per iteration on one document, timing the context, the
@@ -271,33 +283,25 @@ void BM_Paste(benchmark::State& state)
         });
 }
 
-// Every other top element of what is left, selected before each delete.
-void SelectRemaining(COlvoDoc& doc, int)
-{
-    doc.DeselectAll();
-    int i = 0;
-    ForEachPageElement(doc.GetCurrentPage(), [&](COlvoObject* p) {
-        if (p->GetParent() == nullptr && !p->IsDeleted() && i++ % 2 == 0)
-            p->SetSelect(true);
-    });
-}
-
 void BM_Delete(benchmark::State& state)
 {
     RunCase(
-        state, "delete", 0, [](CEditContext& c, CEditFeedback& f, int) { return DeleteSelection(c, f); },
-        SelectRemaining);
+        state, "delete", 0, [](CEditContext& c, CEditFeedback& f, int) { return DeleteSelection(c, f); }, SelectFifty);
 }
 
 void BM_Duplicate(benchmark::State& state)
 {
-    // Half the page copied 16, 16 away; the copies are the next selection.
-    RunCase(state, "duplicate", 2, [](CEditContext& c, CEditFeedback& f, int) { return DuplicateOnPage(c, f); });
+    RunCase(
+        state, "duplicate", 0, [](CEditContext& c, CEditFeedback& f, int) { return DuplicateOnPage(c, f); },
+        SelectFifty);
 }
 
 void BM_CopyToNextPage(benchmark::State& state)
 {
-    RunCase(state, "next page", 2, [](CEditContext& c, CEditFeedback& f, int) { return DuplicateToNextPage(c, f); });
+    // Half the page: its islands with their cards, the single cards and
+    // rectangles.
+    RunCase(state, "copy to the next page", 2,
+            [](CEditContext& c, CEditFeedback& f, int) { return DuplicateToNextPage(c, f); });
 }
 
 BENCHMARK(BM_Align)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
@@ -308,9 +312,9 @@ BENCHMARK(BM_PageLayout)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 BENCHMARK(BM_Grouping)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_Paste)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-BENCHMARK(BM_Delete)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_Duplicate)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_CopyToNextPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_Delete)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_Duplicate)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_CopyToNextPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace
 
@@ -324,7 +328,7 @@ int main(int argc, char** argv)
     bool bMet = true;
     for (const auto& [name, ms] : g_longestMs)
     {
-        std::printf("%-12s longest %.1f ms\n", name.c_str(), ms);
+        std::printf("%-22s longest %.1f ms\n", name.c_str(), ms);
         bMet = bMet && ms <= kGoalMs;
     }
     std::printf("every command within %.0f ms: %s\n", kGoalMs, bMet ? "met" : "missed");

@@ -74,7 +74,7 @@ int MakeRotatedEllipsePoints(POINT* pts, int count, double angle, double length,
                              int scale)
 {
     const double L = scale * length;
-    const double H = scale * height10 * 0.1;
+    const double H = scale * static_cast<double>(height10) * 0.1;
     if (pts == nullptr)
         return static_cast<int>(ToUnits(std::max(L, H) / 2));
     if (count <= 0)
@@ -103,7 +103,7 @@ int MakeRotatedRoundRectPoints(POINT* pts, int count, double angle, double lengt
                                int cornerWidth, int cornerHeight, bool bPercent, int scale)
 {
     const double L = scale * length;
-    const double H = scale * height10 * 0.1;
+    const double H = scale * static_cast<double>(height10) * 0.1;
     double cw = bPercent ? cornerWidth * L * 0.01 : static_cast<double>(cornerWidth) * scale;
     double ch = bPercent ? cornerHeight * H * 0.01 : static_cast<double>(cornerHeight) * scale;
     cw = std::min(cw, L);
