@@ -14,9 +14,13 @@
 #include "model/settings/ProgramSettings.h"
 #include "model/settings/SettingsProfile.h"
 #include "tests/support/ScratchFolder.h"
+#include "views/editing/ClipboardCommands.h"
+#include "views/editing/ClipboardFormat.h"
+#include "views/editing/DeleteDuplicateCommands.h"
 #include "views/editing/EditCommand.h"
 #include "views/editing/EditContext.h"
 #include "views/editing/EditFeedback.h"
+#include "views/editing/IslandCommands.h"
 #include "views/editing/LayoutCommands.h"
 
 #include <QApplication>
@@ -77,9 +81,11 @@ std::unique_ptr<COlvoDoc> MakeDocument()
     return doc;
 }
 
-// Every top-level element selected, or every other one.
+// Every top-level element selected, or every other one; none for 0.
 void SelectTop(COlvoDoc& doc, int nEvery)
 {
+    if (nEvery <= 0)
+        return;
     int i = 0;
     ForEachPageElement(doc.GetCurrentPage(), [&](COlvoObject* p) {
         if (p->GetParent() == nullptr && i++ % nEvery == 0)
@@ -98,6 +104,46 @@ void Scatter(COlvoDoc& doc, int nRun)
             ++i;
             p->OffsetBy((i * 7 + nRun * 13) % 41 - 20, (i * 11 + nRun * 5) % 37 - 18);
         }
+    });
+}
+
+// Every top-level element moved as Scatter moves the selected ones.
+void ScatterAll(COlvoDoc& doc, int nRun)
+{
+    int i = 0;
+    ForEachPageElement(doc.GetCurrentPage(), [&](COlvoObject* p) {
+        if (p->GetParent() == nullptr)
+        {
+            ++i;
+            p->OffsetBy((i * 7 + nRun * 13) % 41 - 20, (i * 11 + nRun * 5) % 37 - 18);
+        }
+    });
+}
+
+// Ten single cards selected, nothing else; those grouped before have a
+// parent now.
+void SelectTenCards(COlvoDoc& doc, int)
+{
+    doc.DeselectAll();
+    int i = 0;
+    ForEachPageElement(doc.GetCurrentPage(), [&](COlvoObject* p) {
+        if (p->GetParent() == nullptr && p->IsPlainCard() && p->GetChild() == nullptr)
+        {
+            if (i++ < 10)
+                p->SetSelect(true);
+        }
+    });
+}
+
+// The first fifty top-level elements still on the page selected, islands
+// among them, nothing else.
+void SelectFifty(COlvoDoc& doc, int)
+{
+    doc.DeselectAll();
+    int i = 0;
+    ForEachPageElement(doc.GetCurrentPage(), [&](COlvoObject* p) {
+        if (p->GetParent() == nullptr && !p->IsDeleted() && i++ < 50)
+            p->SetSelect(true);
     });
 }
 
@@ -194,10 +240,81 @@ void BM_Stacking(benchmark::State& state)
     });
 }
 
+void BM_PageLayout(benchmark::State& state)
+{
+    // Nothing selected: the whole page, 50 islands and the single cards.
+    RunCase(
+        state, "page layout", 0,
+        [](CEditContext& c, CEditFeedback& f, int) {
+            return RearrangeIslandsCommand(c, f, CIslandLayout::FromContext(c));
+        },
+        ScatterAll);
+}
+
+void BM_Grouping(benchmark::State& state)
+{
+    RunCase(
+        state, "grouping", 0, [](CEditContext& c, CEditFeedback& f, int) { return GroupIsland(c, f); }, SelectTenCards);
+}
+
+void BM_Copy(benchmark::State& state)
+{
+    // Half the page: its elements, their text, a picture and a metafile.
+    RunCase(state, "copy", 2,
+            [](CEditContext& c, CEditFeedback&, int) { return CopySelectionToClipboard(c, nullptr); });
+}
+
+void BM_Paste(benchmark::State& state)
+{
+    std::vector<BYTE> block;
+    RunCase(
+        state, "paste", 2,
+        [&block](CEditContext& c, CEditFeedback& f, int) {
+            return PasteElementsCommand(c, f, block.data(), block.size(), false);
+        },
+        [&block](COlvoDoc& doc, int nRun) {
+            // The block of half the first page, made once; each paste
+            // selects what it pasted, so the first page's selection goes.
+            if (nRun == 0)
+            {
+                COlvoPage& page = *doc.GetCurrentPage();
+                block = WriteElementBlock(page, GetCopiedElements(page));
+            }
+        });
+}
+
+void BM_Delete(benchmark::State& state)
+{
+    RunCase(
+        state, "delete", 0, [](CEditContext& c, CEditFeedback& f, int) { return DeleteSelection(c, f); }, SelectFifty);
+}
+
+void BM_Duplicate(benchmark::State& state)
+{
+    RunCase(
+        state, "duplicate", 0, [](CEditContext& c, CEditFeedback& f, int) { return DuplicateOnPage(c, f); },
+        SelectFifty);
+}
+
+void BM_CopyToNextPage(benchmark::State& state)
+{
+    // Half the page: its islands with their cards, the single cards and
+    // rectangles.
+    RunCase(state, "copy to the next page", 2,
+            [](CEditContext& c, CEditFeedback& f, int) { return DuplicateToNextPage(c, f); });
+}
+
 BENCHMARK(BM_Align)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_Spacing)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_Centring)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_Stacking)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_PageLayout)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_Grouping)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_Paste)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_Delete)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_Duplicate)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_CopyToNextPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace
 
@@ -211,7 +328,7 @@ int main(int argc, char** argv)
     bool bMet = true;
     for (const auto& [name, ms] : g_longestMs)
     {
-        std::printf("%-12s longest %.1f ms\n", name.c_str(), ms);
+        std::printf("%-22s longest %.1f ms\n", name.c_str(), ms);
         bMet = bMet && ms <= kGoalMs;
     }
     std::printf("every command within %.0f ms: %s\n", kGoalMs, bMet ? "met" : "missed");

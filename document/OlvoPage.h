@@ -125,6 +125,8 @@ public:
     LONG GetMaxNodeNumber() const { return m_nMaxNodeNumber; }
     void SetMaxNodeNumber(LONG nNumber) { m_nMaxNodeNumber = nNumber; }
     bool HasThemeFrame() const { return m_bHasThemeFrame; }
+    // The delete and move commands clear it when the theme frame goes.
+    void SetHasThemeFrame(bool bHas) { m_bHasThemeFrame = bHas; }
     BYTE* GetViewState() { return m_viewState; }
 
     // The current view-mode record's Form, its partition words (count less

@@ -26,9 +26,12 @@
 //   DiagramViewMenus.cpp      context menus and the drop menu
 //   DiagramViewEditing.cpp    the editing command layer's context and
 //                             feedback
-//   DiagramViewIslands.cpp    the island commands and the page layout
+//   DiagramViewDelete.cpp     delete, duplicate, the drop menu, relating a
+//                             dragged line, undo and redo, clearing the
+//                             selection
 //   DiagramViewLayout.cpp     alignment, spacing, centring, same size and
 //                             stacking order
+//   DiagramViewIslands.cpp    the island commands and the page layout
 //   DiagramViewClipboard.cpp  copy, cut and paste
 #pragma once
 
@@ -59,6 +62,7 @@ class CMenu;
 class COlvoObject;
 class COlvoPage;
 class IDiagramViewDialogs;
+struct CDropInfo;
 struct PageBackgroundData;
 
 // The view's timers.
@@ -257,11 +261,11 @@ public:
     void OnPageTabHoverTimer();
     // Esc while the mouse is held.
     void OnEscapeKey();
-    void OnRightDragMove();
-    void OnRightDragCopy();
     void OnRightDragCancel();
     void MoveDraggedObjects();
-    std::map<DWORD, COlvoObject*> CopyObjectsToPage(int nSourcePage, int nTargetPage, bool bFlag);
+    // The source page's selection copied to the target page; see
+    // CopyElementsToPage.
+    std::map<DWORD, COlvoObject*> CopyObjectsToPage(int nSourcePage, int nTargetPage, bool bSelect);
     void MoveFrameCell(int nTargetCell);
     void DrawSelectionFrame();
     void DrawSelectionFrameIn(CDC* pDC);
@@ -526,10 +530,63 @@ public:
     CEditContext MakeEditContext();
     // A command's feedback applied to the window: repaints, the selection
     // count and current element, the document marked, beeps, messages and
-    // the heading to edit in place. Through the command's frame when given,
-    // which then repaints and marks the document as it ends.
+    // the heading to edit in place. A change goes through the command's
+    // frame when one is given, which then repaints and marks the document
+    // as it ends.
     void ApplyFeedback(const CEditFeedback& feedback, CEditingCommand* pCommand = nullptr);
     // ======== end of the editing command layer's adapter ========
+
+    // ======== delete, duplicate, drop menu, undo (DiagramViewDelete.cpp) ========
+    // 32899 (also the Delete key), and 57632 for the text edited in place.
+    void OnEditDelete();
+    void OnUpdateEditDelete(CCmdUI* pCmdUI);
+    void OnEditClearText();
+    void OnUpdateEditClearText(CCmdUI* pCmdUI);
+    // 32924, 33367, 33365.
+    void OnDuplicateOnPage();
+    void OnDuplicateToNextPage();
+    void OnDuplicateToFollowingPages();
+    void OnUpdateDuplicate(CCmdUI* pCmdUI);
+    // The drop menu: 32921 move here, 32922 copy here (also a drag's own
+    // release), 32935 and 32936 the same beside the island or card the drop
+    // landed on, 32937 transform, 32923 cancel.
+    void OnRightDragMove();
+    void OnRightDragCopy();
+    void OnDropMoveBeside();
+    void OnDropCopyBeside();
+    void OnDropTransform();
+    // 32939-32948: the dragged line's end related to the element under the
+    // drop at the command's position; 32949 and 32950 stay disabled.
+    void OnRelateDraggedLine(UINT nID);
+    void OnUpdateRelateAxis(CCmdUI* pCmdUI);
+    void RelateDraggedLine(COlvoObject* pTarget, int nPos);
+    // 57643, 57644: the in-place editor's own, else the document's.
+    void OnDiagramUndo();
+    void OnDiagramRedo();
+    void OnUpdateDiagramUndo(CCmdUI* pCmdUI);
+    void OnUpdateDiagramRedo(CCmdUI* pCmdUI);
+    std::vector<CString> GetUndoNames() override;
+    std::vector<CString> GetRedoNames() override;
+    // Ends an edit when asked, clears the page's selection and the view's
+    // selection state; the marks are painted away.
+    using COlvoView::DeselectAll;
+    bool DeselectAll(bool bRedraw, bool bEndEdit) override;
+    // The view forgets its selection; the elements keep theirs.
+    void ForgetSelection() override;
+    // The window of the in-place edit (or of the text tool's new element)
+    // that the clipboard, delete and undo commands act on; null for none.
+    CWnd* GetCommandEditor();
+    // The drag that just ended as the drop commands take it.
+    CDropInfo MakeDropInfo();
+    void RefreshSelectionMarks(CRect rcMarks);
+    // ======== end of delete, duplicate, drop menu, undo ========
+
+    // ======== layout commands (DiagramViewLayout.cpp) ========
+    // Alignment, spacing, packing, centring on the paper, same size and
+    // stacking order, by command number.
+    void OnLayoutCommand(UINT nID);
+    void OnUpdateLayoutCommand(CCmdUI* pCmdUI);
+    // ======== end of layout commands ========
 
     // ======== island commands (DiagramViewIslands.cpp) ========
     // 32838 group (its new heading then edited in place), 32934 ungroup,
@@ -554,12 +611,6 @@ public:
     int RearrangeIslandsWithWait(bool bSelectedOnly);
     // ======== end of island commands ========
 
-    // ======== layout commands (DiagramViewLayout.cpp) ========
-    // Alignment, spacing, packing, centring on the paper, same size and
-    // stacking order, by command number.
-    void OnLayoutCommand(UINT nID);
-    void OnUpdateLayoutCommand(CCmdUI* pCmdUI);
-    // ======== end of layout commands ========
     // ======== copy, cut and paste (DiagramViewClipboard.cpp) ========
     // 57634, 57635, 57637: a focused text entry or the in-place editor
     // first, else the selection through the editing layer.
@@ -783,9 +834,6 @@ protected:
     void ApplyHandleStep(CPoint ptOffset, UINT nKeys, bool bFinish, CDC* pPreviewDC);
     void RepaintDrawingArea();
     void InvalidateElement(COlvoObject* pElement);
-    void MoveSelectionBy(CSize offset);
-    void MoveSelectionIntoCard(COlvoObject* pCard);
-    void RemoveSelectedFromPage(int nPage);
     // The page the drag began on, the current one when that is gone.
     int DragPageIndex();
     // After a drop: the document modified, the page composed and painted

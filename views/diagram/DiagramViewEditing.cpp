@@ -42,9 +42,12 @@ CEditContext CDiagramView::MakeEditContext()
     return c;
 }
 
-void CDiagramView::ApplyFeedback(const CEditFeedback& feedback, CEditingCommand* pCommand)
+void CDiagramView::ApplyFeedback(const CEditFeedback& feedback, CEditingCommand* pFrame)
 {
     COlvoDoc* pDoc = GetDocument();
+    // The frame marks the document modified as it ends: only a command that
+    // changed the document goes through it.
+    CEditingCommand* pCommand = feedback.HasChanged() ? pFrame : nullptr;
     for (COlvoObject* p : feedback.GetRepaintedElements())
     {
         if (pCommand != nullptr)

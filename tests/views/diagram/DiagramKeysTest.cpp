@@ -236,7 +236,9 @@ TEST_F(DiagramKeysTest, DeleteSendsTheDeleteCommand)
     Select({pBox});
     m_pMain->commands.clear();
     Tap(Qt::Key_Delete);
-    EXPECT_EQ(std::count(m_pMain->commands.begin(), m_pMain->commands.end(), ID_OBJECT_DELETE), 1);
+    // The view's own delete command took it, as a menu's would go.
+    EXPECT_TRUE(pBox->IsDeleted());
+    EXPECT_EQ(std::count(m_pMain->commands.begin(), m_pMain->commands.end(), ID_OBJECT_DELETE), 0);
 }
 
 // ---- modifier keys and cursors
