@@ -553,7 +553,9 @@ void Publish()
         case CF_BITMAP:
             if (BitmapData* pBitmap = BitmapOf(static_cast<HGDIOBJ>(entry.handle)))
             {
-                bitmapPicture = pBitmap->m_image.copy();
+                // Shared, not copied: every writer of a bitmap's pixels
+                // goes through the image, which then detaches its own.
+                bitmapPicture = pBitmap->m_image;
                 bMonoBitmap = pBitmap->m_bMono;
             }
             break;

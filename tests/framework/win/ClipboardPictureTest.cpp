@@ -415,6 +415,27 @@ TEST_F(ClipboardPictureTest, BitmapPutWithoutDetachingOutlivesItsWrapper)
     EmptyClipboard(); // lets the last reference go
 }
 
+// The picture other programs get is the bitmap as it was put: the pixels
+// are shared, not copied, so a later drawing into the bitmap must not reach it.
+TEST_F(ClipboardPictureTest, DrawingIntoAPutBitmapLeavesThePublishedPicture)
+{
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateFromImage(Corners()));
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap* pOld = dc.SelectObject(&bitmap);
+    ASSERT_TRUE(OpenClipboard(&m_wnd));
+    EmptyClipboard();
+    ASSERT_NE(SetClipboardData(CF_BITMAP, bitmap.m_hObject), nullptr);
+    CloseClipboard();
+    dc.PatBlt(0, 0, 64, 64, BLACKNESS);
+    dc.SelectObject(pOld);
+    EXPECT_EQ(qvariant_cast<QImage>(QGuiApplication::clipboard()->mimeData()->imageData()), Corners());
+    ASSERT_TRUE(OpenClipboard(&m_wnd));
+    EmptyClipboard();
+    CloseClipboard();
+}
+
 TEST_F(ClipboardPictureTest, DibIsReadAsBitmap)
 {
     const std::vector<BYTE> dib = PaletteDib();
