@@ -12,8 +12,8 @@
 #include "resources/Program/PartsDialogs.h"
 #include "resources/Program/ProgramDialogItems.h"
 #include "resources/Program/ShellDialogs.h"
-#include "resources/Program/ToolBarDialogs.h"
 #include "resources/Program/SmallDialogs.h"
+#include "resources/Program/ToolBarDialogs.h"
 #include "resources/Program/ValueDialogs.h"
 
 #include "framework/core/CodePage.h"
