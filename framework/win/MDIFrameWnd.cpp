@@ -527,9 +527,6 @@ LRESULT CMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 namespace
 {
 
-// How far a corner's sizing area reaches along its edges.
-constexpr int kCornerReach = 16;
-
 int SubWindowHitTest(QMdiSubWindow* pSub, QPoint ptScreen)
 {
     const QPoint pt = pSub->mapFromGlobal(ptScreen);
@@ -543,30 +540,8 @@ int SubWindowHitTest(QMdiSubWindow* pSub, QPoint ptScreen)
     if (!pSub->isMaximized() && !pSub->isMinimized())
     {
         const int border = std::max(1, std::min({frame.left(), frame.right(), frame.bottom()}));
-        const bool bLeft = pt.x() < border;
-        const bool bRight = pt.x() >= cx - border;
-        const bool bTop = pt.y() < border;
-        const bool bBottom = pt.y() >= cy - border;
-        const bool bNearLeft = pt.x() < kCornerReach;
-        const bool bNearRight = pt.x() >= cx - kCornerReach;
-        const bool bNearTop = pt.y() < kCornerReach;
-        const bool bNearBottom = pt.y() >= cy - kCornerReach;
-        if ((bTop && bNearLeft) || (bLeft && bNearTop))
-            return HTTOPLEFT;
-        if ((bTop && bNearRight) || (bRight && bNearTop))
-            return HTTOPRIGHT;
-        if ((bBottom && bNearLeft) || (bLeft && bNearBottom))
-            return HTBOTTOMLEFT;
-        if ((bBottom && bNearRight) || (bRight && bNearBottom))
-            return HTBOTTOMRIGHT;
-        if (bLeft)
-            return HTLEFT;
-        if (bRight)
-            return HTRIGHT;
-        if (bTop)
-            return HTTOP;
-        if (bBottom)
-            return HTBOTTOM;
+        if (const int nHit = AfxSizingBorderHitTest(pt, QSize(cx, cy), border); nHit != HTNOWHERE)
+            return nHit;
     }
     if (pt.y() >= frame.top())
         return HTBORDER;

@@ -2846,6 +2846,35 @@ namespace
 constexpr int kCornerReach = 16;
 } // namespace
 
+int AfxSizingBorderHitTest(QPoint pt, QSize size, int border)
+{
+    const bool bLeft = pt.x() < border;
+    const bool bRight = pt.x() >= size.width() - border;
+    const bool bTop = pt.y() < border;
+    const bool bBottom = pt.y() >= size.height() - border;
+    const bool bNearLeft = pt.x() < kCornerReach;
+    const bool bNearRight = pt.x() >= size.width() - kCornerReach;
+    const bool bNearTop = pt.y() < kCornerReach;
+    const bool bNearBottom = pt.y() >= size.height() - kCornerReach;
+    if ((bTop && bNearLeft) || (bLeft && bNearTop))
+        return HTTOPLEFT;
+    if ((bTop && bNearRight) || (bRight && bNearTop))
+        return HTTOPRIGHT;
+    if ((bBottom && bNearLeft) || (bLeft && bNearBottom))
+        return HTBOTTOMLEFT;
+    if ((bBottom && bNearRight) || (bRight && bNearBottom))
+        return HTBOTTOMRIGHT;
+    if (bLeft)
+        return HTLEFT;
+    if (bRight)
+        return HTRIGHT;
+    if (bTop)
+        return HTTOP;
+    if (bBottom)
+        return HTBOTTOM;
+    return HTNOWHERE;
+}
+
 int AfxDefaultHitTest(CWnd* pWnd, CPoint ptScreen)
 {
     QWidget* pWidget = pWnd != nullptr ? pWnd->GetWidget() : nullptr;
@@ -2870,30 +2899,8 @@ int AfxDefaultHitTest(CWnd* pWnd, CPoint ptScreen)
     {
         // The sizing border is as thick as the thinnest side of the frame.
         const int border = std::max(1, std::min({p->nc.left(), p->nc.right(), p->nc.bottom()}));
-        const bool bLeft = pt.x() < border;
-        const bool bRight = pt.x() >= window.width() - border;
-        const bool bTop = pt.y() < border;
-        const bool bBottom = pt.y() >= window.height() - border;
-        const bool bNearLeft = pt.x() < kCornerReach;
-        const bool bNearRight = pt.x() >= window.width() - kCornerReach;
-        const bool bNearTop = pt.y() < kCornerReach;
-        const bool bNearBottom = pt.y() >= window.height() - kCornerReach;
-        if ((bTop && bNearLeft) || (bLeft && bNearTop))
-            return HTTOPLEFT;
-        if ((bTop && bNearRight) || (bRight && bNearTop))
-            return HTTOPRIGHT;
-        if ((bBottom && bNearLeft) || (bLeft && bNearBottom))
-            return HTBOTTOMLEFT;
-        if ((bBottom && bNearRight) || (bRight && bNearBottom))
-            return HTBOTTOMRIGHT;
-        if (bLeft)
-            return HTLEFT;
-        if (bRight)
-            return HTRIGHT;
-        if (bTop)
-            return HTTOP;
-        if (bBottom)
-            return HTBOTTOM;
+        if (const int nHit = AfxSizingBorderHitTest(pt, window.size(), border); nHit != HTNOWHERE)
+            return nHit;
     }
     if ((dwStyle & WS_CAPTION) == WS_CAPTION && pt.y() < inner.top())
         return HTCAPTION;

@@ -139,6 +139,9 @@ QPoint AfxClientOriginOf(const QWidget* pWidget);
 // sizing borders (WS_THICKFRAME) with corners, HTCAPTION above the client
 // (WS_CAPTION), HTBORDER elsewhere on the frame.
 int AfxDefaultHitTest(CWnd* pWnd, CPoint ptScreen);
+// The sizing border or corner a point of a window of the given size lies on,
+// with a border of the given thickness; HTNOWHERE when on none.
+int AfxSizingBorderHitTest(QPoint pt, QSize size, int border);
 // The move (SC_MOVE) or size (SC_SIZE | WMSZ_xxx) loop from a screen point,
 // until the left button is let go; Escape puts the window back.
 void AfxStartMoveSize(CWnd* pWnd, UINT nCommand, CPoint ptScreen);

@@ -6,6 +6,7 @@
 #include "views/editing/EditCommand.h"
 #include "views/editing/EditContext.h"
 #include "views/editing/EditFeedback.h"
+#include "views/editing/IslandCommands.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -151,10 +152,9 @@ void DeleteWithIndex(const std::vector<COlvoObject*>& chain, const CLineIndex& l
 
 // A card whose last card went: centred on its former heading T with its
 // bottom on T's bottom, without the heading's background.
-void PlaceOnFormerHeading(COlvoObject* pCard, const CRect& T)
+void PlaceCardOnFormerHeading(COlvoObject* pCard, const CRect& T)
 {
-    const CRect r = pCard->GetRect(100, true, false, true, true);
-    pCard->MoveTo(T.left + (T.right + r.left - r.right - T.left) / 2, r.top + T.bottom - r.bottom);
+    PlaceOnFormerHeading(*pCard, T);
     pCard->ClearTitleBackground();
     pCard->InvalidateBounds();
 }
@@ -392,7 +392,7 @@ bool DeleteSelection(CEditContext& c, CEditFeedback& f)
         DeleteWithIndex(chain, lines, p, f);
         if (pFormer != nullptr && pFormer->GetChild() == nullptr && !pFormer->IsDeleted())
         {
-            PlaceOnFormerHeading(pFormer, rcHeading);
+            PlaceCardOnFormerHeading(pFormer, rcHeading);
             f.Repaint(pFormer);
         }
     }

@@ -96,14 +96,6 @@ CRect RectAt100(COlvoObject& e)
     return e.GetRect(100, true, false, true, false);
 }
 
-// The former heading card placed on its heading rectangle: centred on it,
-// its bottom on the heading's bottom.
-void PlaceOnHeading(COlvoObject& card, const CRect& T)
-{
-    const CRect r = card.GetRect(100, true, false, true, true);
-    card.MoveTo(T.left + (T.right + r.left - r.right - T.left) / 2, r.top + T.bottom - r.bottom);
-}
-
 // The page's printable size in page units.
 CSize PrintableSize(COlvoPage& page)
 {
@@ -530,7 +522,7 @@ bool UngroupIsland(CEditContext& c, CEditFeedback& f)
     }
     card.SetChild(nullptr);
     card.InvalidateBounds();
-    PlaceOnHeading(card, T);
+    PlaceOnFormerHeading(card, T);
     card.ClearTitleBackground();
     if (c.pPage != nullptr && c.pPage->GetObjectCount() != nCount)
         f.RepaintAll();
@@ -579,7 +571,7 @@ bool TakeOutOfIsland(CEditContext& c, CEditFeedback& f, const COlvoObject* pEdit
         p->DetachFromParent();
         if (pParent->GetChild() == nullptr)
         {
-            PlaceOnHeading(*pParent, T);
+            PlaceOnFormerHeading(*pParent, T);
             f.Repaint(pParent);
             pParent->ClearTitleBackground();
         }
@@ -742,4 +734,10 @@ bool RearrangeIslandsCommand(CEditContext& c, CEditFeedback& f, const CIslandLay
     undo.Keep();
     f.Changed();
     return true;
+}
+
+void PlaceOnFormerHeading(COlvoObject& card, const CRect& T)
+{
+    const CRect r = card.GetRect(100, true, false, true, true);
+    card.MoveTo(T.left + (T.right + r.left - r.right - T.left) / 2, r.top + T.bottom - r.bottom);
 }

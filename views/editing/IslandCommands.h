@@ -6,6 +6,7 @@
 // do leaves no undo step.
 #pragma once
 
+#include "framework/core/Geometry.h"
 #include "framework/core/Types.h"
 
 class CEditFeedback;
@@ -88,3 +89,7 @@ bool LayoutArrowDiagram(COlvoPage& page, COlvoObject& junction, int x, int y, CE
 // whole page.
 bool CanRearrangeIslands(const CEditContext& c);
 bool RearrangeIslandsCommand(CEditContext& c, CEditFeedback& f, const CIslandLayout& layout);
+
+// The former heading card of an island that is no more, placed on the
+// heading's rectangle T: centred on it, its bottom on T's bottom.
+void PlaceOnFormerHeading(COlvoObject& card, const CRect& T);
