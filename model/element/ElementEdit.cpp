@@ -262,8 +262,10 @@ CWnd* OpenTextEntry(COlvoObject& e, IElementServices& services, int dx, int dy, 
     const StyleData& style = *e.GetStyle();
     IElementServices::EditorRequest r = BaseRequest(IElementServices::EditorKind::Text, nZoom);
     r.pFont = pFont;
-    r.nAlign = nDirection != 0 ? 0 : std::clamp<int>(style.AlignHorz, 0, 2);
-    if (style.AlignHorz > 2)
+    // Read by value: the style record is packed.
+    const int nAlignHorz = style.AlignHorz;
+    r.nAlign = nDirection != 0 ? 0 : std::clamp(nAlignHorz, 0, 2);
+    if (nAlignHorz > 2)
         r.nAlign = 0;
     r.crBack = EntryBackground(e);
     const bool bEmpty = e.GetText(false)[0] == '\0';
