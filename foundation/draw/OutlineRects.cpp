@@ -7,6 +7,13 @@
 
 namespace
 {
+// v at zoom z percent; a margin read from a damaged record cannot carry the
+// sum past what a rectangle holds.
+int AtZoom(long long v, int z)
+{
+    return static_cast<int>(std::clamp<long long>(v * z / 100, -(1 << 29), 1 << 29));
+}
+
 // Remainder with the sign of w; the 16-bit width is never negative.
 int Parity(int w)
 {
@@ -102,10 +109,10 @@ void GetInnerRectEx(RECT& rc, LONG shape, DWORD width, LONG shadow, LONG depth, 
     }
     if (pMargins != nullptr)
     {
-        rc.left += z * pMargins->left / 100;
-        rc.top += z * pMargins->top / 100;
-        rc.right -= z * pMargins->right / 100;
-        rc.bottom -= z * pMargins->bottom / 100;
+        rc.left += AtZoom(pMargins->left, z);
+        rc.top += AtZoom(pMargins->top, z);
+        rc.right -= AtZoom(pMargins->right, z);
+        rc.bottom -= AtZoom(pMargins->bottom, z);
     }
 }
 

@@ -177,6 +177,8 @@ TEST(OutlineRectsTest, GetInnerRectEx)
         RECT source, expected;
     };
     static const RECT margins = {2, 4, 6, 8};
+    // Margins of a damaged record: the zoomed margin stops at 2^29.
+    static const RECT damaged = {1921150082, 0, 1921150082, -1921150082};
     const Case cases[] = {
         {"no outline only scales", 0, 3, 0, 0, nullptr, true, 50, {10, 20, 110, 220}, {5, 10, 55, 110}},
         {"no outline, shadow and margins", 0, 3, 1, 10, &margins, true, 50, {10, 20, 110, 220}, {6, 12, 47, 101}},
@@ -190,6 +192,16 @@ TEST(OutlineRectsTest, GetInnerRectEx)
         {"frame", 1, 3, 1, 10, nullptr, false, 100, {0, 0, 100, 50}, {-1, -1, 101, 51}},
         {"frame with margins", 2, 2, 0, 0, &margins, false, 200, {0, 0, 100, 50}, {4, 8, 189, 85}},
         {"inner with shadow", 1, 1, 1, 10, nullptr, true, 100, {0, 0, 100, 50}, {1, 1, 90, 40}},
+        {"damaged margins",
+         0,
+         0,
+         0,
+         0,
+         &damaged,
+         true,
+         100,
+         {0, 0, 100, 50},
+         {1 << 29, 0, 100 - (1 << 29), 50 + (1 << 29)}},
     };
     for (const Case& c : cases)
     {
