@@ -7,7 +7,7 @@
 
 namespace
 {
-// v at zoom z percent; a margin read from a damaged record cannot carry the
+// v at zoom z percent; a size read from a damaged record cannot carry a
 // sum past what a rectangle holds.
 int AtZoom(long long v, int z)
 {
@@ -57,8 +57,8 @@ void InflateRectForLine(RECT& rc, LONG shape, DWORD width, LONG shadow, LONG dep
     }
     if (shadow != 0)
     {
-        rc.right += depth * z / 100;
-        rc.bottom += depth * z / 100;
+        rc.right += AtZoom(depth, z);
+        rc.bottom += AtZoom(depth, z);
     }
 }
 
@@ -66,7 +66,7 @@ void GetInnerRectEx(RECT& rc, LONG shape, DWORD width, LONG shadow, LONG depth, 
                     int z)
 {
     const int w = LOWORD(width);
-    rc = {rc.left * z / 100, rc.top * z / 100, rc.right * z / 100, rc.bottom * z / 100};
+    rc = {AtZoom(rc.left, z), AtZoom(rc.top, z), AtZoom(rc.right, z), AtZoom(rc.bottom, z)};
     if (shape != StyleData::ShapeNone)
     {
         if (bInner)
@@ -104,8 +104,8 @@ void GetInnerRectEx(RECT& rc, LONG shape, DWORD width, LONG shadow, LONG depth, 
     }
     if (shadow != 0 && bInner)
     {
-        rc.right -= depth * z / 100;
-        rc.bottom -= depth * z / 100;
+        rc.right -= AtZoom(depth, z);
+        rc.bottom -= AtZoom(depth, z);
     }
     if (pMargins != nullptr)
     {
