@@ -17,6 +17,7 @@
 #include "framework/gdi/Dc.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -35,6 +36,13 @@ constexpr int MaxNesting = 1000;
 constexpr int MaxGrowSteps = 10000;
 
 using ElementInternal::CTreeWalk;
+
+// The far edge of a side that starts at `near` and spans `extent`, held to
+// what a coordinate holds when a damaged record's edge or margin is huge.
+LONG Extended(LONG nearEdge, long long extent)
+{
+    return static_cast<LONG>(std::clamp<long long>(nearEdge + extent, INT_MIN, INT_MAX));
+}
 
 // A memory context compatible with the screen holding one shared font
 // context of the element; both go when it does. While fonts are reused, the
@@ -411,8 +419,8 @@ void COlvoObject::FitThemeToText()
     }
     const RECT margin = GetTextMargin();
     RECT& rc = m_ObjectData.Rect;
-    rc.right = rc.left + margin.left + margin.right + size.cx;
-    rc.bottom = rc.top + margin.top + margin.bottom + size.cy;
+    rc.right = Extended(rc.left, 0LL + margin.left + margin.right + size.cx);
+    rc.bottom = Extended(rc.top, 0LL + margin.top + margin.bottom + size.cy);
 }
 
 void COlvoObject::FitNoteToText(int nZoom)
@@ -429,13 +437,13 @@ void COlvoObject::FitNoteToText(int nZoom)
     const CSize s1 = m.Measure(heading);
     const CSize s2 = m.Measure(values);
     const RECT margin = GetTextMargin();
-    const int ml = nZoom * margin.left / 100;
-    const int mt = nZoom * margin.top / 100;
-    const int mr = nZoom * margin.right / 100;
-    const int mb = nZoom * margin.bottom / 100;
+    const long long ml = 1LL * nZoom * margin.left / 100;
+    const long long mt = 1LL * nZoom * margin.top / 100;
+    const long long mr = 1LL * nZoom * margin.right / 100;
+    const long long mb = 1LL * nZoom * margin.bottom / 100;
     RECT& rc = m_ObjectData.Rect;
-    rc.right = rc.left + nZoom * 4 / 100 + ml + mr + s2.cx + s1.cx + 2;
-    rc.bottom = rc.top + std::max(s1.cy, s2.cy) + mt + mb + 2;
+    rc.right = Extended(rc.left, 1LL * nZoom * 4 / 100 + ml + mr + s2.cx + s1.cx + 2);
+    rc.bottom = Extended(rc.top, std::max(s1.cy, s2.cy) + mt + mb + 2);
 }
 
 void COlvoObject::FitIslandFrame(bool bPropagate)

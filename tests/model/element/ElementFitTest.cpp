@@ -7,6 +7,7 @@
 #include "tests/support/GuiApp.h"
 #include "tests/support/TextFixture.h"
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -170,6 +171,26 @@ TEST_F(FitTest, NoteTakesTheSizeOfItsTwoColumns)
     auto note = Make(Note, {5, 5, 6, 6});
     note->FitNoteToText(100);
     EXPECT_RECT(note->m_ObjectData.Rect, 5, 5, 6, 6);
+}
+
+TEST_F(FitTest, HugeMarginsOfADamagedRecordHoldTheEdgesInRange)
+{
+    services.buildDataInfoText = [](COlvoObject&, CString& heading, CString& values) {
+        heading = "ab";
+        values = "x";
+    };
+    // Margins and edges as a damaged pasted block can carry them.
+    auto note = Make(Note, {INT_MAX - 10, INT_MIN + 10, INT_MAX - 5, INT_MIN + 20});
+    SetMargin(*note, {2000000000, -2097152000, 2000000000, -2097152000});
+    note->FitNoteToText(150);
+    EXPECT_EQ(note->m_ObjectData.Rect.right, INT_MAX);
+    EXPECT_EQ(note->m_ObjectData.Rect.bottom, INT_MIN);
+
+    auto theme = Make(Theme, {-5, 0, 0, 1});
+    SetMargin(*theme, {INT_MAX, 0, INT_MAX, 0});
+    SetTextField(*theme, "ab");
+    theme->FitThemeToText();
+    EXPECT_EQ(theme->m_ObjectData.Rect.right, INT_MAX);
 }
 
 TEST_F(FitTest, AutoSizeMeasuresTheTextOfFigures)
