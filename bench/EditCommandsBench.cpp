@@ -9,6 +9,7 @@
 #include "document/UndoStore.h"
 #include "framework/core/MessageBoxCore.h"
 #include "framework/os/Profile.h"
+#include "framework/win/Clipboard.h"
 #include "model/element/ObjectData.h"
 #include "model/element/OlvoObject.h"
 #include "model/settings/ProgramSettings.h"
@@ -45,6 +46,8 @@ constexpr int kSingleCards = 250;
 constexpr int kRectangles = 250;
 
 std::map<std::string, double> g_longestMs;
+// Timed, but not commands the goal is for.
+std::map<std::string, double> g_asideMs;
 
 // The page: islands in rows at the top, then single cards, then rectangles
 // of varied widths, nothing selected.
@@ -264,6 +267,28 @@ void BM_Copy(benchmark::State& state)
             [](CEditContext& c, CEditFeedback&, int) { return CopySelectionToClipboard(c, nullptr); });
 }
 
+// What another program's paste waits for: the copy's bitmap, drawn from the
+// copied block when first asked. Not a command of ours, so outside the goal.
+void BM_CopyBitmapFirstAsked(benchmark::State& state)
+{
+    const std::string name = "copy's bitmap drawn";
+    RunCase(
+        state, name, 2,
+        [](CEditContext&, CEditFeedback&, int) {
+            if (!OpenClipboard(nullptr))
+                return false;
+            const bool bMade = GetClipboardData(CF_BITMAP) != nullptr;
+            CloseClipboard();
+            return bMade;
+        },
+        [](COlvoDoc& doc, int) {
+            CEditContext c = CEditContext::ForPage(&doc);
+            CopySelectionToClipboard(c, nullptr);
+        });
+    g_asideMs[name] = g_longestMs[name];
+    g_longestMs.erase(name);
+}
+
 void BM_Paste(benchmark::State& state)
 {
     std::vector<BYTE> block;
@@ -311,6 +336,7 @@ BENCHMARK(BM_Stacking)->Unit(benchmark::kMillisecond)->UseManualTime()->Iteratio
 BENCHMARK(BM_PageLayout)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_Grouping)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_CopyBitmapFirstAsked)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_Paste)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_Delete)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_Duplicate)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
@@ -332,5 +358,7 @@ int main(int argc, char** argv)
         bMet = bMet && ms <= kGoalMs;
     }
     std::printf("every command within %.0f ms: %s\n", kGoalMs, bMet ? "met" : "missed");
+    for (const auto& [name, ms] : g_asideMs)
+        std::printf("%-22s longest %.1f ms (not a command)\n", name.c_str(), ms);
     return 0;
 }

@@ -25,11 +25,39 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace
 {
+
+// A bitmap made on first request; what readers are handed until the
+// clipboard lets it go.
+struct LaterBitmap
+{
+    std::function<HBITMAP()> render;
+    HBITMAP hBitmap = nullptr;
+
+    HBITMAP Get()
+    {
+        if (render)
+        {
+            // Once, even when it fails: a reader asks again and again.
+            const std::function<HBITMAP()> make = std::move(render);
+            render = nullptr;
+            hBitmap = make();
+        }
+        return hBitmap;
+    }
+    void Drop()
+    {
+        render = nullptr;
+        if (hBitmap != nullptr)
+            DeleteObject(hBitmap);
+        hBitmap = nullptr;
+    }
+};
 
 struct Entry
 {
@@ -38,6 +66,11 @@ struct Entry
     // A bitmap put while a wrapper still held it: the clipboard keeps a
     // reference of its own, so that the wrapper's deletion leaves it intact.
     bool bOwnReference = false;
+    // Set for a bitmap rendered late (the handle is then null); shared with
+    // the published forms made from it.
+    std::shared_ptr<LaterBitmap> pLater = nullptr;
+
+    HANDLE Handle() const { return pLater ? pLater->Get() : handle; }
 };
 
 struct ClipboardState
@@ -70,6 +103,13 @@ const QString& MimeBmp()
 {
     static const QString s = QStringLiteral("image/bmp");
     return s;
+}
+
+// Where QMimeData keeps its image.
+const QString& MimeQtImage()
+{
+    static const QString s_mime = QStringLiteral("application/x-qt-image");
+    return s_mime;
 }
 
 const QString& MimePng()
@@ -109,6 +149,11 @@ HGLOBAL PictBlock(const METAFILEPICT& mfp)
 
 void FreeHandle(const Entry& entry)
 {
+    if (entry.pLater)
+    {
+        entry.pLater->Drop();
+        return;
+    }
     switch (entry.format)
     {
     case CF_BITMAP:
@@ -478,6 +523,8 @@ public:
     {
         return std::any_of(m_later.begin(), m_later.end(), [&mime](const Later& l) { return l.mime == mime; });
     }
+    // The picture readers within Qt take as an image, made when asked.
+    void SetLaterImage(std::function<QImage()> make) { m_laterImage = std::move(make); }
 
     QStringList formats() const override
     {
@@ -487,6 +534,8 @@ public:
             if (!list.contains(l.mime))
                 list << l.mime;
         }
+        if (m_laterImage && !list.contains(MimeQtImage()))
+            list << MimeQtImage();
         return list;
     }
     bool hasFormat(const QString& mime) const override { return formats().contains(mime); }
@@ -494,6 +543,15 @@ public:
 protected:
     QVariant retrieveData(const QString& mime, QMetaType type) const override
     {
+        if (m_laterImage && mime == MimeQtImage())
+        {
+            if (!m_bImageMade)
+            {
+                m_image = m_laterImage();
+                m_bImageMade = true;
+            }
+            return m_image;
+        }
         for (Later& l : m_later)
         {
             if (l.mime != mime)
@@ -517,6 +575,9 @@ private:
         bool bMade;
     };
     mutable std::vector<Later> m_later;
+    std::function<QImage()> m_laterImage;
+    mutable QImage m_image;
+    mutable bool m_bImageMade = false;
 };
 
 void Publish()
@@ -529,6 +590,7 @@ void Publish()
     QImage picture;       // of a DIB
     QImage bitmapPicture; // of a bitmap
     bool bMonoBitmap = false;
+    std::shared_ptr<LaterBitmap> pLaterBitmap;
     for (const Entry& entry : s.ours)
     {
         switch (entry.format)
@@ -551,7 +613,9 @@ void Publish()
             break;
         }
         case CF_BITMAP:
-            if (BitmapData* pBitmap = BitmapOf(static_cast<HGDIOBJ>(entry.handle)))
+            if (entry.pLater)
+                pLaterBitmap = entry.pLater;
+            else if (BitmapData* pBitmap = BitmapOf(static_cast<HGDIOBJ>(entry.handle)))
             {
                 // Shared, not copied: every writer of a bitmap's pixels
                 // goes through the image, which then detaches its own.
@@ -599,6 +663,34 @@ void Publish()
     {
         pData->setImageData(picture);
         pData->SetLater(MimePng(), [picture] { return PngOfImage(picture); });
+    }
+    else if (pLaterBitmap)
+    {
+        // Every form waits for the one rendering; a clipboard that has let
+        // the bitmap go gives nothing.
+        std::weak_ptr<LaterBitmap> weak = pLaterBitmap;
+        auto image = [weak](bool* pMono) {
+            const std::shared_ptr<LaterBitmap> p = weak.lock();
+            BitmapData* pBitmap = p ? BitmapOf(p->Get()) : nullptr;
+            if (pBitmap == nullptr)
+                return QImage();
+            if (pMono != nullptr)
+                *pMono = pBitmap->m_bMono;
+            return pBitmap->m_image;
+        };
+        if (!pData->hasFormat(MimeBmp()))
+        {
+            pData->SetLater(MimeBmp(), [image] {
+                bool bMono = false;
+                const QImage picture = image(&bMono);
+                return picture.isNull() ? QByteArray() : BmpFileOfDib(DibOfImage(picture, bMono ? 1 : 24));
+            });
+        }
+        pData->SetLaterImage([image] { return image(nullptr); });
+        pData->SetLater(MimePng(), [image] {
+            const QImage picture = image(nullptr);
+            return picture.isNull() ? QByteArray() : PngOfImage(picture);
+        });
     }
     pClip->setMimeData(pData);
     s.pPublished = pData;
@@ -889,7 +981,7 @@ HANDLE GetClipboardData(UINT uFormat)
         for (const Entry& entry : s.ours)
         {
             if (entry.format == uFormat)
-                return entry.handle;
+                return entry.Handle();
         }
     }
     for (const Entry& entry : s.cache)
@@ -901,6 +993,29 @@ HANDLE GetClipboardData(UINT uFormat)
     if (h != nullptr)
         s.cache.push_back(Entry{uFormat, h});
     return h;
+}
+
+BOOL AfxSetClipboardDataLater(UINT uFormat, std::function<HBITMAP()> render)
+{
+    ClipboardState& s = State();
+    if (!s.bOpen || uFormat != CF_BITMAP || !render)
+        return FALSE;
+    if (!StillOurs())
+        FreeAll(s.ours);
+    FreeAll(s.cache);
+    auto found = std::find_if(s.ours.begin(), s.ours.end(), [uFormat](const Entry& e) { return e.format == uFormat; });
+    Entry added{uFormat, nullptr};
+    added.pLater = std::make_shared<LaterBitmap>();
+    added.pLater->render = std::move(render);
+    if (found != s.ours.end())
+    {
+        FreeHandle(*found);
+        *found = added;
+    }
+    else
+        s.ours.push_back(added);
+    Publish();
+    return TRUE;
 }
 
 BOOL IsClipboardFormatAvailable(UINT format)

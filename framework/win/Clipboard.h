@@ -23,8 +23,9 @@
 // Made on request as the platform does, and enumerated after the formats
 // that were put: the text forms from each other, CF_DIB and CF_BITMAP from
 // each other, CF_ENHMETAFILE from CF_METAFILEPICT.
-// Where this differs: data cannot be rendered late (SetClipboardData with a
-// null handle fails); CF_METAFILEPICT is not made from CF_ENHMETAFILE (no
+// Where this differs: data is rendered late through
+// AfxSetClipboardDataLater, not by a null handle and a render message
+// (SetClipboardData with a null handle fails); CF_METAFILEPICT is not made from CF_ENHMETAFILE (no
 // enhanced-to-Windows metafile conversion here); a DIB made from a bitmap
 // is 24-bit whatever the screen; handles handed out for forms made on
 // request or read from other programs live until the clipboard is closed;
@@ -32,6 +33,8 @@
 #pragma once
 
 class QString;
+
+#include <functional>
 
 #include "framework/core/Types.h"
 #include "framework/win/GlobalMemory.h"
@@ -55,6 +58,12 @@ BOOL EmptyClipboard();
 // failure (also for a handle that is not of the format's kind), and then the
 // handle stays the caller's.
 HANDLE SetClipboardData(UINT uFormat, HANDLE hMem);
+// Offers a bitmap (CF_BITMAP only) made by render the first time a reader
+// here or another program asks for it, so that a large picture costs
+// nothing until it is wanted. Render must not depend on what may change
+// after the call; it is dropped with the clipboard's contents. FALSE when
+// the clipboard is not open or the format is not CF_BITMAP.
+BOOL AfxSetClipboardDataLater(UINT uFormat, std::function<HBITMAP()> render);
 // A handle the clipboard keeps (valid until the clipboard is emptied or
 // closed); the caller must not free it. Null when the format is missing or
 // cannot be made from what is there.

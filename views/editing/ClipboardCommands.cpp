@@ -34,6 +34,12 @@ constexpr long long kMaxPageCoordinate = 1000000;
 // elements can lie far apart).
 constexpr long long kMaxCopyBitmapPixels = 64LL * 1024 * 1024;
 
+bool FitsCopyBitmap(const CRect& rcBounds)
+{
+    return rcBounds.Width() > 0 && rcBounds.Height() > 0 &&
+           static_cast<long long>(rcBounds.Width()) * rcBounds.Height() <= kMaxCopyBitmapPixels;
+}
+
 std::vector<COlvoObject*> OwnedBy(COlvoObject& line)
 {
     std::vector<COlvoObject*> owned;
@@ -130,8 +136,7 @@ CRect GetCopiedBounds(const std::vector<COlvoObject*>& copied)
 
 HBITMAP MakeCopyBitmap(const std::vector<COlvoObject*>& copied, const CRect& rcBounds)
 {
-    if (rcBounds.Width() <= 0 || rcBounds.Height() <= 0 ||
-        static_cast<long long>(rcBounds.Width()) * rcBounds.Height() > kMaxCopyBitmapPixels)
+    if (!FitsCopyBitmap(rcBounds))
         return nullptr;
     CBitmapDC dc;
     if (!dc.CreateForRect(nullptr, rcBounds, RGB(255, 255, 255)))
@@ -143,6 +148,28 @@ HBITMAP MakeCopyBitmap(const std::vector<COlvoObject*>& copied, const CRect& rcB
     auto hBitmap = static_cast<HBITMAP>(pBitmap->Detach());
     delete pBitmap;
     return hBitmap;
+}
+
+HBITMAP RenderCopyBitmap(const std::vector<BYTE>& block, const CStyleTable& styles, int nPageKind,
+                         const ElementBlockSettings& settings, const CRect& rcBounds)
+{
+    if (!FitsCopyBitmap(rcBounds))
+        return nullptr;
+    COlvoDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    doc.GetStyleTable().Copy(styles);
+    COlvoPage* pPage = doc.GetPage(0);
+    if (pPage == nullptr)
+        return nullptr;
+    pPage->SetPageKind(nPageKind);
+    ElementBlockSettings own = settings;
+    own.pStyleTable = &doc.GetStyleTable();
+    own.pView = nullptr;
+    PastePlacement place;
+    place.bInPlace = true;
+    if (PasteElementBlock(doc, 0, block.data(), block.size(), own, place, 100, nullptr, nullptr) != PasteResult::Pasted)
+        return nullptr;
+    return MakeCopyBitmap(GetCopiedElements(*pPage), rcBounds);
 }
 
 std::vector<BYTE> MakeCopyMetafileBits(const std::vector<COlvoObject*>& copied, const CRect& rcBounds)
@@ -275,7 +302,7 @@ PasteResult PasteElementBlock(COlvoDoc& doc, int nPage, const BYTE* pData, size_
             rcBlock.UnionRect(&rcBlock, &r);
         bAny = true;
     }
-    if (bAny)
+    if (bAny && !place.bInPlace)
     {
         const CPoint offset = PasteOffset(rcBlock, place);
         // Elements that would leave the coordinates a page holds stay where
@@ -454,19 +481,21 @@ bool CopySelectionToClipboard(CEditContext& c, HWND hOwner)
     const std::vector<BYTE> block = WriteElementBlock(page, copied);
     const CRect rcBounds = GetCopiedBounds(copied);
     const std::vector<BYTE> metafile = MakeCopyMetafileBits(copied, rcBounds);
-    HBITMAP hBitmap = MakeCopyBitmap(copied, rcBounds);
 
     CClipboardOpen open(hOwner);
     if (!open.IsOpen() || !EmptyClipboard())
-    {
-        if (hBitmap != nullptr)
-            DeleteObject(hBitmap);
         return false;
-    }
     if (!strText.IsEmpty())
         PutBlock(CF_TEXT, strText.GetString(), static_cast<size_t>(strText.GetLength()) + 1);
-    if (hBitmap != nullptr && SetClipboardData(CF_BITMAP, hBitmap) == nullptr)
-        DeleteObject(hBitmap);
+    // A page's bitmap fills tens of megabytes that most pastes never read:
+    // it is drawn from the block when first asked for.
+    if (FitsCopyBitmap(rcBounds) && !block.empty() && c.pDoc != nullptr)
+    {
+        AfxSetClipboardDataLater(CF_BITMAP, [block, styles = c.pDoc->GetStyleTable(), nPageKind = page.GetPageKind(),
+                                             settings = SettingsFor(c), rcBounds] {
+            return RenderCopyBitmap(block, styles, nPageKind, settings, rcBounds);
+        });
+    }
     PutMetafile(metafile, rcBounds);
     if (!block.empty())
         PutBlock(GetElementClipboardFormat(), block.data(), block.size());

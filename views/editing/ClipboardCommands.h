@@ -37,6 +37,8 @@ struct PastePlacement
     CRect rcVisible;
     bool bAtPointer = false;
     CPoint ptPointer;
+    // The block stays where it was copied (its picture drawn again).
+    bool bInPlace = false;
 };
 
 // ---- the copy's forms (window-free)
@@ -50,6 +52,12 @@ CRect GetCopiedBounds(const std::vector<COlvoObject*>& copied);
 HBITMAP MakeCopyBitmap(const std::vector<COlvoObject*>& copied, const CRect& rcBounds);
 // The Windows metafile's bits (no placeable header) of the same picture, its
 // window the rectangle; empty when nothing could be recorded.
+// The bitmap of a copy drawn again from its own-format block, on a page of
+// the given kind of a document of its own with the given styles, so that it
+// shows what was copied whatever became of the page since. Null when the
+// block does not paste or the rectangle is empty or too large.
+HBITMAP RenderCopyBitmap(const std::vector<BYTE>& block, const CStyleTable& styles, int nPageKind,
+                         const ElementBlockSettings& settings, const CRect& rcBounds);
 std::vector<BYTE> MakeCopyMetafileBits(const std::vector<COlvoObject*>& copied, const CRect& rcBounds);
 // The METAFILEPICT header of such a metafile: mapping mode 8 with the extent
 // in 0.01 mm, or mode 7 with the negated extent in 0.1 mm when either is

@@ -436,6 +436,82 @@ TEST_F(ClipboardPictureTest, DrawingIntoAPutBitmapLeavesThePublishedPicture)
     CloseClipboard();
 }
 
+// A bitmap rendered late is made once, on the first request from here or
+// from another program, and never once the clipboard has let it go.
+TEST_F(ClipboardPictureTest, BitmapRenderedLateIsMadeOnceWhenFirstAsked)
+{
+    struct Case
+    {
+        const char* name;
+        bool bAskHere; // this process reads CF_BITMAP first, else another program reads PNG
+    };
+    const Case cases[] = {{"read here", true}, {"read by another program", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        int nRendered = 0;
+        ASSERT_TRUE(OpenClipboard(&m_wnd));
+        EmptyClipboard();
+        ASSERT_TRUE(AfxSetClipboardDataLater(CF_BITMAP, [&nRendered] {
+            ++nRendered;
+            CBitmap bitmap;
+            bitmap.CreateFromImage(Corners());
+            return static_cast<HBITMAP>(bitmap.Detach());
+        }));
+        EXPECT_EQ(Enumerated(), (std::vector<UINT>{CF_BITMAP, CF_DIB}));
+        CloseClipboard();
+        EXPECT_EQ(nRendered, 0);
+        EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasImage());
+
+        if (c.bAskHere)
+        {
+            ASSERT_TRUE(OpenClipboard(&m_wnd));
+            HANDLE h = GetClipboardData(CF_BITMAP);
+            EXPECT_EQ(BitmapImage(h), Corners());
+            EXPECT_EQ(GetClipboardData(CF_BITMAP), h);
+            EXPECT_EQ(DibImage(BytesOf(GetClipboardData(CF_DIB))), Corners());
+            CloseClipboard();
+        }
+        QImage png;
+        ASSERT_TRUE(png.loadFromData(Published("image/png"), "PNG"));
+        EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), Corners());
+        QImage bmp;
+        ASSERT_TRUE(bmp.loadFromData(Published("image/bmp"), "BMP"));
+        EXPECT_EQ(bmp.convertToFormat(QImage::Format_RGB32), Corners());
+        EXPECT_EQ(qvariant_cast<QImage>(QGuiApplication::clipboard()->mimeData()->imageData()), Corners());
+        EXPECT_EQ(nRendered, 1);
+    }
+
+    // Let go before anyone asked: never rendered.
+    int nRendered = 0;
+    ASSERT_TRUE(OpenClipboard(&m_wnd));
+    EmptyClipboard();
+    ASSERT_TRUE(AfxSetClipboardDataLater(CF_BITMAP, [&nRendered] {
+        ++nRendered;
+        return static_cast<HBITMAP>(nullptr);
+    }));
+    EmptyClipboard();
+    EXPECT_EQ(GetClipboardData(CF_BITMAP), nullptr);
+    // Only bitmaps, and only with the clipboard open.
+    EXPECT_FALSE(AfxSetClipboardDataLater(CF_DIB, [] { return static_cast<HBITMAP>(nullptr); }));
+    CloseClipboard();
+    EXPECT_FALSE(AfxSetClipboardDataLater(CF_BITMAP, [] { return static_cast<HBITMAP>(nullptr); }));
+    EXPECT_EQ(nRendered, 0);
+
+    // A render that fails offers nothing and is not tried again.
+    ASSERT_TRUE(OpenClipboard(&m_wnd));
+    EmptyClipboard();
+    ASSERT_TRUE(AfxSetClipboardDataLater(CF_BITMAP, [&nRendered] {
+        ++nRendered;
+        return static_cast<HBITMAP>(nullptr);
+    }));
+    EXPECT_EQ(GetClipboardData(CF_BITMAP), nullptr);
+    EXPECT_EQ(GetClipboardData(CF_BITMAP), nullptr);
+    EXPECT_EQ(nRendered, 1);
+    EmptyClipboard();
+    CloseClipboard();
+}
+
 TEST_F(ClipboardPictureTest, DibIsReadAsBitmap)
 {
     const std::vector<BYTE> dib = PaletteDib();

@@ -730,6 +730,46 @@ TEST_F(ClipboardCommands, CopyAndPasteThroughTheClipboard)
     EXPECT_EQ(c.sel.nSelectCount, 4); // the head, the line, the factor line and its label
 }
 
+// The bitmap is drawn from the copied block only when someone asks for it,
+// and shows the page as it was at the copy, pixel for pixel.
+TEST_F(ClipboardCommands, CopysBitmapIsDrawnWhenAskedAsThePageWasAtTheCopy)
+{
+    Sample s = BuildSample(*page);
+    Add(*page, ElementKind::Rectangle, CRect(300, 120, 380, 200))->SetSelect(true);
+    Add(*page, ElementKind::Ellipse, CRect(320, 220, 420, 260), "楕円")->SetSelect(true);
+    // Styles as the program keeps them (the last card of a branch thinnest).
+    for (COlvoObject* p = page->GetFirstObject(); p != nullptr; p = p->GetNext())
+        p->ReapplyNamedStyles();
+    s.pLine->RecalcLinkLine();
+    const std::vector<COlvoObject*> copied = GetCopiedElements(*page);
+    const CRect rcBounds = GetCopiedBounds(copied);
+    auto clipboardPicture = [] {
+        QImage picture;
+        EXPECT_TRUE(OpenClipboard(nullptr));
+        if (HANDLE hDib = GetClipboardData(CF_DIB))
+        {
+            EXPECT_TRUE(Dib::PackedToImage(GlobalLock(hDib), GlobalSize(hDib), picture));
+            GlobalUnlock(hDib);
+        }
+        CloseClipboard();
+        return picture;
+    };
+    // What drawing the live page gives.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    ASSERT_NE(SetClipboardData(CF_BITMAP, MakeCopyBitmap(copied, rcBounds)), nullptr);
+    CloseClipboard();
+    const QImage drawnNow = clipboardPicture();
+    ASSERT_FALSE(drawnNow.isNull());
+
+    CEditContext c = CEditContext::ForPage(doc.get());
+    ASSERT_TRUE(CopySelectionToClipboard(c, nullptr));
+    // The page changes after the copy; the picture does not follow.
+    s.pCard1->SetText(J("後で変えた"));
+    s.pHead->OffsetBy(40, 40);
+    EXPECT_EQ(clipboardPicture(), drawnNow);
+}
+
 // A damaged block pastes nothing, drops its undo step and says so with the
 // program's own message; a block that only repeats the page's theme frame
 // pastes nothing either, with the warning beep and message 40448.
