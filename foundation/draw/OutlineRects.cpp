@@ -1,19 +1,13 @@
 #include "foundation/draw/OutlineRects.h"
 
 #include "foundation/draw/StyleData.h"
+#include "foundation/draw/ToolGeometry.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace
 {
-// v at zoom z percent; a size read from a damaged record cannot carry a
-// sum past what a rectangle holds.
-int AtZoom(long long v, int z)
-{
-    return static_cast<int>(std::clamp<long long>(v * z / 100, -(1 << 29), 1 << 29));
-}
-
 // Remainder with the sign of w; the 16-bit width is never negative.
 int Parity(int w)
 {
@@ -57,8 +51,8 @@ void InflateRectForLine(RECT& rc, LONG shape, DWORD width, LONG shadow, LONG dep
     }
     if (shadow != 0)
     {
-        rc.right += AtZoom(depth, z);
-        rc.bottom += AtZoom(depth, z);
+        rc.right += ScaleBounded(depth, z);
+        rc.bottom += ScaleBounded(depth, z);
     }
 }
 
@@ -66,7 +60,7 @@ void GetInnerRectEx(RECT& rc, LONG shape, DWORD width, LONG shadow, LONG depth, 
                     int z)
 {
     const int w = LOWORD(width);
-    rc = {AtZoom(rc.left, z), AtZoom(rc.top, z), AtZoom(rc.right, z), AtZoom(rc.bottom, z)};
+    rc = {ScaleBounded(rc.left, z), ScaleBounded(rc.top, z), ScaleBounded(rc.right, z), ScaleBounded(rc.bottom, z)};
     if (shape != StyleData::ShapeNone)
     {
         if (bInner)
@@ -104,15 +98,15 @@ void GetInnerRectEx(RECT& rc, LONG shape, DWORD width, LONG shadow, LONG depth, 
     }
     if (shadow != 0 && bInner)
     {
-        rc.right -= AtZoom(depth, z);
-        rc.bottom -= AtZoom(depth, z);
+        rc.right -= ScaleBounded(depth, z);
+        rc.bottom -= ScaleBounded(depth, z);
     }
     if (pMargins != nullptr)
     {
-        rc.left += AtZoom(pMargins->left, z);
-        rc.top += AtZoom(pMargins->top, z);
-        rc.right -= AtZoom(pMargins->right, z);
-        rc.bottom -= AtZoom(pMargins->bottom, z);
+        rc.left += ScaleBounded(pMargins->left, z);
+        rc.top += ScaleBounded(pMargins->top, z);
+        rc.right -= ScaleBounded(pMargins->right, z);
+        rc.bottom -= ScaleBounded(pMargins->bottom, z);
     }
 }
 

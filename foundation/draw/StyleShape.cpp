@@ -35,7 +35,7 @@ ShapeGeometry Measure(const StyleData& st, int zoom)
     g.lineWidth = static_cast<WORD>(st.Width);
     const int u = zoom * 8 / 100;
     g.corner = g.shape <= StyleData::ShapeRoundSmall ? u : (g.shape - StyleData::ShapeRoundSmall) * 3 * u;
-    g.shadow = st.Depth * zoom / 100;
+    g.shadow = ScaleBounded(st.Depth, zoom);
     g.parity = g.lineWidth & 1;
     return g;
 }

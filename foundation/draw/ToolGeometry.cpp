@@ -64,6 +64,11 @@ CRect UnscaleRect(const RECT& rc, int z)
     return ScaleBy(rc, 100, z);
 }
 
+int ScaleBounded(long long v, int z)
+{
+    return static_cast<int>(std::clamp<long long>(v * z / 100, -(1 << 29), 1 << 29));
+}
+
 double ComputeAngle(double dx, double dy)
 {
     if (dx == 0)

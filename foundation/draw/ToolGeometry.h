@@ -18,6 +18,10 @@ void SwapRect(RECT& a, RECT& b);
 CRect ScaleRect(const RECT& rc, int z);
 // A zoom of 0 leaves the rectangle unchanged instead of dividing by zero.
 CRect UnscaleRect(const RECT& rc, int z);
+// v at zoom z percent, truncated toward zero and kept within +-2^29: a size
+// read from a damaged record cannot carry a sum of a few of them past what
+// a coordinate holds.
+int ScaleBounded(long long v, int z);
 
 double ComputeAngle(double dx, double dy);
 double GetAngle(int dx, int dy);

@@ -178,9 +178,6 @@ void CRealFont::Realise(const LOGFONT& lf)
     tm.tmPitchAndFamily =
         static_cast<BYTE>(family | TMPF_VECTOR | TMPF_TRUETYPE | (f.IsFixedPitch() ? 0 : TMPF_FIXED_PITCH));
     tm.tmCharSet = lf.lfCharSet != DEFAULT_CHARSET ? lf.lfCharSet : (f.IsJapanese() ? SHIFTJIS_CHARSET : ANSI_CHARSET);
-
-    for (UINT c = 0; c < 256; ++c)
-        m_single[c] = Lookup(c);
 }
 
 bool CRealFont::IsAntialiased() const
@@ -228,7 +225,13 @@ CRealFont::Glyph CRealFont::Lookup(UINT code) const
 const CRealFont::Glyph& CRealFont::GlyphOf(UINT code) const
 {
     if (code < 256)
+    {
+        std::call_once(m_singleOnce, [this] {
+            for (UINT c = 0; c < 256; ++c)
+                m_single[c] = Lookup(c);
+        });
         return m_single[code];
+    }
     std::lock_guard<std::mutex> guard(m_lock);
     auto it = m_double.find(code);
     if (it == m_double.end())

@@ -91,7 +91,11 @@ private:
     int m_embolden = 0;      // synthetic bold in font units of the main face (0: none)
     bool m_oblique = false;  // synthetic italic
     std::shared_ptr<const CFontFace> m_face, m_japanese, m_latin;
-    Glyph m_single[256];
+    // Single-byte codes, looked up together on first use: realising a font
+    // only for its metrics (as enumerating the faces does) leaves the
+    // character maps unread.
+    mutable Glyph m_single[256];
+    mutable std::once_flag m_singleOnce;
     mutable std::mutex m_lock;
     mutable std::unordered_map<UINT, Glyph> m_double;
 };

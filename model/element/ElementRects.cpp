@@ -339,8 +339,8 @@ CRect COlvoObject::CalcRect(int nZoom, bool bInPage, bool bWithText, bool bUseCa
         r.InflateRect(half, half);
         if (style.Shadow)
         {
-            r.right += nZoom * style.Depth / 100;
-            r.bottom += nZoom * style.Depth / 100;
+            r.right += ScaleBounded(style.Depth, nZoom);
+            r.bottom += ScaleBounded(style.Depth, nZoom);
         }
         return r;
     }

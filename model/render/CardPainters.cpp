@@ -217,7 +217,7 @@ void COlvoObject::DrawCard(CDC* pDC, bool bAtPosition, int nZoom, DWORD dwFlags,
     }
     else if (s.Shadow != 0)
     {
-        const int depth = s.Depth * zoom / 100;
+        const int depth = ScaleBounded(s.Depth, zoom);
         if (depth >= 1)
         {
             CRect shadow = body;

@@ -105,6 +105,9 @@ TEST(ElementRectsTest, CardIsItsTextBoxWithMarginAndBorder)
     card.m_ObjectData.DiagramStyle.Shadow = 1;
     card.m_ObjectData.DiagramStyle.Depth = 5;
     EXPECT_RECT(card.CalcRect(50, true, false, false), 3, 8, 98, 49);
+    // A damaged record's depth stops at the bound the frames share.
+    card.m_ObjectData.DiagramStyle.Depth = 1852394835;
+    EXPECT_RECT(card.CalcRect(100, true, false, false), 6, 16, 193 + (1 << 29), 95 + (1 << 29));
 }
 
 TEST(ElementRectsTest, DoubleLineGrowsFramesLikeAThreeUnitPen)
