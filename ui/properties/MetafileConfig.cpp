@@ -251,11 +251,20 @@ void CMetafileConfig::OnOK()
         const CSize body = UnturnedBodySize(*p);
         int w = nWidth ? ScaledExtent(natural.cx, trim.left, trim.right, *nWidth) : std::max<int>(body.cx, 1);
         int h = nHeight ? ScaledExtent(natural.cy, trim.top, trim.bottom, *nHeight) : std::max<int>(body.cy, 1);
+        const bool bWasSideways = IsSideways(p->GetPictureRotation());
         if (nButton >= static_cast<int>(IDC_PIC_ROTATE_0))
             p->SetPictureRotation((nButton - static_cast<int>(IDC_PIC_ROTATE_0)) * kQuarterTurn);
-        if (IsSideways(p->GetPictureRotation()))
+        const bool bSideways = IsSideways(p->GetPictureRotation());
+        bool bKeepW = !nWidth;
+        bool bKeepH = !nHeight;
+        if (bSideways)
+        {
             std::swap(w, h);
-        p->SetSize(w, h);
+            std::swap(bKeepW, bKeepH);
+        }
+        // A body turned across is sized anew on both axes.
+        const bool bSameAxes = bSideways == bWasSideways;
+        ResizePictureBody(*p, w, h, bKeepW && bSameAxes, bKeepH && bSameAxes);
     }
     COlvoObjectPropertyPage::OnOK();
 }

@@ -72,6 +72,25 @@ RECT ClampTrim(RECT trim, CSize natural)
     return trim;
 }
 
+void ResizePictureBody(COlvoObject& element, int w, int h, bool bKeepWidth, bool bKeepHeight)
+{
+    if (bKeepWidth && bKeepHeight)
+        return;
+    const RECT old = element.m_ObjectData.Rect;
+    element.SetSize(std::max(w, 1), std::max(h, 1));
+    RECT& rc = element.m_ObjectData.Rect;
+    if (bKeepWidth)
+    {
+        rc.left = old.left;
+        rc.right = old.right;
+    }
+    if (bKeepHeight)
+    {
+        rc.top = old.top;
+        rc.bottom = old.bottom;
+    }
+}
+
 std::optional<int> CPictureEdits::Read(const CNumericEdit& edit)
 {
     if (edit.GetSafeHwnd() == nullptr || edit.GetWindowTextLength() == 0)
@@ -371,9 +390,10 @@ void CPictureConfig::OnOK()
             const CRect body = p->GetBodyRect(100, true);
             const int w = nWidth ? ScaledExtent(natural.cx, trim.left, trim.right, *nWidth) : body.Width();
             const int h = nHeight ? ScaledExtent(natural.cy, trim.top, trim.bottom, *nHeight) : body.Height();
-            p->SetSize(std::max(w, 1), std::max(h, 1));
+            ResizePictureBody(*p, w, h, !nWidth, !nHeight);
         }
-        if (nAnimation != kMixedCheck)
+        // Only an animation has the switch to write.
+        if (nAnimation != kMixedCheck && p->IsAnimatedGif(true))
             p->SetAnimationDisabled(nAnimation != BST_CHECKED);
     }
     if (m_pSingle != nullptr && m_pSingle->HasBitmapPicture())

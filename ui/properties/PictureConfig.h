@@ -29,6 +29,9 @@ int TrimmedExtent(int nNatural, int nTrimA, int nTrimB);
 int ScalePercent(int nBody, int nNatural, int nTrimA, int nTrimB);
 // The extent a percent of the trimmed picture gives: at least 1.
 int ScaledExtent(int nNatural, int nTrimA, int nTrimB, int nPercent);
+// Sizes the body to w x h; an axis kept stays exactly as the record has
+// it (sizing and measuring a body do not round-trip to the pixel).
+void ResizePictureBody(COlvoObject& element, int w, int h, bool bKeepWidth, bool bKeepHeight);
 // The name static 1748 shows for an image Type; empty for another.
 CString PictureTypeName(int nType);
 // Trims no side below 0 and no pair beyond the picture less one pixel; the

@@ -127,22 +127,24 @@ BOOL CTransparencyDialog::OnInitDialog()
 
     if (m_pPreview != nullptr)
     {
+        // The bar of an axis that does not scroll goes first, so the page
+        // of the other is the client extent it leaves.
+        if (!bWider)
+            m_pPreview->ShowScrollBar(SB_HORZ, FALSE);
+        if (!bTaller)
+            m_pPreview->ShowScrollBar(SB_VERT, FALSE);
         CRect client;
         m_pPreview->GetClientRect(&client);
         for (int nBar : {SB_HORZ, SB_VERT})
         {
-            const bool bScrolls = nBar == SB_HORZ ? bWider : bTaller;
+            if (!(nBar == SB_HORZ ? bWider : bTaller))
+                continue;
             SCROLLINFO si{};
             si.cbSize = sizeof si;
             si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-            if (bScrolls)
-            {
-                si.nMax = nBar == SB_HORZ ? bitmap.cx : bitmap.cy;
-                si.nPage = static_cast<UINT>(nBar == SB_HORZ ? client.Width() : client.Height());
-            }
+            si.nMax = nBar == SB_HORZ ? bitmap.cx : bitmap.cy;
+            si.nPage = static_cast<UINT>(nBar == SB_HORZ ? client.Width() : client.Height());
             m_pPreview->SetScrollInfo(nBar, &si, TRUE);
-            if (!bScrolls)
-                m_pPreview->ShowScrollBar(static_cast<UINT>(nBar), FALSE);
         }
     }
     return TRUE;
