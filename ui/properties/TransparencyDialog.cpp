@@ -124,6 +124,8 @@ BOOL CTransparencyDialog::OnInitDialog()
     m_picture.Create("", WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_NOTIFY, CRect(0, 0, bitmap.cx, bitmap.cy), pHolder,
                      IDC_TRANSPARENT_PICTURE);
     m_picture.SetBitmap(static_cast<HBITMAP>(m_pBitmap->GetSafeHandle()));
+    if (m_pPreview != nullptr)
+        m_pPreview->ShowScrollBar(SB_BOTH, TRUE);
 
     if (m_pPreview != nullptr)
     {

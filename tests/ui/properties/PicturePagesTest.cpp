@@ -800,6 +800,8 @@ TEST_F(PicturePagesTest, TheTransparencyDialogPlacesScrollsAndPicks)
             }
             // A click near the far corner, scrolled into view, picks the right half's colour.
             ClickPicture(dlg, QPoint(c.w - 10, c.h - 10));
+            // The dropper over the picture.
+            EXPECT_EQ(dlg.GetPicture().GetWidget()->cursor().shape(), Qt::BitmapCursor);
             EXPECT_TRUE(SwatchShown(dlg, IDC_TRANSPARENT_COLOR));
             auto* pColor = dynamic_cast<CColorButton*>(dlg.GetDlgItem(IDC_TRANSPARENT_COLOR));
             ASSERT_NE(pColor, nullptr);
@@ -842,4 +844,27 @@ TEST_F(PicturePagesTest, Screenshots)
         EXPECT_TRUE(SaveDialogScreenshot(sheet, TIVANE_BINARY_DIR "/ui-properties-multi-line-829.png"));
         ClickItem(sheet, IDCANCEL);
     });
+}
+
+TEST_F(PicturePagesTest, APictureClaimingAHugeSizeIsNotCopiedForTheTransparencyDialog)
+{
+    // A bitmap header claiming 30000 x 30000 pixels over a few bytes.
+    std::vector<BYTE> bytes = HalvesBmp(4, 4);
+    for (size_t offset : {size_t(18), size_t(22)})
+    {
+        bytes[offset] = 0x30;
+        bytes[offset + 1] = 0x75;
+    }
+    COlvoObject* p = AddPicture(bytes, CSize(50, 50));
+    ASSERT_EQ(p->GetPictureSize(), CSize(30000, 30000));
+    const std::vector<ObjectData> before = Records();
+    EXPECT_EQ(RunPage<CPictureConfig>([](CPictureConfig& page, CPropertySheet& sheet) {
+                  ClickItem(page, IDC_PIC_TRANSPARENT_BUTTON);
+                  PumpPending();
+                  EXPECT_EQ(QApplication::activeModalWidget(), sheet.GetWidget());
+                  EXPECT_FALSE(page.GetChosenTransparency().has_value());
+                  ClickItem(sheet, IDCANCEL);
+              }),
+              IDCANCEL);
+    ExpectRecords(before);
 }
