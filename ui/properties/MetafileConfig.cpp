@@ -180,13 +180,15 @@ void CMetafileConfig::UpdateTrimRanges()
 void CMetafileConfig::UpdateScaleWidth()
 {
     const RECT trim = m_edits.ReadTrim(m_pSingle->GetTextMarginRaw());
-    m_edits.m_scaleWidth.SetValue(ScalePercent(UnturnedBodySize(*m_pSingle).cx, m_natural.cx, trim.left, trim.right));
+    CPictureEdits::Show(m_edits.m_scaleWidth,
+                        ScalePercent(UnturnedBodySize(*m_pSingle).cx, m_natural.cx, trim.left, trim.right));
 }
 
 void CMetafileConfig::UpdateScaleHeight()
 {
     const RECT trim = m_edits.ReadTrim(m_pSingle->GetTextMarginRaw());
-    m_edits.m_scaleHeight.SetValue(ScalePercent(UnturnedBodySize(*m_pSingle).cy, m_natural.cy, trim.top, trim.bottom));
+    CPictureEdits::Show(m_edits.m_scaleHeight,
+                        ScalePercent(UnturnedBodySize(*m_pSingle).cy, m_natural.cy, trim.top, trim.bottom));
 }
 
 void CMetafileConfig::OnTile()
@@ -247,16 +249,17 @@ void CMetafileConfig::OnOK()
         p->SetTextMargin(trim);
         if (p->IsPictureTiled())
             continue;
-        // An empty scale keeps the body's extent on that axis.
+        // An empty scale, or a picture of unknown size, keeps the body's
+        // extent on that axis.
         const CSize body = UnturnedBodySize(*p);
-        int w = nWidth ? ScaledExtent(natural.cx, trim.left, trim.right, *nWidth) : std::max<int>(body.cx, 1);
-        int h = nHeight ? ScaledExtent(natural.cy, trim.top, trim.bottom, *nHeight) : std::max<int>(body.cy, 1);
+        bool bKeepW = !nWidth || natural.cx <= 0;
+        bool bKeepH = !nHeight || natural.cy <= 0;
+        int w = bKeepW ? std::max<int>(body.cx, 1) : ScaledExtent(natural.cx, trim.left, trim.right, *nWidth);
+        int h = bKeepH ? std::max<int>(body.cy, 1) : ScaledExtent(natural.cy, trim.top, trim.bottom, *nHeight);
         const bool bWasSideways = IsSideways(p->GetPictureRotation());
         if (nButton >= static_cast<int>(IDC_PIC_ROTATE_0))
             p->SetPictureRotation((nButton - static_cast<int>(IDC_PIC_ROTATE_0)) * kQuarterTurn);
         const bool bSideways = IsSideways(p->GetPictureRotation());
-        bool bKeepW = !nWidth;
-        bool bKeepH = !nHeight;
         if (bSideways)
         {
             std::swap(w, h);

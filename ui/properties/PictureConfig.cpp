@@ -50,6 +50,8 @@ int TrimmedExtent(int nNatural, int nTrimA, int nTrimB)
 
 int ScalePercent(int nBody, int nNatural, int nTrimA, int nTrimB)
 {
+    if (nNatural <= 0)
+        return kMixedValue;
     return MulDiv(nBody, 100, TrimmedExtent(nNatural, nTrimA, nTrimB));
 }
 
@@ -65,10 +67,17 @@ int TrimLimit(int nNatural, int nOther)
 
 RECT ClampTrim(RECT trim, CSize natural)
 {
-    trim.left = std::clamp<LONG>(trim.left, 0, TrimLimit(natural.cx, 0));
-    trim.right = std::clamp<LONG>(trim.right, 0, TrimLimit(natural.cx, trim.left));
-    trim.top = std::clamp<LONG>(trim.top, 0, TrimLimit(natural.cy, 0));
-    trim.bottom = std::clamp<LONG>(trim.bottom, 0, TrimLimit(natural.cy, trim.top));
+    // An axis of unknown size keeps what it has: nothing to measure it by.
+    if (natural.cx > 0)
+    {
+        trim.left = std::clamp<LONG>(trim.left, 0, TrimLimit(natural.cx, 0));
+        trim.right = std::clamp<LONG>(trim.right, 0, TrimLimit(natural.cx, trim.left));
+    }
+    if (natural.cy > 0)
+    {
+        trim.top = std::clamp<LONG>(trim.top, 0, TrimLimit(natural.cy, 0));
+        trim.bottom = std::clamp<LONG>(trim.bottom, 0, TrimLimit(natural.cy, trim.top));
+    }
     return trim;
 }
 
@@ -279,14 +288,14 @@ void CPictureConfig::UpdateScaleWidth()
 {
     const RECT trim = m_edits.ReadTrim(m_pSingle->GetTextMarginRaw());
     const CRect body = m_pSingle->GetBodyRect(100, true);
-    m_edits.m_scaleWidth.SetValue(ScalePercent(body.Width(), m_natural.cx, trim.left, trim.right));
+    CPictureEdits::Show(m_edits.m_scaleWidth, ScalePercent(body.Width(), m_natural.cx, trim.left, trim.right));
 }
 
 void CPictureConfig::UpdateScaleHeight()
 {
     const RECT trim = m_edits.ReadTrim(m_pSingle->GetTextMarginRaw());
     const CRect body = m_pSingle->GetBodyRect(100, true);
-    m_edits.m_scaleHeight.SetValue(ScalePercent(body.Height(), m_natural.cy, trim.top, trim.bottom));
+    CPictureEdits::Show(m_edits.m_scaleHeight, ScalePercent(body.Height(), m_natural.cy, trim.top, trim.bottom));
 }
 
 void CPictureConfig::OnTile()
@@ -388,9 +397,12 @@ void CPictureConfig::OnOK()
         if (!p->IsPictureTiled())
         {
             const CRect body = p->GetBodyRect(100, true);
-            const int w = nWidth ? ScaledExtent(natural.cx, trim.left, trim.right, *nWidth) : body.Width();
-            const int h = nHeight ? ScaledExtent(natural.cy, trim.top, trim.bottom, *nHeight) : body.Height();
-            ResizePictureBody(*p, w, h, !nWidth, !nHeight);
+            // A picture of unknown size keeps its body.
+            const bool bKeepW = !nWidth || natural.cx <= 0;
+            const bool bKeepH = !nHeight || natural.cy <= 0;
+            const int w = bKeepW ? body.Width() : ScaledExtent(natural.cx, trim.left, trim.right, *nWidth);
+            const int h = bKeepH ? body.Height() : ScaledExtent(natural.cy, trim.top, trim.bottom, *nHeight);
+            ResizePictureBody(*p, w, h, bKeepW, bKeepH);
         }
         // Only an animation has the switch to write.
         if (nAnimation != kMixedCheck && p->IsAnimatedGif(true))

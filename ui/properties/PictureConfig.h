@@ -25,7 +25,8 @@ constexpr int kMaxSharedTrim = 0x4000;
 
 // The part of a natural extent the two trims leave: at least 1.
 int TrimmedExtent(int nNatural, int nTrimA, int nTrimB);
-// nBody in percent of the trimmed extent (MulDiv).
+// nBody in percent of the trimmed extent (MulDiv); -1 for a picture of
+// unknown size.
 int ScalePercent(int nBody, int nNatural, int nTrimA, int nTrimB);
 // The extent a percent of the trimmed picture gives: at least 1.
 int ScaledExtent(int nNatural, int nTrimA, int nTrimB, int nPercent);
@@ -35,7 +36,7 @@ void ResizePictureBody(COlvoObject& element, int w, int h, bool bKeepWidth, bool
 // The name static 1748 shows for an image Type; empty for another.
 CString PictureTypeName(int nType);
 // Trims no side below 0 and no pair beyond the picture less one pixel; the
-// later side of a pair gives way.
+// later side of a pair gives way. An axis of unknown size is left alone.
 RECT ClampTrim(RECT trim, CSize natural);
 // The highest trim of a side opposite nOther: one pixel stays.
 int TrimLimit(int nNatural, int nOther);

@@ -292,6 +292,21 @@ TEST_F(PicturePagesTest, ThePicturePageWritesWhatEachControlSets)
              EXPECT_EQ(BodySize(*e[0]).cx, 333);
              EXPECT_EQ(BodySize(*e[0]).cy, SizedBody(*e[0], 333, 300).cy);
          }},
+        {"a picture of unknown size keeps its body and trims",
+         [](PicturePagesTest& t) {
+             const std::vector<BYTE> unknown(64, 0x5A);
+             COlvoObject* p = t.AddPicture(unknown, CSize(90, 40), RECT{3, 4, 5, 6});
+             ASSERT_EQ(p->GetPictureSize(), CSize(0, 0));
+         },
+         [](CPictureConfig& p) {
+             EXPECT_EQ(Text(p, IDC_PIC_SCALE_WIDTH), "");
+             TypeInto(p, IDC_PIC_SCALE_WIDTH, "300");
+         },
+         [](const std::vector<COlvoObject*>& e) {
+             EXPECT_EQ(BodySize(*e[0]), CSize(90, 40));
+             const RECT t = e[0]->GetTextMarginRaw();
+             EXPECT_EQ(std::vector<LONG>({t.left, t.top, t.right, t.bottom}), std::vector<LONG>({3, 4, 5, 6}));
+         }},
         {"an animated GIF's animation turned off; no transparency for a GIF",
          [](PicturePagesTest& t) { t.AddPicture(ThreeFrameGif(), CSize(8, 8)); },
          [](CPictureConfig& p) {
