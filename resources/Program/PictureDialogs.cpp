@@ -98,14 +98,14 @@ CDialogTemplate PictureConfigTemplate()
 }
 
 // The outline row of the frame-and-figure page and the lines page.
-std::vector<CDialogItemTemplate> LineRows(int y)
+std::vector<CDialogItemTemplate> LineRows(int y, const char* colorLabel)
 {
     return {
         Item("Static", kStatic, "線幅(&W):", kLabel, 14, y + 2, 36, 8),
         Item("ComboBox", IDC_PIC_WIDTH, "", kList | WS_GROUP, 52, y, 68, 90),
         Item("Static", kStatic, "線種(&T):", kLabel, 14, y + 20, 36, 8),
         Item("ComboBox", IDC_PIC_STYLE, "", kList, 52, y + 18, 68, 90),
-        Item("Static", kStatic, "枠色(&C):", kLabel, 14, y + 38, 36, 8),
+        Item("Static", kStatic, colorLabel, kLabel, 14, y + 38, 36, 8),
         Item("Button", IDC_PIC_FRAME_COLOR, "", kButton, 52, y + 35, 40, 14),
     };
 }
@@ -118,7 +118,7 @@ CDialogTemplate MultiFigureConfigTemplate()
                                  Item("Button", IDC_PIC_FRAME_NONE, "なし(&N)", kFirstRadio, 14, 16, 44, 10),
                                  Item("Button", IDC_PIC_FRAME_SHOWN, "あり(&D)", kRadio, 62, 16, 44, 10),
                              });
-    Append(t, LineRows(32));
+    Append(t, LineRows(32, "枠色(&C):"));
     Append(t, {
                   Item("Button", kStatic, "背景", kGroup, 134, 4, 121, 82),
                   Item("Static", kStatic, "背景色(&B):", kLabel, 141, 18, 46, 8),
@@ -134,7 +134,7 @@ CDialogTemplate MultiFigureConfigTemplate()
 CDialogTemplate MultiLineConfigTemplate()
 {
     CDialogTemplate t = Page("　　構成　　", {Item("Button", kStatic, "線", kGroup, 7, 4, 120, 66)});
-    Append(t, LineRows(16));
+    Append(t, LineRows(16, "色(&C):"));
     Append(t, {
                   Item("Button", kStatic, "サンプル", kGroup, 7, 78, 248, 96),
                   Item("Static", IDC_PIC_SAMPLE, "", kLabel, 14, 90, 234, 78),
