@@ -799,6 +799,12 @@ TEST_F(PicturePagesTest, TheTransparencyDialogPlacesScrollsAndPicks)
                     picture.GetWindowRect(&rc);
                     pPreview->ScreenToClient(&rc);
                     EXPECT_EQ(rc.left, -(c.w - client.Width()));
+                    // Dragging the thumb follows it; other codes change nothing.
+                    pPreview->OnHScroll(SB_THUMBTRACK, 100, nullptr);
+                    pPreview->OnHScroll(SB_ENDSCROLL, 0, nullptr);
+                    picture.GetWindowRect(&rc);
+                    pPreview->ScreenToClient(&rc);
+                    EXPECT_EQ(rc.left, -100);
                 }
                 if (c.bVert)
                 {
