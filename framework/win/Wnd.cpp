@@ -316,6 +316,10 @@ void CWndPrivate::LayoutBars()
     if (bars[SB_HORZ].pBar != nullptr)
         bars[SB_HORZ].pBar->setGeometry(client.left(), client.bottom() + 1, client.width(),
                                         inner.height() - client.height());
+    // Child windows are clipped to the client area: none covers a bar.
+    for (CWndScrollBar& bar : bars)
+        if (bar.pBar != nullptr)
+            bar.pBar->raise();
 }
 
 bool CWndPrivate::ReportSize(CWnd* pWnd)

@@ -10,6 +10,7 @@
 #include "resources/Program/OperationDialogs.h"
 #include "resources/Program/PageDialogs.h"
 #include "resources/Program/PartsDialogs.h"
+#include "resources/Program/PictureDialogs.h"
 #include "resources/Program/ProgramDialogItems.h"
 #include "resources/Program/ShellDialogs.h"
 #include "resources/Program/SmallDialogs.h"
@@ -477,6 +478,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddIconDialogTemplates(t);
         AddToolBarDialogTemplates(t);
         AddSmallDialogTemplates(t);
+        AddPictureDialogTemplates(t);
         return t;
     }();
     return table;
