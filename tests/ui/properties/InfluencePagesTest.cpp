@@ -447,6 +447,8 @@ TEST_F(InfluencePagesTest, TheBackgroundPageWritesColoursAndThePatternWord)
              PumpPending();
              EXPECT_EQ(p.GetPattern(), 2);
              PickColor(p, IDC_BACK_PATTERN_COLOR, kPicked);
+             EXPECT_TRUE(SaveDialogScreenshot(*p.GetParent(),
+                                              QStringLiteral(TIVANE_BINARY_DIR "/ui-properties-background-919.png")));
          },
          [](ObjectData& d) {
              d.DiagramStyle.WidthHigh = 2;
@@ -492,19 +494,17 @@ TEST_F(InfluencePagesTest, AMixedBackgroundPairShowsNothingAndCancelKeepsEveryth
     a->GetStyle()->BackColor = RGB(0, 0, 0);
     b->GetStyle()->BackColor = RGB(0, 0, 0);
     const std::vector<ObjectData> before = Records();
-    bool bSwatch = true, bEnabled = false, bShot = false;
+    bool bSwatch = true, bEnabled = false;
     int nSel = 0;
     RunBackground([&](CBackgroundConfig& page, CPropertySheet& sheet) {
         bSwatch = SwatchShown(page, IDC_BACK_COLOR);
         nSel = page.GetPatternList().GetCurSel();
         bEnabled = ItemEnabled(page, IDC_BACK_PATTERN_COLOR);
-        bShot = SaveDialogScreenshot(sheet, QStringLiteral(TIVANE_BINARY_DIR "/ui-properties-background-919.png"));
         Ok(sheet);
     });
     EXPECT_FALSE(bSwatch);
     EXPECT_EQ(nSel, -1);
     EXPECT_TRUE(bEnabled);
-    EXPECT_TRUE(bShot);
     ExpectRecords(before);
 
     RunBackground([&](CBackgroundConfig& page, CPropertySheet& sheet) {
@@ -528,20 +528,24 @@ TEST_F(InfluencePagesTest, SamplesOfARippleAndABracketMatchTheirGoldenPictures)
     ripple->GetStyle()->Width = 2;
     bool bShot = false;
     RunPage<CInfluenceMarkConfig>([&](CInfluenceMarkConfig& page, CPropertySheet& sheet) {
-        EXPECT_TRUE(MatchesSampleGolden(page, "ripple-symbol"));
         bShot = SaveDialogScreenshot(sheet, QStringLiteral(TIVANE_BINARY_DIR "/ui-properties-ripple-787.png"));
+        EXPECT_TRUE(MatchesSampleGolden(page, "ripple-symbol"));
         sheet.EndDialog(IDCANCEL);
     });
     EXPECT_TRUE(bShot);
 
+    // Two alike: the sample is a new brace with the page's values.
     NewDocument();
-    COlvoObject* bracket = Bracket(-12);
-    bracket->GetStyle()->Foreground = RGB(160, 0, 0);
-    bracket->GetStyle()->Width = 2;
+    for (int i = 0; i < 2; ++i)
+    {
+        COlvoObject* bracket = Bracket(-12);
+        bracket->GetStyle()->Foreground = RGB(160, 0, 0);
+        bracket->GetStyle()->Width = 2;
+    }
     bShot = false;
     RunPage<CBracketConfig>([&](CBracketConfig& page, CPropertySheet& sheet) {
-        EXPECT_TRUE(MatchesSampleGolden(page, "bracket"));
         bShot = SaveDialogScreenshot(sheet, QStringLiteral(TIVANE_BINARY_DIR "/ui-properties-bracket-349.png"));
+        EXPECT_TRUE(MatchesSampleGolden(page, "bracket"));
         sheet.EndDialog(IDCANCEL);
     });
     EXPECT_TRUE(bShot);
