@@ -10,6 +10,7 @@
 #include "ui/properties/PropertyPageFactory.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 
@@ -75,7 +76,9 @@ BOOL CBracketConfig::OnInitDialog()
     {
         const StyleData& s = *p->GetStyle();
         const int nRound = p->GetFigureWidth();
-        const int nAmount = std::abs(nRound);
+        // A damaged record may hold the one value without a magnitude: no
+        // amount to show or write back.
+        const int nAmount = nRound == INT_MIN ? kMixedValue : std::abs(nRound);
         const int nUnit = nRound < 0 ? kUnitPixels : kUnitPercent;
         if (bFirst)
         {

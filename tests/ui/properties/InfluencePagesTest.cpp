@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -311,6 +312,8 @@ TEST_F(InfluencePagesTest, EachBracketControlWritesItsFieldAndTheFrameBitAlone)
              d.DiagramStyle.Modified |= kFrame;
          },
          "25", 0},
+        // A damaged record's roundness without a magnitude stays as it was.
+        {"a damaged roundness", INT_MIN, 0, [](CBracketConfig&) {}, [](ObjectData&) {}, "", 1},
         // Untouched, the user's other bits stay and the frame bit is not set.
         {"untouched", 25, kGrid | StyleData::ModifiedFont, [](CBracketConfig&) {}, [](ObjectData&) {}, "25", 0},
     };
