@@ -220,6 +220,18 @@ TEST_F(InfluencePagesTest, TheStyleSheetsRipplePageStartsAtItsDefaultsAndWritesT
         EXPECT_EQ(entry.Width, 1);
         EXPECT_EQ(entry.Foreground, RGB(0, 0, 0));
     }
+    // A new style is a figure's: the ripple defaults stay out of its block.
+    {
+        CStyleProperty fresh(nullptr);
+        int nShape = -1, nStyle = -1;
+        RunModal(fresh, [&] {
+            nShape = fresh.m_entry.Shape;
+            nStyle = fresh.m_entry.Style;
+            fresh.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(nShape, StyleData::ShapeRectangle);
+        EXPECT_EQ(nStyle, 0);
+    }
     CStyleTable table = MakeStyleTable();
     CStyleProperty sheet(nullptr);
     sheet.m_entry.Copy(*table.Find(J("波及する")));
