@@ -1,5 +1,6 @@
 #include "resources/Program/ProgramDialogs.h"
 #include "resources/Program/AppCommandDialogs.h"
+#include "resources/Program/CellDialogs.h"
 #include "resources/Program/DesktopDialogs.h"
 #include "resources/Program/ExportDialogs.h"
 #include "resources/Program/FigureDialogs.h"
@@ -479,6 +480,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddToolBarDialogTemplates(t);
         AddSmallDialogTemplates(t);
         AddPictureDialogTemplates(t);
+        AddCellDialogTemplates(t);
         return t;
     }();
     return table;

@@ -11,6 +11,7 @@
 #include "ui/properties/FigureConfig.h"
 #include "ui/properties/FontPage.h"
 #include "ui/properties/FrameConfig.h"
+#include "ui/properties/InfluenceConfig.h"
 #include "ui/properties/LineConfig.h"
 #include "ui/properties/TextStyleDialog.h"
 
@@ -126,6 +127,10 @@ CStyleProperty::CStyleProperty(CTextStyleDialog* pDialog, UINT iSelectPage)
     m_pFigurePage = pFigurePage.get();
     m_configPages[ConfigFigure] = m_pFigurePage;
     AddOwnedPage(std::move(pFigurePage));
+    auto pRipplePage = std::make_unique<CInfluenceConfigPage>();
+    m_pRipplePage = pRipplePage.get();
+    m_configPages[ConfigRipple] = m_pRipplePage;
+    AddOwnedPage(std::move(pRipplePage));
     auto pLinePage = std::make_unique<CLineConfigPage>();
     m_pLinePage = pLinePage.get();
     m_configPages[ConfigLine] = m_pLinePage;
@@ -154,6 +159,7 @@ BOOL CStyleProperty::OnInitDialog()
     m_textAlignPage.SetStyleBlock(&m_entry);
     m_pFramePage->SetEditedStyle(&m_entry);
     m_pFigurePage->SetStyleBlock(&m_entry);
+    m_pRipplePage->SetStyleBlock(&m_entry);
     m_pLinePage->SetStyleBlock(&m_entry);
     m_pAttributePage->SetStyleBlock(&m_entry);
     m_textAlignPage.SetAlignment(m_entry.AlignHorz, m_entry.AlignVert);
@@ -161,7 +167,10 @@ BOOL CStyleProperty::OnInitDialog()
     {
         for (int i = 0; i < GetPageCount(); i++)
         {
-            if (auto* pPage = dynamic_cast<COlvoObjectPropertyPage*>(GetPage(i)))
+            // A nameless style is a figure's: the ripple defaults would
+            // take its Shape and Style.
+            auto* pPage = dynamic_cast<COlvoObjectPropertyPage*>(GetPage(i));
+            if (pPage != nullptr && pPage != m_pRipplePage)
                 pPage->ResetToStyle(nullptr);
         }
     }

@@ -79,6 +79,7 @@ private:
     class CFontPage* m_pFontPage = nullptr;
     class CConfigPage* m_pFramePage = nullptr;
     class CFigureConfigPage* m_pFigurePage = nullptr;
+    class CInfluenceConfigPage* m_pRipplePage = nullptr;
     class CLineConfigPage* m_pLinePage = nullptr;
     class CFigureAttribute* m_pAttributePage = nullptr;
     std::vector<std::unique_ptr<COlvoObjectPropertyPage>> m_ownedPages;
