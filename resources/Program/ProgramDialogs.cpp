@@ -1,5 +1,6 @@
 #include "resources/Program/ProgramDialogs.h"
 #include "resources/Program/AppCommandDialogs.h"
+#include "resources/Program/CardDialogs.h"
 #include "resources/Program/DesktopDialogs.h"
 #include "resources/Program/ExportDialogs.h"
 #include "resources/Program/FigureDialogs.h"
@@ -477,6 +478,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddIconDialogTemplates(t);
         AddToolBarDialogTemplates(t);
         AddSmallDialogTemplates(t);
+        AddCardDialogTemplates(t);
         return t;
     }();
     return table;
