@@ -10,6 +10,7 @@
 
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
+#include "framework/win/ComboBoxEx.h"
 #include "framework/win/FrameWnd.h"
 #include "framework/win/Slider.h"
 #include "framework/win/WinApp.h"
@@ -480,6 +481,66 @@ TEST_F(CardPagesTest, TheCardConfigurationPageWritesWhatEachControlSets)
     };
     RunRows(*this, rows);
     EXPECT_TRUE(messages.empty());
+}
+
+// A named style picked in the sheet loads the page and clears its group's
+// bit of Modified; a change made afterwards sets it again.
+TEST_F(CardPagesTest, ANamedStyleResetsEitherPage)
+{
+    for (bool bTouch : {false, true})
+    {
+        SCOPED_TRACE(bTouch ? "changed after the reset" : "reset only");
+        NewDocument();
+        COlvoObject* p = AddCard(kA);
+        p->GetStyle()->Modified = StyleData::ModifiedFrame | StyleData::ModifiedAlign | StyleData::ModifiedFont;
+        CStyleTable& styles = Doc().GetStyleTable();
+        const int nLast = styles.GetCount() - 1;
+        StyleEntry* pEntry = styles.GetAt(nLast);
+        pEntry->Shape = StyleData::ShapeEllipse;
+        pEntry->Width = 2;
+        pEntry->Background = kGreen;
+        pEntry->Shadow = 3;
+        pEntry->Depth = 5;
+        pEntry->AlignHorz = 3;
+        pEntry->AlignVert = 1;
+        const auto pickStyle = [&](CPropertySheet& sheet) {
+            CComboBoxEx& list = static_cast<CFigureProperty&>(sheet).GetStyleList();
+            list.SetFocus();
+            for (int i = 0; i < styles.GetCount() && list.GetCurSel() != nLast; ++i)
+                SendKey(list.GetWidget(), Qt::Key_Down);
+            ClickItem(sheet, IDC_STYLE_RESET);
+            PumpPending();
+        };
+        EXPECT_EQ(RunPage<CCardConfig>([&](CCardConfig& page, CPropertySheet& sheet) {
+                      pickStyle(sheet);
+                      EXPECT_TRUE(Checked(page, IDC_CARD_FRAME_SET));
+                      EXPECT_TRUE(Checked(page, IDC_SHADOW_SHOWN));
+                      // The shape shown stays.
+                      EXPECT_EQ(ComboSelection(page, IDC_FRAME_SHAPE),
+                                ItemOf(page, IDC_FRAME_SHAPE, StyleData::ShapeRectangle));
+                      if (bTouch)
+                          ChooseData(page, IDC_FRAME_WIDTH, 4);
+                      sheet.SetActivePage(FindPage<CCardAlign>(sheet));
+                      PumpPending();
+                      auto& align = *FindPage<CCardAlign>(sheet);
+                      pickStyle(sheet);
+                      EXPECT_TRUE(Checked(align, IDC_TEXT_ALIGN_JUSTIFY));
+                      if (bTouch)
+                          ClickBox(align, IDC_TEXT_ALIGN_TOP);
+                      ClickItem(sheet, IDOK);
+                  }),
+                  IDOK);
+        const StyleData& s = *p->GetStyle();
+        EXPECT_EQ(+s.Shape, StyleData::ShapeRectangle);
+        EXPECT_EQ(+s.Background, kGreen);
+        EXPECT_EQ(+s.Shadow, 3);
+        EXPECT_EQ(+s.Depth, 5);
+        EXPECT_EQ(+s.Width, bTouch ? 4 : 2);
+        EXPECT_EQ(+s.AlignHorz, 3);
+        EXPECT_EQ(+s.AlignVert, bTouch ? 0 : 1);
+        const DWORD dwBits = bTouch ? StyleData::ModifiedFrame | StyleData::ModifiedAlign : 0U;
+        EXPECT_EQ(s.Modified, dwBits | StyleData::ModifiedFont);
+    }
 }
 
 TEST_F(CardPagesTest, ADepthOutOfRangeIsRefusedOnLeaving)
