@@ -30,7 +30,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -204,6 +206,35 @@ const CRect kA(100, 100, 220, 160);
 const CRect kB(300, 100, 420, 160);
 
 // ---------------------------------------------------------------------------
+
+// The four templates: their captions to the full-width space, every text
+// held by code page 932, each control once and inside its page.
+TEST_F(CardPagesTest, TheTemplatesAreWholeWithTheirCaptions)
+{
+    const std::pair<UINT, const char*> rows[] = {{IDD_CARD_ALIGN, "カードテキスト"},
+                                                 {IDD_CARD_CONFIG, "　　構成　　"},
+                                                 {IDD_OBJECT_PROTECT, "　　保護　　"},
+                                                 {IDD_OBJECT_SIZE, "位置と大きさ"}};
+    for (const auto& [nID, caption] : rows)
+    {
+        SCOPED_TRACE(nID);
+        const CDialogTemplate* pTemplate = AfxFindDialogTemplate(nID);
+        ASSERT_NE(pTemplate, nullptr);
+        EXPECT_EQ(pTemplate->strCaption, J(caption));
+        std::set<UINT> ids;
+        for (const CDialogItemTemplate& item : pTemplate->items)
+        {
+            SCOPED_TRACE(item.nID);
+            EXPECT_EQ(item.strText.Find('?'), -1);
+            if (item.nID != 0xFFFF)
+            {
+                EXPECT_TRUE(ids.insert(item.nID).second);
+            }
+            EXPECT_LE(item.x + item.cx, pTemplate->cx);
+            EXPECT_LE(item.y + item.cy, pTemplate->cy);
+        }
+    }
+}
 
 TEST_F(CardPagesTest, TheCardTextPageWritesWhatEachControlSets)
 {
