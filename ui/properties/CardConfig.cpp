@@ -147,8 +147,9 @@ BOOL CCardConfig::OnInitDialog()
 
 void CCardConfig::ShowSpecified()
 {
+    // A card's frame is a small rounded rectangle unless chosen otherwise.
     if (m_nShape == StyleData::ShapeNone)
-        m_nShape = StyleData::ShapeRectangle;
+        m_nShape = StyleData::ShapeRoundSmall;
     SelectItemData(m_shape, m_nShape);
     m_width.SelectWidth(m_nWidth);
     m_lineStyle.SetCurSel(m_nStyle);

@@ -25,7 +25,7 @@ public:
     void ApplyToCard(COlvoObject& card);
 
     // The working values, -1 mixed: frame mode 1 automatic, 0 specified.
-    int m_nMode = 1, m_nShape = StyleData::ShapeRectangle, m_nWidth = 1, m_nStyle = 0, m_nForeground = 0;
+    int m_nMode = 1, m_nShape = StyleData::ShapeRoundSmall, m_nWidth = 1, m_nStyle = 0, m_nForeground = 0;
     int m_nBackground = 0;
 
 protected:

@@ -474,6 +474,16 @@ TEST_F(CardPagesTest, TheCardConfigurationPageWritesWhatEachControlSets)
              EXPECT_EQ(+s.TransparentRate, 4);
              EXPECT_EQ(s.Modified, StyleData::ModifiedFont | StyleData::ModifiedFrame);
          }},
+        {"an automatic frame specified: the small rounded shape",
+         [](CardPagesTest& t) { t.AddCard(kA)->GetStyle()->Shape = 0; },
+         [](CCardConfig& p) {
+             ClickBox(p, IDC_CARD_FRAME_SET);
+             EXPECT_EQ(ComboSelection(p, IDC_FRAME_SHAPE), ItemOf(p, IDC_FRAME_SHAPE, StyleData::ShapeRoundSmall));
+         },
+         [](const std::vector<COlvoObject*>& e) {
+             EXPECT_EQ(+e[0]->GetStyle()->Shape, StyleData::ShapeRoundSmall);
+             EXPECT_EQ(+e[0]->GetStyle()->Width, 1);
+         }},
         {"a shadow for a card without one takes the middle shade", [](CardPagesTest& t) { t.AddCard(kA); },
          [](CCardConfig& p) {
              EXPECT_TRUE(Checked(p, IDC_SHADOW_NONE));
