@@ -314,6 +314,23 @@ TEST_F(ObjectPagesTest, CancelAfterEveryControlLeavesTheElementsAsTheyWere)
     ExpectRecords(before);
 }
 
+TEST_F(ObjectPagesTest, WithoutElementsEverySizeControlIsOff)
+{
+    COlvoObject* p = Add(ElementKind::TextBox, CRect(100, 50, 200, 150), false);
+    const std::vector<BYTE> before = RecordBytes(*p);
+    EXPECT_EQ(RunAlone<CObjectSize>(PropertyPageKind::ObjectSize,
+                                    [&](CObjectSize& page, CPropertySheet& sheet) {
+                                        PumpPending();
+                                        for (int nID :
+                                             {IDC_SIZE_X, IDC_SIZE_Y, IDC_SIZE_WIDTH, IDC_SIZE_HEIGHT, IDC_SIZE_PIXEL,
+                                              IDC_SIZE_MILLIMETER, IDC_SIZE_TENTH_INCH, IDC_SIZE_POINT})
+                                            EXPECT_FALSE(ItemEnabled(page, nID)) << nID;
+                                        ClickItem(sheet, IDOK);
+                                    }),
+              IDOK);
+    EXPECT_EQ(RecordBytes(*p), before);
+}
+
 TEST_F(ObjectPagesTest, Screenshots)
 {
     Add(ElementKind::TextBox, CRect(100, 50, 200, 150))->SetProtected(true);
