@@ -1,6 +1,7 @@
 #include "resources/Program/ProgramDialogs.h"
 #include "resources/Program/AppCommandDialogs.h"
 #include "resources/Program/CellDialogs.h"
+#include "resources/Program/CardDialogs.h"
 #include "resources/Program/DesktopDialogs.h"
 #include "resources/Program/ExportDialogs.h"
 #include "resources/Program/FigureDialogs.h"
@@ -481,6 +482,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddSmallDialogTemplates(t);
         AddPictureDialogTemplates(t);
         AddCellDialogTemplates(t);
+        AddCardDialogTemplates(t);
         return t;
     }();
     return table;

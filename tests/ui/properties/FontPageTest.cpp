@@ -599,7 +599,10 @@ TEST_F(FontPageTest, TheElementSheetsResetButtonGivesTheFontPageTheChosenStyle)
     bool bResetEnabled = false;
     EXPECT_EQ(RunModal(sheet,
                        [&] {
-                           // Of a card's pages only the font page is built, so it is active.
+                           // The reset goes to the active page: the font page.
+                           for (int i = 0; i < sheet.GetPageCount(); ++i)
+                               if (dynamic_cast<CFigureFont*>(sheet.GetPage(i)) != nullptr)
+                                   sheet.SetActivePage(i);
                            CComboBoxEx& list = sheet.GetStyleList();
                            list.SetFocus();
                            for (int i = 0; i < styles.GetCount() && list.GetCurSel() != nLast; ++i)
