@@ -13,6 +13,7 @@
 #include "resources/Program/ProgramDialogItems.h"
 #include "resources/Program/ShellDialogs.h"
 #include "resources/Program/SmallDialogs.h"
+#include "resources/Program/TextAlignDialogs.h"
 #include "resources/Program/ToolBarDialogs.h"
 #include "resources/Program/ValueDialogs.h"
 
@@ -477,6 +478,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddIconDialogTemplates(t);
         AddToolBarDialogTemplates(t);
         AddSmallDialogTemplates(t);
+        AddTextAlignDialogTemplates(t);
         return t;
     }();
     return table;
