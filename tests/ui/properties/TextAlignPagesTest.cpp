@@ -650,10 +650,12 @@ TEST_F(TextAlignPagesTest, Screenshots)
     bool bText = false, bPicker = false;
     RunAlone<CTextAlign>(PropertyPageKind::TextAlign, [&](CTextAlign& page, CPropertySheet& sheet) {
         bText = SaveDialogScreenshot(sheet, TIVANE_BINARY_DIR "/ui-properties-text-145.png");
+        // The open picker holds the sheet's drawing: the sheet is taken
+        // before, the picker laid over it where it opened.
+        QImage image = sheet.GetWidget()->grab().toImage();
         ClickItem(page, IDC_TA_EXPAND);
         if (PumpUntil([&] { return page.GetPicker().IsOpen(); }))
         {
-            QImage image = sheet.GetWidget()->grab().toImage();
             {
                 QPainter painter(&image);
                 const QPoint at = page.GetPicker().GetWidget()->mapToGlobal(QPoint(0, 0)) -
