@@ -24,8 +24,9 @@ constexpr DWORD kGroup = BS_GROUPBOX;
 constexpr DWORD kList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
 constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
 // The direction buttons are push-like radios; the page draws their turned
-// captions.
-constexpr DWORD kDirection = BS_AUTORADIOBUTTON | BS_PUSHLIKE;
+// captions. Drawn by the page they no longer move by arrow keys, so each
+// is a tab stop.
+constexpr DWORD kDirection = BS_AUTORADIOBUTTON | BS_PUSHLIKE | WS_TABSTOP;
 
 const char kSampleText[] =
     "文字表示形式の\nサンプル\n文字列です。\nここに表示されている\n文字列を参考にして\n設定を変更"
@@ -78,44 +79,43 @@ CDialogTemplate With(CDialogTemplate t, std::initializer_list<std::vector<CDialo
 
 CDialogTemplate TextFrameAlignTemplate()
 {
-    return With(
-        Page(290, 184, {}),
-        {
-            HorzRadios("横方向", 7, 4),
-            {
-                Item("Button", kStatic, "縦方向", kGroup | WS_GROUP, 87, 4, 76, 62),
-                Item("Button", IDC_TEXT_ALIGN_TOP, "上揃え(&T)", kFirstRadio, 94, 16, 64, 10),
-                Item("Button", IDC_TEXT_ALIGN_MIDDLE, "中央揃え(&E)", kRadio, 94, 28, 64, 10),
-                Item("Button", IDC_TEXT_ALIGN_BOTTOM, "下揃え(&B)", kRadio, 94, 40, 64, 10),
-                Item("Button", IDC_TEXT_ALIGN_VJUSTIFY, "均等揃え(&I)", kRadio, 94, 52, 64, 10),
-                // Wide buttons for the codes whose lines run across, tall
-                // ones for those whose lines run up and down.
-                Item("Button", kStatic, "文字の方向(&D)", kGroup | WS_GROUP, 167, 4, 116, 86),
-                Item("Button", IDC_TA_DIR_NORMAL, "文字列", kDirection | WS_GROUP | WS_TABSTOP, 173, 15, 48, 16),
-                Item("Button", IDC_TA_DIR_VERT_DOWN, "文字列", kDirection, 225, 15, 16, 70),
-                Item("Button", IDC_TA_DIR_VERT, "文字列", kDirection, 173, 33, 48, 16),
-                Item("Button", IDC_TA_DIR_VERT_TURNED, "文字列", kDirection, 173, 51, 48, 16),
-                Item("Button", IDC_TA_DIR_DOWN, "文字列", kDirection, 244, 15, 16, 70),
-                Item("Button", IDC_TA_DIR_UP, "文字列", kDirection, 263, 15, 16, 70),
-                Item("Button", IDC_TA_DIR_TURNED, "文字列", kDirection, 173, 69, 48, 16),
-            },
-            MarginGroup(7, 70),
-            {
-                Item("Button", IDC_TA_BULLET_GROUP, "箇条書き", kGroup | WS_GROUP, 7, 118, 150, 62),
-                Item("Static", IDC_TA_BULLET_LABEL, "文字(&P):", kLabel, 14, 131, 34, 8),
-                Item("Edit", IDC_TA_BULLET, "", kEdit | WS_GROUP, 50, 129, 100, 12),
-                Item("Static", IDC_TA_BULLET_HINT, "# を指定したところが下の数字に置き換わります", kLabel, 14, 144, 136,
-                     16),
-                Item("Static", IDC_TA_NUMBER_LABEL, "数字(&N):", kLabel, 14, 164, 34, 8),
-                Item("ComboBox", IDC_TA_NUMBER_STYLE, "", kList | CBS_HASSTRINGS | WS_GROUP, 50, 162, 100, 90),
-                Item("Static", IDC_TA_RULE_LABEL, "罫線(&U):", kLabel, 167, 96, 50, 8),
-                Item("ComboBox", IDC_TA_RULE_LINE, "", kList | WS_GROUP, 219, 94, 64, 90),
-                Item("Button", IDC_TA_RULE_COLOR, "罫線の色", kButton, 219, 110, 40, 14),
-                Item("Static", IDC_TA_EXPAND_LABEL, "自動拡張(&A):", kLabel, 167, 131, 50, 8),
-                Item("ComboBox", IDC_TA_EXPAND, "", kList | WS_GROUP, 219, 129, 64, 90),
-                Item("Static", IDC_TA_SAMPLE, kSampleText, kLabel | WS_GROUP, 167, 146, 116, 34),
-            },
-        });
+    return With(Page(290, 184, {}),
+                {
+                    HorzRadios("横方向", 7, 4),
+                    {
+                        Item("Button", kStatic, "縦方向", kGroup | WS_GROUP, 87, 4, 76, 62),
+                        Item("Button", IDC_TEXT_ALIGN_TOP, "上揃え(&T)", kFirstRadio, 94, 16, 64, 10),
+                        Item("Button", IDC_TEXT_ALIGN_MIDDLE, "中央揃え(&E)", kRadio, 94, 28, 64, 10),
+                        Item("Button", IDC_TEXT_ALIGN_BOTTOM, "下揃え(&B)", kRadio, 94, 40, 64, 10),
+                        Item("Button", IDC_TEXT_ALIGN_VJUSTIFY, "均等揃え(&I)", kRadio, 94, 52, 64, 10),
+                        // Wide buttons for the codes whose lines run across, tall
+                        // ones for those whose lines run up and down.
+                        Item("Button", kStatic, "文字の方向(&D)", kGroup | WS_GROUP, 167, 4, 116, 86),
+                        Item("Button", IDC_TA_DIR_NORMAL, "文字列", kDirection | WS_GROUP, 173, 15, 48, 16),
+                        Item("Button", IDC_TA_DIR_VERT_DOWN, "文字列", kDirection, 225, 15, 16, 70),
+                        Item("Button", IDC_TA_DIR_VERT, "文字列", kDirection, 173, 33, 48, 16),
+                        Item("Button", IDC_TA_DIR_VERT_TURNED, "文字列", kDirection, 173, 51, 48, 16),
+                        Item("Button", IDC_TA_DIR_DOWN, "文字列", kDirection, 244, 15, 16, 70),
+                        Item("Button", IDC_TA_DIR_UP, "文字列", kDirection, 263, 15, 16, 70),
+                        Item("Button", IDC_TA_DIR_TURNED, "文字列", kDirection, 173, 69, 48, 16),
+                    },
+                    MarginGroup(7, 70),
+                    {
+                        Item("Button", IDC_TA_BULLET_GROUP, "箇条書き", kGroup | WS_GROUP, 7, 118, 150, 62),
+                        Item("Static", IDC_TA_BULLET_LABEL, "文字(&P):", kLabel, 14, 131, 34, 8),
+                        Item("Edit", IDC_TA_BULLET, "", kEdit | WS_GROUP, 50, 129, 100, 12),
+                        Item("Static", IDC_TA_BULLET_HINT, "# を指定したところが下の数字に置き換わります", kLabel, 14,
+                             144, 136, 16),
+                        Item("Static", IDC_TA_NUMBER_LABEL, "数字(&N):", kLabel, 14, 164, 34, 8),
+                        Item("ComboBox", IDC_TA_NUMBER_STYLE, "", kList | CBS_HASSTRINGS | WS_GROUP, 50, 162, 100, 90),
+                        Item("Static", IDC_TA_RULE_LABEL, "罫線(&U):", kLabel, 167, 96, 50, 8),
+                        Item("ComboBox", IDC_TA_RULE_LINE, "", kList | WS_GROUP, 219, 94, 64, 90),
+                        Item("Button", IDC_TA_RULE_COLOR, "罫線の色", kButton, 219, 110, 40, 14),
+                        Item("Static", IDC_TA_EXPAND_LABEL, "自動拡張(&A):", kLabel, 167, 131, 50, 8),
+                        Item("ComboBox", IDC_TA_EXPAND, "", kList | WS_GROUP, 219, 129, 64, 90),
+                        Item("Static", IDC_TA_SAMPLE, kSampleText, kLabel | WS_GROUP, 167, 146, 116, 34),
+                    },
+                });
 }
 
 CDialogTemplate TitleAlignTemplate()
