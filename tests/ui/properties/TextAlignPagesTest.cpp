@@ -6,6 +6,7 @@
 // record as it was.
 #include "ui/properties/TextAlignPages.h"
 
+#include "framework/win/Keys.h"
 #include "resources/Program/TextAlignDialogs.h"
 #include "tests/support/Japanese.h"
 #include "tests/ui/properties/FigurePagesTestSupport.h"
@@ -436,6 +437,40 @@ TEST_F(TextAlignPagesTest, TheExpansionSummaryAndTheFontSizeAGrowingFrameNeeds)
     });
     expected.Property.TextBox.AutoExpand = 2;
     expected.DiagramStyle.FontSize = static_cast<short>(nHeight);
+    EXPECT_EQ(FirstDifference(e->m_ObjectData, expected), -1);
+}
+
+TEST_F(TextAlignPagesTest, FlagsSetBeforeThePickerIsClosedWithEscapeAreKept)
+{
+    COlvoObject* e = Frame();
+    ObjectData expected = e->m_ObjectData;
+    RunAlone<CTextAlign>(PropertyPageKind::TextAlign, [&](CTextAlign& page, CPropertySheet& sheet) {
+        ClickItem(page, IDC_TA_EXPAND);
+        ASSERT_TRUE(PumpUntil([&] { return page.GetPicker().IsOpen(); }));
+        ClickPickerButton(page.GetPicker(), IDC_GROW_UP);
+        ClickPickerButton(page.GetPicker(), IDC_GROW_UP);
+        page.GetPicker().KeyDown(VK_ESCAPE);
+        EXPECT_FALSE(page.GetPicker().IsOpen());
+        PumpUntil([] { return false; }, 100);
+        // Escape gives the box no click: the summary follows at the box's
+        // close-up, which the focus leaving it or the next click brings.
+        if (ItemText(page, IDC_TA_EXPAND) != J("上"))
+            ClickItem(page, IDC_TA_EXPAND);
+        EXPECT_TRUE(PumpUntil([&] { return ItemText(page, IDC_TA_EXPAND) == J("上"); }));
+        // Then a click opens the picker again, a click outside closes it.
+        for (int i = 0; i < 2 && !page.GetPicker().IsOpen(); ++i)
+        {
+            ClickItem(page, IDC_TA_EXPAND);
+            PumpUntil([&] { return page.GetPicker().IsOpen(); }, 500);
+        }
+        ASSERT_TRUE(page.GetPicker().IsOpen());
+        page.GetPicker().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(-5, -5));
+        EXPECT_TRUE(PumpUntil([&] { return !page.GetPicker().IsOpen() && !page.GetExpandBox().IsDropped(); }));
+        PumpUntil([] { return false; }, 100);
+        EXPECT_FALSE(page.GetPicker().IsOpen());
+        Ok(sheet);
+    });
+    expected.Property.TextBox.AutoExpand = 4;
     EXPECT_EQ(FirstDifference(e->m_ObjectData, expected), -1);
 }
 
