@@ -203,6 +203,10 @@ bool TranslateKey(CWnd* pWnd, QKeyEvent* pEvent)
     // Escape and the Ctrl+letter codes) are not characters there.
     if (text.size() == 1 && text[0].unicode() == 0x7F)
         text.clear();
+    // A character key with no virtual key ("#", "(") had no key-down to
+    // pass on: its character alone decides whether Qt inserts it.
+    if (vk == 0 && !text.isEmpty())
+        bPassToQt = true;
     SendChars(pWnd, text, bSys ? WM_SYSCHAR : WM_CHAR, lParam, &bCharPassed);
     return !(bPassToQt && (text.isEmpty() || bCharPassed));
 }

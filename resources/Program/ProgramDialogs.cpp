@@ -16,6 +16,7 @@
 #include "resources/Program/ProgramDialogItems.h"
 #include "resources/Program/ShellDialogs.h"
 #include "resources/Program/SmallDialogs.h"
+#include "resources/Program/TextAlignDialogs.h"
 #include "resources/Program/ToolBarDialogs.h"
 #include "resources/Program/ValueDialogs.h"
 
@@ -483,6 +484,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddPictureDialogTemplates(t);
         AddCellDialogTemplates(t);
         AddCardDialogTemplates(t);
+        AddTextAlignDialogTemplates(t);
         return t;
     }();
     return table;
