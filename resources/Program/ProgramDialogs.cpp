@@ -1,7 +1,7 @@
 #include "resources/Program/ProgramDialogs.h"
 #include "resources/Program/AppCommandDialogs.h"
-#include "resources/Program/CellDialogs.h"
 #include "resources/Program/CardDialogs.h"
+#include "resources/Program/CellDialogs.h"
 #include "resources/Program/DesktopDialogs.h"
 #include "resources/Program/ExportDialogs.h"
 #include "resources/Program/FigureDialogs.h"
