@@ -32,7 +32,7 @@ protected:
     DECLARE_COMMAND_MAP()
 
 private:
-    std::vector<COlvoObject*> Pictures() const;
+    std::vector<COlvoObject*> Pictures() const { return CPictureEdits::Pictures(m_pList); }
     void UpdateScaleWidth();
     void UpdateScaleHeight();
     void UpdateTrimRanges();

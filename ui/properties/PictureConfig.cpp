@@ -115,6 +115,27 @@ void CPictureEdits::Show(CNumericEdit& edit, int nValue)
         edit.SetValue(nValue);
 }
 
+void CPictureEdits::Exchange(CDataExchange* pDX)
+{
+    if (m_trimLeft.GetSafeHwnd() != nullptr)
+        return;
+    DDX_Control(pDX, IDC_PIC_TRIM_BOTTOM, m_trimBottom);
+    DDX_Control(pDX, IDC_PIC_TRIM_TOP, m_trimTop);
+    DDX_Control(pDX, IDC_PIC_TRIM_RIGHT, m_trimRight);
+    DDX_Control(pDX, IDC_PIC_TRIM_LEFT, m_trimLeft);
+    DDX_Control(pDX, IDC_PIC_SCALE_HEIGHT, m_scaleHeight);
+    DDX_Control(pDX, IDC_PIC_SCALE_WIDTH, m_scaleWidth);
+}
+
+std::vector<COlvoObject*> CPictureEdits::Pictures(COlvoObject* pList)
+{
+    std::vector<COlvoObject*> pictures;
+    for (COlvoObject* p : SelectedPageElements(pList, false))
+        if (p->HasText())
+            pictures.push_back(p);
+    return pictures;
+}
+
 RECT CPictureEdits::ReadTrim(const RECT& current) const
 {
     RECT trim = current;
@@ -148,23 +169,7 @@ CPictureConfig::~CPictureConfig()
 void CPictureConfig::DoDataExchange(CDataExchange* pDX)
 {
     COlvoObjectPropertyPage::DoDataExchange(pDX);
-    if (m_edits.m_trimLeft.GetSafeHwnd() != nullptr)
-        return;
-    DDX_Control(pDX, IDC_PIC_TRIM_BOTTOM, m_edits.m_trimBottom);
-    DDX_Control(pDX, IDC_PIC_TRIM_TOP, m_edits.m_trimTop);
-    DDX_Control(pDX, IDC_PIC_TRIM_RIGHT, m_edits.m_trimRight);
-    DDX_Control(pDX, IDC_PIC_TRIM_LEFT, m_edits.m_trimLeft);
-    DDX_Control(pDX, IDC_PIC_SCALE_HEIGHT, m_edits.m_scaleHeight);
-    DDX_Control(pDX, IDC_PIC_SCALE_WIDTH, m_edits.m_scaleWidth);
-}
-
-std::vector<COlvoObject*> CPictureConfig::Pictures() const
-{
-    std::vector<COlvoObject*> pictures;
-    for (COlvoObject* p : SelectedPageElements(m_pList, false))
-        if (p->HasText())
-            pictures.push_back(p);
-    return pictures;
+    m_edits.Exchange(pDX);
 }
 
 BOOL CPictureConfig::OnInitDialog()

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class CDataExchange;
 class COlvoObject;
 
 constexpr int kMinScalePercent = 1;
@@ -57,6 +58,10 @@ public:
     static void Show(CNumericEdit& edit, int nValue);
     // The four trims' edits, each empty one keeping the side of current.
     RECT ReadTrim(const RECT& current) const;
+    // Binds the edits to the page's controls, once.
+    void Exchange(CDataExchange* pDX);
+    // The selected elements of the list that hold a picture.
+    static std::vector<COlvoObject*> Pictures(COlvoObject* pList);
 };
 
 class CPictureConfig : public COlvoObjectPropertyPage
@@ -85,7 +90,7 @@ protected:
     DECLARE_COMMAND_MAP()
 
 private:
-    std::vector<COlvoObject*> Pictures() const;
+    std::vector<COlvoObject*> Pictures() const { return CPictureEdits::Pictures(m_pList); }
     // The percents of the single picture from its body and the trims shown.
     void UpdateScaleWidth();
     void UpdateScaleHeight();
