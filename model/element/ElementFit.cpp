@@ -17,7 +17,6 @@
 #include "framework/gdi/Dc.h"
 
 #include <algorithm>
-#include <climits>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -37,11 +36,12 @@ constexpr int MaxGrowSteps = 10000;
 
 using ElementInternal::CTreeWalk;
 
-// The far edge of a side that starts at `near` and spans `extent`, held to
-// what a coordinate holds when a damaged record's edge or margin is huge.
+// The far edge of a side that starts at `near` and spans `extent`, held
+// within the coordinates a page holds when a damaged record's margin is huge.
 LONG Extended(LONG nearEdge, long long extent)
 {
-    return static_cast<LONG>(std::clamp<long long>(nearEdge + extent, INT_MIN, INT_MAX));
+    return static_cast<LONG>(
+        std::clamp<long long>(nearEdge + extent, -ElementInternal::MaxCoordinate, ElementInternal::MaxCoordinate));
 }
 
 // A memory context compatible with the screen holding one shared font

@@ -179,18 +179,22 @@ TEST_F(FitTest, HugeMarginsOfADamagedRecordHoldTheEdgesInRange)
         heading = "ab";
         values = "x";
     };
-    // Margins and edges as a damaged pasted block can carry them.
-    auto note = Make(Note, {INT_MAX - 10, INT_MIN + 10, INT_MAX - 5, INT_MIN + 20});
+    // Margins as a damaged pasted block can carry them: the edges stop where
+    // a page's coordinates end, so later sums over them cannot overflow.
+    constexpr LONG kEnd = 1000000;
+    auto note = Make(Note, {kEnd - 10, -kEnd + 10, kEnd - 5, -kEnd + 20});
     SetMargin(*note, {2000000000, -2097152000, 2000000000, -2097152000});
     note->FitNoteToText(150);
-    EXPECT_EQ(note->m_ObjectData.Rect.right, INT_MAX);
-    EXPECT_EQ(note->m_ObjectData.Rect.bottom, INT_MIN);
+    EXPECT_EQ(note->m_ObjectData.Rect.right, kEnd);
+    EXPECT_EQ(note->m_ObjectData.Rect.bottom, -kEnd);
+    // Drawn at the largest zoom the frame still lies where it is, not wrapped.
+    EXPECT_GE(note->CalcRect(800, true, false, false).right, 8 * kEnd);
 
     auto theme = Make(Theme, {-5, 0, 0, 1});
     SetMargin(*theme, {INT_MAX, 0, INT_MAX, 0});
     SetTextField(*theme, "ab");
     theme->FitThemeToText();
-    EXPECT_EQ(theme->m_ObjectData.Rect.right, INT_MAX);
+    EXPECT_EQ(theme->m_ObjectData.Rect.right, kEnd);
 }
 
 TEST_F(FitTest, AutoSizeMeasuresTheTextOfFigures)
