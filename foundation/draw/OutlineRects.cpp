@@ -79,10 +79,12 @@ void GetInnerRectEx(RECT& rc, LONG shape, DWORD width, LONG shadow, LONG depth, 
             {
                 // Rounded rectangles; shapes 6 and up follow the same rule
                 // as 3, their corner allowance growing with the shape.
-                int u = CornerUnit(z);
+                long long u = CornerUnit(z);
                 if (shape > StyleData::ShapeRoundSmall)
                     u *= shape;
-                t = r = (u / 3 + w) / 2;
+                // A damaged record's shape number stops at the bound the
+                // zoomed sizes share.
+                t = r = static_cast<int>(std::clamp<long long>((u / 3 + w) / 2, -(1 << 29), 1 << 29));
                 if (shape == StyleData::ShapeRoundLarge)
                 {
                     ++t;
