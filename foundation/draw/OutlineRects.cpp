@@ -20,6 +20,13 @@ int CornerUnit(int z)
     return z * 8 / 100;
 }
 
+// Half the corner allowance u / 3 plus the line width; a damaged record's
+// shape number stops at the bound the zoomed sizes share.
+int HalfCorner(long long u, int w)
+{
+    return static_cast<int>(std::clamp<long long>((u / 3 + w) / 2, -(1 << 29), 1 << 29));
+}
+
 long long Cross(const POINT& o, const POINT& a, const POINT& b)
 {
     return (static_cast<long long>(a.x) - o.x) * (static_cast<long long>(b.y) - o.y) -
@@ -40,10 +47,10 @@ void InflateRectForLine(RECT& rc, LONG shape, DWORD width, LONG shadow, LONG dep
         }
         else
         {
-            int u = CornerUnit(z);
+            long long u = CornerUnit(z);
             if (shape > StyleData::ShapeRoundSmall)
-                u *= (shape - StyleData::ShapeRoundSmall) * 3;
-            dx = dy = (u / 3 + w) / 2;
+                u *= (shape - StyleData::ShapeRoundSmall) * 3LL;
+            dx = dy = HalfCorner(u, w);
         }
         rc.left -= Parity(w);
         rc.top -= Parity(w);
@@ -82,9 +89,7 @@ void GetInnerRectEx(RECT& rc, LONG shape, DWORD width, LONG shadow, LONG depth, 
                 long long u = CornerUnit(z);
                 if (shape > StyleData::ShapeRoundSmall)
                     u *= shape;
-                // A damaged record's shape number stops at the bound the
-                // zoomed sizes share.
-                t = r = static_cast<int>(std::clamp<long long>((u / 3 + w) / 2, -(1 << 29), 1 << 29));
+                t = r = HalfCorner(u, w);
                 if (shape == StyleData::ShapeRoundLarge)
                 {
                     ++t;

@@ -145,6 +145,16 @@ TEST(OutlineRectsTest, InflateRectForLine)
         {"rounded not skipped", 2, 4, 0, 0, true, 100, {10, 10, 50, 50}, {7, 7, 53, 53}},
         {"shadow", 1, 5, 1, 6, true, 50, {10, 10, 50, 50}, {10, 10, 53, 53}},
         {"high word of width ignored", 1, 0x00070001, 0, 0, false, 100, {10, 10, 50, 50}, {8, 8, 51, 51}},
+        // A damaged record's shape number: the corner allowance stops at 2^29.
+        {"damaged shape",
+         1820459006,
+         0,
+         0,
+         0,
+         false,
+         100,
+         {0, 0, 40, 20},
+         {-(1 << 29), -(1 << 29), 40 + (1 << 29), 20 + (1 << 29)}},
     };
     for (const Case& c : cases)
     {
