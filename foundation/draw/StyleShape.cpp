@@ -34,7 +34,10 @@ ShapeGeometry Measure(const StyleData& st, int zoom)
     g.shape = st.Shape < 0 ? StyleData::ShapeRectangle : st.Shape;
     g.lineWidth = static_cast<WORD>(st.Width);
     const int u = zoom * 8 / 100;
-    g.corner = g.shape <= StyleData::ShapeRoundSmall ? u : (g.shape - StyleData::ShapeRoundSmall) * 3 * u;
+    // A damaged record's shape number stops at the bound zoomed sizes share.
+    g.corner = g.shape <= StyleData::ShapeRoundSmall
+                   ? u
+                   : static_cast<int>(std::min<long long>((g.shape - StyleData::ShapeRoundSmall) * 3LL * u, 1 << 29));
     g.shadow = ScaleBounded(st.Depth, zoom);
     g.parity = g.lineWidth & 1;
     return g;

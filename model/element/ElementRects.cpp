@@ -661,7 +661,7 @@ CRect COlvoObject::GetInnerRect() const
         W -= (b - 1) % 2;
         H -= (b - 1) % 2;
         if (style.Shape >= 3)
-            ix = iy = (style.Shape - 2) * 16 / 4;
+            ix = iy = static_cast<int>(std::min<long long>((style.Shape - 2LL) * 16 / 4, 1 << 29));
         else if (style.Shape == 2)
             ix = iy = 8 / 4;
     }
