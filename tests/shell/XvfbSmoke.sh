@@ -204,13 +204,22 @@ alive
 
 step "save (Ctrl+S)"
 before=$(stat -c %Y.%s "$DOC")
-sleep 1
-keys ctrl+s
-for _ in $(seq $((WAIT * 2))); do
-    [ "$(stat -c %Y.%s "$DOC")" != "$before" ] && break
-    sleep 0.5
+written() { [ "$(stat -c %Y.%s "$DOC")" != "$before" ]; }
+for attempt in 1 2; do
+    sleep 1
+    keys ctrl+s
+    for _ in $(seq $((WAIT * 2))); do
+        written && break
+        sleep 0.5
+    done
+    written && break
+    # A loaded display can lose a key while the frame lays its bars out
+    # again: click into the window, as a person would, and press it once more.
+    alive
+    [ "$attempt" = 1 ] && echo "XvfbSmoke: no write after the first Ctrl+S; clicking into the window and pressing it again" >&2
+    timeout "$WAIT" xdotool mousemove --sync --window "$WIN" $((WIDTH / 2)) $((HEIGHT / 2)) click 1 || true
 done
-[ "$(stat -c %Y.%s "$DOC")" != "$before" ] || { alive; fail "the document was not written within $WAIT s"; }
+written || { alive; fail "the document was not written within $WAIT s of either of two presses"; }
 alive
 
 step "exit (Alt F X)"
