@@ -240,8 +240,13 @@ CSize MeasureWrappedText(CDC* pDC, const CFontContext* pContext, const char* psz
     int lastLen = 0; // bytes of the last character added to the run
     int sum = 0, last = 0, widest = 0, height = 0;
     int pos = 0;
+    // The wrapping relies on an empty run measuring nothing and runs never
+    // shrinking as characters join them; a large negative letter spacing
+    // (a damaged record's) would otherwise keep a line from ever starting.
     auto width = [&](const std::string& s) {
-        return MeasureRun(pDC, s.data(), static_cast<int>(s.size()), spacing, tab).cx;
+        if (s.empty())
+            return 0;
+        return std::max<int>(0, MeasureRun(pDC, s.data(), static_cast<int>(s.size()), spacing, tab).cx);
     };
     while (true)
     {

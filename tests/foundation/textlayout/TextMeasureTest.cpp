@@ -91,6 +91,14 @@ TEST_F(TextMeasureTest, WrappedTextSizes)
     dc.SelectObject(pOld);
     CSize size = MeasureWrappedText(&dc, w.get(), "WWW", tm.tmMaxCharWidth);
     EXPECT_EQ(size.cy, 3 * w->m_nLineHeight);
+
+    // A damaged record's large negative letter spacing: the characters run
+    // back over each other and all stand on one line, rather than an empty
+    // line being started for ever.
+    StyleData squeezed = TestStyle();
+    squeezed.FontSpace = -32767;
+    auto q = Context(squeezed);
+    EXPECT_EQ(MeasureWrappedText(&dc, q.get(), "ABCDEFGHIJ", 144).cy, q->m_nLineHeight);
 }
 
 TEST_F(TextMeasureTest, FindsCharactersAndCountsLines)
