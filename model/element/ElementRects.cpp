@@ -632,7 +632,12 @@ CSize COlvoObject::GetFigureTextSize() const
 {
     if (IsFrameKind(true))
         return CSize(0, 0);
-    return CSize(m_ObjectData.Property.Figure.TextWidth, m_ObjectData.Property.Figure.TextHeight);
+    // Read as stored, so a damaged record's size is held to what a page can
+    // hold twice over: the text rectangle is summed from it in 32 bits.
+    auto held = [](LONG v) {
+        return std::clamp<LONG>(v, -2 * ElementInternal::MaxCoordinate, 2 * ElementInternal::MaxCoordinate);
+    };
+    return CSize(held(m_ObjectData.Property.Figure.TextWidth), held(m_ObjectData.Property.Figure.TextHeight));
 }
 
 CRect COlvoObject::GetInnerRect() const

@@ -2,7 +2,9 @@
 
 #include "foundation/draw/ToolGeometry.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -108,6 +110,21 @@ TEST(ElementRectsTest, CardIsItsTextBoxWithMarginAndBorder)
     // A damaged record's depth stops at the bound the frames share.
     card.m_ObjectData.DiagramStyle.Depth = 1852394835;
     EXPECT_RECT(card.CalcRect(100, true, false, false), 6, 16, 193 + (1 << 29), 95 + (1 << 29));
+}
+
+TEST(ElementRectsTest, DamagedTextSizeIsHeldWithinThePage)
+{
+    // A figure's stored text size as a damaged record can carry it: the
+    // text rectangle stays where twice a page's reach puts it.
+    COlvoObject e;
+    e.m_ObjectData.Type = ElementKind::Rectangle;
+    e.m_ObjectData.Rect = {0, 0, 100, 50};
+    e.m_ObjectData.Property.Figure.TextWidth = INT_MIN;
+    e.m_ObjectData.Property.Figure.TextHeight = INT_MAX;
+    EXPECT_EQ(e.GetFigureTextSize(), CSize(-2000000, 2000000));
+    const CRect r = e.GetTextRect(100);
+    EXPECT_EQ(std::abs(r.Width()), 2000000);
+    EXPECT_EQ(r.Height(), 2000000);
 }
 
 TEST(ElementRectsTest, DoubleLineGrowsFramesLikeAThreeUnitPen)
