@@ -255,7 +255,7 @@ TEST_F(CardPagesTest, TheCardTextPageWritesWhatEachControlSets)
          [](const std::vector<COlvoObject*>& e) {
              EXPECT_EQ(e[0]->GetCardMinimumSize(), CSize(21, 3));
              EXPECT_EQ(e[0]->GetCardCharLineCount(), CSize(21, 3));
-             EXPECT_EQ(e[0]->GetStyle()->Modified, StyleData::ModifiedFont | StyleData::ModifiedAlign);
+             EXPECT_EQ(+e[0]->GetStyle()->Modified, StyleData::ModifiedFont | StyleData::ModifiedAlign);
          }},
         {"alignment and expansion", [](CardPagesTest& t) { t.AddCard(kA); },
          [](CCardAlign& p) {
@@ -516,7 +516,7 @@ TEST_F(CardPagesTest, TheCardConfigurationPageWritesWhatEachControlSets)
         {"untouched: no Modified bit moves", [](CardPagesTest& t) { t.AddCard(kA)->GetStyle()->Shadow = 2; },
          [](CCardConfig&) {},
          [](const std::vector<COlvoObject*>& e) {
-             EXPECT_EQ(e[0]->GetStyle()->Modified, StyleData::ModifiedFont);
+             EXPECT_EQ(+e[0]->GetStyle()->Modified, StyleData::ModifiedFont);
              EXPECT_EQ(+e[0]->GetStyle()->Shadow, 2);
          }},
     };

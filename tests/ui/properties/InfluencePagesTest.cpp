@@ -148,7 +148,7 @@ TEST_F(InfluencePagesTest, EachRippleControlWritesItsFieldAndOnlyWidthAndColourM
         r.expect(expected);
         expected.Modified = r.dwExpectedModified;
         EXPECT_EQ(std::memcmp(e->GetStyle(), &expected, sizeof(StyleData)), 0);
-        EXPECT_EQ(e->GetStyle()->Modified, r.dwExpectedModified);
+        EXPECT_EQ(+e->GetStyle()->Modified, r.dwExpectedModified);
     }
 }
 
@@ -166,7 +166,7 @@ TEST_F(InfluencePagesTest, CancellingTheRipplePageAfterEveryControlLeavesTheSymb
               }),
               IDCANCEL);
     ExpectRecords(before);
-    EXPECT_EQ(e->GetStyle()->Modified, kGrid);
+    EXPECT_EQ(+e->GetStyle()->Modified, kGrid);
 }
 
 TEST_F(InfluencePagesTest, AMixedRipplePairShowsNothingChosenAndTakesOnlyWhatWasTouched)
@@ -194,13 +194,13 @@ TEST_F(InfluencePagesTest, AMixedRipplePairShowsNothingChosenAndTakesOnlyWhatWas
     });
     for (COlvoObject* p : {a, b})
     {
-        EXPECT_EQ(p->GetStyle()->Foreground, kPicked);
-        EXPECT_EQ(p->GetStyle()->Modified, kFrame);
+        EXPECT_EQ(+p->GetStyle()->Foreground, kPicked);
+        EXPECT_EQ(+p->GetStyle()->Modified, kFrame);
     }
-    EXPECT_EQ(a->GetStyle()->Width, 1);
-    EXPECT_EQ(b->GetStyle()->Width, 3);
-    EXPECT_EQ(a->GetStyle()->Shape, 8);
-    EXPECT_EQ(b->GetStyle()->Shape, 2);
+    EXPECT_EQ(+a->GetStyle()->Width, 1);
+    EXPECT_EQ(+b->GetStyle()->Width, 3);
+    EXPECT_EQ(+a->GetStyle()->Shape, 8);
+    EXPECT_EQ(+b->GetStyle()->Shape, 2);
 }
 
 TEST_F(InfluencePagesTest, TheStyleSheetsRipplePageStartsAtItsDefaultsAndWritesTheStyle)
@@ -437,7 +437,7 @@ TEST_F(InfluencePagesTest, ABracketsRoundnessSurvivesASaveAndReopen)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->GetKind(), ElementKind::HorzBrace);
     EXPECT_EQ(p->GetFigureWidth(), -30);
-    EXPECT_EQ(p->GetStyle()->Modified, kGrid | kFrame);
+    EXPECT_EQ(+p->GetStyle()->Modified, kGrid | kFrame);
 }
 
 // ---------------------------------------------------------------- background

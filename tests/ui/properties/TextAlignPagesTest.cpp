@@ -287,8 +287,8 @@ TEST_F(TextAlignPagesTest, ThreeFramesWithMixedValuesShowNothingAndOkWritesOnlyW
         d.Property.TextBox.Margin.left = 5;
     }
     ExpectRecords(expected);
-    EXPECT_EQ(a->GetStyle()->AlignHorz, 0);
-    EXPECT_EQ(c->GetStyle()->AlignHorz, 1);
+    EXPECT_EQ(+a->GetStyle()->AlignHorz, 0);
+    EXPECT_EQ(+c->GetStyle()->AlignHorz, 1);
 }
 
 TEST_F(TextAlignPagesTest, CancelAfterEveryChangeAndAnUntouchedOkLeaveEveryRecord)
@@ -537,7 +537,7 @@ TEST_F(TextAlignPagesTest, TheIslandHeadingPageWritesTheHeadingsAlignment)
                   IDOK);
         EXPECT_EQ(islands[0]->GetAlignHorz(), r.nFirstAfter);
         EXPECT_EQ(islands[1]->GetAlignHorz(), r.nSecondAfter);
-        EXPECT_EQ(islands[0]->GetStyle()->Modified, r.bModified ? StyleData::ModifiedAlign : 0u);
+        EXPECT_EQ(+islands[0]->GetStyle()->Modified, r.bModified ? StyleData::ModifiedAlign : 0u);
         if (!r.bModified)
             ExpectRecords(before);
     }
