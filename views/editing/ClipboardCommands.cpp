@@ -20,6 +20,7 @@
 #include "views/editing/EditFeedback.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <unordered_set>
 
@@ -210,10 +211,15 @@ void GetCopyMetafileExtent(const CRect& rcBounds, LONG& mm, LONG& xExt, LONG& yE
 
 CPoint PasteOffset(const CRect& rcBlock, const PastePlacement& place)
 {
+    // Wide arithmetic: a damaged block's rectangle can lie anywhere, and an
+    // offset that large fails the page's range check anyway.
+    auto held = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2)); };
+    const long long left = rcBlock.left, top = rcBlock.top;
     if (place.bAtPointer)
-        return CPoint(place.ptPointer.x - rcBlock.left, place.ptPointer.y - rcBlock.top);
-    return CPoint((place.rcVisible.Width() - rcBlock.Width()) / 2 + place.rcVisible.left - rcBlock.left,
-                  (place.rcVisible.Height() - rcBlock.Height()) / 2 + place.rcVisible.top - rcBlock.top);
+        return CPoint(held(place.ptPointer.x - left), held(place.ptPointer.y - top));
+    const CRect& v = place.rcVisible;
+    return CPoint(held((1LL * v.right - v.left - (1LL * rcBlock.right - left)) / 2 + v.left - left),
+                  held((1LL * v.bottom - v.top - (1LL * rcBlock.bottom - top)) / 2 + v.top - top));
 }
 
 PasteResult PasteElementBlock(COlvoDoc& doc, int nPage, const BYTE* pData, size_t nSize,

@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <climits>
 
 #include <cstring>
 #include <filesystem>
@@ -339,6 +340,11 @@ TEST_F(ClipboardCommands, PlacementCentresTruncatingOrGoesToThePointer)
         {CRect(0, 0, 301, 100), CRect(50, 60, 250, 260), false, {}, CPoint(0, 110)},
         {CRect(0, 0, 301, 101), CRect(0, 0, 200, 200), false, {}, CPoint(-50, 49)},
         {CRect(40, 50, 90, 90), CRect(0, 0, 200, 200), true, CPoint(300, 10), CPoint(260, -40)},
+        // A damaged block spanning more than a coordinate holds: the offset
+        // is worked out wide and held, never wrapped.
+        {CRect(-33362683, 0, 2130939898, 10), CRect(0, 0, 200, 200), false, {}, CPoint(-1048788507, 95)},
+        {CRect(INT_MIN, INT_MIN, 0, 0), CRect(0, 0, 200, 200), true, CPoint(INT_MAX, 0),
+         CPoint(INT_MAX / 2, INT_MAX / 2)},
     };
     for (const Case& c : cases)
     {
