@@ -37,7 +37,7 @@ CSize UnturnedBodySize(COlvoObject& element)
                                                     : CSize(body.Width(), body.Height());
 }
 
-BEGIN_COMMAND_MAP(CMetafileConfig, COlvoObjectPropertyPage)
+BEGIN_COMMAND_MAP(CMetafileConfig, CPicturePageBase)
 ON_BN_CLICKED(IDC_PIC_TILE, &CMetafileConfig::OnTile), ON_EN_CHANGE(IDC_PIC_TRIM_LEFT, &CMetafileConfig::OnTrimHorz),
     ON_EN_CHANGE(IDC_PIC_TRIM_RIGHT, &CMetafileConfig::OnTrimHorz),
     ON_EN_CHANGE(IDC_PIC_TRIM_TOP, &CMetafileConfig::OnTrimVert),
@@ -45,19 +45,13 @@ ON_BN_CLICKED(IDC_PIC_TILE, &CMetafileConfig::OnTile), ON_EN_CHANGE(IDC_PIC_TRIM
     END_COMMAND_MAP()
 
         CMetafileConfig::CMetafileConfig(COlvoObject* pList)
-    : COlvoObjectPropertyPage(IDD_METAFILE_CONFIG), m_pList(pList)
+    : CPicturePageBase(IDD_METAFILE_CONFIG, pList)
 {
 }
 
 CMetafileConfig::~CMetafileConfig()
 {
     DestroyWindow();
-}
-
-void CMetafileConfig::DoDataExchange(CDataExchange* pDX)
-{
-    COlvoObjectPropertyPage::DoDataExchange(pDX);
-    m_edits.Exchange(pDX);
 }
 
 BOOL CMetafileConfig::OnInitDialog()
@@ -173,42 +167,6 @@ void CMetafileConfig::UpdateScaleHeight()
     const RECT trim = m_edits.ReadTrim(m_pSingle->GetTextMarginRaw());
     CPictureEdits::Show(m_edits.m_scaleHeight,
                         ScalePercent(UnturnedBodySize(*m_pSingle).cy, m_natural.cy, trim.top, trim.bottom));
-}
-
-void CMetafileConfig::OnTile()
-{
-    const BOOL bEnable = IsDlgButtonChecked(IDC_PIC_TILE) == BST_CHECKED ? FALSE : TRUE;
-    m_edits.m_scaleWidth.EnableWindow(bEnable);
-    m_edits.m_scaleHeight.EnableWindow(bEnable);
-}
-
-void CMetafileConfig::OnTrimHorz()
-{
-    if (m_bLoading || m_pSingle == nullptr)
-        return;
-    UpdateScaleWidth();
-    UpdateTrimRanges();
-}
-
-void CMetafileConfig::OnTrimVert()
-{
-    if (m_bLoading || m_pSingle == nullptr)
-        return;
-    UpdateScaleHeight();
-    UpdateTrimRanges();
-}
-
-BOOL CMetafileConfig::OnSetActive()
-{
-    const BOOL bResult = COlvoObjectPropertyPage::OnSetActive();
-    if (m_pSingle != nullptr && GetSafeHwnd() != nullptr)
-    {
-        m_bLoading = true;
-        UpdateScaleWidth();
-        UpdateScaleHeight();
-        m_bLoading = false;
-    }
-    return bResult;
 }
 
 void CMetafileConfig::OnOK()

@@ -10,38 +10,21 @@
 
 class COlvoObject;
 
-class CMetafileConfig : public COlvoObjectPropertyPage
+class CMetafileConfig : public CPicturePageBase
 {
 public:
     explicit CMetafileConfig(COlvoObject* pList);
     ~CMetafileConfig() override;
 
     BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
     void OnOK() override;
-
-    COlvoObject* GetSinglePicture() const { return m_pSingle; }
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-
-    void OnTile();
-    void OnTrimHorz();
-    void OnTrimVert();
 
     DECLARE_COMMAND_MAP()
 
 private:
-    std::vector<COlvoObject*> Pictures() const { return CPictureEdits::Pictures(m_pList); }
-    void UpdateScaleWidth();
-    void UpdateScaleHeight();
-    void UpdateTrimRanges();
-
-    COlvoObject* m_pList;
-    COlvoObject* m_pSingle = nullptr;
-    CSize m_natural{0, 0};
-    CPictureEdits m_edits;
-    bool m_bLoading = false;
+    void UpdateScaleWidth() override;
+    void UpdateScaleHeight() override;
+    void UpdateTrimRanges() override;
 };
 
 // The body's size as the unturned picture lies: width and height swapped for

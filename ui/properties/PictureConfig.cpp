@@ -40,6 +40,48 @@ CString LoadText(UINT nID)
 
 } // namespace
 
+void CPicturePageBase::DoDataExchange(CDataExchange* pDX)
+{
+    COlvoObjectPropertyPage::DoDataExchange(pDX);
+    m_edits.Exchange(pDX);
+}
+
+void CPicturePageBase::OnTile()
+{
+    const BOOL bEnable = IsDlgButtonChecked(IDC_PIC_TILE) == BST_CHECKED ? FALSE : TRUE;
+    m_edits.m_scaleWidth.EnableWindow(bEnable);
+    m_edits.m_scaleHeight.EnableWindow(bEnable);
+}
+
+void CPicturePageBase::OnTrimHorz()
+{
+    if (m_bLoading || m_pSingle == nullptr)
+        return;
+    UpdateScaleWidth();
+    UpdateTrimRanges();
+}
+
+void CPicturePageBase::OnTrimVert()
+{
+    if (m_bLoading || m_pSingle == nullptr)
+        return;
+    UpdateScaleHeight();
+    UpdateTrimRanges();
+}
+
+BOOL CPicturePageBase::OnSetActive()
+{
+    const BOOL bResult = COlvoObjectPropertyPage::OnSetActive();
+    if (m_pSingle != nullptr && GetSafeHwnd() != nullptr)
+    {
+        m_bLoading = true;
+        UpdateScaleWidth();
+        UpdateScaleHeight();
+        m_bLoading = false;
+    }
+    return bResult;
+}
+
 // ---------------------------------------------------------------------------
 
 int TrimmedExtent(int nNatural, int nTrimA, int nTrimB)
@@ -148,7 +190,7 @@ RECT CPictureEdits::ReadTrim(const RECT& current) const
 
 // ---------------------------------------------------------------------------
 
-BEGIN_COMMAND_MAP(CPictureConfig, COlvoObjectPropertyPage)
+BEGIN_COMMAND_MAP(CPictureConfig, CPicturePageBase)
 ON_BN_CLICKED(IDC_PIC_TILE, &CPictureConfig::OnTile), ON_EN_CHANGE(IDC_PIC_TRIM_LEFT, &CPictureConfig::OnTrimHorz),
     ON_EN_CHANGE(IDC_PIC_TRIM_RIGHT, &CPictureConfig::OnTrimHorz),
     ON_EN_CHANGE(IDC_PIC_TRIM_TOP, &CPictureConfig::OnTrimVert),
@@ -157,19 +199,13 @@ ON_BN_CLICKED(IDC_PIC_TILE, &CPictureConfig::OnTile), ON_EN_CHANGE(IDC_PIC_TRIM_
     END_COMMAND_MAP()
 
         CPictureConfig::CPictureConfig(COlvoObject* pList)
-    : COlvoObjectPropertyPage(IDD_PICTURE_CONFIG), m_pList(pList)
+    : CPicturePageBase(IDD_PICTURE_CONFIG, pList)
 {
 }
 
 CPictureConfig::~CPictureConfig()
 {
     DestroyWindow();
-}
-
-void CPictureConfig::DoDataExchange(CDataExchange* pDX)
-{
-    COlvoObjectPropertyPage::DoDataExchange(pDX);
-    m_edits.Exchange(pDX);
 }
 
 BOOL CPictureConfig::OnInitDialog()
@@ -301,42 +337,6 @@ void CPictureConfig::UpdateScaleHeight()
     const RECT trim = m_edits.ReadTrim(m_pSingle->GetTextMarginRaw());
     const CRect body = m_pSingle->GetBodyRect(100, true);
     CPictureEdits::Show(m_edits.m_scaleHeight, ScalePercent(body.Height(), m_natural.cy, trim.top, trim.bottom));
-}
-
-void CPictureConfig::OnTile()
-{
-    const BOOL bEnable = IsDlgButtonChecked(IDC_PIC_TILE) == BST_CHECKED ? FALSE : TRUE;
-    m_edits.m_scaleWidth.EnableWindow(bEnable);
-    m_edits.m_scaleHeight.EnableWindow(bEnable);
-}
-
-void CPictureConfig::OnTrimHorz()
-{
-    if (m_bLoading || m_pSingle == nullptr)
-        return;
-    UpdateScaleWidth();
-    UpdateTrimRanges();
-}
-
-void CPictureConfig::OnTrimVert()
-{
-    if (m_bLoading || m_pSingle == nullptr)
-        return;
-    UpdateScaleHeight();
-    UpdateTrimRanges();
-}
-
-BOOL CPictureConfig::OnSetActive()
-{
-    const BOOL bResult = COlvoObjectPropertyPage::OnSetActive();
-    if (m_pSingle != nullptr && GetSafeHwnd() != nullptr)
-    {
-        m_bLoading = true;
-        UpdateScaleWidth();
-        UpdateScaleHeight();
-        m_bLoading = false;
-    }
-    return bResult;
 }
 
 bool CPictureConfig::MakePictureBitmap()

@@ -64,45 +64,62 @@ public:
     static std::vector<COlvoObject*> Pictures(COlvoObject* pList);
 };
 
-class CPictureConfig : public COlvoObjectPropertyPage
+// What both picture pages share: the list, the one selected picture and
+// its natural size, the edits, and keeping the scales in step with the trims.
+class CPicturePageBase : public COlvoObjectPropertyPage
+{
+public:
+    BOOL OnSetActive() override;
+
+    // The one selected picture; null with several.
+    COlvoObject* GetSinglePicture() const { return m_pSingle; }
+
+protected:
+    CPicturePageBase(UINT nIDTemplate, COlvoObject* pList) : COlvoObjectPropertyPage(nIDTemplate), m_pList(pList) {}
+
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    void OnTile();
+    void OnTrimHorz();
+    void OnTrimVert();
+
+    std::vector<COlvoObject*> Pictures() const { return CPictureEdits::Pictures(m_pList); }
+    // The percents of the single picture from its body and the trims shown.
+    virtual void UpdateScaleWidth() = 0;
+    virtual void UpdateScaleHeight() = 0;
+    virtual void UpdateTrimRanges() = 0;
+
+    COlvoObject* m_pList;
+    COlvoObject* m_pSingle = nullptr;
+    CSize m_natural{0, 0};
+    CPictureEdits m_edits;
+    bool m_bLoading = false;
+};
+
+class CPictureConfig : public CPicturePageBase
 {
 public:
     explicit CPictureConfig(COlvoObject* pList);
     ~CPictureConfig() override;
 
     BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
     void OnOK() override;
 
-    // The one selected picture; null with several.
-    COlvoObject* GetSinglePicture() const { return m_pSingle; }
     // The transparent colour the sheet's OK will write, when one was chosen.
     std::optional<DWORD> GetChosenTransparency() const { return m_transparent; }
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-
-    void OnTile();
-    void OnTrimHorz();
-    void OnTrimVert();
     void OnTransparency();
 
     DECLARE_COMMAND_MAP()
 
 private:
-    std::vector<COlvoObject*> Pictures() const { return CPictureEdits::Pictures(m_pList); }
-    // The percents of the single picture from its body and the trims shown.
-    void UpdateScaleWidth();
-    void UpdateScaleHeight();
-    void UpdateTrimRanges();
+    void UpdateScaleWidth() override;
+    void UpdateScaleHeight() override;
+    void UpdateTrimRanges() override;
     // The picture at its natural size for the transparency dialog.
     bool MakePictureBitmap();
 
-    COlvoObject* m_pList;
-    COlvoObject* m_pSingle = nullptr;
-    CSize m_natural{0, 0};
-    CPictureEdits m_edits;
     CBitmap m_bitmap;
     std::optional<DWORD> m_transparent;
-    bool m_bLoading = false;
 };
