@@ -3,12 +3,10 @@
 // already holds an island, a line and a factor line, linked and placed. The
 // pasted selection is then copied again (block and text form) and the
 // document written, so a paste that left the page inconsistent shows up too.
+#include "FuzzDocument.h"
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "document/ProgramElementServices.h"
-#include "framework/core/Archive.h"
-#include "framework/core/Exceptions.h"
-#include "framework/core/File.h"
 #include "framework/core/MessageBoxCore.h"
 #include "model/element/ObjectData.h"
 #include "model/element/OlvoObject.h"
@@ -78,17 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
             std::abort();
     }
 
-    CMemFile out;
-    CArchive store(&out, CArchive::store);
-    try
-    {
-        doc.Serialize(store);
-        store.Close();
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-        store.Abort();
-    }
+    StoreDocumentInMemory(doc);
     return 0;
 }

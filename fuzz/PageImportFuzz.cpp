@@ -5,6 +5,7 @@
 // their content and linked) into page 2 of a document whose pages already
 // hold elements. The document is written afterwards, so an import that left
 // it inconsistent shows up as well.
+#include "FuzzDocument.h"
 #include "document/OlvoDoc.h"
 #include "document/ProgramElementServices.h"
 #include "framework/core/Archive.h"
@@ -75,17 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     Import(bytes, [&](CArchive& ar) { doc.ImportTextPage(1, ar); });
     Import(bytes, [&](CArchive& ar) { doc.ImportDorvPage(2, ar); });
 
-    CMemFile out;
-    CArchive store(&out, CArchive::store);
-    try
-    {
-        doc.Serialize(store);
-        store.Close();
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-        store.Abort();
-    }
+    StoreDocumentInMemory(doc);
     return 0;
 }

@@ -6,6 +6,7 @@
 // reader without first breaking the container (which StorageFuzz covers).
 // A document that loaded is written again, so a load that left it
 // inconsistent shows up as well.
+#include "FuzzDocument.h"
 #include "document/OlvoDoc.h"
 #include "document/ProgramElementServices.h"
 #include "framework/core/Archive.h"
@@ -77,17 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         }
     }
 
-    CMemFile out;
-    CArchive store(&out, CArchive::store);
-    try
-    {
-        doc.Serialize(store);
-        store.Close();
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-        store.Abort();
-    }
+    StoreDocumentInMemory(doc);
     return 0;
 }
