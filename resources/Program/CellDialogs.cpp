@@ -13,15 +13,8 @@
 namespace
 {
 
-constexpr UINT kStatic = 0xFFFF;
-constexpr DWORD kPageStyle = DS_SETFONT | WS_CHILD | WS_CAPTION | WS_DISABLED | DS_3DLOOK;
-constexpr DWORD kDialogStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-constexpr DWORD kLabel = SS_LEFT;
-constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
-constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
-constexpr DWORD kRadio = BS_AUTORADIOBUTTON;
-constexpr DWORD kFirstRadio = BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP;
-constexpr DWORD kGroup = BS_GROUPBOX;
+using namespace ProgramDialogStyles;
+
 constexpr DWORD kList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
 constexpr DWORD kTrack = TBS_AUTOTICKS | WS_TABSTOP;
 constexpr int kPageWidth = 262;

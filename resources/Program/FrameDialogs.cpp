@@ -12,15 +12,9 @@
 namespace
 {
 
-constexpr UINT kStatic = 0xFFFF;
+using namespace ProgramDialogStyles;
+
 constexpr UINT kSample = 1047;
-constexpr DWORD kPageStyle = DS_SETFONT | WS_CHILD | WS_CAPTION | WS_DISABLED | DS_3DLOOK;
-constexpr DWORD kLabel = SS_LEFT;
-constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
-constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
-constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
-constexpr DWORD kRadio = BS_AUTORADIOBUTTON;
-constexpr DWORD kGroup = BS_GROUPBOX;
 constexpr DWORD kListCombo = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
 constexpr DWORD kTrackBar = TBS_HORZ | TBS_BOTTOM | WS_TABSTOP;
 

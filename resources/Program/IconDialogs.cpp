@@ -10,7 +10,7 @@
 namespace
 {
 
-constexpr UINT kStatic = 0xFFFF;
+using namespace ProgramDialogStyles;
 
 CDialogTemplate SelectIconTemplate()
 {

@@ -33,12 +33,7 @@
 namespace
 {
 
-constexpr UINT kStatic = 0xFFFF;
-constexpr DWORD kDialogStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-constexpr DWORD kRadio = BS_AUTORADIOBUTTON;
-constexpr DWORD kLabel = SS_LEFT;
-constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
-constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
+using namespace ProgramDialogStyles;
 
 CDialogItemTemplate Item(const char* cls, UINT id, const char* utf8, DWORD style, int x, int y, int cx, int cy)
 {
@@ -282,7 +277,6 @@ CDialogTemplate GridTemplate()
 
 constexpr DWORD kGroupBox = BS_GROUPBOX;
 constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
-constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
 
 // The paper kinds are filled in by the page; the edits' spins are their own.
 CDialogTemplate PageSetupTemplate()

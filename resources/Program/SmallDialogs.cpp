@@ -9,10 +9,7 @@
 namespace
 {
 
-constexpr UINT kStatic = 0xFFFF;
-constexpr DWORD kDialogStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-constexpr DWORD kLabel = SS_LEFT;
-constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+using namespace ProgramDialogStyles;
 
 CDialogItemTemplate Item(const char* cls, UINT id, const char* utf8, DWORD style, int x, int y, int cx, int cy)
 {

@@ -9,10 +9,8 @@
 namespace
 {
 
-constexpr UINT kStatic = 0xFFFF;
-constexpr DWORD kDialogStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-constexpr DWORD kLabel = SS_LEFT;
-constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
+using namespace ProgramDialogStyles;
+
 constexpr DWORD kDefButton = BS_DEFPUSHBUTTON | WS_TABSTOP;
 constexpr DWORD kCheckList =
     LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP;
