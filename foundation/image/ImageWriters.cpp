@@ -6,6 +6,7 @@
 #include "framework/core/File.h"
 #include "framework/gdi/Dib.h"
 #include "framework/jpeg/Jpeg.h"
+#include "framework/os/Library.h"
 #include "framework/os/SafeSaveFile.h"
 
 #include <algorithm>
@@ -20,6 +21,37 @@
 
 namespace
 {
+
+// The GIF writer's functions, from its library opened at the first GIF;
+// all null when it cannot be opened.
+struct GdFunctions
+{
+    decltype(&gdImageCreate) create = nullptr;
+    decltype(&gdImageDestroy) destroy = nullptr;
+    decltype(&gdImageColorTransparent) transparent = nullptr;
+    decltype(&gdImageGifPtr) gifPtr = nullptr;
+    decltype(&gdFree) free = nullptr;
+
+    bool Loaded() const { return create && destroy && transparent && gifPtr && free; }
+};
+
+const GdFunctions& Gd()
+{
+    static const GdFunctions functions = [] {
+        GdFunctions f;
+        // Kept open for the rest of the run: the functions stay valid.
+        HMODULE hLibrary = AfxLoadLibrary(TIVANE_GD_LIBRARY);
+        if (hLibrary == nullptr)
+            return f;
+        f.create = reinterpret_cast<decltype(f.create)>(GetProcAddress(hLibrary, "gdImageCreate"));
+        f.destroy = reinterpret_cast<decltype(f.destroy)>(GetProcAddress(hLibrary, "gdImageDestroy"));
+        f.transparent = reinterpret_cast<decltype(f.transparent)>(GetProcAddress(hLibrary, "gdImageColorTransparent"));
+        f.gifPtr = reinterpret_cast<decltype(f.gifPtr)>(GetProcAddress(hLibrary, "gdImageGifPtr"));
+        f.free = reinterpret_cast<decltype(f.free)>(GetProcAddress(hLibrary, "gdFree"));
+        return f;
+    }();
+    return functions;
+}
 
 bool ValidBitmap(const void* p, const BITMAP& bm)
 {
@@ -190,7 +222,10 @@ bool EncodeGif(const void* colorsAndBits, const BITMAP& bm, int transparentIndex
     int width = bm.bmWidth, height = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
     if (bm.bmWidthBytes < (width * bits + 7) / 8)
         return false;
-    std::unique_ptr<gdImage, decltype(&gdImageDestroy)> im(gdImageCreate(width, height), &gdImageDestroy);
+    const GdFunctions& gd = Gd();
+    if (!gd.Loaded())
+        return false;
+    std::unique_ptr<gdImage, decltype(gd.destroy)> im(gd.create(width, height), gd.destroy);
     if (!im)
         return false;
     const BYTE* table = static_cast<const BYTE*>(colorsAndBits);
@@ -222,12 +257,12 @@ bool EncodeGif(const void* colorsAndBits, const BITMAP& bm, int transparentIndex
         }
     }
     if (transparentIndex >= 0 && transparentIndex < colors)
-        gdImageColorTransparent(im.get(), transparentIndex);
+        gd.transparent(im.get(), transparentIndex);
     int size = 0;
-    void* data = gdImageGifPtr(im.get(), &size);
+    void* data = gd.gifPtr(im.get(), &size);
     if (data == nullptr)
         return false;
-    std::unique_ptr<void, decltype(&gdFree)> hold(data, &gdFree);
+    std::unique_ptr<void, decltype(gd.free)> hold(data, gd.free);
     const BYTE* b = static_cast<const BYTE*>(data);
     out.assign(b, b + size);
     return size > 0;
