@@ -223,3 +223,21 @@ function(tivane_check_tests)
         endif()
     endforeach()
 endfunction()
+
+# A dependency opened when first used rather than linked: linked, it and the
+# libraries it links are loaded and relocated at every start of every
+# program. The target compiles against the package's headers and gets the
+# installed file's absolute path (by its SONAME) as the string macro
+# <macro>, which it opens with AfxLoadLibrary. pkg is a pkg_check_modules
+# prefix, lib the library's link name.
+function(tivane_open_at_first_use target pkg lib macro)
+    find_library(_file_${lib} NAMES ${lib} HINTS ${${pkg}_LIBDIR} REQUIRED)
+    execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${_file_${lib}} OUTPUT_VARIABLE _dynamic)
+    string(REGEX MATCH "SONAME +([^\n ]+)" _soname "${_dynamic}")
+    if(NOT CMAKE_MATCH_1)
+        message(FATAL_ERROR "No SONAME in ${_file_${lib}}")
+    endif()
+    get_filename_component(_dir ${_file_${lib}} DIRECTORY)
+    target_include_directories(${target} PRIVATE ${${pkg}_INCLUDE_DIRS})
+    target_compile_definitions(${target} PRIVATE "${macro}=\"${_dir}/${CMAKE_MATCH_1}\"")
+endfunction()

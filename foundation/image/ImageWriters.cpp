@@ -23,16 +23,17 @@ namespace
 {
 
 // The GIF writer's functions, from its library opened at the first GIF;
-// all null when it cannot be opened.
+// Loaded() is false when it cannot be opened.
 struct GdFunctions
 {
-    decltype(&gdImageCreate) create = nullptr;
-    decltype(&gdImageDestroy) destroy = nullptr;
-    decltype(&gdImageColorTransparent) transparent = nullptr;
-    decltype(&gdImageGifPtr) gifPtr = nullptr;
-    decltype(&gdFree) free = nullptr;
+    decltype(gdImageCreate)* create = nullptr;
+    decltype(gdImageDestroy)* destroy = nullptr;
+    decltype(gdImageColorTransparent)* transparent = nullptr;
+    decltype(gdImageGifPtr)* gifPtr = nullptr;
+    decltype(gdFree)* free = nullptr;
+    bool bLoaded = false;
 
-    bool Loaded() const { return create && destroy && transparent && gifPtr && free; }
+    bool Loaded() const { return bLoaded; }
 };
 
 const GdFunctions& Gd()
@@ -40,14 +41,11 @@ const GdFunctions& Gd()
     static const GdFunctions functions = [] {
         GdFunctions f;
         // Kept open for the rest of the run: the functions stay valid.
-        HMODULE hLibrary = AfxLoadLibrary(TIVANE_GD_LIBRARY);
-        if (hLibrary == nullptr)
-            return f;
-        f.create = reinterpret_cast<decltype(f.create)>(GetProcAddress(hLibrary, "gdImageCreate"));
-        f.destroy = reinterpret_cast<decltype(f.destroy)>(GetProcAddress(hLibrary, "gdImageDestroy"));
-        f.transparent = reinterpret_cast<decltype(f.transparent)>(GetProcAddress(hLibrary, "gdImageColorTransparent"));
-        f.gifPtr = reinterpret_cast<decltype(f.gifPtr)>(GetProcAddress(hLibrary, "gdImageGifPtr"));
-        f.free = reinterpret_cast<decltype(f.free)>(GetProcAddress(hLibrary, "gdFree"));
+        HMODULE h = AfxLoadLibrary(TIVANE_GD_LIBRARY);
+        f.bLoaded = h != nullptr && BindFunction(h, "gdImageCreate", f.create) &&
+                    BindFunction(h, "gdImageDestroy", f.destroy) &&
+                    BindFunction(h, "gdImageColorTransparent", f.transparent) &&
+                    BindFunction(h, "gdImageGifPtr", f.gifPtr) && BindFunction(h, "gdFree", f.free);
         return f;
     }();
     return functions;

@@ -13,3 +13,10 @@ HMODULE AfxLoadLibrary(const char* lpszAbsolutePath);
 // The exported symbol of that name, or null.
 void* GetProcAddress(HMODULE hModule, const char* lpszProcName);
 void AfxFreeLibrary(HMODULE hModule);
+
+// Sets pfn to the library's function of that name; false when it has none.
+template <class F> bool BindFunction(HMODULE hModule, const char* lpszProcName, F*& pfn)
+{
+    pfn = reinterpret_cast<F*>(GetProcAddress(hModule, lpszProcName));
+    return pfn != nullptr;
+}
