@@ -91,8 +91,6 @@ END_COMMAND_MAP()
     COlvoView::COlvoView()
     : m_pMainFrame(AfxGetMainWnd())
 {
-    if (IMainFrameServices* pFrame = GetFrameServices())
-        m_nPreviewDisplayMode = pFrame->IsMonochromePrinter() ? 2 : 0;
 }
 
 COlvoView::~COlvoView()
@@ -524,10 +522,20 @@ void COlvoViewSplitter::OnPaint()
 
 // ---- the state word
 
+int COlvoView::GetPreviewDisplayMode() const
+{
+    if (m_nPreviewDisplayMode < 0)
+    {
+        IMainFrameServices* pFrame = GetFrameServices();
+        m_nPreviewDisplayMode = pFrame != nullptr && pFrame->IsMonochromePrinter() ? 2 : 0;
+    }
+    return m_nPreviewDisplayMode;
+}
+
 DWORD COlvoView::GetStateWord() const
 {
     return (static_cast<DWORD>(m_nSplitRatio) & 0xFFFF) | ((static_cast<DWORD>(m_nDisplayMode) & 0xF) << 16) |
-           ((static_cast<DWORD>(m_nPreviewDisplayMode) & 0xF) << 20);
+           ((static_cast<DWORD>(GetPreviewDisplayMode()) & 0xF) << 20);
 }
 
 void COlvoView::SetStateWord(DWORD dwState)
@@ -586,7 +594,7 @@ void COlvoView::OnDisplayMode(UINT nID)
 void COlvoView::OnUpdateDisplayMode(CCmdUI* pCmdUI)
 {
     const int nMode = pCmdUI->m_nID == ID_VIEW_GRAYSCALE ? 2 : pCmdUI->m_nID == ID_VIEW_MONOCHROME ? 1 : 0;
-    pCmdUI->SetRadio((m_bPreview ? m_nPreviewDisplayMode : m_nDisplayMode) == nMode);
+    pCmdUI->SetRadio((m_bPreview ? GetPreviewDisplayMode() : m_nDisplayMode) == nMode);
 }
 
 // ---- scroll bars

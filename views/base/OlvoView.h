@@ -155,7 +155,7 @@ public:
     int GetSplitRatio() const { return m_nSplitRatio; }
     void SetSplitRatio(int nRatio);
     int GetDisplayMode() const { return m_nDisplayMode; }
-    int GetPreviewDisplayMode() const { return m_nPreviewDisplayMode; }
+    int GetPreviewDisplayMode() const;
     bool IsPreview() const { return m_bPreview; }
     bool IsInitialized() const { return m_bInitialized; }
     int GetSelectedCount() const { return m_nSelected; }
@@ -316,7 +316,9 @@ protected:
     COlvoObject* m_pCurrent = nullptr;
     int m_nSelected = 0;
     int m_nDisplayMode = 0;
-    int m_nPreviewDisplayMode = 0;
+    // -1 until first asked: the printer's colour is looked up then, not
+    // while the window opens (a document's stored state sets it first).
+    mutable int m_nPreviewDisplayMode = -1;
     int m_nLastZoom = 0;
     bool m_bPreview = false;
     int m_nFirstPageNumber = 1;

@@ -149,6 +149,22 @@ TEST_F(OlvoViewTest, StateWordSurvivesASavedAndReopenedDocument)
     EXPECT_EQ(Checked(ID_VIEW_NORMAL), 0);
 }
 
+// The printer is asked for its colour when a state word is first made, not
+// while a document whose file holds one opens.
+TEST_F(OlvoViewTest, PreviewModeFollowsThePrinterUnlessTheFileHoldsOne)
+{
+    m_pMain->bMonochrome = true;
+    COlvoView& view = OpenView();
+    EXPECT_EQ(m_doc->GetViewState() >> 20 & 0xF, 2u);
+    EXPECT_EQ(view.GetPreviewDisplayMode(), 2);
+    SaveAndReopen();
+    m_pMain->bMonochrome = false;
+    const int nAsked = m_pMain->nMonochromeAsked;
+    COlvoView& again = OpenView();
+    EXPECT_EQ(again.GetPreviewDisplayMode(), 2);
+    EXPECT_EQ(m_pMain->nMonochromeAsked, nAsked);
+}
+
 TEST_F(OlvoViewTest, StateWordFromAFileIsBroughtWithinRange)
 {
     struct Case

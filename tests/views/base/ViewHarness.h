@@ -38,6 +38,8 @@ public:
     std::vector<std::string> calls;
     std::vector<UINT> commands;
     bool bMonochrome = false;
+    // How often the printer's colour was asked.
+    mutable int nMonochromeAsked = 0;
     bool bEmbedding = false;
     bool bOverviewVisible = false;
     bool bOverviewFloating = false;
@@ -72,7 +74,11 @@ public:
 
     bool IsEmbedding() const override { return bEmbedding; }
     bool HasDefaultPrinter() const override { return true; }
-    bool IsMonochromePrinter() const override { return bMonochrome; }
+    bool IsMonochromePrinter() const override
+    {
+        ++nMonochromeAsked;
+        return bMonochrome;
+    }
     COlvoView* GetActiveOlvoView() const override { return pActiveView; }
     void SetFormatBarView(COlvoView* pView) override
     {
