@@ -634,8 +634,17 @@ int EnumFontFamiliesEx(HDC hdc, LPLOGFONT lpLogfont, FONTENUMPROC lpProc, LPARAM
         std::strcpy(reinterpret_cast<char*>(elf.elfStyle), "Regular");
         std::strcpy(reinterpret_cast<char*>(elf.elfScript),
                     f.charSet == SHIFTJIS_CHARSET ? "\x93\xfa\x96\x7b\x8c\xea" : "Western");
+        // The face is described, not measured: realising every installed
+        // face to measure it was most of the cost of listing fonts, and
+        // the program's callers read only the names, character sets and
+        // pitch of scalable faces.
         NEWTEXTMETRICEX ntm{};
-        static_cast<TEXTMETRIC&>(ntm.ntmTm) = CRealFont::Get(elf.elfLogFont)->Metrics();
+        ntm.ntmTm.tmHeight = elf.elfLogFont.lfHeight;
+        ntm.ntmTm.tmWeight = elf.elfLogFont.lfWeight;
+        ntm.ntmTm.tmCharSet = f.charSet;
+        ntm.ntmTm.tmPitchAndFamily =
+            static_cast<BYTE>((f.pitchAndFamily & 0xF0) | TMPF_VECTOR | TMPF_TRUETYPE |
+                              ((f.pitchAndFamily & 0x03) == FIXED_PITCH ? 0 : TMPF_FIXED_PITCH));
         ntm.ntmTm.ntmSizeEM = 2048;
         result = lpProc(&elf.elfLogFont, &ntm.ntmTm, TRUETYPE_FONTTYPE, lParam);
         if (result == 0)
