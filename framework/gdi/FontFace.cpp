@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <strings.h>
 
 namespace
@@ -361,6 +362,14 @@ std::map<std::string, CFaceMatch>& MatchCache()
     return cache;
 }
 
+// The installed families as last listed; empty until listed and after a
+// font file is added.
+std::optional<std::vector<CInstalledFamily>>& FamilyCache()
+{
+    static std::optional<std::vector<CInstalledFamily>> cache;
+    return cache;
+}
+
 } // namespace
 
 CFaceMatch FindFaceFile(const std::string& familyUtf8, bool bBold, bool bItalic, bool bJapanese)
@@ -413,6 +422,8 @@ CFaceMatch FindFaceFile(const std::string& familyUtf8, bool bBold, bool bItalic,
 std::vector<CInstalledFamily> InstalledFamilies()
 {
     std::lock_guard<std::mutex> lock(EngineLock());
+    if (FamilyCache())
+        return *FamilyCache();
     std::vector<CInstalledFamily> out;
     FcPattern* pat = FcPatternCreate();
     FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
@@ -443,6 +454,7 @@ std::vector<CInstalledFamily> InstalledFamilies()
         FcFontSetDestroy(set);
     FcObjectSetDestroy(os);
     FcPatternDestroy(pat);
+    FamilyCache() = out;
     return out;
 }
 
@@ -450,5 +462,6 @@ bool AddFontFile(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(EngineLock());
     MatchCache().clear();
+    FamilyCache().reset();
     return FcConfigAppFontAddFile(Config(), reinterpret_cast<const FcChar8*>(path.c_str())) == FcTrue;
 }
