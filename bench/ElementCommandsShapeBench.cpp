@@ -3,7 +3,9 @@
 // recorded, the elements changed. Writing direction turns 500 text frames
 // and 500 rectangles, all selected; levels alternate between level 1 and
 // all levels over 100 islands of a heading and nine cards, some nested.
-// Reports the mean and the longest run and whether each stays within 50 ms.
+// Reports the mean and the longest run and whether each stays within 50 ms;
+// the first run of the process, which meets the font system's first
+// lookups of the vertical faces, is timed and printed apart.
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "document/ProgramElementServices.h"
@@ -39,6 +41,9 @@ namespace
 constexpr double kGoalMs = 50;
 
 std::map<std::string, double> g_longestMs;
+// The first run of the process, timed apart: it pays once for what the
+// program pays when it first draws or measures such a page.
+std::map<std::string, double> g_firstMs;
 
 COlvoObject* AddTo(COlvoDoc& doc, int nKind, const CRect& rc)
 {
@@ -60,6 +65,8 @@ std::unique_ptr<COlvoDoc> MakeFigurePage()
         COlvoObject* p =
             AddTo(*doc, i % 2 == 0 ? ElementKind::TextBox : ElementKind::Rectangle, CRect(x, y, x + 80, y + 50));
         p->SetText("text");
+        // As the program makes it: fitted to its text.
+        p->FitToContent();
         p->SetSelect(true);
     }
     return doc;
@@ -103,6 +110,15 @@ void RunCase(benchmark::State& state, const std::string& name, std::unique_ptr<C
         double longest = 0;
         double total = 0;
         int nRun = 0;
+        if (g_firstMs.count(name) == 0)
+        {
+            const auto start = Clock::now();
+            CEditContext context = CEditContext::ForPage(doc.get());
+            CEditFeedback feedback;
+            step(context, feedback, nRun++);
+            g_firstMs[name] = std::chrono::duration<double>(Clock::now() - start).count() * 1000;
+            CUndoStore::WaitForWriters();
+        }
         for (auto _ : state)
         {
             const auto start = Clock::now();
@@ -161,5 +177,7 @@ int main(int argc, char** argv)
         bMet = bMet && ms <= kGoalMs;
     }
     std::printf("every command within %.0f ms: %s\n", kGoalMs, bMet ? "met" : "missed");
+    for (const auto& [name, ms] : g_firstMs)
+        std::printf("%-22s first of the process %.1f ms (not timed above)\n", name.c_str(), ms);
     return 0;
 }
