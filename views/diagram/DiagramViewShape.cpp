@@ -153,7 +153,11 @@ void CDiagramView::OnIslandLevel(UINT nID)
     if (nLevel < 0 || GetDocument() == nullptr)
         return;
     EndInPlaceEdit(true);
-    DeselectAll(false, true);
+    if (DeselectAll(true, true))
+    {
+        CountSelection();
+        UpdateSelectionInfo();
+    }
     CEditingCommand command(*this, 0);
     CEditContext c = MakeEditContext();
     CEditFeedback f;

@@ -269,3 +269,75 @@ TEST(ElementEditingGui, BraceTurnedFromItsMenu)
 }
 
 } // namespace
+
+namespace
+{
+
+// A connecting line's method chosen from its menu, then re-placed and an end
+// attached as the toolbar sends them: each one step "形状変更" that marks the
+// document, so that closing it asks to save.
+TEST(ElementEditingGui, ConnectionChangesMarkTheDocument)
+{
+    ShapeGui gui;
+    COlvoObject* a = gui.AddElement(ElementKind::Rectangle, CRect(100, 100, 160, 140));
+    COlvoObject* b = gui.AddElement(ElementKind::Rectangle, CRect(400, 160, 460, 200));
+    COlvoObject* pLine = gui.AddElement(ElementKind::ConnectLine, CRect(0, 0, 10, 10));
+    pLine->SetLinkFrom(a, 15);
+    pLine->SetLinkTo(b, 15);
+    pLine->RecalcLinkLine();
+    gui.SelectOnly(pLine);
+    gui.View().RedrawAll();
+    PumpPending();
+    gui.Doc().SetModifiedFlag(FALSE);
+    const CPoint ptMiddle = gui.ClientOf(CRect(pLine->m_ObjectData.Rect).CenterPoint());
+
+    ASSERT_TRUE(gui.ChooseFromSubmenu(ptMiddle, 33181));
+    EXPECT_EQ(pLine->GetLinkType(), 1);
+    EXPECT_EQ(gui.LastUndo(), "形状変更");
+    EXPECT_TRUE(gui.Doc().IsModified());
+
+    // A route moved by hand, put back by 再配置(&E).
+    pLine->SetAutoPlaced(false);
+    gui.Doc().SetModifiedFlag(FALSE);
+    const size_t nSteps = gui.UndoNames().size();
+    gui.SelectOnly(pLine);
+    ASSERT_TRUE(gui.ChooseFromSubmenu(ptMiddle, 33468));
+    EXPECT_TRUE(pLine->IsAutoPlaced());
+    EXPECT_EQ(gui.UndoNames().size(), nSteps + 1);
+    EXPECT_TRUE(gui.Doc().IsModified());
+
+    // The start attached at the left side, as the toolbar's button sends it.
+    gui.Doc().SetModifiedFlag(FALSE);
+    gui.Doc().DeselectAll();
+    pLine->SetSelect(true);
+    a->SetSelect(true);
+    gui.View().SyncSelection();
+    gui.Command(33187);
+    EXPECT_EQ(pLine->GetLinkFromPos(), 5);
+    EXPECT_EQ(gui.UndoNames().size(), nSteps + 2);
+    EXPECT_EQ(gui.LastUndo(), "形状変更");
+    EXPECT_TRUE(gui.Doc().IsModified());
+}
+
+// The easy-connect arrow mode is the view's, set with one element selected.
+TEST(ElementEditingGui, EasyConnectModeStaysWithTheView)
+{
+    ShapeGui gui;
+    COlvoObject* a = gui.AddElement(ElementKind::Card, CRect(100, 100, 180, 140));
+    COlvoObject* b = gui.AddElement(ElementKind::Card, CRect(300, 100, 380, 140));
+    EXPECT_EQ(gui.View().GetEasyConnectArrowMode(), 0);
+    gui.SelectOnly(a);
+    gui.Command(33377);
+    EXPECT_EQ(gui.View().GetEasyConnectArrowMode(), 2);
+    gui.Command(33379);
+    EXPECT_EQ(gui.View().GetEasyConnectArrowMode(), 3);
+    // Two selected: the command is off and changes nothing.
+    b->SetSelect(true);
+    gui.View().SyncSelection();
+    gui.Command(33378);
+    EXPECT_EQ(gui.View().GetEasyConnectArrowMode(), 3);
+    EXPECT_TRUE(gui.UndoNames().empty());
+    EXPECT_FALSE(gui.Doc().IsModified());
+}
+
+} // namespace
