@@ -341,3 +341,64 @@ TEST(ElementEditingGui, EasyConnectModeStaysWithTheView)
 }
 
 } // namespace
+
+namespace
+{
+
+// The closed-island dialog as a stand-in answers it.
+class ClosedIslandAnswer : public IDiagramViewDialogs
+{
+public:
+    bool RunTableDialog(CDiagramView&, int&, int&) override { return false; }
+    bool RunGanttDialog(CDiagramView&, GanttChartRequest&) override { return false; }
+    bool RunPageViewDialog(CDiagramView&, COlvoObject&) override { return false; }
+    bool RunClosedIslandDialog(CDiagramView&, int& nValue) override
+    {
+        shown.push_back(nValue);
+        if (!bOk)
+            return false;
+        nValue = nAnswer;
+        return true;
+    }
+    bool bOk = true;
+    int nAnswer = 0;
+    std::vector<int> shown;
+};
+
+// 33494: the page's closed-island thickness from the dialog reaches every
+// card, marks the document and records no step; Cancel changes nothing.
+TEST(ElementEditingGui, ClosedIslandDisplayFromItsDialog)
+{
+    ShapeGui gui;
+    ClosedIslandAnswer dialogs;
+    CDiagramView::SetDialogs(&dialogs);
+    COlvoObject* pHead = gui.AddIsland(CPoint(100, 100), 3);
+    pHead->SetOpen(false, false);
+    gui.View().RedrawAll();
+    PumpPending();
+    gui.Doc().SetModifiedFlag(FALSE);
+    const QImage before = gui.FreshRender();
+
+    dialogs.bOk = false;
+    dialogs.nAnswer = 2;
+    gui.Command(33494);
+    EXPECT_EQ(gui.Doc().GetCurrentPage()->GetPageKind(), 0);
+    EXPECT_FALSE(gui.Doc().IsModified());
+
+    dialogs.bOk = true;
+    gui.Command(33494);
+    EXPECT_EQ(gui.Doc().GetCurrentPage()->GetPageKind(), 2);
+    EXPECT_EQ(pHead->m_nThicknessCount, 2);
+    EXPECT_EQ(pHead->GetChild()->m_nThicknessCount, 2);
+    EXPECT_TRUE(gui.Doc().IsModified());
+    EXPECT_TRUE(gui.UndoNames().empty());
+    // The closed card is drawn thicker.
+    EXPECT_NE(gui.FreshRender(), before);
+
+    // The dialog starts from the page's value.
+    gui.Command(33494);
+    EXPECT_EQ(dialogs.shown, (std::vector<int>{0, 0, 2}));
+    CDiagramView::SetDialogs(nullptr);
+}
+
+} // namespace
