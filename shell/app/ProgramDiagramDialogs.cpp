@@ -1,5 +1,6 @@
 #include "shell/app/ProgramDiagramDialogs.h"
 
+#include "ui/dialogs/ClosedIslandDialog.h"
 #include "ui/dialogs/ThemeDialog.h"
 #include "views/diagram/DiagramView.h"
 
@@ -30,6 +31,16 @@ int CProgramDiagramDialogs::EditThemeElement(CDiagramView& view, COlvoObject& th
 {
     CThemeDialog dlg(theme, &view);
     return static_cast<int>(dlg.DoModal());
+}
+
+bool CProgramDiagramDialogs::RunClosedIslandDialog(CDiagramView& view, int& nValue)
+{
+    CClosedIslandDialog dlg(&view);
+    dlg.m_nSetting = nValue;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    nValue = dlg.m_nSetting;
+    return true;
 }
 
 CProgramDiagramDialogs& ProgramDiagramDialogs()

@@ -14,6 +14,7 @@ public:
     bool RunPageViewDialog(CDiagramView& view, COlvoObject& element) override;
     bool HasDialog(DiagramDialog which) const override;
     int EditThemeElement(CDiagramView& view, COlvoObject& theme) override;
+    bool RunClosedIslandDialog(CDiagramView& view, int& nValue) override;
 };
 
 // The one the program installs at start-up.

@@ -138,4 +138,11 @@ public:
         (void)view, (void)settings;
         return false;
     }
+    // The closed-island display of the page: child cards per step of
+    // thickness, 0 for none; false when cancelled (or there is no dialog).
+    virtual bool RunClosedIslandDialog(CDiagramView& view, int& nValue)
+    {
+        (void)view, (void)nValue;
+        return false;
+    }
 };

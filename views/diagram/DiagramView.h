@@ -33,6 +33,8 @@
 //                             stacking order
 //   DiagramViewIslands.cpp    the island commands and the page layout
 //   DiagramViewClipboard.cpp  copy, cut and paste
+//   DiagramViewShape.cpp      connection methods, kind changes, writing
+//                             direction, island display
 #pragma once
 
 #include "framework/core/Geometry.h"
@@ -610,6 +612,42 @@ public:
     // The current page laid out under the wait cursor.
     int RearrangeIslandsWithWait(bool bSelectedOnly);
     // ======== end of island commands ========
+
+    // ======== shape, connection and island display (DiagramViewShape.cpp) ========
+    // 33180-33182, 33467 connection method; 33468 re-place; 33183-33194 a
+    // line end's attachment; the kind changes; 33394 writing direction;
+    // 33376-33379 the easy-connect arrow mode; 32895, 32894 close and open
+    // islands; 33259-33267 levels; 33497 the island outline reset; 33494 the
+    // closed-island display.
+    void OnConnectionMethod(UINT nID);
+    void OnUpdateConnectionMethod(CCmdUI* pCmdUI);
+    void OnConnectionReplace();
+    void OnUpdateConnectionReplace(CCmdUI* pCmdUI);
+    void OnAttachLineEnd(UINT nID);
+    void OnUpdateAttachLineEnd(CCmdUI* pCmdUI);
+    void OnChangeShape(UINT nID);
+    void OnUpdateChangeShape(CCmdUI* pCmdUI);
+    void OnTextDirection();
+    void OnUpdateTextDirection(CCmdUI* pCmdUI);
+    void OnEasyConnectMode(UINT nID);
+    void OnUpdateEasyConnectMode(CCmdUI* pCmdUI);
+    void OnIslandClose();
+    void OnUpdateIslandClose(CCmdUI* pCmdUI);
+    void OnIslandOpen();
+    void OnUpdateIslandOpen(CCmdUI* pCmdUI);
+    void OnIslandLevel(UINT nID);
+    void OnIslandResetOutline();
+    void OnClosedIslandSettings();
+    // The arrow heads of a line drawn by easy connection: 0 none, 1 at the
+    // link-from end, 2 at the link-to end, 3 both. Not stored.
+    int GetEasyConnectArrowMode() const { return m_nEasyConnectArrowMode; }
+    void SetEasyConnectArrowMode(int nMode) { m_nEasyConnectArrowMode = nMode; }
+
+private:
+    int m_nEasyConnectArrowMode = 0;
+
+public:
+    // ======== end of shape, connection and island display ========
 
     // ======== copy, cut and paste (DiagramViewClipboard.cpp) ========
     // 57634, 57635, 57637: a focused text entry or the in-place editor
