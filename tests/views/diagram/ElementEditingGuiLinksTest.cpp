@@ -409,28 +409,41 @@ TEST(ElementEditingGui, ArrangeCardsFromTheIslandHeadingsContextMenu)
 
 TEST(ElementEditingGui, ArrangementsSheetGoldenPicture)
 {
-    // Every arrangement once, on one page at 25 %: row by row in menu order.
+    // Every arrangement once, on one page at 50 %: row by row in menu order.
     LinksGui h;
     CDiagramView& view = h.OpenAt100(CSize(1000, 760));
     const std::vector<CCardArrangement>& all = GetCardArrangements();
     std::vector<COlvoObject*> islands;
     for (size_t i = 0; i < all.size(); ++i)
         islands.push_back(
-            h.AddIsland(CPoint(40 + static_cast<int>(i % 6) * 640, 40 + static_cast<int>(i / 6) * 480), all[i].nCards));
+            h.AddIsland(CPoint(30 + static_cast<int>(i % 6) * 260, 30 + static_cast<int>(i / 6) * 190), all[i].nCards));
     for (size_t i = 0; i < all.size(); ++i)
     {
         SCOPED_TRACE("command " + std::to_string(all[i].nCommand));
+        // Selected and made the page's active element, as a click does.
         h.m_doc->DeselectAll();
         islands[i]->SetSelect(true);
+        h.m_doc->GetCurrentPage()->SetFocusObject(islands[i]);
         view.SyncSelection();
+        ASSERT_EQ(view.GetCurrentObject(), islands[i]);
+        const std::vector<COlvoObject*> cards = h.Children(islands[i]);
+        const int W = GetMaxCardSize(cards);
         const CPoint corner = h.Body(islands[i]).TopLeft();
         h.Command(all[i].nCommand);
+        ASSERT_EQ(h.UndoNames().front(), "移動");
+        // The second card stands one cell right of the first, or under it
+        // in a single column.
+        const CRect a = h.Body(cards[0]);
+        const CRect b = h.Body(cards[1]);
+        const bool bColumn = all[i].steps[0].nColumns == 1;
+        EXPECT_EQ(b.TopLeft(), bColumn ? CPoint(a.left, a.bottom + 6) : CPoint(a.left + W + 6, a.top));
         islands[i]->InvalidateBounds();
         EXPECT_EQ(h.Body(islands[i]).TopLeft(), corner);
     }
     h.m_doc->DeselectAll();
+    h.m_doc->GetCurrentPage()->SetFocusObject(nullptr);
     view.SyncSelection();
-    h.m_doc->SetPercentage(25);
+    h.m_doc->SetPercentage(50);
     view.RedrawAll();
     PumpPending();
     EXPECT_TRUE(MatchesGoldenPicture(h.Fresh(), kGoldenDir / "arrangements.png", "links-arrangements"));
