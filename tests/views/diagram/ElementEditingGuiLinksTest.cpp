@@ -276,6 +276,43 @@ TEST(ElementEditingGui, LinkWithAnEmptyAutoEntryListOpensNoEditor)
     EXPECT_EQ(h.UndoNames(), std::vector<std::string>{"追加"});
 }
 
+TEST(ElementEditingGui, LinkAutoEntryListInOrderWithTheAnyKindEntry)
+{
+    // The new element is typed in place when "AutoEntry" lists its kind, or
+    // 0xFFFF and the element takes text.
+    struct Case
+    {
+        const char* name;
+        std::vector<WORD> list;
+        UINT nTool;
+        bool bEdited;
+    };
+    const Case cases[] = {
+        {"any kind, a rectangle", {0xFFFF}, 32785, true},
+        {"another kind only", {ElementKind::Ellipse}, 32785, false},
+        {"the card listed", {ElementKind::Rectangle, ElementKind::Card}, 32780, true},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        LinksGui h;
+        GetProgramSettings().SystemInformation.AutoEntry = k.list;
+        CDiagramView& view = h.OpenAt100();
+        COlvoObject* pFrom = h.Add(ElementKind::Rectangle, CRect(300, 200, 360, 240));
+        h.Click(h.ClientAt(h.Body(pFrom).CenterPoint()));
+        ASSERT_EQ(view.GetCurrentObject(), pFrom);
+        CDiagramView::Pointer().bToolPicking = true;
+        view.SendMessage(WM_COMMAND, k.nTool, 0);
+        CDiagramView::Pointer().bToolPicking = false;
+        ASSERT_EQ(view.GetLinkObjectCommand(), k.nTool);
+        h.Command(33104);
+        const std::vector<COlvoObject*> page = h.PageOrder();
+        ASSERT_EQ(page.size(), 3u);
+        EXPECT_EQ(view.GetEditedElement() == page[1], k.bEdited);
+        EXPECT_EQ(h.Body(page[1]).right, h.Body(pFrom).left - 32);
+    }
+}
+
 TEST(ElementEditingGui, LinkObjectMenuPicksAnEllipseAndTheToolStays)
 {
     LinksGui h;
