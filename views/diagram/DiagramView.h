@@ -632,8 +632,8 @@ public:
     void SetEasyConnectArrowMode(int nMode) { m_nEasyConnectArrowMode = nMode; }
     // 33075-33125: the current island's cards in the command's arrangement.
     void OnArrangeCards(UINT nID);
-    // The link-object menu's popup opens at 100 ms after it closed the
-    // pick flag is cleared.
+    // The pick flag is cleared this many milliseconds after the link-object
+    // menu closed.
     static constexpr UINT kLinkPickDelay = 100;
 
 private:
