@@ -144,6 +144,17 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     ON_COMMAND_RANGE(ID_LEVEL_1, ID_LEVEL_ALL, &CDiagramView::OnIslandLevel),
     ON_COMMAND(ID_ISLAND_RESET_OUTLINE, &CDiagramView::OnIslandResetOutline),
     ON_COMMAND(ID_CLOSED_ISLAND_SETTINGS, &CDiagramView::OnClosedIslandSettings),
+    // links in eight directions, the link-object menu, card arrangements
+    ON_COMMAND_RANGE(ID_EASY_LINK_TOP_LEFT, ID_EASY_LINK_LEFT, &CDiagramView::OnCreateLinkedObject),
+    ON_COMMAND_RANGE(ID_EASY_LINK_RIGHT, ID_EASY_LINK_RIGHT, &CDiagramView::OnCreateLinkedObject),
+    ON_COMMAND_RANGE(ID_EASY_LINK_BOTTOM, ID_EASY_LINK_BOTTOM_LEFT, &CDiagramView::OnCreateLinkedObject),
+    ON_COMMAND(ID_EASY_LINK_OBJECT, &CDiagramView::OnLinkObjectMenu),
+    ON_UPDATE_COMMAND_UI_RANGE(ID_EASY_LINK_TOP_LEFT, ID_EASY_LINK_RIGHT, &CDiagramView::OnUpdateLinkCommand),
+    ON_UPDATE_COMMAND_UI_RANGE(ID_EASY_LINK_BOTTOM, ID_EASY_LINK_BOTTOM_LEFT, &CDiagramView::OnUpdateLinkCommand),
+    ON_COMMAND_RANGE(ID_ARRANGE_2_ACROSS, ID_ARRANGE_6_4X2, &CDiagramView::OnArrangeCards),
+    ON_COMMAND_RANGE(ID_ARRANGE_7_331, ID_ARRANGE_7_2X4, &CDiagramView::OnArrangeCards),
+    ON_COMMAND_RANGE(ID_ARRANGE_8_3X3, ID_ARRANGE_9_2X5, &CDiagramView::OnArrangeCards),
+    ON_COMMAND_RANGE(ID_ARRANGE_10_3322, ID_ARRANGE_9_5X2, &CDiagramView::OnArrangeCards),
 END_COMMAND_MAP()
     // clang-format on
 
@@ -185,6 +196,7 @@ void CDiagramView::OnTimer(UINT_PTR nIDEvent)
     case kPointerPendingTimer:
         KillTimer(kPointerPendingTimer);
         Pointer().bPending = false;
+        Pointer().bToolPicking = false;
         break;
     case kPageTabHoverTimer:
         OnPageTabHoverTimer();

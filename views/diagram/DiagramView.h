@@ -649,6 +649,28 @@ private:
 public:
     // ======== end of shape, connection and island display ========
 
+    // ======== links in eight directions, card arrangements (DiagramViewLinkCommands.cpp) ========
+    // 33101-33110: a new element of the link-object command on that side of
+    // the current element, joined to it by a connecting line.
+    void OnCreateLinkedObject(UINT nID);
+    // The palette's nine commands: exactly one element selected.
+    void OnUpdateLinkCommand(CCmdUI* pCmdUI);
+    // Direction 0-7 (see LinkDirectionOfCommand): the new element, selected
+    // alone and, when AutoEntry names its kind, edited in place; null when
+    // nothing was made.
+    COlvoObject* CreateLinkedObject(int nDirection);
+    // 33105: the link-object menu (464) under the palette's centre button;
+    // a drawing tool chosen there becomes the link-object command.
+    void OnLinkObjectMenu();
+    // The drawing-tool command whose element the link commands create.
+    UINT GetLinkObjectCommand() const { return m_nLastShapeTool; }
+    // 33075-33125: the current island's cards in the command's arrangement.
+    void OnArrangeCards(UINT nID);
+    // The pick flag is cleared this many milliseconds after the link-object
+    // menu closed.
+    static constexpr UINT kLinkPickDelay = 100;
+    // ======== end of links in eight directions, card arrangements ========
+
     // ======== copy, cut and paste (DiagramViewClipboard.cpp) ========
     // 57634, 57635, 57637: a focused text entry or the in-place editor
     // first, else the selection through the editing layer.
