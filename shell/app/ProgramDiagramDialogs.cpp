@@ -1,6 +1,9 @@
 #include "shell/app/ProgramDiagramDialogs.h"
 
+#include "resources/ProgramStrings/ProgramStrings.h"
 #include "ui/dialogs/ThemeDialog.h"
+#include "ui/filedialogs/ImportImageDialog.h"
+#include "ui/properties/TextStyleDialog.h"
 #include "views/diagram/DiagramView.h"
 
 bool CProgramDiagramDialogs::RunTableDialog(CDiagramView& view, int& nRows, int& nCols)
@@ -30,6 +33,23 @@ int CProgramDiagramDialogs::EditThemeElement(CDiagramView& view, COlvoObject& th
 {
     CThemeDialog dlg(theme, &view);
     return static_cast<int>(dlg.DoModal());
+}
+
+int CProgramDiagramDialogs::RunTextStyleDialog(CDiagramView& view, CStyleTable& table, CString& strName)
+{
+    CTextStyleDialog dlg(&table, &strName, &view);
+    return static_cast<int>(dlg.DoModal());
+}
+
+bool CProgramDiagramDialogs::RunPictureImportDialog(CDiagramView& view, CString& strPath, bool& bLink)
+{
+    // 40120 "図版の挿入", 40118 the picture files' filter.
+    CImportImageDialog dlg(LoadProgramString(40120), LoadProgramString(40118), nullptr, &view);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    strPath = dlg.GetPathName();
+    bLink = dlg.GetReadOnlyPref() != FALSE;
+    return true;
 }
 
 CProgramDiagramDialogs& ProgramDiagramDialogs()

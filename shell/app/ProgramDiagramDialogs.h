@@ -14,6 +14,8 @@ public:
     bool RunPageViewDialog(CDiagramView& view, COlvoObject& element) override;
     bool HasDialog(DiagramDialog which) const override;
     int EditThemeElement(CDiagramView& view, COlvoObject& theme) override;
+    int RunTextStyleDialog(CDiagramView& view, CStyleTable& table, CString& strName) override;
+    bool RunPictureImportDialog(CDiagramView& view, CString& strPath, bool& bLink) override;
 };
 
 // The one the program installs at start-up.
