@@ -342,6 +342,9 @@ bool ComposeCommand(CEditContext& c, CEditFeedback& f)
     std::vector<COlvoObject*> members = GetSelectedElements(c);
     if (members.size() < 2)
         return false;
+    std::vector<CRect> before;
+    for (COlvoObject* p : members)
+        before.push_back(p->GetRect(100, true, false, false, false));
     COlvoObject* pHead = members.front();
     pHead->SetRotateMode(false, true);
     COlvoObject* pTail = pHead;
@@ -360,6 +363,15 @@ bool ComposeCommand(CEditContext& c, CEditFeedback& f)
         p->SetSingleSelect(0);
         pTail->SetCombineNext(p);
         pTail = p;
+    }
+    // A member measures from its head's frame: each stays where it stood.
+    for (size_t i = 1; i < members.size(); ++i)
+    {
+        COlvoObject* p = members[i];
+        p->InvalidateBounds();
+        const CRect now = p->GetRect(100, true, false, false, false);
+        if (now.TopLeft() != before[i].TopLeft())
+            p->OffsetSelf(before[i].left - now.left, before[i].top - now.top);
     }
     pHead->InvalidateBounds();
     f.Repaint(pHead);

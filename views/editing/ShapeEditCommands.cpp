@@ -353,8 +353,7 @@ bool DeleteAnchorCommand(CEditContext& c, CEditFeedback& f, int nHandle)
 bool CutAtAnchorCommand(CEditContext& c, CEditFeedback& f, int nHandle, int nZoom)
 {
     COlvoObject* p = c.sel.pCurrent;
-    if (c.pDoc == nullptr || p == nullptr || p->GetType() != ElementKind::Polygon ||
-        FirstPointHandle(*p) != 8)
+    if (c.pDoc == nullptr || p == nullptr || p->GetType() != ElementKind::Polygon || FirstPointHandle(*p) != 8)
         return false;
     const int i = PointIndexOfHandle(*p, nHandle);
     if (i < 0)
@@ -385,8 +384,7 @@ bool CutAtAnchorCommand(CEditContext& c, CEditFeedback& f, int nHandle, int nZoo
 bool ClosePolylineCommand(CEditContext& c, CEditFeedback& f)
 {
     COlvoObject* p = c.sel.pCurrent;
-    if (c.pDoc == nullptr || p == nullptr || p->GetType() != ElementKind::Polyline ||
-        p->GetPointCount() < 3)
+    if (c.pDoc == nullptr || p == nullptr || p->GetType() != ElementKind::Polyline || p->GetPointCount() < 3)
         return false;
     CUndoStep undo(c, UndoShape);
     f.Repaint(p);

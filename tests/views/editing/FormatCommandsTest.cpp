@@ -4,8 +4,8 @@
 // kind, the style dialog's answers, picture files and their failures, and
 // the anchor points of polygons and polylines.
 #include "views/editing/FormatCommands.h"
-#include "views/editing/ShapeEditCommands.h"
 #include "tests/views/editing/EditingTestSupport.h"
+#include "views/editing/ShapeEditCommands.h"
 
 #include "foundation/draw/StyleData.h"
 #include "framework/core/Color.h"
@@ -123,6 +123,9 @@ protected:
         return b;
     }
 
+    // The element's own rectangle, without its combination.
+    static CRect Own(COlvoObject* p) { return p->GetRect(100, true, false, false, false); }
+
     std::string m_tempDir;
 };
 
@@ -146,7 +149,7 @@ TEST_F(FormatCommands, ComposeJoinsACombinationAndAShapeInPageOrder)
             pShape = Add(ElementKind::Rectangle, CRect(0, y + 200, 40, y + 240));
         Combine({a, b, c});
         Select({a, pShape});
-        const std::vector<CRect> before = {Rect100(a), Rect100(b), Rect100(c), Rect100(pShape)};
+        const std::vector<CRect> before = {Own(a), Own(b), Own(c), Own(pShape)};
         CEditContext ctx = Context(pShape);
         ASSERT_TRUE(CanCompose(ctx));
         CEditFeedback f;
@@ -166,7 +169,7 @@ TEST_F(FormatCommands, ComposeJoinsACombinationAndAShapeInPageOrder)
         EXPECT_EQ(ctx.sel.nSelectCount, 1);
         EXPECT_EQ(f.GetCurrent(), expected[0]);
         EXPECT_TRUE(f.HasChanged());
-        EXPECT_EQ((std::vector<CRect>{Rect100(a), Rect100(b), Rect100(c), Rect100(pShape)}), before);
+        EXPECT_EQ((std::vector<CRect>{Own(a), Own(b), Own(c), Own(pShape)}), before);
         EXPECT_EQ(UndoSteps(), nSteps);
     }
 }
@@ -181,7 +184,7 @@ TEST_F(FormatCommands, ComposeTakesMembersOutOfTheirIslandWhereTheyStand)
     ASSERT_EQ(second->GetParent(), pHead);
     first->SetRotateMode(true);
     Select({first, second});
-    const CRect rcSecond = Rect100(second);
+    const CRect rcSecond = Own(second);
     CEditContext ctx = Context(second);
     ASSERT_TRUE(CanCompose(ctx));
     CEditFeedback f;
@@ -189,7 +192,7 @@ TEST_F(FormatCommands, ComposeTakesMembersOutOfTheirIslandWhereTheyStand)
     EXPECT_EQ(second->GetParent(), nullptr);
     EXPECT_EQ(first->GetParent(), pHead);
     EXPECT_EQ(second->GetCombineHead(true), first);
-    EXPECT_EQ(Rect100(second), rcSecond);
+    EXPECT_EQ(Own(second), rcSecond);
     EXPECT_FALSE(first->IsRotateMode(true));
 }
 
@@ -233,8 +236,8 @@ TEST_F(FormatCommands, ComposeAndUncomposeRules)
     a->SetSelect(true);
     EXPECT_TRUE(CanUncompose(Context()));
     Page().DeselectAll();
-    b->SetSingleSelect(1);
     b->SetSelect(true);
+    b->SetSingleSelect(1);
     EXPECT_FALSE(CanUncompose(Context()));
     CEditContext ctx = Context();
     CEditFeedback f;
@@ -273,6 +276,7 @@ TEST_F(FormatCommands, BoldOnTwoSelectedCellsChangesOnlyThem)
     pTable->SelectCell(1, true);
     pTable->SelectCell(5, true);
     const DWORD tableEffect = pTable->GetStyle()->Effect;
+    const LONG nVert = pTable->GetCellAt(0)->GetStyle()->AlignVert;
     CEditContext ctx = Context(pTable);
     CEditFeedback f;
     ASSERT_TRUE(ToggleFontEffectCommand(ctx, f, FormatCommand::Bold));
@@ -287,12 +291,12 @@ TEST_F(FormatCommands, BoldOnTwoSelectedCellsChangesOnlyThem)
     EXPECT_EQ(UndoSteps(), 1);
     // The alignment reaches the same two cells.
     ASSERT_TRUE(SetAlignHorzOfTargets(ctx, f, 2));
-    ASSERT_TRUE(SetAlignVertOfTargets(ctx, f, 1));
+    ASSERT_TRUE(SetAlignVertOfTargets(ctx, f, nVert + 1));
     for (int i = 0; i < 6; ++i)
     {
         const bool bSelected = i == 1 || i == 5;
         EXPECT_EQ(pTable->GetCellAt(i)->GetStyle()->AlignHorz == 2, bSelected) << i;
-        EXPECT_EQ(pTable->GetCellAt(i)->GetStyle()->AlignVert == 1, bSelected) << i;
+        EXPECT_EQ(pTable->GetCellAt(i)->GetStyle()->AlignVert == nVert + 1, bSelected) << i;
     }
 }
 
@@ -311,8 +315,9 @@ TEST_F(FormatCommands, TargetsAreTheSelectionWithCombinationsAndFrameCells)
     ASSERT_NE(pGrid->GetGridCell(0), nullptr);
     Combine({a, b, c});
     Combine({d, e});
-    e->SetSingleSelect(1);
+    // Selecting clears the mark, so it comes after.
     Select({a, e, pGrid});
+    e->SetSingleSelect(1);
     CEditContext ctx = Context();
     const CFormatTargets t = GetFormatTargets(ctx);
     EXPECT_EQ(t.pCellOwner, nullptr);
@@ -754,7 +759,10 @@ TEST_F(FormatCommands, InsertingAnAnchorHalfWayBeforeTheClickedPoint)
          ElementKind::Polygon,
          11,
          {{0, 0}, {100, 0}, {100, 61}, {0, 61}, {0, 30}}},
-        {"polyline, last point: before it", ElementKind::Polyline, 11, {{0, 0}, {100, 0}, {100, 61}, {50, 61}, {0, 61}}},
+        {"polyline, last point: before it",
+         ElementKind::Polyline,
+         11,
+         {{0, 0}, {100, 0}, {100, 61}, {50, 61}, {0, 61}}},
         {"polygon, first point", ElementKind::Polygon, 8, {{0, 0}, {50, 0}, {100, 0}, {100, 61}, {0, 61}}},
     };
     for (const Case& k : cases)
