@@ -1,0 +1,202 @@
+// Formatting and composition driven as a person drives them: the bold
+// button of the program's format toolbar clicked over two selected text
+// frames, and compose chosen from the selection's context menu, with the
+// undo history after each step.
+#include "document/UndoStore.h"
+#include "foundation/files/TempFiles.h"
+#include "model/settings/ProgramSettings.h"
+#include "resources/Program/ProgramMenus.h"
+#include "tests/support/Japanese.h"
+#include "tests/support/PopupMenus.h"
+#include "tests/views/diagram/DiagramHarness.h"
+#include "ui/bars/OlvoToolBar.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr UINT kFormatToolBar = 531;
+constexpr UINT kBold = 32987;
+constexpr UINT kCompose = 32837;
+constexpr UINT kUncompose = 32891;
+
+// The harness of the view's tests, set up and taken down around one case.
+class FormatRig : public DiagramHarness
+{
+public:
+    FormatRig()
+    {
+        SetUp();
+        GetProgramSettings() = ProgramSettings();
+        std::error_code ec;
+        std::filesystem::create_directories(GetTempFolder().GetString(), ec);
+        RegisterProgramMenus();
+    }
+    ~FormatRig() override
+    {
+        m_pBar.reset();
+        CUndoStore::WaitForWriters();
+        TearDown();
+    }
+    void TestBody() override {}
+
+    CDiagramView& Open()
+    {
+        CDiagramView& view = OpenDiagram();
+        m_doc->SetPercentage(100);
+        m_doc->SetGrid(0, 0, 0, 0, RGB(192, 192, 192));
+        view.RedrawAll();
+        PumpPending();
+        return view;
+    }
+    COlvoObject* Add(int nKind, const CRect& rc) { return AddElement(nKind, rc); }
+    CPoint CentreOf(COlvoObject* p) { return ClientOf(p->GetRect(100, true, false, false, true).CenterPoint()); }
+    void Click(CPoint pt, Qt::KeyboardModifiers mods = Qt::NoModifier) { ClickWith(pt, mods); }
+    void RightClick(CPoint pt) { ClickWith(pt, Qt::NoModifier, Qt::RightButton); }
+    std::vector<std::string> UndoNames()
+    {
+        CUndoStore::WaitForWriters();
+        std::vector<std::string> out;
+        for (const CString& s : m_doc->GetUndoNames())
+            out.push_back(U(s));
+        return out;
+    }
+    std::vector<COlvoObject*> Selected()
+    {
+        std::vector<COlvoObject*> out;
+        for (COlvoObject* p = m_doc->GetCurrentPage()->GetFirstObject(); p != nullptr; p = p->GetNext())
+        {
+            if (p->IsSelected())
+                out.push_back(p);
+        }
+        return out;
+    }
+    // The program's format toolbar across the top of the main frame.
+    COlvoToolBar& FormatBar()
+    {
+        m_pBar = std::make_unique<COlvoToolBar>();
+        EXPECT_TRUE(m_pBar->CreateEx(m_pMain, WS_CHILD | WS_VISIBLE | CBRS_TOOLTIPS | CBRS_ALIGN_TOP, TBSTYLE_FLAT));
+        EXPECT_TRUE(m_pBar->LoadToolBar(kFormatToolBar));
+        const CSize size = m_pBar->CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+        m_pBar->MoveWindow(0, 0, std::max<int>(size.cx, 200), size.cy);
+        PumpPending();
+        return *m_pBar;
+    }
+    // A click on the button of the command, where a person clicks it.
+    void ClickButton(COlvoToolBar& bar, UINT nID)
+    {
+        const int nIndex = bar.CommandToIndex(nID);
+        ASSERT_GE(nIndex, 0);
+        CRect rc;
+        bar.GetItemRect(nIndex, &rc);
+        bar.ClientToScreen(&rc);
+        CRect rcWindow;
+        bar.GetWindowRect(&rcWindow);
+        rc.OffsetRect(-rcWindow.left, -rcWindow.top);
+        MouseClick(bar.GetWidget(), QPoint(rc.CenterPoint().x, rc.CenterPoint().y));
+        PumpPending();
+    }
+    QImage Screen() { return Shown(); }
+    // A command as the main frame's menu sends it.
+    void Command(UINT nID)
+    {
+        m_pMain->SendMessage(WM_COMMAND, nID, 0);
+        PumpPending();
+    }
+    CDiagramView& View() { return *m_pDiagram; }
+    COlvoDoc& Doc() { return *m_doc; }
+
+private:
+    std::unique_ptr<COlvoToolBar> m_pBar;
+};
+
+// The item of the command in the menu or one of its submenus.
+QAction* FindAction(QMenu* pMenu, UINT nID, int nDepth = 0)
+{
+    if (pMenu == nullptr || nDepth > 8)
+        return nullptr;
+    for (QAction* a : pMenu->actions())
+    {
+        if (a->data().isValid() && a->data().toUInt() == nID)
+            return a;
+        if (QAction* pFound = FindAction(a->menu(), nID, nDepth + 1))
+            return pFound;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(ElementEditingGui, BoldFromTheFormatToolBar)
+{
+    FormatRig rig;
+    rig.Open();
+    COlvoObject* a = rig.Add(ElementKind::TextBox, CRect(100, 100, 220, 130));
+    COlvoObject* b = rig.Add(ElementKind::TextBox, CRect(100, 200, 220, 230));
+    COlvoObject* pOther = rig.Add(ElementKind::TextBox, CRect(400, 100, 520, 130));
+    a->SetText("abc");
+    b->SetText("def");
+    rig.View().RedrawAll();
+    rig.Click(rig.CentreOf(a));
+    rig.Click(rig.CentreOf(b), Qt::ShiftModifier);
+    ASSERT_EQ(rig.Selected(), (std::vector<COlvoObject*>{a, b}));
+    COlvoToolBar& bar = rig.FormatBar();
+
+    rig.ClickButton(bar, kBold);
+    EXPECT_EQ(a->GetStyle()->Effect & 1, 1u);
+    EXPECT_EQ(b->GetStyle()->Effect & 1, 1u);
+    EXPECT_EQ(pOther->GetStyle()->Effect & 1, 0u);
+    EXPECT_EQ(rig.UndoNames(), std::vector<std::string>{"属性変更"});
+    EXPECT_TRUE(rig.Doc().IsModified());
+    SaveShot(rig.Screen(), "element-editing-bold");
+
+    // A second click takes it off again, a step of its own.
+    rig.ClickButton(bar, kBold);
+    EXPECT_EQ(a->GetStyle()->Effect & 1, 0u);
+    EXPECT_EQ(b->GetStyle()->Effect & 1, 0u);
+    EXPECT_EQ(rig.UndoNames(), (std::vector<std::string>{"属性変更", "属性変更"}));
+}
+
+TEST(ElementEditingGui, ComposeFromTheContextMenuAndUncompose)
+{
+    FormatRig rig;
+    rig.Open();
+    COlvoObject* a = rig.Add(ElementKind::Rectangle, CRect(100, 100, 180, 160));
+    COlvoObject* b = rig.Add(ElementKind::Ellipse, CRect(250, 100, 330, 160));
+    rig.View().RedrawAll();
+    rig.Click(rig.CentreOf(a));
+    rig.Click(rig.CentreOf(b), Qt::ShiftModifier);
+    ASSERT_EQ(rig.Selected(), (std::vector<COlvoObject*>{a, b}));
+    const CRect rcB = b->GetRect(100, true, false, false, false);
+
+    bool bFound = false;
+    WhenPopupShown([&bFound](QMenu* pMenu) {
+        QAction* pAction = FindAction(pMenu, kCompose);
+        bFound = pAction != nullptr && pAction->isEnabled();
+        if (bFound)
+            pAction->trigger();
+        pMenu->close();
+    });
+    rig.RightClick(rig.CentreOf(b));
+    ASSERT_TRUE(bFound);
+    EXPECT_EQ(a->GetCombineNext(true), b);
+    EXPECT_EQ(b->GetCombineHead(true), a);
+    EXPECT_EQ(rig.Selected(), std::vector<COlvoObject*>{a});
+    EXPECT_EQ(rig.View().GetSelectedCount(), 1);
+    EXPECT_EQ(rig.View().GetCurrentObject(), a);
+    EXPECT_EQ(b->GetRect(100, true, false, false, false), rcB);
+    EXPECT_EQ(rig.UndoNames(), std::vector<std::string>{"合成"});
+
+    // Taken apart from the main frame's menu command: both selected again.
+    rig.Command(kUncompose);
+    EXPECT_FALSE(a->IsCombined());
+    EXPECT_FALSE(b->IsCombined());
+    EXPECT_EQ(rig.Selected(), (std::vector<COlvoObject*>{a, b}));
+    EXPECT_EQ(rig.View().GetSelectedCount(), 2);
+    EXPECT_EQ(rig.UndoNames(), (std::vector<std::string>{"合成解除", "合成"}));
+}
