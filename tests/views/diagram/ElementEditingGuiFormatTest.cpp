@@ -4,7 +4,9 @@
 // undo history after each step.
 #include "document/UndoStore.h"
 #include "foundation/files/TempFiles.h"
+#include "framework/core/MessageBoxCore.h"
 #include "model/settings/ProgramSettings.h"
+#include "model/style/StyleTable.h"
 #include "resources/Program/ProgramMenus.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/PopupMenus.h"
@@ -12,6 +14,7 @@
 #include "ui/bars/OlvoToolBar.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,6 +58,7 @@ public:
         return view;
     }
     COlvoObject* Add(int nKind, const CRect& rc) { return AddElement(nKind, rc); }
+    CPoint At(CPoint ptDoc) { return ClientOf(ptDoc); }
     CPoint CentreOf(COlvoObject* p) { return ClientOf(p->GetRect(100, true, false, false, true).CenterPoint()); }
     void Click(CPoint pt, Qt::KeyboardModifiers mods = Qt::NoModifier) { ClickWith(pt, mods); }
     void RightClick(CPoint pt) { ClickWith(pt, Qt::NoModifier, Qt::RightButton); }
@@ -114,6 +118,57 @@ public:
 private:
     std::unique_ptr<COlvoToolBar> m_pBar;
 };
+
+// Stand-ins for the dialogs the picture and style commands open: they
+// answer as a person would have and keep what they were shown.
+class CFormatDialogs : public IDiagramViewDialogs
+{
+public:
+    bool RunTableDialog(CDiagramView&, int&, int&) override { return false; }
+    bool RunGanttDialog(CDiagramView&, GanttChartRequest&) override { return false; }
+    bool RunPageViewDialog(CDiagramView&, COlvoObject&) override { return false; }
+    int RunTextStyleDialog(CDiagramView&, CStyleTable&, CString& strName) override
+    {
+        shownStyleName = strName;
+        strName = styleAnswer;
+        return nStyleResult;
+    }
+    bool RunPictureImportDialog(CDiagramView&, CString& strPath, bool& bLink) override
+    {
+        strPath = picturePath;
+        bLink = false;
+        return true;
+    }
+    CString picturePath;
+    CString styleAnswer;
+    int nStyleResult = IDCANCEL;
+    CString shownStyleName;
+};
+
+// A 24-bit BMP file of w x h grey pixels.
+std::string WriteBmp(const std::filesystem::path& path, int w, int h)
+{
+    const int nRow = (w * 3 + 3) & ~3;
+    std::vector<unsigned char> b;
+    auto put = [&b](unsigned v, int n) {
+        for (int i = 0; i < n; ++i)
+            b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    };
+    put('B' | ('M' << 8), 2);
+    put(static_cast<unsigned>(54 + nRow * h), 4);
+    put(0, 4);
+    put(54, 4);
+    for (unsigned v : {40u, static_cast<unsigned>(w), static_cast<unsigned>(h)})
+        put(v, 4);
+    put(1, 2);
+    put(24, 2);
+    for (int i = 0; i < 6; ++i)
+        put(0, 4);
+    b.insert(b.end(), static_cast<size_t>(nRow * h), 0x80);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    return path.string();
+}
 
 // The item of the command in the menu or one of its submenus.
 QAction* FindAction(QMenu* pMenu, UINT nID, int nDepth = 0)
@@ -199,4 +254,70 @@ TEST(ElementEditingGui, ComposeFromTheContextMenuAndUncompose)
     EXPECT_EQ(rig.Selected(), (std::vector<COlvoObject*>{a, b}));
     EXPECT_EQ(rig.View().GetSelectedCount(), 2);
     EXPECT_EQ(rig.UndoNames(), (std::vector<std::string>{"合成解除", "合成"}));
+}
+
+TEST(ElementEditingGui, PictureFromAFileAndAStyleThroughTheirDialogs)
+{
+    FormatRig rig;
+    CDiagramView& view = rig.Open();
+    CFormatDialogs dialogs;
+    CDiagramView::SetDialogs(&dialogs);
+    struct Restore
+    {
+        ~Restore() { CDiagramView::SetDialogs(nullptr); }
+    } restore;
+    std::vector<std::string> messages;
+    MessageBoxHook previous = SetMessageBoxHook([&](const CString& text, const CString&, UINT) {
+        messages.push_back(text.GetString());
+        return IDOK;
+    });
+
+    // A file that is not there: the library's message, nothing on the page.
+    const std::filesystem::path folder(GetTempFolder().GetString());
+    dialogs.picturePath = (folder / "missing.bmp").string().c_str();
+    rig.Command(33006);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], std::string(J("指定されたファイルが見つかりませんでした。")));
+    EXPECT_EQ(rig.Doc().GetCurrentPage()->GetFirstObject(), nullptr);
+    EXPECT_TRUE(rig.UndoNames().empty());
+
+    // A picture: a frame of its size in the middle of what the window shows.
+    dialogs.picturePath = WriteBmp(folder / "picture.bmp", 40, 30).c_str();
+    rig.Command(33006);
+    EXPECT_EQ(messages.size(), 1u);
+    COlvoObject* pFrame = rig.Doc().GetCurrentPage()->GetFirstObject();
+    ASSERT_NE(pFrame, nullptr);
+    EXPECT_TRUE(pFrame->IsPictureBox(true));
+    const CRect rcFrame = pFrame->GetRect(100, true, false, false, false);
+    EXPECT_EQ(rcFrame.Size(), CSize(40, 30));
+    CRect rcDrawing;
+    view.GetDrawingRect(&rcDrawing);
+    const CPoint ptMiddle = rig.At(rcFrame.CenterPoint());
+    EXPECT_LE(std::abs(ptMiddle.x - rcDrawing.CenterPoint().x), 2);
+    EXPECT_LE(std::abs(ptMiddle.y - rcDrawing.CenterPoint().y), 2);
+    EXPECT_EQ(rig.Selected(), std::vector<COlvoObject*>{pFrame});
+    EXPECT_EQ(view.GetCurrentObject(), pFrame);
+    EXPECT_EQ(rig.UndoNames(), std::vector<std::string>{"図版挿入"});
+    SaveShot(rig.Screen(), "element-editing-picture");
+
+    // The style dialog: shown the selection's style name; apply gives it
+    // the chosen style.
+    CStyleTable& table = rig.Doc().GetStyleTable();
+    ASSERT_GT(table.GetCount(), 1);
+    const CString strStyle(table.GetAt(1)->Name);
+    COlvoObject* pText = rig.Add(ElementKind::TextBox, CRect(500, 100, 600, 130));
+    rig.View().RedrawAll();
+    rig.Click(rig.CentreOf(pText));
+    ASSERT_EQ(rig.Selected(), std::vector<COlvoObject*>{pText});
+    const char* pszShown = pText->GetStyleName();
+    dialogs.styleAnswer = strStyle;
+    dialogs.nStyleResult = IDCANCEL;
+    rig.Command(32996);
+    EXPECT_EQ(dialogs.shownStyleName, CString(pszShown != nullptr ? pszShown : ""));
+    EXPECT_EQ(rig.UndoNames().size(), 1u);
+    dialogs.nStyleResult = 12321;
+    rig.Command(32996);
+    EXPECT_EQ(CString(pText->GetStyleName()), strStyle);
+    EXPECT_EQ(rig.UndoNames(), (std::vector<std::string>{"属性変更", "図版挿入"}));
+    SetMessageBoxHook(previous);
 }
