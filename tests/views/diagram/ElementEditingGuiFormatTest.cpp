@@ -5,6 +5,7 @@
 #include "document/UndoStore.h"
 #include "foundation/files/TempFiles.h"
 #include "framework/core/MessageBoxCore.h"
+#include "model/richtext/RichTextBox.h"
 #include "model/settings/ProgramSettings.h"
 #include "model/style/StyleTable.h"
 #include "resources/Program/ProgramMenus.h"
@@ -12,6 +13,7 @@
 #include "tests/support/PopupMenus.h"
 #include "tests/views/diagram/DiagramHarness.h"
 #include "ui/bars/OlvoToolBar.h"
+#include "views/diagram/DiagramElementServices.h"
 
 #include <filesystem>
 #include <fstream>
@@ -320,4 +322,45 @@ TEST(ElementEditingGui, PictureFromAFileAndAStyleThroughTheirDialogs)
     EXPECT_EQ(CString(pText->GetStyleName()), strStyle);
     EXPECT_EQ(rig.UndoNames(), (std::vector<std::string>{"属性変更", "図版挿入"}));
     SetMessageBoxHook(previous);
+}
+
+// While a rich-text frame is edited in place the format commands act on the
+// text selected in its box, and the element's own style and the undo
+// history stay as they were.
+TEST(ElementEditingGui, RichTextEditedInPlaceTakesTheFormatCommands)
+{
+    FormatRig rig;
+    CDiagramElementServices editors;
+    SetElementServices(&editors);
+    struct Restore
+    {
+        ~Restore() { SetElementServices(nullptr); }
+    } restore;
+    CDiagramView& view = rig.Open();
+    auto* pFrame = new COlvoObject(ElementKind::RichTextBox, &rig.Doc().GetStyleTable(), COlvoObject::DefaultCardChars,
+                                   COlvoObject::DefaultCardLines, COlvoObject::DefaultHandleSize, &view);
+    pFrame->SetRect(CRect(20, 20, 300, 200));
+    rig.Doc().AddObject(pFrame);
+    CRichTextBox* pBox = GetRichTextBox(*pFrame);
+    ASSERT_NE(pBox, nullptr);
+    pBox->ReplaceSel(QString("abcdef"));
+    const StyleData style = *pFrame->GetStyle();
+    ASSERT_EQ(pFrame->BeginInPlaceEdit(&view, 100, false, false), pBox);
+    ASSERT_EQ(view.GetEditedElement(), pFrame);
+    pBox->SetSel(0, 3);
+    GetProgramSettings().SystemInformation.FontColor = static_cast<int>(RGB(200, 0, 0));
+
+    rig.Command(32987);
+    rig.Command(32990);
+    rig.Command(32992);
+    pBox->SetSel(0, 3);
+    const QTextCharFormat chars = pBox->GetSelectionFormat();
+    EXPECT_GT(chars.fontWeight(), QFont::Normal);
+    EXPECT_EQ(chars.foreground().color(), QColor(200, 0, 0));
+    EXPECT_EQ(pBox->GetParagraphFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(view.GetEditedElement(), pFrame);
+    EXPECT_EQ(pFrame->GetStyle()->Effect, style.Effect);
+    EXPECT_EQ(pFrame->GetStyle()->TextColor, style.TextColor);
+    EXPECT_TRUE(rig.UndoNames().empty());
+    pFrame->EndInPlaceEdit();
 }
