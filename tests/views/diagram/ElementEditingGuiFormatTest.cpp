@@ -364,3 +364,37 @@ TEST(ElementEditingGui, RichTextEditedInPlaceTakesTheFormatCommands)
     EXPECT_TRUE(rig.UndoNames().empty());
     pFrame->EndInPlaceEdit();
 }
+
+// Point editing from the menu, then the polygon cut at the point handle
+// under a right click, chosen from that point's menu.
+TEST(ElementEditingGui, CutAPolygonAtTheRightClickedPoint)
+{
+    FormatRig rig;
+    rig.Open();
+    COlvoObject* p = rig.Add(ElementKind::Polygon, CRect(0, 0, 0, 0));
+    for (const CPoint& pt : {CPoint(100, 100), CPoint(300, 100), CPoint(340, 220), CPoint(200, 300), CPoint(60, 220)})
+        p->AddPoint(pt.x, pt.y, -1);
+    p->RecalcRectFromPoints();
+    rig.View().RedrawAll();
+    rig.Click(rig.At(CPoint(200, 180)));
+    ASSERT_EQ(rig.Selected(), std::vector<COlvoObject*>{p});
+    rig.Command(33037);
+    ASSERT_TRUE(p->IsPointEditMode());
+
+    bool bFound = false;
+    WhenPopupShown([&bFound](QMenu* pMenu) {
+        QAction* pAction = FindAction(pMenu, 33040);
+        bFound = pAction != nullptr;
+        if (bFound)
+            pAction->trigger();
+        pMenu->close();
+    });
+    rig.RightClick(rig.At(p->GetPoint(2)));
+    ASSERT_TRUE(bFound);
+    EXPECT_EQ(p->GetType(), ElementKind::Polyline);
+    const std::vector<CPoint> points = p->GetPointsAtZoom(100, false);
+    ASSERT_EQ(points.size(), 6u);
+    EXPECT_EQ(points.front(), CPoint(340, 220));
+    EXPECT_EQ(points.back(), CPoint(332, 212));
+    EXPECT_EQ(rig.UndoNames(), (std::vector<std::string>{"編集", "編集"}));
+}
