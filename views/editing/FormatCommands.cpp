@@ -328,20 +328,34 @@ bool ComposeCommand(CEditContext& c, CEditFeedback& f)
     if (!CanCompose(c))
         return false;
     CUndoStep undo(c, UndoCompose);
+    bool bTouched = false;
     for (COlvoObject* p : GetSelectedElements(c))
     {
         if (p->HasLinkedEnds(true))
         {
             f.Repaint(p);
             p->SetSelect(false);
+            bTouched = true;
             continue;
         }
         if (BelongsToCombination(*p))
+        {
             DissolveFrom(p, f);
+            bTouched = true;
+        }
     }
     std::vector<COlvoObject*> members = GetSelectedElements(c);
     if (members.size() < 2)
-        return false;
+    {
+        // What was already taken apart stays undoable.
+        if (!bTouched)
+            return false;
+        undo.Keep();
+        f.SelectionChanged();
+        f.Changed();
+        c.Refresh();
+        return true;
+    }
     std::vector<CRect> before;
     for (COlvoObject* p : members)
         before.push_back(p->GetRect(100, true, false, false, false));
