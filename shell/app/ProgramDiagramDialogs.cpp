@@ -1,7 +1,10 @@
 #include "shell/app/ProgramDiagramDialogs.h"
 
 #include "ui/dialogs/ClosedIslandDialog.h"
+#include "resources/ProgramStrings/ProgramStrings.h"
 #include "ui/dialogs/ThemeDialog.h"
+#include "ui/filedialogs/ImportImageDialog.h"
+#include "ui/properties/TextStyleDialog.h"
 #include "views/diagram/DiagramView.h"
 
 bool CProgramDiagramDialogs::RunTableDialog(CDiagramView& view, int& nRows, int& nCols)
@@ -40,6 +43,20 @@ bool CProgramDiagramDialogs::RunClosedIslandDialog(CDiagramView& view, int& nVal
     if (dlg.DoModal() != IDOK)
         return false;
     nValue = dlg.m_nSetting;
+int CProgramDiagramDialogs::RunTextStyleDialog(CDiagramView& view, CStyleTable& table, CString& strName)
+{
+    CTextStyleDialog dlg(&table, &strName, &view);
+    return static_cast<int>(dlg.DoModal());
+}
+
+bool CProgramDiagramDialogs::RunPictureImportDialog(CDiagramView& view, CString& strPath, bool& bLink)
+{
+    // 40120 "図版の挿入", 40118 the picture files' filter.
+    CImportImageDialog dlg(LoadProgramString(40120), LoadProgramString(40118), nullptr, &view);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    strPath = dlg.GetPathName();
+    bLink = dlg.GetReadOnlyPref() != FALSE;
     return true;
 }
 

@@ -15,6 +15,8 @@ public:
     bool HasDialog(DiagramDialog which) const override;
     int EditThemeElement(CDiagramView& view, COlvoObject& theme) override;
     bool RunClosedIslandDialog(CDiagramView& view, int& nValue) override;
+    int RunTextStyleDialog(CDiagramView& view, CStyleTable& table, CString& strName) override;
+    bool RunPictureImportDialog(CDiagramView& view, CString& strPath, bool& bLink) override;
 };
 
 // The one the program installs at start-up.

@@ -14,6 +14,7 @@
 
 class COlvoObject;
 class CDiagramView;
+class CStyleTable;
 
 struct GanttChartRequest
 {
@@ -143,6 +144,21 @@ public:
     virtual bool RunClosedIslandDialog(CDiagramView& view, int& nValue)
     {
         (void)view, (void)nValue;
+
+    // Formatting and pictures.
+    // The text style dialog over the document's style table with the
+    // selection's common style name preset: IDOK, IDCANCEL or 12321
+    // (apply), the chosen name left in strName. By default cancelled.
+    virtual int RunTextStyleDialog(CDiagramView& view, CStyleTable& table, CString& strName)
+    {
+        (void)view, (void)table, (void)strName;
+        return 2;
+    }
+    // The picture import dialog: the chosen file and whether only its name
+    // is kept (a linked picture); false when cancelled.
+    virtual bool RunPictureImportDialog(CDiagramView& view, CString& strPath, bool& bLink)
+    {
+        (void)view, (void)strPath, (void)bLink;
         return false;
     }
 };

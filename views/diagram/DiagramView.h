@@ -35,6 +35,8 @@
 //   DiagramViewClipboard.cpp  copy, cut and paste
 //   DiagramViewShape.cpp      connection methods, kind changes, writing
 //                             direction, island display
+//   DiagramViewFormat.cpp     composition, formatting, pictures, point
+//                             editing
 #pragma once
 
 #include "framework/core/Geometry.h"
@@ -670,6 +672,51 @@ public:
     // menu closed.
     static constexpr UINT kLinkPickDelay = 100;
     // ======== end of links in eight directions, card arrangements ========
+    // ======== composition, formatting, pictures, point editing (DiagramViewFormat.cpp) ========
+    // 32837 compose, 32891 uncompose.
+    void OnCompose();
+    void OnUpdateCompose(CCmdUI* pCmdUI);
+    void OnUncompose();
+    void OnUpdateUncompose(CCmdUI* pCmdUI);
+    // 32990 text colour, 32987-32989 bold, italic, underline, 32991-32994
+    // horizontal alignment: the rich text edited in place, else the targets.
+    void OnFontColor();
+    void OnFontEffect(UINT nID);
+    void OnTextAlign(UINT nID);
+    // The targets' horizontal (vertical) alignment under one undo step,
+    // then the format toolbar refreshed.
+    void SetAlignHorzOfTargets(int nAlign);
+    void SetAlignVertOfTargets(int nAlign);
+    // 32996: the text style dialog.
+    void OnStyleSettings();
+    void OnUpdateStyleSettings(CCmdUI* pCmdUI);
+    // 33055, 33295, 33056 with the current colours and pattern.
+    void OnFillColor();
+    void OnUpdateFillColor(CCmdUI* pCmdUI);
+    void OnLineColor();
+    void OnUpdateLineColor(CCmdUI* pCmdUI);
+    void OnFillPattern();
+    void OnUpdateFillPattern(CCmdUI* pCmdUI);
+    // 33006 from a file, 33042 from the clipboard.
+    void OnPictureFromFile();
+    void OnPictureFromClipboard();
+    void OnUpdatePictureFromClipboard(CCmdUI* pCmdUI);
+    // 33037 point editing, 33373 rotation, 33421 polygon.
+    void OnPointEdit();
+    void OnUpdatePointEdit(CCmdUI* pCmdUI);
+    void OnRotate();
+    void OnUpdateRotate(CCmdUI* pCmdUI);
+    void OnMakePolygon();
+    void OnUpdateMakePolygon(CCmdUI* pCmdUI);
+    // 33038-33041 at the handle the right click found.
+    void OnInsertAnchor();
+    void OnDeleteAnchor();
+    void OnUpdateDeleteAnchor(CCmdUI* pCmdUI);
+    void OnCutAtAnchor();
+    void OnClosePolyline();
+    // 33152's rule.
+    void OnUpdateCalculate(CCmdUI* pCmdUI);
+    // ======== end of composition, formatting, pictures, point editing ========
 
     // ======== copy, cut and paste (DiagramViewClipboard.cpp) ========
     // 57634, 57635, 57637: a focused text entry or the in-place editor
