@@ -1,6 +1,10 @@
 #include "shell/app/ProgramDiagramDialogs.h"
 
+#include "resources/Program/ValueDialogs.h"
+#include "ui/dialogs/FormulaDialog.h"
+#include "ui/dialogs/InsertPositionDialog.h"
 #include "ui/dialogs/ThemeDialog.h"
+#include "ui/properties/SplitCellsDialog.h"
 #include "views/diagram/DiagramView.h"
 
 bool CProgramDiagramDialogs::RunTableDialog(CDiagramView& view, int& nRows, int& nCols)
@@ -30,6 +34,35 @@ int CProgramDiagramDialogs::EditThemeElement(CDiagramView& view, COlvoObject& th
 {
     CThemeDialog dlg(theme, &view);
     return static_cast<int>(dlg.DoModal());
+}
+
+bool CProgramDiagramDialogs::RunSplitCellsDialog(CDiagramView& view, SplitCellsRequest& request)
+{
+    CSplitCellsDialog dlg(&view);
+    dlg.m_nSelectedCells = request.nSelectedCells;
+    dlg.m_bCanMerge = request.bCanMerge;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    request.nColumns = dlg.m_nColumns;
+    request.nRows = dlg.m_nRows;
+    request.bMergeFirst = dlg.m_bMergeFirst;
+    return true;
+}
+
+bool CProgramDiagramDialogs::RunInsertPositionDialog(CDiagramView& view, InsertPositionRequest& request)
+{
+    CInsertPositionDialog dlg(request.bRow ? IDD_INSERT_ROW : IDD_INSERT_COLUMN, &view);
+    dlg.m_nPosition = request.nPosition;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    request.nPosition = dlg.m_nPosition;
+    return true;
+}
+
+bool CProgramDiagramDialogs::RunFormulaDialog(CDiagramView& view, COlvoObject& table)
+{
+    CFormulaDialog dlg(&table, &view);
+    return dlg.DoModal() == IDOK;
 }
 
 CProgramDiagramDialogs& ProgramDiagramDialogs()

@@ -14,6 +14,9 @@ public:
     bool RunPageViewDialog(CDiagramView& view, COlvoObject& element) override;
     bool HasDialog(DiagramDialog which) const override;
     int EditThemeElement(CDiagramView& view, COlvoObject& theme) override;
+    bool RunSplitCellsDialog(CDiagramView& view, SplitCellsRequest& request) override;
+    bool RunInsertPositionDialog(CDiagramView& view, InsertPositionRequest& request) override;
+    bool RunFormulaDialog(CDiagramView& view, COlvoObject& table) override;
 };
 
 // The one the program installs at start-up.
