@@ -204,3 +204,68 @@ TEST(ElementEditingGui, TableCellSplitThroughTheSplitDialog)
     EXPECT_TRUE(gui.Doc().IsModified());
     gui.Stop();
 }
+
+TEST(ElementEditingGui, TableRowMovedDownFromTheCellsContextMenu)
+{
+    CTableGui gui;
+    gui.Start();
+    gui.PickCells({{1, 0}});
+    ASSERT_EQ(gui.SelectedCells(), (std::vector<std::pair<int, int>>{{1, 0}}));
+    COlvoObject* pMoved = gui.pTable->GetCell(1, 0);
+
+    // The menu of one selected cell: its table popup, the move popup in
+    // it, the items' states as the rules give them; row down chosen.
+    std::vector<UINT> tableItems;
+    std::vector<std::pair<UINT, bool>> moves;
+    WhenPopupShown([&](QMenu* pMenu) {
+        // The table popup: the one whose items split cells.
+        QMenu* pTable = nullptr;
+        for (QAction* a : pMenu->actions())
+            if (a->menu() != nullptr)
+                for (QAction* b : a->menu()->actions())
+                    if (b->data().isValid() && b->data().toUInt() == ID_TABLE_SPLIT_CELLS)
+                        pTable = a->menu();
+        if (pTable == nullptr)
+        {
+            pMenu->close();
+            return;
+        }
+        QMenu* pMove = nullptr;
+        for (QAction* a : pTable->actions())
+        {
+            if (a->data().isValid())
+                tableItems.push_back(a->data().toUInt());
+            if (a->menu() != nullptr)
+                pMove = a->menu();
+        }
+        if (pMove != nullptr)
+        {
+            Q_EMIT pMove->aboutToShow();
+            for (QAction* a : pMove->actions())
+                if (a->data().isValid())
+                    moves.emplace_back(a->data().toUInt(), a->isEnabled());
+            for (QAction* a : pMove->actions())
+                if (a->data().isValid() && a->data().toUInt() == ID_TABLE_MOVE_ROW_DOWN)
+                {
+                    a->trigger();
+                    break;
+                }
+        }
+        pMenu->close();
+    });
+    gui.ClickWith(gui.CellPoint(1, 0), Qt::NoModifier, Qt::RightButton);
+    PumpPending();
+    EXPECT_EQ(tableItems, (std::vector<UINT>{ID_TABLE_SPLIT_CELLS, ID_TABLE_INSERT_ROW, ID_TABLE_DELETE_ROW,
+                                             ID_TABLE_INSERT_COLUMN, ID_TABLE_DELETE_COLUMN, ID_TABLE_FORMULA}));
+    EXPECT_EQ(moves, (std::vector<std::pair<UINT, bool>>{{ID_TABLE_MOVE_ROW_UP, false},
+                                                         {ID_TABLE_MOVE_ROW_DOWN, true},
+                                                         {ID_TABLE_MOVE_COLUMN_LEFT, true},
+                                                         {ID_TABLE_MOVE_COLUMN_RIGHT, true}}));
+    int k = -1;
+    int r = -1;
+    ASSERT_TRUE(gui.pTable->FindCell(*pMoved, k, r));
+    EXPECT_EQ(std::make_pair(k, r), std::make_pair(1, 1));
+    EXPECT_EQ(gui.SelectedCells(), (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(gui.LastUndo(), "テーブルの操作");
+    gui.Stop();
+}
