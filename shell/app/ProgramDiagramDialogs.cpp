@@ -5,6 +5,11 @@
 #include "ui/dialogs/ThemeDialog.h"
 #include "ui/filedialogs/ImportImageDialog.h"
 #include "ui/properties/TextStyleDialog.h"
+#include "resources/Program/ValueDialogs.h"
+#include "ui/dialogs/FormulaDialog.h"
+#include "ui/dialogs/InsertPositionDialog.h"
+#include "ui/dialogs/ThemeDialog.h"
+#include "ui/properties/SplitCellsDialog.h"
 #include "views/diagram/DiagramView.h"
 
 bool CProgramDiagramDialogs::RunTableDialog(CDiagramView& view, int& nRows, int& nCols)
@@ -58,6 +63,35 @@ bool CProgramDiagramDialogs::RunPictureImportDialog(CDiagramView& view, CString&
     strPath = dlg.GetPathName();
     bLink = dlg.GetReadOnlyPref() != FALSE;
     return true;
+}
+
+bool CProgramDiagramDialogs::RunSplitCellsDialog(CDiagramView& view, SplitCellsRequest& request)
+{
+    CSplitCellsDialog dlg(&view);
+    dlg.m_nSelectedCells = request.nSelectedCells;
+    dlg.m_bCanMerge = request.bCanMerge;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    request.nColumns = dlg.m_nColumns;
+    request.nRows = dlg.m_nRows;
+    request.bMergeFirst = dlg.m_bMergeFirst;
+    return true;
+}
+
+bool CProgramDiagramDialogs::RunInsertPositionDialog(CDiagramView& view, InsertPositionRequest& request)
+{
+    CInsertPositionDialog dlg(request.bRow ? IDD_INSERT_ROW : IDD_INSERT_COLUMN, &view);
+    dlg.m_nPosition = request.nPosition;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    request.nPosition = dlg.m_nPosition;
+    return true;
+}
+
+bool CProgramDiagramDialogs::RunFormulaDialog(CDiagramView& view, COlvoObject& table)
+{
+    CFormulaDialog dlg(&table, &view);
+    return dlg.DoModal() == IDOK;
 }
 
 CProgramDiagramDialogs& ProgramDiagramDialogs()

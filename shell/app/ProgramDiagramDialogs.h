@@ -17,6 +17,9 @@ public:
     bool RunClosedIslandDialog(CDiagramView& view, int& nValue) override;
     int RunTextStyleDialog(CDiagramView& view, CStyleTable& table, CString& strName) override;
     bool RunPictureImportDialog(CDiagramView& view, CString& strPath, bool& bLink) override;
+    bool RunSplitCellsDialog(CDiagramView& view, SplitCellsRequest& request) override;
+    bool RunInsertPositionDialog(CDiagramView& view, InsertPositionRequest& request) override;
+    bool RunFormulaDialog(CDiagramView& view, COlvoObject& table) override;
 };
 
 // The one the program installs at start-up.

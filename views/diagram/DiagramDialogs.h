@@ -9,6 +9,7 @@
 #include "framework/core/Geometry.h"
 #include "framework/core/String.h"
 #include "framework/core/Types.h"
+#include "views/editing/TableCommands.h"
 
 #include <functional>
 
@@ -159,6 +160,25 @@ public:
     virtual bool RunPictureImportDialog(CDiagramView& view, CString& strPath, bool& bLink)
     {
         (void)view, (void)strPath, (void)bLink;
+
+    // The table commands' dialogs; false when cancelled. The split-cells
+    // dialog answers columns, rows and merge-first; the insert-position
+    // dialog (rows or columns) before (0) or after (1), with "before"
+    // unavailable when 1 comes preset; the formula dialog writes the sums
+    // into the table's selected cells.
+    virtual bool RunSplitCellsDialog(CDiagramView& view, SplitCellsRequest& request)
+    {
+        (void)view, (void)request;
+        return false;
+    }
+    virtual bool RunInsertPositionDialog(CDiagramView& view, InsertPositionRequest& request)
+    {
+        (void)view, (void)request;
+        return false;
+    }
+    virtual bool RunFormulaDialog(CDiagramView& view, COlvoObject& table)
+    {
+        (void)view, (void)table;
         return false;
     }
 };

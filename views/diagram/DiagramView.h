@@ -717,6 +717,42 @@ public:
     // 33152's rule.
     void OnUpdateCalculate(CCmdUI* pCmdUI);
     // ======== end of composition, formatting, pictures, point editing ========
+    // ======== table commands (DiagramViewTable.cpp) ========
+    // 33134 split (dialog 477), 33133 merge, 33130 and 33128 insert a
+    // column or a row (dialogs 613 and 612), 33131 and 33129 delete columns
+    // or rows, 33156 and 33157 equal widths or heights, 33158 the formula
+    // (dialog 489, offered without a rule), and 33472, 33477, 33474, 33478
+    // move a row up or down, a column left or right.
+    void OnTableSplitCells();
+    void OnUpdateTableSplitCells(CCmdUI* pCmdUI);
+    void OnTableMergeCells();
+    void OnUpdateTableMergeCells(CCmdUI* pCmdUI);
+    void OnTableInsertColumn();
+    void OnUpdateTableInsertColumn(CCmdUI* pCmdUI);
+    void OnTableInsertRow();
+    void OnUpdateTableInsertRow(CCmdUI* pCmdUI);
+    void OnTableDeleteColumns();
+    void OnUpdateTableDeleteColumns(CCmdUI* pCmdUI);
+    void OnTableDeleteRows();
+    void OnUpdateTableDeleteRows(CCmdUI* pCmdUI);
+    void OnTableEqualWidths();
+    void OnUpdateTableEqualWidths(CCmdUI* pCmdUI);
+    void OnTableEqualHeights();
+    void OnUpdateTableEqualHeights(CCmdUI* pCmdUI);
+    void OnTableFormula();
+    void OnTableMove(UINT nID);
+    void OnUpdateTableMove(CCmdUI* pCmdUI);
+    // The selected cells of the one selected table, else 0.
+    int GetTableSelectedCellCount();
+    // The move commands' rules.
+    bool CanMoveRowUp();
+    bool CanMoveRowDown();
+    bool CanMoveColumnLeft();
+    bool CanMoveColumnRight();
+    // A table command run in the editing frame: its action (which tests
+    // its rule again) and the feedback applied.
+    void RunTableCommand(const std::function<bool(CEditContext&, CEditFeedback&)>& action);
+    // ======== end of table commands ========
 
     // ======== copy, cut and paste (DiagramViewClipboard.cpp) ========
     // 57634, 57635, 57637: a focused text entry or the in-place editor
