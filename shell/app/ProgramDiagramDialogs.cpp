@@ -1,15 +1,14 @@
 #include "shell/app/ProgramDiagramDialogs.h"
 
-#include "ui/dialogs/ClosedIslandDialog.h"
-#include "resources/ProgramStrings/ProgramStrings.h"
-#include "ui/dialogs/ThemeDialog.h"
-#include "ui/filedialogs/ImportImageDialog.h"
-#include "ui/properties/TextStyleDialog.h"
 #include "resources/Program/ValueDialogs.h"
+#include "resources/ProgramStrings/ProgramStrings.h"
+#include "ui/dialogs/ClosedIslandDialog.h"
 #include "ui/dialogs/FormulaDialog.h"
 #include "ui/dialogs/InsertPositionDialog.h"
 #include "ui/dialogs/ThemeDialog.h"
+#include "ui/filedialogs/ImportImageDialog.h"
 #include "ui/properties/SplitCellsDialog.h"
+#include "ui/properties/TextStyleDialog.h"
 #include "views/diagram/DiagramView.h"
 
 bool CProgramDiagramDialogs::RunTableDialog(CDiagramView& view, int& nRows, int& nCols)
@@ -48,6 +47,9 @@ bool CProgramDiagramDialogs::RunClosedIslandDialog(CDiagramView& view, int& nVal
     if (dlg.DoModal() != IDOK)
         return false;
     nValue = dlg.m_nSetting;
+    return true;
+}
+
 int CProgramDiagramDialogs::RunTextStyleDialog(CDiagramView& view, CStyleTable& table, CString& strName)
 {
     CTextStyleDialog dlg(&table, &strName, &view);

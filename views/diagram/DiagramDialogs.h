@@ -145,6 +145,8 @@ public:
     virtual bool RunClosedIslandDialog(CDiagramView& view, int& nValue)
     {
         (void)view, (void)nValue;
+        return false;
+    }
 
     // Formatting and pictures.
     // The text style dialog over the document's style table with the
@@ -160,6 +162,8 @@ public:
     virtual bool RunPictureImportDialog(CDiagramView& view, CString& strPath, bool& bLink)
     {
         (void)view, (void)strPath, (void)bLink;
+        return false;
+    }
 
     // The table commands' dialogs; false when cancelled. The split-cells
     // dialog answers columns, rows and merge-first; the insert-position

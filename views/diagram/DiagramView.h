@@ -672,6 +672,7 @@ public:
     // menu closed.
     static constexpr UINT kLinkPickDelay = 100;
     // ======== end of links in eight directions, card arrangements ========
+
     // ======== composition, formatting, pictures, point editing (DiagramViewFormat.cpp) ========
     // 32837 compose, 32891 uncompose.
     void OnCompose();
@@ -717,6 +718,7 @@ public:
     // 33152's rule.
     void OnUpdateCalculate(CCmdUI* pCmdUI);
     // ======== end of composition, formatting, pictures, point editing ========
+
     // ======== table commands (DiagramViewTable.cpp) ========
     // 33134 split (dialog 477), 33133 merge, 33130 and 33128 insert a
     // column or a row (dialogs 613 and 612), 33131 and 33129 delete columns
