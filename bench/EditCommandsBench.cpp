@@ -3,18 +3,11 @@
 // as the view runs it: the selection summary made, the command's undo step
 // recorded, the elements changed. Reports the mean and the longest run of
 // each command and prints whether every command stays within the goal.
-#include "document/OlvoDoc.h"
+#include "bench/EditBench.h"
+
 #include "document/OlvoPage.h"
-#include "document/ProgramElementServices.h"
-#include "document/UndoStore.h"
-#include "framework/core/MessageBoxCore.h"
-#include "framework/os/Profile.h"
 #include "framework/win/Clipboard.h"
 #include "model/element/ObjectData.h"
-#include "model/element/OlvoObject.h"
-#include "model/settings/ProgramSettings.h"
-#include "model/settings/SettingsProfile.h"
-#include "tests/support/ScratchFolder.h"
 #include "views/editing/ClipboardCommands.h"
 #include "views/editing/ClipboardFormat.h"
 #include "views/editing/DeleteDuplicateCommands.h"
@@ -28,7 +21,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -39,15 +31,10 @@
 namespace
 {
 
-constexpr double kGoalMs = 50;
 constexpr int kIslands = 50;
 constexpr int kCardsPerIsland = 9;
 constexpr int kSingleCards = 250;
 constexpr int kRectangles = 250;
-
-std::map<std::string, double> g_longestMs;
-// Timed, but not commands the goal is for.
-std::map<std::string, double> g_asideMs;
 
 // The page: islands in rows at the top, then single cards, then rectangles
 // of varied widths, nothing selected.
@@ -55,12 +42,7 @@ std::unique_ptr<COlvoDoc> MakeDocument()
 {
     auto doc = std::make_unique<COlvoDoc>();
     doc->m_bAutoDelete = FALSE;
-    auto add = [&](int nKind, const CRect& rc) {
-        auto* p = new COlvoObject(nKind, &doc->GetStyleTable(), 20, 4, 8);
-        p->SetRect(rc);
-        doc->AddObject(p);
-        return p;
-    };
+    auto add = [&](int nKind, const CRect& rc) { return EditBench::AddElement(*doc, nKind, rc); };
     for (int i = 0; i < kIslands; ++i)
     {
         const int x = (i % 10) * 400;
@@ -158,47 +140,20 @@ using Prepare = std::function<void(COlvoDoc&, int nRun)>;
 void RunCase(benchmark::State& state, const std::string& name, int nSelectEvery,
              const std::function<bool(CEditContext&, CEditFeedback&, int nRun)>& step, const Prepare& prepare = {})
 {
-    CScratchFolder scratch;
-    OpenProgramProfile();
-    ReadProgramSettings();
-    CProgramElementServices services;
-    SetElementServices(&services);
-    SetMessageBoxHook([](const CString&, const CString&, UINT) { return IDOK; });
-    {
-        std::unique_ptr<COlvoDoc> doc = MakeDocument();
-        SelectTop(*doc, nSelectEvery);
-        CUndoStore::WaitForSnapshotMemory();
-        using Clock = std::chrono::steady_clock;
-        double longest = 0;
-        double total = 0;
-        int nRun = 0;
-        for (auto _ : state)
-        {
+    EditBench::CEnvironment environment;
+    std::unique_ptr<COlvoDoc> doc = MakeDocument();
+    SelectTop(*doc, nSelectEvery);
+    EditBench::TimeRuns(
+        state, name,
+        [&](int nRun) {
             if (prepare)
                 prepare(*doc, nRun);
-            const auto start = Clock::now();
+        },
+        [&](int nRun) {
             CEditContext context = CEditContext::ForPage(doc.get());
             CEditFeedback feedback;
-            const bool bDone = step(context, feedback, nRun++);
-            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            if (!bDone)
-            {
-                state.SkipWithError("the command changed nothing");
-                break;
-            }
-            state.SetIterationTime(seconds);
-            longest = std::max(longest, seconds * 1000);
-            total += seconds * 1000;
-            CUndoStore::WaitForWriters();
-        }
-        state.counters["max_ms"] = longest;
-        state.counters["mean_ms"] = nRun > 0 ? total / nRun : 0;
-        g_longestMs[name] = std::max(g_longestMs[name], longest);
-        doc.reset();
-        CUndoStore::WaitForWriters();
-    }
-    SetElementServices(nullptr);
-    CloseProfile();
+            return step(context, feedback, nRun);
+        });
 }
 
 void BM_Align(benchmark::State& state)
@@ -285,8 +240,8 @@ void BM_CopyBitmapFirstAsked(benchmark::State& state)
             CEditContext c = CEditContext::ForPage(&doc);
             CopySelectionToClipboard(c, nullptr);
         });
-    g_asideMs[name] = g_longestMs[name];
-    g_longestMs.erase(name);
+    EditBench::AsideMs()[name] = EditBench::LongestMs()[name];
+    EditBench::LongestMs().erase(name);
 }
 
 void BM_Paste(benchmark::State& state)
@@ -346,19 +301,5 @@ BENCHMARK(BM_CopyToNextPage)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv); // cards are fitted to their text
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bool bMet = true;
-    for (const auto& [name, ms] : g_longestMs)
-    {
-        std::printf("%-22s longest %.1f ms\n", name.c_str(), ms);
-        bMet = bMet && ms <= kGoalMs;
-    }
-    std::printf("every command within %.0f ms: %s\n", kGoalMs, bMet ? "met" : "missed");
-    for (const auto& [name, ms] : g_asideMs)
-        std::printf("%-22s longest %.1f ms (not a command)\n", name.c_str(), ms);
-    return 0;
+    return EditBench::RunBenchmarks(argc, argv);
 }
