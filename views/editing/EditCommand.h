@@ -5,6 +5,8 @@
 #include "framework/core/Types.h"
 #include "model/element/OlvoObject.h"
 
+#include <vector>
+
 struct CEditContext;
 
 // Records a named undo step before a command changes anything; the step is
@@ -38,3 +40,17 @@ template <class F> void ForEachPageElement(COlvoPage* pPage, F&& f)
          p = p->GetNext(), ++n)
         f(p);
 }
+
+// Selected as the selection summary counts it: not deleted, and not
+// protected unless protection is off.
+bool IsCountedSelected(const CEditContext& c, const COlvoObject& e);
+
+// The counted selected elements, in page order.
+std::vector<COlvoObject*> GetSelectedElements(const CEditContext& c);
+
+// The one selected element, as the selection summary counts them; null
+// unless exactly one is selected. The view's current element may lag.
+COlvoObject* OnlySelected(const CEditContext& c);
+
+// The topmost ancestor; a parent chain that loops ends.
+COlvoObject* TopAncestor(COlvoObject* p);

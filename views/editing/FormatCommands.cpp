@@ -22,16 +22,6 @@ namespace
 // A combination read from a damaged file could loop.
 constexpr int kMaxChain = 1 << 16;
 
-bool IsCounted(const CEditContext& c, const COlvoObject& e)
-{
-    return e.IsSelected() && !e.IsDeleted() && (c.bIgnoreProtection || !e.IsProtected());
-}
-
-COlvoObject* OnlySelected(const CEditContext& c)
-{
-    return c.sel.nSelectCount == 1 ? c.sel.pCurrent : nullptr;
-}
-
 // The selected cells of a table or nine-cell frame, in order.
 std::vector<COlvoObject*> SelectedCells(COlvoObject& owner)
 {
@@ -234,16 +224,6 @@ template <class F> bool ChangeColours(CEditContext& c, CEditFeedback& f, bool bS
 }
 
 } // namespace
-
-std::vector<COlvoObject*> GetSelectedElements(const CEditContext& c)
-{
-    std::vector<COlvoObject*> selected;
-    ForEachPageElement(c.pPage, [&](COlvoObject* p) {
-        if (IsCounted(c, *p))
-            selected.push_back(p);
-    });
-    return selected;
-}
 
 bool BelongsToCombination(const COlvoObject& element)
 {
@@ -529,7 +509,7 @@ bool ApplyStyleDialogResult(CEditContext& c, CEditFeedback& f, int nResult, cons
     };
     ForEachPageElement(c.pPage, [&](COlvoObject* p) {
         p->ClearDrawCache();
-        if (pStyle != nullptr && IsCounted(c, *p))
+        if (pStyle != nullptr && IsCountedSelected(c, *p))
         {
             give(*p->GetDiagramStyle());
             give(*p->GetDocumentStyle());

@@ -42,10 +42,6 @@ constexpr UINT UndoAttributes = 40245;
 // The style dialog's apply button, besides IDOK and IDCANCEL.
 constexpr int StyleApply = 12321;
 } // namespace FormatCommand
-
-// Selected on the page as the commands count it: not deleted, protected
-// ones only while protection is off; page order.
-std::vector<COlvoObject*> GetSelectedElements(const CEditContext& c);
 // A member of a combination that is not treated on its own.
 bool BelongsToCombination(const COlvoObject& element);
 // The element and, unless it is treated on its own, the later members of

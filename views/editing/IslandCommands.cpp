@@ -67,30 +67,6 @@ bool IsSelectable(const COlvoObject& e, bool bIgnoreProtection)
     return e.IsVisible() && (bIgnoreProtection || !e.IsProtected());
 }
 
-// The one selected element, as the selection summary counts them; null
-// unless exactly one is selected. The view's current element may lag behind.
-COlvoObject* OnlySelected(const CEditContext& c)
-{
-    if (c.pPage == nullptr || c.sel.nSelectCount != 1)
-        return nullptr;
-    if (c.sel.pCurrent != nullptr && c.sel.pCurrent->IsSelected() && !c.sel.pCurrent->IsDeleted())
-        return c.sel.pCurrent;
-    COlvoObject* pOnly = nullptr;
-    ForEachPageElement(c.pPage, [&](COlvoObject* p) {
-        if (pOnly == nullptr && p->IsSelected() && !p->IsDeleted() && (c.bIgnoreProtection || !p->IsProtected()))
-            pOnly = p;
-    });
-    return pOnly;
-}
-
-COlvoObject* TopAncestor(COlvoObject* p)
-{
-    std::unordered_set<const COlvoObject*> seen;
-    while (p->GetParent() != nullptr && seen.insert(p).second)
-        p = p->GetParent();
-    return p;
-}
-
 CRect RectAt100(COlvoObject& e)
 {
     return e.GetRect(100, true, false, true, false);

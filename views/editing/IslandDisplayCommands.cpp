@@ -37,7 +37,7 @@ bool SetSelectedOpen(CEditContext& c, CEditFeedback& f, bool bOpen)
 {
     std::vector<COlvoObject*> islands;
     ForEachPageElement(c.pPage, [&](COlvoObject* p) {
-        if (IsSelectedHere(c, *p) && (bOpen ? p->IsIslandCard() && !p->IsIslandExpanded() : p->IsIsland()))
+        if (IsCountedSelected(c, *p) && (bOpen ? p->IsIslandCard() && !p->IsIslandExpanded() : p->IsIsland()))
             islands.push_back(p);
     });
     if (islands.empty())
@@ -73,7 +73,7 @@ int IslandLevelOfCommand(UINT nID)
 bool CanCloseIslands(const CEditContext& c)
 {
     bool bAny = false;
-    ForEachPageElement(c.pPage, [&](COlvoObject* p) { bAny = bAny || (IsSelectedHere(c, *p) && p->IsIsland()); });
+    ForEachPageElement(c.pPage, [&](COlvoObject* p) { bAny = bAny || (IsCountedSelected(c, *p) && p->IsIsland()); });
     return bAny;
 }
 
@@ -85,7 +85,8 @@ bool CloseIslands(CEditContext& c, CEditFeedback& f)
 bool CanOpenIslands(const CEditContext& c)
 {
     bool bAny = false;
-    ForEachPageElement(c.pPage, [&](COlvoObject* p) { bAny = bAny || (IsSelectedHere(c, *p) && p->IsIslandCard()); });
+    ForEachPageElement(c.pPage,
+                       [&](COlvoObject* p) { bAny = bAny || (IsCountedSelected(c, *p) && p->IsIslandCard()); });
     return bAny;
 }
 

@@ -23,12 +23,6 @@ constexpr UINT kUndoBackward = 40424;
 // How far handles and marks reach past an element's rectangle.
 constexpr int kHandleReach = 20;
 
-// Selected as the summary counts it.
-bool IsCountedSelected(const CEditContext& c, const COlvoObject* p)
-{
-    return p->IsSelected() && !p->IsDeleted() && (c.bIgnoreProtection || !p->IsProtected());
-}
-
 // Tenths of a millimetre of the page's form to page units.
 int FormToUnits(long long nTenths)
 {
@@ -154,7 +148,7 @@ bool IsSelectedHead(const CEditContext& c, COlvoObject* pHead)
     int n = 0;
     for (COlvoObject* p = pHead; p != nullptr && n < kMaxPageWalk; p = p->GetCombineNext(true), ++n)
     {
-        if (IsCountedSelected(c, p))
+        if (IsCountedSelected(c, *p))
             return true;
         if (p->GetCombineNext(true) == pHead)
             break;
@@ -237,7 +231,7 @@ bool CanRunLayoutCommand(const CEditContext& c, UINT nCommand)
         bool bAllowed = true;
         bool bFound = false;
         ForEachPageElement(c.pPage, [&](COlvoObject* p) {
-            if (bFound || !IsCountedSelected(c, p) || !p->IsGrid())
+            if (bFound || !IsCountedSelected(c, *p) || !p->IsGrid())
                 return;
             bFound = true;
             bAllowed = p->GetParent() == nullptr || p->GetParent()->IsSelected();
@@ -256,7 +250,7 @@ bool CanRunLayoutCommand(const CEditContext& c, UINT nCommand)
             if (p->IsDeleted())
                 return;
             ++nElements;
-            bUnselected = bUnselected || !IsCountedSelected(c, p);
+            bUnselected = bUnselected || !IsCountedSelected(c, *p);
         });
         return nElements >= 2 && bUnselected;
     }
@@ -324,7 +318,7 @@ std::vector<COlvoObject*> GetLayoutSelection(const CEditContext& c)
     std::vector<COlvoObject*> set;
     std::unordered_set<const COlvoObject*> in;
     ForEachPageElement(c.pPage, [&](COlvoObject* p) {
-        if (!IsCountedSelected(c, p) || p->IsInSelectedContainer())
+        if (!IsCountedSelected(c, *p) || p->IsInSelectedContainer())
             return;
         set.push_back(p);
         in.insert(p);
@@ -507,7 +501,7 @@ bool SameSizeCommand(CEditContext& c, CEditFeedback& f, int nMode)
     COlvoObject* pCurrent = c.sel.pCurrent;
     std::vector<COlvoObject*> set;
     ForEachPageElement(c.pPage, [&](COlvoObject* p) {
-        if (p != pCurrent && IsCountedSelected(c, p) && p->IsResizable() && !p->IsFileIcon())
+        if (p != pCurrent && IsCountedSelected(c, *p) && p->IsResizable() && !p->IsFileIcon())
             set.push_back(p);
     });
     CUndoStep step(c, kUndoResize);
@@ -625,7 +619,7 @@ bool StackingOrderCommand(CEditContext& c, CEditFeedback& f, UINT nCommand)
     c.pDoc->ReorderObjectsOf(c.nPage, full);
     for (COlvoObject* p : full)
     {
-        if (IsCountedSelected(c, p))
+        if (IsCountedSelected(c, *p))
         {
             p->ClearDrawCache();
             f.Repaint(p);

@@ -210,17 +210,10 @@ bool SetConnectionMethod(CEditContext& c, CEditFeedback& f, int nMethod)
     if (!CanSetConnectionMethod(c) || nMethod < 0 || nMethod > 3)
         return false;
     COlvoObject* pLine = OnlyLine(c);
-    CUndoStep undo(c, kShapeUndoChange);
-    const CElementState before(*pLine);
-    RepaintArea(c, f, *pLine);
-    pLine->SetLinkType(nMethod, true);
-    pLine->RecalcLinkLine();
-    if (before == CElementState(*pLine))
-        return false;
-    f.Repaint(pLine);
-    undo.Keep();
-    f.Changed();
-    return true;
+    return ChangeElement(c, f, *pLine, kShapeUndoChange, [&](COlvoObject&) {
+        pLine->SetLinkType(nMethod, true);
+        pLine->RecalcLinkLine();
+    });
 }
 
 // ---- re-place
@@ -238,17 +231,10 @@ bool ReplaceConnection(CEditContext& c, CEditFeedback& f)
     COlvoObject* pLine = OnlySelected(c);
     // Recorded and marked, so that the change is undone and saved like any
     // other.
-    CUndoStep undo(c, kShapeUndoChange);
-    const CElementState before(*pLine);
-    RepaintArea(c, f, *pLine);
-    pLine->SetAutoPlaced(true);
-    pLine->RecalcLinkLine();
-    if (before == CElementState(*pLine))
-        return false;
-    f.Repaint(pLine);
-    undo.Keep();
-    f.Changed();
-    return true;
+    return ChangeElement(c, f, *pLine, kShapeUndoChange, [&](COlvoObject&) {
+        pLine->SetAutoPlaced(true);
+        pLine->RecalcLinkLine();
+    });
 }
 
 // ---- attachment of a line end
@@ -267,7 +253,7 @@ COlvoObject* FindAttachedLine(const CEditContext& c, bool& bFromEnd)
         return nullptr;
     COlvoObject* pFirst = nullptr;
     ForEachPageElement(c.pPage, [&](COlvoObject* p) {
-        if (pFirst == nullptr && IsSelectedHere(c, *p) && IsAttachableKind(*p))
+        if (pFirst == nullptr && IsCountedSelected(c, *p) && IsAttachableKind(*p))
             pFirst = p;
     });
     // Only the first such element is looked at.
@@ -275,12 +261,12 @@ COlvoObject* FindAttachedLine(const CEditContext& c, bool& bFromEnd)
         return nullptr;
     const COlvoObject* pFrom = pFirst->GetLinkFromObject();
     const COlvoObject* pTo = pFirst->GetLinkToObject();
-    if (pFrom != nullptr && IsSelectedHere(c, *pFrom))
+    if (pFrom != nullptr && IsCountedSelected(c, *pFrom))
     {
         bFromEnd = true;
         return pFirst;
     }
-    return pTo != nullptr && IsSelectedHere(c, *pTo) ? pFirst : nullptr;
+    return pTo != nullptr && IsCountedSelected(c, *pTo) ? pFirst : nullptr;
 }
 
 bool CanAttachLineEnd(const CEditContext& c)
@@ -302,20 +288,13 @@ bool AttachLineEnd(CEditContext& c, CEditFeedback& f, int nPos)
     COlvoObject* pLine = FindAttachedLine(c, bFrom);
     if (pLine == nullptr || !IsAttachPosition(nPos))
         return false;
-    CUndoStep undo(c, kShapeUndoChange);
-    const CElementState before(*pLine);
-    RepaintArea(c, f, *pLine);
-    if (bFrom)
-        pLine->SetLinkFrom(pLine->GetLinkFromObject(), nPos);
-    else
-        pLine->SetLinkTo(pLine->GetLinkToObject(), nPos);
-    pLine->RecalcLinkLine();
-    if (before == CElementState(*pLine))
-        return false;
-    f.Repaint(pLine);
-    undo.Keep();
-    f.Changed();
-    return true;
+    return ChangeElement(c, f, *pLine, kShapeUndoChange, [&](COlvoObject&) {
+        if (bFrom)
+            pLine->SetLinkFrom(pLine->GetLinkFromObject(), nPos);
+        else
+            pLine->SetLinkTo(pLine->GetLinkToObject(), nPos);
+        pLine->RecalcLinkLine();
+    });
 }
 
 // ---- kind changes
@@ -339,26 +318,19 @@ bool ChangeShape(CEditContext& c, CEditFeedback& f, UINT nID)
         return false;
     const ShapeCommand& s = *FindShapeCommand(nID);
     COlvoObject* p = OnlySelected(c);
-    CUndoStep undo(c, kShapeUndoChange);
-    const CElementState before(*p);
-    RepaintArea(c, f, *p);
-    if (s.family == Family::Bracket && IsVerticalBracketKind(p->GetType()) != IsVerticalBracketKind(s.nKind))
-    {
-        const RECT r = p->m_ObjectData.Rect;
-        p->SetRect(RECT{r.left, r.top, r.left + (r.bottom - r.top), r.top + (r.right - r.left)});
-    }
-    p->SetKind(s.nKind);
-    if (s.nKind == ElementKind::RoundRect)
-        p->SetRoundCorner(0, 12, 12);
-    if (s.family == Family::Relation)
-        p->SetStyleById(s.nKind == ElementKind::Ripple ? 40159 : 40158, FALSE);
-    p->InvalidateBounds();
-    if (before == CElementState(*p))
-        return false;
-    f.Repaint(p);
-    undo.Keep();
-    f.Changed();
-    return true;
+    return ChangeElement(c, f, *p, kShapeUndoChange, [&](COlvoObject&) {
+        if (s.family == Family::Bracket && IsVerticalBracketKind(p->GetType()) != IsVerticalBracketKind(s.nKind))
+        {
+            const RECT r = p->m_ObjectData.Rect;
+            p->SetRect(RECT{r.left, r.top, r.left + (r.bottom - r.top), r.top + (r.right - r.left)});
+        }
+        p->SetKind(s.nKind);
+        if (s.nKind == ElementKind::RoundRect)
+            p->SetRoundCorner(0, 12, 12);
+        if (s.family == Family::Relation)
+            p->SetStyleById(s.nKind == ElementKind::Ripple ? 40159 : 40158, FALSE);
+        p->InvalidateBounds();
+    });
 }
 
 // ---- writing direction
@@ -398,7 +370,7 @@ bool ToggleTextDirection(CEditContext& c, CEditFeedback& f, const COlvoObject* p
     else
     {
         ForEachPageElement(c.pPage, [&](COlvoObject* p) {
-            if (!IsSelectedHere(c, *p) || p->IsCard() || p->IsIsland() || p->IsNote() || p->IsRichTextBox())
+            if (!IsCountedSelected(c, *p) || p->IsCard() || p->IsIsland() || p->IsNote() || p->IsRichTextBox())
                 return;
             std::vector<COlvoObject*> cells;
             if (p->IsTable())

@@ -22,11 +22,6 @@ using namespace ShapeEditCommand;
 namespace
 {
 
-COlvoObject* OnlySelected(const CEditContext& c)
-{
-    return c.sel.nSelectCount == 1 ? c.sel.pCurrent : nullptr;
-}
-
 bool HoldsPicture(const COlvoObject& frame)
 {
     return frame.m_ObjectData.InherentDataSize > 0 || frame.m_ObjectData.Text[0] != '\0';
@@ -184,33 +179,38 @@ bool CanTogglePointEdit(const CEditContext& c)
     });
 }
 
-bool IsPointEditChecked(const CEditContext& c)
+namespace
+{
+
+// A mode of the selected elements that have it (point editing, rotation):
+// checked when every one of them has it on.
+template <class Has, class IsOn> bool IsModeChecked(const CEditContext& c, Has has, IsOn isOn)
 {
     bool bAny = false;
     for (COlvoObject* p : GetSelectedElements(c))
     {
-        if (!p->HasEditablePoints())
+        if (!has(*p))
             continue;
-        if (!p->IsPointEditMode())
+        if (!isOn(*p))
             return false;
         bAny = true;
     }
     return bAny;
 }
 
-bool TogglePointEditCommand(CEditContext& c, CEditFeedback& f)
+// The mode turned on for all of them when not every one has it on, else off.
+template <class Has, class IsOn, class Set>
+bool ToggleMode(CEditContext& c, CEditFeedback& f, Has has, IsOn isOn, Set set)
 {
-    if (!CanTogglePointEdit(c))
-        return false;
-    const bool bOn = !IsPointEditChecked(c);
+    const bool bOn = !IsModeChecked(c, has, isOn);
     CUndoStep undo(c, UndoEdit);
     bool bChanged = false;
     for (COlvoObject* p : GetSelectedElements(c))
     {
-        if (!p->HasEditablePoints())
+        if (!has(*p))
             continue;
         f.Repaint(p);
-        p->SetPointEditMode(bOn);
+        set(*p, bOn);
         f.Repaint(p);
         bChanged = true;
     }
@@ -221,40 +221,53 @@ bool TogglePointEditCommand(CEditContext& c, CEditFeedback& f)
     return true;
 }
 
+bool HasPoints(const COlvoObject& e)
+{
+    return e.HasEditablePoints();
+}
+
+bool InPointEditMode(const COlvoObject& e)
+{
+    return e.IsPointEditMode();
+}
+
+bool Rotates(const COlvoObject& e)
+{
+    return e.CanRotate();
+}
+
+bool InRotateMode(const COlvoObject& e)
+{
+    return e.IsRotateMode();
+}
+
+} // namespace
+
+bool IsPointEditChecked(const CEditContext& c)
+{
+    return IsModeChecked(c, HasPoints, InPointEditMode);
+}
+
+bool TogglePointEditCommand(CEditContext& c, CEditFeedback& f)
+{
+    return CanTogglePointEdit(c) &&
+           ToggleMode(c, f, HasPoints, InPointEditMode, [](COlvoObject& e, bool bOn) { e.SetPointEditMode(bOn); });
+}
+
 bool CanToggleRotation(const CEditContext& c)
 {
-    return AllSelected(c, [](const COlvoObject& e) { return e.CanRotate(); });
+    return AllSelected(c, Rotates);
 }
 
 bool IsRotationChecked(const CEditContext& c)
 {
-    bool bAny = false;
-    for (COlvoObject* p : GetSelectedElements(c))
-    {
-        if (!p->CanRotate())
-            continue;
-        if (!p->IsRotateMode())
-            return false;
-        bAny = true;
-    }
-    return bAny;
+    return IsModeChecked(c, Rotates, InRotateMode);
 }
 
 bool ToggleRotationCommand(CEditContext& c, CEditFeedback& f)
 {
-    if (!CanToggleRotation(c))
-        return false;
-    const bool bOn = !IsRotationChecked(c);
-    CUndoStep undo(c, UndoEdit);
-    for (COlvoObject* p : GetSelectedElements(c))
-    {
-        f.Repaint(p);
-        p->SetRotateMode(bOn);
-        f.Repaint(p);
-    }
-    undo.Keep();
-    f.Changed();
-    return true;
+    return CanToggleRotation(c) &&
+           ToggleMode(c, f, Rotates, InRotateMode, [](COlvoObject& e, bool bOn) { e.SetRotateMode(bOn); });
 }
 
 bool CanMakePolygon(const CEditContext& c)

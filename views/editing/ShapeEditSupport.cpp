@@ -7,29 +7,9 @@
 #include "views/editing/EditFeedback.h"
 
 #include <cstring>
-#include <unordered_set>
 
 namespace ShapeEditSupport
 {
-
-bool IsSelectedHere(const CEditContext& c, const COlvoObject& e)
-{
-    return e.IsSelected() && !e.IsDeleted() && (c.bIgnoreProtection || !e.IsProtected());
-}
-
-COlvoObject* OnlySelected(const CEditContext& c)
-{
-    if (c.pPage == nullptr || c.sel.nSelectCount != 1)
-        return nullptr;
-    if (c.sel.pCurrent != nullptr && IsSelectedHere(c, *c.sel.pCurrent))
-        return c.sel.pCurrent;
-    COlvoObject* pOnly = nullptr;
-    ForEachPageElement(c.pPage, [&](COlvoObject* p) {
-        if (pOnly == nullptr && IsSelectedHere(c, *p))
-            pOnly = p;
-    });
-    return pOnly;
-}
 
 CElementState::CElementState(const COlvoObject& e) : m_data(e.m_ObjectData)
 {
@@ -40,14 +20,6 @@ CElementState::CElementState(const COlvoObject& e) : m_data(e.m_ObjectData)
 bool CElementState::operator==(const CElementState& other) const
 {
     return std::memcmp(&m_data, &other.m_data, sizeof(ObjectData)) == 0 && m_points == other.m_points;
-}
-
-COlvoObject* TopAncestor(COlvoObject* p)
-{
-    std::unordered_set<const COlvoObject*> seen;
-    while (p->GetParent() != nullptr && seen.insert(p).second)
-        p = p->GetParent();
-    return p;
 }
 
 void RepaintArea(const CEditContext& c, CEditFeedback& f, COlvoObject& e)
@@ -64,6 +36,21 @@ void RepaintArea(const CEditContext& c, CEditFeedback& f, COlvoObject& e)
     const int nWiden = (24 * 100 + nZoom - 1) / nZoom;
     rc.InflateRect(nWiden, nWiden);
     f.Repaint(rc);
+}
+
+bool ChangeElement(CEditContext& c, CEditFeedback& f, COlvoObject& e, UINT nUndoName,
+                   const std::function<void(COlvoObject&)>& change)
+{
+    CUndoStep undo(c, nUndoName);
+    const CElementState before(e);
+    RepaintArea(c, f, e);
+    change(e);
+    if (before == CElementState(e))
+        return false;
+    f.Repaint(&e);
+    undo.Keep();
+    f.Changed();
+    return true;
 }
 
 } // namespace ShapeEditSupport

@@ -1,10 +1,11 @@
-// What the shape and island display commands share: the one selected
-// element, a record's state to tell whether a command changed anything, and
-// the area an element was drawn in before it changes.
+// What the shape and island display commands share: a record's state to
+// tell whether a command changed anything, and the area an element was
+// drawn in before it changes.
 #pragma once
 
 #include "model/element/ObjectData.h"
 
+#include <functional>
 #include <vector>
 
 class CEditFeedback;
@@ -13,13 +14,6 @@ struct CEditContext;
 
 namespace ShapeEditSupport
 {
-
-// Selected, not removed, and selectable as the context counts it.
-bool IsSelectedHere(const CEditContext& c, const COlvoObject& e);
-
-// The one selected element, as the selection summary counts them; null
-// unless exactly one is selected. The view's current element may lag.
-COlvoObject* OnlySelected(const CEditContext& c);
 
 // The element's record and point list as they stand.
 class CElementState
@@ -37,7 +31,10 @@ private:
 // handles, repainted: the area it leaves when it changes.
 void RepaintArea(const CEditContext& c, CEditFeedback& f, COlvoObject& e);
 
-// The topmost ancestor; a parent chain that loops ends.
-COlvoObject* TopAncestor(COlvoObject* p);
+// Changes one element under the named undo step, which stays only when the
+// element's record or points changed; the areas before and after are
+// repainted.
+bool ChangeElement(CEditContext& c, CEditFeedback& f, COlvoObject& e, UINT nUndoName,
+                   const std::function<void(COlvoObject&)>& change);
 
 } // namespace ShapeEditSupport
