@@ -67,25 +67,12 @@ protected:
         PumpPending();
         return view;
     }
-    std::vector<std::string> UndoNames()
-    {
-        CUndoStore::WaitForWriters();
-        std::vector<std::string> out;
-        for (const CString& s : m_doc->GetUndoNames())
-            out.push_back(U(s));
-        return out;
-    }
     std::vector<std::string> RedoNames()
     {
         std::vector<std::string> out;
         for (const CString& s : m_doc->GetRedoNames())
             out.push_back(U(s));
         return out;
-    }
-    std::string LastUndo()
-    {
-        const std::vector<std::string> names = UndoNames();
-        return names.empty() ? std::string() : names.front();
     }
     // The visible elements of the current page in page order.
     std::vector<COlvoObject*> Visible()

@@ -6,9 +6,11 @@
 
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
+#include "document/UndoStore.h"
 #include "foundation/image/BitmapDC.h"
 #include "framework/win/WndPrivate.h"
 #include "model/element/OlvoObject.h"
+#include "tests/support/Japanese.h"
 #include "tests/support/MouseInput.h"
 #include "tests/views/base/ViewHarness.h"
 #include "views/diagram/DiagramView.h"
@@ -18,6 +20,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // A screenshot for people to look at, written into the build folder.
 inline void SaveShot(const QImage& image, std::string name)
@@ -72,6 +75,23 @@ protected:
         pElement->SetRect(rect);
         m_doc->AddObject(pElement);
         return pElement;
+    }
+
+    // The document's undo names, newest first, once the snapshot writers
+    // are done.
+    std::vector<std::string> UndoNames() const
+    {
+        CUndoStore::WaitForWriters();
+        std::vector<std::string> out;
+        for (const CString& s : m_doc->GetUndoNames())
+            out.push_back(U(s));
+        return out;
+    }
+    // The newest undo name; empty without one.
+    std::string LastUndo() const
+    {
+        const std::vector<std::string> names = UndoNames();
+        return names.empty() ? std::string() : names.front();
     }
 
     QWidget* ViewWidget() const { return m_pDiagram->GetWidget(); }

@@ -40,11 +40,6 @@ protected:
         return ui.m_bEnabled != FALSE;
     }
     void Command(UINT nID) { m_pDiagram->SendMessage(WM_COMMAND, MAKEWPARAM(nID, 0), 0); }
-    std::string TopUndoName()
-    {
-        const std::vector<CString> names = m_doc->GetUndoNames();
-        return names.empty() ? std::string() : U(names.front());
-    }
 
     CDiagramElementServices m_services;
 };
@@ -94,7 +89,7 @@ TEST_F(DiagramIslandCommands, GroupingPickedCardsEditsTheNewHeading)
     EXPECT_TRUE(IsEnabled(ID_ISLAND_ADD_CARD));
 
     Command(ID_ISLAND_UNGROUP);
-    EXPECT_EQ(TopUndoName(), "グループ化解除");
+    EXPECT_EQ(LastUndo(), "グループ化解除");
     for (COlvoObject* p : cards)
         EXPECT_EQ(p->GetParent(), nullptr);
     EXPECT_EQ(pHead->GetChild(), nullptr);
@@ -124,7 +119,7 @@ TEST_F(DiagramIslandCommands, RearrangingTheWholePageIsOneUndoStep)
     PumpPending();
     SaveShot(Shown(), "islands-after-rearrange");
     EXPECT_EQ(m_doc->GetUndoNames().size(), nSteps + 1);
-    EXPECT_EQ(TopUndoName(), "自動配置");
+    EXPECT_EQ(LastUndo(), "自動配置");
     EXPECT_TRUE(m_doc->IsModified());
     // The first island at the printable area's top left, the next beside it.
     EXPECT_EQ(heads[0]->GetIslandRect(100, true, false).TopLeft(), CPoint(0, 0));

@@ -75,14 +75,6 @@ protected:
         m_doc->GetGrid(&nUnit, &nType, &nStep, &color);
         m_doc->SetGrid(bShown ? 1 : 0, 0, nType, nClass, color);
     }
-    std::vector<std::string> UndoNames() const
-    {
-        CUndoStore::WaitForWriters();
-        std::vector<std::string> out;
-        for (const CString& s : m_doc->GetUndoNames())
-            out.push_back(U(s));
-        return out;
-    }
 
     // A key press as the toolkit delivers it (with its modifier keys'
     // presses, so the keyboard state follows), auto-repeated or not, and

@@ -41,14 +41,6 @@ protected:
         m_pDiagram->SendMessage(WM_COMMAND, MAKEWPARAM(nID, 0), 0);
         PumpPending();
     }
-    std::vector<std::string> Steps()
-    {
-        CUndoStore::WaitForWriters();
-        std::vector<std::string> names;
-        for (const CString& s : m_doc->GetUndoNames())
-            names.push_back(U(s));
-        return names;
-    }
     static CPoint At(COlvoObject* p) { return p->GetRect(100, true, false, true, false).TopLeft(); }
 };
 
@@ -87,7 +79,7 @@ TEST_F(DiagramLayoutTest, AlignmentThroughTheViewIsOneStepAndIsPainted)
     Send(ID_ALIGN_TOP);
     EXPECT_EQ(At(pA).y, At(pC).y);
     EXPECT_EQ(At(pB).y, At(pC).y);
-    EXPECT_EQ(Steps(), std::vector<std::string>{"移動"});
+    EXPECT_EQ(UndoNames(), std::vector<std::string>{"移動"});
     EXPECT_TRUE(m_doc->IsModified());
     EXPECT_EQ(view.GetSelectedCount(), 3);
     EXPECT_EQ(ShownDrawingArea(), FreshRender());
@@ -95,7 +87,7 @@ TEST_F(DiagramLayoutTest, AlignmentThroughTheViewIsOneStepAndIsPainted)
 
     // Aligned already: no second step.
     Send(ID_ALIGN_TOP);
-    EXPECT_EQ(Steps().size(), 1u);
+    EXPECT_EQ(UndoNames().size(), 1u);
 }
 
 TEST_F(DiagramLayoutTest, RefusedCommandsChangeNothing)
@@ -109,7 +101,7 @@ TEST_F(DiagramLayoutTest, RefusedCommandsChangeNothing)
     Send(ID_SPACE_ACROSS);
     Send(ID_BRING_TO_FRONT);
     Send(ID_SEND_BACKWARD);
-    EXPECT_TRUE(Steps().empty());
+    EXPECT_TRUE(UndoNames().empty());
     EXPECT_FALSE(m_doc->IsModified());
     EXPECT_EQ(At(pA), CPoint(100, 100));
     EXPECT_EQ(At(pB), CPoint(250, 180));
@@ -132,7 +124,7 @@ TEST_F(DiagramLayoutTest, StackingOrderThroughTheView)
     EXPECT_EQ(pB->GetNext(), pA);
     EXPECT_EQ(pA->GetNext(), pC);
     // The newest step first.
-    EXPECT_EQ(Steps(), (std::vector<std::string>{"１つ背面へ移動", "最前面へ移動"}));
+    EXPECT_EQ(UndoNames(), (std::vector<std::string>{"１つ背面へ移動", "最前面へ移動"}));
 }
 
 } // namespace

@@ -188,11 +188,6 @@ protected:
             out.push_back(p);
         return out;
     }
-    std::string LastUndo() const
-    {
-        const std::vector<CString> names = m_doc->GetUndoNames();
-        return names.empty() ? std::string() : U(names.front());
-    }
 
     // The view opened at the zoom.
     CDiagramView& Open(CSize client = CSize(800, 600), int nZoom = 100)

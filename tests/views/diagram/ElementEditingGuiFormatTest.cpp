@@ -49,6 +49,8 @@ public:
         TearDown();
     }
     void TestBody() override {}
+    using DiagramHarness::LastUndo;
+    using DiagramHarness::UndoNames;
 
     CDiagramView& Open()
     {
@@ -64,14 +66,6 @@ public:
     CPoint CentreOf(COlvoObject* p) { return ClientOf(p->GetRect(100, true, false, false, true).CenterPoint()); }
     void Click(CPoint pt, Qt::KeyboardModifiers mods = Qt::NoModifier) { ClickWith(pt, mods); }
     void RightClick(CPoint pt) { ClickWith(pt, Qt::NoModifier, Qt::RightButton); }
-    std::vector<std::string> UndoNames()
-    {
-        CUndoStore::WaitForWriters();
-        std::vector<std::string> out;
-        for (const CString& s : m_doc->GetUndoNames())
-            out.push_back(U(s));
-        return out;
-    }
     std::vector<COlvoObject*> Selected()
     {
         std::vector<COlvoObject*> out;

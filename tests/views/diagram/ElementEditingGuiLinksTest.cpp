@@ -84,8 +84,10 @@ public:
         SetElementServices(nullptr);
     }
     void TestBody() override {}
+    using DiagramHarness::LastUndo;
     using DiagramHarness::m_doc;
     using DiagramHarness::m_pMain;
+    using DiagramHarness::UndoNames;
 
     CDiagramView& OpenAt100(CSize client = CSize(800, 600))
     {
@@ -114,14 +116,6 @@ public:
     {
         m_pMain->SendMessage(WM_COMMAND, nID, 0);
         PumpPending();
-    }
-    std::vector<std::string> UndoNames()
-    {
-        CUndoStore::WaitForWriters();
-        std::vector<std::string> out;
-        for (const CString& s : m_doc->GetUndoNames())
-            out.push_back(U(s));
-        return out;
     }
     std::vector<COlvoObject*> PageOrder()
     {

@@ -51,6 +51,8 @@ public:
         TearDown();
     }
     void TestBody() override {}
+    using DiagramHarness::LastUndo;
+    using DiagramHarness::UndoNames;
 
     CDiagramView& View() { return *m_pDiagram; }
     COlvoDoc& Doc() { return *m_doc; }
@@ -63,19 +65,6 @@ public:
     {
         m_pMain->SendMessage(WM_COMMAND, nID, 0);
         PumpPending();
-    }
-    std::vector<std::string> UndoNames()
-    {
-        CUndoStore::WaitForWriters();
-        std::vector<std::string> out;
-        for (const CString& s : m_doc->GetUndoNames())
-            out.push_back(U(s));
-        return out;
-    }
-    std::string LastUndo()
-    {
-        const std::vector<std::string> names = UndoNames();
-        return names.empty() ? std::string() : names.front();
     }
     // A heading card with nCards cards under it, laid out in rows.
     COlvoObject* AddIsland(CPoint at, int nCards)

@@ -52,14 +52,6 @@ protected:
             p->SetSelect(true);
         m_pDiagram->SyncSelection();
     }
-    std::vector<std::string> UndoNames() const
-    {
-        CUndoStore::WaitForWriters();
-        std::vector<std::string> out;
-        for (const CString& s : m_doc->GetUndoNames())
-            out.push_back(U(s));
-        return out;
-    }
     // The view at 100 %, where client pixels are document units.
     CDiagramView& OpenAt100()
     {

@@ -44,11 +44,6 @@ protected:
         m_pDiagram->SyncSelection();
         m_doc->SetModifiedFlag(FALSE);
     }
-    std::string TopUndoName()
-    {
-        const std::vector<CString> names = m_doc->GetUndoNames();
-        return names.empty() ? std::string() : U(names.front());
-    }
     UINT UpdateState(UINT nID, bool& bEnabled)
     {
         CCmdUI ui;
@@ -101,7 +96,7 @@ TEST_F(ViewOverrideTest, FontSizeChangesTheSelectionAsOneUndoStep)
     Settle();
 
     view.SetFontSize(0);
-    EXPECT_EQ(TopUndoName(), "属性変更");
+    EXPECT_EQ(LastUndo(), "属性変更");
     EXPECT_TRUE(m_doc->IsModified());
     for (size_t i = 0; i < std::size(cases); ++i)
     {
@@ -148,7 +143,7 @@ TEST_F(ViewOverrideTest, SelectedCellsAloneTakeTheSizeAndMarkTheDocument)
 
         view.SetFontSize(200);
         EXPECT_TRUE(m_doc->IsModified());
-        EXPECT_EQ(TopUndoName(), "属性変更");
+        EXPECT_EQ(LastUndo(), "属性変更");
         for (int i = 0; i < nCells; ++i)
             EXPECT_EQ(cell(i)->GetStyle()->FontSize, i == 1 ? 200 : 90) << i;
         EXPECT_EQ(view.IsTableCellSelection(), nKind == Table);
@@ -180,7 +175,7 @@ TEST_F(ViewOverrideTest, FontFaceSetsTheLatinRecordAndTheJapaneseOneForAFarEastF
     view.SetFont(latin);
     EXPECT_STREQ(pCard->GetStyle()->AlNum.Name, "Latin Face");
     EXPECT_STREQ(pCard->GetStyle()->Japan.Name, "Before");
-    EXPECT_EQ(TopUndoName(), "属性変更");
+    EXPECT_EQ(LastUndo(), "属性変更");
     EXPECT_TRUE(m_doc->IsModified());
     // The card alone is selected: the size combo is told there is no other.
     EXPECT_EQ(m_pMain->Last("UpdateFontSizeCombo"), "UpdateFontSizeCombo 12");
@@ -216,7 +211,7 @@ TEST_F(ViewOverrideTest, NamedStyleGoesToTheSelectionAndItsCombination)
     EXPECT_TRUE(m_doc->GetUndoNames().empty());
 
     view.ApplyStyle(strName);
-    EXPECT_EQ(TopUndoName(), "属性変更");
+    EXPECT_EQ(LastUndo(), "属性変更");
     EXPECT_TRUE(m_doc->IsModified());
     EXPECT_EQ(pHead->GetStyle()->Foreground, RGB(1, 2, 3));
     EXPECT_EQ(pMember->GetStyle()->Foreground, RGB(1, 2, 3));
