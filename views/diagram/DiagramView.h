@@ -37,6 +37,9 @@
 //                             direction, island display
 //   DiagramViewFormat.cpp     composition, formatting, pictures, point
 //                             editing
+//   DiagramViewLinkCommands.cpp  links in eight directions, the link-object
+//                             menu, card arrangements
+//   DiagramViewTable.cpp      table operations
 #pragma once
 
 #include "framework/core/Geometry.h"
