@@ -23,7 +23,7 @@ namespace
 {
 
 // The GIF writer's functions, from its library opened at the first GIF;
-// Loaded() is false when it cannot be opened.
+// bLoaded is false when it cannot be opened.
 struct GdFunctions
 {
     decltype(gdImageCreate)* create = nullptr;
@@ -32,8 +32,6 @@ struct GdFunctions
     decltype(gdImageGifPtr)* gifPtr = nullptr;
     decltype(gdFree)* free = nullptr;
     bool bLoaded = false;
-
-    bool Loaded() const { return bLoaded; }
 };
 
 const GdFunctions& Gd()
@@ -221,7 +219,7 @@ bool EncodeGif(const void* colorsAndBits, const BITMAP& bm, int transparentIndex
     if (bm.bmWidthBytes < (width * bits + 7) / 8)
         return false;
     const GdFunctions& gd = Gd();
-    if (!gd.Loaded())
+    if (!gd.bLoaded)
         return false;
     std::unique_ptr<gdImage, decltype(gd.destroy)> im(gd.create(width, height), gd.destroy);
     if (!im)
