@@ -13,6 +13,7 @@
 #include "tests/support/Japanese.h"
 #include "tests/support/MouseInput.h"
 #include "tests/views/base/ViewHarness.h"
+#include "views/diagram/DiagramDialogs.h"
 #include "views/diagram/DiagramView.h"
 
 #include <QImage>
@@ -29,6 +30,16 @@ inline void SaveShot(const QImage& image, std::string name)
         name.resize(name.size() - 4);
     image.save(QString::fromStdString((std::filesystem::path(TIVANE_BINARY_DIR) / (name + ".png")).string()), "PNG");
 }
+
+// Stand-in dialogs that decline the dialogs every installation has; a test
+// derives and answers the ones it drives.
+class CDecliningDialogs : public IDiagramViewDialogs
+{
+public:
+    bool RunTableDialog(CDiagramView&, int&, int&) override { return false; }
+    bool RunGanttDialog(CDiagramView&, GanttChartRequest&) override { return false; }
+    bool RunPageViewDialog(CDiagramView&, COlvoObject&) override { return false; }
+};
 
 class DiagramHarness : public ViewHarness
 {

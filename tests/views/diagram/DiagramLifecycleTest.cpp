@@ -39,16 +39,13 @@ void CountBeep(UINT)
 }
 
 // The insert-object sheet as a stand-in that answers with a file.
-class CInsertSheet : public IDiagramViewDialogs
+class CInsertSheet : public CDecliningDialogs
 {
 public:
     InsertObjectChoice answer;
     bool bCancel = false;
     std::vector<bool> fromTool;
 
-    bool RunTableDialog(CDiagramView&, int&, int&) override { return false; }
-    bool RunGanttDialog(CDiagramView&, GanttChartRequest&) override { return false; }
-    bool RunPageViewDialog(CDiagramView&, COlvoObject&) override { return false; }
     bool RunInsertObjectSheet(CDiagramView&, bool bFromTool, InsertObjectChoice& choice) override
     {
         fromTool.push_back(bFromTool);

@@ -117,12 +117,9 @@ private:
 
 // Stand-ins for the dialogs the picture and style commands open: they
 // answer as a person would have and keep what they were shown.
-class CFormatDialogs : public IDiagramViewDialogs
+class CFormatDialogs : public CDecliningDialogs
 {
 public:
-    bool RunTableDialog(CDiagramView&, int&, int&) override { return false; }
-    bool RunGanttDialog(CDiagramView&, GanttChartRequest&) override { return false; }
-    bool RunPageViewDialog(CDiagramView&, COlvoObject&) override { return false; }
     int RunTextStyleDialog(CDiagramView&, CStyleTable&, CString& strName) override
     {
         shownStyleName = strName;

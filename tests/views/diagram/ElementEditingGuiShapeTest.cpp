@@ -335,12 +335,9 @@ namespace
 {
 
 // The closed-island dialog as a stand-in answers it.
-class ClosedIslandAnswer : public IDiagramViewDialogs
+class ClosedIslandAnswer : public CDecliningDialogs
 {
 public:
-    bool RunTableDialog(CDiagramView&, int&, int&) override { return false; }
-    bool RunGanttDialog(CDiagramView&, GanttChartRequest&) override { return false; }
-    bool RunPageViewDialog(CDiagramView&, COlvoObject&) override { return false; }
     bool RunClosedIslandDialog(CDiagramView&, int& nValue) override
     {
         shown.push_back(nValue);

@@ -23,12 +23,9 @@ namespace
 
 // The split-cells dialog as the program opens it, typed into by a person:
 // 3 columns, 2 rows, OK. The request it got is kept.
-class CSplitByHand : public IDiagramViewDialogs
+class CSplitByHand : public CDecliningDialogs
 {
 public:
-    bool RunTableDialog(CDiagramView&, int&, int&) override { return false; }
-    bool RunGanttDialog(CDiagramView&, GanttChartRequest&) override { return false; }
-    bool RunPageViewDialog(CDiagramView&, COlvoObject&) override { return false; }
     bool RunSplitCellsDialog(CDiagramView& view, SplitCellsRequest& request) override
     {
         asked = request;

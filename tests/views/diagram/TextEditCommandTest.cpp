@@ -78,7 +78,7 @@ public:
 };
 
 // The dialog seams as a recording stand-in; only the dialogs listed exist.
-class CStandInDialogs : public IDiagramViewDialogs
+class CStandInDialogs : public CDecliningDialogs
 {
 public:
     std::vector<DiagramDialog> present;
@@ -89,9 +89,6 @@ public:
     DivideLineSettings answer;
     bool bAnswer = true;
 
-    bool RunTableDialog(CDiagramView&, int&, int&) override { return false; }
-    bool RunGanttDialog(CDiagramView&, GanttChartRequest&) override { return false; }
-    bool RunPageViewDialog(CDiagramView&, COlvoObject&) override { return false; }
     bool HasDialog(DiagramDialog which) const override
     {
         return std::find(present.begin(), present.end(), which) != present.end();
