@@ -32,13 +32,8 @@ protected:
     void SetUp() override
     {
         DiagramHarness::SetUp();
-        GetProgramSettings() = ProgramSettings();
-        // Undo snapshots need the private temporary folder back when an
-        // earlier test's scratch folder took it with it.
-        std::error_code ec;
-        std::filesystem::create_directories(GetTempFolder().GetString(), ec);
+        StartAsTheProgram();
         // The keys reach the view through the main frame's key table.
-        RegisterProgramMenus();
         m_pMain->m_hAccelTable = AfxLoadAccelerators(128);
         // The editors a heading is typed in.
         SetElementServices(&m_services);

@@ -7,9 +7,12 @@
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "document/UndoStore.h"
+#include "foundation/files/TempFiles.h"
 #include "foundation/image/BitmapDC.h"
 #include "framework/win/WndPrivate.h"
 #include "model/element/OlvoObject.h"
+#include "model/settings/ProgramSettings.h"
+#include "resources/Program/ProgramMenus.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/MouseInput.h"
 #include "tests/views/base/ViewHarness.h"
@@ -76,6 +79,18 @@ protected:
                                frame.Height() + client.cy - view.Height(), SWP_NOMOVE | SWP_NOZORDER);
         PumpPending();
         return *m_pDiagram;
+    }
+
+    // As the program stands when a person edits: its settings at their
+    // defaults, the private temporary folder there for undo snapshots (an
+    // earlier test's scratch folder may have taken it) and the program's
+    // menus registered.
+    void StartAsTheProgram()
+    {
+        GetProgramSettings() = ProgramSettings();
+        std::error_code ec;
+        std::filesystem::create_directories(GetTempFolder().GetString(), ec);
+        RegisterProgramMenus();
     }
 
     // An element of the kind added to the current page at a rectangle in

@@ -37,10 +37,7 @@ public:
     FormatRig()
     {
         SetUp();
-        GetProgramSettings() = ProgramSettings();
-        std::error_code ec;
-        std::filesystem::create_directories(GetTempFolder().GetString(), ec);
-        RegisterProgramMenus();
+        StartAsTheProgram();
     }
     ~FormatRig() override
     {

@@ -65,10 +65,7 @@ public:
         m_app->m_pMainWnd = m_pMain;
         m_doc = std::make_unique<COlvoDoc>();
         m_doc->m_bAutoDelete = FALSE;
-        GetProgramSettings() = ProgramSettings();
-        std::error_code ec;
-        std::filesystem::create_directories(GetTempFolder().GetString(), ec);
-        RegisterProgramMenus();
+        StartAsTheProgram();
         SetElementServices(&m_services);
         COlvoObject::ResetEditState();
     }

@@ -32,10 +32,7 @@ public:
     ShapeGui()
     {
         SetUp();
-        GetProgramSettings() = ProgramSettings();
-        std::error_code ec;
-        std::filesystem::create_directories(GetTempFolder().GetString(), ec);
-        RegisterProgramMenus();
+        StartAsTheProgram();
         OpenDiagram();
         m_doc->SetPercentage(100);
         m_doc->SetGrid(0, 0, 0, 0, RGB(192, 192, 192));

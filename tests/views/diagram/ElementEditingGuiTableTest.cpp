@@ -68,10 +68,7 @@ public:
     void Start()
     {
         SetUp();
-        GetProgramSettings() = ProgramSettings();
-        std::error_code ec;
-        std::filesystem::create_directories(GetTempFolder().GetString(), ec);
-        RegisterProgramMenus();
+        StartAsTheProgram();
         OpenDiagram();
         m_doc->SetPercentage(100);
         m_doc->SetGrid(0, 0, 0, 0, RGB(192, 192, 192));
