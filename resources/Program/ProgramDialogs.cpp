@@ -16,6 +16,7 @@
 #include "resources/Program/ProgramDialogItems.h"
 #include "resources/Program/ShellDialogs.h"
 #include "resources/Program/SmallDialogs.h"
+#include "resources/Program/SystemDialogs.h"
 #include "resources/Program/TextAlignDialogs.h"
 #include "resources/Program/ToolBarDialogs.h"
 #include "resources/Program/ValueDialogs.h"
@@ -479,6 +480,8 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddCellDialogTemplates(t);
         AddCardDialogTemplates(t);
         AddTextAlignDialogTemplates(t);
+        // the program-wide settings pages
+        AddSystemDialogTemplates(t);
         return t;
     }();
     return table;

@@ -127,6 +127,9 @@ ON_COMMAND(ID_FILE_NEW, &COlvoApp::OnAppFileNew), ON_COMMAND(ID_FILE_OPEN, &COlv
     ON_COMMAND(ID_SCROLL_LOCK, &COlvoApp::OnScrollLock),
     ON_UPDATE_COMMAND_UI(ID_SCROLL_LOCK, &COlvoApp::OnUpdateScrollLock),
     ON_COMMAND(ID_RECOVERY_FILES, &COlvoApp::OnRecoveryFiles),
+    // the settings sheets
+    ON_COMMAND(ID_SYSTEM_SETTINGS, &COlvoApp::OnSystemSettings),
+    ON_COMMAND(ID_INITIAL_SETTINGS, &COlvoApp::OnInitialSettings),
     END_COMMAND_MAP()
 
         CDocument* COlvoApp::OpenDocumentFile(LPCSTR lpszFileName)

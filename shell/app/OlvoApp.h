@@ -134,6 +134,10 @@ public:
     void OnScrollLock();
     void OnUpdateScrollLock(CCmdUI* pCmdUI);
 
+    // ---- The settings sheets (SystemSheets.cpp) ----
+    void OnSystemSettings();
+    void OnInitialSettings();
+
     // ---- Recovery (Recovery.cpp) ----
     // The start-up scan; true when copies were found.
     bool CollectRecoveryCopies();

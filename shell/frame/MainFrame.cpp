@@ -75,8 +75,6 @@ BEGIN_COMMAND_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(33007, &CMainFrame::OnUpdateViewFolder),
     ON_UPDATE_COMMAND_UI(33048, &CMainFrame::OnUpdatePaper),
     ON_UPDATE_COMMAND_UI(32996, &CMainFrame::OnUpdateLater),
-    ON_UPDATE_COMMAND_UI(33057, &CMainFrame::OnUpdateLater),
-    ON_UPDATE_COMMAND_UI(33151, &CMainFrame::OnUpdateLater),
     ON_UPDATE_COMMAND_UI(33356, &CMainFrame::OnUpdateLater),
     ON_COMMAND(33004, &CMainFrame::OnToolBarConfig),
     ON_COMMAND(33058, &CMainFrame::OnPresentation),

@@ -440,6 +440,82 @@ void CFormatDialog::OnOK()
     CDialog::OnOK();
 }
 
+namespace
+{
+
+void WriteHeadingRow(CListCtrl& list, int nRow, const char* pszFormat, int nKind, int nIndent)
+{
+    const std::vector<CString> kinds = HeadingNumberKinds();
+    list.SetItemText(nRow, 1, pszFormat);
+    list.SetItemText(nRow, 2, nKind >= 0 && nKind < static_cast<int>(kinds.size()) ? kinds[nKind].GetString() : "");
+    list.SetItemText(nRow, 3, Formatted("%d", nIndent));
+    list.SetItemData(nRow, static_cast<DWORD_PTR>(static_cast<LONG_PTR>(nKind)));
+}
+
+} // namespace
+
+void FillHeadingFormatList(CListCtrl& list, const HeadingFormat* pFormats)
+{
+    list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    // Names and widths in pixels, in turn.
+    CStringTokenizer columns(IDS_HEADING_COLUMNS, "\n");
+    for (int i = 0; i + 1 < columns.GetCount(); i += 2)
+    {
+        const CString name = columns.GetAt(i);
+        list.InsertColumn(i / 2, name, LVCFMT_LEFT, std::atoi(columns.GetAt(i + 1)));
+    }
+    for (int i = 0; i < HeadingLevelCount; ++i)
+    {
+        const HeadingFormat& f = pFormats[i];
+        list.InsertItem(i, LevelName(i + 1));
+        // The text may fill all its bytes without an end.
+        WriteHeadingRow(list, i, CString(f.Format, static_cast<int>(strnlen(f.Format, sizeof f.Format))).GetString(),
+                        static_cast<int>(f.Type), static_cast<int>(f.Indent));
+    }
+}
+
+bool EditHeadingFormatRow(CListCtrl& list, CWnd* pParent)
+{
+    POSITION pos = list.GetFirstSelectedItemPosition();
+    if (pos == nullptr)
+        return false;
+    const int nRow = list.GetNextSelectedItem(pos);
+    CFormatDialog dlg(pParent);
+    dlg.m_nLevel = nRow + 1;
+    dlg.m_strFormat = list.GetItemText(nRow, 1);
+    dlg.m_nKind = static_cast<int>(static_cast<LONG_PTR>(list.GetItemData(nRow)));
+    dlg.m_nIndent = std::atoi(list.GetItemText(nRow, 3).GetString());
+    if (dlg.DoModal() != IDOK)
+        return false;
+    WriteHeadingRow(list, nRow, dlg.m_strFormat.GetString(), dlg.m_nKind, dlg.m_nIndent);
+    return true;
+}
+
+bool StoreHeadingFormatList(const CListCtrl& list, HeadingFormat* pFormats)
+{
+    bool bChanged = false;
+    for (int i = 0; i < HeadingLevelCount && i < list.GetItemCount(); ++i)
+    {
+        HeadingFormat& f = pFormats[i];
+        const CString text = list.GetItemText(i, 1);
+        const LONG nKind = static_cast<LONG>(static_cast<LONG_PTR>(list.GetItemData(i)));
+        const LONG nIndent = std::atoi(list.GetItemText(i, 3).GetString());
+        if (std::strncmp(f.Format, text.GetString(), sizeof f.Format) != 0)
+        {
+            std::memset(f.Format, 0, sizeof f.Format);
+            std::strncpy(f.Format, text.GetString(), sizeof f.Format - 1);
+            bChanged = true;
+        }
+        if (f.Type != nKind || f.Indent != nIndent)
+        {
+            f.Type = nKind;
+            f.Indent = nIndent;
+            bChanged = true;
+        }
+    }
+    return bChanged;
+}
+
 CHeadingFormatDialog::CHeadingFormatDialog(HeadingFormat* pFormats, CWnd* pParent)
     : CDialog(IDD_HEADING_FORMAT, pParent), m_pFormats(pFormats)
 {
@@ -454,36 +530,9 @@ ON_NOTIFY(NM_CLICK, IDC_HEADING_LIST, &CHeadingFormatDialog::OnClickList),
         BOOL CHeadingFormatDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    auto* pList = static_cast<CListCtrl*>(GetDlgItem(IDC_HEADING_LIST));
-    if (pList == nullptr)
-        return TRUE;
-    pList->SetExtendedStyle(pList->GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-    // Names and widths in pixels, in turn.
-    CStringTokenizer columns(IDS_HEADING_COLUMNS, "\n");
-    for (int i = 0; i + 1 < columns.GetCount(); i += 2)
-    {
-        const CString name = columns.GetAt(i);
-        pList->InsertColumn(i / 2, name, LVCFMT_LEFT, std::atoi(columns.GetAt(i + 1)));
-    }
-    for (int i = 0; i < HeadingLevelCount; ++i)
-    {
-        const HeadingFormat& f = m_pFormats[i];
-        pList->InsertItem(i, LevelName(i + 1));
-        // The text may fill all its bytes without an end.
-        WriteRow(i, CString(f.Format, static_cast<int>(strnlen(f.Format, sizeof f.Format))).GetString(),
-                 static_cast<int>(f.Type), static_cast<int>(f.Indent));
-    }
+    if (auto* pList = static_cast<CListCtrl*>(GetDlgItem(IDC_HEADING_LIST)))
+        FillHeadingFormatList(*pList, m_pFormats);
     return TRUE;
-}
-
-void CHeadingFormatDialog::WriteRow(int nRow, const char* pszFormat, int nKind, int nIndent)
-{
-    auto* pList = static_cast<CListCtrl*>(GetDlgItem(IDC_HEADING_LIST));
-    const std::vector<CString> kinds = HeadingNumberKinds();
-    pList->SetItemText(nRow, 1, pszFormat);
-    pList->SetItemText(nRow, 2, nKind >= 0 && nKind < static_cast<int>(kinds.size()) ? kinds[nKind].GetString() : "");
-    pList->SetItemText(nRow, 3, Formatted("%d", nIndent));
-    pList->SetItemData(nRow, static_cast<DWORD_PTR>(static_cast<LONG_PTR>(nKind)));
 }
 
 void CHeadingFormatDialog::OnClickList(NMHDR*, LRESULT* pResult)
@@ -502,42 +551,11 @@ void CHeadingFormatDialog::OnDblClkList(NMHDR*, LRESULT* pResult)
 
 void CHeadingFormatDialog::OnChange()
 {
-    auto* pList = static_cast<CListCtrl*>(GetDlgItem(IDC_HEADING_LIST));
-    POSITION pos = pList->GetFirstSelectedItemPosition();
-    if (pos == nullptr)
-        return;
-    const int nRow = pList->GetNextSelectedItem(pos);
-    CFormatDialog dlg(this);
-    dlg.m_nLevel = nRow + 1;
-    dlg.m_strFormat = pList->GetItemText(nRow, 1);
-    dlg.m_nKind = static_cast<int>(static_cast<LONG_PTR>(pList->GetItemData(nRow)));
-    dlg.m_nIndent = std::atoi(pList->GetItemText(nRow, 3).GetString());
-    if (dlg.DoModal() == IDOK)
-        WriteRow(nRow, dlg.m_strFormat.GetString(), dlg.m_nKind, dlg.m_nIndent);
+    EditHeadingFormatRow(*static_cast<CListCtrl*>(GetDlgItem(IDC_HEADING_LIST)), this);
 }
 
 void CHeadingFormatDialog::OnOK()
 {
-    auto* pList = static_cast<CListCtrl*>(GetDlgItem(IDC_HEADING_LIST));
-    m_bChanged = false;
-    for (int i = 0; i < HeadingLevelCount && i < pList->GetItemCount(); ++i)
-    {
-        HeadingFormat& f = m_pFormats[i];
-        const CString text = pList->GetItemText(i, 1);
-        const LONG nKind = static_cast<LONG>(static_cast<LONG_PTR>(pList->GetItemData(i)));
-        const LONG nIndent = std::atoi(pList->GetItemText(i, 3).GetString());
-        if (std::strncmp(f.Format, text.GetString(), sizeof f.Format) != 0)
-        {
-            std::memset(f.Format, 0, sizeof f.Format);
-            std::strncpy(f.Format, text.GetString(), sizeof f.Format - 1);
-            m_bChanged = true;
-        }
-        if (f.Type != nKind || f.Indent != nIndent)
-        {
-            f.Type = nKind;
-            f.Indent = nIndent;
-            m_bChanged = true;
-        }
-    }
+    m_bChanged = StoreHeadingFormatList(*static_cast<CListCtrl*>(GetDlgItem(IDC_HEADING_LIST)), m_pFormats);
     CDialog::OnOK();
 }

@@ -6,6 +6,7 @@
 
 #include "framework/gdi/GdiObject.h"
 #include "framework/win/Dialog.h"
+#include "framework/win/ListCtrl.h"
 #include "model/settings/ProgramSettings.h"
 #include "ui/controls/NumericEdit.h"
 
@@ -111,6 +112,15 @@ private:
     CNumericEdit m_indent;
 };
 
+// The ten heading levels in a report list, which the heading format dialog
+// and the initial settings' heading page share: the columns and one row per
+// level (its number kind as the row's item data).
+void FillHeadingFormatList(CListCtrl& list, const HeadingFormat* pFormats);
+// Edits the first selected row in the format dialog; true when OK changed it.
+bool EditHeadingFormatRow(CListCtrl& list, CWnd* pParent);
+// Writes the rows back, row n into level n; true when a level changed.
+bool StoreHeadingFormatList(const CListCtrl& list, HeadingFormat* pFormats);
+
 class CHeadingFormatDialog : public CDialog
 {
 public:
@@ -130,8 +140,6 @@ protected:
     DECLARE_COMMAND_MAP()
 
 private:
-    void WriteRow(int nRow, const char* pszFormat, int nKind, int nIndent);
-
     HeadingFormat* m_pFormats;
     bool m_bChanged = false;
 };

@@ -176,12 +176,10 @@ void CHeaderFooter::OnOK()
         for (int i = 0; i < m_pDoc->GetPageCount(); ++i)
             StoreTo(m_pDoc->GetPage(i)->GetFormBlock().Form);
     }
+    if (m_pFirstPageNo != nullptr)
+        *m_pFirstPageNo = m_controls.FirstPage().GetValue() - 1;
     if (m_pDoc != nullptr)
-    {
-        if (m_pFirstPageNo != nullptr)
-            *m_pFirstPageNo = m_controls.FirstPage().GetValue() - 1;
         m_pDoc->SetModified();
-    }
     CPropertyPage::OnOK();
 }
 

@@ -26,6 +26,10 @@ public:
     // The form to edit; null takes the current page's form.
     FormData* m_pForm = nullptr;
 
+    // Without a document: the first page number (less one) to show and
+    // store, as the default of new diagrams.
+    void SetFirstPageNumber(LONG* pFirstPageNo) { m_pFirstPageNo = pFirstPageNo; }
+
     // The start pages without a document.
     static constexpr int kMaxPageWithoutDocument = 4;
 

@@ -1,0 +1,68 @@
+// The templates of the program-wide settings pages: general (491), start-up
+// screen (783), work area (443), step names (549) and the document view's
+// heading formats (521), with the ids their code names.
+#pragma once
+
+#include "framework/win/DialogTemplate.h"
+
+enum : UINT
+{
+    IDD_SYSTEM_CONFIG = 491,
+    IDD_INITIAL_SCREEN = 783,
+    IDD_WORK_SPACE = 443,
+    IDD_STEP_NAME = 549,
+    IDD_INIT_DOCUMENT_FORMAT = 521,
+
+    IDC_SYSTEM_AUTO_SAVE = 1367,
+    IDC_SYSTEM_SAVE_INTERVAL = 1369,
+    IDC_SYSTEM_ZOOM_MENU = 1371,
+    IDC_SYSTEM_ZOOM_OUT = 1372,
+    IDC_SYSTEM_UNDO_COUNT = 1384,
+    IDC_SYSTEM_VIEW_MAP = 1387,
+    IDC_SYSTEM_EXPAND_TOOL_BUTTON = 1431,
+    IDC_SYSTEM_DOCKING_MENU = 1580,
+    IDC_SYSTEM_BACKGROUND_SAVE = 1581,
+    IDC_SYSTEM_NEW_WIZARD = 1680,
+    IDC_SYSTEM_AUTO_SCROLL = 1715,
+    IDC_SYSTEM_SCROLL_SPEED = 1716,
+    IDC_SYSTEM_OVERLAY_FORM_FRAME = 1747,
+    IDC_SYSTEM_DOUBLE_CLICK_LINK = 1749,
+
+    IDC_START_FOLDER = 1695,
+    IDC_START_NEW_DIAGRAM = 1696,
+    IDC_START_LAST_THEMES = 1697,
+    IDC_START_NOTHING = 1698,
+
+    IDC_WORK_DIAGRAM_HORZ = 1385,
+    IDC_WORK_DIAGRAM_VERT = 1386,
+    IDC_WORK_GRID_ON = 1134,
+    IDC_WORK_GRID_DOT = 1138,
+    IDC_WORK_GRID_CROSS = 1141,
+    IDC_WORK_GRID_LINE = 1144,
+    IDC_WORK_GRID_HIDDEN = 1148,
+    IDC_WORK_GRID_STEP_4 = 1174, // 8, 16, 32 and 64 follow
+    IDC_WORK_GRID_STEP_64 = 1178,
+    IDC_WORK_GRID_COLOR = 1179,
+    IDC_WORK_DOCUMENT_HORZ = 1173,
+    IDC_WORK_DOCUMENT_VERT = 1181,
+    IDC_WORK_GRID_UNIT = 1241,
+    IDC_WORK_GRID_STEP = 1330,
+    IDC_WORK_GRID_STEP_LABEL = 2000,
+    IDC_WORK_GRID_STEP_BOX = 2005,
+    IDC_WORK_DIAGRAM_ZOOM_100 = 1703, // whole width or height, whole page follow
+    IDC_WORK_DOCUMENT_ZOOM_100 = 1706,
+
+    IDC_STEP_NAME_TEXT = 1352,
+    IDC_STEP_NAME_LIST = 1180,
+    IDC_STEP_NAME_ADD = 1351,
+    IDC_STEP_NAME_MODIFY = 1008,
+    IDC_STEP_NAME_DELETE = 1007,
+    IDC_STEP_NAME_UP = 1105,
+    IDC_STEP_NAME_DOWN = 1109,
+
+    IDC_DOCUMENT_FORMAT_LIST = 1180,
+    IDC_DOCUMENT_FORMAT_CHANGE = 1265,
+};
+
+// Adds the five templates to the program's table.
+void AddSystemDialogTemplates(CDialogTemplateTable& table);
