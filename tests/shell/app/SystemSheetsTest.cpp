@@ -623,6 +623,7 @@ TEST_F(SystemSheetsTest, TheInitialSettingsPagesShowAndStoreTheDefaults)
 {
     ProgramSettings& s = GetProgramSettings();
     s.InitPageNo = 4;
+    ASSERT_FALSE(s.DiagramForm.Portrait);
     std::strcpy(s.DiagramForm.PageInfo.Header.Text, "");
     std::strcpy(s.Headings[1].Format, "#.");
     s.Headings[1].Type = 0;
@@ -633,7 +634,9 @@ TEST_F(SystemSheetsTest, TheInitialSettingsPagesShowAndStoreTheDefaults)
     CSystemPreference sheet(false);
     ASSERT_EQ(sheet.GetPageCount(), 4);
     EXPECT_EQ(Run(sheet, 0,
-                  [&](CPropertyPage&) {
+                  [&](CPropertyPage& paper) {
+                      EXPECT_TRUE(Checked(paper, IDC_PAPER_LANDSCAPE));
+                      Tick(paper, IDC_PAPER_PORTRAIT);
                       sheet.SetActivePage(1);
                       PumpPending();
                       CPropertyPage& headerFooter = *sheet.GetActivePage();
@@ -679,6 +682,8 @@ TEST_F(SystemSheetsTest, TheInitialSettingsPagesShowAndStoreTheDefaults)
                   }),
               IDOK);
     EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(s.DiagramForm.Portrait);
+    EXPECT_EQ(s.DiagramForm.Width, 2100);
     EXPECT_EQ(s.InitPageNo, 2);
     EXPECT_STREQ(s.DiagramForm.PageInfo.Header.Text, "plan");
     EXPECT_STREQ(s.Headings[1].Format, "(#)");
@@ -689,6 +694,7 @@ TEST_F(SystemSheetsTest, TheInitialSettingsPagesShowAndStoreTheDefaults)
 
     ThroughProfile();
     ProgramSettings& back = GetProgramSettings();
+    EXPECT_TRUE(back.DiagramForm.Portrait);
     EXPECT_EQ(back.InitPageNo, 2);
     EXPECT_STREQ(back.DiagramForm.PageInfo.Header.Text, "plan");
     EXPECT_STREQ(back.Headings[1].Format, "(#)");
