@@ -483,6 +483,29 @@ TEST_F(SystemSheetsTest, GridChoicesTickTheGridAndEmptyGroupsStoreTheirRules)
     }
 }
 
+// A step of 0 in a unit other than pixels is refused where it is typed, so
+// no step below one is stored.
+TEST_F(SystemSheetsTest, AZeroGridStepKeepsTheWorkAreaPage)
+{
+    const WorkSpaceSettings before = GetProgramSettings().WorkSpace;
+    CSystemProperty sheet(false, true);
+    EXPECT_EQ(Run(sheet, 2,
+                  [&](CPropertyPage& page) {
+                      ChooseItem(page, IDC_WORK_GRID_UNIT, 1);
+                      TypeInto(page, IDC_WORK_GRID_STEP, "0");
+                      ClickButton(sheet, IDOK);
+                      EXPECT_NE(sheet.GetSafeHwnd(), nullptr);
+                      EXPECT_EQ(sheet.GetActivePage(), &page);
+                      EXPECT_EQ(GetProgramSettings().WorkSpace, before);
+                      TypeInto(page, IDC_WORK_GRID_STEP, "2");
+                      ClickButton(sheet, IDOK);
+                  }),
+              IDOK);
+    EXPECT_EQ(messages.size(), 1U);
+    EXPECT_EQ(GetProgramSettings().WorkSpace.GridUnit, 1);
+    EXPECT_EQ(GetProgramSettings().WorkSpace.GridStep, 1);
+}
+
 // ---------------------------------------------------------------------------
 // The step names
 
