@@ -25,8 +25,10 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 IMPLEMENT_DYNAMIC(COleObjectPage, CPropertyPage)
@@ -280,10 +282,14 @@ void CClipboardPictureFrame::OnPaint()
     // The header's width and height (BITMAPINFOHEADER and its successors).
     if (m_dib.size() < 40)
         return;
+    DWORD nHeader = 0;
     LONG cx = 0, cy = 0;
+    std::memcpy(&nHeader, m_dib.data(), 4);
+    if (nHeader < 40 || nHeader > m_dib.size())
+        return;
     std::memcpy(&cx, m_dib.data() + 4, 4);
     std::memcpy(&cy, m_dib.data() + 8, 4);
-    cy = cy == LONG_MIN ? 0 : std::abs(cy);
+    cy = cy == std::numeric_limits<LONG>::min() ? 0 : std::abs(cy);
     if (cx <= 0 || cy <= 0 || rc.IsRectEmpty())
         return;
     // The largest rectangle of the picture's shape, centred.
