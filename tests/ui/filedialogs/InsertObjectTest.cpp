@@ -24,13 +24,17 @@
 #include "tests/views/diagram/DiagramHarness.h"
 #include "ui/filedialogs/InsertObjectSheet.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -277,6 +281,41 @@ TEST_F(InsertObjectTest, TheFilePageFollowsTheNamedFile)
         ASSERT_NE(picture.hMF, nullptr);
         EXPECT_EQ(MetafileTexts(picture.hMF->bytes), std::vector<std::string>{c.label});
     }
+}
+
+// "参照(&B)..." opens the program's file dialog titled as the sheet; the
+// file chosen there becomes the name, with its icon.
+TEST_F(InsertObjectTest, BrowsingNamesTheChosenFile)
+{
+    QString title;
+    QTimer poll;
+    poll.setInterval(20);
+    const QFileInfo chosen(QString::fromStdString(m_dvp.string()));
+    QObject::connect(&poll, &QTimer::timeout, [&poll, &title, chosen] {
+        auto* pFiles = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (pFiles == nullptr || !pFiles->isVisible())
+            return;
+        poll.stop();
+        title = pFiles->windowTitle();
+        pFiles->setDirectory(chosen.absolutePath());
+        pFiles->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(chosen.fileName());
+        static_cast<QDialog*>(pFiles)->accept();
+    });
+    CInsertObject sheet(nullptr, true);
+    const INT_PTR result = RunModal(
+        sheet,
+        [&] {
+            poll.start();
+            ClickItem(sheet.m_fromFile, IDC_OLE_BROWSE);
+            EXPECT_EQ(ItemText(sheet.m_fromFile, IDC_OLE_FILE_NAME), m_dvp.string());
+            EXPECT_EQ(Pixels(sheet.m_fromFile.GetIcon()), ProgramIcon(IDI_DORV_DEFAULT));
+            EXPECT_TRUE(ItemEnabled(sheet, IDOK));
+            ClickItem(sheet, IDOK);
+        },
+        15000);
+    EXPECT_EQ(title, QString::fromUtf8("オブジェクトの挿入"));
+    ASSERT_EQ(result, IDOK);
+    EXPECT_EQ(sheet.m_fromFile.m_strFileName.Str(), m_dvp.string());
 }
 
 // The clipboard page comes only for one copied local file that is there.
