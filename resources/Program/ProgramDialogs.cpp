@@ -9,6 +9,7 @@
 #include "resources/Program/FrameDialogs.h"
 #include "resources/Program/IconDialogs.h"
 #include "resources/Program/LinkDialogs.h"
+#include "resources/Program/OleDialogs.h"
 #include "resources/Program/OperationDialogs.h"
 #include "resources/Program/PageDialogs.h"
 #include "resources/Program/PartsDialogs.h"
@@ -474,6 +475,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddDesktopDialogTemplates(t);
         AddExportDialogTemplates(t);
         AddIconDialogTemplates(t);
+        AddOleDialogTemplates(t);
         AddToolBarDialogTemplates(t);
         AddSmallDialogTemplates(t);
         AddPictureDialogTemplates(t);

@@ -7,6 +7,7 @@
 #include "ui/dialogs/InsertPositionDialog.h"
 #include "ui/dialogs/ThemeDialog.h"
 #include "ui/filedialogs/ImportImageDialog.h"
+#include "ui/filedialogs/InsertObjectSheet.h"
 #include "ui/properties/SplitCellsDialog.h"
 #include "ui/properties/TextStyleDialog.h"
 #include "views/diagram/DiagramView.h"
@@ -95,6 +96,30 @@ bool CProgramDiagramDialogs::RunFormulaDialog(CDiagramView& view, COlvoObject& t
     CFormulaDialog dlg(&table, &view);
     return dlg.DoModal() == IDOK;
 }
+
+// ---- insert-object sheet
+
+bool CProgramDiagramDialogs::RunInsertObjectSheet(CDiagramView& view, bool bFromTool, InsertObjectChoice& choice)
+{
+    CInsertObject sheet(&view, bFromTool);
+    if (sheet.DoModal() != IDOK)
+        return false;
+    const COleObjectPage& page = sheet.GetChosenPage();
+    choice.strPath = page.m_strFileName;
+    const int nType = sheet.GetSelectionType();
+    choice.bLink = nType == CInsertObject::SelectLinkToFile || nType == CInsertObject::SelectLinkToClipboard;
+    const METAFILEPICT& picture = page.GetPicture();
+    if (sheet.GetDrawAspect() == CInsertObject::DrawAspectIcon && picture.hMF != nullptr)
+    {
+        choice.iconPicture = picture.hMF->bytes;
+        choice.nPictureMapMode = picture.mm;
+        choice.nPictureExtentX = picture.xExt;
+        choice.nPictureExtentY = picture.yExt;
+    }
+    return true;
+}
+
+// ---- end of insert-object sheet
 
 CProgramDiagramDialogs& ProgramDiagramDialogs()
 {

@@ -12,6 +12,7 @@
 #include "views/editing/TableCommands.h"
 
 #include <functional>
+#include <vector>
 
 class COlvoObject;
 class CDiagramView;
@@ -83,11 +84,17 @@ using DocumentOpener = std::function<bool(const char* pszPath)>;
 using DesktopOpener = std::function<bool(const char* pszPath)>;
 
 // What the insert-object sheet chose: a file, inserted as a copy or as a
-// link to it.
+// link to it, and the icon-and-label picture it is shown with (a metafile
+// in nPictureMapMode with its extents; empty bits: the view makes one from
+// the file's type).
 struct InsertObjectChoice
 {
     CString strPath;
     bool bLink = false;
+    std::vector<BYTE> iconPicture;
+    LONG nPictureMapMode = 0;
+    LONG nPictureExtentX = 0;
+    LONG nPictureExtentY = 0;
 };
 
 class IDiagramViewDialogs

@@ -14,6 +14,7 @@
 #include "model/richtext/RichTextBox.h"
 #include "model/settings/ProgramSettings.h"
 #include "resources/Program/ProgramResources.h"
+#include "ui/filedialogs/OleObjectPages.h"
 #include "views/PageDrawing.h"
 #include "views/base/FrameServices.h"
 #include "views/diagram/DiagramCreateTools.h"
@@ -35,7 +36,6 @@ namespace
 constexpr int kExtentPerUnit = 26;
 // The leading text a file of the other family names its icon with.
 constexpr int kMaxLeadingText = 255;
-constexpr int kIconSide = 32;
 
 bool IsDown(int vk)
 {
@@ -75,15 +75,6 @@ CString LeadingText(const std::vector<BYTE>& bytes)
     if (text.GetLength() > kMaxLeadingText)
         text = text.Left(kMaxLeadingText);
     return text;
-}
-
-// The desktop's icon for the file's type; the program's icon for other
-// files when the desktop has none.
-HICON DesktopFileIcon(const CString& path)
-{
-    if (HICON hIcon = LoadFileTypeIcon(path, kIconSide))
-        return hIcon;
-    return CopyIcon(ProgramResources().LoadIcon(MAKEINTRESOURCE(IDI_OTHER_FILE)));
 }
 
 // The icon-and-label picture into the element; false when none was made.
@@ -340,6 +331,18 @@ COlvoObject* CDiagramView::InsertOleObject(bool bFromTool, int x, int y)
 
     BeginWaitCursor();
     std::vector<BYTE> bytes;
+    // ---- insert-object sheet: a link names a file that is there
+    if (!bEmbed)
+    {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(Cp932ToUtf8(choice.strPath.Str()), ec))
+        {
+            EndWaitCursor();
+            AfxMessageBox(102, MB_ICONEXCLAMATION);
+            return nullptr;
+        }
+    }
+    // ---- end of insert-object sheet
     if (bEmbed)
     {
         std::error_code ec;
@@ -363,7 +366,10 @@ COlvoObject* CDiagramView::InsertOleObject(bool bFromTool, int x, int y)
         hIcon = ProgramResources().LoadIcon(MAKEINTRESOURCE(IDI_DORV_DEFAULT));
         label = LeadingText(bytes);
     }
-    HICON hDesktopIcon = bOwnDocument ? nullptr : DesktopFileIcon(choice.strPath);
+    // ---- insert-object sheet: the picture it made, else the type's icon
+    const bool bSheetPicture = !bOwnDocument && !choice.iconPicture.empty();
+    HICON hDesktopIcon = bOwnDocument || bSheetPicture ? nullptr : LoadDesktopFileIcon(choice.strPath);
+    // ---- end of insert-object sheet
     if (!bOwnDocument)
     {
         hIcon = hDesktopIcon;
@@ -378,7 +384,21 @@ COlvoObject* CDiagramView::InsertOleObject(bool bFromTool, int x, int y)
     const CPoint ptCentre = ClientToDoc(ptClient);
 
     COlvoObject* pElement = CreateObjectOfKind(ElementKind::FileIcon, ptCentre.x, ptCentre.y, 0, 0, true);
-    const bool bPicture = pElement != nullptr && SetIconPicture(*pElement, hIcon, label);
+    bool bPicture = false;
+    if (pElement != nullptr && bSheetPicture)
+    {
+        // ---- insert-object sheet
+        auto pPicture = std::make_unique<FileIconPicture>();
+        pPicture->nMapMode = choice.nPictureMapMode;
+        pPicture->nExtentX = choice.nPictureExtentX;
+        pPicture->nExtentY = choice.nPictureExtentY;
+        pPicture->bits = choice.iconPicture;
+        pElement->m_pFileIconPicture = std::move(pPicture);
+        bPicture = true;
+        // ---- end of insert-object sheet
+    }
+    else if (pElement != nullptr)
+        bPicture = SetIconPicture(*pElement, hIcon, label);
     if (hDesktopIcon != nullptr)
         DestroyIcon(hDesktopIcon);
     if (!bPicture)
