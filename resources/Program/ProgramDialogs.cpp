@@ -19,6 +19,7 @@
 #include "resources/Program/TextAlignDialogs.h"
 #include "resources/Program/ToolBarDialogs.h"
 #include "resources/Program/ValueDialogs.h"
+#include "resources/Program/WizardDialogs.h"
 
 #include "framework/core/CodePage.h"
 #include "framework/win/ComboBox.h"
@@ -479,6 +480,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddCellDialogTemplates(t);
         AddCardDialogTemplates(t);
         AddTextAlignDialogTemplates(t);
+        AddWizardDialogTemplates(t);
         return t;
     }();
     return table;
