@@ -92,6 +92,10 @@ BOOL CNewWizardDialog::OnInitDialog()
             pWidget->setMouseTracking(true);
         CRect rcClient;
         GetClientRect(&rcClient);
+        if (m_canvas.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, rcClient.Width(), m_nContentHeight), this,
+                            kSeparatorId) &&
+            m_canvas.GetWidget() != nullptr)
+            m_canvas.GetWidget()->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_pTitleBand = std::make_unique<CStatic>();
         m_pTitleBand->Create("", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX,
                              CRect(0, 0, rcClient.Width(), 2 * m_nTextHeight), this, kTitleBand);
@@ -204,6 +208,8 @@ void CNewWizardDialog::BuildPage()
             pButton->SetButtonStyle(BS_PUSHBUTTON);
     }
     SetRedraw(TRUE);
+    if (m_canvas.GetSafeHwnd() != nullptr)
+        m_canvas.Invalidate();
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     SetActiveWindow();
     EndWaitCursor();
@@ -266,7 +272,7 @@ void CNewWizardDialog::BuildScriptPage()
         }
         else
         {
-            pText->Create("", WS_CHILD | WS_VISIBLE | SS_SUNKEN, CRect(0, y, rcClient.Width(), y + 2), this,
+            pText->Create("", WS_CHILD | WS_VISIBLE | SS_ETCHEDFRAME, CRect(0, y, rcClient.Width(), y + 2), this,
                           kSeparatorId);
             y += nGap + 2;
         }
@@ -614,23 +620,31 @@ HBRUSH CNewWizardDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
     return static_cast<HBRUSH>(m_brushWhite.GetSafeHandle());
 }
 
-void CNewWizardDialog::OnPaint()
+void CNewWizardDialog::CCanvas::OnPaint()
 {
     CPaintDC dc(this);
-    if (!IsScriptMode() || m_pPage == nullptr || m_pPage->picture.empty())
+    m_owner.PaintPage(dc);
+}
+
+void CNewWizardDialog::PaintPage(CDC& dc)
+{
+    CRect rcCanvas;
+    m_canvas.GetClientRect(&rcCanvas);
+    dc.FillSolidRect(&rcCanvas, kWhite);
+    if (m_pPage == nullptr || m_pPage->picture.empty())
         return;
     DrawPicture(dc);
     for (size_t i = 0; i < m_entryIcons.size(); ++i)
     {
         CStatic& icon = *m_entryIcons[i];
-        if (icon.GetSafeHwnd() == nullptr || i >= m_pPage->entries.size())
+        if (icon.GetSafeHwnd() == nullptr)
             continue;
         HICON hIcon = icon.GetIcon();
         if (hIcon == nullptr)
             continue;
         CRect rc;
         icon.GetWindowRect(&rc);
-        ScreenToClient(&rc);
+        m_canvas.ScreenToClient(&rc);
         DrawIconEx(dc.GetSafeHdc(), rc.left + (rc.Width() - kLargeIconSize) / 2,
                    rc.top + (rc.Height() - kLargeIconSize) / 2, hIcon, kLargeIconSize, kLargeIconSize);
     }
@@ -640,17 +654,11 @@ void CNewWizardDialog::DrawPicture(CDC& dc)
 {
     const std::vector<BYTE>& picture = m_pPage->picture;
     const DWORD dwFlags = m_pPage->pictureFlags;
+    // Below the title band, over the content.
     CRect rcArea;
-    GetClientRect(&rcArea);
+    m_canvas.GetClientRect(&rcArea);
     if (!m_pPage->title.IsEmpty())
-        rcArea.top = 2 * m_nTextHeight;
-    if (CWnd* pLine = GetDlgItem(IDC_NEW_WIZARD_LINE))
-    {
-        CRect rcLine;
-        pLine->GetWindowRect(&rcLine);
-        ScreenToClient(&rcLine);
-        rcArea.bottom = std::max(rcArea.top, static_cast<LONG>(rcLine.top));
-    }
+        rcArea.top = std::min(static_cast<LONG>(2 * m_nTextHeight), rcArea.bottom);
     const int nSaved = dc.SaveDC();
     dc.IntersectClipRect(&rcArea);
     if (dwFlags & WizardPictureStretch)

@@ -74,7 +74,6 @@ public:
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
-    void OnPaint() override;
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
@@ -90,6 +89,8 @@ private:
     // The entry (as 0x4000 + index) whose icon or text holds the point, or 0.
     int HitTestEntry(CPoint ptClient) const;
     void SetHover(int nHover);
+    // The page's picture and, over it, the entries' icons.
+    void PaintPage(CDC& dc);
     void DrawPicture(CDC& dc);
     // INI mode: a key of a section of the file read now, at most 255 bytes.
     CString ReadKey(const char* pszSection, const char* pszKey) const;
@@ -111,7 +112,19 @@ private:
     CBrush m_brushWhite;
     HCURSOR m_hHand = nullptr;
 
-    // Script mode.
+    // Script mode: the pictures are painted on a window under the entries,
+    // which lets the pointer through to the dialog.
+    class CCanvas : public CWnd
+    {
+    public:
+        explicit CCanvas(CNewWizardDialog& owner) : m_owner(owner) {}
+        void OnPaint() override;
+        BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+
+    private:
+        CNewWizardDialog& m_owner;
+    };
+    CCanvas m_canvas{*this};
     std::unique_ptr<WizardPage> m_pRoot;
     WizardPage* m_pPage = nullptr;
     std::vector<std::unique_ptr<CStatic>> m_entryIcons;
