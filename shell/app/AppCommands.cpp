@@ -466,6 +466,9 @@ bool COlvoApp::RunNewDocumentWizard()
     }
     CNewWizardDialog dlg(m_strNewWizardData, bMain ? pMain : nullptr);
     const INT_PTR nResult = dlg.DoModal();
+    // A wizard that could not be shown leaves File New as it is without it.
+    if (nResult == -1)
+        return false;
     if (nResult == IDCANCEL || nResult < 0)
         return true;
     const CString strTemplate = dlg.GetTemplatePath();
