@@ -1,6 +1,7 @@
 // The new-document wizard: the script's reading (headers, attributes,
 // colours, joined tags, the bounds on hostile files), dialog 619 driven as a
 // user drives it in both modes, and File New acting on its outcome.
+#include "document/PageTemplates.h"
 #include "foundation/files/Paths.h"
 #include "framework/core/CodePage.h"
 #include "framework/win/Button.h"
@@ -768,4 +769,46 @@ TEST_F(NewWizardFileNewTest, NamedCommandsRunOnTheBlankDocumentLater)
     PumpPending();
     EXPECT_EQ(Documents().size(), 2u);
     EXPECT_EQ(m_pFrame->Calls("wizard").size(), 2u);
+}
+
+TEST_F(NewWizardFileNewTest, ANameOfNoFileTakesThePaperOfThatPageTemplate)
+{
+    struct CPaths
+    {
+        explicit CPaths(const char* pszFolder) { InitPageTemplatePaths(pszFolder); }
+        ~CPaths() { InitPageTemplatePaths(); }
+    } paths(scratch.Root().c_str());
+    FormData paper{};
+    std::strcpy(paper.Name, "B5");
+    paper.Width = 1820;
+    paper.Height = 2570;
+    paper.Portrait = TRUE;
+    paper.Margin = RECT{111, 122, 133, 144};
+    ASSERT_TRUE(WritePaperTemplate(Utf8ToCp932("会議用"), paper, 0, 0, 0, 0, 0));
+    const fs::path script = files.Write("w.dat", "<NewWizardScript>\n<content>\n"
+                                                 "<menu description=会議 operation=\"template:会議用\"/>\n"
+                                                 "<menu description=無い operation=\"template:どこにも無い\"/>\n"
+                                                 "</content>\n");
+    m_pWizardApp->SetWizardFile(script.string());
+    FileNewChoosing(0);
+    ASSERT_EQ(Documents().size(), 1u);
+    COlvoDoc* pFirst = Documents().front();
+    const FormData& form = pFirst->GetCurrentPage()->GetFormBlock().Form;
+    EXPECT_STREQ(form.Name, "B5");
+    EXPECT_EQ(form.Width, 1820);
+    EXPECT_EQ(form.Height, 2570);
+    EXPECT_EQ(form.Margin.left, 111);
+    EXPECT_EQ(form.Margin.bottom, 144);
+
+    // An entry the file does not hold leaves the program's paper.
+    FileNewChoosing(1);
+    ASSERT_EQ(Documents().size(), 2u);
+    for (COlvoDoc* pDoc : Documents())
+    {
+        if (pDoc != pFirst)
+        {
+            EXPECT_NE(pDoc->GetCurrentPage()->GetFormBlock().Form.Width, 1820);
+        }
+    }
+    EXPECT_EQ(m_app->CountedDocuments(), 2);
 }
