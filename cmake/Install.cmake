@@ -8,8 +8,8 @@ set(TIVANE_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/tivane)
 # The program's executables (the build's generators and tests stay behind).
 set(TIVANE_PROGRAM_EXECUTABLES Tivanex)
 # The data files and folders the build puts beside the executable.
-set(TIVANE_PROGRAM_DATA Holiday.dat OnePoint.txt Parts.cfg Tivane.html DorvIcon.lib Shell32.dll)
-set(TIVANE_PROGRAM_DATA_FOLDERS Parts)
+set(TIVANE_PROGRAM_DATA Holiday.dat OnePoint.txt Parts.cfg Tivane.html DorvIcon.lib Shell32.dll NewWizrd.dat Template.dat)
+set(TIVANE_PROGRAM_DATA_FOLDERS Parts Templates)
 
 function(tivane_install_program)
     get_property(_targets GLOBAL PROPERTY TIVANE_TARGETS)

@@ -21,6 +21,7 @@
 #include "resources/Program/TextAlignDialogs.h"
 #include "resources/Program/ToolBarDialogs.h"
 #include "resources/Program/ValueDialogs.h"
+#include "resources/Program/WizardDialogs.h"
 
 #include "framework/core/CodePage.h"
 #include "framework/win/ComboBox.h"
@@ -484,6 +485,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddTextAlignDialogTemplates(t);
         // the program-wide settings pages
         AddSystemDialogTemplates(t);
+        AddWizardDialogTemplates(t);
         return t;
     }();
     return table;

@@ -1,6 +1,7 @@
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "document/OpenDocument.h"
+#include "document/PageTemplates.h"
 #include "folders/dialogs/PlaceBar.h"
 #include "foundation/files/FileTypes.h"
 #include "foundation/files/Paths.h"
@@ -20,10 +21,13 @@
 #include "resources/Program/CommandIds.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
 #include "shell/app/AboutDialog.h"
+#include "shell/app/NewWizardDialog.h"
 #include "shell/app/OlvoApp.h"
 #include "ui/filedialogs/OlvoFileDialog.h"
+#include "views/base/FrameServices.h"
 #include "views/base/OlvoView.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -447,6 +451,119 @@ void COlvoApp::OnAppFileNew()
     CDocument* pDoc = pTemplate != nullptr ? pTemplate->OpenDocumentFile(nullptr) : nullptr;
     if (pDoc != nullptr)
         m_countedDocs.push_back(pDoc);
+}
+
+// ---- the new-document wizard's branch of File New
+
+bool COlvoApp::RunNewDocumentWizard()
+{
+    if (m_strNewWizardData.IsEmpty() || !FileExists(m_strNewWizardData))
+        return false;
+    CWnd* pMain = AfxGetMainWnd();
+    const bool bMain = pMain != nullptr && pMain->GetSafeHwnd() != nullptr;
+    // The wizard waits for the main window to show.
+    if (bMain && !pMain->IsWindowVisible())
+    {
+        pMain->PostMessage(WM_COMMAND, ID_FILE_NEW);
+        return true;
+    }
+    CNewWizardDialog dlg(m_strNewWizardData, bMain ? pMain : nullptr);
+    const INT_PTR nResult = dlg.DoModal();
+    // A wizard that could not be shown leaves File New as it is without it.
+    if (nResult == -1)
+        return false;
+    if (nResult == IDCANCEL || nResult < 0)
+        return true;
+    const CString strTemplate = dlg.GetTemplatePath();
+    COlvoDoc* pDoc = nullptr;
+    if (nResult == IDOK && FileExists(strTemplate) && IsDocumentOrBackupFile(strTemplate))
+    {
+        // The routine counts the copy itself.
+        pDoc = OpenDocumentEx(strTemplate, AppOpenCopy);
+        if (pDoc == nullptr)
+            return true;
+        if (auto* pServices = dynamic_cast<IMainFrameServices*>(AfxGetMainWnd()))
+            pServices->ShowWizardChoice(dlg.GetToolBoxTitle(), dlg.GetPartsPaletteCategory());
+        StartFromWizardTemplate(*pDoc);
+        return true;
+    }
+    if (nResult == IDOK && !FileExists(strTemplate))
+    {
+        pDoc = NewDocumentFrom(nullptr, TRUE);
+        if (pDoc != nullptr)
+            ApplyWizardPageTemplate(*pDoc, strTemplate);
+    }
+    else if (nResult == IDOK)
+        pDoc = NewDocumentFrom(strTemplate, TRUE);
+    else
+    {
+        pDoc = NewDocumentFrom(nullptr, TRUE);
+        if (nResult != CNewWizardDialog::kEndBlank)
+            SendWizardCommandLater(static_cast<UINT>(nResult), dlg.GetExtraInfo());
+    }
+    if (pDoc != nullptr)
+        m_countedDocs.push_back(pDoc);
+    if (auto* pServices = dynamic_cast<IMainFrameServices*>(AfxGetMainWnd()))
+        pServices->ShowWizardChoice(dlg.GetToolBoxTitle(), dlg.GetPartsPaletteCategory());
+    return true;
+}
+
+void COlvoApp::StartFromWizardTemplate(COlvoDoc& doc)
+{
+    doc.ResetDocumentInfo();
+    doc.ApplyDefaultBackground();
+    CString strTitle;
+    strTitle.Format("%s%d", static_cast<const char*>(LoadProgramString(40022)), m_nThemeCounter++);
+    doc.SetTitle(strTitle);
+    const int nBasis = GetProgramSettings().WorkSpace.DiagramInitDispBasis;
+    for (int i = 0; i < doc.GetPageCount(); ++i)
+    {
+        if (COlvoPage* pPage = doc.GetPage(i))
+        {
+            pPage->SetDisplayBasis(nBasis);
+            pPage->SetPercentage(nBasis == 0 ? 100 : 0);
+        }
+    }
+    POSITION pos = doc.GetFirstViewPosition();
+    if (auto* pView = dynamic_cast<COlvoView*>(pos != nullptr ? doc.GetNextView(pos) : nullptr))
+        pView->ApplyZoomMode();
+    if (COlvoObject* pNote = FirstVisibleNote(doc))
+        ApplyDataInfoItems(pNote);
+}
+
+void COlvoApp::ApplyWizardPageTemplate(COlvoDoc& doc, const char* pszEntry)
+{
+    COlvoPage* pPage = doc.GetCurrentPage();
+    if (pPage == nullptr)
+        return;
+    FormData form = pPage->GetFormBlock().Form;
+    if (!ReadPaperForm(pszEntry, form))
+        return;
+    pPage->GetFormBlock().Form = form;
+    POSITION pos = doc.GetFirstViewPosition();
+    if (auto* pView = dynamic_cast<COlvoView*>(pos != nullptr ? doc.GetNextView(pos) : nullptr))
+    {
+        pView->ApplyPageForm();
+        pView->SetZoom(2, 0, nullptr);
+    }
+}
+
+void COlvoApp::SendWizardCommandLater(UINT nCommand, LPARAM nExtraInfo)
+{
+    CWnd* pMain = AfxGetMainWnd();
+    QWidget* pWidget = pMain != nullptr && pMain->GetSafeHwnd() != nullptr ? pMain->GetWidget() : nullptr;
+    if (pWidget == nullptr)
+        return;
+    // The main window's widget holds the timer: gone with the window, it
+    // never fires.
+    QTimer::singleShot(100, pWidget, [this, nCommand, nExtraInfo] {
+        CWnd* pTarget = AfxGetMainWnd();
+        if (pTarget == nullptr || pTarget->GetSafeHwnd() == nullptr)
+            return;
+        m_nWizardExtraInfo = nExtraInfo;
+        pTarget->SendMessage(WM_COMMAND, nCommand);
+        m_nWizardExtraInfo = 0;
+    });
 }
 
 void COlvoApp::OnAppFileOpen()

@@ -210,9 +210,9 @@ protected:
     // list.
     virtual void AddToFrameworkRecentFileList(LPCSTR pszPath);
     // The new-document wizard's place in File New: with "NewWizard" on it
-    // runs here and answers true when it dealt with the command (the
-    // wizard's issue fills it); false goes on with the framework's File New.
-    virtual bool RunNewDocumentWizard() { return false; }
+    // runs here and answers true when it dealt with the command; false
+    // (no wizard file) goes on with the framework's File New.
+    virtual bool RunNewDocumentWizard();
     // Ends the in-place edit of the active view, if any.
     void EndActiveInPlaceEdit();
     // The documents this routine made or opened and the holds on their
@@ -221,6 +221,21 @@ protected:
     mutable std::vector<CDocument*> m_countedDocs;
     mutable std::map<CDocument*, std::unique_ptr<CFileHold>> m_holds;
     int m_nThemeCounter = 0;
+    // ---- the new-document wizard (AppCommands.cpp)
+    // A copy of a native template made ready as a new theme.
+    void StartFromWizardTemplate(COlvoDoc& doc);
+    // A new document with the paper of the page-template entry named.
+    void ApplyWizardPageTemplate(COlvoDoc& doc, const char* pszEntry);
+    // The command the wizard named, sent to the main frame shortly after.
+    void SendWizardCommandLater(UINT nCommand, LPARAM nExtraInfo);
+
+public:
+    // The extra information of the command the wizard named, while it is
+    // being sent (the Gantt chart wizard hears 1 from it); 0 otherwise.
+    LPARAM GetWizardCommandExtraInfo() const { return m_nWizardExtraInfo; }
+
+protected:
+    LPARAM m_nWizardExtraInfo = 0;
     // The printer setting print setup chose, handed to the next setup.
     HANDLE m_hPrintDevMode = nullptr;
     HANDLE m_hPrintDevNames = nullptr;

@@ -326,6 +326,8 @@ public:
     void SetToolButtonState(UINT nID, bool bPressed) override;
     void RefreshToolGroupButtons() override;
     void SetEasyConnectImage(HBITMAP hBitmap) override;
+    // The new-document wizard's choice of toolbar and parts category.
+    void ShowWizardChoice(LPCSTR lpszToolBar, LPCSTR lpszPartsCategory) override;
 
 protected:
     // ======== MainFrame.cpp

@@ -746,3 +746,11 @@ void CMainFrame::SetEasyConnectImage(HBITMAP hBitmap)
         return;
     m_wndEasyConnectBar.SetButtonBitmap(ID_EASY_LINK_OBJECT, CBitmap::FromHandle(hBitmap));
 }
+
+// ---- the new-document wizard
+
+void CMainFrame::ShowWizardChoice(LPCSTR lpszToolBar, LPCSTR lpszPartsCategory)
+{
+    ShowToolBarByTitle(lpszToolBar);
+    SelectPartsCategory(lpszPartsCategory);
+}

@@ -111,4 +111,10 @@ public:
     // The easy-connect palette's centre button shows the bitmap (the caller
     // keeps it).
     virtual void SetEasyConnectImage(HBITMAP hBitmap) = 0;
+
+    // ---- the new-document wizard
+    // Shows the system toolbar of that title and selects the parts-palette
+    // category of that name, each cut at its first "("; a frame without
+    // either leaves it.
+    virtual void ShowWizardChoice(LPCSTR /*lpszToolBar*/, LPCSTR /*lpszPartsCategory*/) {}
 };

@@ -72,11 +72,13 @@ protected:
     void SetUp() override
     {
         EnsureQtApp();
-        // The profile as a user left it: an author, so no dialog asks, and
-        // no notice of a failed desktop registration.
+        // The profile as a user left it: an author, so no dialog asks, no
+        // notice of a failed desktop registration, and File New without the
+        // wizard the program folder ships.
         Profile([] {
             WriteProfileString("SystemInformation", "Author", "tester");
             WriteProfileInt("SystemConfig", "IgnoreRegisterFailed", 1);
+            WriteProfileInt("SystemConfig", "NewWizard", 0);
         });
     }
     void TearDown() override
