@@ -13,6 +13,7 @@
 #include "resources/Program/PageDialogs.h"
 #include "resources/Program/PartsDialogs.h"
 #include "resources/Program/PictureDialogs.h"
+#include "resources/Program/PrintDialogs.h"
 #include "resources/Program/ProgramDialogItems.h"
 #include "resources/Program/ShellDialogs.h"
 #include "resources/Program/SmallDialogs.h"
@@ -478,6 +479,8 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddPictureDialogTemplates(t);
         AddCellDialogTemplates(t);
         AddCardDialogTemplates(t);
+        // The print dialogs.
+        AddPrintDialogTemplates(t);
         AddTextAlignDialogTemplates(t);
         return t;
     }();
