@@ -689,15 +689,15 @@ CDialogTemplate AfxPrintDialogTemplate()
     t.strCaption = Text932("印刷");
     t.dwStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
     t.nPointSize = 9;
-    t.cx = 400;
+    t.cx = 440;
     t.cy = 154;
     t.items = {
-        item("Button", grp4_printer, "プリンタ", BS_GROUPBOX, 7, 4, 386, 52),
+        item("Button", grp4_printer, "プリンタ", BS_GROUPBOX, 7, 4, 426, 52),
         item("Static", stc_printerName, "プリンタ名(&N):", SS_LEFT, 14, 20, 54, 8),
-        item("ComboBox", cmb4_printer, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 70, 18, 250, 120),
-        item("Button", psh1_properties, "プロパティ(&P)", BS_PUSHBUTTON | WS_TABSTOP, 326, 17, 60, 14),
+        item("ComboBox", cmb4_printer, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 70, 18, 290, 120),
+        item("Button", psh1_properties, "プロパティ(&P)", BS_PUSHBUTTON | WS_TABSTOP, 366, 17, 60, 14),
         item("Button", chx1_printToFile, "ファイルへ出力(&L)", kCheck, 14, 40, 100, 10),
-        item("Button", grp1_range, "印刷範囲", BS_GROUPBOX, 7, 60, 230, 66),
+        item("Button", grp1_range, "印刷範囲", BS_GROUPBOX, 7, 60, 250, 66),
         item("Button", rad1_all, "すべて(&A)", kRadio | WS_GROUP | WS_TABSTOP, 14, 73, 110, 10),
         item("Button", rad2_selection, "選択した部分(&S)", kRadio, 14, 88, 110, 10),
         item("Button", rad3_pages, "ページ指定(&G)", kRadio, 14, 105, 58, 10),
@@ -705,12 +705,12 @@ CDialogTemplate AfxPrintDialogTemplate()
         item("Edit", edt1_from, "", kEdit | ES_NUMBER | WS_GROUP, 104, 104, 28, 12),
         item("Static", kNone, "終了(&T):", SS_LEFT, 138, 106, 30, 8),
         item("Edit", edt2_to, "", kEdit | ES_NUMBER, 168, 104, 28, 12),
-        item("Button", grp2_copies, "印刷部数", BS_GROUPBOX, 243, 60, 150, 66),
-        item("Static", kNone, "部数(&C):", SS_LEFT, 250, 75, 34, 8),
-        item("Edit", edt3_copies, "", kEdit | ES_NUMBER | WS_GROUP, 286, 73, 32, 12),
-        item("Button", chx2_collate, "部単位で印刷(&O)", kCheck, 250, 96, 100, 10),
-        item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 285, 134, 52, 14),
-        item("Button", IDCANCEL, "キャンセル", BS_PUSHBUTTON | WS_TABSTOP, 341, 134, 52, 14),
+        item("Button", grp2_copies, "印刷部数", BS_GROUPBOX, 263, 60, 170, 66),
+        item("Static", kNone, "部数(&C):", SS_LEFT, 270, 75, 34, 8),
+        item("Edit", edt3_copies, "", kEdit | ES_NUMBER | WS_GROUP, 306, 73, 32, 12),
+        item("Button", chx2_collate, "部単位で印刷(&O)", kCheck, 270, 96, 100, 10),
+        item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 325, 134, 52, 14),
+        item("Button", IDCANCEL, "キャンセル", BS_PUSHBUTTON | WS_TABSTOP, 381, 134, 52, 14),
     };
     return t;
 }
