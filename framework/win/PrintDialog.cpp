@@ -350,6 +350,7 @@ INT_PTR CPrintDialog::DoModal()
         if (GetSafeHwnd() != nullptr || !InitModalIndirect(AfxPrintDialogTemplate(), m_pParentWnd))
             return -1;
         m_bHookMode = true;
+        m_bHookStarted = false;
         result = CDialog::DoModal();
         m_bHookMode = false;
         if (result != IDOK && result != -1)
@@ -786,14 +787,17 @@ LRESULT CPrintDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return CCommonDialog::WindowProc(message, wParam, lParam);
     if (message == WM_INITDIALOG)
     {
-        // The hook starts from the filled dialog.
+        // The hook starts from the filled dialog; what filling it sent is
+        // not the hook's.
+        m_bHookStarted = false;
         const LRESULT result = CCommonDialog::WindowProc(message, wParam, lParam);
+        m_bHookStarted = true;
         if (m_hWnd != nullptr)
             pHook(m_hWnd, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&m_pd));
         return result;
     }
     HWND hWnd = m_hWnd;
-    if (hWnd != nullptr && pHook(hWnd, message, wParam, lParam) != 0)
+    if (hWnd != nullptr && m_bHookStarted && pHook(hWnd, message, wParam, lParam) != 0)
         return 0;
     if (m_hWnd == nullptr && message != WM_NCDESTROY)
         return 0;
