@@ -388,6 +388,56 @@ TEST_F(PrintDialogHookTest, AnotherPrinterGivesItsOwnPaper)
     EXPECT_EQ(settings.paperSize, DMPAPER_A4);
 }
 
+// The printer's properties start from the dialog's paper and orientation;
+// what they confirm becomes the paper and, with n-up on, the pages'
+// orientation. A refused properties dialog changes nothing.
+TEST_F(PrintDialogHookTest, PropertiesChangeThePaperOnlyWhenConfirmed)
+{
+    struct Case
+    {
+        bool confirm;
+        bool nup;
+        int paperSize;
+        int orientation;      // of the pages
+        int paperOrientation; // handed to the printer
+    };
+    const Case cases[] = {
+        {true, false, DMPAPER_A3, PRINT_ORIENT_PORTRAIT, PRINT_ORIENT_LANDSCAPE},
+        {false, false, DMPAPER_A4, PRINT_ORIENT_PORTRAIT, PRINT_ORIENT_PORTRAIT},
+        // Four pages a sheet are not turned: the sheet follows the pages.
+        {true, true, DMPAPER_A3, PRINT_ORIENT_LANDSCAPE, PRINT_ORIENT_LANDSCAPE},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "confirm " << c.confirm << " nup " << c.nup);
+        ClearPrintSettings(settings);
+        settings.Orientation = PRINT_ORIENT_PORTRAIT;
+        settings.Layout = NUP_LAYOUT_4;
+        SetPages({{2100, 2970}});
+        short seenPaper = 0;
+        PrintPrinterQueries q = GetPrintPrinterQueries();
+        q.properties = [&](CWnd*, const CString&, DEVMODE& dm) {
+            seenPaper = dm.dmPaperSize;
+            dm.dmPaperSize = DMPAPER_A3;
+            dm.dmOrientation = DMORIENT_LANDSCAPE;
+            return c.confirm;
+        };
+        SetPrintPrinterQueries(q);
+        Run([&](CDialog& dlg) {
+            if (c.nup)
+                ClickRadio(dlg, IDC_PRINT_NUP);
+            ClickItem(dlg, psh1_properties);
+            PumpPending();
+            ClickItem(dlg, IDC_PRINT_HOOK_OK);
+        });
+        EXPECT_EQ(seenPaper, DMPAPER_A4);
+        EXPECT_EQ(settings.accepted, 1);
+        EXPECT_EQ(settings.paperSize, c.paperSize);
+        EXPECT_EQ(settings.Orientation, c.orientation);
+        EXPECT_EQ(settings.paperOrientation, c.paperOrientation);
+    }
+}
+
 TEST_F(PrintDialogHookTest, Screenshot)
 {
     SetPages({{2970, 4200}, {2100, 2970}});
