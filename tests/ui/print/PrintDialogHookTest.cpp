@@ -35,7 +35,7 @@ bool Visible(const CWnd& dlg, int nID)
     return p != nullptr && p->IsWindowVisible();
 }
 
-class PrintDialogHookTest : public CProgramDocumentTest
+class PrintDialogHookFixture : public CProgramDocumentTest
 {
 protected:
     void SetUp() override
@@ -84,7 +84,7 @@ protected:
         dlg.m_pd.nFromPage = 1;
         dlg.m_pd.nToPage = static_cast<WORD>(nPages);
         dlg.m_pd.lCustData = reinterpret_cast<LPARAM>(&settings);
-        dlg.m_pd.lpfnPrintHook = PrintDialogHook;
+        dlg.m_pd.lpfnPrintHook = &::PrintDialogHook;
         dlg.m_pd.hDevNames = AfxMakeDevNames("CUPS", device, device, TRUE);
         dlg.m_pd.hDevMode = MakeTestDevMode(device, paper);
         const INT_PTR result = RunModal(dlg, [&] {
@@ -104,9 +104,12 @@ protected:
     PRINTDLG pd{};
 };
 
+// The suite carries the name of what it tests.
+using PrintDialogHook = PrintDialogHookFixture;
+
 // A page whose paper is within 1.2 mm of the printer's prints fitted
 // without asking; 1.3 mm off, the methods and the split count come up.
-TEST_F(PrintDialogHookTest, PaperWithinSlackKeepsTheMethodsOff)
+TEST_F(PrintDialogHook, PaperWithinSlackKeepsTheMethodsOff)
 {
     struct Case
     {
@@ -149,7 +152,7 @@ TEST_F(PrintDialogHookTest, PaperWithinSlackKeepsTheMethodsOff)
     }
 }
 
-TEST_F(PrintDialogHookTest, SeveralPagesPrintFittedWithTheMethodsOff)
+TEST_F(PrintDialogHook, SeveralPagesPrintFittedWithTheMethodsOff)
 {
     SetPages({{2970, 4200}, {2970, 4200}, {2970, 4200}});
     bool methods = true;
@@ -167,7 +170,7 @@ TEST_F(PrintDialogHookTest, SeveralPagesPrintFittedWithTheMethodsOff)
 
 // Enter sends the standard OK identifier; it stores the choices just as
 // the OK button does, instead of closing with them dropped.
-TEST_F(PrintDialogHookTest, EnterAppliesTheChoicesAsOkDoes)
+TEST_F(PrintDialogHook, EnterAppliesTheChoicesAsOkDoes)
 {
     SetPages({{2100, 2970}, {2100, 2970}});
     const INT_PTR result = Run([&](CDialog& dlg) {
@@ -197,7 +200,7 @@ TEST_F(PrintDialogHookTest, EnterAppliesTheChoicesAsOkDoes)
     EXPECT_EQ(TakePrintDialogDevMode(), nullptr); // taken once
 }
 
-TEST_F(PrintDialogHookTest, CancelLeavesTheSettingsAlone)
+TEST_F(PrintDialogHook, CancelLeavesTheSettingsAlone)
 {
     SetPages({{2100, 2970}});
     Run([&](CDialog& dlg) {
@@ -209,7 +212,7 @@ TEST_F(PrintDialogHookTest, CancelLeavesTheSettingsAlone)
     EXPECT_EQ(TakePrintDialogDevMode(), nullptr);
 }
 
-TEST_F(PrintDialogHookTest, RangeErrorsKeepTheDialogOpen)
+TEST_F(PrintDialogHook, RangeErrorsKeepTheDialogOpen)
 {
     SetPages({{2100, 2970}, {2100, 2970}, {2100, 2970}});
     struct Case
@@ -245,7 +248,7 @@ TEST_F(PrintDialogHookTest, RangeErrorsKeepTheDialogOpen)
     }
 }
 
-TEST_F(PrintDialogHookTest, PageRangeAndCopiesReachTheSettings)
+TEST_F(PrintDialogHook, PageRangeAndCopiesReachTheSettings)
 {
     SetPages({{2100, 2970}, {2100, 2970}, {2100, 2970}});
     bool collateWithOneCopy = true;
@@ -268,7 +271,7 @@ TEST_F(PrintDialogHookTest, PageRangeAndCopiesReachTheSettings)
 
 // n-up: the methods go off, the preview shows, the grid follows the table;
 // the document-page warning comes once, and only for a page shown as text.
-TEST_F(PrintDialogHookTest, NupSwitchesTheMethodsOffAndWarnsOnceForDocumentPages)
+TEST_F(PrintDialogHook, NupSwitchesTheMethodsOffAndWarnsOnceForDocumentPages)
 {
     struct Case
     {
@@ -311,7 +314,7 @@ TEST_F(PrintDialogHookTest, NupSwitchesTheMethodsOffAndWarnsOnceForDocumentPages
 
 // The n-up settings dialog gets the printer's least margins in whole
 // millimetres and its answers come back into the settings.
-TEST_F(PrintDialogHookTest, NupSettingsGetTheLeastMarginsAndComeBack)
+TEST_F(PrintDialogHook, NupSettingsGetTheLeastMarginsAndComeBack)
 {
     SetPages({{2100, 2970}});
     std::string leastMessage;
@@ -350,7 +353,7 @@ TEST_F(PrintDialogHookTest, NupSettingsGetTheLeastMarginsAndComeBack)
 }
 
 // The split settings come back, choose split printing and keep their scale.
-TEST_F(PrintDialogHookTest, SplitSettingsChooseSplitPrinting)
+TEST_F(PrintDialogHook, SplitSettingsChooseSplitPrinting)
 {
     SetPages({{2970, 4200}});
     bool splitChosen = false;
@@ -373,7 +376,7 @@ TEST_F(PrintDialogHookTest, SplitSettingsChooseSplitPrinting)
     EXPECT_EQ(settings.paperSize, DMPAPER_A4);
 }
 
-TEST_F(PrintDialogHookTest, AnotherPrinterGivesItsOwnPaper)
+TEST_F(PrintDialogHook, AnotherPrinterGivesItsOwnPaper)
 {
     SetPages({{2100, 2970}});
     Run(
@@ -391,7 +394,7 @@ TEST_F(PrintDialogHookTest, AnotherPrinterGivesItsOwnPaper)
 // The printer's properties start from the dialog's paper and orientation;
 // what they confirm becomes the paper and, with n-up on, the pages'
 // orientation. A refused properties dialog changes nothing.
-TEST_F(PrintDialogHookTest, PropertiesChangeThePaperOnlyWhenConfirmed)
+TEST_F(PrintDialogHook, PropertiesChangeThePaperOnlyWhenConfirmed)
 {
     struct Case
     {
@@ -438,7 +441,7 @@ TEST_F(PrintDialogHookTest, PropertiesChangeThePaperOnlyWhenConfirmed)
     }
 }
 
-TEST_F(PrintDialogHookTest, Screenshot)
+TEST_F(PrintDialogHook, Screenshot)
 {
     SetPages({{2970, 4200}, {2100, 2970}});
     bool saved = false;

@@ -70,13 +70,14 @@ protected:
     std::vector<HGLOBAL> m_handles;
 };
 
-using SplitPrintDialogTest = PrintSettingsDialogTest;
-using NupPrintDialogTest = PrintSettingsDialogTest;
+using SplitPrintDialog = PrintSettingsDialogTest;
+using NupPrintDialog = PrintSettingsDialogTest;
+using PrintCaution = PrintSettingsDialogTest;
 
 // Sheets across and down for a page at a scale: a page as large as the
 // paper takes one sheet whatever the printable area; otherwise the printed
 // size over the printable one, a rest counting as one more.
-TEST_F(SplitPrintDialogTest, SheetCountsFollowTheScaleAndThePrintableArea)
+TEST_F(SplitPrintDialog, SheetCountsFollowTheScaleAndThePrintableArea)
 {
     struct Case
     {
@@ -122,7 +123,7 @@ TEST_F(SplitPrintDialogTest, SheetCountsFollowTheScaleAndThePrintableArea)
     }
 }
 
-TEST_F(SplitPrintDialogTest, SwitchingTheOrientationSwapsTheGridAndTheIcon)
+TEST_F(SplitPrintDialog, SwitchingTheOrientationSwapsTheGridAndTheIcon)
 {
     CSplitPrintDialog dlg;
     Prepare(dlg, "Office", DMPAPER_A4);
@@ -148,7 +149,7 @@ TEST_F(SplitPrintDialogTest, SwitchingTheOrientationSwapsTheGridAndTheIcon)
 
 // A printer without bins: the list is off and the setting keeps its bin
 // (no selection is not a bin). Every paper is listed, past 120.
-TEST_F(SplitPrintDialogTest, PrinterWithoutBinsAndManyPapers)
+TEST_F(SplitPrintDialog, PrinterWithoutBinsAndManyPapers)
 {
     CSplitPrintDialog dlg;
     Prepare(dlg, "Plain", DMPAPER_A4);
@@ -168,7 +169,7 @@ TEST_F(SplitPrintDialogTest, PrinterWithoutBinsAndManyPapers)
     EXPECT_EQ(dlg.m_nSource, 4);
 }
 
-TEST_F(SplitPrintDialogTest, BinAndScaleAsChosen)
+TEST_F(SplitPrintDialog, BinAndScaleAsChosen)
 {
     struct Case
     {
@@ -194,7 +195,7 @@ TEST_F(SplitPrintDialogTest, BinAndScaleAsChosen)
     }
 }
 
-TEST_F(SplitPrintDialogTest, Screenshot)
+TEST_F(SplitPrintDialog, Screenshot)
 {
     form = Form(2970, 4200, {100, 100, 100, 100});
     CSplitPrintDialog dlg;
@@ -210,7 +211,7 @@ TEST_F(SplitPrintDialogTest, Screenshot)
 
 // The memo column relabels the layouts to one, two and three pages and
 // changes their pictures; landscape changes them and the orientation icon.
-TEST_F(NupPrintDialogTest, MemoAndOrientationRelabelAndChangePictures)
+TEST_F(NupPrintDialog, MemoAndOrientationRelabelAndChangePictures)
 {
     struct Case
     {
@@ -258,7 +259,7 @@ TEST_F(NupPrintDialogTest, MemoAndOrientationRelabelAndChangePictures)
 
 // Margins below what the printer reaches, and margins that leave no room
 // for a cell, are refused with the least margins named; the dialog stays.
-TEST_F(NupPrintDialogTest, OkRefusesMarginsTheSheetCannotTake)
+TEST_F(NupPrintDialog, OkRefusesMarginsTheSheetCannotTake)
 {
     struct Case
     {
@@ -324,7 +325,7 @@ TEST_F(NupPrintDialogTest, OkRefusesMarginsTheSheetCannotTake)
     }
 }
 
-TEST_F(NupPrintDialogTest, ChoicesComeBackAndTheHeaderButtonWaits)
+TEST_F(NupPrintDialog, ChoicesComeBackAndTheHeaderButtonWaits)
 {
     CNupPrintDialog dlg;
     dlg.m_nSeparator = 1308;
@@ -346,7 +347,7 @@ TEST_F(NupPrintDialogTest, ChoicesComeBackAndTheHeaderButtonWaits)
     EXPECT_EQ(dlg.m_nMarginTop, 25);
 }
 
-TEST_F(NupPrintDialogTest, Screenshots)
+TEST_F(NupPrintDialog, Screenshots)
 {
     struct Shot
     {
@@ -375,7 +376,7 @@ TEST_F(NupPrintDialogTest, Screenshots)
 }
 
 // The caution: either answer reads the box; "はい" goes on printing.
-TEST_F(PrintSettingsDialogTest, CautionAnswersAndTheDontShowBox)
+TEST_F(PrintCaution, AnswersAndTheDontShowBox)
 {
     struct Case
     {
