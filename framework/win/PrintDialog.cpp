@@ -2,7 +2,10 @@
 
 #include "framework/core/CodePage.h"
 #include "framework/gdi/Dc.h"
+#include "framework/win/ComboBox.h"
 #include "framework/win/CommonDialogPrivate.h"
+#include "framework/win/ControlDefs.h"
+#include "framework/win/DialogItem.h"
 #include "framework/win/MessageBox.h"
 
 #include <QButtonGroup>
@@ -60,6 +63,25 @@ QPageSize PageSizeOf(short code, const DEVMODE* pdm)
     if (const CPaperKind* p = AfxFindPaper(code))
         return QPageSize(QSizeF(p->width / 10.0, p->length / 10.0), QPageSize::Millimeter);
     return QPageSize(QPageSize::A4);
+}
+
+// Refuses a page number outside the dialog's range, as the platform does.
+void RangeMessage(QWidget* pOwner, WORD lo, WORD hi, const CString& strTitle)
+{
+    CString text;
+    text.Format(Text932("この値はページ範囲外です。\n%u から %u までの値を入力してください。"),
+                static_cast<unsigned>(lo), static_cast<unsigned>(hi));
+    ::MessageBox(pOwner, text, strTitle, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// A page number as typed: digits only, else nullopt.
+std::optional<unsigned> PageNumber(const QString& text)
+{
+    bool ok = false;
+    const uint n = text.trimmed().toUInt(&ok);
+    if (!ok || n > 0xFFFF)
+        return std::nullopt;
+    return n;
 }
 
 } // namespace
@@ -247,14 +269,10 @@ public:
         const WORD hi = std::max(pd.nMinPage, pd.nMaxPage);
         for (QLineEdit* pEdit : {m_pFrom, m_pTo})
         {
-            bool ok = false;
-            const uint n = pEdit->text().trimmed().toUInt(&ok);
-            if (!ok || n < lo || n > hi || (pEdit == m_pTo && n < m_pFrom->text().trimmed().toUInt()))
+            const std::optional<unsigned> n = PageNumber(pEdit->text());
+            if (!n || *n < lo || *n > hi || (pEdit == m_pTo && *n < PageNumber(m_pFrom->text()).value_or(0)))
             {
-                CString text;
-                text.Format(Text932("この値はページ範囲外です。\n%u から %u までの値を入力してください。"),
-                            static_cast<unsigned>(lo), static_cast<unsigned>(hi));
-                ::MessageBox(this, text, FromQString(windowTitle()), MB_OK | MB_ICONEXCLAMATION);
+                RangeMessage(this, lo, hi, FromQString(windowTitle()));
                 pEdit->setFocus();
                 pEdit->selectAll();
                 return false;
@@ -313,6 +331,8 @@ INT_PTR CPrintDialog::DoModal()
 {
     if (m_pd.Flags & PD_RETURNDEFAULT)
         return GetDefaults() ? IDOK : IDCANCEL;
+    const bool bHook =
+        (m_pd.Flags & PD_ENABLEPRINTHOOK) && m_pd.lpfnPrintHook != nullptr && !(m_pd.Flags & PD_PRINTSETUP);
     if (AfxPrinterNames().empty())
     {
         if (!(m_pd.Flags & PD_NOWARNING))
@@ -323,7 +343,21 @@ INT_PTR CPrintDialog::DoModal()
         SetExtendedError(PDERR_NODEFAULTPRN);
         return IDCANCEL;
     }
-    const INT_PTR result = CCommonDialog::DoModal();
+    INT_PTR result = IDCANCEL;
+    if (bHook)
+    {
+        SetExtendedError(0);
+        if (GetSafeHwnd() != nullptr || !InitModalIndirect(AfxPrintDialogTemplate(), m_pParentWnd))
+            return -1;
+        m_bHookMode = true;
+        m_bHookStarted = false;
+        result = CDialog::DoModal();
+        m_bHookMode = false;
+        if (result != IDOK && result != -1)
+            result = IDCANCEL;
+    }
+    else
+        result = CCommonDialog::DoModal();
     if (result == IDOK && (m_pd.Flags & PD_RETURNDC))
         CreatePrinterDC();
     return result;
@@ -638,4 +672,255 @@ void AfxEnsureDevMode(HGLOBAL& hDevMode, const CString& device)
     if (hDevMode != nullptr)
         GlobalFree(hDevMode);
     hDevMode = AfxMakeDevMode(device);
+}
+
+// ---------------------------------------------------------------------------
+// The print dialog with the hook.
+
+CDialogTemplate AfxPrintDialogTemplate()
+{
+    auto item = [](const char* cls, UINT id, const char* utf8, DWORD style, int x, int y, int cx, int cy) {
+        return MakeDialogItem(cls, id, Text932(utf8), style, x, y, cx, cy);
+    };
+    constexpr UINT kNone = 0xFFFF;
+    constexpr DWORD kRadio = BS_AUTORADIOBUTTON;
+    constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
+    constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+    CDialogTemplate t;
+    t.strCaption = Text932("印刷");
+    t.dwStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    t.nPointSize = 9;
+    t.cx = 440;
+    t.cy = 154;
+    t.items = {
+        item("Button", grp4_printer, "プリンタ", BS_GROUPBOX, 7, 4, 426, 52),
+        item("Static", stc_printerName, "プリンタ名(&N):", SS_LEFT, 14, 20, 54, 8),
+        item("ComboBox", cmb4_printer, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 70, 18, 290, 120),
+        item("Button", psh1_properties, "プロパティ(&P)", BS_PUSHBUTTON | WS_TABSTOP, 366, 17, 60, 14),
+        item("Button", chx1_printToFile, "ファイルへ出力(&L)", kCheck, 14, 40, 100, 10),
+        item("Button", grp1_range, "印刷範囲", BS_GROUPBOX, 7, 60, 250, 66),
+        item("Button", rad1_all, "すべて(&A)", kRadio | WS_GROUP | WS_TABSTOP, 14, 73, 110, 10),
+        item("Button", rad2_selection, "選択した部分(&S)", kRadio, 14, 88, 110, 10),
+        item("Button", rad3_pages, "ページ指定(&G)", kRadio, 14, 105, 70, 10),
+        item("Static", kNone, "開始(&F):", SS_LEFT, 88, 106, 30, 8),
+        item("Edit", edt1_from, "", kEdit | ES_NUMBER | WS_GROUP, 120, 104, 28, 12),
+        item("Static", kNone, "終了(&T):", SS_LEFT, 156, 106, 30, 8),
+        item("Edit", edt2_to, "", kEdit | ES_NUMBER, 188, 104, 28, 12),
+        item("Button", grp2_copies, "印刷部数", BS_GROUPBOX, 263, 60, 170, 66),
+        item("Static", kNone, "部数(&C):", SS_LEFT, 270, 75, 34, 8),
+        item("Edit", edt3_copies, "", kEdit | ES_NUMBER | WS_GROUP, 306, 73, 32, 12),
+        item("Button", chx2_collate, "部単位で印刷(&O)", kCheck, 270, 96, 100, 10),
+        item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 325, 134, 52, 14),
+        item("Button", IDCANCEL, "キャンセル", BS_PUSHBUTTON | WS_TABSTOP, 381, 134, 52, 14),
+    };
+    return t;
+}
+
+BOOL CPrintDialog::OnInitDialog()
+{
+    if (!m_bHookMode)
+        return CCommonDialog::OnInitDialog();
+    CCommonDialog::OnInitDialog();
+    CString device = AfxDevNamesDevice(m_pd.hDevNames);
+    DEVMODE dm;
+    std::memset(&dm, 0, sizeof(dm));
+    dm.dmCopies = 1;
+    if (m_pd.hDevMode != nullptr && GlobalSize(m_pd.hDevMode) >= sizeof(DEVMODE))
+    {
+        std::memcpy(&dm, GlobalLock(m_pd.hDevMode), sizeof(dm));
+        GlobalUnlock(m_pd.hDevMode);
+        if (device.IsEmpty())
+            device = CString(dm.dmDeviceName, static_cast<int>(strnlen(dm.dmDeviceName, CCHDEVICENAME)));
+    }
+    const std::vector<CString> names = AfxPrinterNames();
+    if (std::find(names.begin(), names.end(), device) == names.end())
+    {
+        // A printer no longer there: its setting goes with it.
+        device = AfxDefaultPrinterName();
+        StoreSetting(device, DMORIENT_PORTRAIT, DMPAPER_A4, 1, false);
+    }
+    else if (m_pd.hDevMode == nullptr || m_pd.hDevNames == nullptr)
+        StoreSetting(device, m_pd.hDevMode != nullptr ? dm.dmOrientation : DMORIENT_PORTRAIT,
+                     m_pd.hDevMode != nullptr ? dm.dmPaperSize : DMPAPER_A4, std::max<short>(1, dm.dmCopies),
+                     dm.dmCollate == DMCOLLATE_TRUE);
+    for (const CString& name : names)
+        SendDlgItemMessage(cmb4_printer, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(name)));
+    SendDlgItemMessage(cmb4_printer, CB_SETCURSEL,
+                       static_cast<WPARAM>(std::find(names.begin(), names.end(), device) - names.begin()));
+
+    const bool bPages = !(m_pd.Flags & PD_NOPAGENUMS);
+    const bool bSelection = !(m_pd.Flags & PD_NOSELECTION);
+    if (CWnd* p = GetDlgItem(rad2_selection))
+        p->EnableWindow(bSelection);
+    for (int id : {rad3_pages, edt1_from, edt2_to})
+        if (CWnd* p = GetDlgItem(id))
+            p->EnableWindow(bPages);
+    if (bPages && m_pd.nFromPage != 0xFFFF)
+        SetDlgItemInt(edt1_from, m_pd.nFromPage, FALSE);
+    if (bPages && m_pd.nToPage != 0xFFFF)
+        SetDlgItemInt(edt2_to, m_pd.nToPage, FALSE);
+    int checked = rad1_all;
+    if ((m_pd.Flags & PD_SELECTION) && bSelection)
+        checked = rad2_selection;
+    else if ((m_pd.Flags & PD_PAGENUMS) && bPages)
+        checked = rad3_pages;
+    CheckRadioButton(rad1_all, rad3_pages, checked);
+    const bool bDevModeCopies = (m_pd.Flags & PD_USEDEVMODECOPIES) != 0;
+    SetDlgItemInt(edt3_copies, std::max(1, bDevModeCopies ? static_cast<int>(dm.dmCopies) : int(m_pd.nCopies)), FALSE);
+    CheckDlgButton(chx2_collate, (bDevModeCopies ? dm.dmCollate == DMCOLLATE_TRUE : (m_pd.Flags & PD_COLLATE) != 0)
+                                     ? BST_CHECKED
+                                     : BST_UNCHECKED);
+    CheckDlgButton(chx1_printToFile, (m_pd.Flags & PD_PRINTTOFILE) ? BST_CHECKED : BST_UNCHECKED);
+    if (CWnd* p = GetDlgItem(chx1_printToFile))
+    {
+        p->EnableWindow(!(m_pd.Flags & PD_DISABLEPRINTTOFILE));
+        if (m_pd.Flags & PD_HIDEPRINTTOFILE)
+            p->ShowWindow(SW_HIDE);
+    }
+    return TRUE;
+}
+
+LRESULT CPrintDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* pHook = m_bHookMode ? m_pd.lpfnPrintHook : nullptr;
+    if (pHook == nullptr)
+        return CCommonDialog::WindowProc(message, wParam, lParam);
+    if (message == WM_INITDIALOG)
+    {
+        // The hook starts from the filled dialog; what filling it sent is
+        // not the hook's.
+        m_bHookStarted = false;
+        const LRESULT result = CCommonDialog::WindowProc(message, wParam, lParam);
+        m_bHookStarted = true;
+        if (m_hWnd != nullptr)
+            pHook(m_hWnd, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&m_pd));
+        return result;
+    }
+    HWND hWnd = m_hWnd;
+    if (hWnd != nullptr && m_bHookStarted && pHook(hWnd, message, wParam, lParam) != 0)
+        return 0;
+    if (m_hWnd == nullptr && message != WM_NCDESTROY)
+        return 0;
+    return CCommonDialog::WindowProc(message, wParam, lParam);
+}
+
+BOOL CPrintDialog::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (m_bHookMode && LOWORD(wParam) == cmb4_printer && HIWORD(wParam) == CBN_SELCHANGE)
+    {
+        // Another printer: its own default setting.
+        const std::vector<CString> names = AfxPrinterNames();
+        const int index = static_cast<int>(SendDlgItemMessage(cmb4_printer, CB_GETCURSEL));
+        if (index >= 0 && index < static_cast<int>(names.size()))
+        {
+            if (m_pd.hDevMode != nullptr)
+                GlobalFree(m_pd.hDevMode);
+            m_pd.hDevMode = nullptr;
+            StoreSetting(names[index], DMORIENT_PORTRAIT, DMPAPER_A4, 1, false);
+        }
+        return TRUE;
+    }
+    return CCommonDialog::OnCommand(wParam, lParam);
+}
+
+void CPrintDialog::OnOK()
+{
+    if (!m_bHookMode)
+    {
+        CCommonDialog::OnOK();
+        return;
+    }
+    if (!CheckTemplateRange())
+        return;
+    StoreTemplateChoices();
+    EndDialog(IDOK);
+}
+
+void CPrintDialog::OnCancel()
+{
+    if (!m_bHookMode)
+        CCommonDialog::OnCancel();
+    else
+        EndDialog(IDCANCEL);
+}
+
+BOOL CPrintDialog::PreTranslateMessage(MSG* pMsg)
+{
+    // The template dialog has the platform's dialog keyboard.
+    return m_bHookMode ? CDialog::PreTranslateMessage(pMsg) : CCommonDialog::PreTranslateMessage(pMsg);
+}
+
+bool CPrintDialog::CheckTemplateRange()
+{
+    if (IsDlgButtonChecked(rad3_pages) != BST_CHECKED)
+        return true;
+    const WORD lo = std::min(m_pd.nMinPage, m_pd.nMaxPage);
+    const WORD hi = std::max(m_pd.nMinPage, m_pd.nMaxPage);
+    CString from, to;
+    GetDlgItemText(edt1_from, from);
+    GetDlgItemText(edt2_to, to);
+    const std::optional<unsigned> nFrom = PageNumber(ToQString(from));
+    const std::optional<unsigned> nTo = PageNumber(ToQString(to));
+    int bad = 0;
+    if (!nFrom || *nFrom < lo || *nFrom > hi)
+        bad = edt1_from;
+    else if (!nTo || *nTo < lo || *nTo > hi || *nTo < *nFrom)
+        bad = edt2_to;
+    if (bad == 0)
+        return true;
+    CString title;
+    GetWindowText(title);
+    RangeMessage(GetWidget(), lo, hi, title);
+    if (CWnd* p = GetDlgItem(bad))
+    {
+        GotoDlgCtrl(p);
+        p->SendMessage(EM_SETSEL, 0, -1);
+    }
+    return false;
+}
+
+void CPrintDialog::StoreTemplateChoices()
+{
+    const std::vector<CString> names = AfxPrinterNames();
+    const int index = static_cast<int>(SendDlgItemMessage(cmb4_printer, CB_GETCURSEL));
+    const CString device = index >= 0 && index < static_cast<int>(names.size()) ? names[index] : CString();
+    short orientation = DMORIENT_PORTRAIT;
+    short paper = DMPAPER_A4;
+    short copies = 1;
+    bool collate = false;
+    if (m_pd.hDevMode != nullptr && GlobalSize(m_pd.hDevMode) >= sizeof(DEVMODE))
+    {
+        const auto* pdm = static_cast<const DEVMODE*>(GlobalLock(m_pd.hDevMode));
+        orientation = pdm->dmOrientation;
+        paper = pdm->dmPaperSize;
+        copies = pdm->dmCopies;
+        collate = pdm->dmCollate == DMCOLLATE_TRUE;
+        GlobalUnlock(m_pd.hDevMode);
+    }
+    m_pd.Flags &= ~(PD_SELECTION | PD_PAGENUMS | PD_COLLATE | PD_PRINTTOFILE);
+    if (IsDlgButtonChecked(rad2_selection) == BST_CHECKED)
+        m_pd.Flags |= PD_SELECTION;
+    else if (IsDlgButtonChecked(rad3_pages) == BST_CHECKED)
+    {
+        m_pd.Flags |= PD_PAGENUMS;
+        m_pd.nFromPage = static_cast<WORD>(GetDlgItemInt(edt1_from, nullptr, FALSE));
+        m_pd.nToPage = static_cast<WORD>(GetDlgItemInt(edt2_to, nullptr, FALSE));
+    }
+    if (IsDlgButtonChecked(chx1_printToFile) == BST_CHECKED)
+        m_pd.Flags |= PD_PRINTTOFILE;
+    const int nCopies = std::clamp(static_cast<int>(GetDlgItemInt(edt3_copies, nullptr, FALSE)), 1, 9999);
+    const bool bCollate = IsDlgButtonChecked(chx2_collate) == BST_CHECKED;
+    if (m_pd.Flags & PD_USEDEVMODECOPIES)
+    {
+        copies = static_cast<short>(nCopies);
+        collate = bCollate;
+        m_pd.nCopies = 1;
+    }
+    else
+    {
+        m_pd.nCopies = static_cast<WORD>(nCopies);
+        if (bCollate)
+            m_pd.Flags |= PD_COLLATE;
+    }
+    StoreSetting(device, orientation, paper, copies, collate);
 }

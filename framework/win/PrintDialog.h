@@ -15,10 +15,21 @@
 // printer the dialog fails with PDERR_NODEFAULTPRN (and says so unless
 // PD_NOWARNING).
 //
+// With PD_ENABLEPRINTHOOK the print dialog is a template dialog whose
+// controls are windows with the platform's ids (cmb4 1139, rad1..rad3
+// 1056..1058, edt1..edt3 1152..1154, chx1 1040, chx2 1041, psh1 1025, the
+// group boxes 1072..1075 and the label 1093), and lpfnPrintHook sees every
+// message before the dialog does: a non-zero answer consumes it. It gets
+// WM_INITDIALOG, with the PRINTDLG as lParam, after the dialog has filled its
+// controls, and nothing before it. The dialog's own handling keeps the
+// platform's: OK (1) checks the range and stores the choices, choosing
+// another printer makes a new setting in m_pd.hDevMode, Enter presses the
+// default button.
+//
 // Where this differs: the DC of CreatePrinterDC belongs to the dialog
 // object (it draws on the dialog's QPrinter, GetPrinter) and goes with it;
 // driver names are "CUPS" and ports the printer's name; the driver's own
-// property sheet, help and print hooks and templates are not built.
+// property sheet, help, the setup hook and custom templates are not built.
 #pragma once
 
 #include "framework/gdi/GdiDefs.h"
@@ -133,7 +144,10 @@ struct PRINTDLG
     WORD nMaxPage;
     WORD nCopies;
     LPARAM lCustData;
+    // Called with PD_ENABLEPRINTHOOK; non-zero consumes the message.
+    UINT_PTR (*lpfnPrintHook)(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 };
+using LPPRINTDLG = PRINTDLG*;
 
 constexpr DWORD PD_ALLPAGES = 0x00000000;
 constexpr DWORD PD_SELECTION = 0x00000001;
@@ -165,6 +179,11 @@ constexpr int edt1_from = 1152;
 constexpr int edt2_to = 1153;
 constexpr int edt3_copies = 1154;
 constexpr int cmb4_printer = 1139;
+constexpr int psh1_properties = 1025;
+constexpr int grp1_range = 1072;
+constexpr int grp2_copies = 1073;
+constexpr int grp4_printer = 1075;
+constexpr int stc_printerName = 1093;
 
 // ---- the printers and their settings
 
@@ -208,6 +227,14 @@ public:
     PRINTDLG m_pd;
 
     INT_PTR DoModal() override;
+    // The dialog with the hook (template controls): its own OK, Cancel,
+    // keyboard and command handling.
+    void OnOK() override;
+    void OnCancel() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnInitDialog() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // The default printer's setting into m_pd, without a dialog.
     BOOL GetDefaults();
 
@@ -238,9 +265,19 @@ private:
     class CQtPrintDialog;
     friend class CQtPrintDialog;
 
+    bool HookMode() const { return m_bHookMode; }
+    // The range of the template dialog's edits, with a message when wrong.
+    bool CheckTemplateRange();
+    // The template dialog's choices into m_pd.
+    void StoreTemplateChoices();
     // Stores the printer's name and the device mode into m_pd's handles.
     void StoreSetting(const CString& device, short orientation, short paper, short copies, bool collate);
 
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<CDC> m_printerDC;
+    bool m_bHookMode = false;
+    bool m_bHookStarted = false; // the hook has had WM_INITDIALOG
 };
+
+// The print dialog's template (the platform's ids), as the hook sees it.
+CDialogTemplate AfxPrintDialogTemplate();

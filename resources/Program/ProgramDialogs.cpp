@@ -14,6 +14,7 @@
 #include "resources/Program/PageDialogs.h"
 #include "resources/Program/PartsDialogs.h"
 #include "resources/Program/PictureDialogs.h"
+#include "resources/Program/PrintDialogs.h"
 #include "resources/Program/ProgramDialogItems.h"
 #include "resources/Program/ShellDialogs.h"
 #include "resources/Program/SmallDialogs.h"
@@ -482,6 +483,8 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddPictureDialogTemplates(t);
         AddCellDialogTemplates(t);
         AddCardDialogTemplates(t);
+        // The print dialogs.
+        AddPrintDialogTemplates(t);
         AddTextAlignDialogTemplates(t);
         // the program-wide settings pages
         AddSystemDialogTemplates(t);
