@@ -212,6 +212,8 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     ON_UPDATE_COMMAND_UI(ID_TABLE_MOVE_COLUMN_LEFT, &CDiagramView::OnUpdateTableMove),
     ON_COMMAND_RANGE(ID_TABLE_MOVE_COLUMN_RIGHT, ID_TABLE_MOVE_COLUMN_RIGHT, &CDiagramView::OnTableMove),
     ON_UPDATE_COMMAND_UI(ID_TABLE_MOVE_COLUMN_RIGHT, &CDiagramView::OnUpdateTableMove),
+    // printing
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CDiagramView::OnFilePrintPreviewDiagram),
 END_COMMAND_MAP()
     // clang-format on
 
