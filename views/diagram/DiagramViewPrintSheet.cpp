@@ -465,8 +465,10 @@ void CDiagramView::PrintSplitPage(CDC* pDC, CPrintInfo* pInfo, DWORD dwFlags)
             if (bBackground)
                 DrawPrintBackground(pDC, rcContent, bg, nPercent, dwFlags);
             DrawPrintElements(pDC, *pPage, nPercent, dwFlags, &backdrop);
-            // The header and footer where they lie on the enlarged page.
-            pDC->SetWindowOrg(origin.x + x, origin.y + y + mT - hp);
+            // The sheets start at the page's margin corner: the header goes
+            // its distance below that top, the footer above the enlarged
+            // page's bottom, so that both print on the sheets that hold them.
+            pDC->SetWindowOrg(origin.x + x, origin.y + y - hp);
             DrawPageHeaderFooter(pDC, nPage, false, nPercent, false);
             pDC->SetWindowOrg(origin);
             if (++nSheets >= kMaxSplitSheets || x + horz + 10 >= extent.cx)

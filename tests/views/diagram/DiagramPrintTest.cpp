@@ -71,10 +71,12 @@ PdfInfo ReadPdfInfo(const std::string& path)
     return info;
 }
 
-std::string PdfText(const std::string& path)
+// The text of a PDF, or of its page n (from 1).
+std::string PdfText(const std::string& path, int nPage = 0)
 {
+    const std::string range = nPage > 0 ? " -f " + std::to_string(nPage) + " -l " + std::to_string(nPage) : "";
     std::string out;
-    RunCommand("/usr/bin/pdftotext -layout '" + path + "' - 2>&1", out);
+    RunCommand("/usr/bin/pdftotext -layout" + range + " '" + path + "' - 2>&1", out);
     return out;
 }
 
@@ -170,6 +172,8 @@ protected:
             CDC dc;
             EXPECT_TRUE(dc.CreateForPrinter(&printer));
             dc.m_bPrinting = true;
+            // The sheet is begun as the job's first page begins it.
+            dc.FillSolidRect(0, 0, 1, 1, RGB(255, 255, 255));
             view.OnBeginPrinting(&dc, &info);
             const int nLast = view.GetJobLastPage();
             for (int nPage = 1; nPage <= nLast; ++nPage)
@@ -241,7 +245,8 @@ TEST_F(DiagramPrintTest, FittedPageAt86DpiMatchesTheScreenDrawing)
 {
     CPrintTestView& view = Pages(1);
     COlvoPage& page = *m_doc->GetPage(0);
-    page.AppendObject(MakeFigure(ElementKind::Ellipse, RECT{300, 400, 600, 700}, RGB(200, 30, 30), RGB(180, 230, 180), 2).release());
+    page.AppendObject(
+        MakeFigure(ElementKind::Ellipse, RECT{300, 400, 600, 700}, RGB(200, 30, 30), RGB(180, 230, 180), 2).release());
     std::strcpy(page.GetFormBlock().Form.PageInfo.Header.Text, "");
     const std::string path = Print(view, "diagram-print-screen.pdf", [](PrintSettings& ps) { ps.flags |= PRINT_FIT; });
     const QImage printed = RenderPdfPage(path, 1, 86);
@@ -416,6 +421,7 @@ TEST_F(DiagramPrintTest, TranslucentElementsLieOverTheSheetBackground)
 TEST_F(DiagramPrintTest, SplitPrintingCoversThePageWithSheets)
 {
     CPrintTestView& view = Pages(1);
+    std::strcpy(m_doc->GetPage(0)->GetFormBlock().Form.PageInfo.Footer.Text, "FOOT");
     const std::string path = Print(view, "diagram-print-split-200.pdf", [](PrintSettings& ps) {
         ps.flags &= ~PRINT_FIT;
         ps.printPercent = 200;
@@ -424,9 +430,21 @@ TEST_F(DiagramPrintTest, SplitPrintingCoversThePageWithSheets)
     // Twice A4 over A4 sheets: two across, two down.
     EXPECT_EQ(view.nBreaks, 3);
     EXPECT_EQ(ReadPdfInfo(path).pages, 4);
-    // The header lies on the enlarged page's first sheet only.
-    const std::string text = PdfText(path);
-    EXPECT_NE(text.find("PAGE 1/1"), std::string::npos) << text;
+    // The header prints on the first row of sheets, the footer on the
+    // last, at the left column.
+    struct Where
+    {
+        int sheet;
+        bool header;
+        bool footer;
+    };
+    for (const Where w : {Where{1, true, false}, Where{2, false, false}, Where{3, false, true}})
+    {
+        SCOPED_TRACE(w.sheet);
+        const std::string text = PdfText(path, w.sheet);
+        EXPECT_EQ(text.find("PAGE 1/1") != std::string::npos, w.header) << text;
+        EXPECT_EQ(text.find("FOOT 1/1") != std::string::npos, w.footer) << text;
+    }
 }
 
 // A page just wider than a sheet by at most 10 pixels takes no second
