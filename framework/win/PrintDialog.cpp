@@ -350,6 +350,7 @@ INT_PTR CPrintDialog::DoModal()
         if (GetSafeHwnd() != nullptr || !InitModalIndirect(AfxPrintDialogTemplate(), m_pParentWnd))
             return -1;
         m_bHookMode = true;
+        m_bHookStarted = false;
         result = CDialog::DoModal();
         m_bHookMode = false;
         if (result != IDOK && result != -1)
@@ -689,15 +690,15 @@ CDialogTemplate AfxPrintDialogTemplate()
     t.strCaption = Text932("印刷");
     t.dwStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
     t.nPointSize = 9;
-    t.cx = 328;
+    t.cx = 440;
     t.cy = 154;
     t.items = {
-        item("Button", grp4_printer, "プリンタ", BS_GROUPBOX, 7, 4, 314, 52),
+        item("Button", grp4_printer, "プリンタ", BS_GROUPBOX, 7, 4, 426, 52),
         item("Static", stc_printerName, "プリンタ名(&N):", SS_LEFT, 14, 20, 54, 8),
-        item("ComboBox", cmb4_printer, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 70, 18, 178, 120),
-        item("Button", psh1_properties, "プロパティ(&P)", BS_PUSHBUTTON | WS_TABSTOP, 254, 17, 60, 14),
+        item("ComboBox", cmb4_printer, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 70, 18, 290, 120),
+        item("Button", psh1_properties, "プロパティ(&P)", BS_PUSHBUTTON | WS_TABSTOP, 366, 17, 60, 14),
         item("Button", chx1_printToFile, "ファイルへ出力(&L)", kCheck, 14, 40, 100, 10),
-        item("Button", grp1_range, "印刷範囲", BS_GROUPBOX, 7, 60, 196, 66),
+        item("Button", grp1_range, "印刷範囲", BS_GROUPBOX, 7, 60, 250, 66),
         item("Button", rad1_all, "すべて(&A)", kRadio | WS_GROUP | WS_TABSTOP, 14, 73, 110, 10),
         item("Button", rad2_selection, "選択した部分(&S)", kRadio, 14, 88, 110, 10),
         item("Button", rad3_pages, "ページ指定(&G)", kRadio, 14, 105, 58, 10),
@@ -705,12 +706,12 @@ CDialogTemplate AfxPrintDialogTemplate()
         item("Edit", edt1_from, "", kEdit | ES_NUMBER | WS_GROUP, 104, 104, 28, 12),
         item("Static", kNone, "終了(&T):", SS_LEFT, 138, 106, 30, 8),
         item("Edit", edt2_to, "", kEdit | ES_NUMBER, 168, 104, 28, 12),
-        item("Button", grp2_copies, "印刷部数", BS_GROUPBOX, 209, 60, 112, 66),
-        item("Static", kNone, "部数(&C):", SS_LEFT, 216, 75, 34, 8),
-        item("Edit", edt3_copies, "", kEdit | ES_NUMBER | WS_GROUP, 252, 73, 32, 12),
-        item("Button", chx2_collate, "部単位で印刷(&O)", kCheck, 216, 96, 100, 10),
-        item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 213, 134, 52, 14),
-        item("Button", IDCANCEL, "キャンセル", BS_PUSHBUTTON | WS_TABSTOP, 269, 134, 52, 14),
+        item("Button", grp2_copies, "印刷部数", BS_GROUPBOX, 263, 60, 170, 66),
+        item("Static", kNone, "部数(&C):", SS_LEFT, 270, 75, 34, 8),
+        item("Edit", edt3_copies, "", kEdit | ES_NUMBER | WS_GROUP, 306, 73, 32, 12),
+        item("Button", chx2_collate, "部単位で印刷(&O)", kCheck, 270, 96, 100, 10),
+        item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 325, 134, 52, 14),
+        item("Button", IDCANCEL, "キャンセル", BS_PUSHBUTTON | WS_TABSTOP, 381, 134, 52, 14),
     };
     return t;
 }
@@ -738,6 +739,10 @@ BOOL CPrintDialog::OnInitDialog()
         device = AfxDefaultPrinterName();
         StoreSetting(device, DMORIENT_PORTRAIT, DMPAPER_A4, 1, false);
     }
+    else if (m_pd.hDevMode == nullptr || m_pd.hDevNames == nullptr)
+        StoreSetting(device, m_pd.hDevMode != nullptr ? dm.dmOrientation : DMORIENT_PORTRAIT,
+                     m_pd.hDevMode != nullptr ? dm.dmPaperSize : DMPAPER_A4, std::max<short>(1, dm.dmCopies),
+                     dm.dmCollate == DMCOLLATE_TRUE);
     for (const CString& name : names)
         SendDlgItemMessage(cmb4_printer, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(name)));
     SendDlgItemMessage(cmb4_printer, CB_SETCURSEL,
@@ -782,14 +787,17 @@ LRESULT CPrintDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return CCommonDialog::WindowProc(message, wParam, lParam);
     if (message == WM_INITDIALOG)
     {
-        // The hook starts from the filled dialog.
+        // The hook starts from the filled dialog; what filling it sent is
+        // not the hook's.
+        m_bHookStarted = false;
         const LRESULT result = CCommonDialog::WindowProc(message, wParam, lParam);
+        m_bHookStarted = true;
         if (m_hWnd != nullptr)
             pHook(m_hWnd, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&m_pd));
         return result;
     }
     HWND hWnd = m_hWnd;
-    if (hWnd != nullptr && pHook(hWnd, message, wParam, lParam) != 0)
+    if (hWnd != nullptr && m_bHookStarted && pHook(hWnd, message, wParam, lParam) != 0)
         return 0;
     if (m_hWnd == nullptr && message != WM_NCDESTROY)
         return 0;

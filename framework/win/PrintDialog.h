@@ -21,9 +21,10 @@
 // group boxes 1072..1075 and the label 1093), and lpfnPrintHook sees every
 // message before the dialog does: a non-zero answer consumes it. It gets
 // WM_INITDIALOG, with the PRINTDLG as lParam, after the dialog has filled its
-// controls. The dialog's own handling keeps the platform's: OK (1) checks the
-// range and stores the choices, choosing another printer makes a new
-// setting in m_pd.hDevMode, Enter presses the default button.
+// controls, and nothing before it. The dialog's own handling keeps the
+// platform's: OK (1) checks the range and stores the choices, choosing
+// another printer makes a new setting in m_pd.hDevMode, Enter presses the
+// default button.
 //
 // Where this differs: the DC of CreatePrinterDC belongs to the dialog
 // object (it draws on the dialog's QPrinter, GetPrinter) and goes with it;
@@ -275,6 +276,7 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<CDC> m_printerDC;
     bool m_bHookMode = false;
+    bool m_bHookStarted = false; // the hook has had WM_INITDIALOG
 };
 
 // The print dialog's template (the platform's ids), as the hook sees it.
