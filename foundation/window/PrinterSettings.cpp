@@ -224,6 +224,14 @@ CSize CountPrintSheets(const PrinterSetting& setting, const PrintFormSize& form,
     return ComputePrintSheets(setting, paper.cx, paper.cy, bPortrait, form, nPercentage);
 }
 
+CSize GetPrintPageLayout(const PRINTDLG& pd, const PrintFormSize& form, int nPercentage)
+{
+    PrinterSetting setting;
+    setting.hDevMode = pd.hDevMode;
+    setting.hDevNames = pd.hDevNames;
+    return CountPrintSheets(setting, form, nPercentage);
+}
+
 int ExpandHeaderText(const PrintHeaderTexts& texts, const CString& strText, int nStyle, int nPage, int nPageCount,
                      char* pOut, size_t nOutSize)
 {

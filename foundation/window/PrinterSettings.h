@@ -9,6 +9,7 @@
 #include "framework/core/String.h"
 #include "framework/core/Types.h"
 #include "framework/win/GlobalMemory.h"
+#include "framework/win/PrintDialog.h"
 
 #include <cstddef>
 #include <vector>
@@ -75,6 +76,8 @@ CPoint GetRequiredPaperSize(const PrintFormSize& form, int nPercentage);
 CSize ComputePrintSheets(const PrinterSetting& setting, int nPaperWidth, int nPaperLength, bool bPortrait,
                          const PrintFormSize& form, int nPercentage);
 CSize CountPrintSheets(const PrinterSetting& setting, const PrintFormSize& form, int nPercentage);
+// The same for the setting the print dialog holds.
+CSize GetPrintPageLayout(const PRINTDLG& pd, const PrintFormSize& form, int nPercentage);
 
 // Expands the codes of a header text into pOut (nOutSize bytes, zero
 // ended): the text is cut at a whole character where it would not fit.

@@ -113,6 +113,10 @@ TEST_F(PrinterSettings, SheetsAcrossAndDown)
     const CSize twice = CountPrintSheets(a4, form, 200);
     EXPECT_EQ(twice, CSize((4000 + printable.cx - 1) / printable.cx, (5740 + printable.cy - 1) / printable.cy));
     EXPECT_EQ(twice, CSize(2, 2));
+    PRINTDLG pd{};
+    pd.hDevMode = a4.hDevMode;
+    pd.hDevNames = a4.hDevNames;
+    EXPECT_EQ(GetPrintPageLayout(pd, form, 200), twice);
     // A landscape setting turns the paper.
     EXPECT_EQ(ComputePrintSheets(a4, 2100, 2970, false, form, 100), CSize(1, 2));
     // No room to divide by: one sheet.
