@@ -66,6 +66,7 @@ class CBitmapDC;
 class CBrush;
 class CDC;
 class CEdit;
+class CFindReplaceDialog;
 class CMenu;
 class COlvoObject;
 class COlvoPage;
@@ -934,6 +935,46 @@ public:
     void OnOpenFileIcon();
     void OnUpdateOpenFileIcon(CCmdUI* pCmdUI);
     // ======== end of context menus ========
+    // ======== print, page setup and page commands (DiagramViewPrintCommands.cpp) ========
+    // The print job's name for a title: longer than 31 bytes, its first 29
+    // (28 where byte 29 ends a double-byte character) and "...".
+    static CString MakePrintJobName(const CString& strTitle);
+    // 57607: ends an in-place edit, prepares the job and prints it with the
+    // dialog's copies and collation under the document's title.
+    void OnFilePrintCopies();
+    // The same on a job described already (tests fill its output file).
+    BOOL PrintDiagram(CPrintInfo& info);
+    // 57605, 33048: the page settings sheet; OK clears every element's
+    // drawing cache and marks the document modified, without an undo step.
+    void OnDiagramPageSetup();
+    // After the page settings changed: caches, redraw, modified, zoom and
+    // the preview.
+    void ApplyPageSettingsChange();
+    // 33566-33581: the page view selected alone shows that page.
+    void OnPageViewShowPage(UINT nID);
+    void OnUpdatePageViewShowPage(CCmdUI* pCmdUI);
+    // 33582: the page the selected page view shows becomes current.
+    void OnPageViewJump();
+    // 57636: the find dialog (find only, downward), one per view.
+    void OnEditFind();
+    CFindReplaceDialog* GetFindDialog() const { return m_findDialog.p; }
+    LRESULT OnFindReplace(WPARAM wParam, LPARAM lParam);
+    // The registered find message's number, read by the command table.
+    static const UINT s_nFindMessage;
+
+private:
+    // The find dialog goes with the view, telling it nothing then.
+    struct FindDialogHolder
+    {
+        CFindReplaceDialog* p = nullptr;
+        FindDialogHolder() = default;
+        FindDialogHolder(const FindDialogHolder&) = delete;
+        FindDialogHolder& operator=(const FindDialogHolder&) = delete;
+        ~FindDialogHolder();
+    } m_findDialog;
+
+public:
+    // ======== end of print, page setup and page commands ========
 
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
