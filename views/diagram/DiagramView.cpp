@@ -224,6 +224,7 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     ON_REGISTERED_MESSAGE(CDiagramView::s_nFindMessage, &CDiagramView::OnFindReplace),
     // printing
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CDiagramView::OnFilePrintPreviewDiagram),
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, &CDiagramView::OnUpdateFilePrintPreviewDiagram),
 END_COMMAND_MAP()
     // clang-format on
 

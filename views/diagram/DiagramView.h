@@ -693,10 +693,12 @@ public:
     // Draws the page background into the n-up cell; the backdrop is valid
     // until the next call.
     const BackdropContext* PrepareNupCell(CDC* pDC, const RECT& rcCell, int nPage, int dpiX, int dpiY, DWORD dwFlags);
-    // The job's page range (pages from 1): the setup sets it, the sheets
-    // read the last page from it.
-    void SetPrintRange(int nMinPage, int nMaxPage, int nToPage);
-    int GetJobLastPage() const;
+    // The job's last page: its range's end within its pages.
+    static int GetJobLastPage(const CPrintInfo* pInfo);
+    // Ends the device page and starts the next; FALSE when either fails or
+    // the user has aborted.
+    BOOL NextDevicePage(CDC* pDC) override;
+    void OnUpdateFilePrintPreviewDiagram(CCmdUI* pCmdUI);
     // A zeroed record with the profile's n-up values, as a new view holds.
     static PrintSettings LoadedPrintSettings();
 
@@ -716,9 +718,6 @@ private:
     bool IsPrintCancelledNow(CDC* pDC) const;
     PrintSettings m_printSettings = LoadedPrintSettings();
     bool m_bPreviewRequested = false;
-    int m_nJobMinPage = 1;
-    int m_nJobMaxPage = 1;
-    int m_nJobToPage = 1;
     int m_nEffectivePercent = 100;
     int m_nAreaWidth = 0;
     int m_nAreaHeight = 0;

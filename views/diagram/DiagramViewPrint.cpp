@@ -5,18 +5,25 @@
 
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
+#include "foundation/window/PrinterSettings.h"
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/DcSelection.h"
+#include "framework/gdi/PrintJob.h"
 #include "framework/win/AppPrinter.h"
+#include "framework/win/CmdUI.h"
+#include "framework/win/PrintDialog.h"
 #include "framework/win/PrintInfo.h"
+#include "framework/win/PrinterCaps.h"
 #include "model/element/OlvoObject.h"
 #include "model/settings/ProgramSettings.h"
 #include "ui/print/PrintCaution.h"
+#include "ui/print/PrintDialogHook.h"
 #include "ui/print/PrintPrinter.h"
 #include "views/PageDrawing.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace
@@ -47,17 +54,43 @@ const FormData* FormOf(COlvoDoc* pDoc, int nPage)
 // Where the printable area starts on the sheet, in device pixels.
 CPoint PrintingOffset(CDC* pDC)
 {
-    return CPoint(pDC->GetDeviceCaps(PHYSICALOFFSETX), pDC->GetDeviceCaps(PHYSICALOFFSETY));
+    POINT pt{0, 0};
+    if (pDC->Escape(GETPRINTINGOFFSET, 0, nullptr, &pt) <= 0)
+        pt = POINT{0, 0};
+    return CPoint(pt);
 }
 
 bool IsEpsonDevice()
 {
-    LPDEVMODE pdm = LockPrinterSettings();
-    if (pdm == nullptr)
-        return false;
-    const bool bEpson = std::strncmp(pdm->dmDeviceName, "EPSON", 5) == 0;
-    UnlockPrinterSettings();
-    return bEpson;
+    return IsEpsonPrinter(PrinterSetting{AfxGetAppDevMode(), AfxGetAppDevNames()});
+}
+
+// A header or footer line as printed: its codes expanded with the
+// document's texts.
+void PaintHeaderItem(CDC* pDC, COlvoDoc* pDoc, const HeaderFooterData& data, int nPageType, int nPage, int nTotal,
+                     int nWidth, int nHeight, int x, int y, int nZoom, bool bVertical)
+{
+    PrintHeaderTexts texts;
+    if (pDoc != nullptr)
+    {
+        for (int i = 0; i < pDoc->GetPageCount(); ++i)
+        {
+            const COlvoPage* pPage = pDoc->GetPage(i);
+            texts.PageNames.push_back(pPage != nullptr ? CString(pPage->GetName()) : CString());
+        }
+        texts.FullPath = pDoc->GetPathName();
+        texts.CurrentPageTheme = pDoc->GetPageTheme();
+        texts.Title = pDoc->GetTitle();
+    }
+    PrintHeaderItem item;
+    item.Text = CString(data.Text, static_cast<int>(strnlen(data.Text, sizeof data.Text)));
+    item.Position = data.Position;
+    item.Separator = (data.Separator & HeaderFooterData::SeparatorLine) != 0;
+    item.FaceName = CString(data.FaceName, static_cast<int>(strnlen(data.FaceName, sizeof data.FaceName)));
+    item.Size = data.Size;
+    item.Bold = data.Bold != FALSE;
+    item.Italic = data.Italic != FALSE;
+    DrawPrintHeader(pDC, texts, item, nPageType, nPage, nTotal, nWidth, nHeight, x, y, nZoom, bVertical);
 }
 
 // The sheet of the DC in tenths of a millimetre, as it lies; the
@@ -96,16 +129,12 @@ void CDiagramView::SetPrintDialogHook(PrintHook hook)
     DialogHook() = hook;
 }
 
-void CDiagramView::SetPrintRange(int nMinPage, int nMaxPage, int nToPage)
+int CDiagramView::GetJobLastPage(const CPrintInfo* pInfo)
 {
-    m_nJobMinPage = std::max(nMinPage, 1);
-    m_nJobMaxPage = std::max(nMaxPage, m_nJobMinPage);
-    m_nJobToPage = nToPage;
-}
-
-int CDiagramView::GetJobLastPage() const
-{
-    return std::min(std::max(m_nJobToPage, m_nJobMinPage), m_nJobMaxPage);
+    if (pInfo == nullptr || !pInfo->m_pPD)
+        return 1;
+    const PRINTDLG& pd = pInfo->m_pPD->m_pd;
+    return std::min(std::max<int>(pd.nToPage, pd.nMinPage), static_cast<int>(pd.nMaxPage));
 }
 
 bool CDiagramView::IsFitToPaper(const CPrintInfo* pInfo) const
@@ -174,7 +203,16 @@ BOOL CDiagramView::OnPreparePrinting(CPrintInfo* pInfo)
             nCount += pDoc->GetPrintSheetCount(i);
         nCount = std::max(nCount, 1);
     }
-    SetPrintRange(1, nCount, nCount);
+    PRINTDLG& pd = pInfo->m_pPD->m_pd;
+    pInfo->SetMaxPage(static_cast<UINT>(nCount));
+    pd.Flags |= PD_ENABLEPRINTHOOK;
+    pd.Flags &= ~PD_USEDEVMODECOPIESANDCOLLATE;
+    // The selection radio stands for the current page.
+    if (nCount != 1)
+        pd.Flags &= ~PD_NOSELECTION;
+    pd.lpfnPrintHook = DialogHook() != nullptr ? DialogHook() : &PrintDialogHook;
+    pd.lCustData = reinterpret_cast<LPARAM>(&m_printSettings);
+    pd.nCopies = 1;
 
     PrintSettings& ps = m_printSettings;
     ps.document = pDoc;
@@ -190,19 +228,60 @@ BOOL CDiagramView::OnPreparePrinting(CPrintInfo* pInfo)
     if (pFirst != nullptr)
         SetPrinterOrientation(pFirst->Portrait ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE);
 
-    if (!COlvoView::OnPreparePrinting(pInfo))
+    if (!DoPreparePrinting(pInfo))
     {
+        HGLOBAL hDevMode = TakePrintDialogDevMode();
         if (ps.accepted == 0)
+        {
+            if (hDevMode != nullptr)
+                GlobalFree(hDevMode);
             return FALSE;
-        // The hook's OK closed the dialog: its choices become the job's.
+        }
+        // The hook's OK closed the dialog: its choices become the job's,
+        // prepared again without a dialog.
         if (ps.printerIndex >= 0)
             ApplyPrinterSettingSilently(ps.printerIndex);
+        if (hDevMode != nullptr)
+        {
+            const auto* pFrom = static_cast<const DEVMODE*>(GlobalLock(hDevMode));
+            if (LPDEVMODE pTo = LockPrinterSettings())
+            {
+                if (pFrom != nullptr && GlobalSize(hDevMode) >= sizeof(DEVMODE))
+                    *pTo = *pFrom;
+                UnlockPrinterSettings();
+            }
+            GlobalUnlock(hDevMode);
+            GlobalFree(hDevMode);
+        }
         SetPrinterPaper(static_cast<short>(ps.paperSize), static_cast<short>(ps.paperSource),
                         static_cast<short>(ps.paperOrientation));
-        SetPrintRange(std::min(ps.fromPage, ps.toPage), std::max(ps.fromPage, ps.toPage), ps.toPage);
-        if (IsOnePagePerSheet(pInfo) && ps.fromPage == ps.toPage)
-            if (const FormData* pOnly = FormOf(pDoc, ps.fromPage - 1))
-                SetPrinterOrientation(pOnly->Portrait ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE);
+        auto page = [](int n) { return static_cast<WORD>(std::clamp(n, 0, 0xFFFF)); };
+        pd.Flags |= static_cast<DWORD>(ps.rangeFlags);
+        pd.nMinPage = page(std::min(ps.fromPage, ps.toPage));
+        pd.nMaxPage = page(std::max(ps.fromPage, ps.toPage));
+        pd.nFromPage = page(ps.fromPage);
+        pd.nToPage = page(ps.toPage);
+        pd.nCopies = page(ps.copies);
+        if (LPDEVMODE pdm = LockPrinterSettings())
+        {
+            if ((pdm->dmFields & DM_COPIES) == 0 || (ps.rangeFlags & PRINT_RANGE_COLLATE) != 0)
+                pdm->dmCopies = 1;
+            else
+            {
+                pdm->dmCopies = static_cast<short>(std::clamp<int>(pd.nCopies, 1, SHRT_MAX));
+                pd.Flags |= PD_USEDEVMODECOPIESANDCOLLATE;
+            }
+            if (IsOnePagePerSheet(pInfo) && ps.fromPage == ps.toPage)
+                if (const FormData* pOnly = FormOf(pDoc, ps.fromPage - 1))
+                    pdm->dmOrientation = pOnly->Portrait ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
+            UnlockPrinterSettings();
+        }
+        const BOOL bDirect = pInfo->m_bDirect;
+        pInfo->m_bDirect = TRUE;
+        const BOOL bPrepared = DoPreparePrinting(pInfo);
+        pInfo->m_bDirect = bDirect;
+        if (!bPrepared)
+            return FALSE;
         WritePackedPrint(ps);
     }
 
@@ -231,6 +310,8 @@ BOOL CDiagramView::OnPreparePrinting(CPrintInfo* pInfo)
 void CDiagramView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
 {
     COlvoView::OnBeginPrinting(pDC, pInfo);
+    if (!GetPrintHeaderPainter())
+        SetPrintHeaderPainter(&PaintHeaderItem);
     if (pDC == nullptr || pInfo == nullptr)
         return;
     COlvoDoc* pDoc = GetDocument();
@@ -354,14 +435,42 @@ void CDiagramView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
 void CDiagramView::OnFilePrintPreviewDiagram()
 {
     m_bPreviewRequested = true;
-    OnFilePrintPreview();
+    // The preview opens at the current page's first sheet.
+    UINT nSheet = 1;
+    if (COlvoDoc* pDoc = GetDocument())
+        for (int i = 0; i < pDoc->GetCurrentPageIndex(); ++i)
+            nSheet += static_cast<UINT>(pDoc->GetPrintSheetCount(i));
+    if (!DoPrintPreview(nSheet))
+        m_bPreviewRequested = false;
 }
 
-BOOL CDiagramView::ResetPrinterOrientation(CDC*, short)
+BOOL CDiagramView::ResetPrinterOrientation(CDC* pDC, short nOrientation)
 {
-    // The window layer's job reset turns the paper; without it the sheet
-    // keeps its orientation.
-    return FALSE;
+    LPDEVMODE pdm = LockPrinterSettings();
+    DEVMODE dm{};
+    if (pdm != nullptr)
+    {
+        dm = *pdm;
+        UnlockPrinterSettings();
+    }
+    // Only the orientation is marked: the sheet keeps its paper.
+    dm.dmFields = DM_ORIENTATION;
+    dm.dmOrientation = nOrientation;
+    return AfxResetPrinterDC(pDC, &dm);
+}
+
+BOOL CDiagramView::NextDevicePage(CDC* pDC)
+{
+    if (pDC == nullptr || ::EndPage(pDC) == SP_ERROR)
+        return FALSE;
+    if (!PrintAbortProc(pDC, 0))
+        return FALSE;
+    return ::StartPage(pDC) != SP_ERROR ? TRUE : FALSE;
+}
+
+void CDiagramView::OnUpdateFilePrintPreviewDiagram(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetDocument() != nullptr && !IsPreview());
 }
 
 void CDiagramView::PreparePrintDC(CDC* pDC, CPrintInfo* pInfo)

@@ -7,6 +7,7 @@
 #include "document/OlvoPage.h"
 #include "foundation/device/DeviceKind.h"
 #include "foundation/image/BitmapDC.h"
+#include "foundation/window/PrinterSettings.h"
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/DcSelection.h"
@@ -49,12 +50,7 @@ bool IsPrintAborted()
 
 bool IsEpsonDevice()
 {
-    LPDEVMODE pdm = LockPrinterSettings();
-    if (pdm == nullptr)
-        return false;
-    const bool bEpson = std::strncmp(pdm->dmDeviceName, "EPSON", 5) == 0;
-    UnlockPrinterSettings();
-    return bEpson;
+    return IsEpsonPrinter(PrinterSetting{AfxGetAppDevMode(), AfxGetAppDevNames()});
 }
 
 } // namespace
@@ -127,7 +123,7 @@ void CDiagramView::PrintPage(CDC* pDC, CPrintInfo* pInfo)
     if (IsOnePagePerSheet(pInfo))
         PrintFittedPage(pDC, pInfo, dwFlags);
     else if (m_printSettings.nupEnabled != 0)
-        PrintNupSheet(pDC, pInfo, dwFlags, GetJobLastPage());
+        PrintNupSheet(pDC, pInfo, dwFlags, GetJobLastPage(pInfo));
     else
         PrintSplitPage(pDC, pInfo, dwFlags);
     if (bPrinter)
@@ -356,7 +352,9 @@ void CDiagramView::PrintNupSheet(CDC* pDC, CPrintInfo* pInfo, DWORD dwFlags, int
     {
         TEXTMETRIC tm{};
         pDC->GetTextMetrics(&tm);
-        const int spacing = std::max(2 * static_cast<int>(tm.tmHeight), 2);
+        // The DC's default font measures as on the screen here; a
+        // printer's own default font is that size on paper.
+        const int spacing = std::max(2 * MulDiv(tm.tmHeight, dpiY, 96), 2);
         auto rule = [&](int left, int right, int top) {
             for (int y = top + cellH, rest = cellH; rest > spacing / 2; y -= spacing, rest -= spacing)
             {
@@ -469,7 +467,7 @@ void CDiagramView::PrintSplitPage(CDC* pDC, CPrintInfo* pInfo, DWORD dwFlags)
             // its distance below that top, the footer above the enlarged
             // page's bottom, so that both print on the sheets that hold them.
             pDC->SetWindowOrg(origin.x + x, origin.y + y - hp);
-            DrawPageHeaderFooter(pDC, nPage, false, nPercent, false);
+            DrawPageHeaderFooter(pDC, nPage, false, P, false);
             pDC->SetWindowOrg(origin);
             if (++nSheets >= kMaxSplitSheets || x + horz + 10 >= extent.cx)
                 break;

@@ -57,14 +57,12 @@ protected:
 
     // The diagram view in a child frame whose drawing area is about the
     // client size; it is the frame's active view.
-    // The class may be one derived from CDiagramView.
-    CDiagramView& OpenDiagram(CSize client = CSize(800, 600),
-                              const CRuntimeClass* pViewClass = RUNTIME_CLASS(CDiagramView))
+    CDiagramView& OpenDiagram(CSize client = CSize(800, 600))
     {
         CloseView();
         CCreateContext context;
         context.m_pCurrentDoc = m_doc.get();
-        context.m_pNewViewClass = pViewClass;
+        context.m_pNewViewClass = RUNTIME_CLASS(CDiagramView);
         m_pChild = new CMDIChildWnd;
         EXPECT_TRUE(m_pChild->Create(nullptr, "doc", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
                                      CRect(0, 0, client.cx + 40, client.cy + 60), m_pMain, &context));

@@ -5,6 +5,7 @@
 #include "framework/core/MulDiv.h"
 #include "framework/win/AppPrinter.h"
 #include "framework/win/PrintInfo.h"
+#include "framework/win/PrinterCaps.h"
 #include "tests/model/render/RenderTestSupport.h"
 #include "tests/support/RunCommand.h"
 #include "tests/views/diagram/DiagramHarness.h"
@@ -25,22 +26,6 @@
 
 namespace
 {
-
-// A view whose device pages break on the test's printer, as the print
-// loop's would.
-class CPrintTestView : public CDiagramView
-{
-    DECLARE_DYNCREATE(CPrintTestView)
-public:
-    BOOL NextDevicePage(CDC*) override
-    {
-        ++nBreaks;
-        return pPrinter != nullptr && pPrinter->newPage() ? TRUE : FALSE;
-    }
-    QPrinter* pPrinter = nullptr;
-    int nBreaks = 0;
-};
-IMPLEMENT_DYNCREATE(CPrintTestView, CDiagramView)
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
@@ -98,6 +83,13 @@ protected:
     {
         DiagramHarness::SetUp();
         StartAsTheProgram();
+        // A 300 dpi A4 printer with small least margins.
+        CTestPrinter printer;
+        printer.name = "Plain";
+        printer.papers = {{DMPAPER_A4, "A4", 2100, 2970}};
+        printer.leastMargins = CRect(50, 42, 50, 42);
+        AfxSetTestPrinters(std::vector<CTestPrinter>{printer}, "Plain");
+        AfxFreeAppPrinterSetting();
         // The headers print as "<text> page/total" so that the numbers
         // can be read back from the file.
         COlvoView::SetPrintHeaderPainter([](CDC* pDC, COlvoDoc*, const HeaderFooterData& item, int, int nPage,
@@ -115,12 +107,13 @@ protected:
         COlvoView::SetPrintHeaderPainter(nullptr);
         CDiagramView::SetSlowPrintQuestion(nullptr);
         AfxFreeAppPrinterSetting();
+        AfxSetTestPrinters(std::nullopt);
         DiagramHarness::TearDown();
     }
 
     // n pages of A4 (portrait unless said) with 20 mm margins, the header
     // "PAGE" 10 mm from the top and a blue box on each.
-    CPrintTestView& Pages(int n, bool bPortrait = true)
+    CDiagramView& Pages(int n, bool bPortrait = true)
     {
         for (int i = 1; i < n; ++i)
             m_doc->InsertPage(i, "p");
@@ -142,54 +135,30 @@ protected:
             page.AppendObject(MakeFigure(ElementKind::Rectangle, RECT{50, 50, 250, 200}, kBlue, kBlue, 1).release());
         }
         m_doc->GetPageList().SetCurrent(0);
-        auto& view = static_cast<CPrintTestView&>(OpenDiagram(CSize(800, 600), RUNTIME_CLASS(CPrintTestView)));
-        return view;
+        return OpenDiagram();
     }
 
-    // Prints the job to a PDF in the build folder through the view's
-    // overrides, a sheet per round of the loop; adjust sets the print
-    // settings after the setup as the print dialog would.
-    std::string Print(CPrintTestView& view, const std::string& name,
-                      const std::function<void(PrintSettings&)>& adjust = nullptr, int dpi = 300)
+    // Prints the job to a PDF in the build folder through the view's setup
+    // (without the dialog) and the print loop on the test printer; adjust
+    // sets the print settings after the setup as the print dialog would,
+    // the paper turned as the dialog turns it for n-up.
+    std::string Print(CDiagramView& view, const std::string& name,
+                      const std::function<void(PrintSettings&)>& adjust = nullptr)
     {
         const std::string path = OutPath(name);
         QFile::remove(QString::fromStdString(path));
         CPrintInfo info;
+        info.m_bDirect = TRUE;
+        info.m_strOutputFile = path.c_str();
         EXPECT_TRUE(view.OnPreparePrinting(&info));
         PrintSettings& ps = view.GetPrintSettings();
         if (adjust)
             adjust(ps);
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(path));
-        printer.setResolution(dpi);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        const bool bLandscape = ps.nupEnabled != 0 ? ps.paperOrientation == PRINT_ORIENT_LANDSCAPE
-                                                   : !m_doc->GetPage(0)->GetFormBlock().Form.Portrait;
-        printer.setPageOrientation(bLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-        view.pPrinter = &printer;
-        {
-            CDC dc;
-            EXPECT_TRUE(dc.CreateForPrinter(&printer));
-            dc.m_bPrinting = true;
-            // The sheet is begun as the job's first page begins it.
-            dc.FillSolidRect(0, 0, 1, 1, RGB(255, 255, 255));
-            view.OnBeginPrinting(&dc, &info);
-            const int nLast = view.GetJobLastPage();
-            for (int nPage = 1; nPage <= nLast; ++nPage)
-            {
-                if (nPage > 1)
-                    printer.newPage();
-                info.m_nCurPage = static_cast<UINT>(nPage);
-                view.OnPrepareDC(&dc, &info);
-                view.OnPrint(&dc, &info);
-                nPage = std::max(nPage, static_cast<int>(info.m_nCurPage));
-            }
-            view.OnEndPrinting(&dc, &info);
-            dc.DeleteDC();
-        }
-        view.pPrinter = nullptr;
-        RenderPdfPage(path, 1, 40).save(QString::fromStdString(path + ".png"));
+        if (ps.nupEnabled != 0)
+            SetPrinterOrientation(static_cast<short>(ps.paperOrientation));
+        EXPECT_TRUE(view.DoPrintJob(info, "diagram", TRUE));
+        QImage shot = RenderPdfPage(path, 1, 40);
+        shot.save(QString::fromStdString(path + ".png"));
         return path;
     }
 
@@ -228,7 +197,7 @@ double DifferingShare(const QImage& a, const QImage& b, int nTolerance)
 
 TEST_F(DiagramPrintTest, FittedPagesPrintOneA4SheetEachWithTheirNumbers)
 {
-    CPrintTestView& view = Pages(2);
+    CDiagramView& view = Pages(2);
     const std::string path = Print(view, "diagram-print-fitted.pdf", [](PrintSettings& ps) { ps.flags |= PRINT_FIT; });
     const PdfInfo info = ReadPdfInfo(path);
     EXPECT_EQ(info.pages, 2);
@@ -243,7 +212,7 @@ TEST_F(DiagramPrintTest, FittedPagesPrintOneA4SheetEachWithTheirNumbers)
 // printed sheet is the screen's drawing at 100 %.
 TEST_F(DiagramPrintTest, FittedPageAt86DpiMatchesTheScreenDrawing)
 {
-    CPrintTestView& view = Pages(1);
+    CDiagramView& view = Pages(1);
     COlvoPage& page = *m_doc->GetPage(0);
     page.AppendObject(
         MakeFigure(ElementKind::Ellipse, RECT{300, 400, 600, 700}, RGB(200, 30, 30), RGB(180, 230, 180), 2).release());
@@ -292,11 +261,12 @@ TEST_F(DiagramPrintTest, NupCellsFollowLayoutSeparatorAndMemo)
         {NUP_LAYOUT_8, true, 1, NUP_SEPARATOR_NONE, 1,
          CSize(MulDiv(1680, 843333, 2530000), MulDiv(2530, 843333, 2530000))},
     };
-    CPrintTestView& view = Pages(1);
+    CDiagramView& view = Pages(1);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(::testing::Message() << c.layout << " memo " << c.memo << " separator " << c.separator);
         CPrintInfo info;
+        info.m_bDirect = TRUE;
         ASSERT_TRUE(view.OnPreparePrinting(&info));
         NupOn(view.GetPrintSettings(), c.layout, c.memo, c.orientation, c.separator);
         EXPECT_EQ(view.GetPrintSettings().paperOrientation, c.paper);
@@ -321,7 +291,7 @@ TEST_F(DiagramPrintTest, NupCellsFollowLayoutSeparatorAndMemo)
 
 TEST_F(DiagramPrintTest, NupSheetsCarryTheirNumbersAndPageHeaders)
 {
-    CPrintTestView& view = Pages(8);
+    CDiagramView& view = Pages(8);
     std::string path;
     path = Print(view, "diagram-print-nup-1302.pdf", [](PrintSettings& ps) {
         NupOn(ps, NUP_LAYOUT_4, false, 1, NUP_SEPARATOR_FRAME);
@@ -373,7 +343,7 @@ TEST_F(DiagramPrintTest, NupSheetsCarryTheirNumbersAndPageHeaders)
 // as the sheet has it, not white; black-and-white printing shows none.
 TEST_F(DiagramPrintTest, TranslucentElementsLieOverTheSheetBackground)
 {
-    CPrintTestView& view = Pages(1);
+    CDiagramView& view = Pages(1);
     COlvoPage& page = *m_doc->GetPage(0);
     FormData& f = page.GetFormBlock().Form;
     f.Background = PageBackgroundFill;
@@ -420,7 +390,7 @@ TEST_F(DiagramPrintTest, TranslucentElementsLieOverTheSheetBackground)
 
 TEST_F(DiagramPrintTest, SplitPrintingCoversThePageWithSheets)
 {
-    CPrintTestView& view = Pages(1);
+    CDiagramView& view = Pages(1);
     std::strcpy(m_doc->GetPage(0)->GetFormBlock().Form.PageInfo.Footer.Text, "FOOT");
     const std::string path = Print(view, "diagram-print-split-200.pdf", [](PrintSettings& ps) {
         ps.flags &= ~PRINT_FIT;
@@ -428,7 +398,6 @@ TEST_F(DiagramPrintTest, SplitPrintingCoversThePageWithSheets)
         ps.MarginLeft = ps.MarginTop = ps.MarginRight = ps.MarginBottom = 0;
     });
     // Twice A4 over A4 sheets: two across, two down.
-    EXPECT_EQ(view.nBreaks, 3);
     EXPECT_EQ(ReadPdfInfo(path).pages, 4);
     // The header prints on the first row of sheets, the footer on the
     // last, at the left column.
@@ -451,22 +420,18 @@ TEST_F(DiagramPrintTest, SplitPrintingCoversThePageWithSheets)
 // column; more does.
 TEST_F(DiagramPrintTest, SplitExtentWithinTenPixelsOfASheetAddsNone)
 {
-    CPrintTestView& view = Pages(1);
-    QPrinter probe(QPrinter::HighResolution);
-    probe.setOutputFormat(QPrinter::PdfFormat);
-    probe.setOutputFileName(QString::fromStdString(OutPath("diagram-print-probe.pdf")));
-    probe.setResolution(300);
-    probe.setPageSize(QPageSize(QPageSize::A4));
-    CDC dc;
-    ASSERT_TRUE(dc.CreateForPrinter(&probe));
-    const int horz = dc.GetDeviceCaps(HORZRES), offset = dc.GetDeviceCaps(PHYSICALOFFSETX);
-    dc.DeleteDC();
+    CDiagramView& view = Pages(1);
+    ASSERT_TRUE(AfxGetPrinterDeviceDefaults());
+    CPrinterPageInfo page;
+    ASSERT_TRUE(AfxGetPrinterPageInfo(AfxGetAppDevNames(), AfxGetAppDevMode(), page));
+    const int horz = page.printable.Width(), offset = page.printable.left, dpi = page.dpi;
     struct Case
     {
         int over;
-        int breaks;
+        int sheets;
     };
-    for (const Case c : {Case{5, 0}, Case{10, 0}, Case{11, 1}, Case{40, 1}})
+    int nRun = 0;
+    for (const Case c : {Case{5, 1}, Case{10, 1}, Case{11, 2}, Case{40, 2}})
     {
         SCOPED_TRACE(c.over);
         // The page's width whose printed extent is the sheet plus c.over.
@@ -474,26 +439,27 @@ TEST_F(DiagramPrintTest, SplitExtentWithinTenPixelsOfASheetAddsNone)
         f.Height = 1000;
         f.Width = 0;
         for (LONG w = 1; w < 4000; ++w)
-            if (static_cast<int>(w * 300 / 254) - 2 * offset == horz + c.over)
+            if (static_cast<int>(w * dpi / 254) - 2 * offset == horz + c.over)
             {
                 f.Width = w;
                 break;
             }
         if (f.Width == 0)
             continue; // no whole tenth lands there
-        view.nBreaks = 0;
-        Print(view, "diagram-print-split-edge.pdf", [](PrintSettings& ps) {
+        ++nRun;
+        const std::string path = Print(view, "diagram-print-split-edge.pdf", [](PrintSettings& ps) {
             ps.flags &= ~PRINT_FIT;
             ps.MarginLeft = ps.MarginTop = ps.MarginRight = ps.MarginBottom = 0;
         });
-        EXPECT_EQ(view.nBreaks, c.breaks);
+        EXPECT_EQ(ReadPdfInfo(path).pages, c.sheets);
     }
+    EXPECT_GE(nRun, 3);
 }
 
 // A page form without a size prints its sheet blank in every mode.
 TEST_F(DiagramPrintTest, FormWithoutSizePrintsBlank)
 {
-    CPrintTestView& view = Pages(1);
+    CDiagramView& view = Pages(1);
     FormData& f = m_doc->GetPage(0)->GetFormBlock().Form;
     struct Case
     {
@@ -527,25 +493,29 @@ TEST_F(DiagramPrintTest, FormWithoutSizePrintsBlank)
 
 TEST_F(DiagramPrintTest, EmptyDocumentStillOffersOnePage)
 {
-    CPrintTestView& view = Pages(3);
+    CDiagramView& view = Pages(3);
     for (int i = 0; i < 3; ++i)
         while (COlvoObject* p = m_doc->GetPage(i)->GetFirstObject())
             m_doc->GetPage(i)->RemoveObject(p);
     CPrintInfo info;
+    info.m_bDirect = TRUE;
     ASSERT_TRUE(view.OnPreparePrinting(&info));
-    EXPECT_EQ(view.GetJobLastPage(), 1);
+    EXPECT_EQ(CDiagramView::GetJobLastPage(&info), 1);
+    EXPECT_EQ(info.GetMaxPage(), 1u);
+    // One page: the current-page choice stays unavailable.
+    EXPECT_NE(info.m_pPD->m_pd.Flags & PD_NOSELECTION, 0u);
 }
 
 // The slow-print caution counts translucent and shadowed elements in 64
 // bits: large ones at printer resolution pass what an int holds.
 TEST_F(DiagramPrintTest, SlowPrintCautionAsksAndRemembersItsBox)
 {
-    CPrintTestView& view = Pages(1);
+    CDiagramView& view = Pages(1);
     COlvoPage& page = *m_doc->GetPage(0);
     COlvoObject* pBig = MakeFigure(ElementKind::Rectangle, RECT{0, 0, 6000, 6000}, kBlue, kBlue, 1).release();
     pBig->GetStyle()->TransparentRate = 3;
     page.AppendObject(pBig);
-    AfxSetAppPrinterSetting(AfxMakeDevNames("CUPS", "Test", "Test", TRUE), AfxMakeDevMode("Test"));
+    ASSERT_TRUE(AfxGetPrinterDeviceDefaults());
     LPDEVMODE pdm = LockPrinterSettings();
     ASSERT_NE(pdm, nullptr);
     pdm->dmYResolution = 600;
@@ -571,6 +541,7 @@ TEST_F(DiagramPrintTest, SlowPrintCautionAsksAndRemembersItsBox)
             return c.answer;
         });
         CPrintInfo info;
+        info.m_bDirect = TRUE;
         EXPECT_EQ(view.OnPreparePrinting(&info), c.result);
         EXPECT_EQ(nAsked, 1);
         EXPECT_EQ(GetProgramSettings().PrintWarring, c.warningAfter);
@@ -579,6 +550,39 @@ TEST_F(DiagramPrintTest, SlowPrintCautionAsksAndRemembersItsBox)
     int nAsked = 0;
     CDiagramView::SetSlowPrintQuestion([&](CWnd*, BOOL*) { return ++nAsked, TRUE; });
     CPrintInfo info;
+    info.m_bDirect = TRUE;
     EXPECT_TRUE(view.OnPreparePrinting(&info));
     EXPECT_EQ(nAsked, 0);
+}
+
+// The headers' codes as printed: page number and count, the page's name,
+// and a doubled ampersand.
+TEST_F(DiagramPrintTest, HeaderCodesAreExpandedOnTheSheets)
+{
+    COlvoView::SetPrintHeaderPainter(nullptr);
+    CDiagramView& view = Pages(2);
+    m_doc->GetPage(0)->SetName("Alpha");
+    m_doc->GetPage(1)->SetName("Beta");
+    std::strcpy(m_doc->GetPage(0)->GetFormBlock().Form.PageInfo.Header.Text, "No.&p/&o &a &&");
+    m_doc->GetPage(0)->GetFormBlock().Form.PageInfo.Header.Size = 120;
+    const std::string path = Print(view, "diagram-print-codes.pdf", [](PrintSettings& ps) { ps.flags |= PRINT_FIT; });
+    EXPECT_NE(PdfText(path, 1).find("No.1/2 Alpha &"), std::string::npos) << PdfText(path, 1);
+    EXPECT_NE(PdfText(path, 2).find("No.2/2 Beta &"), std::string::npos) << PdfText(path, 2);
+}
+
+// Fitted printing turns the paper for a page whose orientation differs
+// from the sheet's, and puts its header where the turned page has it.
+TEST_F(DiagramPrintTest, FittedSheetsTakeEachPagesOrientation)
+{
+    CDiagramView& view = Pages(2);
+    FormData& f = m_doc->GetPage(1)->GetFormBlock().Form;
+    f.Width = 2970;
+    f.Height = 2100;
+    f.Portrait = FALSE;
+    const std::string path = Print(view, "diagram-print-turned.pdf", [](PrintSettings& ps) { ps.flags |= PRINT_FIT; });
+    std::string out;
+    ASSERT_TRUE(RunCommand("/usr/bin/pdfinfo -f 1 -l 2 '" + path + "' 2>&1", out));
+    EXPECT_NE(out.find("Page    1 size: 595"), std::string::npos) << out;
+    EXPECT_NE(out.find("Page    2 size: 842"), std::string::npos) << out;
+    EXPECT_NE(PdfText(path, 2).find("PAGE 2/2"), std::string::npos);
 }
