@@ -582,7 +582,7 @@ TEST_F(DiagramPrintTest, FittedSheetsTakeEachPagesOrientation)
     const std::string path = Print(view, "diagram-print-turned.pdf", [](PrintSettings& ps) { ps.flags |= PRINT_FIT; });
     std::string out;
     ASSERT_TRUE(RunCommand("/usr/bin/pdfinfo -f 1 -l 2 '" + path + "' 2>&1", out));
-    EXPECT_NE(out.find("Page    1 size: 595"), std::string::npos) << out;
-    EXPECT_NE(out.find("Page    2 size: 842"), std::string::npos) << out;
+    EXPECT_NE(out.find("Page    1 size:  595 x 842"), std::string::npos) << out;
+    EXPECT_NE(out.find("Page    2 size:  842 x 595"), std::string::npos) << out;
     EXPECT_NE(PdfText(path, 2).find("PAGE 2/2"), std::string::npos);
 }
