@@ -286,7 +286,7 @@ BOOL CDiagramView::OnPreparePrinting(CPrintInfo* pInfo)
     }
 
     ProgramSettings& program = GetProgramSettings();
-    if (program.PrintWarring != 0 && !pInfo->m_bPreview)
+    if (program.PrintWarring != 0)
     {
         long long nResolution = 0;
         if (LPDEVMODE pdm = LockPrinterSettings())
@@ -391,9 +391,15 @@ void CDiagramView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
 void CDiagramView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
 {
     if (pInfo != nullptr && !pInfo->m_bPreview)
+    {
         PreparePrintDC(pDC, pInfo);
-    else
-        COlvoView::OnPrepareDC(pDC, pInfo);
+        return;
+    }
+    COlvoView::OnPrepareDC(pDC, pInfo);
+    // A preview sheet is prepared by the view of its page's mode, diagram
+    // pages back here.
+    if (pInfo != nullptr && GetDocument() != nullptr)
+        GetDocument()->PreparePrintPage(pDC, pInfo);
 }
 
 void CDiagramView::PreparePrintSheet(CDC* pDC, CPrintInfo* pInfo)

@@ -5,6 +5,7 @@
 #include "framework/core/MulDiv.h"
 #include "framework/win/AppPrinter.h"
 #include "framework/win/PrintInfo.h"
+#include "framework/win/PrintPreview.h"
 #include "framework/win/PrinterCaps.h"
 #include "tests/model/render/RenderTestSupport.h"
 #include "tests/support/RunCommand.h"
@@ -585,4 +586,25 @@ TEST_F(DiagramPrintTest, FittedSheetsTakeEachPagesOrientation)
     EXPECT_NE(out.find("Page    1 size:  595 x 842"), std::string::npos) << out;
     EXPECT_NE(out.find("Page    2 size:  842 x 595"), std::string::npos) << out;
     EXPECT_NE(PdfText(path, 2).find("PAGE 2/2"), std::string::npos);
+}
+
+// The preview command opens at the current page, its sheets fitted.
+TEST_F(DiagramPrintTest, PreviewOpensAtTheCurrentPage)
+{
+    CDiagramView& view = Pages(3);
+    m_doc->GetPageList().SetCurrent(1);
+    view.OnFilePrintPreviewDiagram();
+    CPrintPreview* pPreview = view.GetPrintPreview();
+    ASSERT_NE(pPreview, nullptr);
+    EXPECT_EQ(pPreview->GetCurrentPage(), 2u);
+    EXPECT_TRUE(view.IsFitToPaper(pPreview->GetPrintInfo()));
+    const QImage sheet = pPreview->GetSheet().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(sheet.isNull());
+    SaveShot(sheet, "diagram-print-preview");
+    int nBlue = 0;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            nBlue += (sheet.pixel(x, y) & 0xFFFFFF) == 0x0000FFu ? 1 : 0;
+    EXPECT_GT(nBlue, 50);
+    view.ClosePrintPreview();
 }
