@@ -222,6 +222,8 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     ON_COMMAND(ID_PAGE_VIEW_JUMP, &CDiagramView::OnPageViewJump),
     ON_COMMAND(ID_EDIT_FIND, &CDiagramView::OnEditFind),
     ON_REGISTERED_MESSAGE(CDiagramView::s_nFindMessage, &CDiagramView::OnFindReplace),
+    ON_COMMAND(ID_COPY_TO_EXCEL, &CDiagramView::OnCopyToSpreadsheet),
+    ON_UPDATE_COMMAND_UI(ID_COPY_TO_EXCEL, &CDiagramView::OnUpdateCopyToSpreadsheet),
     // printing
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CDiagramView::OnFilePrintPreviewDiagram),
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, &CDiagramView::OnUpdateFilePrintPreviewDiagram),

@@ -960,6 +960,17 @@ public:
     LRESULT OnFindReplace(WPARAM wParam, LPARAM lParam);
     // The registered find message's number, read by the command table.
     static const UINT s_nFindMessage;
+    // 33600: the current page's picture as a one-sheet workbook in the
+    // private temporary folder, opened with the desktop's spreadsheet
+    // handler; the clipboard and the selection stay as they are. Enabled
+    // when start-up found a spreadsheet handler.
+    static void SetSpreadsheetHandlerFound(bool bFound);
+    static void SetSpreadsheetOpener(DesktopOpener opener);
+    void OnCopyToSpreadsheet();
+    void OnUpdateCopyToSpreadsheet(CCmdUI* pCmdUI);
+    // The workbook of the current page, without opening it; empty when it
+    // could not be written.
+    CString WritePageWorkbook();
 
 private:
     // The find dialog goes with the view, telling it nothing then.

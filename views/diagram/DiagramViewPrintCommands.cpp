@@ -1,8 +1,13 @@
 // The diagram view's print command with copies, the page settings, the
-// page view's page choice and jump, and the find dialog.
+// page view's page choice and jump, the find dialog and the copy of the
+// page to the spreadsheet program.
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
+#include "foundation/files/TempFiles.h"
+#include "foundation/office/XlsxWriter.h"
+#include "framework/core/CodePage.h"
 #include "framework/core/String.h"
+#include "framework/os/DesktopOpen.h"
 #include "framework/win/CmdUI.h"
 #include "framework/win/FindReplaceDialog.h"
 #include "framework/win/FrameWnd.h"
@@ -10,6 +15,9 @@
 #include "model/element/OlvoObject.h"
 #include "ui/pages/PageProperty.h"
 #include "views/diagram/DiagramView.h"
+#include "views/export/PageExport.h"
+
+#include <QFile>
 
 #include <cstring>
 
@@ -17,6 +25,14 @@ const UINT CDiagramView::s_nFindMessage = AfxFindReplaceMessage();
 
 namespace
 {
+bool g_bSpreadsheetHandlerFound = false;
+
+DesktopOpener& SpreadsheetOpener()
+{
+    static DesktopOpener opener = OpenWithDesktop;
+    return opener;
+}
+
 constexpr int kJobNameLimit = 31;
 constexpr int kJobNameCut = 29;
 } // namespace
@@ -170,4 +186,65 @@ LRESULT CDiagramView::OnFindReplace(WPARAM, LPARAM lParam)
     if (pDialog != nullptr && pDialog == m_findDialog.p && pDialog->IsTerminating())
         m_findDialog.p = nullptr;
     return 0;
+}
+
+void CDiagramView::SetSpreadsheetHandlerFound(bool bFound)
+{
+    g_bSpreadsheetHandlerFound = bFound;
+}
+
+void CDiagramView::SetSpreadsheetOpener(DesktopOpener opener)
+{
+    SpreadsheetOpener() = opener ? std::move(opener) : DesktopOpener(OpenWithDesktop);
+}
+
+void CDiagramView::OnUpdateCopyToSpreadsheet(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(g_bSpreadsheetHandlerFound && GetDocument() != nullptr);
+}
+
+void CDiagramView::OnCopyToSpreadsheet()
+{
+    if (!g_bSpreadsheetHandlerFound)
+        return;
+    EndInPlaceEdit(true);
+    const CString strPath = WritePageWorkbook();
+    if (!strPath.IsEmpty())
+        SpreadsheetOpener()(strPath);
+}
+
+CString CDiagramView::WritePageWorkbook()
+{
+    COlvoDoc* pDoc = GetDocument();
+    if (pDoc == nullptr)
+        return CString();
+    const int nPage = pDoc->GetCurrentPageIndex();
+    SIZE size{};
+    POINT margin{};
+    if (!GetPagePixelGeometry(*pDoc, nPage, size, margin))
+        return CString();
+    // A private name; the picture and the workbook take it with their
+    // own extensions.
+    const CString strReserved = MakeTempFileName("Xls");
+    if (strReserved.IsEmpty())
+        return CString();
+    const CString strBase = strReserved.Left(strReserved.GetLength() - 4);
+    const CString strPng = strBase + ".png";
+    const CString strBook = strBase + ".xlsx";
+    CString strResult;
+    if (::ExportPage(*pDoc, nPage, strPng, 0, 0, static_cast<COLORREF>(-1), DrawPageForExport))
+    {
+        QFile file(ToQString(strPng));
+        if (file.open(QIODevice::ReadOnly) && file.size() > 0 && file.size() < (1LL << 30))
+        {
+            const QByteArray bytes = file.readAll();
+            CXlsxPictureWriter writer;
+            if (writer.SetPicture(std::vector<BYTE>(bytes.begin(), bytes.end()), size.cx, size.cy) &&
+                CreatePrivateFile(strBook) == 1 && writer.Save(strBook))
+                strResult = strBook;
+        }
+    }
+    QFile::remove(ToQString(strPng));
+    QFile::remove(ToQString(strReserved));
+    return strResult;
 }

@@ -3,21 +3,26 @@
 // real view as the program runs it.
 #include "tests/views/diagram/DiagramHarness.h"
 
+#include "foundation/files/TempFiles.h"
 #include "framework/win/AppPrinter.h"
+#include "framework/win/CmdUI.h"
 #include "framework/win/FindReplaceDialog.h"
 #include "framework/win/PrintInfo.h"
 #include "framework/win/PrinterCaps.h"
 #include "resources/Program/ProgramDialogs.h"
 #include "tests/support/RunCommand.h"
 #include "tests/support/ScratchFolder.h"
+#include "views/export/PageExport.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -44,6 +49,36 @@ protected:
         view.SetZoom(0, 100, nullptr);
         PumpPending();
         return view;
+    }
+
+    void Command(UINT nID)
+    {
+        m_pDiagram->SendMessage(WM_COMMAND, MAKEWPARAM(nID, 0), 0);
+        PumpPending();
+    }
+    // The command, with its modal dialog ended by the button once it is up;
+    // false when none came up.
+    bool CommandEndingModal(UINT nID, UINT nButton)
+    {
+        QObject scope;
+        bool bShown = false;
+        QTimer::singleShot(0, &scope, [&bShown, nButton] {
+            if (CWnd* pDlg = CWnd::FromWidget(QApplication::activeModalWidget()))
+            {
+                bShown = true;
+                pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED), 0);
+            }
+        });
+        Command(nID);
+        return bShown;
+    }
+    // The command's state as a menu would ask for it.
+    CCmdUI Update(UINT nID)
+    {
+        CCmdUI ui;
+        ui.m_nID = nID;
+        ui.DoUpdate(m_pDiagram, FALSE);
+        return ui;
     }
 
     static LONG ShownId(const COlvoObject& pageView)
@@ -106,7 +141,7 @@ TEST_F(PrintCommands, APageViewsPageChoiceMarksTheDocumentModifiedAndItsJumpFoll
         {"page 3", ID_PAGE_VIEW_PAGE_FIRST + 2, 2, true},
         {"the same page again", ID_PAGE_VIEW_PAGE_FIRST + 2, 2, false},
         {"page 2", ID_PAGE_VIEW_PAGE_FIRST + 1, 1, true},
-        {"a page the document does not have", ID_PAGE_VIEW_PAGE_FIRST + 9, 1, false},
+        {"a page the document does not have", ID_PAGE_VIEW_PAGE_LAST, 1, false},
     };
     for (const Step& s : steps)
     {
@@ -118,6 +153,14 @@ TEST_F(PrintCommands, APageViewsPageChoiceMarksTheDocumentModifiedAndItsJumpFoll
     }
     EXPECT_EQ(UndoNames().size(), nUndo);
 
+    // The menu shows the page the view shows; pages the document lacks
+    // are greyed.
+    EXPECT_TRUE(Update(ID_PAGE_VIEW_PAGE_FIRST + 1).m_bRadio);
+    EXPECT_FALSE(Update(ID_PAGE_VIEW_PAGE_FIRST).m_bRadio);
+    ASSERT_LT(m_doc->GetPageCount(), 16);
+    EXPECT_FALSE(Update(ID_PAGE_VIEW_PAGE_FIRST + static_cast<UINT>(m_doc->GetPageCount())).m_bEnabled);
+    EXPECT_TRUE(Update(ID_PAGE_VIEW_JUMP).m_bEnabled);
+
     Command(ID_PAGE_VIEW_JUMP);
     EXPECT_EQ(m_doc->GetCurrentPageIndex(), 1);
 
@@ -127,6 +170,8 @@ TEST_F(PrintCommands, APageViewsPageChoiceMarksTheDocumentModifiedAndItsJumpFoll
     m_doc->SetModified(FALSE);
     ClickWith(ClientOf(CPoint(600, 500)), Qt::NoModifier);
     ASSERT_EQ(m_pDiagram->GetSelectedCount(), 0);
+    EXPECT_FALSE(Update(ID_PAGE_VIEW_PAGE_FIRST).m_bEnabled);
+    EXPECT_FALSE(Update(ID_PAGE_VIEW_JUMP).m_bEnabled);
     Command(ID_PAGE_VIEW_PAGE_FIRST);
     Command(ID_PAGE_VIEW_JUMP);
     EXPECT_FALSE(m_doc->IsModified());
@@ -144,17 +189,13 @@ TEST_F(PrintCommands, PageSettingsMarkTheDocumentModifiedWithoutAnUndoStep)
     {
         SCOPED_TRACE(nID);
         m_doc->SetModified(FALSE);
-        const bool bShown = CommandWithModal(
-            nID, [](CWnd* pSheet) { pSheet->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
-        ASSERT_TRUE(bShown);
+        ASSERT_TRUE(CommandEndingModal(nID, IDOK));
         EXPECT_TRUE(m_doc->IsModified());
         EXPECT_EQ(UndoNames().size(), nUndo);
     }
     // Cancel changes nothing.
     m_doc->SetModified(FALSE);
-    ASSERT_TRUE(CommandWithModal(ID_FILE_PAGE_SETUP, [](CWnd* pSheet) {
-        pSheet->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    }));
+    ASSERT_TRUE(CommandEndingModal(ID_FILE_PAGE_SETUP, IDCANCEL));
     EXPECT_FALSE(m_doc->IsModified());
 }
 
@@ -223,8 +264,76 @@ TEST_F(PrintCommands, PrintingNamesTheJobAfterTheTitleCut)
     ASSERT_TRUE(bPrinted);
     std::string out;
     ASSERT_TRUE(RunCommand("/usr/bin/pdfinfo " + Quoted(pdf.string()), out));
-    EXPECT_NE(out.find("Title:          " + std::string(29, 'T') + "...\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("Pages:          1\n"), std::string::npos) << out;
+    // "Title:" and "Pages:" lines, their values after the spaces.
+    auto value = [&out](const char* key) {
+        const size_t at = out.find(key);
+        if (at == std::string::npos)
+            return std::string();
+        const size_t from = out.find_first_not_of(' ', at + std::strlen(key));
+        return out.substr(from, out.find('\n', from) - from);
+    };
+    EXPECT_EQ(value("Title:"), std::string(29, 'T') + "...");
+    EXPECT_EQ(value("Pages:"), "1");
+}
+
+TEST_F(PrintCommands, CopyToSpreadsheetOpensThePageAsAWorkbookLeavingClipboardAndSelection)
+{
+    ASSERT_TRUE(ToolWorks(Python() + " -c 'import zipfile'", "python3"));
+    CDiagramView& view = Open();
+    COlvoObject* pCard = AddElement(Card, CRect(100, 100, 200, 160));
+    ClickWith(ClientOf(CPoint(150, 130)), Qt::NoModifier);
+    ASSERT_EQ(view.GetCurrentObject(), pCard);
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    std::vector<std::string> opened;
+    CDiagramView::SetSpreadsheetOpener([&opened](const char* pszPath) {
+        opened.emplace_back(pszPath);
+        return true;
+    });
+
+    // Without a spreadsheet handler the command is greyed and does nothing.
+    CDiagramView::SetSpreadsheetHandlerFound(false);
+    EXPECT_FALSE(Update(ID_COPY_TO_EXCEL).m_bEnabled);
+    Command(ID_COPY_TO_EXCEL);
+    EXPECT_TRUE(opened.empty());
+
+    CDiagramView::SetSpreadsheetHandlerFound(true);
+    EXPECT_TRUE(Update(ID_COPY_TO_EXCEL).m_bEnabled);
+    Command(ID_COPY_TO_EXCEL);
+    CDiagramView::SetSpreadsheetHandlerFound(false);
+    CDiagramView::SetSpreadsheetOpener(nullptr);
+    ASSERT_EQ(opened.size(), 1u);
+    const std::filesystem::path book = opened[0];
+    EXPECT_EQ(book.extension(), ".xlsx");
+    EXPECT_EQ(book.parent_path().string() + "/", std::string(GetTempFolder().GetString()));
+    // Only the workbook is left of the work.
+    for (const auto& entry : std::filesystem::directory_iterator(book.parent_path()))
+    {
+        if (entry.path().stem() == book.stem())
+        {
+            EXPECT_EQ(entry.path(), book);
+        }
+    }
+
+    SIZE size{};
+    POINT margin{};
+    ASSERT_TRUE(GetPagePixelGeometry(*m_doc, 0, size, margin));
+    const std::string out = RunScript(std::filesystem::path(GetTempFolder().GetString()), Python(), R"(
+import sys, zipfile, struct
+import xml.etree.ElementTree as ET
+z = zipfile.ZipFile(sys.argv[1])
+png = z.read('xl/media/image1.png')
+w, h = struct.unpack('>II', png[16:24])
+ns = {'xdr': 'http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing'}
+ext = ET.fromstring(z.read('xl/drawings/drawing1.xml')).find('xdr:oneCellAnchor/xdr:ext', ns)
+print(png[:4] == b'\x89PNG', w, h, int(ext.get('cx')) // 9525, int(ext.get('cy')) // 9525)
+)",
+                                      Quoted(book.string()));
+    EXPECT_EQ(out, "True " + std::to_string(size.cx) + " " + std::to_string(size.cy) + " " + std::to_string(size.cx) +
+                       " " + std::to_string(size.cy) + "\n");
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
+    EXPECT_EQ(view.GetCurrentObject(), pCard);
+    EXPECT_EQ(view.GetSelectedCount(), 1);
+    std::filesystem::remove(book);
 }
 
 } // namespace
