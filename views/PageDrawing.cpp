@@ -504,7 +504,20 @@ bool CPageDrawing::MakeBackdrop(CBitmapDC& back, CDC* pDC, COlvoPage& page, COlv
     if (rc.IsRectEmpty() || !back.CreateForRect(pDC, rc, kWhite))
         return false;
     const int nMode = static_cast<int>(dwFlags & DrawFlag::ModeMask);
-    if (pBackground != nullptr && pBackground->GetKind() != PageBackgroundNone && nMode != DrawModeMonochrome)
+    const BackdropContext* pContext = m_pBackdrop;
+    if (pContext != nullptr && pContext->pForm != nullptr && pContext->nPercent > 0)
+    {
+        // The sheet's background, where and as large as the sheet has it.
+        if (pContext->pForm->GetKind() != PageBackgroundNone && nMode != DrawModeMonochrome)
+        {
+            CRect rcBack(pContext->rcBackground);
+            rcBack.OffsetRect(-pContext->x, -pContext->y);
+            CSavedDC saved(&back);
+            back.IntersectClipRect(&rc);
+            DrawPageBackground(&back, rcBack, *pContext->pForm, pContext->nPercent, dwFlags);
+        }
+    }
+    else if (pBackground != nullptr && pBackground->GetKind() != PageBackgroundNone && nMode != DrawModeMonochrome)
     {
         CSavedDC saved(&back);
         back.IntersectClipRect(&rc);

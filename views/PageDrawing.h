@@ -43,6 +43,19 @@ struct PagePixels
     CRect PaperRect() const { return CRect(-nLeft, -nTop, nPaperWidth - nLeft, nPaperHeight - nTop); }
 };
 
+// A printed page's backdrop: the page background as the sheet shows it,
+// drawn into rcBackground (device pixels) at nPercent, where the page's
+// own coordinates start at (x, y) of that rectangle's. Translucent and
+// shadowed elements are laid over it.
+struct BackdropContext
+{
+    int x = 0;
+    int y = 0;
+    const PageBackgroundData* pForm = nullptr;
+    RECT rcBackground{};
+    int nPercent = 0;
+};
+
 // What the view that draws a pass is doing: elements it is dragging, moving
 // by keyboard or editing in place are drawn by their own feedback instead.
 struct PassViewState
@@ -97,6 +110,10 @@ public:
     void DrawElementInPage(CDC* pDC, COlvoObject& element, int nZoom, DWORD dwFlags, bool bContents,
                            const PageBackgroundData* pBackground, CDC* pBackDC);
 
+    // The backdrop printing hands over (null: the page's background at the
+    // drawing's zoom); it must outlive the drawing.
+    void SetBackdrop(const BackdropContext* pBackdrop) { m_pBackdrop = pBackdrop; }
+
     // The page the page-view element shows (null when none exists).
     COlvoPage* FindViewedPage(const COlvoObject& view) const;
 
@@ -113,6 +130,7 @@ private:
     PassViewState m_view;
     // Pages being drawn, outermost first.
     std::vector<const COlvoPage*> m_drawing;
+    const BackdropContext* m_pBackdrop = nullptr;
 };
 
 // The page of the document as an enhanced metafile at the display's export

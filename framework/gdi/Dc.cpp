@@ -2,6 +2,7 @@
 
 #include "framework/gdi/Dib.h"
 #include "framework/gdi/PainterDevice.h"
+#include "framework/gdi/PrintJob.h"
 #include "framework/gdi/RasterDevice.h"
 #include "framework/gdi/RasterOps.h"
 #include "framework/gdi/Rasterizer.h"
@@ -1310,9 +1311,59 @@ BOOL CDC::DrawState(CPoint pt, CSize size, CBitmap* pBitmap, UINT nFlags, CBrush
     return TRUE;
 }
 
-int CDC::Escape(int, int, LPCSTR, LPVOID)
+int CDC::Escape(int nEscape, int nCount, LPCSTR lpszInData, LPVOID lpOutData)
 {
+    const bool bPage = m_device && m_device->GetDeviceCaps(PHYSICALWIDTH, m_st) > 0;
+    if (nEscape == QUERYESCSUPPORT)
+    {
+        int nAsked = 0;
+        if (lpszInData == nullptr || nCount < static_cast<int>(sizeof nAsked))
+            return 0;
+        std::memcpy(&nAsked, lpszInData, sizeof nAsked);
+        return nAsked == GETPRINTINGOFFSET && bPage ? 1 : 0;
+    }
+    if (nEscape == GETPRINTINGOFFSET && bPage && lpOutData != nullptr)
+    {
+        const POINT offset{m_device->GetDeviceCaps(PHYSICALOFFSETX, m_st),
+                           m_device->GetDeviceCaps(PHYSICALOFFSETY, m_st)};
+        std::memcpy(lpOutData, &offset, sizeof offset);
+        return 1;
+    }
     return 0;
+}
+
+int StartDoc(HDC hdc, LPCSTR)
+{
+    auto* pPage = hdc != nullptr ? dynamic_cast<CPainterDevice*>(hdc->GetDevice()) : nullptr;
+    return pPage != nullptr && pPage->StartDoc() ? 1 : SP_ERROR;
+}
+
+int StartPage(HDC hdc)
+{
+    // The context keeps its state across sheets, as on the platform's
+    // later systems.
+    auto* pPage = hdc != nullptr ? dynamic_cast<CPainterDevice*>(hdc->GetDevice()) : nullptr;
+    return pPage != nullptr && pPage->StartPage() ? 1 : SP_ERROR;
+}
+
+int EndPage(HDC hdc)
+{
+    auto* pPage = hdc != nullptr ? dynamic_cast<CPainterDevice*>(hdc->GetDevice()) : nullptr;
+    return pPage != nullptr && pPage->EndPage() ? 1 : SP_ERROR;
+}
+
+int EndDoc(HDC hdc)
+{
+    auto* pPage = hdc != nullptr ? dynamic_cast<CPainterDevice*>(hdc->GetDevice()) : nullptr;
+    if (pPage == nullptr)
+        return SP_ERROR;
+    pPage->Flush();
+    return 1;
+}
+
+int AbortDoc(HDC hdc)
+{
+    return EndDoc(hdc);
 }
 
 // ---- handle functions -----------------------------------------------------

@@ -45,7 +45,7 @@ bool RopColor(int rop2, COLORREF in, COLORREF& out)
 }
 
 // Brushes other than hatches (hatches: PaintBrush).
-QBrush ToQBrush(const BrushData* b, const CDCState& st, int rop2)
+QBrush ToQBrush(const BrushData* b, const CDCState& st, int rop2, double px)
 {
     if (b == nullptr || b->m_style == BS_NULL)
         return Qt::NoBrush;
@@ -69,8 +69,9 @@ QBrush ToQBrush(const BrushData* b, const CDCState& st, int rop2)
                     row[x] = (row[x] & 0xFFFFFF) != 0 ? bg : fg;
             }
         }
+        // A tile pixel covers a screen pixel of the page, as hatch cells do.
         QBrush br(tile);
-        br.setTransform(QTransform::fromTranslate(st.brushOrg.x, st.brushOrg.y));
+        br.setTransform(QTransform::fromScale(px, px) * QTransform::fromTranslate(st.brushOrg.x, st.brushOrg.y));
         return br;
     }
     default:
@@ -218,12 +219,49 @@ std::unique_ptr<CPainterDevice> CPainterDevice::ForPage(QPagedPaintDevice* pPage
 {
     // A printer's logical resolution is the resolution it was set to, as a
     // PDF writer's is, so both pages measure the same way.
-    const int dpi = pPage->logicalDpiX();
-    QRect paint = pPage->pageLayout().paintRectPixels(dpi);
-    QRect full = pPage->pageLayout().fullRectPixels(dpi);
-    return std::unique_ptr<CPainterDevice>(
-        new CPainterDevice(pPage, nTechnology, dpi, CRect(0, 0, paint.width(), paint.height()),
-                           CSize(full.width(), full.height()), CPoint(paint.left(), paint.top())));
+    auto device = std::unique_ptr<CPainterDevice>(
+        new CPainterDevice(pPage, nTechnology, pPage->logicalDpiX(), CRect(), CSize(), CPoint()));
+    device->m_pPaged = pPage;
+    device->ReadLayout();
+    return device;
+}
+
+void CPainterDevice::ReadLayout()
+{
+    const int dpi = m_pPaged->logicalDpiX();
+    const QRect paint = m_pPaged->pageLayout().paintRectPixels(dpi);
+    const QRect full = m_pPaged->pageLayout().fullRectPixels(dpi);
+    m_dpi = dpi;
+    m_page = CRect(0, 0, paint.width(), paint.height());
+    m_physical = CSize(full.width(), full.height());
+    m_offset = CPoint(paint.left(), paint.top());
+}
+
+bool CPainterDevice::StartDoc()
+{
+    m_bPageEnded = m_bInPage = false;
+    return Begin(CDCState()) != nullptr;
+}
+
+bool CPainterDevice::StartPage()
+{
+    if (!m_painter || !m_painter->isActive() || m_bInPage)
+        return false;
+    if (m_bPageEnded && !m_pPaged->newPage())
+        return false;
+    m_bPageEnded = false;
+    m_bInPage = true;
+    ReadLayout();
+    return true;
+}
+
+bool CPainterDevice::EndPage()
+{
+    if (!m_bInPage)
+        return false;
+    m_bInPage = false;
+    m_bPageEnded = true;
+    return true;
 }
 
 std::unique_ptr<CPainterDevice> CPainterDevice::ForPdf(QPdfWriter* pWriter)
@@ -274,7 +312,7 @@ void CPainterDevice::PaintBrush(QPainter* p, const QPainterPath& area, const Bru
         return;
     if (b->m_style != BS_HATCHED)
     {
-        QBrush brush = ToQBrush(b, st, rop2);
+        QBrush brush = ToQBrush(b, st, rop2, ScreenPixel());
         if (brush.style() != Qt::NoBrush)
             p->fillPath(area, brush);
         return;
@@ -371,7 +409,7 @@ void CPainterDevice::DrawShape(const CDeviceShape& shape, const CDCState& st)
     QPen qp(ToQColor(c));
     qp.setWidthF(w);
     if (pen->m_pBrushPattern != nullptr)
-        qp.setBrush(ToQBrush(pen->m_pBrushPattern, st, st.rop2));
+        qp.setBrush(ToQBrush(pen->m_pBrushPattern, st, st.rop2, ScreenPixel()));
     Qt::PenCapStyle cap = Qt::RoundCap;
     Qt::PenJoinStyle join = Qt::RoundJoin;
     if (pen->IsGeometric())
@@ -455,7 +493,7 @@ void CPainterDevice::FillRegion(const CRegionData& rgn, HBRUSH hBrush, int rop2,
         PaintBrush(p, area, b, rop2, false, st);
         return;
     }
-    QBrush brush = ToQBrush(b, st, rop2);
+    QBrush brush = ToQBrush(b, st, rop2, ScreenPixel());
     if (brush.style() == Qt::NoBrush)
         return;
     for (const RECT& rc : rgn.Rects())

@@ -49,6 +49,12 @@ public:
     void DrawText(const CDeviceText& text, const CDCState& st) override;
     bool KeepsTextAsText() const override { return true; }
     void Flush() override;
+    // The painter starts with the document; a page ended is followed by a
+    // new sheet when the next page starts, which takes the paper and
+    // orientation the printer holds then.
+    bool StartDoc();
+    bool StartPage();
+    bool EndPage();
 
 private:
     static std::unique_ptr<CPainterDevice> ForPage(QPagedPaintDevice* pPage, int nTechnology);
@@ -68,4 +74,9 @@ private:
     CSize m_physical; // whole sheet
     CPoint m_offset;  // printable area's offset on the sheet
     std::unique_ptr<QPainter> m_painter;
+    QPagedPaintDevice* m_pPaged = nullptr;
+    bool m_bPageEnded = false;
+    bool m_bInPage = false;
+
+    void ReadLayout();
 };

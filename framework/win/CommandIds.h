@@ -90,3 +90,11 @@ constexpr UINT AFX_IDP_PARSE_STRING_SIZE = 0xF114;
 constexpr UINT AFX_IDP_PARSE_UINT = 0xF117;
 // What a caller shows when its mail could not be handed over
 constexpr UINT AFX_IDP_FAILED_MAPI_SEND = 0xF192;
+// Printing
+constexpr UINT AFX_IDP_FAILED_TO_START_PRINT = 0xF106;
+constexpr UINT AFX_IDD_PRINTDLG = 0x7802;
+constexpr UINT AFX_ID_PREVIEW_CLOSE = 0xE300;
+constexpr UINT AFX_ID_PREVIEW_NUMPAGE = 0xE301;
+constexpr UINT AFX_ID_PREVIEW_NEXT = 0xE302;
+constexpr UINT AFX_ID_PREVIEW_PREV = 0xE303;
+constexpr UINT AFX_ID_PREVIEW_PRINT = 0xE304;

@@ -3,6 +3,8 @@
 #include "framework/win/Document.h"
 #include "framework/win/FrameWnd.h"
 #include "framework/win/PaintDc.h"
+#include "framework/win/PrintInfo.h"
+#include "framework/win/PrintPreview.h"
 #include "framework/win/WndPrivate.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
@@ -11,6 +13,7 @@ CView::CView() = default;
 
 CView::~CView()
 {
+    m_pPreview.reset();
     if (m_pDocument != nullptr)
         m_pDocument->RemoveView(this);
 }
@@ -55,7 +58,12 @@ void CView::OnPaint()
     OnDraw(&dc);
 }
 
-void CView::OnPrepareDC(CDC*, CPrintInfo*) {}
+void CView::OnPrepareDC(CDC*, CPrintInfo* pInfo)
+{
+    // A document that did not say how many pages it has prints one.
+    if (pInfo != nullptr)
+        pInfo->m_bContinuePrinting = pInfo->GetMaxPage() != 0xFFFF || pInfo->m_nCurPage == 1;
+}
 
 void CView::OnInitialUpdate()
 {

@@ -6,11 +6,14 @@
 
 #include "framework/win/Wnd.h"
 
+#include <memory>
+
 class CDocument;
 class COleDataObject;
-// The print-job description OnPrepareDC receives while printing; views see
-// null on screen (no print path passes one in this layer).
+// The print-job description OnPrepareDC receives while printing or
+// previewing; views see null on screen.
 struct CPrintInfo;
+class CPrintPreview;
 
 class CView : public CWnd
 {
@@ -48,8 +51,38 @@ public:
     void PostNcDestroy() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // ---- printing and print preview
+    // The print protocol: OnPreparePrinting sets the page range and calls
+    // DoPreparePrinting (the print dialog, or the application's printer
+    // without it for a preview or a direct print); OnBeginPrinting and
+    // OnEndPrinting frame the job; OnPrepareDC and OnPrint run for every
+    // page (OnPrint draws with OnDraw unless overridden).
+    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // The preview is closing (its Close button).
+    virtual void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPrintPreview* pPreview);
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
+    // The framework's standard print command (57607/57608): prepare, then
+    // the job as DoPrintJob runs it under the document's title.
+    void OnFilePrint();
+    // Runs a prepared job: StartDoc, the pages of the range, EndDoc (or
+    // AbortDoc after a failure or the user's Cancel), with the status
+    // window over the main window. With bLoopCopies the loop prints the
+    // dialog's copies itself (collated or page by page) unless the printer
+    // copies. A job that does not complete leaves no output file. FALSE
+    // when the job did not complete.
+    BOOL DoPrintJob(CPrintInfo& info, const CString& strDocName, BOOL bLoopCopies);
+    // Opens the print preview at the given page (the current one).
+    BOOL DoPrintPreview(UINT nCurrentPage = 1);
+    CPrintPreview* GetPrintPreview() const { return m_pPreview.get(); }
+    void ClosePrintPreview();
+    // ---- end of printing and print preview
+
 protected:
     friend class CDocument;
+    std::unique_ptr<CPrintPreview> m_pPreview;
     CDocument* m_pDocument = nullptr;
     CCreateContext* m_pCreateContext = nullptr;
 };

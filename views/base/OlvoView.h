@@ -233,6 +233,7 @@ public:
         std::function<void(CDC* pDC, COlvoDoc* pDoc, const HeaderFooterData& item, int nPageType, int nPage, int nTotal,
                            int nWidth, int nHeight, int x, int y, int nZoom, bool bVertical)>;
     static void SetPrintHeaderPainter(PrintHeaderPainter painter);
+    static const PrintHeaderPainter& GetPrintHeaderPainter();
     int GetPageTotal() const { return m_nPageTotal; }
     // ======== end of page commands, undo, printing ========
 

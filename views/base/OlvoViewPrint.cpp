@@ -185,6 +185,11 @@ void COlvoView::SetPrintHeaderPainter(PrintHeaderPainter painter)
     HeaderPainter() = std::move(painter);
 }
 
+const COlvoView::PrintHeaderPainter& COlvoView::GetPrintHeaderPainter()
+{
+    return HeaderPainter();
+}
+
 void COlvoView::DrawHeaderFooter(CDC* pDC, int nWidth, int nHeight, int nPage, int nZoom, bool bRotated, int nFormPage)
 {
     COlvoDoc* pDoc = GetDocument();

@@ -212,6 +212,21 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     ON_UPDATE_COMMAND_UI(ID_TABLE_MOVE_COLUMN_LEFT, &CDiagramView::OnUpdateTableMove),
     ON_COMMAND_RANGE(ID_TABLE_MOVE_COLUMN_RIGHT, ID_TABLE_MOVE_COLUMN_RIGHT, &CDiagramView::OnTableMove),
     ON_UPDATE_COMMAND_UI(ID_TABLE_MOVE_COLUMN_RIGHT, &CDiagramView::OnUpdateTableMove),
+    // print, page setup and page commands
+    ON_COMMAND(ID_FILE_PRINT, &CDiagramView::OnFilePrintCopies),
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, &CDiagramView::OnFilePrint),
+    ON_COMMAND(ID_FILE_PAGE_SETUP, &CDiagramView::OnDiagramPageSetup),
+    ON_COMMAND(ID_PAPER_CHANGE, &CDiagramView::OnDiagramPageSetup),
+    ON_COMMAND_RANGE(ID_PAGE_VIEW_PAGE_FIRST, ID_PAGE_VIEW_PAGE_LAST, &CDiagramView::OnPageViewShowPage),
+    ON_UPDATE_COMMAND_UI_RANGE(ID_PAGE_VIEW_PAGE_FIRST, ID_PAGE_VIEW_JUMP, &CDiagramView::OnUpdatePageViewShowPage),
+    ON_COMMAND(ID_PAGE_VIEW_JUMP, &CDiagramView::OnPageViewJump),
+    ON_COMMAND(ID_EDIT_FIND, &CDiagramView::OnEditFind),
+    ON_REGISTERED_MESSAGE(CDiagramView::s_nFindMessage, &CDiagramView::OnFindReplace),
+    ON_COMMAND(ID_COPY_TO_EXCEL, &CDiagramView::OnCopyToSpreadsheet),
+    ON_UPDATE_COMMAND_UI(ID_COPY_TO_EXCEL, &CDiagramView::OnUpdateCopyToSpreadsheet),
+    // printing
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CDiagramView::OnFilePrintPreviewDiagram),
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, &CDiagramView::OnUpdateFilePrintPreviewDiagram),
 END_COMMAND_MAP()
     // clang-format on
 

@@ -46,6 +46,7 @@
 #include "framework/core/String.h"
 #include "framework/win/Static.h"
 #include "resources/Program/CommandIds.h"
+#include "ui/print/PrintSettings.h"
 #include "views/base/OlvoView.h"
 #include "views/diagram/DiagramDialogs.h"
 #include "views/diagram/DiagramDrawState.h"
@@ -65,12 +66,15 @@ class CBitmapDC;
 class CBrush;
 class CDC;
 class CEdit;
+class CFindReplaceDialog;
 class CMenu;
 class COlvoObject;
 class COlvoPage;
 class IDiagramViewDialogs;
 struct CDropInfo;
 struct PageBackgroundData;
+struct BackdropContext;
+struct CPrintInfo;
 
 // The view's timers.
 constexpr UINT_PTR kPointInputTimer = 2; // polygon input
@@ -648,6 +652,79 @@ public:
     int GetEasyConnectArrowMode() const { return m_nEasyConnectArrowMode; }
     void SetEasyConnectArrowMode(int nMode) { m_nEasyConnectArrowMode = nMode; }
 
+    // ======== printing (DiagramViewPrint.cpp, DiagramViewPrintSheet.cpp) ========
+    // The print protocol: setup, the page area, each sheet's DC and drawing.
+    BOOL OnPreparePrinting(CPrintInfo* pInfo);
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // The document's preview and print of diagram pages come back here.
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+    void PreparePrintSheet(CDC* pDC, CPrintInfo* pInfo) override;
+    void PrintSheet(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnFilePrintPreviewDiagram();
+    // The window origin and orientation of a printer or preview DC.
+    void PreparePrintDC(CDC* pDC, CPrintInfo* pInfo);
+    // Composes the sheet of pInfo->m_nCurPage: one page fitted, n-up pages,
+    // or one page split over sheets.
+    void PrintPage(CDC* pDC, CPrintInfo* pInfo);
+    // The header and footer area of a page, in printer pixels.
+    CSize GetHeaderFooterArea(CDC* pDC, int nPage, bool bFit, bool bRotated, bool bMargins);
+    void DrawPageHeaderFooter(CDC* pDC, int nPage, bool bFit, int nPercent, bool bRotated);
+    bool IsFitToPaper(const CPrintInfo* pInfo) const;
+    bool IsOnePagePerSheet(const CPrintInfo* pInfo) const;
+    bool IsMonochromePrint() const { return (m_printSettings.flags & PRINT_MONOCHROME) != 0; }
+    PrintSettings& GetPrintSettings() { return m_printSettings; }
+    // The page area (or n-up cell) and the printable size, tenths of a
+    // millimetre while printing.
+    CSize GetPrintArea() const { return CSize(m_nAreaWidth, m_nAreaHeight); }
+    CSize GetPrintableSize() const { return CSize(m_nPrintableWidth, m_nPrintableHeight); }
+    int GetEffectivePercent() const { return m_nEffectivePercent; }
+    // The slow-print caution's sum: translucent and shadowed elements'
+    // area (tenths of a millimetre squared), divided by the n-up grid.
+    long long SlowPrintArea() const;
+    // The caution dialog's question; TRUE goes on. Tests answer it.
+    using SlowPrintQuestion = std::function<BOOL(CWnd* pParent, BOOL* pbDontShowAgain)>;
+    static void SetSlowPrintQuestion(SlowPrintQuestion question);
+    // The print dialog's hook the setup installs (the print dialog
+    // extension's); null leaves the plain dialog.
+    using PrintHook = UINT_PTR (*)(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+    static void SetPrintDialogHook(PrintHook hook);
+    // Draws the page background into the n-up cell; the backdrop is valid
+    // until the next call.
+    const BackdropContext* PrepareNupCell(CDC* pDC, const RECT& rcCell, int nPage, int dpiX, int dpiY, DWORD dwFlags);
+    // The job's last page: its range's end within its pages.
+    static int GetJobLastPage(const CPrintInfo* pInfo);
+    // Ends the device page and starts the next; FALSE when either fails or
+    // the user has aborted.
+    BOOL NextDevicePage(CDC* pDC) override;
+    void OnUpdateFilePrintPreviewDiagram(CCmdUI* pCmdUI);
+    // A zeroed record with the profile's n-up values, as a new view holds.
+    static PrintSettings LoadedPrintSettings();
+
+protected:
+    // Turns the printer's paper for the next sheet; FALSE when the device
+    // cannot (the sheet prints in the orientation it has).
+    virtual BOOL ResetPrinterOrientation(CDC* pDC, short nOrientation);
+
+private:
+    void PrintFittedPage(CDC* pDC, CPrintInfo* pInfo, DWORD dwFlags);
+    void PrintNupSheet(CDC* pDC, CPrintInfo* pInfo, DWORD dwFlags, int nLastPage);
+    void PrintSplitPage(CDC* pDC, CPrintInfo* pInfo, DWORD dwFlags);
+    // The page background over rc (device pixels at the current origin);
+    // on printers through 1024-pixel tiles.
+    void DrawPrintBackground(CDC* pDC, const RECT& rc, const PageBackgroundData& form, int nPercent, DWORD dwFlags);
+    void DrawPrintElements(CDC* pDC, COlvoPage& page, int nPercent, DWORD dwFlags, const BackdropContext* pBackdrop);
+    bool IsPrintCancelledNow(CDC* pDC) const;
+    PrintSettings m_printSettings = LoadedPrintSettings();
+    bool m_bPreviewRequested = false;
+    int m_nEffectivePercent = 100;
+    int m_nAreaWidth = 0;
+    int m_nAreaHeight = 0;
+    int m_nPrintableWidth = 0;
+    int m_nPrintableHeight = 0;
+    // ======== end of printing ========
+
 private:
     int m_nEasyConnectArrowMode = 0;
 
@@ -857,6 +934,57 @@ public:
     void OnOpenFileIcon();
     void OnUpdateOpenFileIcon(CCmdUI* pCmdUI);
     // ======== end of context menus ========
+    // ======== print, page setup and page commands (DiagramViewPrintCommands.cpp) ========
+    // The print job's name for a title: longer than 31 bytes, its first 29
+    // (28 where byte 29 ends a double-byte character) and "...".
+    static CString MakePrintJobName(const CString& strTitle);
+    // 57607: ends an in-place edit, prepares the job and prints it with the
+    // dialog's copies and collation under the document's title.
+    void OnFilePrintCopies();
+    // The same on a job described already (tests fill its output file).
+    BOOL PrintDiagram(CPrintInfo& info);
+    // 57605, 33048: the page settings sheet; OK clears every element's
+    // drawing cache and marks the document modified, without an undo step.
+    void OnDiagramPageSetup();
+    // After the page settings changed: caches, redraw, modified, zoom and
+    // the preview.
+    void ApplyPageSettingsChange();
+    // 33566-33581: the page view selected alone shows that page.
+    void OnPageViewShowPage(UINT nID);
+    void OnUpdatePageViewShowPage(CCmdUI* pCmdUI);
+    // 33582: the page the selected page view shows becomes current.
+    void OnPageViewJump();
+    // 57636: the find dialog (find only, downward), one per view.
+    void OnEditFind();
+    CFindReplaceDialog* GetFindDialog() const { return m_findDialog.p; }
+    LRESULT OnFindReplace(WPARAM wParam, LPARAM lParam);
+    // The registered find message's number, read by the command table.
+    static const UINT s_nFindMessage;
+    // 33600: the current page's picture as a one-sheet workbook in the
+    // private temporary folder, opened with the desktop's spreadsheet
+    // handler; the clipboard and the selection stay as they are. Enabled
+    // when start-up found a spreadsheet handler.
+    static void SetSpreadsheetHandlerFound(bool bFound);
+    static void SetSpreadsheetOpener(DesktopOpener opener);
+    void OnCopyToSpreadsheet();
+    void OnUpdateCopyToSpreadsheet(CCmdUI* pCmdUI);
+    // The workbook of the current page, without opening it; empty when it
+    // could not be written.
+    CString WritePageWorkbook();
+
+private:
+    // The find dialog goes with the view, telling it nothing then.
+    struct FindDialogHolder
+    {
+        CFindReplaceDialog* p = nullptr;
+        FindDialogHolder() = default;
+        FindDialogHolder(const FindDialogHolder&) = delete;
+        FindDialogHolder& operator=(const FindDialogHolder&) = delete;
+        ~FindDialogHolder();
+    } m_findDialog;
+
+public:
+    // ======== end of print, page setup and page commands ========
 
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;

@@ -92,6 +92,7 @@ public:
 
     // The printer's context decides: one that cannot take bitmaps is
     // refused with a message. The view prints nothing itself.
+    using CView::OnPreparePrinting;
     BOOL OnPreparePrinting(CPrintInfo* pInfo, CDC* pPrinterDC);
     void OnPrint(CDC* pDC, CPrintInfo* pInfo);
 
