@@ -131,8 +131,10 @@ BOOL CFindReplaceDialog::Create(BOOL bFindDialogOnly, LPCSTR lpszFindWhat, LPCST
     pCase->setChecked((m_fr.Flags & FR_MATCHCASE) != 0);
     pCase->setEnabled((dwFlags & FR_NOMATCHCASE) == 0);
     pCase->setVisible((dwFlags & FR_HIDEMATCHCASE) == 0);
-    pLeft->addWidget(pWhole, 2, 0, 1, 2);
-    pLeft->addWidget(pCase, 3, 0, 1, 2);
+    // Beside the direction box when there is one.
+    const int nBoxSpan = m_bFindOnly ? 1 : 2;
+    pLeft->addWidget(pWhole, 2, 0, 1, nBoxSpan);
+    pLeft->addWidget(pCase, 3, 0, 1, nBoxSpan);
     if (m_bFindOnly)
     {
         auto* pDirection = new QGroupBox(QString::fromUtf8("検索する方向"), pDialog);

@@ -225,10 +225,14 @@ TEST_F(DiagramLifecycleTest, DoubleClickOnASelectedPageViewJumpsToItsPage)
 {
     CDiagramView& view = Open();
     COlvoObject* p = AddElement(PageView, CRect(100, 100, 300, 250));
+    // The page view shows the second page; the view itself takes the jump.
+    const LONG nId = m_doc->GetPage(1)->GetPageId();
+    std::memcpy(p->m_ObjectData.Property.Bytes, &nId, sizeof nId);
     m_pMain->commands.clear();
     DoubleClick(ClientOf(CPoint(200, 170)));
-    EXPECT_EQ(view.GetCurrentObject(), p);
-    EXPECT_EQ(Routed(ID_PAGE_VIEW_JUMP), 1u);
+    EXPECT_EQ(Routed(ID_PAGE_VIEW_JUMP), 0u);
+    EXPECT_EQ(m_doc->GetCurrentPageIndex(), 1);
+    EXPECT_EQ(view.GetCurrentObject(), nullptr);
 }
 
 // The double click of a table edits the cell under it.
