@@ -6,6 +6,7 @@
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "foundation/files/FileTypes.h"
+#include "foundation/files/Paths.h"
 #include "foundation/files/TempFiles.h"
 #include "framework/core/CodePage.h"
 #include "framework/os/DesktopOpen.h"
@@ -317,33 +318,7 @@ bool CDiagramView::EditQrCode(COlvoObject& code, bool& bRecorded)
 
 CString CDiagramView::EmbeddedFileName(const char* pszText)
 {
-    if (pszText == nullptr)
-        return CString();
-    // The last part after a separator, judged character by character: a
-    // trail byte may look like a backslash.
-    const char* pStart = pszText;
-    for (const char* p = pszText; *p != '\0';)
-    {
-        const auto b = static_cast<BYTE>(*p);
-        if (IsDBCSLeadByte(b) && p[1] != '\0')
-        {
-            p += 2;
-            continue;
-        }
-        ++p;
-        if (b == '/' || b == '\\')
-            pStart = p;
-    }
-    CString name(pStart);
-    name.TrimLeft(' ').TrimRight(' ');
-    if (name.IsEmpty() || name == "." || name == ".." || name.GetLength() > 200)
-        return CString();
-    for (int i = 0; i < name.GetLength(); ++i)
-    {
-        if (static_cast<BYTE>(name[i]) < 0x20 || name[i] == 0x7F)
-            return CString();
-    }
-    return name;
+    return SafeBaseName(pszText);
 }
 
 CString CDiagramView::OpenEmbeddedFile(COlvoObject& icon)
