@@ -90,3 +90,5 @@ constexpr UINT AFX_IDP_PARSE_STRING_SIZE = 0xF114;
 constexpr UINT AFX_IDP_PARSE_UINT = 0xF117;
 // What a caller shows when its mail could not be handed over
 constexpr UINT AFX_IDP_FAILED_MAPI_SEND = 0xF192;
+// What an embedded object's verb shows when nothing here can open it
+constexpr UINT AFX_IDP_FAILED_TO_LAUNCH = 0xF186;

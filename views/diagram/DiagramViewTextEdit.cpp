@@ -3,6 +3,7 @@
 // step only when the text changed.
 #include "views/diagram/DiagramView.h"
 
+#include "document/OlvoCntrItem.h"
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "foundation/files/FileTypes.h"
@@ -11,6 +12,7 @@
 #include "framework/core/CodePage.h"
 #include "framework/os/DesktopOpen.h"
 #include "framework/os/SafeSaveFile.h"
+#include "framework/win/CommandIds.h"
 #include "framework/win/WinApp.h"
 #include "model/element/OlvoObject.h"
 #include "model/richtext/RichTextBox.h"
@@ -35,6 +37,8 @@ namespace
 constexpr UINT kEditHint = 40565;
 constexpr UINT kTableEditHint = 40566;
 constexpr UINT kEditFailed = 40431;
+// "%sのオープンに失敗しました。..."
+constexpr UINT kOpenFailed = 40408;
 constexpr UINT kAltSelectHint = 40551;
 // The QR code dialog's answer that asks for the element's properties.
 constexpr INT_PTR kQrCodeProperties = 6;
@@ -323,6 +327,11 @@ CString CDiagramView::EmbeddedFileName(const char* pszText)
 
 CString CDiagramView::OpenEmbeddedFile(COlvoObject& icon)
 {
+    if (COlvoDoc* pDoc = GetDocument())
+    {
+        if (const COlvoCntrItem* pItem = pDoc->FindItemOf(&icon))
+            return OpenContainerItem(*pItem);
+    }
     const BYTE* pBytes = icon.m_pInherentData;
     const size_t nBytes = icon.m_ObjectData.InherentDataSize;
     const CString name = EmbeddedFileName(icon.GetText(false));
@@ -353,6 +362,30 @@ CString CDiagramView::OpenEmbeddedFile(COlvoObject& icon)
         OpenWithDesktop(path);
     return path;
 }
+
+// ---- embedded items: the open verb
+CString CDiagramView::OpenContainerItem(const COlvoCntrItem& item)
+{
+    CString path;
+    const COlvoCntrItem::Opener opener = DesktopOpenerSlot() ? DesktopOpenerSlot() : OpenWithDesktop;
+    switch (item.Open(opener, &path))
+    {
+    case COlvoCntrItem::OpenResult::Opened:
+        return path;
+    case COlvoCntrItem::OpenResult::Missing: {
+        CString text;
+        text.Format(ProgramString(kOpenFailed), item.GetLinkPath().GetString());
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
+        return CString();
+    }
+    case COlvoCntrItem::OpenResult::NotOpenable:
+    case COlvoCntrItem::OpenResult::Failed:
+        break;
+    }
+    AfxMessageBox(AFX_IDP_FAILED_TO_LAUNCH, MB_ICONEXCLAMATION);
+    return CString();
+}
+// ---- end of embedded items
 
 bool CDiagramView::EditFileIcon(COlvoObject& icon)
 {
