@@ -239,8 +239,11 @@ CString SafeBaseName(const char* pszName)
         return CString();
     // Only the separators count here: a drive's colon is an ordinary
     // character on this system, and ToValidFileName is the caller's choice.
-    const int sep = LastSeparator(pszName);
-    CString strName(pszName + sep + 1);
+    // "/" is never a trail byte, so it separates even after a lead byte that
+    // would otherwise take it as one.
+    const char* pszSlash = std::strrchr(pszName, '/');
+    const char* pszRest = pszSlash != nullptr ? pszSlash + 1 : pszName;
+    CString strName(pszRest + LastSeparator(pszRest) + 1);
     strName.TrimLeft(' ').TrimRight(' ');
     if (strName.IsEmpty() || strName == "." || strName == ".." || strName.GetLength() > 200)
         return CString();

@@ -178,6 +178,8 @@ TEST_F(EmbeddedItemTest, NamesFromOutsideStayInsideThePrivateFolder)
         {"mixed separators", "a/b\\c/d\\e.doc", "", "", "e.doc"},
         // 0x95 0x5C is one character ("表"): its trail byte is no separator.
         {"trail byte like a backslash", "dir\\\x95\x5C.txt", "", "", "\x95\x5C.txt"},
+        // "/" is never a trail byte: a lead byte before it does not hide it.
+        {"lead byte before a slash", "..\x81/b.txt", "", "", "b.txt"},
         {"only the temporary path", "", "C:\\Temp\\t.xls", "", "t.xls"},
         {"only the label", "", "", "label.txt", "label.txt"},
         {"ends in a separator", "C:\\dir\\", "", "", nullptr},
