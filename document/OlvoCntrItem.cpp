@@ -10,6 +10,7 @@
 #include "framework/os/SafeSaveFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -262,6 +263,14 @@ std::vector<BYTE> CompObjStream(const char* pszType)
     return std::move(w.Get());
 }
 
+// A desktop launcher: the desktop's opener may run the program it names.
+bool IsLauncherName(const CString& strName)
+{
+    constexpr char kLauncher[] = ".desktop";
+    constexpr int nLength = sizeof kLauncher - 1;
+    return strName.GetLength() >= nLength && strName.Right(nLength).CompareNoCase(kLauncher) == 0;
+}
+
 const std::vector<BYTE>* FindStream(const StoredStorage& storage, const char* pszName)
 {
     auto it = storage.streams.find(pszName);
@@ -438,8 +447,12 @@ COlvoCntrItem::OpenResult COlvoCntrItem::Open(const Opener& opener, CString* pst
         strTarget = GetLinkPath();
         struct stat st = {};
         // A path written on Windows names nothing here.
-        if (strTarget[0] != '/' || ::stat(Cp932ToUtf8(strTarget.GetString()).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        const std::string strNative = Cp932ToUtf8(strTarget.GetString());
+        if (strTarget[0] != '/' || ::stat(strNative.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             return OpenResult::Missing;
+        // A document never starts a program: the opener would run one.
+        if (IsLauncherName(strTarget) || ::access(strNative.c_str(), X_OK) == 0)
+            return OpenResult::NotOpenable;
         break;
     }
     case Source::Package: {
@@ -447,6 +460,10 @@ COlvoCntrItem::OpenResult COlvoCntrItem::Open(const Opener& opener, CString* pst
         std::vector<BYTE> bytes;
         if (!GetPackageFile(strName, bytes))
             return OpenResult::Failed;
+        // The private copy is never executable; a launcher is run by its
+        // text alone.
+        if (IsLauncherName(SafeBaseName(strName)))
+            return OpenResult::NotOpenable;
         strTarget = CreatePrivateCopyName(GetTempFolder(), strName);
         if (strTarget.IsEmpty())
             return OpenResult::Failed;

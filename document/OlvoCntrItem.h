@@ -97,15 +97,17 @@ public:
     enum class OpenResult
     {
         Opened,      // handed to the opener
-        NotOpenable, // another program's object: nothing here runs it
+        NotOpenable, // another program's object, or a program or launcher
         Missing,     // the linked file is not there
         Failed,      // no private copy could be written, or the opener failed
     };
     using Opener = std::function<bool(const char* pszPath)>;
     // The open verb: a package's file is written to a new private file in
     // the temporary folder, named by a safe base name only, and opened; a
-    // link's file is opened where it is. pstrOpened receives the path handed
-    // to the opener. The default opener is the desktop's.
+    // link's file is opened where it is. A document never starts a program:
+    // a desktop launcher (".desktop") and a linked executable file are not
+    // opened. pstrOpened receives the path handed to the opener. The default
+    // opener is the desktop's.
     OpenResult Open(CString* pstrOpened = nullptr) const;
     OpenResult Open(const Opener& opener, CString* pstrOpened = nullptr) const;
     // The name a package's file gets in folder: its safe base name, or, when

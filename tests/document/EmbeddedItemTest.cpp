@@ -1,9 +1,10 @@
 // Files embedded as packages or linked, and the open verb: a package made
 // from a file and saved opens through the opener as a private copy with the
 // file's bytes; names from outside stay inside the private folder and never
-// replace a file there; links open where they are; damaged packages and
-// other programs' objects reach no opener; a saved package reads back in
-// olefile with the class and stream another container looks for.
+// replace a file there; links open where they are; no program or launcher
+// is started; damaged packages and other programs' objects reach no opener;
+// a saved package reads back in olefile with the class and stream another
+// container looks for.
 #include "document/OlvoCntrItem.h"
 #include "document/OlvoDoc.h"
 #include "document/ProgramElementServices.h"
@@ -295,6 +296,28 @@ TEST_F(EmbeddedItemTest, LinkOpensItsFileWhereItIs)
     EXPECT_EQ(item.Open(Recorder()), COlvoCntrItem::OpenResult::Opened);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], linked.string());
+
+    // A program or a launcher is never started from a document.
+    const fs::path program = Root() / "run.sh";
+    WriteFile(program, {'#', '!'});
+    fs::permissions(program, fs::perms::owner_all);
+    const fs::path launcher = Root() / "app.Desktop";
+    WriteFile(launcher, {'['});
+    for (const fs::path& path : {program, launcher})
+    {
+        SCOPED_TRACE(path.string());
+        COlvoCntrItem linkItem;
+        ASSERT_TRUE(linkItem.CreateFromFile(path.c_str(), true));
+        EXPECT_EQ(linkItem.Open(Recorder()), COlvoCntrItem::OpenResult::NotOpenable);
+        COlvoCntrItem embedded;
+        ASSERT_TRUE(embedded.CreateFromFile(path.c_str(), false));
+        const COlvoCntrItem::OpenResult expected =
+            path == launcher ? COlvoCntrItem::OpenResult::NotOpenable : COlvoCntrItem::OpenResult::Opened;
+        EXPECT_EQ(embedded.Open(Recorder()), expected);
+    }
+    ASSERT_EQ(opened.size(), 2u) << "the embedded script's private copy alone";
+    EXPECT_EQ(fs::status(opened[1]).permissions() & fs::perms::owner_exec, fs::perms::none);
+    opened.resize(1);
 
     // The linked file gone: said so, nothing opened.
     fs::remove(linked);
