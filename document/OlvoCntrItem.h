@@ -1,13 +1,16 @@
 // COlvoCntrItem: an object embedded in a document. There is nothing here to
 // run it, so it is kept as it was stored (its number, which is its element's
 // number, its draw aspect and the whole sub-storage holding its data) and
-// written back unchanged; its element shows its picture.
+// written back unchanged; its element shows its picture. A file embedded as
+// a package, or a link to a file, is what this program can make and open:
+// the file goes to the desktop's handler, as a double click would.
 #pragma once
 
 #include "framework/core/String.h"
 #include "framework/core/Types.h"
 #include "framework/storage/Storage.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -59,6 +62,58 @@ public:
     // The item's entry in the document stream: its number and draw aspect.
     // Its data travels in its sub-storage, not here.
     void Serialize(CArchive& ar);
+
+    // ---- files embedded or linked
+
+    // What the stored object is, as far as this program can tell.
+    enum class Source
+    {
+        Other,   // another program's object: kept, never opened here
+        Package, // a file embedded whole
+        Link,    // a link to a file by its path
+    };
+
+    // The largest file embedded, so that a document holding it still loads.
+    static constexpr ULONGLONG kMaxPackageBytes = 256ULL << 20;
+
+    // Makes the item's stored form from a file: bLink false embeds a copy of
+    // the file's bytes as a package, true links to the file by its path.
+    // False, the item unchanged, when the path is not absolute or does not
+    // name a regular file, or (embedding) it cannot be read or is larger than
+    // kMaxPackageBytes.
+    bool CreateFromFile(const char* pszPath, bool bLink);
+
+    Source GetSource() const;
+    // The file's name without its folder (the package's name, the link's
+    // target), for the item's label; empty for another program's object.
+    CString GetFileLabel() const;
+    // The linked file's path; empty when the item is no link.
+    CString GetLinkPath() const;
+    // The embedded file's bytes; false when the item is no package or its
+    // package is damaged.
+    bool GetPackageFile(CString& strName, std::vector<BYTE>& bytes) const;
+
+    // The open verb's outcomes.
+    enum class OpenResult
+    {
+        Opened,      // handed to the opener
+        NotOpenable, // another program's object, or a program or launcher
+        Missing,     // the linked file is not there
+        Failed,      // no private copy could be written, or the opener failed
+    };
+    using Opener = std::function<bool(const char* pszPath)>;
+    // The open verb: a package's file is written to a new private file in
+    // the temporary folder, named by a safe base name only, and opened; a
+    // link's file is opened where it is. A document never starts a program:
+    // a desktop launcher (".desktop") and a linked executable file are not
+    // opened. pstrOpened receives the path handed to the opener. The default
+    // opener is the desktop's.
+    OpenResult Open(CString* pstrOpened = nullptr) const;
+    OpenResult Open(const Opener& opener, CString* pstrOpened = nullptr) const;
+    // The name a package's file gets in folder: its safe base name, or, when
+    // that is taken, "title (n).ext"; the file is created empty and private.
+    // Empty when none could be made.
+    static CString CreatePrivateCopyName(const CString& strFolder, const char* pszName);
 
 private:
     DWORD m_dwItemNumber = 0;

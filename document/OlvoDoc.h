@@ -159,6 +159,8 @@ public:
     // Raises the highest element number to the largest in the chain.
     void UpdateMaxObjectId(COlvoObject* pFirst);
     DWORD GetMaxObjectId() const { return m_dwMaxObjectId; }
+    // The counter itself, for a wizard module that numbers new elements.
+    DWORD* GetMaxObjectIdAddress() { return &m_dwMaxObjectId; }
     CRect GetObjectExtent(COlvoObject* pObject, BOOL bWithChildren);
     CRect GetSelectionExtent(BOOL bWithChildren);
 

@@ -233,6 +233,28 @@ CString ExtractFileName(const char* pszPath)
     return CString(pszPath);
 }
 
+CString SafeBaseName(const char* pszName)
+{
+    if (pszName == nullptr)
+        return CString();
+    // Only the separators count here: a drive's colon is an ordinary
+    // character on this system, and ToValidFileName is the caller's choice.
+    // "/" is never a trail byte, so it separates even after a lead byte that
+    // would otherwise take it as one.
+    const char* pszSlash = std::strrchr(pszName, '/');
+    const char* pszRest = pszSlash != nullptr ? pszSlash + 1 : pszName;
+    CString strName(pszRest + LastSeparator(pszRest) + 1);
+    strName.TrimLeft(' ').TrimRight(' ');
+    if (strName.IsEmpty() || strName == "." || strName == ".." || strName.GetLength() > 200)
+        return CString();
+    for (int i = 0; i < strName.GetLength(); ++i)
+    {
+        if (static_cast<BYTE>(strName[i]) < 0x20 || strName[i] == 0x7F)
+            return CString();
+    }
+    return strName;
+}
+
 CString ExtractFileTitle(const char* pszPath)
 {
     const CString strName = ExtractFileName(pszPath);

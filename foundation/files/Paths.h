@@ -62,6 +62,11 @@ bool EndsWithSeparator(const char* pszPath);
 // The part after the last separator; with none, the part after the first
 // colon (a drive's); with neither, the whole path.
 CString ExtractFileName(const char* pszPath);
+// The part after the last separator, without leading and trailing spaces,
+// as the name of a file this program writes from a name found in outside
+// data: empty when that leaves "", "." or "..", more than 200 bytes or a
+// control character, so no such name ever reaches another folder.
+CString SafeBaseName(const char* pszName);
 // ExtractFileName up to (not including) its last point; a name without a
 // point gives an empty text.
 CString ExtractFileTitle(const char* pszPath);

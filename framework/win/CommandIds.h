@@ -98,3 +98,5 @@ constexpr UINT AFX_ID_PREVIEW_NUMPAGE = 0xE301;
 constexpr UINT AFX_ID_PREVIEW_NEXT = 0xE302;
 constexpr UINT AFX_ID_PREVIEW_PREV = 0xE303;
 constexpr UINT AFX_ID_PREVIEW_PRINT = 0xE304;
+// What an embedded object's verb shows when nothing here can open it
+constexpr UINT AFX_IDP_FAILED_TO_LAUNCH = 0xF186;

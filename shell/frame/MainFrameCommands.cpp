@@ -20,6 +20,7 @@
 #include "resources/Program/CommandIds.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
 #include "shell/app/OlvoApp.h"
+#include "shell/app/WizardHost.h"
 #include "shell/frame/MainFrameToolBarHost.h"
 #include "ui/bars/ToolBarCustomizeDialogs.h"
 #include "ui/controls/UndoTextList.h"
@@ -1131,11 +1132,16 @@ void CMainFrame::OnContextMenu(CWnd* pWnd, CPoint pos)
 
 // ---- wizards and the presentation
 
-COlvoView* CMainFrame::RunWizardDll(LPCSTR)
+// ---- wizard modules: the host command
+COlvoView* CMainFrame::RunWizardDll(LPCSTR lpszFileName)
 {
-    // No wizard host is built yet: every module counts as not found.
-    return nullptr;
+    COlvoView* pView = RunWizardModule(lpszFileName, MDIGetActive());
+    // A finished wizard changed the document: its recovery copy is made now.
+    if (pView != nullptr)
+        MinuteTick();
+    return pView;
 }
+// ---- end of wizard modules
 
 void CMainFrame::TogglePresentation(CWnd* pDisable)
 {

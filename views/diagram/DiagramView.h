@@ -437,6 +437,10 @@ public:
     // under the last part of its text and opens it; the path written, empty
     // when nothing was written.
     CString OpenEmbeddedFile(COlvoObject& icon);
+    // ---- embedded items: the open verb of an item the icon shows (a
+    // package's file, a linked file); the path opened, empty with a message
+    // when it cannot be opened here.
+    CString OpenContainerItem(const COlvoCntrItem& item);
     // The file name a file icon's text gives its embedded file: the last
     // part of the text, empty when that cannot name a file of the folder.
     static CString EmbeddedFileName(const char* pszText);

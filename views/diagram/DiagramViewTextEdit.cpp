@@ -3,13 +3,16 @@
 // step only when the text changed.
 #include "views/diagram/DiagramView.h"
 
+#include "document/OlvoCntrItem.h"
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "foundation/files/FileTypes.h"
+#include "foundation/files/Paths.h"
 #include "foundation/files/TempFiles.h"
 #include "framework/core/CodePage.h"
 #include "framework/os/DesktopOpen.h"
 #include "framework/os/SafeSaveFile.h"
+#include "framework/win/CommandIds.h"
 #include "framework/win/WinApp.h"
 #include "model/element/OlvoObject.h"
 #include "model/richtext/RichTextBox.h"
@@ -34,6 +37,8 @@ namespace
 constexpr UINT kEditHint = 40565;
 constexpr UINT kTableEditHint = 40566;
 constexpr UINT kEditFailed = 40431;
+// "%sのオープンに失敗しました。..."
+constexpr UINT kOpenFailed = 40408;
 constexpr UINT kAltSelectHint = 40551;
 // The QR code dialog's answer that asks for the element's properties.
 constexpr INT_PTR kQrCodeProperties = 6;
@@ -317,37 +322,16 @@ bool CDiagramView::EditQrCode(COlvoObject& code, bool& bRecorded)
 
 CString CDiagramView::EmbeddedFileName(const char* pszText)
 {
-    if (pszText == nullptr)
-        return CString();
-    // The last part after a separator, judged character by character: a
-    // trail byte may look like a backslash.
-    const char* pStart = pszText;
-    for (const char* p = pszText; *p != '\0';)
-    {
-        const auto b = static_cast<BYTE>(*p);
-        if (IsDBCSLeadByte(b) && p[1] != '\0')
-        {
-            p += 2;
-            continue;
-        }
-        ++p;
-        if (b == '/' || b == '\\')
-            pStart = p;
-    }
-    CString name(pStart);
-    name.TrimLeft(' ').TrimRight(' ');
-    if (name.IsEmpty() || name == "." || name == ".." || name.GetLength() > 200)
-        return CString();
-    for (int i = 0; i < name.GetLength(); ++i)
-    {
-        if (static_cast<BYTE>(name[i]) < 0x20 || name[i] == 0x7F)
-            return CString();
-    }
-    return name;
+    return SafeBaseName(pszText);
 }
 
 CString CDiagramView::OpenEmbeddedFile(COlvoObject& icon)
 {
+    if (COlvoDoc* pDoc = GetDocument())
+    {
+        if (const COlvoCntrItem* pItem = pDoc->FindItemOf(&icon))
+            return OpenContainerItem(*pItem);
+    }
     const BYTE* pBytes = icon.m_pInherentData;
     const size_t nBytes = icon.m_ObjectData.InherentDataSize;
     const CString name = EmbeddedFileName(icon.GetText(false));
@@ -378,6 +362,30 @@ CString CDiagramView::OpenEmbeddedFile(COlvoObject& icon)
         OpenWithDesktop(path);
     return path;
 }
+
+// ---- embedded items: the open verb
+CString CDiagramView::OpenContainerItem(const COlvoCntrItem& item)
+{
+    CString path;
+    const COlvoCntrItem::Opener opener = DesktopOpenerSlot() ? DesktopOpenerSlot() : OpenWithDesktop;
+    switch (item.Open(opener, &path))
+    {
+    case COlvoCntrItem::OpenResult::Opened:
+        return path;
+    case COlvoCntrItem::OpenResult::Missing: {
+        CString text;
+        text.Format(ProgramString(kOpenFailed), item.GetLinkPath().GetString());
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
+        return CString();
+    }
+    case COlvoCntrItem::OpenResult::NotOpenable:
+    case COlvoCntrItem::OpenResult::Failed:
+        break;
+    }
+    AfxMessageBox(AFX_IDP_FAILED_TO_LAUNCH, MB_ICONEXCLAMATION);
+    return CString();
+}
+// ---- end of embedded items
 
 bool CDiagramView::EditFileIcon(COlvoObject& icon)
 {
