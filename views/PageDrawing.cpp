@@ -129,8 +129,7 @@ bool IsPrintCancelled(CDC* pDC)
 {
     if (!pDC->IsPrinting())
         return false;
-    const DrawEnvironment& env = GetDrawEnvironment();
-    return env.IsPrintAborted != nullptr && env.IsPrintAborted();
+    return IsPrintJobAborted();
 }
 
 // The 8 x 8 checkerboard of 4 x 4 squares the partition gaps are filled with.

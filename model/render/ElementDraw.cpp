@@ -128,12 +128,6 @@ bool ServeFromCache(COlvoObject& e, CDC* pDC, int nZoom, DWORD dwFlags)
     return false;
 }
 
-bool IsPrintAborted()
-{
-    const DrawEnvironment& env = GetDrawEnvironment();
-    return env.IsPrintAborted != nullptr && env.IsPrintAborted();
-}
-
 // The element drawn over what lies beneath it and the two mixed by
 // its rate, in tenths of transparency.
 void DrawTransparent(COlvoObject& e, CDC* pDC, int nZoom, DWORD dwFlags, bool bContents, const PageBackdrop* pBackdrop,
@@ -182,7 +176,7 @@ void DrawTransparent(COlvoObject& e, CDC* pDC, int nZoom, DWORD dwFlags, bool bC
         {
             if (GetDrawEnvironment().PumpMessages)
                 GetDrawEnvironment().PumpMessages();
-            if (IsPrintAborted())
+            if (IsPrintJobAborted())
             {
                 bAborted = true;
                 break;

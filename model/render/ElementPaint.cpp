@@ -68,3 +68,9 @@ const DrawEnvironment& GetDrawEnvironment()
     const DrawEnvironment* p = g_environment.load();
     return p != nullptr ? *p : kNoEnvironment;
 }
+
+bool IsPrintJobAborted()
+{
+    const DrawEnvironment& env = GetDrawEnvironment();
+    return env.IsPrintAborted != nullptr && env.IsPrintAborted();
+}

@@ -97,6 +97,8 @@ struct DrawEnvironment
 // The caller keeps the object alive; null removes it.
 void SetDrawEnvironment(const DrawEnvironment* pEnvironment);
 const DrawEnvironment& GetDrawEnvironment();
+// The environment's abort flag; false without one.
+bool IsPrintJobAborted();
 
 // The program's wait cursor for as long as a scope (none without one).
 class CDrawWaitCursor

@@ -16,8 +16,10 @@
 #include "framework/win/Keys.h"
 #include "framework/win/MDIFrameWnd.h"
 #include "framework/win/PrintDialog.h"
+#include "framework/win/PrintStatus.h"
 #include "framework/win/SystemMetrics.h"
 #include "framework/win/WinDefs.h"
+#include "model/render/ElementPaint.h"
 #include "model/richtext/RichTextBox.h"
 #include "model/settings/ProgramSettings.h"
 #include "model/settings/SettingsProfile.h"
@@ -386,6 +388,14 @@ BOOL COlvoApp::InitInstance()
         [this](const char* pszPath) { return OpenDocumentEx(pszPath, AppOpenNormal) != nullptr; });
     // The dialogs the diagram view opens on its elements.
     CDiagramView::SetDialogs(&ProgramDiagramDialogs());
+    CDiagramView::SetSpreadsheetHandlerQuery([this] { return !GetSpreadsheetHandler().IsEmpty(); });
+    // A page being printed stops at the status window's Cancel.
+    static const DrawEnvironment environment = [] {
+        DrawEnvironment e;
+        e.IsPrintAborted = [] { return AfxGetUserAbort() != FALSE; };
+        return e;
+    }();
+    SetDrawEnvironment(&environment);
     // The program's file dialog, with its preview of the documents open.
     AfxSetFileDialogFactory(&COlvoFileDialog::CreateProgramDialog);
     COlvoFileDialog::SetOpenDocumentFinder([](const char* pszPath) -> COlvoDoc* {

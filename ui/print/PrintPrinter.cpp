@@ -1,6 +1,10 @@
 #include "ui/print/PrintPrinter.h"
 
 #include "framework/core/CodePage.h"
+#include "framework/core/MulDiv.h"
+#include "framework/gdi/GdiDefs.h"
+#include "framework/win/GlobalMemory.h"
+#include "framework/win/PrinterCaps.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,18 +13,98 @@
 namespace
 {
 
+std::vector<PrintPaperInfo> FrameworkPaperKinds()
+{
+    std::vector<PrintPaperInfo> out;
+    for (const CPaperKind& kind : AfxPaperKinds())
+        out.push_back({kind.code, Utf8ToCp932(kind.name), kind.width, kind.length});
+    return out;
+}
+
+// A printer's own list is believed only up to this length.
+constexpr int kMaxListed = 4096;
+
+int ListedCount(const CString& device, WORD query)
+{
+    const int n = DeviceCapabilities(device, "", query, nullptr, nullptr);
+    return n > 0 && n <= kMaxListed ? n : 0;
+}
+
+CString FixedName(const char* p, int nLength)
+{
+    return CString(p, static_cast<int>(strnlen(p, static_cast<size_t>(nLength))));
+}
+
+std::vector<PrintPaperInfo> PrinterPapers(const CString& device)
+{
+    const int n = ListedCount(device, DC_PAPERS);
+    if (n == 0 || ListedCount(device, DC_PAPERSIZE) != n || ListedCount(device, DC_PAPERNAMES) != n)
+        return FrameworkPaperKinds();
+    std::vector<WORD> codes(static_cast<size_t>(n));
+    std::vector<POINT> sizes(static_cast<size_t>(n));
+    std::vector<char> names(static_cast<size_t>(n) * kPaperNameLength);
+    DeviceCapabilities(device, "", DC_PAPERS, reinterpret_cast<LPSTR>(codes.data()), nullptr);
+    DeviceCapabilities(device, "", DC_PAPERSIZE, reinterpret_cast<LPSTR>(sizes.data()), nullptr);
+    DeviceCapabilities(device, "", DC_PAPERNAMES, names.data(), nullptr);
+    std::vector<PrintPaperInfo> out;
+    for (size_t i = 0; i < codes.size(); ++i)
+        out.push_back({static_cast<short>(codes[i]), FixedName(&names[i * kPaperNameLength], kPaperNameLength),
+                       static_cast<int>(sizes[i].x), static_cast<int>(sizes[i].y)});
+    return out;
+}
+
+std::vector<PrintBinInfo> PrinterBins(const CString& device)
+{
+    const int n = ListedCount(device, DC_BINS);
+    if (n == 0 || ListedCount(device, DC_BINNAMES) != n)
+        return {};
+    std::vector<WORD> codes(static_cast<size_t>(n));
+    std::vector<char> names(static_cast<size_t>(n) * kBinNameLength);
+    DeviceCapabilities(device, "", DC_BINS, reinterpret_cast<LPSTR>(codes.data()), nullptr);
+    DeviceCapabilities(device, "", DC_BINNAMES, names.data(), nullptr);
+    std::vector<PrintBinInfo> out;
+    for (size_t i = 0; i < codes.size(); ++i)
+        out.push_back({static_cast<short>(codes[i]), FixedName(&names[i * kBinNameLength], kBinNameLength)});
+    return out;
+}
+
+CRect PrinterLeastMargins(const CString& device, const DEVMODE& dm)
+{
+    HGLOBAL hNames = AfxMakeDevNames("CUPS", device, device, FALSE);
+    HGLOBAL hMode = GlobalAlloc(GHND, sizeof(DEVMODE));
+    CRect margins(0, 0, 0, 0);
+    if (auto* p = static_cast<DEVMODE*>(GlobalLock(hMode)))
+    {
+        *p = dm;
+        GlobalUnlock(hMode);
+        CPrinterPageInfo info;
+        if (AfxGetPrinterPageInfo(hNames, hMode, info) && info.dpi > 0)
+        {
+            const auto tenths = [&](int dots) { return std::max(0, MulDiv(dots, 254, info.dpi)); };
+            margins = CRect(tenths(info.printable.left), tenths(info.printable.top),
+                            tenths(info.physical.cx - info.printable.right),
+                            tenths(info.physical.cy - info.printable.bottom));
+        }
+    }
+    GlobalFree(hMode);
+    GlobalFree(hNames);
+    return margins;
+}
+
+// By default the dialogs ask the window layer's printers.
 PrintPrinterQueries DefaultQueries()
 {
     PrintPrinterQueries q;
-    q.papers = [](const CString&) {
-        std::vector<PrintPaperInfo> out;
-        for (const CPaperKind& kind : AfxPaperKinds())
-            out.push_back({kind.code, Utf8ToCp932(kind.name), kind.width, kind.length});
-        return out;
+    q.papers = PrinterPapers;
+    q.bins = PrinterBins;
+    q.leastMargins = PrinterLeastMargins;
+    q.properties = [](CWnd* pParent, const CString& device, DEVMODE& dm) {
+        DEVMODE out = dm;
+        if (DocumentProperties(pParent, device, &out, &dm, DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER) != IDOK)
+            return false;
+        dm = out;
+        return true;
     };
-    q.bins = [](const CString&) { return std::vector<PrintBinInfo>(); };
-    q.leastMargins = [](const CString&, const DEVMODE&) { return CRect(0, 0, 0, 0); };
-    q.properties = [](CWnd*, const CString&, DEVMODE&) { return false; };
     return q;
 }
 

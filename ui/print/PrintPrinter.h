@@ -40,8 +40,8 @@ struct PrintPrinterQueries
     std::function<bool(CWnd* pParent, const CString& device, DEVMODE& dm)> properties;
 };
 
-// The queries in use; the defaults know the framework's paper kinds, no
-// bins, no margins and no properties dialog.
+// The queries in use; the defaults ask the window layer's printers (its
+// paper kinds for a printer it does not list).
 PrintPrinterQueries& GetPrintPrinterQueries();
 void SetPrintPrinterQueries(PrintPrinterQueries queries);
 

@@ -3,6 +3,8 @@
 // page.
 #include "views/base/OlvoView.h"
 
+#include "foundation/window/PrinterSettings.h"
+
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "foundation/draw/StyleData.h"
@@ -32,20 +34,10 @@
 namespace
 {
 
-// A header or footer text numbers its pages when an "&" is followed by a
-// lower-case "p"; the character after an "&" never starts a code itself.
+// A header or footer text numbers its pages when it holds "&p".
 bool HasPageCode(const char* pszText)
 {
-    const size_t nLength = strnlen(pszText, sizeof(HeaderFooterData::Text));
-    for (size_t i = 0; i + 1 < nLength; ++i)
-    {
-        if (pszText[i] != '&')
-            continue;
-        if (pszText[i + 1] == 'p')
-            return true;
-        ++i;
-    }
-    return false;
+    return HeaderHasPageCode(CString(pszText, static_cast<int>(strnlen(pszText, sizeof(HeaderFooterData::Text)))));
 }
 
 constexpr int kThemeKind = 1;
@@ -107,12 +99,6 @@ struct TextFormat
     int nHorz = 0;
     int nVert = 0;
 };
-
-bool IsPrintJobAborted()
-{
-    const DrawEnvironment& env = GetDrawEnvironment();
-    return env.IsPrintAborted != nullptr && env.IsPrintAborted();
-}
 
 } // namespace
 

@@ -967,8 +967,9 @@ public:
     // 33600: the current page's picture as a one-sheet workbook in the
     // private temporary folder, opened with the desktop's spreadsheet
     // handler; the clipboard and the selection stay as they are. Enabled
-    // when start-up found a spreadsheet handler.
+    // while the query (the desktop's spreadsheet handler) answers true.
     static void SetSpreadsheetHandlerFound(bool bFound);
+    static void SetSpreadsheetHandlerQuery(std::function<bool()> query);
     static void SetSpreadsheetOpener(DesktopOpener opener);
     void OnCopyToSpreadsheet();
     void OnUpdateCopyToSpreadsheet(CCmdUI* pCmdUI);

@@ -25,7 +25,13 @@ const UINT CDiagramView::s_nFindMessage = AfxFindReplaceMessage();
 
 namespace
 {
-bool g_bSpreadsheetHandlerFound = false;
+// Asked when the command's state is wanted: finding the handler starts a
+// program, which start-up need not wait for.
+std::function<bool()>& SpreadsheetHandlerQuery()
+{
+    static std::function<bool()> query = [] { return false; };
+    return query;
+}
 
 DesktopOpener& SpreadsheetOpener()
 {
@@ -190,7 +196,12 @@ LRESULT CDiagramView::OnFindReplace(WPARAM, LPARAM lParam)
 
 void CDiagramView::SetSpreadsheetHandlerFound(bool bFound)
 {
-    g_bSpreadsheetHandlerFound = bFound;
+    SpreadsheetHandlerQuery() = [bFound] { return bFound; };
+}
+
+void CDiagramView::SetSpreadsheetHandlerQuery(std::function<bool()> query)
+{
+    SpreadsheetHandlerQuery() = query ? std::move(query) : [] { return false; };
 }
 
 void CDiagramView::SetSpreadsheetOpener(DesktopOpener opener)
@@ -200,12 +211,12 @@ void CDiagramView::SetSpreadsheetOpener(DesktopOpener opener)
 
 void CDiagramView::OnUpdateCopyToSpreadsheet(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(g_bSpreadsheetHandlerFound && GetDocument() != nullptr);
+    pCmdUI->Enable(SpreadsheetHandlerQuery()() && GetDocument() != nullptr);
 }
 
 void CDiagramView::OnCopyToSpreadsheet()
 {
-    if (!g_bSpreadsheetHandlerFound)
+    if (!SpreadsheetHandlerQuery()())
         return;
     EndInPlaceEdit(true);
     const CString strPath = WritePageWorkbook();

@@ -42,12 +42,6 @@ int ToPixels(LONG v, int dpi, int scale)
     return static_cast<int>(static_cast<long long>(v) * dpi / 254 * scale / 100);
 }
 
-bool IsPrintAborted()
-{
-    const DrawEnvironment& env = GetDrawEnvironment();
-    return env.IsPrintAborted != nullptr && env.IsPrintAborted();
-}
-
 bool IsEpsonDevice()
 {
     return IsEpsonPrinter(PrinterSetting{AfxGetAppDevMode(), AfxGetAppDevNames()});
@@ -57,7 +51,7 @@ bool IsEpsonDevice()
 
 bool CDiagramView::IsPrintCancelledNow(CDC* pDC) const
 {
-    return pDC != nullptr && IsPrinterDC(pDC) && IsPrintAborted();
+    return pDC != nullptr && IsPrinterDC(pDC) && IsPrintJobAborted();
 }
 
 void CDiagramView::DrawPrintBackground(CDC* pDC, const RECT& rc, const PageBackgroundData& form, int nPercent,
