@@ -263,14 +263,6 @@ std::vector<BYTE> CompObjStream(const char* pszType)
     return std::move(w.Get());
 }
 
-// A desktop launcher: the desktop's opener may run the program it names.
-bool IsLauncherName(const CString& strName)
-{
-    constexpr char kLauncher[] = ".desktop";
-    constexpr int nLength = sizeof kLauncher - 1;
-    return strName.GetLength() >= nLength && strName.Right(nLength).CompareNoCase(kLauncher) == 0;
-}
-
 const std::vector<BYTE>* FindStream(const StoredStorage& storage, const char* pszName)
 {
     auto it = storage.streams.find(pszName);
@@ -405,6 +397,13 @@ CString COlvoCntrItem::GetFileLabel() const
         break;
     }
     return CString();
+}
+
+bool COlvoCntrItem::IsLauncherName(const CString& strName)
+{
+    constexpr char kLauncher[] = ".desktop";
+    constexpr int nLength = sizeof kLauncher - 1;
+    return strName.GetLength() >= nLength && strName.Right(nLength).CompareNoCase(kLauncher) == 0;
 }
 
 CString COlvoCntrItem::CreatePrivateCopyName(const CString& strFolder, const char* pszName)

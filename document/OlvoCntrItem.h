@@ -114,6 +114,8 @@ public:
     // that is taken, "title (n).ext"; the file is created empty and private.
     // Empty when none could be made.
     static CString CreatePrivateCopyName(const CString& strFolder, const char* pszName);
+    // A desktop launcher: the desktop's opener may run the program it names.
+    static bool IsLauncherName(const CString& strName);
 
 private:
     DWORD m_dwItemNumber = 0;

@@ -38,6 +38,15 @@ bool IsSeparator(char c)
     return c == '/' || c == '\\';
 }
 
+// The next character of a name or path. A "/" is never the second byte of a
+// double-byte character, so a lead byte before one stands alone: a damaged
+// name cannot hide a separator.
+int NextPathCharIndex(const char* psz, int nLength, int nIndex)
+{
+    const int next = NextCharIndex(psz, nLength, nIndex);
+    return next == nIndex + 2 && psz[nIndex + 1] == '/' ? nIndex + 1 : next;
+}
+
 // Index of the last separator; -1 when there is none.
 int LastSeparator(const char* psz)
 {
@@ -50,7 +59,7 @@ int LastCharIndex(const char* psz)
 {
     const int n = static_cast<int>(std::strlen(psz));
     int last = -1;
-    for (int i = 0; i < n; i = NextCharIndex(psz, n, i))
+    for (int i = 0; i < n; i = NextPathCharIndex(psz, n, i))
         last = i;
     return last;
 }
@@ -94,7 +103,7 @@ bool CreateFolderChain(const char* pszPath, mode_t mode)
     if (stat(native.c_str(), &st) == 0)
         return S_ISDIR(st.st_mode);
     // Every prefix ending before a separator; the leading root is skipped.
-    for (int i = 1; i < end; i = NextCharIndex(pszPath, end, i))
+    for (int i = 1; i < end; i = NextPathCharIndex(pszPath, end, i))
     {
         if (pszPath[i] == '/' && pszPath[i - 1] != '/' && !MakeFolder(Native(CString(pszPath, i)), mode))
             return false;
@@ -191,7 +200,7 @@ const char* FindLastSeparator(const char* pszPath)
         return nullptr;
     const int n = static_cast<int>(std::strlen(pszPath));
     const char* pLast = nullptr;
-    for (int i = 0; i < n; i = NextCharIndex(pszPath, n, i))
+    for (int i = 0; i < n; i = NextPathCharIndex(pszPath, n, i))
     {
         if (IsSeparator(pszPath[i]))
             pLast = pszPath + i;
@@ -316,7 +325,7 @@ bool IsValidFileName(const char* pszName)
     const int n = static_cast<int>(std::strlen(pszName));
     for (int i = 0; i < n;)
     {
-        const int next = NextCharIndex(pszName, n, i);
+        const int next = NextPathCharIndex(pszName, n, i);
         if (next - i == 1 && pszName[i] != '/' && std::memchr(kForbidden, pszName[i], sizeof kForbidden) != nullptr)
             return false;
         i = next;
@@ -330,7 +339,7 @@ CString ToValidFileName(const char* pszName)
     const int n = s.GetLength();
     for (int i = 0; i < n;)
     {
-        const int next = NextCharIndex(s, n, i);
+        const int next = NextPathCharIndex(s, n, i);
         if (next - i == 1 && std::memchr(kForbidden, s[i], sizeof kForbidden) != nullptr)
             s.SetAt(i, '_');
         i = next;

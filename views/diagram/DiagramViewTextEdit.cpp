@@ -335,16 +335,12 @@ CString CDiagramView::OpenEmbeddedFile(COlvoObject& icon)
     const BYTE* pBytes = icon.m_pInherentData;
     const size_t nBytes = icon.m_ObjectData.InherentDataSize;
     const CString name = EmbeddedFileName(icon.GetText(false));
-    const CString folder = GetTempFolder();
-    if (pBytes == nullptr || nBytes == 0 || name.IsEmpty() || folder.IsEmpty())
+    if (pBytes == nullptr || nBytes == 0 || name.IsEmpty() || COlvoCntrItem::IsLauncherName(name))
         return CString();
-    // Only a file of our own private folder is ever written: a copy an
-    // earlier opening left there goes first.
-    const CString path = folder + name;
-    int nCreated = CreatePrivateFile(path);
-    if (nCreated == 0 && ::unlink(Cp932ToUtf8(path.Str()).c_str()) == 0)
-        nCreated = CreatePrivateFile(path);
-    if (nCreated != 1)
+    // Only a new file of our own private folder is ever written: the
+    // program's own files there, or a copy still open elsewhere, stay.
+    const CString path = COlvoCntrItem::CreatePrivateCopyName(GetTempFolder(), name);
+    if (path.IsEmpty())
         return CString();
     if (!SaveFileBytes(path, pBytes, nBytes))
     {

@@ -79,6 +79,8 @@ TEST(Paths, SeparatorsAreFoundByCharacter)
         {HYO "\\", 2, true},
         {"\x97\x5C\x92\xE8" HYO ".tvx", -1, false}, // 予定表.tvx
         {"/d/" HYO PO "/", 7, true},
+        {"a\x81/b", 2, false}, // a lead byte never swallows a "/"
+        {"a\x81/", 2, true},
     };
     for (const auto& c : cases)
     {
@@ -154,6 +156,7 @@ TEST(Paths, ValidFileNames)
         {PO, true, PO}, // trail byte 0x7C is no vertical bar
         {PO "|", false, PO "_"},
         {HYO "\\", true, HYO "\\"},
+        {"a\x81/b", true, "a\x81_b"}, // a lead byte hides no "/"
         {"", true, ""},
     };
     for (const auto& c : cases)

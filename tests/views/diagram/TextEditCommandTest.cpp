@@ -496,6 +496,7 @@ TEST_F(TextEditCommandTest, EmbeddedFilesAreWrittenOnlyIntoThePrivateFolder)
         {"plan.tvx", "plan.tvx", true},
         {"..", nullptr, false},
         {"dir/", nullptr, false},
+        {"start.desktop", nullptr, false}, // the opener could run what it names
         {"", nullptr, false},
     };
     fs::create_directories(root / "probe");
@@ -530,7 +531,8 @@ TEST_F(TextEditCommandTest, EmbeddedFilesAreWrittenOnlyIntoThePrivateFolder)
     EXPECT_FALSE(fs::exists(root / ".." / ".." / "x"));
     EXPECT_FALSE(fs::exists(root.parent_path().parent_path() / "x"));
 
-    // A copy left by an earlier opening is replaced, and stays private.
+    // A file already in the folder (an earlier copy, or the program's own
+    // undo snapshot) is never written over: the copy takes a free number.
     COlvoObject* icon = AddElement(FileIcon, CRect(600, 40, 640, 80));
     icon->SetText("again.bin");
     const std::string second = "second";
@@ -539,10 +541,17 @@ TEST_F(TextEditCommandTest, EmbeddedFilesAreWrittenOnlyIntoThePrivateFolder)
         std::ofstream old((root / "again.bin").string(), std::ios::binary);
         old << "old contents that are longer";
     }
+    desktopOpened.clear();
     m_pDiagram->BeginTextEdit(icon);
-    std::ifstream in((root / "again.bin").string(), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), second);
-    EXPECT_EQ(fs::status(root / "again.bin").permissions() & fs::perms::all,
+    const auto Contents = [](const fs::path& path) {
+        std::ifstream in(path.string(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(Contents(root / "again.bin"), "old contents that are longer");
+    ASSERT_EQ(desktopOpened.size(), 1u);
+    EXPECT_EQ(desktopOpened[0], (folder + "again (2).bin").GetString());
+    EXPECT_EQ(Contents(root / "again (2).bin"), second);
+    EXPECT_EQ(fs::status(root / "again (2).bin").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
 }
 
