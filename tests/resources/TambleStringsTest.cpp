@@ -31,7 +31,7 @@ namespace
 namespace fs = std::filesystem;
 
 // The number of texts in the data file: a dropped or doubled line changes it.
-constexpr int kTextCount = 93;
+constexpr int kTextCount = 94;
 
 struct Text
 {
