@@ -486,15 +486,6 @@ bool CPptxWriter::Encode(std::vector<BYTE>& out) const
 bool CPptxWriter::Save(const CString& path, CFileException* pError) const
 {
     std::vector<BYTE> bytes;
-    if (!Encode(bytes))
-    {
-        if (pError != nullptr)
-        {
-            pError->m_cause = CFileException::generic;
-            pError->m_lOsError = ENOMEM;
-            pError->m_strFileName = path;
-        }
-        return false;
-    }
-    return SaveFileBytes(path, bytes.data(), bytes.size(), pError);
+    const bool bEncoded = Encode(bytes);
+    return SaveZipPackage(bEncoded, bytes, path, pError);
 }

@@ -1,9 +1,11 @@
 #include "foundation/office/ZipPackage.h"
 
 #include "framework/os/Library.h"
+#include "framework/os/SafeSaveFile.h"
 
 #include <zip.h>
 
+#include <cerrno>
 #include <memory>
 
 namespace
@@ -128,4 +130,19 @@ bool EncodeZipPackage(const std::vector<CZipPart>& parts, std::vector<BYTE>& out
         return true;
     out.clear();
     return false;
+}
+
+bool SaveZipPackage(bool bEncoded, const std::vector<BYTE>& bytes, const CString& path, CFileException* pError)
+{
+    if (!bEncoded)
+    {
+        if (pError != nullptr)
+        {
+            pError->m_cause = CFileException::generic;
+            pError->m_lOsError = ENOMEM;
+            pError->m_strFileName = path;
+        }
+        return false;
+    }
+    return SaveFileBytes(path, bytes.data(), bytes.size(), pError);
 }

@@ -20,3 +20,9 @@ struct CZipPart
 // The zip archive of the parts in their order; false when the library
 // cannot be opened or a part cannot be added.
 bool EncodeZipPackage(const std::vector<CZipPart>& parts, std::vector<BYTE>& out);
+
+class CString;
+class CFileException;
+// Saves a package encode wrote (bEncoded) through the safe save; a package
+// that could not be encoded fails as out of memory.
+bool SaveZipPackage(bool bEncoded, const std::vector<BYTE>& bytes, const CString& path, CFileException* pError);

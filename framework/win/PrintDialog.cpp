@@ -192,6 +192,21 @@ HGLOBAL AfxMakeDevMode(LPCSTR lpszDevice)
 
 namespace
 {
+
+// The setting a caller handed in, over dm's defaults; the printer its names
+// give, else the one the device mode names.
+CString ReadHandedInSetting(HGLOBAL hDevNames, HGLOBAL hDevMode, DEVMODE& dm)
+{
+    CString device = AfxDevNamesDevice(hDevNames);
+    if (hDevMode != nullptr && GlobalSize(hDevMode) >= sizeof(DEVMODE))
+    {
+        std::memcpy(&dm, GlobalLock(hDevMode), sizeof(dm));
+        GlobalUnlock(hDevMode);
+        if (device.IsEmpty())
+            device = CString(dm.dmDeviceName, static_cast<int>(strnlen(dm.dmDeviceName, CCHDEVICENAME)));
+    }
+    return device;
+}
 // One of the texts of a DEVNAMES, bounded by the block's size.
 CString DevNamesText(HGLOBAL hDevNames, int which)
 {
@@ -371,19 +386,12 @@ QDialog* CPrintDialog::CreateQtDialog(QWidget* pParentWidget)
     auto* pLayout = new QVBoxLayout(d);
 
     // The setting handed in, else the default printer's.
-    CString device = AfxDevNamesDevice(m_pd.hDevNames);
     DEVMODE dm;
     std::memset(&dm, 0, sizeof(dm));
     dm.dmOrientation = DMORIENT_PORTRAIT;
     dm.dmPaperSize = DMPAPER_A4;
     dm.dmCopies = 1;
-    if (m_pd.hDevMode != nullptr && GlobalSize(m_pd.hDevMode) >= sizeof(DEVMODE))
-    {
-        std::memcpy(&dm, GlobalLock(m_pd.hDevMode), sizeof(dm));
-        GlobalUnlock(m_pd.hDevMode);
-        if (device.IsEmpty())
-            device = CString(dm.dmDeviceName, static_cast<int>(strnlen(dm.dmDeviceName, CCHDEVICENAME)));
-    }
+    CString device = ReadHandedInSetting(m_pd.hDevNames, m_pd.hDevMode, dm);
     const std::vector<CString> names = AfxPrinterNames();
     if (std::find(names.begin(), names.end(), device) == names.end())
         device = AfxDefaultPrinterName();
@@ -721,17 +729,10 @@ BOOL CPrintDialog::OnInitDialog()
     if (!m_bHookMode)
         return CCommonDialog::OnInitDialog();
     CCommonDialog::OnInitDialog();
-    CString device = AfxDevNamesDevice(m_pd.hDevNames);
     DEVMODE dm;
     std::memset(&dm, 0, sizeof(dm));
     dm.dmCopies = 1;
-    if (m_pd.hDevMode != nullptr && GlobalSize(m_pd.hDevMode) >= sizeof(DEVMODE))
-    {
-        std::memcpy(&dm, GlobalLock(m_pd.hDevMode), sizeof(dm));
-        GlobalUnlock(m_pd.hDevMode);
-        if (device.IsEmpty())
-            device = CString(dm.dmDeviceName, static_cast<int>(strnlen(dm.dmDeviceName, CCHDEVICENAME)));
-    }
+    CString device = ReadHandedInSetting(m_pd.hDevNames, m_pd.hDevMode, dm);
     const std::vector<CString> names = AfxPrinterNames();
     if (std::find(names.begin(), names.end(), device) == names.end())
     {

@@ -264,6 +264,9 @@ protected:
     void OnUpdatePaperShrink(CCmdUI* pCmdUI);
     void OnUpdatePaperEnlarge(CCmdUI* pCmdUI);
     void OnPageSetup();
+    // After the page settings sheet's OK: redraw, modified, zoom and the
+    // preview; no undo step.
+    virtual void ApplyPageSettingsChange();
     // Shrinks or enlarges the paper by nDelta percent of its unscaled size.
     void ScalePaper(int nDelta);
     // What follows every paper change.

@@ -327,8 +327,14 @@ void COlvoView::OnPageSetup()
     CPageProperty sheet(pDoc, this);
     if (sheet.DoModal() != IDOK)
         return;
+    ApplyPageSettingsChange();
+}
+
+void COlvoView::ApplyPageSettingsChange()
+{
     UpdateWindow();
-    pDoc->SetModified();
+    if (COlvoDoc* pDoc = GetDocument())
+        pDoc->SetModified();
     ApplyZoomMode();
     if (m_bPreview)
         RefreshPrintPreview();

@@ -215,8 +215,6 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     // print, page setup and page commands
     ON_COMMAND(ID_FILE_PRINT, &CDiagramView::OnFilePrintCopies),
     ON_COMMAND(ID_FILE_PRINT_DIRECT, &CDiagramView::OnFilePrint),
-    ON_COMMAND(ID_FILE_PAGE_SETUP, &CDiagramView::OnDiagramPageSetup),
-    ON_COMMAND(ID_PAPER_CHANGE, &CDiagramView::OnDiagramPageSetup),
     ON_COMMAND_RANGE(ID_PAGE_VIEW_PAGE_FIRST, ID_PAGE_VIEW_PAGE_LAST, &CDiagramView::OnPageViewShowPage),
     ON_UPDATE_COMMAND_UI_RANGE(ID_PAGE_VIEW_PAGE_FIRST, ID_PAGE_VIEW_JUMP, &CDiagramView::OnUpdatePageViewShowPage),
     ON_COMMAND(ID_PAGE_VIEW_JUMP, &CDiagramView::OnPageViewJump),

@@ -947,12 +947,9 @@ public:
     void OnFilePrintCopies();
     // The same on a job described already (tests fill its output file).
     BOOL PrintDiagram(CPrintInfo& info);
-    // 57605, 33048: the page settings sheet; OK clears every element's
-    // drawing cache and marks the document modified, without an undo step.
-    void OnDiagramPageSetup();
-    // After the page settings changed: caches, redraw, modified, zoom and
-    // the preview.
-    void ApplyPageSettingsChange();
+    // 57605, 33048 (the base view's sheet): OK also clears every element's
+    // drawing cache.
+    void ApplyPageSettingsChange() override;
     // 33566-33581: the page view selected alone shows that page.
     void OnPageViewShowPage(UINT nID);
     void OnUpdatePageViewShowPage(CCmdUI* pCmdUI);

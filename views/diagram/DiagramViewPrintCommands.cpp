@@ -13,7 +13,6 @@
 #include "framework/win/FrameWnd.h"
 #include "framework/win/PrintInfo.h"
 #include "model/element/OlvoObject.h"
-#include "ui/pages/PageProperty.h"
 #include "views/diagram/DiagramView.h"
 #include "views/export/PageExport.h"
 
@@ -88,18 +87,6 @@ BOOL CDiagramView::PrintDiagram(CPrintInfo& info)
     return DoPrintJob(info, MakePrintJobName(strTitle), TRUE);
 }
 
-void CDiagramView::OnDiagramPageSetup()
-{
-    EndInPlaceEdit(true);
-    COlvoDoc* pDoc = GetDocument();
-    if (pDoc == nullptr)
-        return;
-    CPageProperty sheet(pDoc, this);
-    if (sheet.DoModal() != IDOK)
-        return;
-    ApplyPageSettingsChange();
-}
-
 void CDiagramView::ApplyPageSettingsChange()
 {
     COlvoDoc* pDoc = GetDocument();
@@ -109,11 +96,7 @@ void CDiagramView::ApplyPageSettingsChange()
         if (COlvoPage* pPage = pDoc->GetPage(i))
             for (COlvoObject* p = pPage->GetFirstObject(); p != nullptr; p = p->GetNext())
                 p->ClearDrawCache();
-    UpdateWindow();
-    pDoc->SetModified();
-    ApplyZoomMode();
-    if (IsPreview())
-        RefreshPrintPreview();
+    COlvoView::ApplyPageSettingsChange();
 }
 
 namespace

@@ -9,6 +9,7 @@
 #include "document/UndoStore.h"
 #include "foundation/files/TempFiles.h"
 #include "foundation/image/BitmapDC.h"
+#include "framework/gdi/WmfPlayer.h"
 #include "framework/win/WndPrivate.h"
 #include "model/element/OlvoObject.h"
 #include "model/settings/ProgramSettings.h"
@@ -22,11 +23,36 @@
 #include <QImage>
 #include <QTest>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 // A screenshot for people to look at, written into the build folder.
+// The META_EXTTEXTOUT texts of a metafile's records, in order.
+inline std::vector<std::string> MetafileTexts(const std::vector<BYTE>& bits)
+{
+    std::vector<std::string> texts;
+    size_t at = sizeof(METAHEADER);
+    while (at + 6 <= bits.size())
+    {
+        DWORD words;
+        WORD fn;
+        std::memcpy(&words, bits.data() + at, 4);
+        std::memcpy(&fn, bits.data() + at + 4, 2);
+        if (words < 3 || fn == 0)
+            break;
+        if (fn == 0x0A32)
+        {
+            SHORT count;
+            std::memcpy(&count, bits.data() + at + 10, 2);
+            texts.emplace_back(reinterpret_cast<const char*>(bits.data() + at + 14), count);
+        }
+        at += words * 2;
+    }
+    return texts;
+}
+
 inline void SaveShot(const QImage& image, std::string name)
 {
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)

@@ -56,30 +56,6 @@ public:
     }
 };
 
-// The META_EXTTEXTOUT texts of a metafile's records, in order.
-std::vector<std::string> MetafileTexts(const std::vector<BYTE>& bits)
-{
-    std::vector<std::string> texts;
-    size_t at = sizeof(METAHEADER);
-    while (at + 6 <= bits.size())
-    {
-        DWORD words;
-        WORD fn;
-        std::memcpy(&words, bits.data() + at, 4);
-        std::memcpy(&fn, bits.data() + at + 4, 2);
-        if (words < 3 || fn == 0)
-            break;
-        if (fn == 0x0A32)
-        {
-            SHORT count;
-            std::memcpy(&count, bits.data() + at + 10, 2);
-            texts.emplace_back(reinterpret_cast<const char*>(bits.data() + at + 14), count);
-        }
-        at += words * 2;
-    }
-    return texts;
-}
-
 class DiagramLifecycleTest : public DiagramHarness
 {
 protected:
