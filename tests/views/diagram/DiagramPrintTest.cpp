@@ -497,7 +497,10 @@ TEST_F(DiagramPrintTest, EmptyDocumentStillOffersOnePage)
     CDiagramView& view = Pages(3);
     for (int i = 0; i < 3; ++i)
         while (COlvoObject* p = m_doc->GetPage(i)->GetFirstObject())
+        {
             m_doc->GetPage(i)->RemoveObject(p);
+            delete p;
+        }
     CPrintInfo info;
     info.m_bDirect = TRUE;
     ASSERT_TRUE(view.OnPreparePrinting(&info));
