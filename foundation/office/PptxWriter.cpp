@@ -1,5 +1,6 @@
 #include "foundation/office/PptxWriter.h"
 
+#include "foundation/office/OpenXmlNames.h"
 #include "foundation/office/XmlWriter.h"
 #include "foundation/office/ZipPackage.h"
 
@@ -15,13 +16,10 @@
 namespace
 {
 
-constexpr const char* kNsP = "http://schemas.openxmlformats.org/presentationml/2006/main";
-constexpr const char* kNsA = "http://schemas.openxmlformats.org/drawingml/2006/main";
-constexpr const char* kNsR = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-constexpr const char* kNsRels = "http://schemas.openxmlformats.org/package/2006/relationships";
-constexpr const char* kNsTypes = "http://schemas.openxmlformats.org/package/2006/content-types";
+using namespace OpenXml;
 
-const std::string kRelType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+constexpr const char* kNsP = "http://schemas.openxmlformats.org/presentationml/2006/main";
+
 const std::string kTypePml = "application/vnd.openxmlformats-officedocument.presentationml.";
 
 // Ids of masters and layouts share one range, which starts here.

@@ -1,5 +1,6 @@
 #include "foundation/office/XlsxWriter.h"
 
+#include "foundation/office/OpenXmlNames.h"
 #include "foundation/office/XmlWriter.h"
 #include "foundation/office/ZipPackage.h"
 #include "framework/os/SafeSaveFile.h"
@@ -11,13 +12,10 @@
 namespace
 {
 
+using namespace OpenXml;
+
 constexpr const char* kNsMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-constexpr const char* kNsR = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-constexpr const char* kNsRels = "http://schemas.openxmlformats.org/package/2006/relationships";
-constexpr const char* kNsTypes = "http://schemas.openxmlformats.org/package/2006/content-types";
 constexpr const char* kNsXdr = "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing";
-constexpr const char* kNsA = "http://schemas.openxmlformats.org/drawingml/2006/main";
-const std::string kRelType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 const std::string kTypeSml = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
 // English Metric Units in a screen pixel.
 constexpr long long kEmuPerPixel = 9525;

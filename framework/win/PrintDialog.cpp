@@ -510,19 +510,16 @@ BOOL CPrintDialog::OnDialogClosed(BOOL bAccepted)
     const CString device = index >= 0 && index < static_cast<int>(names.size()) ? names[index] : CString();
 
     // What the setting said before, for what this dialog does not show.
-    short orientation = DMORIENT_PORTRAIT;
-    short paper = DMPAPER_A4;
-    short copies = 1;
-    bool collate = false;
-    if (m_pd.hDevMode != nullptr && GlobalSize(m_pd.hDevMode) >= sizeof(DEVMODE))
-    {
-        const auto* pdm = static_cast<const DEVMODE*>(GlobalLock(m_pd.hDevMode));
-        orientation = pdm->dmOrientation;
-        paper = pdm->dmPaperSize;
-        copies = pdm->dmCopies;
-        collate = pdm->dmCollate == DMCOLLATE_TRUE;
-        GlobalUnlock(m_pd.hDevMode);
-    }
+    DEVMODE before;
+    std::memset(&before, 0, sizeof(before));
+    before.dmOrientation = DMORIENT_PORTRAIT;
+    before.dmPaperSize = DMPAPER_A4;
+    before.dmCopies = 1;
+    ReadHandedInSetting(nullptr, m_pd.hDevMode, before);
+    short orientation = before.dmOrientation;
+    short paper = before.dmPaperSize;
+    short copies = before.dmCopies;
+    bool collate = before.dmCollate == DMCOLLATE_TRUE;
     if (m_pd.Flags & PD_PRINTSETUP)
     {
         paper = static_cast<short>(d->m_pPaper->currentData().toInt());
@@ -885,19 +882,16 @@ void CPrintDialog::StoreTemplateChoices()
     const std::vector<CString> names = AfxPrinterNames();
     const int index = static_cast<int>(SendDlgItemMessage(cmb4_printer, CB_GETCURSEL));
     const CString device = index >= 0 && index < static_cast<int>(names.size()) ? names[index] : CString();
-    short orientation = DMORIENT_PORTRAIT;
-    short paper = DMPAPER_A4;
-    short copies = 1;
-    bool collate = false;
-    if (m_pd.hDevMode != nullptr && GlobalSize(m_pd.hDevMode) >= sizeof(DEVMODE))
-    {
-        const auto* pdm = static_cast<const DEVMODE*>(GlobalLock(m_pd.hDevMode));
-        orientation = pdm->dmOrientation;
-        paper = pdm->dmPaperSize;
-        copies = pdm->dmCopies;
-        collate = pdm->dmCollate == DMCOLLATE_TRUE;
-        GlobalUnlock(m_pd.hDevMode);
-    }
+    DEVMODE before;
+    std::memset(&before, 0, sizeof(before));
+    before.dmOrientation = DMORIENT_PORTRAIT;
+    before.dmPaperSize = DMPAPER_A4;
+    before.dmCopies = 1;
+    ReadHandedInSetting(nullptr, m_pd.hDevMode, before);
+    short orientation = before.dmOrientation;
+    short paper = before.dmPaperSize;
+    short copies = before.dmCopies;
+    bool collate = before.dmCollate == DMCOLLATE_TRUE;
     m_pd.Flags &= ~(PD_SELECTION | PD_PAGENUMS | PD_COLLATE | PD_PRINTTOFILE);
     if (IsDlgButtonChecked(rad2_selection) == BST_CHECKED)
         m_pd.Flags |= PD_SELECTION;
