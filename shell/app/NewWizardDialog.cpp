@@ -25,49 +25,15 @@
 namespace
 {
 
-constexpr UINT IDS_TEMPLATE_MISSING = 40340;
-constexpr UINT IDS_BAD_NEW_FORM = 40341;
-constexpr UINT IDS_LINKED_FILE_MISSING = 40342;
 constexpr UINT kHandCursor = 229;
 constexpr UINT kSeparatorId = 0xFFFF;
 constexpr LPARAM kHoverBase = 0x4000;
-// Marks a stack entry as the path of the file left for a linked one.
-constexpr char kFileMark = '\xA0';
 constexpr COLORREF kHoverColor = RGB(255, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-void Inform(UINT nID)
-{
-    AfxMessageBox(LoadProgramString(nID), MB_OK | MB_ICONINFORMATION);
-}
-
-// The value up to its first comma.
-CString BeforeComma(const CString& str)
-{
-    const int n = str.Find(',');
-    return n >= 0 ? str.Left(n) : str;
-}
-
-// The page's icons painted on a button: the button's face under the icon.
-HBITMAP IconBitmap(HICON hIcon, int nSide)
-{
-    CClientDC screen(nullptr);
-    CDC dc;
-    dc.CreateCompatibleDC(&screen);
-    CBitmap bitmap;
-    if (!bitmap.CreateCompatibleBitmap(&screen, nSide, nSide, GetSysColor(COLOR_BTNFACE)))
-        return nullptr;
-    CBitmap* pOld = dc.SelectObject(&bitmap);
-    DrawIconEx(dc.GetSafeHdc(), (nSide - kLargeIconSize) / 2, (nSide - kLargeIconSize) / 2, hIcon, kLargeIconSize,
-               kLargeIconSize);
-    dc.SelectObject(pOld);
-    return static_cast<HBITMAP>(bitmap.Detach());
-}
-
 } // namespace
 
-CNewWizardDialog::CNewWizardDialog(const char* pszPath, CWnd* pParent)
-    : CDialog(IDD_NEW_WIZARD, pParent), m_strPath(pszPath), m_strTemplatesFolder(GetWizardTemplatesFolder())
+CNewWizardDialog::CNewWizardDialog(const char* pszPath, CWnd* pParent) : CNewDocumentDialog(pszPath, pParent)
 {
     m_pRoot = ReadWizardScriptFile(pszPath, m_strTemplatesFolder);
     m_pPage = m_pRoot.get();
@@ -75,102 +41,38 @@ CNewWizardDialog::CNewWizardDialog(const char* pszPath, CWnd* pParent)
 
 CNewWizardDialog::~CNewWizardDialog()
 {
-    DestroyPageControls();
+    DestroyScriptControls();
 }
 
 BOOL CNewWizardDialog::OnInitDialog()
 {
-    CDialog::OnInitDialog();
     m_brushWhite.CreateSolidBrush(kWhite);
     m_hHand = ProgramResources().LoadCursor(MAKEINTRESOURCE(kHandCursor));
+    if (!IsScriptMode())
+        return CNewDocumentDialog::OnInitDialog();
+    CDialog::OnInitDialog();
     TakeMetrics();
     GrowForContent();
-    if (IsScriptMode())
-    {
-        // Entries light up under the pointer with no button held.
-        if (QWidget* pWidget = GetWidget())
-            pWidget->setMouseTracking(true);
-        CRect rcClient;
-        GetClientRect(&rcClient);
-        if (m_canvas.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, rcClient.Width(), m_nContentHeight), this,
-                            kSeparatorId) &&
-            m_canvas.GetWidget() != nullptr)
-            m_canvas.GetWidget()->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_pTitleBand = std::make_unique<CStatic>();
-        m_pTitleBand->Create("", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX,
-                             CRect(0, 0, rcClient.Width(), 2 * m_nTextHeight), this, kTitleBand);
-        m_pTitleBand->SetFont(m_fontBold.GetSafeHandle() != nullptr ? &m_fontBold : GetFont());
-    }
-    else
-        m_stack.emplace_back("Menu");
-    BuildPage();
-    if (!IsScriptMode() && m_nItems == 1)
-        ChooseItem(0);
+    // Entries light up under the pointer with no button held.
+    if (QWidget* pWidget = GetWidget())
+        pWidget->setMouseTracking(true);
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    if (m_canvas.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, rcClient.Width(), m_nContentHeight), this,
+                        kSeparatorId) &&
+        m_canvas.GetWidget() != nullptr)
+        m_canvas.GetWidget()->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pTitleBand = std::make_unique<CStatic>();
+    m_pTitleBand->Create("", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX,
+                         CRect(0, 0, rcClient.Width(), 2 * m_nTextHeight), this, kTitleBand);
+    m_pTitleBand->SetFont(m_fontBold.GetSafeHandle() != nullptr ? &m_fontBold : GetFont());
+    ShowScriptPage();
     return FALSE;
 }
 
-void CNewWizardDialog::TakeMetrics()
+void CNewWizardDialog::DestroyScriptControls()
 {
-    {
-        CClientDC dc(this);
-        CFont* pOld = dc.SelectObject(GetFont());
-        TEXTMETRIC tm{};
-        dc.GetTextMetrics(&tm);
-        dc.SelectObject(pOld);
-        m_nTextHeight = std::max(1, static_cast<int>(tm.tmHeight));
-    }
-    m_nIconHeight = GetSystemMetrics(SM_CYICON);
-    m_nRowSize = m_nIconHeight + 8;
-    m_nContentHeight = 11 * m_nIconHeight + 88;
-    if (CFont* pFont = GetFont())
-    {
-        LOGFONT lf{};
-        pFont->GetLogFont(&lf);
-        lf.lfWeight = FW_BOLD;
-        lf.lfHeight = m_nTextHeight;
-        m_fontBold.CreateFontIndirect(&lf);
-    }
-}
-
-void CNewWizardDialog::GrowForContent()
-{
-    const int nGrow = m_nContentHeight + m_nTextHeight * 6 / 10;
-    CRect rcWindow;
-    GetWindowRect(&rcWindow);
-    rcWindow.bottom += nGrow;
-    // Centred on the parent, or on the screen without one.
-    CRect rcOver(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    if (CWnd* pParent = m_pParentWnd != nullptr ? m_pParentWnd : GetParent();
-        pParent != nullptr && pParent->GetSafeHwnd() != nullptr && pParent->IsWindowVisible())
-        pParent->GetWindowRect(&rcOver);
-    const int x = rcOver.left + (rcOver.Width() - rcWindow.Width()) / 2;
-    const int y = rcOver.top + (rcOver.Height() - rcWindow.Height()) / 2;
-    SetWindowPos(nullptr, x, y, rcWindow.Width(), rcWindow.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    if (CWnd* pLine = GetDlgItem(IDC_NEW_WIZARD_LINE))
-    {
-        CRect rc;
-        pLine->GetWindowRect(&rc);
-        ScreenToClient(&rc);
-        pLine->MoveWindow(rc.left, nGrow, rc.Width(), std::max(1, static_cast<int>(rc.Height())));
-    }
-    for (const int nID : {static_cast<int>(IDC_NEW_WIZARD_BACK), static_cast<int>(IDCANCEL)})
-    {
-        CWnd* pButton = GetDlgItem(nID);
-        if (pButton == nullptr)
-            continue;
-        CRect rc;
-        pButton->GetWindowRect(&rc);
-        ScreenToClient(&rc);
-        pButton->MoveWindow(rc.left, nGrow + 16, rc.Width(), rc.Height());
-    }
-}
-
-void CNewWizardDialog::DestroyPageControls()
-{
-    for (auto* pList : {&m_entryIcons, &m_entryTexts, &m_itemTitles, &m_itemDescriptions})
+    for (auto* pList : {&m_entryIcons, &m_entryTexts})
     {
         for (auto& pStatic : *pList)
         {
@@ -179,46 +81,26 @@ void CNewWizardDialog::DestroyPageControls()
         }
         pList->clear();
     }
-    for (auto& pButton : m_itemButtons)
-    {
-        if (pButton->GetSafeHwnd() != nullptr)
-            pButton->DestroyWindow();
-    }
-    m_itemButtons.clear();
     for (HICON hIcon : m_entryIconHandles)
         DestroyIcon(hIcon);
     m_entryIconHandles.clear();
-    for (HBITMAP hBitmap : m_itemBitmaps)
-        ::DeleteObject(hBitmap);
-    m_itemBitmaps.clear();
 }
 
-void CNewWizardDialog::BuildPage()
+void CNewWizardDialog::ShowScriptPage()
 {
     BeginWaitCursor();
     SetRedraw(FALSE);
-    if (IsScriptMode())
-        BuildScriptPage();
-    else
-        BuildIniPage();
-    // Only the buttons the page makes may be default.
-    for (const int nID : {static_cast<int>(IDC_NEW_WIZARD_BACK), static_cast<int>(IDCANCEL)})
-    {
-        if (auto* pButton = dynamic_cast<CButton*>(GetDlgItem(nID)))
-            pButton->SetButtonStyle(BS_PUSHBUTTON);
-    }
-    SetRedraw(TRUE);
+    BuildScriptPage();
     if (m_canvas.GetSafeHwnd() != nullptr)
         m_canvas.Invalidate();
-    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    SetActiveWindow();
+    FinishPage();
     EndWaitCursor();
 }
 
 void CNewWizardDialog::BuildScriptPage()
 {
     m_nHover = 0;
-    DestroyPageControls();
+    DestroyScriptControls();
     CRect rcClient;
     GetClientRect(&rcClient);
     const WizardPage& page = *m_pPage;
@@ -282,138 +164,12 @@ void CNewWizardDialog::BuildScriptPage()
     dc.SelectObject(pOldFont);
 }
 
-CString CNewWizardDialog::ReadKey(const char* pszSection, const char* pszKey) const
+// The item left through Back, else the section's "Default", else the first.
+int CNewWizardDialog::DefaultItemIndex() const
 {
-    char szValue[256] = {};
-    GetPrivateProfileString(pszSection, pszKey, "", szValue, sizeof szValue, m_strPath);
-    return CString(szValue);
-}
-
-void CNewWizardDialog::BuildIniPage()
-{
-    const CString strSection = m_stack.back();
-    if (const CString strName = ReadKey(strSection, "Name"); !strName.IsEmpty())
-        SetWindowText(strName);
-
-    std::vector<CString> sections;
-    for (int i = 1; i <= kMaxWizardItems; ++i)
-    {
-        CString strKey;
-        strKey.Format("Item%d", i);
-        CString strItem = ReadKey(strSection, strKey);
-        if (strItem.IsEmpty())
-            break;
-        sections.push_back(strItem);
-    }
-    DestroyPageControls();
-    m_nItems = static_cast<int>(sections.size());
-
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    const int n = m_nItems;
-    const int x0 = m_nTextHeight * 6 / 10;
-    const int nGap = (m_nContentHeight - m_nRowSize * n) / (n + 1);
-    const int nPitch = m_nRowSize + nGap;
-    const int nLabelWidth = rcClient.Width() - m_nTextHeight / 2 - m_nRowSize - x0;
-    int nTop = nGap + x0 / 2;
-    for (int i = 0; i < n; ++i, nTop += nPitch)
-    {
-        const CString& strItem = sections[static_cast<size_t>(i)];
-        const CString strIcon = ReadKey(strItem, "Icon");
-        const CString strTitle = ReadKey(strItem, "Title");
-        auto pButton = std::make_unique<CButton>();
-        pButton->Create(strTitle.IsEmpty() ? strItem : strTitle,
-                        WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_BITMAP | (i == 0 ? WS_GROUP : 0),
-                        CRect(x0, nTop, x0 + m_nRowSize, nTop + m_nRowSize), this,
-                        kItemButtonBase + static_cast<UINT>(i));
-        if (HICON hIcon = ExtractIcon(nullptr, JoinWizardPath(m_strTemplatesFolder, strIcon), 0))
-        {
-            if (HBITMAP hBitmap = IconBitmap(hIcon, m_nRowSize))
-            {
-                m_itemBitmaps.push_back(hBitmap);
-                pButton->SetBitmap(hBitmap);
-            }
-            DestroyIcon(hIcon);
-        }
-
-        const CString strDescription = ReadKey(strItem, "Description");
-        const int h = strDescription.IsEmpty() ? m_nTextHeight : 2 * m_nTextHeight;
-        const int nTitleTop = nTop + (m_nRowSize - h) / 2;
-        const int nLeft = x0 + m_nRowSize + m_nTextHeight / 2;
-        auto pTitle = std::make_unique<CStatic>();
-        pTitle->Create(strItem, WS_CHILD | WS_VISIBLE | SS_SIMPLE | SS_NOPREFIX,
-                       CRect(nLeft, nTitleTop, nLeft + nLabelWidth, nTitleTop + m_nTextHeight), this,
-                       kItemTitleBase + static_cast<UINT>(i));
-        pTitle->SetFont(GetFont());
-        const int nDescLeft = x0 + m_nRowSize + m_nTextHeight;
-        auto pDescription = std::make_unique<CStatic>();
-        pDescription->Create(
-            strDescription, WS_CHILD | WS_VISIBLE | SS_SIMPLE | SS_NOPREFIX,
-            CRect(nDescLeft, nTitleTop + m_nTextHeight, nDescLeft + nLabelWidth, nTitleTop + 2 * m_nTextHeight), this,
-            kItemDescriptionBase + static_cast<UINT>(i));
-        pDescription->SetFont(GetFont());
-        m_itemButtons.push_back(std::move(pButton));
-        m_itemTitles.push_back(std::move(pTitle));
-        m_itemDescriptions.push_back(std::move(pDescription));
-    }
-
-    const int nFocus = FocusedItemIndex();
-    m_strLeftItem.Empty();
-    if (nFocus >= 0)
-    {
-        m_itemTitles[static_cast<size_t>(nFocus)]->SetFont(m_fontBold.GetSafeHandle() != nullptr ? &m_fontBold
-                                                                                                 : GetFont());
-        GotoDlgCtrl(m_itemButtons[static_cast<size_t>(nFocus)].get());
-        SetDefID(kItemButtonBase + static_cast<UINT>(nFocus));
-    }
-}
-
-// The item last left through Back, else the section's "Default" (the word
-// "Item" and a number from 1, or a section name), else the first.
-int CNewWizardDialog::FocusedItemIndex() const
-{
-    if (m_nItems == 0)
-        return -1;
-    auto select = [this](const CString& strName) -> int {
-        if (strName.IsEmpty())
-            return -1;
-        if (strName.GetLength() > 4 && strName.Left(4).CompareNoCase("Item") == 0)
-        {
-            const CString strNumber = strName.Mid(4);
-            if (strNumber.SpanIncluding("0123456789") == strNumber && strNumber.GetLength() <= 4)
-            {
-                const int nNumber = std::atoi(strNumber);
-                return nNumber >= 1 && nNumber <= m_nItems ? nNumber - 1 : -1;
-            }
-        }
-        for (int i = 0; i < m_nItems; ++i)
-        {
-            if (ItemSection(i) == strName)
-                return i;
-        }
-        return -1;
-    };
-    if (const int n = select(m_strLeftItem); n >= 0)
+    if (const int n = FindItem(m_strLeftItem); n >= 0)
         return n;
-    if (const int n = select(ReadKey(m_stack.back(), "Default")); n >= 0)
-        return n;
-    return 0;
-}
-
-CString CNewWizardDialog::ItemSection(int nIndex) const
-{
-    CString str;
-    if (nIndex >= 0 && nIndex < static_cast<int>(m_itemTitles.size()))
-        m_itemTitles[static_cast<size_t>(nIndex)]->GetWindowText(str);
-    return str;
-}
-
-void CNewWizardDialog::EndWith(int nCode)
-{
-    ShowWindow(SW_HIDE);
-    if (CWnd* pMain = AfxGetMainWnd(); pMain != nullptr && pMain->GetSafeHwnd() != nullptr)
-        pMain->UpdateWindow();
-    EndDialog(nCode);
+    return std::max(0, FindItem(GetProfileString(m_stack.back(), "Default")));
 }
 
 void CNewWizardDialog::ChooseEntry(int nIndex)
@@ -425,7 +181,7 @@ void CNewWizardDialog::ChooseEntry(int nIndex)
     {
         entry.pSubPage->pBack = m_pPage;
         m_pPage = entry.pSubPage.get();
-        BuildPage();
+        ShowScriptPage();
         GetDlgItem(IDC_NEW_WIZARD_BACK)->EnableWindow(TRUE);
         return;
     }
@@ -439,7 +195,7 @@ void CNewWizardDialog::ChooseEntry(int nIndex)
         const CString strPath = JoinWizardPath(m_strTemplatesFolder, strOperation.Mid(5));
         if (!FileExists(strPath))
         {
-            Inform(IDS_TEMPLATE_MISSING);
+            Inform(kMsgTemplateMissing);
             return;
         }
         m_strTemplatePath = strPath;
@@ -465,129 +221,32 @@ void CNewWizardDialog::ChooseEntry(int nIndex)
     else if (strOperation.CompareNoCase("GanttChart") == 0)
     {
         takeBars();
-        m_nExtraInfo = 1;
         EndWith(kEndGanttChart);
     }
 }
 
-void CNewWizardDialog::ChooseItem(int nIndex)
-{
-    if (IsScriptMode() || nIndex < 0 || nIndex >= m_nItems)
-        return;
-    const CString strItem = ItemSection(nIndex);
-    auto takeBars = [&] {
-        m_strToolBox = ReadKey(strItem, "ToolBox");
-        m_strPartsPalette = ReadKey(strItem, "PartsPalette");
-    };
-    if (const CString strTemplate = ReadKey(strItem, "Template"); !strTemplate.IsEmpty())
-    {
-        const CString strPath = JoinWizardPath(m_strTemplatesFolder, BeforeComma(strTemplate));
-        if (!FileExists(strPath))
-        {
-            Inform(IDS_TEMPLATE_MISSING);
-            return;
-        }
-        m_strTemplatePath = strPath;
-        takeBars();
-        EndWith(IDOK);
-        return;
-    }
-    if (const CString strNew = ReadKey(strItem, "New"); !strNew.IsEmpty())
-    {
-        const CString strForm = BeforeComma(strNew);
-        int nCode = 0;
-        if (strForm.CompareNoCase("Story") == 0)
-            nCode = kEndBlank;
-        else if (strForm.CompareNoCase("Create") == 0)
-            nCode = kEndAffinity;
-        else if (strForm.CompareNoCase("GanttChart") == 0)
-            nCode = kEndGanttChart;
-        if (nCode == 0)
-        {
-            Inform(IDS_BAD_NEW_FORM);
-            return;
-        }
-        takeBars();
-        if (nCode == kEndGanttChart)
-            m_nExtraInfo = 1;
-        EndWith(nCode);
-        return;
-    }
-    CString strNewSection = strItem;
-    CString strFile = ReadKey(strItem, "File");
-    strFile.Trim();
-    if (!strFile.IsEmpty())
-    {
-        const CString strLinked =
-            strFile.FindOneOf("\\/:") >= 0 ? strFile : JoinWizardPath(m_strTemplatesFolder, strFile);
-        if (!FileExists(strLinked))
-        {
-            Inform(IDS_LINKED_FILE_MISSING);
-            return;
-        }
-        m_stack.push_back(strItem);
-        m_stack.push_back(CString(kFileMark) + m_strPath);
-        m_strPath = strLinked;
-        strNewSection = "Menu";
-    }
-    else
-        m_stack.push_back(strItem);
-    CString strCaption;
-    GetWindowText(strCaption);
-    m_stack.push_back(strCaption);
-    m_stack.push_back(strNewSection);
-    BuildPage();
-    GetDlgItem(IDC_NEW_WIZARD_BACK)->EnableWindow(TRUE);
-}
-
 void CNewWizardDialog::OnBack()
 {
-    if (IsScriptMode())
+    if (!IsScriptMode())
     {
-        if (m_pPage->pBack == nullptr)
-            return;
-        m_pPage = m_pPage->pBack;
-        BuildPage();
-        GetDlgItem(IDC_NEW_WIZARD_BACK)->EnableWindow(m_pPage->pBack != nullptr);
+        CNewDocumentDialog::OnBack();
         return;
     }
-    // "Menu" alone: there is no level to leave.
-    if (m_stack.size() < 4)
+    if (m_pPage->pBack == nullptr)
         return;
-    m_stack.pop_back();
-    SetWindowText(m_stack.back());
-    m_stack.pop_back();
-    CString strLeft = m_stack.back();
-    m_stack.pop_back();
-    if (!strLeft.IsEmpty() && strLeft[0] == kFileMark)
-    {
-        m_strPath = strLeft.Mid(1);
-        strLeft = m_stack.back();
-        m_stack.pop_back();
-    }
-    m_strLeftItem = strLeft;
-    if (m_stack.size() == 1)
-        GetDlgItem(IDC_NEW_WIZARD_BACK)->EnableWindow(FALSE);
-    BuildPage();
+    m_pPage = m_pPage->pBack;
+    ShowScriptPage();
+    GetDlgItem(IDC_NEW_WIZARD_BACK)->EnableWindow(m_pPage->pBack != nullptr);
 }
 
 BOOL CNewWizardDialog::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    const UINT nID = LOWORD(wParam);
-    if (HIWORD(wParam) == BN_CLICKED)
+    if (IsScriptMode() && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_NEW_WIZARD_BACK)
     {
-        if (nID == IDC_NEW_WIZARD_BACK)
-        {
-            OnBack();
-            return TRUE;
-        }
-        if (!IsScriptMode() && nID >= kItemButtonBase && nID < kItemButtonBase + static_cast<UINT>(m_nItems))
-        {
-            ChooseItem(static_cast<int>(nID - kItemButtonBase));
-            return TRUE;
-        }
+        OnBack();
+        return TRUE;
     }
-    return CDialog::OnCommand(wParam, lParam);
+    return CNewDocumentDialog::OnCommand(wParam, lParam);
 }
 
 HBRUSH CNewWizardDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)

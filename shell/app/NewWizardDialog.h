@@ -20,56 +20,45 @@
 #include "framework/core/String.h"
 #include "framework/gdi/GdiObject.h"
 #include "framework/gdi/Icon.h"
-#include "framework/win/Dialog.h"
 #include "shell/app/NewWizardScript.h"
+#include "ui/dialogs/NewDocumentDialog.h"
 
 #include <memory>
 #include <vector>
 
-class CButton;
 class CStatic;
 
-// Items an INI page shows at most; later ones are left out.
-constexpr int kMaxWizardItems = 64;
-
-class CNewWizardDialog : public CDialog
+// The INI-style menu is the template menu's; the script is the wizard's own.
+class CNewWizardDialog : public CNewDocumentDialog
 {
 public:
     // End codes besides IDOK and IDCANCEL.
-    static constexpr int kEndBlank = 6;
-    static constexpr int kEndAffinity = 32998;
-    static constexpr int kEndGanttChart = 33514;
+    static constexpr int kEndBlank = kEndStory;
+    static constexpr int kEndAffinity = kEndCreate;
 
     // Control numbers made at run time.
     static constexpr UINT kEntryIconBase = 0x4000;
     static constexpr UINT kEntryTextBase = 0x0800;
     static constexpr UINT kTitleBand = 1250;
-    static constexpr UINT kItemButtonBase = 0x4000;
-    static constexpr UINT kItemTitleBase = 0x8000;
-    static constexpr UINT kItemDescriptionBase = 0x2000;
 
     // Reads the file at once.
     explicit CNewWizardDialog(const char* pszPath, CWnd* pParent = nullptr);
     ~CNewWizardDialog() override;
 
-    const CString& GetTemplatePath() const { return m_strTemplatePath; }
-    const CString& GetToolBoxTitle() const { return m_strToolBox; }
-    const CString& GetPartsPaletteCategory() const { return m_strPartsPalette; }
+    const CString& GetToolBoxTitle() const { return GetToolBox(); }
+    const CString& GetPartsPaletteCategory() const { return GetPartsPalette(); }
     // 1 when the Gantt chart wizard is to know it was started from here.
-    LPARAM GetExtraInfo() const { return m_nExtraInfo; }
+    LPARAM GetExtraInfo() const { return m_nEndCode == kEndGanttChart ? 1 : 0; }
     bool IsScriptMode() const { return m_pRoot != nullptr; }
 
-    // Script mode: the page shown and its entries' count; INI mode: the
-    // number of items shown.
+    // Script mode: the page shown.
     const WizardPage* GetShownPage() const { return m_pPage; }
-    int GetItemCount() const { return m_nItems; }
     // The entry under the pointer, -1 for none.
     int GetHoveredEntry() const { return m_nHover != 0 ? m_nHover - 0x4000 : -1; }
 
-    // As the user chooses the entry (script) or the item (INI) by index.
+    // As the user chooses the entry of a script page by index.
     void ChooseEntry(int nIndex);
-    void ChooseItem(int nIndex);
-    void OnBack();
+    void OnBack() override;
 
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -78,42 +67,26 @@ public:
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
 
+protected:
+    // The item left through Back comes first here.
+    int DefaultItemIndex() const override;
+
 private:
-    void TakeMetrics();
-    void GrowForContent();
-    void BuildPage();
+    void ShowScriptPage();
     void BuildScriptPage();
-    void BuildIniPage();
-    void DestroyPageControls();
-    void EndWith(int nCode);
+    void DestroyScriptControls();
     // The entry (as 0x4000 + index) whose icon or text holds the point, or 0.
     int HitTestEntry(CPoint ptClient) const;
     void SetHover(int nHover);
     // The page's picture and, over it, the entries' icons.
     void PaintPage(CDC& dc);
     void DrawPicture(CDC& dc);
-    // INI mode: a key of a section of the file read now, at most 255 bytes.
-    CString ReadKey(const char* pszSection, const char* pszKey) const;
-    CString ItemSection(int nIndex) const;
-    int FocusedItemIndex() const;
 
-    CString m_strPath;
-    CString m_strTemplatePath;
-    CString m_strToolBox;
-    CString m_strPartsPalette;
-    CString m_strTemplatesFolder;
-    LPARAM m_nExtraInfo = 0;
-
-    int m_nTextHeight = 0;
-    int m_nIconHeight = 0;
-    int m_nRowSize = 0;
-    int m_nContentHeight = 0;
-    CFont m_fontBold;
     CBrush m_brushWhite;
     HCURSOR m_hHand = nullptr;
 
-    // Script mode: the pictures are painted on a window under the entries,
-    // which lets the pointer through to the dialog.
+    // The pictures are painted on a window under the entries, which lets the
+    // pointer through to the dialog.
     class CCanvas : public CWnd
     {
     public:
@@ -133,13 +106,4 @@ private:
     std::unique_ptr<CStatic> m_pTitleBand;
     CBrush m_brushBand;
     int m_nHover = 0;
-
-    // INI mode.
-    std::vector<CString> m_stack;
-    int m_nItems = 0;
-    std::vector<std::unique_ptr<CButton>> m_itemButtons;
-    std::vector<std::unique_ptr<CStatic>> m_itemTitles;
-    std::vector<std::unique_ptr<CStatic>> m_itemDescriptions;
-    std::vector<HBITMAP> m_itemBitmaps;
-    CString m_strLeftItem;
 };

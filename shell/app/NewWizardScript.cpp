@@ -2,6 +2,7 @@
 
 #include "foundation/files/Paths.h"
 #include "framework/core/FileBytes.h"
+#include "ui/dialogs/NewDocumentDialog.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -197,18 +198,6 @@ private:
 };
 
 } // namespace
-
-CString GetWizardTemplatesFolder()
-{
-    return GetProgramFolderFile("Templates");
-}
-
-CString JoinWizardPath(const char* pszFolder, const char* pszName)
-{
-    CString strName(pszName);
-    strName.Replace('\\', '/');
-    return JoinPath(pszFolder, strName);
-}
 
 bool IsWizardScriptHeader(const CString& strLine)
 {

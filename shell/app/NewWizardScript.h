@@ -72,11 +72,6 @@ struct WizardEntry
     std::unique_ptr<WizardPage> pSubPage;
 };
 
-// The folder "Templates" of the program folder.
-CString GetWizardTemplatesFolder();
-// The file in the folder; a "\" in the name counts as a folder separator.
-CString JoinWizardPath(const char* pszFolder, const char* pszName);
-
 // The trimmed line is the script's header (case ignored).
 bool IsWizardScriptHeader(const CString& strLine);
 
