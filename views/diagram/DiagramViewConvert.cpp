@@ -119,9 +119,8 @@ void CDiagramView::OnConvertDiagram(UINT nID)
     if (pTargetDoc == nullptr || pTargetDoc->GetCurrentPage() == nullptr)
         return;
 
-    CConversionTarget target(*pTargetDoc, [pTarget](int nKind) {
-        return pTarget->CreateObjectOfKind(nKind, 0, 0, 0, 0, false);
-    });
+    CConversionTarget target(*pTargetDoc,
+                             [pTarget](int nKind) { return pTarget->CreateObjectOfKind(nKind, 0, 0, 0, 0, false); });
     CConversionSettings settings;
     settings.nWrap = request.nWrap;
     settings.bUniform = request.bUniform;

@@ -303,8 +303,8 @@ std::vector<CNode> ReadSourceTree(CSourceWalk& walk, COlvoObject& root, const CS
 }
 
 // The text the result's root shows.
-CString RootText(COlvoDoc& doc, COlvoPage& page, const CPageRelations& rel, COlvoObject& source,
-                 DiagramConversion conv, int nWrap)
+CString RootText(COlvoDoc& doc, COlvoPage& page, const CPageRelations& rel, COlvoObject& source, DiagramConversion conv,
+                 int nWrap)
 {
     if (SourceMethod(conv) != DiagramMethod::CauseEffect)
         return ConversionNodeText(source, nWrap);
@@ -463,15 +463,15 @@ void AddSubBoneTree(CConversionTarget& target, const std::vector<CNode>& nodes, 
         if (dy == 0)
         {
             s = dx / k;
-            pBone = AddFactorBone(target, f.pBone, nodes[nKid].strText, rc.left + s * (j + 1), rc.top, f.nLength,
-                                  nDown, false);
+            pBone = AddFactorBone(target, f.pBone, nodes[nKid].strText, rc.left + s * (j + 1), rc.top, f.nLength, nDown,
+                                  false);
         }
         else
         {
             s = dy / k;
             const int xStep = MulDiv(dx, s, dy);
-            pBone = AddFactorBone(target, f.pBone, nodes[nKid].strText, rc.left + xStep * (j + 1),
-                                  rc.top + s * (j + 1), f.nLength, nDown + 2, false);
+            pBone = AddFactorBone(target, f.pBone, nodes[nKid].strText, rc.left + xStep * (j + 1), rc.top + s * (j + 1),
+                                  f.nLength, nDown + 2, false);
         }
         // f is not used past this point: the push may move it.
         stack.push_back({pBone, nKid, s, 0});

@@ -41,8 +41,7 @@ public:
         else if (request.nTemplate == IDD_CONVERT_DIAGRAM_WRAP)
             pDialog.reset(pWrap = new CConvertDiagramDialog949(request.nPlacement, pPages, &view));
         else
-            pDialog =
-                std::make_unique<CConvertDiagramDialog>(IDD_CONVERT_DIAGRAM, request.nPlacement, pPages, &view);
+            pDialog = std::make_unique<CConvertDiagramDialog>(IDD_CONVERT_DIAGRAM, request.nPlacement, pPages, &view);
         CConvertDiagramDialog::ForgetLastClick();
         if (RunModal(*pDialog, [&] { hand(*pDialog); }) != IDOK)
             return false;
@@ -148,8 +147,8 @@ TEST_F(DiagramMethodsGuiConvert, IslandHeadingClickedConvertsToATreeOnANewPage)
         ClickRadio(dlg, IDC_PLACE_NEW_PAGE);
         ClickItem(dlg, IDC_CONVERT_UNIFORM);
         PumpPending();
-        SaveDialogScreenshot(dlg, QString::fromStdString(
-                                      (std::filesystem::path(TIVANE_BINARY_DIR) / "convert-871.png").string()));
+        SaveDialogScreenshot(
+            dlg, QString::fromStdString((std::filesystem::path(TIVANE_BINARY_DIR) / "convert-871.png").string()));
         ClickItem(dlg, IDOK);
     };
     Command(ID_CONVERT_ISLAND_TO_TREE);
@@ -205,8 +204,8 @@ TEST_F(DiagramMethodsGuiConvert, CancelChangesNothingAndCauseEffectTakesAnEmptyP
     PumpPending();
     ClickHeading(pHead);
     m_dialogs.hand = [&](CDialog& dlg) {
-        SaveDialogScreenshot(dlg, QString::fromStdString(
-                                      (std::filesystem::path(TIVANE_BINARY_DIR) / "convert-949.png").string()));
+        SaveDialogScreenshot(
+            dlg, QString::fromStdString((std::filesystem::path(TIVANE_BINARY_DIR) / "convert-949.png").string()));
         ClickItem(dlg, IDOK);
     };
     Command(ID_CONVERT_ISLAND_TO_FISHBONE);
@@ -261,8 +260,7 @@ TEST_F(DiagramMethodsGuiConvert, ATreeWithTwoPathsIsRefusedBeforeTheDialog)
     Command(ID_CONVERT_TREE_TO_ISLAND);
     EXPECT_EQ(m_dialogs.nShown, 0u);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(U(CString(messages[0].c_str())),
-              "指定された系統図は、循環接続されているので変換することができません。");
+    EXPECT_EQ(U(CString(messages[0].c_str())), "指定された系統図は、循環接続されているので変換することができません。");
     EXPECT_EQ(UndoNames().size(), nSteps);
     EXPECT_EQ(m_doc->GetPageCount(), 1);
 }

@@ -402,14 +402,19 @@ TEST_F(ConversionCommands, ThemeFrameTakesOpenIslandsForATreeAndEveryCardForBone
 
 TEST_F(ConversionCommands, WrappedNodeTextsBreakAtTheColumnsAndLoseTrailingBlanks)
 {
-    COlvoObject* pHead = Card("abcdefghijkl   ");
+    COlvoObject* pHead = Card("品質管理の向上   ");
     NewPage();
     CConversionSettings settings;
     settings.nWrap = 4;
     const std::vector<COlvoObject*> made = Convert(0, pHead, DiagramConversion::IslandToTree, settings);
     ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(Text(made[0]), "abcd\nefgh\nijkl");
-    EXPECT_EQ(U(ConversionNodeText(*pHead, 0)), "abcdefghijkl");
+    EXPECT_EQ(U(CString(made[0]->GetText(false))), "品質\n管理\nの向\n上");
+    EXPECT_EQ(U(ConversionNodeText(*pHead, 0)), "品質管理の向上");
+    // The frame fits the four lines.
+    NewPage();
+    const std::vector<COlvoObject*> single = Convert(0, pHead, DiagramConversion::IslandToTree);
+    EXPECT_GT(R(made[0]).Height(), 2 * R(single[0]).Height());
+    EXPECT_LT(R(made[0]).Width(), R(single[0]).Width());
 }
 
 // ---- to cause-and-effect
@@ -601,8 +606,7 @@ TEST_F(ConversionCommands, RoundTripsKeepTheStructureAndTexts)
     NewPage();
     made = Convert(nSecond, pBoneA, DiagramConversion::CauseEffectToIslands);
     EXPECT_EQ(IslandOutline(made[0]), "a(a1 a2)");
-    EXPECT_EQ(U(ConversionSourceText(Doc(), *Doc().GetPage(nSecond), *pBoneA,
-                                     DiagramConversion::CauseEffectToIslands)),
+    EXPECT_EQ(U(ConversionSourceText(Doc(), *Doc().GetPage(nSecond), *pBoneA, DiagramConversion::CauseEffectToIslands)),
               "a");
 }
 
