@@ -177,8 +177,7 @@ TEST_F(DiagramMethodsGuiConvert, IslandHeadingClickedConvertsToATreeOnANewPage)
     // The source page is as it was.
     EXPECT_EQ(m_doc->GetPageObjectCount(0), 4);
 
-    m_doc->DeselectAll();
-    m_pDiagram->SyncSelection();
+    m_pDiagram->DeselectAll(true, false);
     m_pDiagram->RedrawAll();
     EXPECT_TRUE(MatchesGoldenPicture(FreshRender(), kGoldenDir / "convert-tree.png", "convert-tree"));
     SaveShot(Shown(), "convert-tree-window");
@@ -191,16 +190,27 @@ TEST_F(DiagramMethodsGuiConvert, CancelChangesNothingAndCauseEffectTakesAnEmptyP
     ClickHeading(pHead);
     ASSERT_TRUE(Enabled(ID_CONVERT_ISLAND_TO_FISHBONE));
     const size_t nSteps = UndoNames().size();
+    const int nPages = m_doc->GetPageCount();
     m_dialogs.hand = [&](CDialog& dlg) { ClickItem(dlg, IDCANCEL); };
     Command(ID_CONVERT_ISLAND_TO_FISHBONE);
     EXPECT_EQ(m_dialogs.nShown, 949u);
     EXPECT_EQ(UndoNames().size(), nSteps);
-    EXPECT_EQ(m_doc->GetPageCount(), 1);
+    EXPECT_EQ(m_doc->GetPageCount(), nPages);
     EXPECT_TRUE(pHead->IsSelected());
 
-    // An empty page ahead: the first empty page takes the result.
-    m_pDiagram->InsertPage(1, "empty");
-    m_pDiagram->SelectPage(0);
+    // The first empty page takes the result: one is made ahead of the
+    // others when the document has none.
+    int nEmpty = -1;
+    for (int i = 0; i < m_doc->GetPageCount() && nEmpty < 0; ++i)
+        if (m_doc->GetPageObjectCount(i) == 0)
+            nEmpty = i;
+    if (nEmpty < 0)
+    {
+        m_pDiagram->InsertPage(nPages, "empty");
+        m_pDiagram->SelectPage(0);
+        nEmpty = nPages;
+    }
+    const int nAll = m_doc->GetPageCount();
     PumpPending();
     ClickHeading(pHead);
     m_dialogs.hand = [&](CDialog& dlg) {
@@ -209,9 +219,9 @@ TEST_F(DiagramMethodsGuiConvert, CancelChangesNothingAndCauseEffectTakesAnEmptyP
         ClickItem(dlg, IDOK);
     };
     Command(ID_CONVERT_ISLAND_TO_FISHBONE);
-    EXPECT_EQ(m_doc->GetPageCount(), 2);
-    EXPECT_EQ(m_doc->GetCurrentPageIndex(), 1);
-    EXPECT_EQ(U(CString(m_doc->GetPageName(1))), "不良の原因(特性要因図)");
+    EXPECT_EQ(m_doc->GetPageCount(), nAll);
+    EXPECT_EQ(m_doc->GetCurrentPageIndex(), nEmpty);
+    EXPECT_EQ(U(CString(m_doc->GetPageName(nEmpty))), "不良の原因(特性要因図)");
     const std::vector<COlvoObject*> made = PageElements();
     EXPECT_EQ(CountKind(made, ElementKind::Theme), 1);
     EXPECT_EQ(CountKind(made, ElementKind::FactorLine), 5);
@@ -234,8 +244,8 @@ TEST_F(DiagramMethodsGuiConvert, CancelChangesNothingAndCauseEffectTakesAnEmptyP
     };
     Command(ID_CONVERT_FISHBONE_TO_ISLAND);
     EXPECT_EQ(m_dialogs.nShown, 853u);
-    ASSERT_EQ(m_doc->GetPageCount(), 3);
-    EXPECT_EQ(U(CString(m_doc->GetPageName(2))), "不良の原因(親和図解)");
+    ASSERT_EQ(m_doc->GetPageCount(), nAll + 1);
+    EXPECT_EQ(U(CString(m_doc->GetPageName(nAll))), "不良の原因(親和図解)");
     EXPECT_EQ(CountKind(PageElements(), ElementKind::Card), 5);
 }
 
@@ -257,12 +267,13 @@ TEST_F(DiagramMethodsGuiConvert, ATreeWithTwoPathsIsRefusedBeforeTheDialog)
     m_dialogs.nShown = 0;
     CMessageCapture messages;
     const size_t nSteps = UndoNames().size();
+    const int nPages = m_doc->GetPageCount();
     Command(ID_CONVERT_TREE_TO_ISLAND);
     EXPECT_EQ(m_dialogs.nShown, 0u);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(U(CString(messages[0].c_str())), "指定された系統図は、循環接続されているので変換することができません。");
     EXPECT_EQ(UndoNames().size(), nSteps);
-    EXPECT_EQ(m_doc->GetPageCount(), 1);
+    EXPECT_EQ(m_doc->GetPageCount(), nPages);
 }
 
 } // namespace
