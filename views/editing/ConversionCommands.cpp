@@ -526,10 +526,14 @@ void BuildIslands(std::vector<CNode>& nodes, const std::vector<size_t>& preorder
         {
             COlvoObject* pCard = target.Create(ElementKind::Card);
             pCard->SetText(nodes[k].strText);
-            nodes[i].pMade->AppendChild(pCard, true);
             nodes[k].pMade = pCard;
         }
     }
+    // Each card takes its children once their own islands are complete: an
+    // append fits the frames of the island it joins, which stays small so.
+    for (auto it = preorder.rbegin(); it != preorder.rend(); ++it)
+        for (size_t k : nodes[*it].kids)
+            nodes[*it].pMade->AppendChild(nodes[k].pMade, true);
     pRoot->UpdateSiblingLevels();
     ArrangeIsland(*pRoot);
     pRoot->MoveTo(0, 0);
