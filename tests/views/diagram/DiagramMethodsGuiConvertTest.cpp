@@ -27,7 +27,10 @@ class CConvertingDialogs : public CDecliningDialogs
 {
 public:
     std::function<void(CDialog&)> hand;
+    std::function<CDiagramView*()> newDocument;
     UINT nShown = 0;
+
+    CDiagramView* NewConversionDocument(CDiagramView&) override { return newDocument ? newDocument() : nullptr; }
 
     bool RunConversionDialog(CDiagramView& view, ConversionRequest& request) override
     {
@@ -65,6 +68,10 @@ protected:
     }
     void TearDown() override
     {
+        if (m_pSecondChild != nullptr && m_pSecondChild->GetSafeHwnd() != nullptr)
+            m_pSecondChild->DestroyWindow();
+        PumpPending();
+        m_second.reset();
         CDiagramView::SetDialogs(nullptr);
         PumpPending();
         CUndoStore::WaitForWriters();
@@ -127,8 +134,29 @@ protected:
         return n;
     }
 
+    // A second document made as File New makes one, in a window of its own.
+    CDiagramView* OpenSecondDocument()
+    {
+        m_second = std::make_unique<COlvoDoc>();
+        m_second->m_bAutoDelete = FALSE;
+        EXPECT_TRUE(m_second->OnNewDocument());
+        CCreateContext context;
+        context.m_pCurrentDoc = m_second.get();
+        context.m_pNewViewClass = RUNTIME_CLASS(CDiagramView);
+        m_pSecondChild = new CMDIChildWnd;
+        EXPECT_TRUE(m_pSecondChild->Create(nullptr, "doc2", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                                           CRect(0, 0, 640, 480), m_pMain, &context));
+        auto* pView = dynamic_cast<CDiagramView*>(m_pSecondChild->GetDlgItem(AFX_IDW_PANE_FIRST));
+        if (pView != nullptr)
+            pView->OnInitialUpdate();
+        PumpPending();
+        return pView;
+    }
+
     CDiagramElementServices m_services;
     CConvertingDialogs m_dialogs;
+    std::unique_ptr<COlvoDoc> m_second;
+    CMDIChildWnd* m_pSecondChild = nullptr;
 };
 
 TEST_F(DiagramMethodsGuiConvert, IslandHeadingClickedConvertsToATreeOnANewPage)
@@ -274,6 +302,36 @@ TEST_F(DiagramMethodsGuiConvert, ATreeWithTwoPathsIsRefusedBeforeTheDialog)
     EXPECT_EQ(U(CString(messages[0].c_str())), "指定された系統図は、循環接続されているので変換することができません。");
     EXPECT_EQ(UndoNames().size(), nSteps);
     EXPECT_EQ(m_doc->GetPageCount(), nPages);
+}
+
+TEST_F(DiagramMethodsGuiConvert, NewDocumentTakesTheSuffixAndLeavesTheSourceUndoAlone)
+{
+    OpenAt100();
+    m_doc->SetTitle("plan");
+    COlvoObject* pHead = Island("品質向上", {"教育", "手順書"});
+    ClickHeading(pHead);
+    ASSERT_TRUE(pHead->IsSelected());
+    CDiagramView* pMade = nullptr;
+    m_dialogs.newDocument = [&] { return pMade = OpenSecondDocument(); };
+    m_dialogs.hand = [&](CDialog& dlg) {
+        ClickRadio(dlg, IDC_PLACE_NEW_FILE);
+        ClickItem(dlg, IDOK);
+    };
+    const std::vector<std::string> before = UndoNames();
+    const int nPages = m_doc->GetPageCount();
+    Command(ID_CONVERT_ISLAND_TO_TREE);
+    ASSERT_NE(pMade, nullptr);
+    EXPECT_EQ(UndoNames(), before);
+    EXPECT_EQ(m_doc->GetPageCount(), nPages);
+    EXPECT_EQ(U(m_second->GetTitleText()), "plan(系統図)");
+    // The first empty page bears the bare text and holds the tree.
+    const int nPage = m_second->GetCurrentPageIndex();
+    EXPECT_EQ(U(CString(m_second->GetPageName(nPage))), "品質向上");
+    for (int i = 0; i < nPage; ++i)
+        EXPECT_GT(m_second->GetPageObjectCount(i), 0) << i;
+    EXPECT_EQ(m_second->GetPageObjectCount(nPage), 5);
+    EXPECT_TRUE(m_second->IsModified());
+    EXPECT_EQ(pMade->GetCurrentObject(), m_second->GetCurrentPage()->GetFirstObject());
 }
 
 } // namespace
