@@ -12,6 +12,15 @@
 #include "ui/properties/TextStyleDialog.h"
 #include "views/diagram/DiagramView.h"
 
+// diagram conversions
+#include "document/OlvoDoc.h"
+#include "framework/win/DocTemplate.h"
+#include "framework/win/WinApp.h"
+#include "resources/Program/OperationDialogs.h"
+#include "ui/dialogs/ConvertDiagramDialog.h"
+
+#include <memory>
+
 bool CProgramDiagramDialogs::RunTableDialog(CDiagramView& view, int& nRows, int& nCols)
 {
     (void)view, (void)nRows, (void)nCols;
@@ -120,6 +129,44 @@ bool CProgramDiagramDialogs::RunInsertObjectSheet(CDiagramView& view, bool bFrom
 }
 
 // ---- end of insert-object sheet
+
+// ---- diagram conversions
+
+bool CProgramDiagramDialogs::RunConversionDialog(CDiagramView& view, ConversionRequest& request)
+{
+    COlvoDoc* pDoc = view.GetDocument();
+    const COlvoPageList* pPages = pDoc != nullptr ? &pDoc->GetPageList() : nullptr;
+    std::unique_ptr<CConvertDiagramDialog> pDialog;
+    CConvertDiagramDialog949* pWrap = nullptr;
+    CConvertDiagramDialog871* pTree = nullptr;
+    if (request.nTemplate == IDD_CONVERT_DIAGRAM_TREE)
+        pDialog.reset(pWrap = pTree = new CConvertDiagramDialog871(request.nPlacement, pPages, &view));
+    else if (request.nTemplate == IDD_CONVERT_DIAGRAM_WRAP)
+        pDialog.reset(pWrap = new CConvertDiagramDialog949(request.nPlacement, pPages, &view));
+    else
+        pDialog = std::make_unique<CConvertDiagramDialog>(IDD_CONVERT_DIAGRAM, request.nPlacement, pPages, &view);
+    if (pDialog->DoModal() != IDOK)
+        return false;
+    request.nPlacement = pDialog->m_nPlacement;
+    request.nPage = pDialog->m_nPage;
+    request.nWrap = pWrap != nullptr && pWrap->m_bWrap ? pWrap->m_nCount : 0;
+    request.bUniform = pTree != nullptr && pTree->m_bUniform;
+    return true;
+}
+
+CDiagramView* CProgramDiagramDialogs::NewConversionDocument(CDiagramView& view)
+{
+    (void)view;
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == nullptr)
+        return nullptr;
+    POSITION pos = pApp->GetFirstDocTemplatePosition();
+    CDocTemplate* pTemplate = pos != nullptr ? pApp->GetNextDocTemplate(pos) : nullptr;
+    auto* pDoc = pTemplate != nullptr ? dynamic_cast<COlvoDoc*>(pTemplate->OpenDocumentFile(nullptr)) : nullptr;
+    return pDoc != nullptr ? dynamic_cast<CDiagramView*>(pDoc->GetDiagramView()) : nullptr;
+}
+
+// ---- end of diagram conversions
 
 CProgramDiagramDialogs& ProgramDiagramDialogs()
 {

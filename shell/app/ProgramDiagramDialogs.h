@@ -23,6 +23,10 @@ public:
     // ---- insert-object sheet
     bool RunInsertObjectSheet(CDiagramView& view, bool bFromTool, InsertObjectChoice& choice) override;
     // ---- end of insert-object sheet
+    // ---- diagram conversions
+    bool RunConversionDialog(CDiagramView& view, ConversionRequest& request) override;
+    CDiagramView* NewConversionDocument(CDiagramView& view) override;
+    // ---- end of diagram conversions
 };
 
 // The one the program installs at start-up.

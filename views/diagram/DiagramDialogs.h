@@ -97,6 +97,19 @@ struct InsertObjectChoice
     LONG nPictureExtentY = 0;
 };
 
+// Where a converted diagram goes, as the conversion dialog (template 853,
+// 949 or 871) answers: the placement (0 an empty page, 1 a new page at the
+// end, 2 a new document, 3 the chosen page nPage), the characters per line
+// the texts wrap at (0: none) and whether a tree's levels get one width.
+struct ConversionRequest
+{
+    UINT nTemplate = 853;
+    int nPlacement = 0;
+    int nPage = -1;
+    int nWrap = 0;
+    bool bUniform = false;
+};
+
 class IDiagramViewDialogs
 {
 public:
@@ -192,4 +205,20 @@ public:
         (void)view, (void)table;
         return false;
     }
+
+    // ---- diagram conversions
+    // The conversion dialog of the request's template; false when cancelled.
+    virtual bool RunConversionDialog(CDiagramView& view, ConversionRequest& request)
+    {
+        (void)view, (void)request;
+        return false;
+    }
+    // A new document made as File New makes one; its diagram view, null
+    // when none was made.
+    virtual CDiagramView* NewConversionDocument(CDiagramView& view)
+    {
+        (void)view;
+        return nullptr;
+    }
+    // ---- end of diagram conversions
 };

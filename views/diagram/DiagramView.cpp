@@ -225,6 +225,10 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     // printing
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CDiagramView::OnFilePrintPreviewDiagram),
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, &CDiagramView::OnUpdateFilePrintPreviewDiagram),
+    // diagram conversions
+    ON_COMMAND_RANGE(ID_CONVERT_ISLAND_TO_FISHBONE, ID_CONVERT_FISHBONE_TO_TREE, &CDiagramView::OnConvertDiagram),
+    ON_UPDATE_COMMAND_UI_RANGE(ID_CONVERT_ISLAND_TO_FISHBONE, ID_CONVERT_FISHBONE_TO_TREE,
+                               &CDiagramView::OnUpdateConvertDiagram),
 END_COMMAND_MAP()
     // clang-format on
 

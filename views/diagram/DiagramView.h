@@ -1249,4 +1249,23 @@ protected:
     // Where a centred menu's top-left corner goes (client pixels).
     CPoint CentredMenuPoint(CMenu* pMenu);
     void FillPageViewMenu(CMenu* pMenu);
+
+public:
+    // ======== diagram conversions (DiagramViewConvert.cpp) ========
+    // 33451-33456: islands, a tree diagram and a cause-and-effect diagram
+    // redrawn as one another on the page the conversion dialog chooses.
+    void OnConvertDiagram(UINT nID);
+    void OnUpdateConvertDiagram(CCmdUI* pCmdUI);
+    // Placement 2 (a new document): the new document's view, titled after
+    // this document with the suffix string; null when none was made. Any
+    // other placement: this view.
+    CDiagramView* GetConversionTargetView(int nPlacement, UINT nSuffixId);
+    // On the target view: 3 selects page nPage, 1 adds a page named
+    // strName at the end, 0 and 2 take the first empty page (named
+    // strName) or else add one at the end.
+    void PrepareConversionPage(int nPlacement, int nPage, const CString& strName);
+    // The first page without elements made current (renamed when a name is
+    // given); -1 when every page holds some.
+    int UseEmptyPage(const CString& strName);
+    // ======== end of diagram conversions ========
 };

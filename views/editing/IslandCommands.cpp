@@ -72,7 +72,8 @@ CRect RectAt100(COlvoObject& e)
     return e.GetRect(100, true, false, true, false);
 }
 
-// The page's printable size in page units.
+} // namespace
+
 CSize PrintableSize(COlvoPage& page)
 {
     const PageModeData* pForm = page.GetForm();
@@ -85,6 +86,9 @@ CSize PrintableSize(COlvoPage& page)
     return CSize(static_cast<int>(std::clamp<long long>(w, 0, 1 << 24)),
                  static_cast<int>(std::clamp<long long>(h, 0, 1 << 24)));
 }
+
+namespace
+{
 
 // An element the layout may move.
 struct CLayoutFilter

@@ -93,3 +93,7 @@ bool RearrangeIslandsCommand(CEditContext& c, CEditFeedback& f, const CIslandLay
 // The former heading card of an island that is no more, placed on the
 // heading's rectangle T: centred on it, its bottom on T's bottom.
 void PlaceOnFormerHeading(COlvoObject& card, const CRect& T);
+
+// The page's printable size in page units: the form's paper less its
+// margins, each converted on its own.
+CSize PrintableSize(COlvoPage& page);
