@@ -23,6 +23,11 @@ public:
     // ---- insert-object sheet
     bool RunInsertObjectSheet(CDiagramView& view, bool bFromTool, InsertObjectChoice& choice) override;
     // ---- end of insert-object sheet
+    // ---- Gantt charts and file import
+    bool RunConvertToGanttDialog(CDiagramView& view, GanttConversionRequest& request) override;
+    bool RunImportFileDialog(CDiagramView& view, CString& strPath) override;
+    bool RunImportTypeDialog(CDiagramView& view, TextImportRequest& request) override;
+    // ---- end of Gantt charts and file import
 };
 
 // The one the program installs at start-up.

@@ -9,6 +9,8 @@
 #include "framework/core/Geometry.h"
 #include "framework/core/String.h"
 #include "framework/core/Types.h"
+#include "views/editing/FileImportCommands.h"
+#include "views/editing/GanttCommands.h"
 #include "views/editing/TableCommands.h"
 
 #include <functional>
@@ -190,6 +192,26 @@ public:
     virtual bool RunFormulaDialog(CDiagramView& view, COlvoObject& table)
     {
         (void)view, (void)table;
+        return false;
+    }
+
+    // Gantt charts and file import; false when cancelled.
+    // The arrow-diagram conversion dialog, its placement, columns and units.
+    virtual bool RunConvertToGanttDialog(CDiagramView& view, GanttConversionRequest& request)
+    {
+        (void)view, (void)request;
+        return false;
+    }
+    // The import's file-open dialog: the chosen file.
+    virtual bool RunImportFileDialog(CDiagramView& view, CString& strPath)
+    {
+        (void)view, (void)strPath;
+        return false;
+    }
+    // The import type dialog: what each line becomes.
+    virtual bool RunImportTypeDialog(CDiagramView& view, TextImportRequest& request)
+    {
+        (void)view, (void)request;
         return false;
     }
 };
