@@ -744,3 +744,14 @@ bool RefreshGanttChart(CEditContext& c, CEditFeedback& f)
     f.Repaint(pChart);
     return true;
 }
+
+void RefreshChartAfterProperties(COlvoObject& chart)
+{
+    chart.ClearDrawCache();
+    const CSize size = chart.GetTableSize();
+    for (int nRow = 0; nRow < 2 && nRow < size.cy; ++nRow)
+        if (COlvoObject* pCell = chart.GetCell(size.cx - 1, nRow))
+            pCell->ClearDrawCache();
+    chart.UpdateLayout(false);
+    chart.RecalcGanttSchedule();
+}

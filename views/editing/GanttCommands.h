@@ -144,3 +144,6 @@ COlvoObject* GetCurrentGanttChart(const CEditContext& c);
 bool ToggleGanttAutoUpdate(CEditContext& c, CEditFeedback& f);
 // Drops the current chart's drawing cache so that it is drawn anew.
 bool RefreshGanttChart(CEditContext& c, CEditFeedback& f);
+// What the chart property sheet's OK leaves to do: the chart's and its date
+// scale cells' drawing caches dropped, its layout and schedule made again.
+void RefreshChartAfterProperties(COlvoObject& chart);

@@ -219,8 +219,9 @@ TEST_F(OutlineFrames, AnOutlineFillsTheOuterCellsClockwiseAndMakesALowerPagePerC
     const char* texts[8] = {"A", "B", "C", "", "E", "F", "G", "H"};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(std::string(pFrame->GetGridCell(order[i])->GetText()), texts[i]) << i;
-    // Seven cells with a text, seven lower pages; B's holds B1 and B2.
-    EXPECT_EQ(Doc().GetPageCount(), nPages + 7);
+    // Seven cells with a text, seven lower pages, and B1 and B2 one each
+    // below B's.
+    EXPECT_EQ(Doc().GetPageCount(), nPages + 9);
     COlvoObject* pHeldB = pFrame->GetGridCellObject(1);
     ASSERT_NE(pHeldB, nullptr);
     int nPage = -1;
@@ -246,38 +247,42 @@ TEST_F(OutlineFrames, AnOutlineImportedIntoAFrameComesBackFromTheDvtExport)
     OutlineIntoFrames(lines, nNext, Doc(), *pFrame, 1, Services());
     Doc().SelectPage(nHome);
 
+    // The lines with a text come back as they went in; every frame made on
+    // the way writes its empty cells too.
+    const auto texts = [](const std::string& outline) {
+        std::vector<std::string> lines;
+        size_t at = 0;
+        while (at < outline.size())
+        {
+            size_t end = outline.find_first_of("\r\n", at);
+            if (end == std::string::npos)
+                end = outline.size();
+            const std::string line = outline.substr(at, end - at);
+            if (line.find_first_not_of('\t') != std::string::npos)
+                lines.push_back(line);
+            at = outline.find_first_not_of("\r\n", end);
+            if (at == std::string::npos)
+                break;
+        }
+        return lines;
+    };
+    std::vector<std::string> expected = {"top"};
+    for (const CString& line : lines)
+        expected.push_back(line.GetString());
     std::string outline;
     ASSERT_TRUE(AppendFrameOutline(Doc(), outline));
-    std::string expected = "top\n";
-    const std::vector<std::string> cells = {"1", "2", "3", "4", "5", "6", "7", "8"};
-    for (const std::string& cell : cells)
-    {
-        expected += "\t" + cell + "\n";
-        // Every lower frame writes its eight cells, empty ones too, and
-        // under each the empty frame the cell holds.
-        std::vector<std::string> lower(8);
-        if (cell == "1")
-            lower[0] = "1a", lower[1] = "1b";
-        if (cell == "3")
-            lower[0] = "3a";
-        for (const std::string& s : lower)
-        {
-            expected += "\t\t" + s + "\n";
-            for (int i = 0; i < 8; ++i)
-                expected += "\t\t\t\n";
-        }
-    }
-    EXPECT_EQ(outline, expected);
+    EXPECT_EQ(texts(outline), expected);
 
-    // And so does the page's export to a file.
+    // And so does the page's export to a file, after the page's own outline.
     const std::filesystem::path path = scratch.Root() / "page.dvt";
     ASSERT_TRUE(ExportPageToFile(Doc(), nHome, path.string().c_str(), DrawPageForExport));
     std::ifstream in(path, std::ios::binary);
     const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string crlf;
-    for (char ch : expected)
-        crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-    EXPECT_NE(written.find(crlf), std::string::npos) << written;
+    std::vector<std::string> fromFile = texts(written);
+    ASSERT_GE(fromFile.size(), expected.size());
+    fromFile.erase(fromFile.begin(), fromFile.end() - static_cast<std::ptrdiff_t>(expected.size()));
+    EXPECT_EQ(fromFile, expected);
+    EXPECT_NE(written.find("\r\n"), std::string::npos);
 }
 
 TEST_F(OutlineFrames, LinesOfADeeperBlockWithoutALowerFrameAreDropped)

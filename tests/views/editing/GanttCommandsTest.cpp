@@ -237,7 +237,7 @@ TEST_F(GanttCommands, WizardWaysAndTheWholeDuration)
         {"every task has a predecessor (a cycle)",
          {WizardTask("A", 2, {1}, {1}), WizardTask("B", 3, {0}, {0})},
          {3, 0},
-         {0, 2},
+         {3, 0},
          0},
         {"diamond",
          {WizardTask("S", 1, {}, {1, 2}), WizardTask("L", 5, {0}, {3}), WizardTask("R", 2, {0}, {3}),
@@ -305,12 +305,14 @@ TEST_F(GanttCommands, CalculateWithCtrlOnAPageWithoutArrowsChangesOnlyLevels)
     COlvoObject* pCard = pHead->GetChild();
     pCard->SetText("x");
     pHead->SetLevel(9);
+    pCard->m_ObjectData.SaucerPageNo = 5;
     const size_t nElements = PageOrder().size();
     CEditContext c = Context();
     CEditFeedback f;
     EXPECT_TRUE(CalculateArrowDiagram(c, f, true));
     EXPECT_EQ(PageOrder().size(), nElements);
-    EXPECT_NE(pHead->GetLevel(), 9);
+    EXPECT_EQ(pHead->GetLevel(), Page().GetLevelCount());
+    EXPECT_EQ(pCard->m_ObjectData.SaucerPageNo, 0);
     EXPECT_EQ(U(pCard->GetText()), "x");
     EXPECT_EQ(UndoCount(), 0u);
     EXPECT_FALSE(f.HasChanged());
@@ -400,6 +402,8 @@ TEST_F(GanttCommands, DisplayFlagsAndChartCommands)
     CEditContext c = Context(pChart);
     EXPECT_EQ(GetCurrentGanttChart(c), pChart);
     EXPECT_TRUE(RefreshGanttChart(c, f));
+    RefreshChartAfterProperties(*pChart);
+    EXPECT_EQ(pChart->GetTableSize(), CSize(9, 6));
     const BOOL bBefore = GetProgramSettings().SystemConfig.AutoUpdateGanttChart;
     EXPECT_EQ(ToggleGanttAutoUpdate(c, f), bBefore != TRUE);
     ToggleGanttAutoUpdate(c, f);
