@@ -111,7 +111,8 @@ bool CDiagramView::ImportPageFileHere(const char* pszPath)
     COlvoDoc* pDoc = GetDocument();
     BeginWaitCursor();
     DeselectAll(true, true);
-    int nPage = UseFirstEmptyPage(nullptr, pDoc->GetCurrentPageIndex());
+    const int nHome = pDoc->GetCurrentPageIndex();
+    int nPage = UseFirstEmptyPage(nullptr, nHome);
     if (nPage < 0)
     {
         nPage = pDoc->GetPageCount();
@@ -131,7 +132,9 @@ bool CDiagramView::ImportPageFileHere(const char* pszPath)
     }
     if (!bImported)
     {
+        // The page taken for it stays as it was, and is not the one shown.
         pDoc->DiscardLastUndo();
+        SelectPage(nHome);
         EndWaitCursor();
         AfxMessageBox(kMessageImportUnreadable, MB_OK | MB_ICONEXCLAMATION);
         RedrawAll();
