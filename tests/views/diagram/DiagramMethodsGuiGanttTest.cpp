@@ -161,6 +161,38 @@ TEST_F(DiagramMethodsGuiGantt, AnArrowDiagramBecomesAChartOnANewPage)
     SaveShot(Shown(), "gantt-from-arrow-diagram-window");
 }
 
+TEST_F(DiagramMethodsGuiGantt, TheWizardsChartGoesWhereItChose)
+{
+    OpenAt100();
+    AddElement(Card, CRect(40, 40, 120, 80));
+    GanttWizardResult result;
+    GanttWizardTask a;
+    a.strName = J("準備");
+    a.nDuration = 2;
+    a.successors = {1};
+    GanttWizardTask b;
+    b.strName = J("実施");
+    b.nDuration = 3;
+    b.predecessors = {0};
+    result.tasks = {a, b};
+    // 2: the first empty page, without renaming it.
+    result.nPlacement = 2;
+    const CString strName = m_doc->GetPageName(1);
+    ASSERT_TRUE(m_pDiagram->BuildGanttFromWizard(result));
+    EXPECT_EQ(m_doc->GetCurrentPageIndex(), 1);
+    EXPECT_EQ(std::string(m_doc->GetPageName(1)), std::string(strName));
+    const std::vector<COlvoObject*> charts = OfKind(Table);
+    ASSERT_EQ(charts.size(), 1u);
+    EXPECT_EQ(U(charts[0]->GetCell(3, 2)->GetText()), "5");
+    EXPECT_EQ(LastUndo(), "追加");
+    // 1: a new page at the end, under the view's new-page name.
+    const int nPages = m_doc->GetPageCount();
+    result.nPlacement = 1;
+    ASSERT_TRUE(m_pDiagram->BuildGanttFromWizard(result));
+    EXPECT_EQ(m_doc->GetPageCount(), nPages + 1);
+    EXPECT_EQ(m_doc->GetCurrentPageIndex(), nPages);
+}
+
 TEST_F(DiagramMethodsGuiGantt, ATextFileBecomesCardsInOneStep)
 {
     OpenAt100();
