@@ -179,6 +179,15 @@ bool CDiagramView::ImportOutlineIntoFrame(const char* pszPath, COlvoObject& fram
         AfxMessageBox(kMessageImportTooDeep, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
+    // Every line with a text below the frame's own may make a page.
+    long long nNewPages = 0;
+    for (size_t i = 3; i < lines.size(); ++i)
+        nNewPages += OutlineIndent(lines[i]) < lines[i].GetLength() ? 1 : 0;
+    if (pDoc->GetPageCount() + nNewPages > kMaxImportPages)
+    {
+        AfxMessageBox(kMessageImportTooMany, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     BeginWaitCursor();
     pDoc->RecordUndo(kUndoTextImport);
     size_t nNext = 0;

@@ -36,6 +36,9 @@ constexpr size_t kMaxImportFileSize = 16u << 20;
 constexpr size_t kMaxImportLines = 0x10000;
 // A table's rows each take at least one ten-thousandth of its height.
 constexpr int kMaxImportTableRows = 10000;
+// A document's page list holds no more pages; every outline line with a
+// text may make one.
+constexpr int kMaxImportPages = 0x10000;
 
 // The file's lines in code page 932: the bytes as they are, or, for a file
 // that is valid UTF-8 and not plain ASCII, converted from UTF-8. Line ends
