@@ -66,7 +66,9 @@ class CArrowDiagram
 public:
     CArrowDiagram(COlvoDoc& doc, COlvoPage* pPage) : m_doc(doc), m_pPage(pPage) {}
 
-    BOOL Run();
+    // From pStart, or without one from the first visible junction point
+    // that no visible line ends at.
+    BOOL Run(COlvoObject* pStart = nullptr);
 
 private:
     struct Arrow
@@ -296,13 +298,13 @@ bool CArrowDiagram::Backward(std::vector<int>& order)
     return true;
 }
 
-BOOL CArrowDiagram::Run()
+BOOL CArrowDiagram::Run(COlvoObject* pStart)
 {
     Build();
     // The first visible junction point that no visible line ends at.
-    COlvoObject* pStart = nullptr;
     int n = 0;
-    for (COlvoObject* p = m_pPage->GetFirstObject(); p != nullptr && n < kMaxChain; p = p->GetNext(), ++n)
+    for (COlvoObject* p = pStart == nullptr ? m_pPage->GetFirstObject() : nullptr; p != nullptr && n < kMaxChain;
+         p = p->GetNext(), ++n)
     {
         if (p->GetType() != JunctionPoint || !p->IsVisible())
             continue;
@@ -312,7 +314,7 @@ BOOL CArrowDiagram::Run()
             break;
         }
     }
-    if (pStart == nullptr)
+    if (pStart == nullptr || pStart->GetType() != JunctionPoint)
         return FALSE;
     const int nStart = PointIndex(pStart);
 
@@ -462,4 +464,11 @@ BOOL COlvoDoc::RecalcArrowDiagram(COlvoPage* pPage)
     const BOOL bDone = CArrowDiagram(*this, pPage).Run();
     EndWaitCursor();
     return bDone;
+}
+
+BOOL COlvoDoc::ArrowForwardPass(COlvoPage* pPage, COlvoObject* pStart)
+{
+    if (pPage == nullptr || pStart == nullptr)
+        return FALSE;
+    return CArrowDiagram(*this, pPage).Run(pStart);
 }

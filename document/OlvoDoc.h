@@ -241,6 +241,9 @@ public:
     BOOL RecalcArrowDiagram(COlvoPage* pPage);
     // Clears the work cards' floats and empties and locks the labels.
     void ClearArrowTimes(COlvoPage* pPage);
+    // The same passes from the junction point pStart; FALSE on a cycle or
+    // several end points (the warning was shown), or for no junction point.
+    BOOL ArrowForwardPass(COlvoPage* pPage, COlvoObject* pStart);
     // A new man-hours label of the page, owned by the junction point and
     // placed above it.
     COlvoObject* CreateTimeBox(COlvoPage* pPage, COlvoObject* pPoint);

@@ -389,6 +389,8 @@ BOOL COlvoApp::InitInstance()
     // The dialogs the diagram view opens on its elements.
     CDiagramView::SetDialogs(&ProgramDiagramDialogs());
     CDiagramView::SetSpreadsheetHandlerQuery([this] { return !GetSpreadsheetHandler().IsEmpty(); });
+    // New Gantt charts copy the program's holidays.
+    CDiagramView::SetHolidayCalendar(&m_holidays);
     // A page being printed stops at the status window's Cancel.
     static const DrawEnvironment environment = [] {
         DrawEnvironment e;

@@ -4,10 +4,13 @@
 #include "resources/ProgramStrings/ProgramStrings.h"
 #include "ui/dialogs/ClosedIslandDialog.h"
 #include "ui/dialogs/FormulaDialog.h"
+#include "ui/dialogs/ImportTypeDialog.h"
 #include "ui/dialogs/InsertPositionDialog.h"
+#include "ui/dialogs/TableDialogs.h"
 #include "ui/dialogs/ThemeDialog.h"
 #include "ui/filedialogs/ImportImageDialog.h"
 #include "ui/filedialogs/InsertObjectSheet.h"
+#include "ui/filedialogs/OlvoFileDialog.h"
 #include "ui/properties/SplitCellsDialog.h"
 #include "ui/properties/TextStyleDialog.h"
 #include "views/diagram/DiagramView.h"
@@ -20,6 +23,7 @@
 #include "ui/dialogs/ConvertDiagramDialog.h"
 
 #include <memory>
+#include <algorithm>
 
 bool CProgramDiagramDialogs::RunTableDialog(CDiagramView& view, int& nRows, int& nCols)
 {
@@ -167,6 +171,48 @@ CDiagramView* CProgramDiagramDialogs::NewConversionDocument(CDiagramView& view)
 }
 
 // ---- end of diagram conversions
+// ---- Gantt charts and file import
+
+bool CProgramDiagramDialogs::RunConvertToGanttDialog(CDiagramView& view, GanttConversionRequest& request)
+{
+    CConvertToGanttDialog dlg(&view);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    request.nPlacement = dlg.m_nPlacement;
+    request.columns = dlg.m_columns;
+    request.units.nTermUnit = dlg.m_nPeriodUnit;
+    request.units.nMiddleUnit = dlg.m_nMiddleUnit;
+    request.units.nMiddleFormat = std::max(dlg.m_nMiddleFormat, 0);
+    request.units.nSmallUnit = dlg.m_nSmallUnit;
+    request.units.nSmallFormat = std::max(dlg.m_nSmallFormat, 0);
+    return true;
+}
+
+bool CProgramDiagramDialogs::RunImportFileDialog(CDiagramView& view, CString& strPath)
+{
+    COlvoFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                        LoadProgramString(kImportFileFilter), &view);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    strPath = dlg.GetPathName();
+    return true;
+}
+
+bool CProgramDiagramDialogs::RunImportTypeDialog(CDiagramView& view, TextImportRequest& request)
+{
+    CImportTypeDialog dlg(&view);
+    dlg.m_nKind = request.nKind;
+    dlg.m_nColumns = request.nColumns;
+    dlg.m_bSkipBlank = request.bSkipBlank ? 1 : 0;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    request.nKind = dlg.m_nKind;
+    request.nColumns = dlg.m_nColumns;
+    request.bSkipBlank = dlg.m_bSkipBlank != 0;
+    return true;
+}
+
+// ---- end of Gantt charts and file import
 
 CProgramDiagramDialogs& ProgramDiagramDialogs()
 {

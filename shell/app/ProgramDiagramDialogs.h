@@ -27,6 +27,11 @@ public:
     bool RunConversionDialog(CDiagramView& view, ConversionRequest& request) override;
     CDiagramView* NewConversionDocument(CDiagramView& view) override;
     // ---- end of diagram conversions
+    // ---- Gantt charts and file import
+    bool RunConvertToGanttDialog(CDiagramView& view, GanttConversionRequest& request) override;
+    bool RunImportFileDialog(CDiagramView& view, CString& strPath) override;
+    bool RunImportTypeDialog(CDiagramView& view, TextImportRequest& request) override;
+    // ---- end of Gantt charts and file import
 };
 
 // The one the program installs at start-up.

@@ -9,6 +9,8 @@
 #include "framework/core/Geometry.h"
 #include "framework/core/String.h"
 #include "framework/core/Types.h"
+#include "views/editing/FileImportCommands.h"
+#include "views/editing/GanttCommands.h"
 #include "views/editing/TableCommands.h"
 
 #include <functional>
@@ -209,6 +211,9 @@ public:
     // ---- diagram conversions
     // The conversion dialog of the request's template; false when cancelled.
     virtual bool RunConversionDialog(CDiagramView& view, ConversionRequest& request)
+    // Gantt charts and file import; false when cancelled.
+    // The arrow-diagram conversion dialog, its placement, columns and units.
+    virtual bool RunConvertToGanttDialog(CDiagramView& view, GanttConversionRequest& request)
     {
         (void)view, (void)request;
         return false;
@@ -221,4 +226,16 @@ public:
         return nullptr;
     }
     // ---- end of diagram conversions
+    // The import's file-open dialog: the chosen file.
+    virtual bool RunImportFileDialog(CDiagramView& view, CString& strPath)
+    {
+        (void)view, (void)strPath;
+        return false;
+    }
+    // The import type dialog: what each line becomes.
+    virtual bool RunImportTypeDialog(CDiagramView& view, TextImportRequest& request)
+    {
+        (void)view, (void)request;
+        return false;
+    }
 };

@@ -229,6 +229,18 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     ON_COMMAND_RANGE(ID_CONVERT_ISLAND_TO_FISHBONE, ID_CONVERT_FISHBONE_TO_TREE, &CDiagramView::OnConvertDiagram),
     ON_UPDATE_COMMAND_UI_RANGE(ID_CONVERT_ISLAND_TO_FISHBONE, ID_CONVERT_FISHBONE_TO_TREE,
                                &CDiagramView::OnUpdateConvertDiagram),
+    // Gantt charts, the arrow diagram and file import
+    ON_COMMAND(ID_CONVERT_ARROW_TO_GANTT, &CDiagramView::OnConvertArrowToGantt),
+    ON_UPDATE_COMMAND_UI(ID_CONVERT_ARROW_TO_GANTT, &CDiagramView::OnUpdateConvertArrowToGantt),
+    ON_COMMAND(ID_CALCULATE, &CDiagramView::OnCalculate),
+    ON_COMMAND(ID_SHOW_WORK_CARD_IDS, &CDiagramView::OnShowWorkCardIds),
+    ON_UPDATE_COMMAND_UI(ID_SHOW_WORK_CARD_IDS, &CDiagramView::OnUpdateShowWorkCardIds),
+    ON_COMMAND(ID_SHOW_WORK_CARD_PERSONS, &CDiagramView::OnShowWorkCardPersons),
+    ON_UPDATE_COMMAND_UI(ID_SHOW_WORK_CARD_PERSONS, &CDiagramView::OnUpdateShowWorkCardPersons),
+    ON_COMMAND(ID_GANTT_AUTO_UPDATE, &CDiagramView::OnGanttAutoUpdate),
+    ON_UPDATE_COMMAND_UI(ID_GANTT_AUTO_UPDATE, &CDiagramView::OnUpdateGanttAutoUpdate),
+    ON_COMMAND(ID_GANTT_REFRESH, &CDiagramView::OnGanttRefresh),
+    ON_COMMAND(ID_FILE_IMPORT, &CDiagramView::OnInsertFile),
 END_COMMAND_MAP()
     // clang-format on
 

@@ -1268,4 +1268,37 @@ public:
     // given); -1 when every page holds some.
     int UseEmptyPage(const CString& strName);
     // ======== end of diagram conversions ========
+    // ======== Gantt charts and the arrow diagram (DiagramViewGantt.cpp) ========
+public:
+    void OnConvertArrowToGantt();
+    void OnUpdateConvertArrowToGantt(CCmdUI* pCmdUI);
+    void OnCalculate();
+    void OnShowWorkCardIds();
+    void OnUpdateShowWorkCardIds(CCmdUI* pCmdUI);
+    void OnShowWorkCardPersons();
+    void OnUpdateShowWorkCardPersons(CCmdUI* pCmdUI);
+    void OnGanttAutoUpdate();
+    void OnUpdateGanttAutoUpdate(CCmdUI* pCmdUI);
+    void OnGanttRefresh();
+    // The chart the Gantt wizard asked for, placed as it chose; one undo
+    // step. False when nothing was built.
+    bool BuildGanttFromWizard(const struct GanttWizardResult& result);
+    // The holiday calendar new charts copy: the application's, which the
+    // shell gives; without one an empty calendar.
+    static void SetHolidayCalendar(const class CHolidayCalendar* pCalendar);
+    // The page a new chart goes to, made current, in the document answered.
+    COlvoDoc* PrepareGanttPage(int nPlacement, const CString& strPageName);
+
+    // ======== file import (DiagramViewImport.cpp) ========
+    void OnInsertFile();
+    // Imports the file into the document as its extension says; false when
+    // nothing was imported.
+    bool ImportTextFile(const char* pszPath);
+    // The first page from nFrom on that holds no element, made current
+    // (renamed when a name is given); -1 when there is none.
+    int UseFirstEmptyPage(const char* pszName, int nFrom = 0);
+
+private:
+    bool ImportPageFileHere(const char* pszPath);
+    bool ImportOutlineIntoFrame(const char* pszPath, COlvoObject& frame);
 };

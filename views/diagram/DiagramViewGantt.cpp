@@ -1,0 +1,157 @@
+// The Gantt chart and arrow-diagram commands of the diagram view: thin
+// handlers over the editing command layer, with the conversion dialog the
+// view's dialogs provide.
+#include "document/OlvoDoc.h"
+#include "document/OlvoPage.h"
+#include "foundation/calendar/Holiday.h"
+#include "framework/win/CmdUI.h"
+#include "framework/win/Keys.h"
+#include "model/element/OlvoObject.h"
+#include "model/settings/ProgramSettings.h"
+#include "views/diagram/DiagramView.h"
+#include "views/editing/GanttCommands.h"
+
+namespace
+{
+
+const CHolidayCalendar* s_pHolidays = nullptr;
+
+const CHolidayCalendar& Holidays()
+{
+    static const CHolidayCalendar none;
+    return s_pHolidays != nullptr ? *s_pHolidays : none;
+}
+
+} // namespace
+
+void CDiagramView::SetHolidayCalendar(const CHolidayCalendar* pCalendar)
+{
+    s_pHolidays = pCalendar;
+}
+
+COlvoDoc* CDiagramView::PrepareGanttPage(int nPlacement, const CString& strPageName)
+{
+    COlvoDoc* pDoc = GetDocument();
+    if (pDoc == nullptr)
+        return nullptr;
+    // Placement 1, and a new document (which this view cannot make), add a
+    // page at the end; placement 0 takes the first empty page first.
+    if (nPlacement == 0 && UseFirstEmptyPage(strPageName) >= 0)
+        return pDoc;
+    InsertPage(pDoc->GetPageCount(), strPageName);
+    return pDoc;
+}
+
+void CDiagramView::OnConvertArrowToGantt()
+{
+    if (!CanConvertArrowToGantt(MakeEditContext()))
+        return;
+    IDiagramViewDialogs* pDialogs = GetDialogs();
+    GanttConversionRequest request;
+    if (pDialogs == nullptr || !pDialogs->RunConvertToGanttDialog(*this, request))
+        return;
+    CEditFeedback f;
+    {
+        CEditingCommand command(*this, 0);
+        CEditContext c = MakeEditContext();
+        BeginWaitCursor();
+        ConvertArrowToGantt(
+            c, f, request,
+            [this](int nPlacement, const CString& strName) { return PrepareGanttPage(nPlacement, strName); },
+            Holidays());
+        EndWaitCursor();
+        ApplyFeedback(f, &command);
+    }
+    ApplyPageForm();
+    RedrawAll();
+}
+
+void CDiagramView::OnUpdateConvertArrowToGantt(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CanConvertArrowToGantt(MakeEditContext()));
+}
+
+bool CDiagramView::BuildGanttFromWizard(const GanttWizardResult& result)
+{
+    COlvoDoc* pDoc = GetDocument();
+    if (pDoc == nullptr)
+        return false;
+    EndInPlaceEdit(true);
+    pDoc->RecordUndo(kUndoGanttWizard);
+    pDoc->SetModified();
+    if (result.nPlacement == 1 || (result.nPlacement == 2 && UseFirstEmptyPage(nullptr) < 0))
+        InsertPage(pDoc->GetPageCount(), GetNewPageName());
+    const COlvoObject* pChart = BuildWizardGanttChart(*pDoc, result, Holidays());
+    ApplyPageForm();
+    RedrawAll();
+    return pChart != nullptr;
+}
+
+void CDiagramView::OnCalculate()
+{
+    CEditFeedback f;
+    CEditingCommand command(*this, 0);
+    CEditContext c = MakeEditContext();
+    CalculateArrowDiagram(c, f, GetKeyState(VK_CONTROL) < 0);
+    ApplyFeedback(f, &command);
+    RedrawAll();
+}
+
+void CDiagramView::OnShowWorkCardIds()
+{
+    COlvoDoc* pDoc = GetDocument();
+    if (pDoc == nullptr)
+        return;
+    CEditFeedback f;
+    ToggleWorkCardIds(*pDoc, f);
+    ApplyFeedback(f);
+    RedrawAll();
+}
+
+void CDiagramView::OnUpdateShowWorkCardIds(CCmdUI* pCmdUI)
+{
+    const COlvoDoc* pDoc = GetDocument();
+    pCmdUI->SetCheck(pDoc != nullptr && IsShowingWorkCardIds(*pDoc) ? 1 : 0);
+}
+
+void CDiagramView::OnShowWorkCardPersons()
+{
+    COlvoDoc* pDoc = GetDocument();
+    if (pDoc == nullptr)
+        return;
+    CEditFeedback f;
+    ToggleWorkCardPersons(*pDoc, f);
+    ApplyFeedback(f);
+    RedrawAll();
+}
+
+void CDiagramView::OnUpdateShowWorkCardPersons(CCmdUI* pCmdUI)
+{
+    const COlvoDoc* pDoc = GetDocument();
+    pCmdUI->SetCheck(pDoc != nullptr && IsShowingWorkCardPersons(*pDoc) ? 1 : 0);
+}
+
+void CDiagramView::OnGanttAutoUpdate()
+{
+    CEditFeedback f;
+    CEditContext c = MakeEditContext();
+    ToggleGanttAutoUpdate(c, f);
+    ApplyFeedback(f);
+}
+
+void CDiagramView::OnUpdateGanttAutoUpdate(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetCurrentGanttChart(MakeEditContext()) != nullptr);
+    pCmdUI->SetCheck(GetProgramSettings().SystemConfig.AutoUpdateGanttChart == TRUE ? 1 : 0);
+}
+
+void CDiagramView::OnGanttRefresh()
+{
+    CEditFeedback f;
+    CEditContext c = MakeEditContext();
+    if (RefreshGanttChart(c, f))
+    {
+        ApplyFeedback(f);
+        RedrawAll();
+    }
+}
