@@ -11,6 +11,10 @@
 #include "ui/properties/SplitCellsDialog.h"
 #include "ui/properties/TextStyleDialog.h"
 #include "views/diagram/DiagramView.h"
+#include "ui/dialogs/DateTimeFormatDialog.h"
+#include "ui/dialogs/HeadingDialogs.h"
+#include "ui/dialogs/MemoEditor.h"
+#include "ui/dialogs/PartialDiagramDialog.h"
 
 bool CProgramDiagramDialogs::RunTableDialog(CDiagramView& view, int& nRows, int& nCols)
 {
@@ -120,6 +124,46 @@ bool CProgramDiagramDialogs::RunInsertObjectSheet(CDiagramView& view, bool bFrom
 }
 
 // ---- end of insert-object sheet
+
+// ---- other element commands
+
+bool CProgramDiagramDialogs::RunHeadingAssistant(CDiagramView& view, const CString& strSource, CString& strHeading)
+{
+    CHeadingAssistDialog dlg(&view);
+    dlg.SetSource(strSource);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    strHeading = dlg.m_strResult;
+    return true;
+}
+
+bool CProgramDiagramDialogs::EditMemo(CDiagramView& view, COlvoObject& element)
+{
+    return EditElementMemo(&view, element);
+}
+
+bool CProgramDiagramDialogs::RunPartialDiagramDialog(CDiagramView& view, PartialDiagramRequest& request)
+{
+    CPartialDiagramDialog dlg(view.GetDocument(), &view);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    request.nPlacement = dlg.m_nPlacement;
+    request.nPage = dlg.m_nPage;
+    request.bCopyTheme = dlg.m_bCopyTheme != 0;
+    request.bCopyNote = dlg.m_bCopyNotes != 0;
+    return true;
+}
+
+bool CProgramDiagramDialogs::RunDateFormatDialog(CDiagramView& view, CString& strText)
+{
+    char text[256] = {};
+    if (SelectDateTimeFormat(text, sizeof text, &view) == 0)
+        return false;
+    strText = text;
+    return true;
+}
+
+// ---- end of other element commands
 
 CProgramDiagramDialogs& ProgramDiagramDialogs()
 {

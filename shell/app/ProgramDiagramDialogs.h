@@ -23,6 +23,12 @@ public:
     // ---- insert-object sheet
     bool RunInsertObjectSheet(CDiagramView& view, bool bFromTool, InsertObjectChoice& choice) override;
     // ---- end of insert-object sheet
+    // ---- other element commands
+    bool RunHeadingAssistant(CDiagramView& view, const CString& strSource, CString& strHeading) override;
+    bool EditMemo(CDiagramView& view, COlvoObject& element) override;
+    bool RunPartialDiagramDialog(CDiagramView& view, PartialDiagramRequest& request) override;
+    bool RunDateFormatDialog(CDiagramView& view, CString& strText) override;
+    // ---- end of other element commands
 };
 
 // The one the program installs at start-up.

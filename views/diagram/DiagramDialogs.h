@@ -97,6 +97,26 @@ struct InsertObjectChoice
     LONG nPictureExtentY = 0;
 };
 
+// Where a partial diagram goes: after this page (0), an unused or a new
+// last page (1) or the chosen page (2); whether the theme frame and the
+// note are copied too.
+struct PartialDiagramRequest
+{
+    int nPlacement = 0;
+    int nPage = -1;
+    bool bCopyTheme = true;
+    bool bCopyNote = true;
+};
+
+// The template the template menu chose: its file, and the toolbar and parts
+// category it asks for (empty: none).
+struct TemplateChoice
+{
+    CString strPath;
+    CString strToolBar;
+    CString strPartsCategory;
+};
+
 class IDiagramViewDialogs
 {
 public:
@@ -192,4 +212,41 @@ public:
         (void)view, (void)table;
         return false;
     }
+
+    // ---- other element commands; by default none is there.
+    // The heading assistant over the island's texts: the heading made,
+    // false when cancelled.
+    virtual bool RunHeadingAssistant(CDiagramView& view, const CString& strSource, CString& strHeading)
+    {
+        (void)view, (void)strSource, (void)strHeading;
+        return false;
+    }
+    // The memo editor over the element's memo, which it stores there; false
+    // when cancelled or unchanged.
+    virtual bool EditMemo(CDiagramView& view, COlvoObject& element)
+    {
+        (void)view, (void)element;
+        return false;
+    }
+    virtual bool RunPartialDiagramDialog(CDiagramView& view, PartialDiagramRequest& request)
+    {
+        (void)view, (void)request;
+        return false;
+    }
+    // The date-and-time format dialog: the text to insert.
+    virtual bool RunDateFormatDialog(CDiagramView& view, CString& strText)
+    {
+        (void)view, (void)strText;
+        return false;
+    }
+    // The template menu (the new-document dialog listing templates).
+    virtual bool RunTemplateDialog(CDiagramView& view, TemplateChoice& choice)
+    {
+        (void)view, (void)choice;
+        return false;
+    }
+    // The chain from the element handed to the parts palette, which makes a
+    // user part of its selected elements.
+    virtual void MakeUserPart(CDiagramView& view, COlvoObject& first) { (void)view, (void)first; }
+    // ---- end of other element commands
 };
