@@ -10,6 +10,7 @@
 #include "framework/win/CmdUI.h"
 #include "framework/win/CommandIds.h"
 #include "framework/win/Edit.h"
+#include "framework/win/WinApp.h"
 #include "model/element/OlvoObject.h"
 #include "model/richtext/RichTextBox.h"
 #include "resources/ProgramStrings/ProgramStrings.h"

@@ -9,6 +9,7 @@
 #include "model/element/OlvoObject.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
 #include "ui/properties/FigureProperty.h"
+#include "views/base/PageOperations.h"
 #include "views/diagram/DiagramDrawState.h"
 #include "views/editing/EditCommand.h"
 #include "views/editing/NineCellCommands.h"
@@ -280,11 +281,15 @@ void CDiagramView::SwapFrameCellPages(COlvoObject& frame, int nCellA, int nCellB
     if (nPageA < 0 || nPageB < 0 || nPageA == nPageB)
         return;
     SwapPages(nPageA, nPageB);
+    // The names are part of the move's own undo step.
     for (COlvoObject* pLower : LowerFramesBelow(frame))
     {
-        if (pLower->GetAttachedGrid() != nullptr)
-            RenameFramePage(pLower);
+        const int nPage =
+            pLower->GetAttachedGrid() != nullptr ? FindPageHolding(*pDoc, pLower->GetAttachedGrid()->GetID()) : -1;
+        if (nPage >= 0)
+            pDoc->SetPageName(nPage, CleanPageName(GetFrameLabel(pLower)));
     }
+    RebuildPageTabs();
 }
 
 void CDiagramView::OnFrameCellMove(UINT nID)

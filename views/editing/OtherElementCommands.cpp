@@ -192,6 +192,8 @@ HyperlinkAction ClassifyHyperlink(const char* pszLink, const char* pszDocumentFo
         if (!strPath.IsEmpty() && strPath[0] != '/')
             return HyperlinkAction::Refused;
     }
+    if (strPath.IsEmpty())
+        return HyperlinkAction::None;
     if (strPath[0] != '/' && pszDocumentFolder != nullptr && pszDocumentFolder[0] != '\0')
     {
         CString strFolder = pszDocumentFolder;

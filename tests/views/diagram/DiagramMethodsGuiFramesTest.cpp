@@ -10,7 +10,14 @@
 #include "tests/support/MessageCapture.h"
 #include "tests/support/PopupMenus.h"
 #include "tests/views/diagram/DiagramHarness.h"
+#include "ui/dialogs/MemoEditor.h"
 #include "views/editing/NineCellCommands.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QInputMethodEvent>
+#include <QPushButton>
+#include <QTextEdit>
 
 #include <cstdlib>
 #include <filesystem>
@@ -301,6 +308,53 @@ TEST_F(DiagramMethodsGuiFrames, HyperlinksGoToTheDesktopOpenerAndNeverRunProgram
     setenv("PATH", oldPath.c_str(), 1);
     std::error_code ec;
     fs::remove_all(root, ec);
+}
+
+// The memo editor the program installs, over the real window.
+class CMemoDialogs : public CDecliningDialogs
+{
+public:
+    bool EditMemo(CDiagramView& view, COlvoObject& element) override { return EditElementMemo(&view, element); }
+};
+
+TEST_F(DiagramMethodsGuiFrames, MemoEditorStoresTypedJapaneseAsOneUndoStep)
+{
+    CMemoDialogs dialogs;
+    CDiagramView::SetDialogs(&dialogs);
+    OpenAt100();
+    COlvoObject* pCard = AddElement(ElementKind::Card, CRect(40, 40, 120, 70));
+    m_doc->DeselectAll();
+    pCard->SetSelect(true);
+    m_pDiagram->SyncSelection();
+    m_doc->SetModified(FALSE);
+
+    QImage shot;
+    SetMemoEditorHook([&shot](QDialog& editor) {
+        auto* pText = editor.findChild<QTextEdit*>("memo");
+        ASSERT_NE(pText, nullptr);
+        pText->setFocus();
+        QInputMethodEvent typed;
+        typed.setCommitString(QString::fromUtf8("会議の議事録"));
+        QCoreApplication::sendEvent(pText, &typed);
+        shot = editor.grab().toImage();
+        editor.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    Command(ID_EDIT_MEMO);
+    SetMemoEditorHook(nullptr);
+    SaveShot(shot, "frames-memo-editor");
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_EQ(ReadElementMemo(*pCard), QString::fromUtf8("会議の議事録"));
+    EXPECT_EQ(LastUndo(), "属性変更");
+    EXPECT_TRUE(m_doc->IsModified());
+
+    // Cancel keeps the memo and leaves no step.
+    const size_t nSteps = UndoNames().size();
+    SetMemoEditorHook([](QDialog& editor) { editor.reject(); });
+    Command(ID_EDIT_MEMO);
+    SetMemoEditorHook(nullptr);
+    EXPECT_EQ(UndoNames().size(), nSteps);
+    EXPECT_EQ(ReadElementMemo(*pCard), QString::fromUtf8("会議の議事録"));
+    CDiagramView::SetDialogs(nullptr);
 }
 
 } // namespace

@@ -182,7 +182,9 @@ TEST_F(OtherElementCommands, HyperlinksNeverRunPrograms)
         CString target;
         EXPECT_EQ(ClassifyHyperlink(k.link.c_str(), dir.c_str(), target), k.action) << k.link;
         if (k.action != HyperlinkAction::Refused)
+        {
             EXPECT_EQ(std::string(target.GetString()), k.target) << k.link;
+        }
     }
     for (const char* name : {"notes.txt", "tool", "start.desktop", "run.sh"})
         std::remove((dir + "/" + name).c_str());
