@@ -3,18 +3,18 @@
 #include "resources/Program/ValueDialogs.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
 #include "ui/dialogs/ClosedIslandDialog.h"
+#include "ui/dialogs/DateTimeFormatDialog.h"
 #include "ui/dialogs/FormulaDialog.h"
+#include "ui/dialogs/HeadingDialogs.h"
 #include "ui/dialogs/InsertPositionDialog.h"
+#include "ui/dialogs/MemoEditor.h"
+#include "ui/dialogs/PartialDiagramDialog.h"
 #include "ui/dialogs/ThemeDialog.h"
 #include "ui/filedialogs/ImportImageDialog.h"
 #include "ui/filedialogs/InsertObjectSheet.h"
 #include "ui/properties/SplitCellsDialog.h"
 #include "ui/properties/TextStyleDialog.h"
 #include "views/diagram/DiagramView.h"
-#include "ui/dialogs/DateTimeFormatDialog.h"
-#include "ui/dialogs/HeadingDialogs.h"
-#include "ui/dialogs/MemoEditor.h"
-#include "ui/dialogs/PartialDiagramDialog.h"
 
 bool CProgramDiagramDialogs::RunTableDialog(CDiagramView& view, int& nRows, int& nCols)
 {

@@ -375,10 +375,15 @@ COlvoObject* BuildAttachedFrame(COlvoDoc& doc, int nPage, COlvoObject& lower)
     pFrame->SetText(lower.GetText(false));
     pFrame->SetOwner(&lower);
     lower.SetAttachedGrid(pFrame);
+    // Measured rectangles reach one unit past the stored ones.
     CRect rc = lower.GetRect(100, false, false, false, true);
-    const CSize printable = PagePrintableSize(*pPage);
-    rc.OffsetRect((printable.cx - rc.Width()) / 2 - rc.left, (printable.cy - rc.Height()) / 2 - rc.top);
+    rc.right -= 1;
+    rc.bottom -= 1;
     pFrame->SetRect(rc);
+    const CRect placed = pFrame->GetRect(100, false, false, false, true);
+    const CSize printable = PagePrintableSize(*pPage);
+    pFrame->OffsetBy((printable.cx - placed.Width()) / 2 - placed.left,
+                     (printable.cy - placed.Height()) / 2 - placed.top);
     for (int i = 0; i < COlvoObject::GridCellCount; ++i)
     {
         COlvoObject* pFrom = lower.GetGridCell(i);
@@ -386,7 +391,8 @@ COlvoObject* BuildAttachedFrame(COlvoDoc& doc, int nPage, COlvoObject& lower)
         if (pFrom == nullptr || pTo == nullptr)
             continue;
         pTo->SetText(pFrom->GetText(false));
-        pTo->SetLevels(pFrom->GetLevel(), pFrom->GetGroupingLevel());
+        pTo->m_ObjectData.Level = pFrom->m_ObjectData.Level;
+        pTo->m_ObjectData.GroupingLevel = pFrom->m_ObjectData.GroupingLevel;
         *pTo->GetStyle() = *pFrom->GetStyle();
     }
     return pFrame;

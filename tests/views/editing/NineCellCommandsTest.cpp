@@ -24,6 +24,12 @@ void SetPrintableSize(COlvoPage& page, int w, int h)
     ASSERT_EQ(PagePrintableSize(page), CSize(w, h));
 }
 
+std::string Text(const RECT& rc)
+{
+    return std::to_string(rc.left) + "," + std::to_string(rc.top) + "," + std::to_string(rc.right) + "," +
+           std::to_string(rc.bottom);
+}
+
 class NineCellCommands : public EditingTest
 {
 protected:
@@ -282,7 +288,8 @@ TEST_F(NineCellCommands, AttachedFrameCopiesTheCellsAndLabelsNumberTheRing)
     EXPECT_EQ(U(FrameLabel(*pLower)), "4: D");
     pLower->GetGridCell(0)->SetText("x");
     pLower->GetGridCell(0)->SetStyleBackground(RGB(1, 2, 3));
-    pLower->GetGridCell(0)->SetLevels(7, 3);
+    pLower->GetGridCell(0)->m_ObjectData.Level = 7;
+    pLower->GetGridCell(0)->m_ObjectData.GroupingLevel = 3;
 
     COlvoPage* pPage = Doc().InsertPage(1, "lower");
     SetPrintableSize(*pPage, 1000, 800);
@@ -319,18 +326,20 @@ TEST_F(NineCellCommands, RingLayoutPlacesEllipsesClockwiseFromTheTop)
     EXPECT_STREQ(made[0]->GetText(false), "T");
     COlvoObject* pRing = made[1];
     EXPECT_EQ(pRing->GetType(), ElementKind::Ellipse);
-    EXPECT_EQ(CRect(pRing->m_ObjectData.Rect).TopLeft(), CPoint(180, 144));
+    EXPECT_EQ(Text(pRing->GetRect(100, false, false, false, true)), Text(CRect(179, 143, 821, 657)));
     EXPECT_TRUE(pRing->IsProtected());
     EXPECT_EQ(pRing->GetDiagramStyle()->Style, 1);
     EXPECT_EQ(pRing->GetDiagramStyle()->Width, 2);
-    // (1000 - 96) / 2 = 452, (800 - 64) / 2 = 368; 213 and 170 across.
+    // (1000 - 96) / 2 = 452, (800 - 64) / 2 = 368; 213 and 170 across. A
+    // measured rectangle reaches one unit past the stored one (with the
+    // ring's 2-unit pen, one unit all round).
     const CPoint expected[8] = {{452, 198}, {602, 248}, {665, 368}, {602, 488},
                                 {452, 538}, {302, 488}, {239, 368}, {302, 248}};
     for (int i = 0; i < 8; ++i)
     {
         COlvoObject* p = made[2 + i];
         EXPECT_EQ(p->GetType(), ElementKind::Ellipse);
-        EXPECT_EQ(CRect(p->m_ObjectData.Rect), CRect(expected[i], CSize(96, 64))) << i;
+        EXPECT_EQ(Text(p->GetRect(100, false, false, false, true)), Text(CRect(expected[i], CSize(97, 65)))) << i;
         EXPECT_STREQ(p->GetText(false), std::string(1, static_cast<char>('A' + i)).c_str());
     }
     EXPECT_EQ(made[2]->GetStyleBackground(), RGB(10, 20, 30));

@@ -212,7 +212,7 @@ TEST_F(OtherElementCommands, PartialDiagramPagesAndUnusedPages)
     EXPECT_EQ(FindUnusedPageFrom(Doc(), 0), 1);
     pPage->AppendObject(new COlvoObject(ElementKind::Card, &Doc().GetStyleTable()));
     EXPECT_EQ(FindUnusedPageFrom(Doc(), 0), 2);
-    EXPECT_EQ(FindUnusedPageFrom(Doc(), 3), -1);
+    EXPECT_EQ(FindUnusedPageFrom(Doc(), Doc().GetPageCount()), -1);
 
     EXPECT_EQ(FindPartialDiagramPage(Doc(), *pHead), -1);
     pHead->SetPartID(static_cast<DWORD>(pPage->GetPageId()));
