@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
@@ -95,6 +96,7 @@ bool EditElementMemo(CWnd* pParent, COlvoObject& element)
     pText->document()->setModified(false);
     pLayout->addWidget(pText);
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &editor);
+    pButtons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("キャンセル"));
     QObject::connect(pButtons, &QDialogButtonBox::accepted, &editor, &QDialog::accept);
     QObject::connect(pButtons, &QDialogButtonBox::rejected, &editor, &QDialog::reject);
     pLayout->addWidget(pButtons);

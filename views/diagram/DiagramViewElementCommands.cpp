@@ -333,7 +333,8 @@ void CDiagramView::OnAnimationEffect(UINT nID)
     CEditingCommand command(*this, 0);
     CEditContext c = MakeEditContext();
     CEditFeedback f;
-    SetSelectionAnimationEffect(c, f, nEffect);
+    if (SetSelectionAnimationEffect(c, f, nEffect))
+        m_selInfo.nAnimation = nEffect;
     ApplyFeedback(f, &command);
 }
 

@@ -49,9 +49,12 @@ protected:
         CUndoStore::WaitForWriters();
         DiagramHarness::TearDown();
     }
+    // The view over a document of one page.
     CDiagramView& OpenAt100()
     {
         CDiagramView& view = OpenDiagram();
+        while (m_doc->GetPageCount() > 1)
+            m_pDiagram->DeletePage(m_doc->GetPageCount() - 1);
         m_doc->SetPercentage(100);
         m_doc->SetGrid(0, 0, 0, 0, RGB(192, 192, 192));
         m_pDiagram->RedrawAll();
@@ -85,6 +88,8 @@ protected:
         p->SelectAllGridCells(false);
         if (nCell >= 0)
             p->SelectGridCell(nCell, true);
+        // As a click leaves it: the page's focus is the element clicked.
+        m_doc->GetCurrentPage()->SetFocusObject(p);
         m_pDiagram->SyncSelection();
         PumpPending();
     }
@@ -140,9 +145,9 @@ TEST_F(DiagramMethodsGuiFrames, RightClickOnAnOuterCellShowsItsLowerFrame)
     EXPECT_EQ(m_pDiagram->GetSelectedCount(), 1);
     SaveShot(Shown(), "frames-lower-frame-shown");
 
-    // 33443 again on the same cell closes it (a toggle).
+    // Open, it is offered for closing instead, which closes it.
     SelectAlone(pFrame, 5);
-    Command(ID_FRAME_SHOW_LOWER);
+    Command(ID_FRAME_CLOSE_LOWER);
     EXPECT_FALSE(IsFrameOpen(*pLower));
 }
 
@@ -155,16 +160,21 @@ TEST_F(DiagramMethodsGuiFrames, LowerLevelPagesAreNamedByTheirLabelsAndLeadBackU
     COlvoObject* pLower = LowerFrameOf(*pTop, 5);
     ASSERT_NE(pLower, nullptr);
 
+    // An unused page is taken and named before a new one is made.
+    m_pDiagram->InsertPage(1, "empty");
+    m_pDiagram->SelectPage(0);
     SelectAlone(pLower, kFrameCentreCell);
-    const int nPages = m_doc->GetPageCount();
     Command(ID_FRAME_SHOW_LOWER_PAGE);
-    ASSERT_EQ(m_doc->GetPageCount(), nPages + 1);
-    EXPECT_EQ(std::string(m_doc->GetPageName(m_doc->GetCurrentPageIndex())), "4: d");
+    ASSERT_EQ(m_doc->GetPageCount(), 2);
+    EXPECT_EQ(m_doc->GetCurrentPageIndex(), 1);
+    EXPECT_EQ(std::string(m_doc->GetPageName(1)), "4: d");
     COlvoObject* pAttached = pLower->GetAttachedGrid();
     ASSERT_NE(pAttached, nullptr);
     EXPECT_EQ(m_pDiagram->GetCurrentObject(), pAttached);
 
     // The attached frame's cell 0 goes a level further down: "4.1: ...".
+    // Room at its top-left for the frame of cell 0.
+    pAttached->OffsetBy(300, 300);
     pAttached->GetGridCell(0)->SetText("x");
     SelectAlone(pAttached, kFrameCentreCell);
     Command(ID_FRAME_SHOW_ALL_LOWER);
@@ -183,7 +193,7 @@ TEST_F(DiagramMethodsGuiFrames, LowerLevelPagesAreNamedByTheirLabelsAndLeadBackU
 TEST_F(DiagramMethodsGuiFrames, MovingCellsExchangesTheirLowerLevelPages)
 {
     OpenAt100();
-    COlvoObject* pTop = AddFrame(CPoint(200, 150), {"a", "b", "c", "d", "e", "f", "g", "h"});
+    COlvoObject* pTop = AddFrame(CPoint(400, 300), {"a", "b", "c", "d", "e", "f", "g", "h"});
     SelectAlone(pTop, kFrameCentreCell);
     Command(ID_FRAME_SHOW_ALL_LOWER);
     for (int nCell : {0, 1})
@@ -299,11 +309,23 @@ TEST_F(DiagramMethodsGuiFrames, HyperlinksGoToTheDesktopOpenerAndNeverRunProgram
     EXPECT_EQ(lines(1), (std::vector<std::string>{"https://tivane.example/page?a=1"}));
     EXPECT_TRUE(messages.empty());
 
+    // A double click on the selected card follows its link too.
+    pCard->SetHyperLink("https://tivane.example/second");
+    const QPoint at(ClientOf(CPoint(80, 55)).x, ClientOf(CPoint(80, 55)).y);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, ViewWidget()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QCoreApplication::sendEvent(ViewWidget(), &dbl);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, ViewWidget()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QCoreApplication::sendEvent(ViewWidget(), &up);
+    PumpPending();
+    EXPECT_EQ(lines(2), (std::vector<std::string>{"https://tivane.example/page?a=1", "https://tivane.example/second"}));
+
     // A script and a desktop entry are refused with a message, never run.
     follow(script.string());
     follow("/tmp/start.desktop");
     QTest::qWait(300);
-    EXPECT_EQ(lines(1).size(), 1u);
+    EXPECT_EQ(lines(2).size(), 2u);
     EXPECT_EQ(messages.size(), 2u);
     setenv("PATH", oldPath.c_str(), 1);
     std::error_code ec;
@@ -354,6 +376,83 @@ TEST_F(DiagramMethodsGuiFrames, MemoEditorStoresTypedJapaneseAsOneUndoStep)
     SetMemoEditorHook(nullptr);
     EXPECT_EQ(UndoNames().size(), nSteps);
     EXPECT_EQ(ReadElementMemo(*pCard), QString::fromUtf8("会議の議事録"));
+    CDiagramView::SetDialogs(nullptr);
+}
+
+// Answers the partial-diagram dialog with a place and the heading
+// assistant with a heading, recording what the assistant was given.
+class CAnsweringDialogs : public CDecliningDialogs
+{
+public:
+    PartialDiagramRequest request;
+    CString strSource;
+    bool RunPartialDiagramDialog(CDiagramView&, PartialDiagramRequest& r) override
+    {
+        r = request;
+        return true;
+    }
+    bool RunHeadingAssistant(CDiagramView&, const CString& source, CString& heading) override
+    {
+        strSource = source;
+        heading = J("まとめ");
+        return true;
+    }
+};
+
+TEST_F(DiagramMethodsGuiFrames, PartialDiagramsAreNumberedAndForgetDeletedPages)
+{
+    CAnsweringDialogs dialogs;
+    CDiagramView::SetDialogs(&dialogs);
+    OpenAt100();
+    COlvoObject* pHead = AddElement(ElementKind::Card, CRect(100, 100, 180, 130));
+    COlvoObject* pCard = m_doc->AddChildCard(pHead);
+    pCard->SetText(J("一"));
+    m_doc->AddChildCard(pHead)->SetText(J("二"));
+    COlvoObject* pOther = AddElement(ElementKind::Card, CRect(400, 100, 480, 130));
+    m_doc->AddChildCard(pOther);
+    auto selectAlone = [&](COlvoObject* p) {
+        m_pDiagram->SelectPage(0);
+        m_doc->DeselectAll();
+        p->SetSelect(true);
+        m_pDiagram->SyncSelection();
+        PumpPending();
+    };
+
+    // Two partial diagrams after this page: 部分図解1 and 部分図解2.
+    selectAlone(pHead);
+    Command(ID_PARTIAL_DIAGRAM_CREATE);
+    ASSERT_EQ(m_doc->GetPageCount(), 2);
+    EXPECT_EQ(U(CString(m_doc->GetPageName(1))), "部分図解1");
+    EXPECT_EQ(m_doc->GetCurrentPageIndex(), 1);
+    EXPECT_EQ(m_doc->GetPageObjectCount(1), 3);
+    EXPECT_EQ(static_cast<LONG>(pHead->GetPartID()), m_doc->GetPage(1)->GetPageId());
+    selectAlone(pOther);
+    Command(ID_PARTIAL_DIAGRAM_CREATE);
+    ASSERT_EQ(m_doc->GetPageCount(), 3);
+    EXPECT_EQ(U(CString(m_doc->GetPageName(1))), "部分図解2");
+    SaveShot(Shown(), "frames-partial-diagram");
+
+    // Shown again, then its page deleted: the message, and it is forgotten.
+    selectAlone(pHead);
+    Command(ID_PARTIAL_DIAGRAM_SHOW);
+    EXPECT_EQ(m_doc->GetCurrentPageIndex(), 2);
+    m_pDiagram->SelectPage(0);
+    ASSERT_TRUE(m_pDiagram->DeletePage(2));
+    selectAlone(pHead);
+    CMessageCapture messages;
+    Command(ID_PARTIAL_DIAGRAM_SHOW);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(U(CString(messages[0].c_str())), "この島の部分図解が設定されていたページが見つかりませんでした。");
+    EXPECT_EQ(pHead->GetPartID(), 0u);
+
+    // The heading assistant: the island's texts in, the heading out, one
+    // undo step.
+    m_doc->SetModified(FALSE);
+    Command(ID_HEADING_ASSIST);
+    EXPECT_EQ(U(dialogs.strSource), "一\r\n二");
+    EXPECT_EQ(U(CString(pHead->GetText(false))), "まとめ");
+    EXPECT_EQ(LastUndo(), "属性変更");
+    EXPECT_TRUE(m_doc->IsModified());
     CDiagramView::SetDialogs(nullptr);
 }
 
