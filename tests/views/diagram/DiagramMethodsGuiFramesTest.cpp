@@ -190,6 +190,33 @@ TEST_F(DiagramMethodsGuiFrames, LowerLevelPagesAreNamedByTheirLabelsAndLeadBackU
     EXPECT_EQ(std::string(m_doc->GetPageName(m_doc->GetCurrentPageIndex())), "4: d");
 }
 
+TEST_F(DiagramMethodsGuiFrames, ShowAllOnALowerFrameFillsTheCopyOnItsOwnPage)
+{
+    OpenAt100();
+    COlvoObject* pTop = AddFrame(CPoint(400, 300), {"a", "b", "c", "d", "e", "f", "g", "h"});
+    SelectAlone(pTop, kFrameCentreCell);
+    Command(ID_FRAME_SHOW_ALL_LOWER);
+    COlvoObject* pLower = LowerFrameOf(*pTop, 7);
+    ASSERT_NE(pLower, nullptr);
+    SelectAlone(pLower, kFrameCentreCell);
+    Command(ID_FRAME_SHOW_ALL_LOWER);
+    COlvoObject* pCopy = pLower->GetAttachedGrid();
+    ASSERT_NE(pCopy, nullptr);
+    EXPECT_EQ(m_doc->GetCurrentPageIndex(), 1);
+    EXPECT_EQ(std::string(m_doc->GetPageName(1)), "6: f");
+    EXPECT_EQ(m_pDiagram->GetCurrentObject(), pCopy);
+    for (int nCell : kFrameRingCells)
+    {
+        COlvoObject* pBelow = LowerFrameOf(*pCopy, nCell);
+        ASSERT_NE(pBelow, nullptr) << nCell;
+        EXPECT_TRUE(IsFrameOpen(*pBelow));
+        EXPECT_EQ(m_doc->GetCurrentPage()->FindObjectById(pBelow->GetID()), pBelow);
+    }
+    // The top frame's page keeps its own eight and nothing more.
+    EXPECT_EQ(LowerFrameOf(*pLower, 0), nullptr);
+    SaveShot(Shown(), "frames-show-all-on-lower-page");
+}
+
 TEST_F(DiagramMethodsGuiFrames, MovingCellsExchangesTheirLowerLevelPages)
 {
     OpenAt100();
