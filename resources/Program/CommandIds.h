@@ -534,3 +534,6 @@ constexpr UINT ID_CELL_MOVE_BOTTOM_RIGHT = 33588;
 constexpr UINT ID_CELL_MOVE_BOTTOM = 33589;
 constexpr UINT ID_CELL_MOVE_BOTTOM_LEFT = 33590;
 constexpr UINT ID_CELL_MOVE_LEFT = 33591;
+// Ring layouts of nine-cell frames: the current one, and every one.
+constexpr UINT ID_FRAME_RING_LAYOUT = 33459;
+constexpr UINT ID_ALL_FRAMES_RING_LAYOUT = 33469;

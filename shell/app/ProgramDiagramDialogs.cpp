@@ -3,10 +3,14 @@
 #include "resources/Program/ValueDialogs.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
 #include "ui/dialogs/ClosedIslandDialog.h"
+#include "ui/dialogs/DateTimeFormatDialog.h"
 #include "ui/dialogs/FormulaDialog.h"
 #include "ui/dialogs/ImportTypeDialog.h"
 #include "ui/dialogs/InsertPositionDialog.h"
 #include "ui/dialogs/TableDialogs.h"
+#include "ui/dialogs/HeadingDialogs.h"
+#include "ui/dialogs/MemoEditor.h"
+#include "ui/dialogs/PartialDiagramDialog.h"
 #include "ui/dialogs/ThemeDialog.h"
 #include "ui/filedialogs/ImportImageDialog.h"
 #include "ui/filedialogs/InsertObjectSheet.h"
@@ -213,6 +217,45 @@ bool CProgramDiagramDialogs::RunImportTypeDialog(CDiagramView& view, TextImportR
 }
 
 // ---- end of Gantt charts and file import
+// ---- other element commands
+
+bool CProgramDiagramDialogs::RunHeadingAssistant(CDiagramView& view, const CString& strSource, CString& strHeading)
+{
+    CHeadingAssistDialog dlg(&view);
+    dlg.SetSource(strSource);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    strHeading = dlg.m_strResult;
+    return true;
+}
+
+bool CProgramDiagramDialogs::EditMemo(CDiagramView& view, COlvoObject& element)
+{
+    return EditElementMemo(&view, element);
+}
+
+bool CProgramDiagramDialogs::RunPartialDiagramDialog(CDiagramView& view, PartialDiagramRequest& request)
+{
+    CPartialDiagramDialog dlg(view.GetDocument(), &view);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    request.nPlacement = dlg.m_nPlacement;
+    request.nPage = dlg.m_nPage;
+    request.bCopyTheme = dlg.m_bCopyTheme != 0;
+    request.bCopyNote = dlg.m_bCopyNotes != 0;
+    return true;
+}
+
+bool CProgramDiagramDialogs::RunDateFormatDialog(CDiagramView& view, CString& strText)
+{
+    char text[256] = {};
+    if (SelectDateTimeFormat(text, sizeof text, &view) == 0)
+        return false;
+    strText = text;
+    return true;
+}
+
+// ---- end of other element commands
 
 CProgramDiagramDialogs& ProgramDiagramDialogs()
 {

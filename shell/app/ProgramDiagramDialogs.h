@@ -32,6 +32,12 @@ public:
     bool RunImportFileDialog(CDiagramView& view, CString& strPath) override;
     bool RunImportTypeDialog(CDiagramView& view, TextImportRequest& request) override;
     // ---- end of Gantt charts and file import
+    // ---- other element commands
+    bool RunHeadingAssistant(CDiagramView& view, const CString& strSource, CString& strHeading) override;
+    bool EditMemo(CDiagramView& view, COlvoObject& element) override;
+    bool RunPartialDiagramDialog(CDiagramView& view, PartialDiagramRequest& request) override;
+    bool RunDateFormatDialog(CDiagramView& view, CString& strText) override;
+    // ---- end of other element commands
 };
 
 // The one the program installs at start-up.

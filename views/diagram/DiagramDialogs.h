@@ -112,6 +112,26 @@ struct ConversionRequest
     bool bUniform = false;
 };
 
+// Where a partial diagram goes: after this page (0), an unused or a new
+// last page (1) or the chosen page (2); whether the theme frame and the
+// note are copied too.
+struct PartialDiagramRequest
+{
+    int nPlacement = 0;
+    int nPage = -1;
+    bool bCopyTheme = true;
+    bool bCopyNote = true;
+};
+
+// The template the template menu chose: its file, and the toolbar and parts
+// category it asks for (empty: none).
+struct TemplateChoice
+{
+    CString strPath;
+    CString strToolBar;
+    CString strPartsCategory;
+};
+
 class IDiagramViewDialogs
 {
 public:
@@ -211,9 +231,6 @@ public:
     // ---- diagram conversions
     // The conversion dialog of the request's template; false when cancelled.
     virtual bool RunConversionDialog(CDiagramView& view, ConversionRequest& request)
-    // Gantt charts and file import; false when cancelled.
-    // The arrow-diagram conversion dialog, its placement, columns and units.
-    virtual bool RunConvertToGanttDialog(CDiagramView& view, GanttConversionRequest& request)
     {
         (void)view, (void)request;
         return false;
@@ -226,6 +243,14 @@ public:
         return nullptr;
     }
     // ---- end of diagram conversions
+
+    // Gantt charts and file import; false when cancelled.
+    // The arrow-diagram conversion dialog, its placement, columns and units.
+    virtual bool RunConvertToGanttDialog(CDiagramView& view, GanttConversionRequest& request)
+    {
+        (void)view, (void)request;
+        return false;
+    }
     // The import's file-open dialog: the chosen file.
     virtual bool RunImportFileDialog(CDiagramView& view, CString& strPath)
     {
@@ -238,4 +263,41 @@ public:
         (void)view, (void)request;
         return false;
     }
+
+    // ---- other element commands; by default none is there.
+    // The heading assistant over the island's texts: the heading made,
+    // false when cancelled.
+    virtual bool RunHeadingAssistant(CDiagramView& view, const CString& strSource, CString& strHeading)
+    {
+        (void)view, (void)strSource, (void)strHeading;
+        return false;
+    }
+    // The memo editor over the element's memo, which it stores there; false
+    // when cancelled or unchanged.
+    virtual bool EditMemo(CDiagramView& view, COlvoObject& element)
+    {
+        (void)view, (void)element;
+        return false;
+    }
+    virtual bool RunPartialDiagramDialog(CDiagramView& view, PartialDiagramRequest& request)
+    {
+        (void)view, (void)request;
+        return false;
+    }
+    // The date-and-time format dialog: the text to insert.
+    virtual bool RunDateFormatDialog(CDiagramView& view, CString& strText)
+    {
+        (void)view, (void)strText;
+        return false;
+    }
+    // The template menu (the new-document dialog listing templates).
+    virtual bool RunTemplateDialog(CDiagramView& view, TemplateChoice& choice)
+    {
+        (void)view, (void)choice;
+        return false;
+    }
+    // The chain from the element handed to the parts palette, which makes a
+    // user part of its selected elements.
+    virtual void MakeUserPart(CDiagramView& view, COlvoObject& first) { (void)view, (void)first; }
+    // ---- end of other element commands
 };

@@ -988,6 +988,78 @@ private:
 public:
     // ======== end of print, page setup and page commands ========
 
+    // ======== nine-cell frames (DiagramViewNineCell.cpp) ========
+    // The frame selected alone, or null.
+    COlvoObject* GetCurrentFrame();
+    // 33464 (and the first step of 33443, 33445): the current lower frame's
+    // page shown, made first when it has none; its frame becomes the only
+    // selection. False, nothing done, unless the frame is a lower frame.
+    bool OpenLowerLevelPage();
+    // The current frame redrawn as a ring on the current page.
+    void LayoutFrameAsRing(COlvoObject* pFrame);
+    void OnFrameShowLower();
+    void OnFrameCloseLower();
+    void OnFrameShowAllLower();
+    void OnFrameCloseAllLower();
+    void OnFrameClose();
+    void OnFrameCellProperties();
+    void OnFrameDeleteCell();
+    void OnFrameUpperPage();
+    void OnFrameLowerPage();
+    void OnFrameCellMove(UINT nID);
+    void OnFrameRingLayout();
+    void OnAllFramesRingLayout();
+    void OnUpdateFrameCommand(CCmdUI* pCmdUI);
+    // ======== end of nine-cell frames ========
+
+    // ======== other element commands (DiagramViewElementCommands.cpp) ========
+    // Imports a template's outline into the current page (installed with
+    // the file import); without it the template only switches the bars.
+    using TemplateImporter = std::function<bool(CDiagramView& view, const char* pszPath)>;
+    static void SetTemplateImporter(TemplateImporter importer);
+    // A file opened by the application's open routine (bDocument) or the
+    // desktop's opener; whether it was.
+    static bool OpenWithOpener(const char* pszPath, bool bDocument);
+    void OnHeadingAssistant();
+    void OnUpdateHeadingAssistant(CCmdUI* pCmdUI);
+    void OnEditMemo();
+    void OnUpdateEditMemo(CCmdUI* pCmdUI);
+    void OnFollowHyperlink();
+    void OnUpdateFollowHyperlink(CCmdUI* pCmdUI);
+    void OnMakePart();
+    void OnUpdateMakePart(CCmdUI* pCmdUI);
+    void OnPartialDiagramCreate();
+    void OnUpdatePartialDiagramCreate(CCmdUI* pCmdUI);
+    void OnPartialDiagramShow();
+    void OnUpdatePartialDiagramShow(CCmdUI* pCmdUI);
+    void OnInsertDate();
+    void OnUpdateInsertDate(CCmdUI* pCmdUI);
+    void OnExchangeWorkCards();
+    void OnUpdateExchangeWorkCards(CCmdUI* pCmdUI);
+    void OnInsertTemplate();
+    void OnUpdateInsertTemplate(CCmdUI* pCmdUI);
+    void OnUpdateAnimationSettings(CCmdUI* pCmdUI);
+    void OnAnimationEffect(UINT nID);
+    void OnUpdateAnimationEffect(CCmdUI* pCmdUI);
+    void OnSelectAll();
+    void OnSelectSameKind();
+    void OnUpdateSelectSameKind(CCmdUI* pCmdUI);
+    void OnTextAlignVert(UINT nID);
+    // The number the next partial-diagram page name tries.
+    int GetPartialDiagramCounter() const { return m_nPartialCounter; }
+
+private:
+    void MakeOnlySelection(COlvoObject* pElement);
+    void ShowPageHolding(int nPage);
+    // An unused page (renamed) or a new last page named so, made current;
+    // its index.
+    int TakePageForFrame(const CString& strName);
+    void SwapFrameCellPages(COlvoObject& frame, int nCellA, int nCellB);
+    int m_nPartialCounter = 1;
+
+public:
+    // ======== end of other element commands ========
+
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
 

@@ -23,6 +23,7 @@
 #include "views/base/FrameServices.h"
 #include "views/diagram/DiagramCreateTools.h"
 #include "views/diagram/DiagramDialogs.h"
+#include "views/editing/NineCellCommands.h"
 
 #include <unistd.h>
 
@@ -42,9 +43,6 @@ constexpr UINT kOpenFailed = 40408;
 constexpr UINT kAltSelectHint = 40551;
 // The QR code dialog's answer that asks for the element's properties.
 constexpr INT_PTR kQrCodeProperties = 6;
-// How far up the owner chain a frame label looks; damaged links that loop
-// end there.
-constexpr int kMaxLabelDepth = 64;
 // Clockwise from the top-left after the centre: a cell's number is its
 // place in this order.
 constexpr int kCellByNumber[COlvoObject::GridCellCount] = {4, 0, 1, 2, 5, 8, 7, 6, 3};
@@ -83,6 +81,13 @@ void CDiagramView::SetDocumentOpener(DocumentOpener opener)
 void CDiagramView::SetDesktopOpener(DesktopOpener opener)
 {
     DesktopOpenerSlot() = std::move(opener);
+}
+
+bool CDiagramView::OpenWithOpener(const char* pszPath, bool bDocument)
+{
+    if (bDocument)
+        return DocumentOpenerSlot() && DocumentOpenerSlot()(pszPath);
+    return DesktopOpenerSlot() ? DesktopOpenerSlot()(pszPath) : OpenWithDesktop(pszPath);
 }
 
 // ---- starting
@@ -561,25 +566,7 @@ int CDiagramView::FrameCellNumber(const COlvoObject* pCell)
 
 CString CDiagramView::GetFrameLabel(COlvoObject* pFrame)
 {
-    if (pFrame == nullptr)
-        return CString();
-    std::vector<int> owners;
-    int nDepth = 0;
-    for (COlvoObject* p = pFrame->GetOwner(); p != nullptr && nDepth < kMaxLabelDepth; p = p->GetOwner(), ++nDepth)
-    {
-        if (p->GetAttachedGrid() != nullptr)
-            owners.push_back(FrameCellNumber(p));
-    }
-    CString prefix;
-    for (auto it = owners.rbegin(); it != owners.rend(); ++it)
-    {
-        CString part;
-        part.Format("%d.", *it);
-        prefix += part;
-    }
-    CString label;
-    label.Format("%s%d: %s", prefix.GetString(), FrameCellNumber(pFrame), pFrame->GetText(false));
-    return label;
+    return pFrame != nullptr ? FrameLabel(*pFrame) : CString();
 }
 
 void CDiagramView::RenameFramePage(COlvoObject* pFrame)

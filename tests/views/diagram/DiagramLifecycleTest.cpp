@@ -67,6 +67,31 @@ protected:
         GetProgramSettings() = ProgramSettings();
         m_pOldBeep = AfxSetBeepHook(&CountBeep);
         g_nBeeps = 0;
+        // Links followed and memos edited are recorded, not opened.
+        m_followed.clear();
+        CDiagramView::SetDesktopOpener([this](const char* pszTarget) {
+            m_followed.emplace_back(pszTarget);
+            return true;
+        });
+        m_memos.nEdits = 0;
+    }
+    // Counts the memo editor's runs.
+    struct CMemoCounter : public CDecliningDialogs
+    {
+        int nEdits = 0;
+        bool EditMemo(CDiagramView&, COlvoObject&) override
+        {
+            ++nEdits;
+            return false;
+        }
+    } m_memos;
+    std::vector<std::string> m_followed;
+    // What the view did of the hyperlink and memo commands.
+    size_t Handled(UINT nID) const
+    {
+        if (nID == ID_OPEN_HYPERLINK)
+            return m_followed.size();
+        return nID == ID_EDIT_MEMO ? static_cast<size_t>(m_memos.nEdits) : 0;
     }
     void TearDown() override
     {
@@ -75,6 +100,7 @@ protected:
         PumpPending();
         m_pMain->pPresentation = nullptr;
         CDiagramView::SetDialogs(nullptr);
+        CDiagramView::SetDesktopOpener(nullptr);
         AfxSetBeepHook(m_pOldBeep);
         BYTE none[256] = {};
         SetKeyboardState(none);
@@ -183,14 +209,16 @@ TEST_F(DiagramLifecycleTest, DoubleClickOnASelectedLinkedElementFollowsEditsOrOp
     for (const Case& c : cases)
     {
         CDiagramView& view = Open();
+        CDiagramView::SetDialogs(&m_memos);
         COlvoObject* p = LinkedBox(false);
         GetProgramSettings().SystemInformation.HyperLink = c.bHyperLink;
         GetProgramSettings().SystemInformation.DblclkOperation = c.nDblclk;
-        m_pMain->commands.clear();
+        m_followed.clear();
+        m_memos.nEdits = 0;
         DoubleClick(ClientOf(CPoint(170, 130)));
         EXPECT_EQ(view.GetCurrentObject(), p) << c.nDblclk;
         for (UINT nID : {ID_OPEN_HYPERLINK, ID_EDIT_MEMO})
-            EXPECT_EQ(Routed(nID), nID == c.nRouted ? 1u : 0u) << c.bHyperLink << " " << c.nDblclk << " " << nID;
+            EXPECT_EQ(Handled(nID), nID == c.nRouted ? 1u : 0u) << c.bHyperLink << " " << c.nDblclk << " " << nID;
         EXPECT_EQ(CDiagramView::Pointer().pEdited == p, c.bEdits) << c.bHyperLink << " " << c.nDblclk;
         view.EndInPlaceEdit(false);
         Fresh();
@@ -254,10 +282,11 @@ TEST_F(DiagramLifecycleTest, DoubleClicksOfOtherToolsAndModifiersDoNothingMore)
             ClickWith(ClientOf(CPoint(170, 130)), Qt::NoModifier);
         Command(c.nTool);
         m_pMain->commands.clear();
+        m_followed.clear();
         // The double click alone, so that no first press selects.
         DoubleClickAt(ClientOf(CPoint(170, 130)), c.mods);
         EXPECT_EQ(p->IsSelected(), c.bSelected) << c.nTool << " " << c.mods;
-        EXPECT_EQ(Routed(ID_OPEN_HYPERLINK), 0u) << c.nTool;
+        EXPECT_EQ(Handled(ID_OPEN_HYPERLINK), 0u) << c.nTool;
         EXPECT_EQ(CDiagramView::Pointer().pEdited, nullptr) << c.nTool;
         if (CWnd::GetCapture() == &view)
             ReleaseWith(ClientOf(CPoint(170, 130)), Qt::NoModifier);
@@ -304,9 +333,9 @@ TEST_F(DiagramLifecycleTest, OneClickFollowsAnActiveLinkUnlessAltOrTheSettingSay
         CDiagramView& view = Open();
         COlvoObject* p = LinkedBox(true);
         GetProgramSettings().SystemConfig.DisableOneClickHyperLink = c.bDisableOneClick;
-        m_pMain->commands.clear();
+        m_followed.clear();
         ClickWith(ClientOf(CPoint(170, 130)), c.mods);
-        EXPECT_EQ(Routed(ID_OPEN_HYPERLINK), c.bFollows ? 1u : 0u) << c.bDisableOneClick << " " << c.mods;
+        EXPECT_EQ(Handled(ID_OPEN_HYPERLINK), c.bFollows ? 1u : 0u) << c.bDisableOneClick << " " << c.mods;
         EXPECT_EQ(p->IsSelected(), c.bSelected) << c.bDisableOneClick << " " << c.mods;
         EXPECT_EQ(CWnd::GetCapture(), nullptr);
         EXPECT_EQ(view.GetHyperlinkTarget(), nullptr) << "kept only while the command runs";
@@ -323,15 +352,15 @@ TEST_F(DiagramLifecycleTest, WithOneClickLinksOffADoubleClickFollowsTheLinkUnder
     GetProgramSettings().SystemConfig.DisableOneClickHyperLink = TRUE;
     COlvoObject* pTarget = nullptr;
     // The hyperlink command's handler sees the element it is to follow.
-    m_pMain->commands.clear();
+    m_followed.clear();
     DoubleClick(ClientOf(CPoint(170, 130)));
-    EXPECT_EQ(Routed(ID_OPEN_HYPERLINK), 1u);
+    EXPECT_EQ(m_followed, std::vector<std::string>{"https://example.com/"});
     EXPECT_FALSE(p->IsSelected());
 
     GetProgramSettings().SystemInformation.HyperLink = FALSE;
-    m_pMain->commands.clear();
+    m_followed.clear();
     DoubleClick(ClientOf(CPoint(170, 130)));
-    EXPECT_EQ(Routed(ID_OPEN_HYPERLINK), 0u);
+    EXPECT_TRUE(m_followed.empty());
     (void)pTarget;
 }
 
