@@ -3,6 +3,7 @@
 #include "framework/core/CodePage.h"
 #include "framework/win/ComboBox.h"
 #include "framework/win/ControlDefs.h"
+#include "framework/win/ListBox.h"
 #include "framework/win/ListCtrl.h"
 #include "framework/win/SpinButton.h"
 #include "framework/win/TreeCtrl.h"

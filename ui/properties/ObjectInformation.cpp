@@ -3,6 +3,7 @@
 #include "framework/core/CodePage.h"
 #include "framework/os/Library.h"
 #include "framework/win/ControlDefs.h"
+#include "framework/win/Edit.h"
 #include "framework/win/HeaderCtrl.h"
 #include "framework/win/ImageList.h"
 #include "framework/win/PaintDc.h"

@@ -82,7 +82,7 @@ protected:
     {
         CFigurePagesTest::SetUp();
         ASSERT_NE(TestLibrary(), nullptr);
-        m_pFigure = Add(ElementKind::Figure, CRect(10, 10, 110, 60));
+        m_pFigure = Add(ElementKind::Rectangle, CRect(10, 10, 110, 60));
         m_pFigure->SetText("box");
         m_pTable = Add(ElementKind::Table, CRect(200, 100, 500, 220), false);
         m_pTable->SetTableSize(2, 2, true);

@@ -36,8 +36,7 @@ struct Tables
 
         AppendField(StyleDataTable, "Name", FIELD_STRING, 48, nullptr);
         AppendField(StyleDataTable, "UserDefine", FIELD_BOOL, 4, nullptr);
-        AppendField(StyleDataTable, "Rest", FIELD_RECORD, Gap(offsetof(StyleEntry, Japan), sizeof(StyleEntry)),
-                    nullptr);
+        AppendField(StyleDataTable, "Rest", FIELD_RECORD, Gap(offsetof(StyleData, Japan), sizeof(StyleEntry)), nullptr);
 
         // The text is seen whole and as its first three bytes.
         AppendField(TextUnionTable, "String", FIELD_STRING, ObjectData::TextSize, nullptr);
