@@ -143,7 +143,6 @@ CDialogTemplate ObjectInformationTemplate()
     CDialogItemTemplate list =
         Item("ListBox", IDC_INFO_BOOL_LIST, "", LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 7, 95, 60, 24);
     list.dwStyle &= ~WS_VISIBLE;
-    list.initStrings = {"TRUE", "FALSE"};
     t.items.push_back(list);
     return t;
 }

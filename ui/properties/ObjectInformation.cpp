@@ -84,6 +84,9 @@ BOOL CObjectInformation::OnInitDialog()
     AfxSubclassDlgItem(&m_tree, IDC_INFO_TREE, this);
     AfxSubclassDlgItem(&m_boolList, IDC_INFO_BOOL_LIST, this);
     m_boolList.ShowWindow(SW_HIDE);
+    m_boolList.ResetContent();
+    m_boolList.AddString("TRUE");
+    m_boolList.AddString("FALSE");
 
     m_elements.SetImageList(&GetKindImageList());
     int nIndex = 0;
@@ -242,7 +245,7 @@ size_t CObjectInformation::StoreValues(HTREEITEM hItem, BYTE* pBase, size_t nOff
     FieldDescriptor* pField = Field(hItem);
     if (pField == nullptr || nDepth > kMaxDepth)
         return nOffset;
-    if (pField->m_bModified)
+    if (m_edited.erase(hItem) > 0)
     {
         pField->m_bModified = 0;
         CString text = m_tree.GetColumnText(hItem, 0);
@@ -318,6 +321,7 @@ bool CObjectInformation::BeginEdit(HTREEITEM hItem, int nColumn)
     if (pField == nullptr || !IsFieldEditable(*pField) || SizesOwnedMemory(*pField))
         return false;
     pField->m_bModified = 1;
+    m_edited.insert(hItem);
     m_hEditItem = hItem;
     m_nEditColumn = nColumn;
     CEdit* pEditor = m_tree.GetEditWindow();
@@ -496,6 +500,7 @@ void CObjectInformation::OnOK()
 void CObjectInformation::OnCancel()
 {
     // Nothing typed survives a Cancel, not even as a mark for the next OK.
+    m_edited.clear();
     if (m_tree.GetSafeHwnd() != nullptr)
         for (HTREEITEM h = m_tree.GetTree()->GetRootItem(); h != nullptr; h = m_tree.GetTree()->GetNextSiblingItem(h))
             ClearMarks(h, 0);

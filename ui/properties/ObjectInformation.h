@@ -18,6 +18,7 @@
 #include "ui/properties/OlvoObjectPropertyPage.h"
 
 #include <initializer_list>
+#include <set>
 
 class COlvoObject;
 
@@ -81,4 +82,8 @@ private:
     HTREEITEM m_hEditItem = nullptr;
     int m_nEditColumn = 0;
     bool m_bListEditing = false;
+    // The items edited: a description may serve several rows (a rectangle's
+    // fields under the record and under the display rectangle), so its own
+    // mark alone cannot tell which row to write.
+    std::set<HTREEITEM> m_edited;
 };

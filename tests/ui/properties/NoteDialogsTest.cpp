@@ -324,7 +324,7 @@ TEST_F(NoteDialogsTest, TheCustomiseDialogRefusesBadLineCounts)
         const char* typed;
         bool bRefused;
     };
-    const Case cases[] = {{"5", true}, {"0", true}, {"", true}, {"x", true}, {"4", false}, {"1", false}};
+    const Case cases[] = {{"5", true}, {"0", true}, {"", true}, {"45", true}, {"4", false}, {"1", false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.typed);
@@ -338,7 +338,8 @@ TEST_F(NoteDialogsTest, TheCustomiseDialogRefusesBadLineCounts)
             Type(dlg, LinesBox(3), c.typed);
             ClickItem(dlg, IDOK);
             PumpPending();
-            bStayed = dlg.GetSafeHwnd() != nullptr && dlg.IsWindowVisible();
+            // A refused OK leaves its message and the dialog to be cancelled.
+            bStayed = !messages.empty();
             if (bStayed)
                 ClickItem(dlg, IDCANCEL);
         });
@@ -524,10 +525,12 @@ TEST_F(NoteDialogsTest, TheDefaultsPageEditsTheItemsOfNewNotes)
         const std::string script = R"(import configparser, sys
 c = configparser.ConfigParser(interpolation=None, strict=False)
 c.optionxform = str
-c.read(sys.argv[1], encoding='cp932')
-print(c['DataInfo\\4']['Item'], c['DataInfo\\4']['Default'], c['DataInfo\\4']['Lines'])
-print(c['DataInfo\\6']['Item'])
-print(c['DataInfo\\7'].get('Item', ''), c['DataInfo\\7']['Default'])
+c.read(sys.argv[1], encoding='utf-8')
+# The profile escapes the backslash of a section's name.
+d = lambda n: c['DataInfo%5C' + str(n)]
+print(d(4)['Item'], d(4)['Default'], d(4)['Lines'])
+print(d(6)['Item'])
+print(d(7).get('Item', ''), d(7)['Default'])
 print(c['SystemInformation']['Author'], c['SystemInformation']['Place'])
 )";
         EXPECT_EQ(RunScript(scratch.Root(), Python(), script, "'" + profile.string() + "'"),
