@@ -50,20 +50,20 @@ CDialogTemplate DataInfoCustomizeTemplate()
                                          "表示(&E)", "表示(&F)", "表示(&G)", "表示(&H)"};
     static const char* const kLines[] = {"入力行数(&I):", "入力行数(&J):", "入力行数(&K):", "入力行数(&L):",
                                          "入力行数(&M):", "入力行数(&N):", "入力行数(&O):", "入力行数(&P):"};
-    CDialogTemplate t = ProgramDialogTemplate("注記のカスタマイズ", kDialogStyle, 336, 154, {});
+    CDialogTemplate t = ProgramDialogTemplate("注記のカスタマイズ", kDialogStyle, 342, 154, {});
     for (UINT i = 0; i < 8; ++i)
     {
         const int y = 7 + 18 * static_cast<int>(i);
         t.items.push_back(Item("Static", kStatic, kLabels[i], kLabel, 7, y + 2, 40, 8));
         t.items.push_back(Item("Edit", IDC_DATA_INFO_NAME1 + 2 * i, "", kEdit | WS_GROUP, 48, y, 90, 12));
         t.items.push_back(Item("Button", IDC_DATA_INFO_SHOWN1 + 2 * i, kShown[i], kCheck, 144, y + 1, 40, 10));
-        t.items.push_back(Item("Static", kStatic, kLines[i], kLabel, 188, y + 2, 46, 8));
-        t.items.push_back(Item("Edit", IDC_DATA_INFO_LINES1 + i, "", kEdit | ES_NUMBER, 234, y, 28, 12));
-        t.items.push_back(Item("msctls_updown32", IDC_DATA_INFO_SPIN1 + i, "", kSpin, 262, y, 10, 12));
+        t.items.push_back(Item("Static", kStatic, kLines[i], kLabel, 186, y + 2, 54, 8));
+        t.items.push_back(Item("Edit", IDC_DATA_INFO_LINES1 + i, "", kEdit | ES_NUMBER, 241, y, 26, 12));
+        t.items.push_back(Item("msctls_updown32", IDC_DATA_INFO_SPIN1 + i, "", kSpin, 267, y, 10, 12));
     }
-    t.items.push_back(Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 278, 7, 52, 14));
-    t.items.push_back(Item("Button", IDCANCEL, "キャンセル", kButton, 278, 24, 52, 14));
-    t.items.push_back(Item("Button", IDC_DATA_INFO_BUTTON, "標準に設定(&S)", kButton, 278, 41, 52, 14));
+    t.items.push_back(Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 284, 7, 52, 14));
+    t.items.push_back(Item("Button", IDCANCEL, "キャンセル", kButton, 284, 24, 52, 14));
+    t.items.push_back(Item("Button", IDC_DATA_INFO_BUTTON, "標準に設定(&S)", kButton, 284, 41, 52, 14));
     return t;
 }
 
@@ -134,8 +134,11 @@ CDialogTemplate ObjectInformationTemplate()
         const int y = 38 + 11 * i;
         t.items.push_back(Item("Static", kStatic, kRelatives[i].caption, kLabel, 7, y + 1, 36, 8));
         t.items.push_back(Item("Static", kRelatives[i].label, "", kLabel, 46, y, 209, 10));
-        t.items.push_back(
-            Item("Button", kRelatives[i].button, kRelatives[i].tip, BS_OWNERDRAW | WS_TABSTOP, 46, y, 209, 10));
+        // Over the label, which shows through.
+        CDialogItemTemplate button =
+            Item("Button", kRelatives[i].button, kRelatives[i].tip, BS_OWNERDRAW | WS_TABSTOP, 46, y, 209, 10);
+        button.dwExStyle = WS_EX_TRANSPARENT;
+        t.items.push_back(button);
     }
     t.items.push_back(Item("SysTreeView32", IDC_INFO_TREE, "",
                            TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS | WS_BORDER | WS_TABSTOP, 7,
