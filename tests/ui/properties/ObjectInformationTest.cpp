@@ -173,6 +173,8 @@ TEST_F(ObjectInformationTest, ShowsAnElementItsValuesAndItsRelatives)
         page.ShowElement(pCell);
         EXPECT_TRUE(page.GetDlgItem(IDC_INFO_CALL_PARENT)->IsWindowEnabled());
         EXPECT_EQ(ItemText(page, IDC_INFO_PARENT), CString(" ") + m_pTable->FormatIdLabel(0, ' '));
+        page.GetTreeList().GetTree()->Expand(page.FindItem({"m_ObjectData"}), TVE_EXPAND);
+        SaveDialogScreenshot(sheet, TIVANE_BINARY_DIR "/record-information-374-cell.png");
         page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_INFO_CALL_PARENT, BN_CLICKED),
                          reinterpret_cast<LPARAM>(page.GetDlgItem(IDC_INFO_CALL_PARENT)));
         EXPECT_EQ(page.GetShownElement(), m_pTable);
