@@ -2,7 +2,9 @@
 
 #include "framework/core/CodePage.h"
 #include "framework/os/Library.h"
+#include "framework/win/Button.h"
 #include "framework/win/ControlDefs.h"
+#include "framework/win/Cursor.h"
 #include "framework/win/Edit.h"
 #include "framework/win/HeaderCtrl.h"
 #include "framework/win/ImageList.h"
@@ -13,6 +15,7 @@
 #include "resources/Program/DrawingToolTable.h"
 #include "resources/Program/KindImageList.h"
 #include "resources/Program/NoteDialogs.h"
+#include "resources/Program/ProgramResources.h"
 #include "ui/properties/PropertyPageFactory.h"
 
 #include <algorithm>
@@ -28,6 +31,8 @@ namespace
 // taken as a loop.
 constexpr int kMaxDepth = 16;
 constexpr int kMaxRows = 20000;
+// The pointing hand over the buttons.
+constexpr UINT kButtonCursor = 229;
 
 constexpr UINT kRelativeLabels[5] = {IDC_INFO_OWNER, IDC_INFO_PARENT, IDC_INFO_CHILD, IDC_INFO_ELDER, IDC_INFO_YOUNGER};
 constexpr UINT kRelativeButtons[5] = {IDC_INFO_CALL_OWNER, IDC_INFO_CALL_PARENT, IDC_INFO_CALL_CHILD,
@@ -443,6 +448,17 @@ HBRUSH CObjectInformation::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
     if (pWnd != nullptr && nCtlColor == CTLCOLOR_STATIC && (pWnd->GetStyle() & SS_SUNKEN) != 0)
         pDC->SetTextColor(RGB(0, 128, 0));
     return hBrush;
+}
+
+BOOL CObjectInformation::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    if (dynamic_cast<CButton*>(pWnd) != nullptr)
+        if (HCURSOR hCursor = ProgramResources().LoadCursor(MAKEINTRESOURCE(kButtonCursor)))
+        {
+            ::SetCursor(hCursor);
+            return TRUE;
+        }
+    return COlvoObjectPropertyPage::OnSetCursor(pWnd, nHitTest, message);
 }
 
 BOOL CObjectInformation::OnKillActive()

@@ -38,6 +38,7 @@ public:
     bool CanResetToStyle() override { return false; }
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
 
     void ShowElement(COlvoObject* pElement);
     COlvoObject* GetShownElement() const { return m_pShown; }
