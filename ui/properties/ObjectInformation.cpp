@@ -437,7 +437,9 @@ BOOL CObjectInformation::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult
             break;
         }
     }
-    if (pHeader != nullptr && pHeader->idFrom == 0 && m_hEditItem != nullptr)
+    // The sheet's own notifications carry id 0 as well; they have their
+    // handlers (a Cancel abandons the edit rather than ending it).
+    if (pHeader != nullptr && pHeader->idFrom == 0 && pHeader->hwndFrom != GetParent() && m_hEditItem != nullptr)
         FinishEdit();
     return COlvoObjectPropertyPage::OnNotify(wParam, lParam, pResult);
 }

@@ -282,6 +282,29 @@ TEST_F(ObjectInformationTest, CancelDropsTheEditsAndTheirMarks)
         ClickItem(sheet, IDOK);
     });
     EXPECT_EQ(m_pFigure->m_ObjectData.Status, 5u);
+
+    // Cancel during an edit abandons the edit and keeps the sheet; the next
+    // Cancel closes it.
+    bool bStayed = false;
+    EXPECT_EQ(Run([&](CObjectInformation& page, CPropertySheet& sheet) {
+                  HTREEITEM h = page.FindItem({"m_ObjectData", "Status"});
+                  CTreeListInner* pTree = page.GetTreeList().GetTree();
+                  pTree->EnsureVisible(h);
+                  page.GetTreeList().GetWidget()->grab();
+                  ASSERT_TRUE(pTree->EditCell(h, 1));
+                  EXPECT_TRUE(page.IsEditing());
+                  // Escape: the sheet's Cancel with the focus left in the
+                  // editor (a click would end the edit first).
+                  sheet.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                  PumpPending();
+                  // A closing sheet would have dropped the mark the edit set.
+                  bStayed = !page.IsEditing() && FieldOf(page, {"m_ObjectData", "Status"})->m_bModified == 1;
+                  EXPECT_EQ(Value(page, {"m_ObjectData", "Status"}), "5");
+                  ClickItem(sheet, IDCANCEL);
+              }),
+              IDCANCEL);
+    EXPECT_TRUE(bStayed);
+    EXPECT_EQ(m_pFigure->m_ObjectData.Status, 5u);
 }
 
 // Without GetDataTable the page shows the element and an empty tree.
