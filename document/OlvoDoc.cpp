@@ -22,6 +22,7 @@
 #include "model/settings/SettingsProfile.h"
 #include "model/settings/StyleSettings.h"
 
+#include <algorithm>
 #include <cstring>
 
 IMPLEMENT_DYNCREATE(COlvoDoc, CDocument)
@@ -89,6 +90,7 @@ void ApplyDataInfoItems(COlvoObject* pNote)
     char shown[DataInfoItemCount];
     CString names[DataInfoItemCount];
     CString texts[DataInfoItemCount];
+    int lines[DataInfoItemCount] = {};
     for (int i = 0; i < DataInfoItemCount; ++i)
     {
         const DataInfoItem& item = settings.DataInfo[i];
@@ -97,8 +99,10 @@ void ApplyDataInfoItems(COlvoObject* pNote)
             continue;
         names[i] = item.Item;
         FormatDataInfoValue(item.Default, texts[i], settings.Author, settings.Place);
+        // Kept as the input line count less one.
+        lines[i] = std::clamp(item.Lines, 1, 4) - 1;
     }
-    pNote->SetDataInfoItems(shown, names, texts, nullptr);
+    pNote->SetDataInfoItems(shown, names, texts, lines);
     pNote->FitToContent();
 }
 

@@ -9,6 +9,7 @@
 #include "resources/Program/FrameDialogs.h"
 #include "resources/Program/IconDialogs.h"
 #include "resources/Program/LinkDialogs.h"
+#include "resources/Program/NoteDialogs.h"
 #include "resources/Program/OleDialogs.h"
 #include "resources/Program/OperationDialogs.h"
 #include "resources/Program/PageDialogs.h"
@@ -489,6 +490,8 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         // the program-wide settings pages
         AddSystemDialogTemplates(t);
         AddWizardDialogTemplates(t);
+        // the note dialogs and the record page
+        AddNoteDialogTemplates(t);
         return t;
     }();
     return table;

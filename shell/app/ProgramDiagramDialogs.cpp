@@ -15,6 +15,7 @@
 #include "ui/filedialogs/ImportImageDialog.h"
 #include "ui/filedialogs/InsertObjectSheet.h"
 #include "ui/filedialogs/OlvoFileDialog.h"
+#include "ui/properties/DataInfoDialog.h"
 #include "ui/properties/SplitCellsDialog.h"
 #include "ui/properties/TextStyleDialog.h"
 #include "views/diagram/DiagramView.h"
@@ -49,7 +50,15 @@ bool CProgramDiagramDialogs::RunPageViewDialog(CDiagramView& view, COlvoObject& 
 
 bool CProgramDiagramDialogs::HasDialog(DiagramDialog which) const
 {
+    if (which == DiagramDialog::Note)
+        return true;
     return which == DiagramDialog::Theme;
+}
+
+bool CProgramDiagramDialogs::RunNoteDialog(CDiagramView& view, COlvoObject& note)
+{
+    CDataInfoDialog dlg(note, &view);
+    return dlg.DoModal() == IDOK;
 }
 
 int CProgramDiagramDialogs::EditThemeElement(CDiagramView& view, COlvoObject& theme)

@@ -14,6 +14,7 @@ public:
     bool RunPageViewDialog(CDiagramView& view, COlvoObject& element) override;
     bool HasDialog(DiagramDialog which) const override;
     int EditThemeElement(CDiagramView& view, COlvoObject& theme) override;
+    bool RunNoteDialog(CDiagramView& view, COlvoObject& note) override;
     bool RunClosedIslandDialog(CDiagramView& view, int& nValue) override;
     int RunTextStyleDialog(CDiagramView& view, CStyleTable& table, CString& strName) override;
     bool RunPictureImportDialog(CDiagramView& view, CString& strPath, bool& bLink) override;

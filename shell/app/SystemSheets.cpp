@@ -14,6 +14,7 @@
 #include "ui/pages/HeaderFooter.h"
 #include "ui/pages/PageSetup.h"
 #include "ui/properties/CardAlign.h"
+#include "ui/properties/DataInfoDefault.h"
 #include "ui/properties/GridDialog.h"
 
 #include <algorithm>
@@ -499,7 +500,8 @@ CSystemPreference::CSystemPreference(bool bEmbedded, CWnd* pParentWnd)
         // The background and the automatic creation join here.
         m_pages.push_back(std::make_unique<CInitDocumentFormat>());
     }
-    // The note defaults join here.
+    // The note defaults.
+    m_pages.push_back(std::make_unique<CDataInfoDefault>());
     m_pages.push_back(std::make_unique<CCardAlign>(nullptr));
     for (const auto& pPage : m_pages)
         AddPage(pPage.get());

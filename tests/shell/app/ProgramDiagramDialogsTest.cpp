@@ -4,9 +4,11 @@
 // (refitted); Cancel leaves both.
 #include "shell/app/ProgramDiagramDialogs.h"
 #include "model/element/ObjectData.h"
+#include "resources/Program/NoteDialogs.h"
 #include "resources/Program/ShellDialogs.h"
 #include "tests/shell/app/AppCommandsHarness.h"
 #include "ui/dialogs/ThemeDialog.h"
+#include "ui/properties/DataInfoDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +102,38 @@ TEST_F(ProgramDiagramDialogsTest, TextEditOnAThemeFrameRunsTheThemeDialogOnTheEl
     EXPECT_EQ(Utf8(pDoc->GetPage(pDoc->GetCurrentPageIndex())->GetName()), "S5) 解決策立案");
     EXPECT_EQ(Utf8(pDoc->GetPageTheme()), "会議を短くする");
     EXPECT_TRUE(pDoc->IsModified());
+}
+
+// Text editing started on a note opens the note dialog on it: OK stores the
+// typed item text and marks the document; Cancel changes nothing.
+TEST_F(ProgramDiagramDialogsTest, TextEditOnANoteRunsTheNoteDialog)
+{
+    CDiagramView* pView = NewDiagram();
+    ASSERT_NE(pView, nullptr);
+    EXPECT_TRUE(ProgramDiagramDialogs().HasDialog(DiagramDialog::Note));
+    COlvoDoc* pDoc = pView->GetDocument();
+    auto* pNote = new COlvoObject(ElementKind::Note, &pDoc->GetStyleTable());
+    pNote->SetRect(CRect(40, 40, 200, 120));
+    pDoc->AddObject(pNote);
+    ApplyDataInfoItems(pNote);
+
+    for (const int nButton : {IDCANCEL, IDOK})
+    {
+        SCOPED_TRACE(nButton);
+        bool bNoteDialog = false;
+        WhenDialogShown(nullptr, [&](CDialog& dlg) {
+            bNoteDialog = dynamic_cast<CDataInfoDialog*>(&dlg) != nullptr;
+            TypeInto(static_cast<const CWnd&>(dlg), IDC_DATA_INFO_EDIT2, "会議室");
+            ClickItem(dlg, nButton);
+        });
+        EXPECT_EQ(pView->BeginTextEdit(pNote), nButton == IDOK);
+        PumpPending();
+        EXPECT_TRUE(bNoteDialog);
+        DataInfoItems items;
+        items.Read(*pNote);
+        EXPECT_EQ(Utf8(items.texts[1]) == "会議室", nButton == IDOK);
+        EXPECT_EQ(pDoc->IsModified() != FALSE, nButton == IDOK);
+    }
 }
 
 } // namespace

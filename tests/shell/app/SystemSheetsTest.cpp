@@ -655,7 +655,7 @@ TEST_F(SystemSheetsTest, TheInitialSettingsPagesShowAndStoreTheDefaults)
     const HeadingFormat third = s.Headings[2];
 
     CSystemPreference sheet(false);
-    ASSERT_EQ(sheet.GetPageCount(), 4);
+    ASSERT_EQ(sheet.GetPageCount(), 5);
     EXPECT_EQ(Run(sheet, 0,
                   [&](CPropertyPage& paper) {
                       EXPECT_TRUE(Checked(paper, IDC_PAPER_LANDSCAPE));
@@ -696,7 +696,7 @@ TEST_F(SystemSheetsTest, TheInitialSettingsPagesShowAndStoreTheDefaults)
                       EXPECT_EQ(U(list.GetItemText(1, 1)), "(#)");
                       EXPECT_EQ(U(list.GetItemText(1, 2)), "１ ２ ３ ４ ...");
 
-                      sheet.SetActivePage(3);
+                      sheet.SetActivePage(4);
                       PumpPending();
                       CPropertyPage& cards = *sheet.GetActivePage();
                       EXPECT_EQ(Text(cards, IDC_CARD_LINES), "4");
@@ -752,7 +752,7 @@ TEST_F(SystemSheetsTest, CancelKeepsEverySetting)
     EXPECT_EQ(Run(preference, 1,
                   [&](CPropertyPage& headerFooter) {
                       TypeInto(headerFooter, IDC_FIRST_PAGE_NUMBER, "9");
-                      preference.SetActivePage(3);
+                      preference.SetActivePage(4);
                       PumpPending();
                       TypeInto(*preference.GetActivePage(), IDC_CARD_LINES, "7");
                       ClickButton(preference, IDCANCEL);
@@ -782,7 +782,9 @@ TEST_F(SystemSheetsTest, TheCommandsOpenTheSheetsWithTheirPages)
     };
     const Case cases[] = {
         {ID_SYSTEM_SETTINGS, "システム設定", {"一般", "初期画面", "作業領域", "ステップ名"}},
-        {ID_INITIAL_SETTINGS, "初期設定", {"用紙サイズと余白", "ヘッダとフッタ", "文書見出し", "カードテキスト"}},
+        {ID_INITIAL_SETTINGS,
+         "初期設定",
+         {"用紙サイズと余白", "ヘッダとフッタ", "文書見出し", "注記", "カードテキスト"}},
     };
     for (const Case& c : cases)
     {
