@@ -11,6 +11,7 @@
 #include "resources/Program/LinkDialogs.h"
 #include "resources/Program/OleDialogs.h"
 #include "resources/Program/OperationDialogs.h"
+#include "resources/Program/OptionDialogs.h"
 #include "resources/Program/PageDialogs.h"
 #include "resources/Program/PartsDialogs.h"
 #include "resources/Program/PictureDialogs.h"
@@ -489,6 +490,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         // the program-wide settings pages
         AddSystemDialogTemplates(t);
         AddWizardDialogTemplates(t);
+        AddOptionDialogTemplates(t);
         return t;
     }();
     return table;

@@ -1,5 +1,7 @@
 #include "shell/app/ProgramDiagramDialogs.h"
 
+#include "document/OlvoDoc.h"
+#include "model/settings/PageRecord.h"
 #include "resources/Program/ValueDialogs.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
 #include "ui/dialogs/ClosedIslandDialog.h"
@@ -7,6 +9,7 @@
 #include "ui/dialogs/InsertPositionDialog.h"
 #include "ui/dialogs/ThemeDialog.h"
 #include "ui/filedialogs/ImportImageDialog.h"
+#include "ui/pages/DivideLine.h"
 #include "ui/filedialogs/InsertObjectSheet.h"
 #include "ui/properties/SplitCellsDialog.h"
 #include "ui/properties/TextStyleDialog.h"
@@ -32,7 +35,7 @@ bool CProgramDiagramDialogs::RunPageViewDialog(CDiagramView& view, COlvoObject& 
 
 bool CProgramDiagramDialogs::HasDialog(DiagramDialog which) const
 {
-    return which == DiagramDialog::Theme;
+    return which == DiagramDialog::Theme || which == DiagramDialog::DivideLine;
 }
 
 int CProgramDiagramDialogs::EditThemeElement(CDiagramView& view, COlvoObject& theme)
@@ -125,4 +128,22 @@ CProgramDiagramDialogs& ProgramDiagramDialogs()
 {
     static CProgramDiagramDialogs dialogs;
     return dialogs;
+}
+
+bool CProgramDiagramDialogs::RunDivideLineDialog(CDiagramView& view, DivideLineSettings& settings)
+{
+    CDivideLineDialog dlg(&view);
+    const COlvoDoc* pDoc = view.GetDocument();
+    const PageModeData* pForm = pDoc != nullptr ? pDoc->GetPageForm() : nullptr;
+    dlg.m_pForm = pForm != nullptr ? &pForm->Form : nullptr;
+    dlg.m_values = {settings.nHorzSections, settings.nVertSections, settings.nHorzWidth, settings.nVertWidth,
+                    settings.bRepeat};
+    if (dlg.DoModal() != IDOK)
+        return false;
+    settings.nHorzSections = dlg.m_values.nHorz;
+    settings.nVertSections = dlg.m_values.nVert;
+    settings.nHorzWidth = dlg.m_values.nHorzWidth;
+    settings.nVertWidth = dlg.m_values.nVertWidth;
+    settings.bRepeat = dlg.m_values.bRepeat;
+    return true;
 }

@@ -20,6 +20,7 @@ public:
     bool RunSplitCellsDialog(CDiagramView& view, SplitCellsRequest& request) override;
     bool RunInsertPositionDialog(CDiagramView& view, InsertPositionRequest& request) override;
     bool RunFormulaDialog(CDiagramView& view, COlvoObject& table) override;
+    bool RunDivideLineDialog(CDiagramView& view, DivideLineSettings& settings) override;
     // ---- insert-object sheet
     bool RunInsertObjectSheet(CDiagramView& view, bool bFromTool, InsertObjectChoice& choice) override;
     // ---- end of insert-object sheet
