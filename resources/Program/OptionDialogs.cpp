@@ -100,8 +100,8 @@ CDialogTemplate ObjectCreateTemplate()
             Item("Button", IDC_CREATE_DBLCLK_MEMO, "メモを編集(&M)", kRadio, 150, 124, 118, 10),
             Item("Button", IDC_CREATE_HYPERLINK, "ハイパーリンクが設定されている場合には優先する(&Y)",
                  kCheck | WS_GROUP, 14, 140, 252, 10),
-            Item("Button", IDC_CREATE_REAL_SIZE, "テキストは 100% の大きさで編集する(&A)", kCheck | WS_GROUP, 7,
-                 170, 266, 10),
+            Item("Button", IDC_CREATE_REAL_SIZE, "テキストは 100% の大きさで編集する(&A)", kCheck | WS_GROUP, 7, 170,
+                 266, 10),
         });
 }
 
@@ -114,8 +114,8 @@ CDialogTemplate ObjectDropTemplate()
             Item("Button", IDC_DROP_WORD_WRAP, "自動改行する(&W)", kCheck | WS_GROUP, 14, 17, 80, 10),
             Label("文字数(&C):", 100, 18, 44),
             Item("Edit", IDC_DROP_CHAR_COUNT, "", kEdit | WS_GROUP, 146, 16, 40, 12),
-            Item("Static", kStatic, "文字数はフォントの設定等により異なるため、目安と考えてください。", kLabel, 14,
-                 36, 234, 24),
+            Item("Static", kStatic, "文字数はフォントの設定等により異なるため、目安と考えてください。", kLabel, 14, 36,
+                 234, 24),
             Item("Button", kStatic, "OLE オブジェクト", kGroup | WS_GROUP, 7, 72, 248, 40),
             Item("Button", IDC_DROP_CONTENT, "編集可能な状態で表示(&E)", kFirstRadio, 14, 84, 230, 10),
             Item("Button", IDC_DROP_ICON, "アイコンで表示(&I)", kRadio, 14, 97, 230, 10),
@@ -128,8 +128,8 @@ CDialogTemplate CombineTextEditTemplate()
         "　テキスト　", kPageStyle, 262, 120,
         {
             Item("Button", kStatic, "テキスト編集時の動作", kGroup, 7, 4, 248, 40),
-            Item("Button", IDC_COMBINE_TOP_ONLY, "最上位のオブジェクトのみを編集する(&T)", kFirstRadio, 14, 16,
-                 230, 10),
+            Item("Button", IDC_COMBINE_TOP_ONLY, "最上位のオブジェクトのみを編集する(&T)", kFirstRadio, 14, 16, 230,
+                 10),
             Item("Button", IDC_COMBINE_ALL, "すべてのオブジェクトを編集する(&A)", kRadio, 14, 29, 230, 10),
             Item("Static", kStatic,
                  "[すべてのオブジェクトを編集する] を選択した場合には、オブジェクト間の移動は [Tab] "

@@ -22,6 +22,7 @@
 #include "ui/pages/PageProperty.h"
 
 #include <algorithm>
+#include <span>
 
 namespace
 {
@@ -60,6 +61,14 @@ constexpr COLORREF kBlack = 0, kWhite = 0xFFFFFF;
 constexpr int kSampleInset = 4;
 constexpr UINT kPictureTitle = 40120, kPictureFilter = 40118;
 constexpr UINT kNotFound = 40148, kBroken = 40149, kNoMemory = 40150;
+
+void FillList(CWnd& page, int nID, std::span<const char* const> texts)
+{
+    auto* pCombo = static_cast<CComboBox*>(page.GetDlgItem(nID));
+    pCombo->ResetContent();
+    for (const char* pszText : texts)
+        pCombo->AddString(Utf8ToCp932(pszText));
+}
 
 // The picture's place in the page: the record of the page's view mode.
 int ModeIndex(const COlvoPage& page)
@@ -144,11 +153,10 @@ ON_CBN_SELCHANGE(IDC_BACKGROUND_STYLE, &CBackground::OnStyleChanged),
     ON_BN_CLICKED(IDC_BACKGROUND_GRADIENT_ACROSS, &CBackground::OnSampleChanged),
     ON_BN_CLICKED(IDC_BACKGROUND_GRADIENT_OUTWARD, &CBackground::OnSampleChanged),
     ON_BN_CLICKED(IDC_PICTURE_COLOR, &CBackground::OnSampleChanged),
-    ON_BN_CLICKED(IDC_PAGE_TEMPLATE_BUTTON, &CBackground::OnTemplateButton), END_COMMAND_MAP()
+    ON_BN_CLICKED(IDC_PAGE_TEMPLATE_BUTTON, &CBackground::OnTemplateButton),
+    END_COMMAND_MAP()
 
-                                                                                 void CBackground::MoveGroupUp(
-                                                                                     std::initializer_list<UINT> ids,
-                                                                                     UINT nTopId)
+        void CBackground::MoveGroupUp(std::initializer_list<UINT> ids, UINT nTopId)
 {
     CRect rcTop, rcPlace;
     GetDlgItem(static_cast<int>(nTopId))->GetWindowRect(&rcTop);
@@ -202,14 +210,8 @@ BOOL CBackground::OnInitDialog()
         m_pSample = std::make_unique<CBackgroundPageSample>(this);
         m_pSample->CreateEx(WS_EX_CLIENTEDGE, nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, this, IDC_BACKGROUND_SAMPLE);
     }
-    for (auto [nID, texts] : {std::pair{IDC_BACKGROUND_STYLE, std::span<const char* const>(kStyles)},
-                              std::pair{IDC_PICTURE_LAYOUT, std::span<const char* const>(kLayouts)}})
-    {
-        auto* pCombo = static_cast<CComboBox*>(GetDlgItem(static_cast<int>(nID)));
-        pCombo->ResetContent();
-        for (const char* pszText : texts)
-            pCombo->AddString(Utf8ToCp932(pszText));
-    }
+    FillList(*this, IDC_BACKGROUND_STYLE, kStyles);
+    FillList(*this, IDC_PICTURE_LAYOUT, kLayouts);
 
     if (m_pForm == nullptr && m_pDoc != nullptr && m_pDoc->GetPageForm() != nullptr)
         m_pForm = &m_pDoc->GetPageForm()->Form;
@@ -233,6 +235,7 @@ BOOL CBackground::OnInitDialog()
 void CBackground::ShowValues(const Values& v)
 {
     static_cast<CComboBox*>(GetDlgItem(IDC_BACKGROUND_STYLE))->SetCurSel(v.nStyle);
+    m_nPattern = v.nPattern;
     m_patterns.SetCurSel(v.nPattern);
     m_colors[Fore].SetColor(v.fore);
     m_colors[Back].SetColor(v.back);
@@ -254,7 +257,7 @@ CBackground::Values CBackground::GetValues() const
 {
     Values v;
     v.nStyle = GetStyle();
-    v.nPattern = std::max(0, m_patterns.GetCurSel());
+    v.nPattern = m_nPattern;
     v.fore = m_colors[Fore].GetColor();
     v.back = m_colors[Back].GetColor();
     v.gradient[0] = m_colors[First].GetColor();
@@ -294,6 +297,8 @@ void CBackground::OnStyleChanged()
 
 void CBackground::OnPatternChanged()
 {
+    if (const int nChosen = m_patterns.GetCurSel(); nChosen >= 0)
+        m_nPattern = nChosen;
     OnSampleChanged();
 }
 
@@ -383,8 +388,7 @@ void CBackground::DrawSample(CDC* pDC, const CRect& rcBox) const
     }
     const int cxPaper = std::max(1, static_cast<int>(static_cast<long long>(nWidth) * 86 / 254));
     const int cyPaper = std::max(1, static_cast<int>(static_cast<long long>(nHeight) * 86 / 254));
-    const int p =
-        std::max(0, std::min(MulDiv(rcBox.Width(), 100, cxPaper), MulDiv(rcBox.Height(), 100, cyPaper)));
+    const int p = std::max(0, std::min(MulDiv(rcBox.Width(), 100, cxPaper), MulDiv(rcBox.Height(), 100, cyPaper)));
     // Truncated, so the paper never outgrows the box.
     const CSize area(cxPaper * p / 100, cyPaper * p / 100);
     const CRect rc(CPoint(rcBox.left + (rcBox.Width() - area.cx) / 2, rcBox.top + (rcBox.Height() - area.cy) / 2),

@@ -101,6 +101,9 @@ private:
     std::vector<BYTE> m_picture;
     CString m_strPath;
     CPatternDropList m_patterns;
+    // The chosen pattern's index; one the list does not hold is kept until
+    // another is chosen.
+    int m_nPattern = 0;
     CColorButton m_colors[6];
     std::unique_ptr<CBackgroundPageSample> m_pSample;
     CTemplateMenu m_templateMenu;

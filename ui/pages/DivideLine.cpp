@@ -265,10 +265,9 @@ void CDivideLineControls::UpdateWidthBox(bool bHorz)
     const int nCount = bHorz ? m_pValues->nHorz : m_pValues->nVert;
     if (nCount <= 1 || m_pForm == nullptr)
         return;
-    const int nLargest = bHorz ? LargestDivideLineWidth(m_pForm->Width, m_pForm->Margin.left, m_pForm->Margin.right,
-                                                        nCount)
-                               : LargestDivideLineWidth(m_pForm->Height, m_pForm->Margin.top,
-                                                        m_pForm->Margin.bottom, nCount);
+    const int nLargest =
+        bHorz ? LargestDivideLineWidth(m_pForm->Width, m_pForm->Margin.left, m_pForm->Margin.right, nCount)
+              : LargestDivideLineWidth(m_pForm->Height, m_pForm->Margin.top, m_pForm->Margin.bottom, nCount);
     (bHorz ? m_horzWidth : m_vertWidth).SetRange(0, nLargest);
 }
 
@@ -381,9 +380,10 @@ ON_EN_CHANGE(IDC_DIVIDE_HORZ, &CDivideLineDialog::OnHorzChanged),
     ON_EN_CHANGE(IDC_DIVIDE_VERT, &CDivideLineDialog::OnVertChanged),
     ON_EN_CHANGE(IDC_DIVIDE_HORZ_WIDTH, &CDivideLineDialog::OnHorzWidthChanged),
     ON_EN_CHANGE(IDC_DIVIDE_VERT_WIDTH, &CDivideLineDialog::OnVertWidthChanged),
-    ON_BN_CLICKED(IDC_DIVIDE_REPEAT, &CDivideLineDialog::OnRepeatChanged), END_COMMAND_MAP()
+    ON_BN_CLICKED(IDC_DIVIDE_REPEAT, &CDivideLineDialog::OnRepeatChanged),
+    END_COMMAND_MAP()
 
-                                                                               BOOL CDivideLineDialog::OnInitDialog()
+        BOOL CDivideLineDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
     if (m_pForm == nullptr)
@@ -450,9 +450,10 @@ ON_EN_CHANGE(IDC_DIVIDE_HORZ, &CDivideLinePage::OnHorzChanged),
     ON_EN_CHANGE(IDC_DIVIDE_HORZ_WIDTH, &CDivideLinePage::OnHorzWidthChanged),
     ON_EN_CHANGE(IDC_DIVIDE_VERT_WIDTH, &CDivideLinePage::OnVertWidthChanged),
     ON_BN_CLICKED(IDC_DIVIDE_REPEAT, &CDivideLinePage::OnRepeatChanged),
-    ON_BN_CLICKED(IDC_PAGE_TEMPLATE_BUTTON, &CDivideLinePage::OnTemplateButton), END_COMMAND_MAP()
+    ON_BN_CLICKED(IDC_PAGE_TEMPLATE_BUTTON, &CDivideLinePage::OnTemplateButton),
+    END_COMMAND_MAP()
 
-                                                                                     BOOL CDivideLinePage::OnInitDialog()
+        BOOL CDivideLinePage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     BeginWaitCursor();

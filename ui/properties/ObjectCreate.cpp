@@ -21,12 +21,9 @@ struct EntryBox
     std::vector<WORD> checking;
 };
 const EntryBox kEntryBoxes[] = {
-    {IDC_CREATE_ENTRY_THEME, {1}, {1}},
-    {IDC_CREATE_ENTRY_NOTE, {4}, {4}},
-    {IDC_CREATE_ENTRY_CARD, {2}, {2}},
-    {IDC_CREATE_ENTRY_LINK, {5, 6, 7, 35}, {5, 6, 7, 35, 36}},
-    {IDC_CREATE_ENTRY_TEXT, {15, 30}, {15, 30}},
-    {IDC_CREATE_ENTRY_WORK_CARD, {28}, {28}},
+    {IDC_CREATE_ENTRY_THEME, {1}, {1}},          {IDC_CREATE_ENTRY_NOTE, {4}, {4}},
+    {IDC_CREATE_ENTRY_CARD, {2}, {2}},           {IDC_CREATE_ENTRY_LINK, {5, 6, 7, 35}, {5, 6, 7, 35, 36}},
+    {IDC_CREATE_ENTRY_TEXT, {15, 30}, {15, 30}}, {IDC_CREATE_ENTRY_WORK_CARD, {28}, {28}},
     {IDC_CREATE_ENTRY_OTHER, {kOtherKinds}, {}},
 };
 

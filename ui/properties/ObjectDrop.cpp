@@ -30,7 +30,8 @@ BOOL CObjectDrop::OnInitDialog()
     AfxSubclassDlgItem(&m_count, IDC_DROP_CHAR_COUNT, this);
     m_count.SetRange(kMinCount, kMaxCount);
     m_count.SetValue(c.TextDropCharCount);
-    CheckRadioButton(IDC_DROP_CONTENT, IDC_DROP_ICON, c.ObjectDropAspect == kAsContent ? IDC_DROP_CONTENT : IDC_DROP_ICON);
+    CheckRadioButton(IDC_DROP_CONTENT, IDC_DROP_ICON,
+                     c.ObjectDropAspect == kAsContent ? IDC_DROP_CONTENT : IDC_DROP_ICON);
     m_bShown = true;
     return TRUE;
 }

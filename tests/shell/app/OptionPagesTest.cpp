@@ -54,7 +54,7 @@ std::string EntryBoxes(const CWnd& page)
 }
 
 // The checked buttons of a run, '1' checked.
-std::string Run(const CWnd& page, int nFirst, int nCount)
+std::string Buttons(const CWnd& page, int nFirst, int nCount)
 {
     std::string s;
     for (int i = 0; i < nCount; ++i)
@@ -116,30 +116,102 @@ TEST_F(OptionPagesTest, TheCreationPageShowsAndRebuildsTheSettings)
         const char* profile; // AutoEntry|AutoReturn|SelectMode|DblclkOperation|HyperLink|RealSizeEdit
     };
     const std::vector<Case> cases = {
-        {"the defaults, unchanged", {1, 4, 2, 15, 30, 28}, 0, 0, 0, "1110110", "100", "10", "10",
-         [](CPropertyPage&) {}, {1, 4, 2, 15, 30, 28}, 0, 0, 0, TRUE, TRUE, "1, 4, 2, 15, 30, 28|0|0|0|1|1"},
-        {"kind 36 checks the link box, which writes 5, 6, 7 and 35", {36}, 1, 1, 1, "0001000", "010", "01", "01",
-         [](CPropertyPage&) {}, {5, 6, 7, 35}, 1, 1, 1, TRUE, TRUE, "5, 6, 7, 35|1|1|1|1|1"},
-        {"only the other kinds: -1 alone", {99}, 2, 0, 0, "0000001", "001", "10", "10",
+        {"the defaults, unchanged",
+         {1, 4, 2, 15, 30, 28},
+         0,
+         0,
+         0,
+         "1110110",
+         "100",
+         "10",
+         "10",
+         [](CPropertyPage&) {},
+         {1, 4, 2, 15, 30, 28},
+         0,
+         0,
+         0,
+         TRUE,
+         TRUE,
+         "1, 4, 2, 15, 30, 28|0|0|0|1|1"},
+        {"kind 36 checks the link box, which writes 5, 6, 7 and 35",
+         {36},
+         1,
+         1,
+         1,
+         "0001000",
+         "010",
+         "01",
+         "01",
+         [](CPropertyPage&) {},
+         {5, 6, 7, 35},
+         1,
+         1,
+         1,
+         TRUE,
+         TRUE,
+         "5, 6, 7, 35|1|1|1|1|1"},
+        {"only the other kinds: -1 alone",
+         {99},
+         2,
+         0,
+         0,
+         "0000001",
+         "001",
+         "10",
+         "10",
          [](CPropertyPage& p) {
              Tick(p, IDC_CREATE_HYPERLINK);
              Tick(p, IDC_CREATE_REAL_SIZE);
          },
-         {0xFFFF}, 2, 0, 0, FALSE, FALSE, "-1|2|0|0|0|0"},
-        {"every box", {}, 0, 0, 0, "0000000", "100", "10", "10",
+         {0xFFFF},
+         2,
+         0,
+         0,
+         FALSE,
+         FALSE,
+         "-1|2|0|0|0|0"},
+        {"every box",
+         {},
+         0,
+         0,
+         0,
+         "0000000",
+         "100",
+         "10",
+         "10",
          [](CPropertyPage& p) {
-             for (int nID : {IDC_CREATE_ENTRY_THEME, IDC_CREATE_ENTRY_NOTE, IDC_CREATE_ENTRY_CARD,
-                             IDC_CREATE_ENTRY_LINK, IDC_CREATE_ENTRY_TEXT, IDC_CREATE_ENTRY_WORK_CARD,
-                             IDC_CREATE_ENTRY_OTHER})
+             for (int nID :
+                  {IDC_CREATE_ENTRY_THEME, IDC_CREATE_ENTRY_NOTE, IDC_CREATE_ENTRY_CARD, IDC_CREATE_ENTRY_LINK,
+                   IDC_CREATE_ENTRY_TEXT, IDC_CREATE_ENTRY_WORK_CARD, IDC_CREATE_ENTRY_OTHER})
                  Tick(p, nID);
              Tick(p, IDC_CREATE_RETURN_SELECT);
              Tick(p, IDC_CREATE_SELECT_FRAME);
              Tick(p, IDC_CREATE_DBLCLK_MEMO);
          },
-         {1, 4, 2, 5, 6, 7, 35, 15, 30, 28, 0xFFFF}, 2, 1, 1, TRUE, TRUE,
+         {1, 4, 2, 5, 6, 7, 35, 15, 30, 28, 0xFFFF},
+         2,
+         1,
+         1,
+         TRUE,
+         TRUE,
          "1, 4, 2, 5, 6, 7, 35, 15, 30, 28, -1|2|1|1|1|1"},
-        {"values no button names show none and are kept", {2}, 7, 5, 9, "0010000", "000", "00", "00",
-         [](CPropertyPage&) {}, {2}, 7, 5, 9, TRUE, TRUE, "2|7|5|9|1|1"},
+        {"values no button names show none and are kept",
+         {2},
+         7,
+         5,
+         9,
+         "0010000",
+         "000",
+         "00",
+         "00",
+         [](CPropertyPage&) {},
+         {2},
+         7,
+         5,
+         9,
+         TRUE,
+         TRUE,
+         "2|7|5|9|1|1"},
     };
     for (const Case& c : cases)
     {
@@ -155,9 +227,9 @@ TEST_F(OptionPagesTest, TheCreationPageShowsAndRebuildsTheSettings)
                        [&](CPropertyPage& page) {
                            ASSERT_NE(dynamic_cast<CObjectCreate*>(&page), nullptr);
                            EXPECT_EQ(EntryBoxes(page), c.boxes);
-                           EXPECT_EQ(Run(page, IDC_CREATE_RETURN_KEEP, 3), c.returns);
-                           EXPECT_EQ(Run(page, IDC_CREATE_SELECT_INSIDE, 2), c.selects);
-                           EXPECT_EQ(Run(page, IDC_CREATE_DBLCLK_TEXT, 2), c.dblclks);
+                           EXPECT_EQ(Buttons(page, IDC_CREATE_RETURN_KEEP, 3), c.returns);
+                           EXPECT_EQ(Buttons(page, IDC_CREATE_SELECT_INSIDE, 2), c.selects);
+                           EXPECT_EQ(Buttons(page, IDC_CREATE_DBLCLK_TEXT, 2), c.dblclks);
                            EXPECT_TRUE(Checked(page, IDC_CREATE_HYPERLINK));
                            EXPECT_TRUE(Checked(page, IDC_CREATE_REAL_SIZE));
                            c.act(page);
@@ -170,8 +242,8 @@ TEST_F(OptionPagesTest, TheCreationPageShowsAndRebuildsTheSettings)
         EXPECT_EQ(s.DblclkOperation, c.nStoredDblclk);
         EXPECT_EQ(s.HyperLink, c.bHyperLink);
         EXPECT_EQ(s.RealSizeEdit, c.bRealSize);
-        EXPECT_EQ(FromProfile("SystemInformation",
-                              {"AutoEntry", "AutoReturn", "SelectMode", "DblclkOperation", "HyperLink", "RealSizeEdit"}),
+        EXPECT_EQ(FromProfile("SystemInformation", {"AutoEntry", "AutoReturn", "SelectMode", "DblclkOperation",
+                                                    "HyperLink", "RealSizeEdit"}),
                   std::string(c.profile) + "\n");
         // What the exit wrote is what the next start reads.
         const SystemInformationSettings written = s;
@@ -199,8 +271,7 @@ TEST_F(OptionPagesTest, TheDropPageStoresAllThreeOrNothing)
         int nStoredCount, nStoredAspect;
     };
     const std::vector<Case> cases = {
-        {"wrapping off, unchanged", FALSE, 40, 1, false, "40", true, false, [](CPropertyPage&) {}, false, FALSE, 40,
-         1},
+        {"wrapping off, unchanged", FALSE, 40, 1, false, "40", true, false, [](CPropertyPage&) {}, false, FALSE, 40, 1},
         {"typing the count checks the wrap box", FALSE, 40, 1, false, "40", true, false,
          [](CPropertyPage& p) { TypeInto(p, IDC_DROP_CHAR_COUNT, "120"); }, false, TRUE, 120, 1},
         {"an odd aspect shows the icon; content chosen", TRUE, 800, 7, true, "800", false, true,

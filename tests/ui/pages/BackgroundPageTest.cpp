@@ -206,7 +206,8 @@ TEST_F(BackgroundPageTest, EachStyleShowsItsOwnControlsAndValues)
              f.BackgroundProperty.Gradation = {3, 0x112233, 0x445566, 0x778899, 2, 0, 0};
          },
          2, 0, 0, 0xFFFFFF, 0x112233, 0x778899, true, 2, 0},
-        {"picture centred, no bytes", [](FormData& f) {
+        {"picture centred, no bytes",
+         [](FormData& f) {
              f.Background = PageBackgroundPicture;
              f.BackgroundProperty.Image.Layout = 2;
              f.BackgroundProperty.Image.Color = 0x00FF00;
@@ -294,7 +295,8 @@ TEST_F(BackgroundPageTest, APictureIsTakenOnlyWhenItIsOne)
     const fs::path empty = Bytes("empty.png", "");
     const fs::path folder = scratch.Root() / "a-folder.png";
     fs::create_directories(folder);
-    const std::string broken = J("指定されたファイルは、破損しているかサポートされていないバージョンのファイルです。").GetString();
+    const std::string broken =
+        J("指定されたファイルは、破損しているかサポートされていないバージョンのファイルです。").GetString();
     struct Step
     {
         fs::path file;

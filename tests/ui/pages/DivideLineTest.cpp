@@ -78,8 +78,8 @@ DivideLineValues Stored(const COlvoPage& page)
     const PageModeData& r = const_cast<COlvoPage&>(page).GetFormBlock();
     DWORD dwRepeat = 0;
     std::memcpy(&dwRepeat, r.Reserved, sizeof dwRepeat);
-    return {LOWORD(r.HorzPartition) + 1, LOWORD(r.VertPartition) + 1, HIWORD(r.HorzPartition),
-            HIWORD(r.VertPartition), dwRepeat != 0};
+    return {LOWORD(r.HorzPartition) + 1, LOWORD(r.VertPartition) + 1, HIWORD(r.HorzPartition), HIWORD(r.VertPartition),
+            dwRepeat != 0};
 }
 
 std::string Describe(const DivideLineValues& v)
@@ -153,12 +153,12 @@ TEST(DivideLineWidth, TheLargestWidthLeavesTheSmallestSectionsAndIsNeverNegative
         LONG length, before, after;
         int sections, largest;
     } cases[] = {
-        {2100, 100, 100, 2, 180},  // (2100 - 200 - 94) / 1 / 10
-        {2970, 200, 200, 16, 12},  // (2970 - 400 - 752) / 15 / 10
-        {2100, 100, 100, 1, 0},    // one section has no lines
-        {900, 100, 100, 16, 0},    // no room for sixteen smallest sections
-        {300, 200, 200, 2, 0},     // margins wider than the paper
-        {2100, 0, 0, 16, 9},       // (2100 - 752) / 15 / 10
+        {2100, 100, 100, 2, 180}, // (2100 - 200 - 94) / 1 / 10
+        {2970, 200, 200, 16, 12}, // (2970 - 400 - 752) / 15 / 10
+        {2100, 100, 100, 1, 0},   // one section has no lines
+        {900, 100, 100, 16, 0},   // no room for sixteen smallest sections
+        {300, 200, 200, 2, 0},    // margins wider than the paper
+        {2100, 0, 0, 16, 9},      // (2100 - 752) / 15 / 10
     };
     for (const Case& c : cases)
     {
@@ -180,7 +180,8 @@ TEST_F(DivideLineTest, TheDialogShowsChecksAndAnswersItsValues)
         size_t nMessages;
     };
     const std::vector<Case> cases = {
-        {"1 x 1: widths and the check box disabled; repeat comes back off", {1, 1, 0, 0, true},
+        {"1 x 1: widths and the check box disabled; repeat comes back off",
+         {1, 1, 0, 0, true},
          [](CDivideLineDialog& d) {
              EXPECT_FALSE(Enabled(d, IDC_DIVIDE_HORZ_WIDTH));
              EXPECT_FALSE(Enabled(d, IDC_DIVIDE_VERT_WIDTH));
@@ -190,7 +191,8 @@ TEST_F(DivideLineTest, TheDialogShowsChecksAndAnswersItsValues)
          IDOK,
          {1, 1, 0, 0, false},
          0},
-        {"two across: the width box takes up to 180 mm", {1, 1, 0, 0, false},
+        {"two across: the width box takes up to 180 mm",
+         {1, 1, 0, 0, false},
          [](CDivideLineDialog& d) {
              TypeInto(d, IDC_DIVIDE_HORZ, "2");
              EXPECT_TRUE(Enabled(d, IDC_DIVIDE_HORZ_WIDTH));
@@ -203,9 +205,14 @@ TEST_F(DivideLineTest, TheDialogShowsChecksAndAnswersItsValues)
          IDOK,
          {2, 1, 125, 0, true},
          0},
-        {"a width over the largest is held to it", {2, 3, 0, 0, false},
-         [](CDivideLineDialog& d) { TypeInto(d, IDC_DIVIDE_HORZ_WIDTH, "500"); }, IDOK, {2, 3, 1800, 0, false}, 0},
-        {"more sections shrink the shown width to the new largest", {2, 1, 1800, 0, false},
+        {"a width over the largest is held to it",
+         {2, 3, 0, 0, false},
+         [](CDivideLineDialog& d) { TypeInto(d, IDC_DIVIDE_HORZ_WIDTH, "500"); },
+         IDOK,
+         {2, 3, 1800, 0, false},
+         0},
+        {"more sections shrink the shown width to the new largest",
+         {2, 1, 1800, 0, false},
          [](CDivideLineDialog& d) {
              EXPECT_EQ(Text(d, IDC_DIVIDE_HORZ_WIDTH), "180");
              TypeInto(d, IDC_DIVIDE_HORZ, "16");
@@ -214,7 +221,8 @@ TEST_F(DivideLineTest, TheDialogShowsChecksAndAnswersItsValues)
          IDOK,
          {16, 1, 70, 0, false},
          0},
-        {"17 is ignored, and OK warns and stays", {3, 2, 50, 60, true},
+        {"17 is ignored, and OK warns and stays",
+         {3, 2, 50, 60, true},
          [](CDivideLineDialog& d) {
              TypeInto(d, IDC_DIVIDE_VERT, "17");
              ClickItem(d, IDOK);
@@ -225,8 +233,12 @@ TEST_F(DivideLineTest, TheDialogShowsChecksAndAnswersItsValues)
          IDOK,
          {3, 4, 50, 60, true},
          1},
-        {"cancel", {3, 2, 50, 60, true}, [](CDivideLineDialog& d) { TypeInto(d, IDC_DIVIDE_VERT, "5"); }, IDCANCEL,
-         {3, 2, 50, 60, true}, 0},
+        {"cancel",
+         {3, 2, 50, 60, true},
+         [](CDivideLineDialog& d) { TypeInto(d, IDC_DIVIDE_VERT, "5"); },
+         IDCANCEL,
+         {3, 2, 50, 60, true},
+         0},
     };
     for (const Case& c : cases)
     {
@@ -241,7 +253,9 @@ TEST_F(DivideLineTest, TheDialogShowsChecksAndAnswersItsValues)
         });
         EXPECT_EQ(nResult, c.nEnd);
         if (c.nEnd == IDOK)
+        {
             EXPECT_EQ(Describe(dlg.m_values), Describe(c.answered));
+        }
         ASSERT_EQ(messages.size(), c.nMessages);
         if (c.nMessages > 0)
         {
