@@ -27,7 +27,8 @@ ON_CBN_SELCHANGE(IDC_PAPER_KIND, &CPaperTemplateDialog::OnKindChanged),
     ON_EN_CHANGE(IDC_PAPER_LENGTH, &CPaperTemplateDialog::OnSizeTyped),
     ON_BN_CLICKED(IDC_PAPER_PORTRAIT, &CPaperTemplateDialog::OnPortrait),
     ON_BN_CLICKED(IDC_PAPER_LANDSCAPE, &CPaperTemplateDialog::OnLandscape),
-    ON_BN_CLICKED(IDC_PAGE_TEMPLATE_BUTTON, &CPaperTemplateDialog::OnDivideLines), END_COMMAND_MAP()
+    ON_BN_CLICKED(IDC_PAGE_TEMPLATE_BUTTON, &CPaperTemplateDialog::OnDivideLines),
+    END_COMMAND_MAP()
 
         BOOL CPaperTemplateDialog::OnInitDialog()
 {
