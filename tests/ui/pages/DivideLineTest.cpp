@@ -24,6 +24,7 @@
 #include "tests/support/ProgramDocumentTest.h"
 #include "ui/pages/PageProperty.h"
 #include "ui/pages/PageSetup.h"
+#include "ui/pages/PaperTemplateDialog.h"
 
 #include <QAction>
 #include <QMenu>
@@ -455,6 +456,37 @@ TEST_F(DivideLineTest, ThePreviewOfTwoByThreeRepeatingMatchesItsPicture)
     EXPECT_TRUE(MatchesGoldenPicture(
         picture, std::filesystem::path(TIVANE_SOURCE_DIR) / "tests/fixtures/golden/divide-line-preview.png",
         "divide-line-preview"));
+}
+
+TEST_F(DivideLineTest, ThePaperTemplatesButtonEditsTheTemplatesDivision)
+{
+    FormData form = A4Form(100);
+    CPaperTemplateDialog::Partitions partitions;
+    partitions.nHorz = 1;
+    partitions.nHorzWidth = 20;
+    CPaperTemplateDialog editor(&form, &partitions);
+    editor.m_strName = "Labels";
+    std::string shown;
+    const INT_PTR nResult = RunModal(editor, [&] {
+        WhenDialogShown(&editor, [&](CDialog& dlg) {
+            shown = Text(dlg, IDC_DIVIDE_HORZ) + "x" + Text(dlg, IDC_DIVIDE_VERT) + " " +
+                    Text(dlg, IDC_DIVIDE_HORZ_WIDTH);
+            TypeInto(dlg, IDC_DIVIDE_VERT, "6");
+            TypeInto(dlg, IDC_DIVIDE_VERT_WIDTH, "1.5");
+            ClickRadio(dlg, IDC_DIVIDE_REPEAT);
+            ClickItem(dlg, IDOK);
+        });
+        ClickItem(editor, IDC_PAGE_TEMPLATE_BUTTON);
+        PumpPending();
+        ClickItem(editor, IDOK);
+    });
+    EXPECT_EQ(nResult, IDOK);
+    EXPECT_EQ(shown, "2x1 2");
+    EXPECT_EQ(partitions.nHorz, 1);
+    EXPECT_EQ(partitions.nVert, 5);
+    EXPECT_EQ(partitions.nHorzWidth, 20);
+    EXPECT_EQ(partitions.nVertWidth, 15);
+    EXPECT_EQ(partitions.nRepeat, 1);
 }
 
 TEST_F(DivideLineTest, Screenshot)
