@@ -225,7 +225,10 @@ TEST_F(DivideLineTest, TheDialogShowsChecksAndAnswersItsValues)
         {"17 is ignored, and OK warns and stays",
          {3, 2, 50, 60, true},
          [](CDivideLineDialog& d) {
-             TypeInto(d, IDC_DIVIDE_VERT, "17");
+             // Committed at once by the input method, as full-width digits.
+             TypeInto(d, IDC_DIVIDE_VERT, "１７");
+             EXPECT_EQ(Text(d, IDC_DIVIDE_VERT), "17");
+             EXPECT_EQ(d.m_values.nVert, 2);
              ClickItem(d, IDOK);
              PumpPending();
              EXPECT_NE(d.GetSafeHwnd(), nullptr);
@@ -330,7 +333,8 @@ TEST_F(DivideLineTest, TypingSeventeenKeepsThePreviousCountOnThePage)
 {
     m_pDoc->GetPage(1)->GetFormBlock().HorzPartition = MAKELONG(2, 0);
     const INT_PTR nResult = RunPage([&](CPageProperty& sheet, CDivideLinePage& page) {
-        TypeInto(page, IDC_DIVIDE_HORZ, "17");
+        TypeInto(page, IDC_DIVIDE_HORZ, "１７");
+        EXPECT_EQ(Text(page, IDC_DIVIDE_HORZ), "17");
         EXPECT_EQ(page.GetValues().nHorz, 3);
         sheet.SetActivePage(0);
         PumpPending();
