@@ -408,7 +408,7 @@ TEST_F(BackgroundPageTest, TheTemplateMenuPreviewsAndLeavingItRestoresEveryValue
     EXPECT_EQ(previewPictures[1], fs::file_size(good));
     EXPECT_EQ(previewPictures[2], fs::file_size(good));
     EXPECT_TRUE(after == before);
-    EXPECT_EQ(Describe(FormOf(1)), "fill 7 255/65280");
+    EXPECT_EQ(Describe(FormOf(1)), "fill 7 65280/255");
 }
 
 TEST_F(BackgroundPageTest, TheSampleKeepsThePapersShapeAndCentresIt)
