@@ -13,6 +13,7 @@
 #include "tests/support/DialogInput.h"
 #include "tests/support/GdiTestSupport.h"
 #include "tests/support/Japanese.h"
+#include "tests/support/KeyInput.h"
 #include "tests/support/ModalDialog.h"
 #include "tests/support/PopupMenus.h"
 #include "tests/support/ProgramDocumentTest.h"
@@ -261,7 +262,11 @@ TEST_F(BackgroundPageTest, OkWritesTheFormsOfTheScope)
         {"a pattern from this page on", IDC_SCOPE_FOLLOWING,
          [](CBackground& p) {
              Choose(p, IDC_BACKGROUND_STYLE, 1);
-             Choose(p, IDC_BACKGROUND_PATTERN, 4);
+             auto* pList = dynamic_cast<CPatternDropList*>(p.GetDlgItem(IDC_BACKGROUND_PATTERN));
+             ASSERT_NE(pList, nullptr);
+             for (int i = 0; i < 4; ++i)
+                 SendKey(pList->GetWidget(), Qt::Key_Down);
+             PumpPending();
          },
          "none | fill 5 0/16777215 | fill 5 0/16777215 | fill 5 0/16777215"},
         {"a gradient of three on all pages", IDC_SCOPE_ALL,

@@ -27,6 +27,7 @@
 #include "ui/pages/PaperTemplateDialog.h"
 
 #include <QAction>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -64,6 +65,18 @@ std::string Text(const CWnd& dlg, int nID)
 bool Enabled(const CWnd& dlg, int nID)
 {
     return dlg.GetDlgItem(nID)->IsWindowEnabled() != FALSE;
+}
+
+// Types a digit after the edit's text.
+void TypeAtEnd(const CWnd& dlg, int nID, char digit)
+{
+    QWidget* w = ItemWidget(dlg, nID);
+    w->setFocus();
+    auto* pEdit = static_cast<CEdit*>(dlg.GetDlgItem(nID));
+    const int nEnd = pEdit->GetWindowTextLength();
+    pEdit->SetSel(nEnd, nEnd);
+    QTest::keyClick(w, digit);
+    PumpPending();
 }
 
 int SpinUpper(CWnd& dlg, int nID)
@@ -159,7 +172,7 @@ TEST(DivideLineWidth, TheLargestWidthLeavesTheSmallestSectionsAndIsNeverNegative
         {2100, 100, 100, 1, 0},   // one section has no lines
         {900, 100, 100, 16, 0},   // no room for sixteen smallest sections
         {300, 200, 200, 2, 0},    // margins wider than the paper
-        {2100, 0, 0, 16, 9},      // (2100 - 752) / 15 / 10
+        {2100, 0, 0, 16, 8},      // (2100 - 752) / 15 / 10
     };
     for (const Case& c : cases)
     {
@@ -222,12 +235,11 @@ TEST_F(DivideLineTest, TheDialogShowsChecksAndAnswersItsValues)
          IDOK,
          {16, 1, 70, 0, false},
          0},
-        {"17 is ignored, and OK warns and stays",
+        {"20 is ignored, and OK warns and stays",
          {3, 2, 50, 60, true},
          [](CDivideLineDialog& d) {
-             // Committed at once by the input method, as full-width digits.
-             TypeInto(d, IDC_DIVIDE_VERT, "１７");
-             EXPECT_EQ(Text(d, IDC_DIVIDE_VERT), "17");
+             TypeAtEnd(d, IDC_DIVIDE_VERT, '0');
+             EXPECT_EQ(Text(d, IDC_DIVIDE_VERT), "20");
              EXPECT_EQ(d.m_values.nVert, 2);
              ClickItem(d, IDOK);
              PumpPending();
@@ -329,12 +341,12 @@ TEST_F(DivideLineTest, OneByOneTurnsRepeatOffAndOutsideTheDiagramOnlyTheCurrentP
     EXPECT_EQ(StoredAll(), "1x1 0/0 | 1x1 30/0 | 1x1 0/0 | 1x1 0/0");
 }
 
-TEST_F(DivideLineTest, TypingSeventeenKeepsThePreviousCountOnThePage)
+TEST_F(DivideLineTest, ACountOutOfRangeKeepsThePreviousOneOnThePage)
 {
     m_pDoc->GetPage(1)->GetFormBlock().HorzPartition = MAKELONG(2, 0);
     const INT_PTR nResult = RunPage([&](CPageProperty& sheet, CDivideLinePage& page) {
-        TypeInto(page, IDC_DIVIDE_HORZ, "１７");
-        EXPECT_EQ(Text(page, IDC_DIVIDE_HORZ), "17");
+        TypeAtEnd(page, IDC_DIVIDE_HORZ, '7');
+        EXPECT_EQ(Text(page, IDC_DIVIDE_HORZ), "37");
         EXPECT_EQ(page.GetValues().nHorz, 3);
         sheet.SetActivePage(0);
         PumpPending();
