@@ -88,7 +88,7 @@ c.optionxform = str
 c.read(sys.argv[1], encoding='utf-8')
 s = c[')" + std::string(pszSection) +
                              R"(']
-print('|'.join(s.get(k, '?') for k in sys.argv[2:]))
+print('|'.join(s.get(k, '?').strip('"') for k in sys.argv[2:]))
 )";
         std::string args = "'" + Profile().string() + "'";
         for (const char* k : keys)

@@ -781,8 +781,12 @@ TEST_F(SystemSheetsTest, TheCommandsOpenTheSheetsWithTheirPages)
         std::vector<std::string> tabs;
     };
     const Case cases[] = {
-        {ID_SYSTEM_SETTINGS, "システム設定", {"一般", "初期画面", "作業領域", "ステップ名"}},
-        {ID_INITIAL_SETTINGS, "初期設定", {"用紙サイズと余白", "ヘッダとフッタ", "文書見出し", "カードテキスト"}},
+        {ID_SYSTEM_SETTINGS,
+         "システム設定",
+         {"一般", "初期画面", "作業領域", "オブジェクトの作成と編集", "オブジェクトのドロップ", "ステップ名"}},
+        {ID_INITIAL_SETTINGS,
+         "初期設定",
+         {"用紙サイズと余白", "ヘッダとフッタ", "　背景　", "自動生成オブジェクト", "文書見出し", "カードテキスト"}},
     };
     for (const Case& c : cases)
     {

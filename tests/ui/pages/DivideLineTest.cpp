@@ -485,8 +485,8 @@ TEST_F(DivideLineTest, ThePaperTemplatesButtonEditsTheTemplatesDivision)
     std::string shown;
     const INT_PTR nResult = RunModal(editor, [&] {
         WhenDialogShown(&editor, [&](CDialog& dlg) {
-            shown = Text(dlg, IDC_DIVIDE_HORZ) + "x" + Text(dlg, IDC_DIVIDE_VERT) + " " +
-                    Text(dlg, IDC_DIVIDE_HORZ_WIDTH);
+            shown =
+                Text(dlg, IDC_DIVIDE_HORZ) + "x" + Text(dlg, IDC_DIVIDE_VERT) + " " + Text(dlg, IDC_DIVIDE_HORZ_WIDTH);
             TypeInto(dlg, IDC_DIVIDE_VERT, "6");
             TypeInto(dlg, IDC_DIVIDE_VERT_WIDTH, "1.5");
             ClickRadio(dlg, IDC_DIVIDE_REPEAT);
