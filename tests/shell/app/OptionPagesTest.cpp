@@ -3,12 +3,15 @@
 // Cancel keeps, and what reaches the profile as another program reads it.
 #include "shell/app/SystemSheets.h"
 
+#include "framework/win/ComboBox.h"
 #include "resources/Program/OptionDialogs.h"
+#include "resources/Program/ProgramDialogs.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
 #include "tests/shell/app/AppCommandsHarness.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/KeyInput.h"
 #include "tests/support/RunCommand.h"
+#include "ui/pages/Background.h"
 #include "ui/properties/AutoCreateObject.h"
 #include "ui/properties/ObjectCreate.h"
 #include "ui/properties/ObjectDrop.h"
@@ -371,6 +374,55 @@ TEST_F(OptionPagesTest, TheAutomaticCreationPageKeepsTheTwoKinds)
         EXPECT_EQ(GetProgramSettings().SystemInformation.AutoCreate, c.after);
         EXPECT_EQ(FromProfile("SystemInformation", {"AutoCreate"}), std::string(c.profile) + "\n");
     }
+}
+
+// In the preferences the background page edits the new documents' form and
+// keeps the picture's path beside it.
+TEST_F(OptionPagesTest, ThePreferencesBackgroundPageEditsTheNewDocumentsForm)
+{
+    ProgramSettings& s = GetProgramSettings();
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 40));
+    const std::filesystem::path picture = scratch.Root() / "back.png";
+    ASSERT_TRUE(image.save(QString::fromStdString(picture.string()), "PNG"));
+    const auto nBytes = static_cast<DWORD>(std::filesystem::file_size(picture));
+    s.DiagramForm.Background = PageBackgroundPicture;
+    s.DiagramForm.BackgroundProperty.Image.Layout = 2;
+    s.DiagramForm.BackgroundProperty.Image.Color = 0x00FF00;
+    s.DiagramForm.BackgroundSize = nBytes;
+    s.DiagramBackgroundFile = picture.string().c_str();
+    struct Case
+    {
+        const char* name;
+        int nEnd;
+        int nStyle;
+        int nLayout;
+    } cases[] = {{"cancel", IDCANCEL, PageBackgroundPicture, 2}, {"fitted", IDOK, PageBackgroundPicture, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CSystemPreference sheet(false);
+        size_t nShownPicture = 0;
+        EXPECT_EQ(Open(sheet, 2,
+                       [&](CPropertyPage& page) {
+                           auto* pBackground = dynamic_cast<CBackground*>(&page);
+                           ASSERT_NE(pBackground, nullptr);
+                           nShownPicture = pBackground->GetValues().picture.size();
+                           auto* pLayout = static_cast<CComboBox*>(page.GetDlgItem(IDC_PICTURE_LAYOUT));
+                           pLayout->SetCurSel(1);
+                           page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PICTURE_LAYOUT, CBN_SELCHANGE),
+                                            reinterpret_cast<LPARAM>(pLayout->GetSafeHwnd()));
+                           ClickItem(sheet, c.nEnd);
+                       }),
+                  c.nEnd);
+        EXPECT_EQ(nShownPicture, nBytes);
+        EXPECT_EQ(s.DiagramForm.Background, c.nStyle);
+        EXPECT_EQ(s.DiagramForm.BackgroundProperty.Image.Layout, c.nLayout);
+        EXPECT_EQ(s.DiagramForm.BackgroundProperty.Image.Color, 0x00FF00u);
+        EXPECT_EQ(s.DiagramForm.BackgroundSize, nBytes);
+        EXPECT_EQ(std::string(s.DiagramBackgroundFile.GetString()), picture.string());
+    }
+    EXPECT_TRUE(messages.empty());
 }
 
 // Pictures of the three pages for a person to look at.
