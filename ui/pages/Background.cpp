@@ -255,6 +255,14 @@ void CBackground::ShowValues(const Values& v)
 
 CBackground::Values CBackground::GetValues() const
 {
+    Values v = ShownValues();
+    v.picture = m_picture;
+    v.strPath = m_strPath;
+    return v;
+}
+
+CBackground::Values CBackground::ShownValues() const
+{
     Values v;
     v.nStyle = GetStyle();
     v.nPattern = m_nPattern;
@@ -268,8 +276,6 @@ CBackground::Values CBackground::GetValues() const
     v.nEffect = nEffect == IDC_BACKGROUND_GRADIENT_ACROSS ? 1 : nEffect == IDC_BACKGROUND_GRADIENT_OUTWARD ? 2 : 0;
     v.nLayout = std::max(0, static_cast<CComboBox*>(GetDlgItem(IDC_PICTURE_LAYOUT))->GetCurSel());
     v.gifBack = m_colors[Transparent].GetColor();
-    v.picture = m_picture;
-    v.strPath = m_strPath;
     return v;
 }
 
@@ -393,7 +399,7 @@ void CBackground::DrawSample(CDC* pDC, const CRect& rcBox) const
     const CSize area(cxPaper * p / 100, cyPaper * p / 100);
     const CRect rc(CPoint(rcBox.left + (rcBox.Width() - area.cx) / 2, rcBox.top + (rcBox.Height() - area.cy) / 2),
                    area);
-    const Values v = GetValues();
+    const Values v = ShownValues();
     switch (v.nStyle)
     {
     case PageBackgroundFill: {
@@ -501,7 +507,7 @@ BOOL CBackground::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
 
 void CBackground::WriteForm(FormData& form) const
 {
-    const Values v = GetValues();
+    const Values v = ShownValues();
     form.Background = static_cast<SHORT>(v.nStyle);
     PageBackgroundProperty& p = form.BackgroundProperty;
     switch (v.nStyle)

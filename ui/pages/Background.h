@@ -91,6 +91,8 @@ protected:
 
 private:
     void ShowValues(const Values& values);
+    // The controls' values without the picture.
+    Values ShownValues() const;
     int GetStyle() const;
     void ApplyStyle(bool bLoadWhenEmpty);
     void MoveGroupUp(std::initializer_list<UINT> ids, UINT nTopId);
