@@ -259,6 +259,25 @@ CString FormatWordList(const std::vector<WORD>& words)
     return text;
 }
 
+namespace
+{
+
+// A list of element kinds, the kind that stands for every other kind
+// written as -1.
+CString FormatKindList(const std::vector<WORD>& kinds)
+{
+    CString text;
+    for (size_t i = 0; i < kinds.size(); i++)
+    {
+        if (i > 0)
+            text += ", ";
+        text += kinds[i] == 0xFFFF ? CString("-1") : DecimalText(kinds[i]);
+    }
+    return text;
+}
+
+} // namespace
+
 void ReadDataInfoItem(int nItem)
 {
     if (nItem < 0 || nItem >= DataInfoItemCount)
@@ -423,8 +442,9 @@ void ReadProgramSettings(const char* pszRegisteredCompany)
     SystemInformationSettings& info = s.SystemInformation;
     info.AutoCreate = ParseWordList(GetProfileString(information, informationKeys[0], FormatWordList(info.AutoCreate)),
                                     1, kMaxElementKind);
+    // "-1" in the list stands for every other kind.
     info.AutoEntry =
-        ParseWordList(GetProfileString(information, informationKeys[1], FormatWordList(info.AutoEntry)), 0, 0xFFFF);
+        ParseWordList(GetProfileString(information, informationKeys[1], FormatKindList(info.AutoEntry)), -1, 0xFFFF);
     ReadInts(information, IDS_KEYS_SYSTEM_INFORMATION, kSystemInformationListKeys, kSystemInformation, info);
 
     for (int i = 0; i < DataInfoItemCount; i++)
@@ -475,7 +495,7 @@ void WriteProgramSettings(int nToolBarButtonCount, const char* pszVersion, const
     const std::vector<CString> informationKeys =
         Keys(IDS_KEYS_SYSTEM_INFORMATION, kSystemInformationListKeys + std::size(kSystemInformation));
     WriteProfileString(information, informationKeys[0], FormatWordList(s.SystemInformation.AutoCreate));
-    WriteProfileString(information, informationKeys[1], FormatWordList(s.SystemInformation.AutoEntry));
+    WriteProfileString(information, informationKeys[1], FormatKindList(s.SystemInformation.AutoEntry));
     WriteInts(information, IDS_KEYS_SYSTEM_INFORMATION, kSystemInformationListKeys, kSystemInformation,
               s.SystemInformation);
 

@@ -12,6 +12,7 @@
 #include "resources/Program/NoteDialogs.h"
 #include "resources/Program/OleDialogs.h"
 #include "resources/Program/OperationDialogs.h"
+#include "resources/Program/OptionDialogs.h"
 #include "resources/Program/PageDialogs.h"
 #include "resources/Program/PartsDialogs.h"
 #include "resources/Program/PictureDialogs.h"
@@ -492,6 +493,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddWizardDialogTemplates(t);
         // the note dialogs and the record page
         AddNoteDialogTemplates(t);
+        AddOptionDialogTemplates(t);
         return t;
     }();
     return table;

@@ -1,5 +1,7 @@
 #include "shell/app/ProgramDiagramDialogs.h"
 
+#include "document/OlvoDoc.h"
+#include "model/settings/PageRecord.h"
 #include "resources/Program/ValueDialogs.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
 #include "ui/dialogs/ClosedIslandDialog.h"
@@ -16,6 +18,7 @@
 #include "ui/filedialogs/InsertObjectSheet.h"
 #include "ui/filedialogs/OlvoFileDialog.h"
 #include "ui/properties/DataInfoDialog.h"
+#include "ui/pages/DivideLine.h"
 #include "ui/properties/SplitCellsDialog.h"
 #include "ui/properties/TextStyleDialog.h"
 #include "views/diagram/DiagramView.h"
@@ -50,9 +53,7 @@ bool CProgramDiagramDialogs::RunPageViewDialog(CDiagramView& view, COlvoObject& 
 
 bool CProgramDiagramDialogs::HasDialog(DiagramDialog which) const
 {
-    if (which == DiagramDialog::Note)
-        return true;
-    return which == DiagramDialog::Theme;
+    return which == DiagramDialog::Theme || which == DiagramDialog::Note || which == DiagramDialog::DivideLine;
 }
 
 bool CProgramDiagramDialogs::RunNoteDialog(CDiagramView& view, COlvoObject& note)
@@ -270,4 +271,22 @@ CProgramDiagramDialogs& ProgramDiagramDialogs()
 {
     static CProgramDiagramDialogs dialogs;
     return dialogs;
+}
+
+bool CProgramDiagramDialogs::RunDivideLineDialog(CDiagramView& view, DivideLineSettings& settings)
+{
+    CDivideLineDialog dlg(&view);
+    const COlvoDoc* pDoc = view.GetDocument();
+    const PageModeData* pForm = pDoc != nullptr ? pDoc->GetPageForm() : nullptr;
+    dlg.m_pForm = pForm != nullptr ? &pForm->Form : nullptr;
+    dlg.m_values = {settings.nHorzSections, settings.nVertSections, settings.nHorzWidth, settings.nVertWidth,
+                    settings.bRepeat};
+    if (dlg.DoModal() != IDOK)
+        return false;
+    settings.nHorzSections = dlg.m_values.nHorz;
+    settings.nVertSections = dlg.m_values.nVert;
+    settings.nHorzWidth = dlg.m_values.nHorzWidth;
+    settings.nVertWidth = dlg.m_values.nVertWidth;
+    settings.bRepeat = dlg.m_values.bRepeat;
+    return true;
 }

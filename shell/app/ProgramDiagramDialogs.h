@@ -1,7 +1,8 @@
 // The dialogs the program gives the diagram view (CDiagramView::SetDialogs).
-// Only the theme dialog and the insert-object sheet are the program's own so
-// far; every other answer is what the view does without any dialogs: a
-// table keeps its preset size, a Gantt chart and a page view are not made.
+// The theme dialog, the divide-line dialog and the insert-object sheet are
+// the program's own so far; every other answer is what the view does
+// without any dialogs: a table keeps its preset size, a Gantt chart and a
+// page view are not made.
 #pragma once
 
 #include "views/diagram/DiagramDialogs.h"
@@ -21,6 +22,7 @@ public:
     bool RunSplitCellsDialog(CDiagramView& view, SplitCellsRequest& request) override;
     bool RunInsertPositionDialog(CDiagramView& view, InsertPositionRequest& request) override;
     bool RunFormulaDialog(CDiagramView& view, COlvoObject& table) override;
+    bool RunDivideLineDialog(CDiagramView& view, DivideLineSettings& settings) override;
     // ---- insert-object sheet
     bool RunInsertObjectSheet(CDiagramView& view, bool bFromTool, InsertObjectChoice& choice) override;
     // ---- end of insert-object sheet

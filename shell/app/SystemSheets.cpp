@@ -11,11 +11,15 @@
 #include "resources/Program/SystemDialogs.h"
 #include "ui/controls/ComboItemData.h"
 #include "ui/dialogs/HeadingDialogs.h"
+#include "ui/pages/Background.h"
 #include "ui/pages/HeaderFooter.h"
 #include "ui/pages/PageSetup.h"
+#include "ui/properties/AutoCreateObject.h"
 #include "ui/properties/CardAlign.h"
 #include "ui/properties/DataInfoDefault.h"
 #include "ui/properties/GridDialog.h"
+#include "ui/properties/ObjectCreate.h"
+#include "ui/properties/ObjectDrop.h"
 
 #include <algorithm>
 #include <array>
@@ -476,7 +480,8 @@ CSystemProperty::CSystemProperty(bool bEmbedded, bool bWizardScript, CWnd* pPare
         m_pages.push_back(std::make_unique<CInitialScreen>());
         m_pages.push_back(std::make_unique<CWorkSpace>());
     }
-    // Object creation and object drop join here.
+    m_pages.push_back(std::make_unique<CObjectCreate>());
+    m_pages.push_back(std::make_unique<CObjectDrop>());
     m_pages.push_back(std::make_unique<CStepName>());
     // The holidays join here.
     for (const auto& pPage : m_pages)
@@ -497,7 +502,11 @@ CSystemPreference::CSystemPreference(bool bEmbedded, CWnd* pParentWnd)
         pHeaderFooter->m_pForm = &settings.DiagramForm;
         pHeaderFooter->SetFirstPageNumber(&settings.InitPageNo);
         m_pages.push_back(std::move(pHeaderFooter));
-        // The background and the automatic creation join here.
+        auto pBackground = std::make_unique<CBackground>(nullptr);
+        pBackground->m_pForm = &settings.DiagramForm;
+        pBackground->m_pPicturePath = &settings.DiagramBackgroundFile;
+        m_pages.push_back(std::move(pBackground));
+        m_pages.push_back(std::make_unique<CAutoCreateObject>());
         m_pages.push_back(std::make_unique<CInitDocumentFormat>());
     }
     // The note defaults.

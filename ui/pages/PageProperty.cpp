@@ -4,6 +4,8 @@
 #include "framework/win/PaintDc.h"
 #include "framework/win/SystemMetrics.h"
 #include "resources/Program/ProgramDialogs.h"
+#include "ui/pages/Background.h"
+#include "ui/pages/DivideLine.h"
 #include "ui/pages/HeaderFooter.h"
 
 #include <algorithm>
@@ -45,8 +47,14 @@ CPageProperty::CPageProperty(COlvoDoc* pDoc, CWnd* pParentWnd, UINT iSelectPage)
     AddPage(m_pPaperPage);
     m_pHeaderFooterPage = new CHeaderFooter(pDoc);
     AddPage(m_pHeaderFooterPage);
-    // In the diagram mode the background and partition pages join here as
-    // they are built.
+    // The background and partition pages are the diagram mode's.
+    if (pDoc != nullptr && pDoc->GetViewMode() == 0)
+    {
+        m_pBackgroundPage = new CBackground(pDoc);
+        AddPage(m_pBackgroundPage);
+        m_pPartitionPage = new CDivideLinePage(pDoc);
+        AddPage(m_pPartitionPage);
+    }
 }
 
 CPageProperty::~CPageProperty()

@@ -11,6 +11,7 @@
 #include "ui/pages/PageSetup.h"
 #include "ui/properties/OlvoPropertySheet.h"
 
+class CBackground;
 class CDivideLinePage;
 class CHeaderFooter;
 
@@ -23,8 +24,9 @@ public:
 
     CPageSetup* GetPaperPage() const { return m_pPaperPage; }
     CHeaderFooter* GetHeaderFooterPage() const { return m_pHeaderFooterPage; }
-    // Null until the partition page is built, and outside the diagram mode.
+    // Null outside the diagram mode.
     CDivideLinePage* GetPartitionPage() const { return m_pPartitionPage; }
+    CBackground* GetBackgroundPage() const { return m_pBackgroundPage; }
     // IDC_SCOPE_ALL, IDC_SCOPE_FOLLOWING, IDC_SCOPE_THIS, or 0 without the choice.
     int GetScope() const { return m_nScope; }
     // Asked before the button exists (a page shows before the sheet made
@@ -42,6 +44,7 @@ private:
     CPageSetup* m_pPaperPage = nullptr;
     CHeaderFooter* m_pHeaderFooterPage = nullptr;
     CDivideLinePage* m_pPartitionPage = nullptr;
+    CBackground* m_pBackgroundPage = nullptr;
     CButton m_templateButton;
     CStatic m_note;
     CButton m_scopeGroup;

@@ -9,6 +9,7 @@
 #include "framework/win/Static.h"
 #include "model/settings/PageRecord.h"
 #include "resources/Program/ProgramDialogs.h"
+#include "ui/pages/DivideLine.h"
 #include "ui/pages/PageProperty.h"
 
 #include <cstring>
@@ -92,12 +93,23 @@ void CPageSetup::OnSizeTyped()
 
 void CPageSetup::OnPortrait()
 {
-    m_paper.OnOrientation(true, true);
+    if (m_paper.OnOrientation(true, true))
+        TurnPartitions();
 }
 
 void CPageSetup::OnLandscape()
 {
-    m_paper.OnOrientation(false, true);
+    if (m_paper.OnOrientation(false, true))
+        TurnPartitions();
+}
+
+void CPageSetup::TurnPartitions()
+{
+    if (auto* pSheet = dynamic_cast<CPageProperty*>(GetParent()); pSheet != nullptr)
+    {
+        if (CDivideLinePage* pPage = pSheet->GetPartitionPage())
+            pPage->SwapDirections();
+    }
 }
 
 BOOL CPageSetup::OnSetActive()

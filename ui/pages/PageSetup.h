@@ -53,6 +53,8 @@ protected:
 private:
     bool IsWizardPage() const;
     void ShiftForWizard();
+    // The partition page follows the paper when it turns.
+    void TurnPartitions();
 
     CPaperControls m_paper;
     CTemplateMenu m_templateMenu;

@@ -2,6 +2,7 @@
 
 #include "foundation/text/JapaneseText.h"
 #include "resources/Program/ProgramDialogs.h"
+#include "ui/pages/DivideLine.h"
 
 namespace
 {
@@ -26,19 +27,19 @@ ON_CBN_SELCHANGE(IDC_PAPER_KIND, &CPaperTemplateDialog::OnKindChanged),
     ON_EN_CHANGE(IDC_PAPER_LENGTH, &CPaperTemplateDialog::OnSizeTyped),
     ON_BN_CLICKED(IDC_PAPER_PORTRAIT, &CPaperTemplateDialog::OnPortrait),
     ON_BN_CLICKED(IDC_PAPER_LANDSCAPE, &CPaperTemplateDialog::OnLandscape),
+    ON_BN_CLICKED(IDC_PAGE_TEMPLATE_BUTTON, &CPaperTemplateDialog::OnDivideLines),
     END_COMMAND_MAP()
 
         BOOL CPaperTemplateDialog::OnInitDialog()
 {
     CTemplateEditDialog::OnInitDialog();
-    // The divide-line dialog has not come yet: its button stands, disabled.
     CRect rcCancel;
     GetDlgItem(IDCANCEL)->GetWindowRect(&rcCancel);
     ScreenToClient(&rcCancel);
     CString strDivide;
     strDivide.LoadString(kDivideLinesText);
     const CSize button = GetButtonSize();
-    m_divideLines.Create(strDivide, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON,
+    m_divideLines.Create(strDivide, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                          CRect(CPoint(rcCancel.left, rcCancel.top + 2 * button.cy), button), this,
                          IDC_PAGE_TEMPLATE_BUTTON);
     if (GetFont() != nullptr)
@@ -88,4 +89,25 @@ void CPaperTemplateDialog::OnOK()
         return;
     m_paper.StoreTo(*m_pForm);
     CTemplateEditDialog::OnOK();
+}
+
+// The division is shown on the paper as the dialog has it now.
+void CPaperTemplateDialog::OnDivideLines()
+{
+    FormData paper = *m_pForm;
+    m_paper.StoreTo(paper);
+    CDivideLineDialog dlg(this);
+    dlg.m_pForm = &paper;
+    dlg.m_values.nHorz = m_pPartitions->nHorz + 1;
+    dlg.m_values.nVert = m_pPartitions->nVert + 1;
+    dlg.m_values.nHorzWidth = m_pPartitions->nHorzWidth;
+    dlg.m_values.nVertWidth = m_pPartitions->nVertWidth;
+    dlg.m_values.bRepeat = m_pPartitions->nRepeat != 0;
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_pPartitions->nHorz = dlg.m_values.nHorz - 1;
+    m_pPartitions->nVert = dlg.m_values.nVert - 1;
+    m_pPartitions->nHorzWidth = dlg.m_values.nHorzWidth;
+    m_pPartitions->nVertWidth = dlg.m_values.nVertWidth;
+    m_pPartitions->nRepeat = dlg.m_values.bRepeat ? 1 : 0;
 }

@@ -30,6 +30,7 @@ protected:
     void OnSizeTyped();
     void OnPortrait();
     void OnLandscape();
+    void OnDivideLines();
 
     DECLARE_COMMAND_MAP()
 

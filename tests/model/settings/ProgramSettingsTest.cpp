@@ -242,6 +242,8 @@ TEST_F(ProgramSettingsTest, ElementListsKeepWhatTheyMayHold)
         {"0, 5, 40, 12", {5, 12}, "", {}},
         {"", {}, "1,2,,3", {1, 2, 3}},
         {"39,1, x ,-1", {39, 1}, "70000, -2, 65535", {65535}},
+        // -1 stands for every kind no other entry names.
+        {"4", {4}, "2, -1", {2, 65535}},
     };
     for (const auto& c : cases)
     {
@@ -253,8 +255,8 @@ TEST_F(ProgramSettingsTest, ElementListsKeepWhatTheyMayHold)
         EXPECT_EQ(GetProgramSettings().SystemInformation.AutoEntry, c.entered);
     }
     WriteProgramSettings(0, nullptr, nullptr);
-    EXPECT_EQ(GetProfileString("SystemInformation", "AutoCreate"), "39, 1");
-    EXPECT_EQ(GetProfileString("SystemInformation", "AutoEntry", "x"), "65535");
+    EXPECT_EQ(GetProfileString("SystemInformation", "AutoCreate"), "4");
+    EXPECT_EQ(GetProfileString("SystemInformation", "AutoEntry", "x"), "2, -1");
     std::string list;
     for (int i = 0; i < 1000; i++)
         list += "7, ";

@@ -572,7 +572,7 @@ TEST_F(SystemSheetsTest, TheStepNameButtonsFollowTheEdits)
          "実行"},
     };
     CSystemProperty sheet(false, true);
-    EXPECT_EQ(Run(sheet, 3,
+    EXPECT_EQ(Run(sheet, 5,
                   [&](CPropertyPage& page) {
                       for (const Step& step : steps)
                       {
@@ -619,7 +619,7 @@ TEST_F(SystemSheetsTest, StepNamesAreHeldToWholeCharactersOf31Bytes)
         SCOPED_TRACE(c.name);
         GetProgramSettings().StepNames = {J("計画")};
         CSystemProperty sheet(false, true);
-        EXPECT_EQ(Run(sheet, 3,
+        EXPECT_EQ(Run(sheet, 5,
                       [&](CPropertyPage& page) {
                           if (c.nModifyRow >= 0)
                               ClickRow(*page.GetDlgItem(IDC_STEP_NAME_LIST), c.nModifyRow, false);
@@ -655,7 +655,7 @@ TEST_F(SystemSheetsTest, TheInitialSettingsPagesShowAndStoreTheDefaults)
     const HeadingFormat third = s.Headings[2];
 
     CSystemPreference sheet(false);
-    ASSERT_EQ(sheet.GetPageCount(), 5);
+    ASSERT_EQ(sheet.GetPageCount(), 7);
     EXPECT_EQ(Run(sheet, 0,
                   [&](CPropertyPage& paper) {
                       EXPECT_TRUE(Checked(paper, IDC_PAPER_LANDSCAPE));
@@ -668,7 +668,7 @@ TEST_F(SystemSheetsTest, TheInitialSettingsPagesShowAndStoreTheDefaults)
                       TypeInto(headerFooter, IDC_FIRST_PAGE_NUMBER, "3");
                       TypeInto(headerFooter, IDC_HEADER_TEXT, "plan");
 
-                      sheet.SetActivePage(2);
+                      sheet.SetActivePage(4);
                       PumpPending();
                       CPropertyPage& headings = *sheet.GetActivePage();
                       auto& list = *static_cast<CListCtrl*>(headings.GetDlgItem(IDC_DOCUMENT_FORMAT_LIST));
@@ -696,7 +696,7 @@ TEST_F(SystemSheetsTest, TheInitialSettingsPagesShowAndStoreTheDefaults)
                       EXPECT_EQ(U(list.GetItemText(1, 1)), "(#)");
                       EXPECT_EQ(U(list.GetItemText(1, 2)), "１ ２ ３ ４ ...");
 
-                      sheet.SetActivePage(4);
+                      sheet.SetActivePage(6);
                       PumpPending();
                       CPropertyPage& cards = *sheet.GetActivePage();
                       EXPECT_EQ(Text(cards, IDC_CARD_LINES), "4");
@@ -741,7 +741,7 @@ TEST_F(SystemSheetsTest, CancelKeepsEverySetting)
                       system.SetActivePage(2);
                       PumpPending();
                       TypeInto(*system.GetActivePage(), IDC_WORK_DIAGRAM_HORZ, "40");
-                      system.SetActivePage(3);
+                      system.SetActivePage(5);
                       PumpPending();
                       ClickRow(*system.GetActivePage()->GetDlgItem(IDC_STEP_NAME_LIST), 0, false);
                       ClickButton(*system.GetActivePage(), IDC_STEP_NAME_DELETE);
@@ -752,7 +752,7 @@ TEST_F(SystemSheetsTest, CancelKeepsEverySetting)
     EXPECT_EQ(Run(preference, 1,
                   [&](CPropertyPage& headerFooter) {
                       TypeInto(headerFooter, IDC_FIRST_PAGE_NUMBER, "9");
-                      preference.SetActivePage(4);
+                      preference.SetActivePage(6);
                       PumpPending();
                       TypeInto(*preference.GetActivePage(), IDC_CARD_LINES, "7");
                       ClickButton(preference, IDCANCEL);
@@ -781,10 +781,12 @@ TEST_F(SystemSheetsTest, TheCommandsOpenTheSheetsWithTheirPages)
         std::vector<std::string> tabs;
     };
     const Case cases[] = {
-        {ID_SYSTEM_SETTINGS, "システム設定", {"一般", "初期画面", "作業領域", "ステップ名"}},
+        {ID_SYSTEM_SETTINGS,
+         "システム設定",
+         {"一般", "初期画面", "作業領域", "オブジェクトの作成と編集", "オブジェクトのドロップ", "ステップ名"}},
         {ID_INITIAL_SETTINGS,
          "初期設定",
-         {"用紙サイズと余白", "ヘッダとフッタ", "文書見出し", "注記", "カードテキスト"}},
+         {"用紙サイズと余白", "ヘッダとフッタ", "　背景　", "自動生成オブジェクト", "文書見出し", "注記", "カードテキスト"}},
     };
     for (const Case& c : cases)
     {
