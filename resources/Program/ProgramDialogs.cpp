@@ -31,6 +31,7 @@
 #include "framework/win/ListBox.h"
 #include "framework/win/ListCtrl.h"
 #include "framework/win/WinDefs.h"
+#include "resources/Program/LinkPageDialogs.h"
 
 #include <initializer_list>
 
@@ -489,6 +490,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         // the program-wide settings pages
         AddSystemDialogTemplates(t);
         AddWizardDialogTemplates(t);
+        AddLinkPageDialogTemplates(t);
         return t;
     }();
     return table;
