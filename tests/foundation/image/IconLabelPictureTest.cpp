@@ -6,7 +6,7 @@
 #include "foundation/image/IconLabelPicture.h"
 
 #include "framework/gdi/IconLabelMetafile.h"
-#include "tests/support/QtApp.h"
+#include "tests/support/GuiApp.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -77,7 +77,7 @@ void SetDword(std::vector<BYTE>& bits, size_t at, DWORD d)
 
 TEST(IconLabelPicture, IconAndLabelComeBack)
 {
-    EnsureQtApp();
+    EnsureGuiApp();
     struct Row
     {
         const char* label;
@@ -106,7 +106,7 @@ TEST(IconLabelPicture, IconAndLabelComeBack)
 
 TEST(IconLabelPicture, DamagedRecordsGiveNoIcon)
 {
-    EnsureQtApp();
+    EnsureGuiApp();
     const std::vector<BYTE> good = PictureOf("Plan");
     const std::vector<size_t> stretches = RecordsOf(good, kStretch);
     const std::vector<size_t> texts = RecordsOf(good, kText);

@@ -11,7 +11,9 @@
 #include "foundation/files/Paths.h"
 #include "framework/core/CodePage.h"
 #include "framework/win/Button.h"
+#include "framework/win/ListBox.h"
 #include "framework/win/PropertySheet.h"
+#include "resources/Program/IconDialogs.h"
 #include "resources/Program/LinkPageDialogs.h"
 #include "resources/Program/ProgramDialogs.h"
 #include "resources/Program/ProgramResources.h"
@@ -179,7 +181,11 @@ TEST_F(LinkWizardPagesTest, ChosenIconAndBackToTheStandardOne)
     ShortcutWizardFields afterChoice;
     RunModal(wizard, [&] {
         PumpPending();
-        WhenDialogShown(&wizard, [](CDialog& dlg) { dlg.EndDialog(IDOK); });
+        WhenDialogShown(&wizard, [](CDialog& dlg) {
+            if (auto* pList = dynamic_cast<CListBox*>(dlg.GetDlgItem(IDC_SELECT_ICON_LIST)))
+                pList->SetCurSel(2);
+            ClickItem(dlg, IDOK);
+        });
         ClickItem(icon, IDC_SELECT_LINK_CHANGE);
         PumpPending();
         chosen = GetIconImage(icon.GetShownIcon());
@@ -189,7 +195,7 @@ TEST_F(LinkWizardPagesTest, ChosenIconAndBackToTheStandardOne)
         wizard.EndDialog(IDCANCEL);
     });
     EXPECT_EQ(afterChoice.strIconFile, GetKnownIconFile(0));
-    EXPECT_EQ(afterChoice.nIconIndex, 1);
+    EXPECT_EQ(afterChoice.nIconIndex, 2);
     EXPECT_FALSE(chosen.isNull());
     EXPECT_NE(chosen, IconImage(IDI_OTHER_FILE));
     EXPECT_EQ(restored, IconImage(IDI_OTHER_FILE));

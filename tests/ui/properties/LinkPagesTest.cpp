@@ -33,8 +33,12 @@
 #include "tests/support/Japanese.h"
 #include "tests/ui/properties/FigurePagesTestSupport.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -44,6 +48,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -445,6 +450,53 @@ TEST_F(HyperLinkPageTest, WebPageOpensTheAddressAndTakesCopiedAddresses)
                                            "ftp://f.example/file"};
     EXPECT_EQ(shown, want);
     EXPECT_EQ(std::string(p->GetHyperLink()), "ftp://f.example/file");
+}
+
+// Accepts the next file dialog with the name typed into it.
+void AcceptNextFileDialog(const QString& name)
+{
+    auto* pTimer = new QTimer;
+    pTimer->setInterval(10);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(pTimer, &QTimer::timeout, [pTimer, name, ticks] {
+        QWidget* pModal = QApplication::activeModalWidget();
+        auto* pQt = pModal != nullptr ? qobject_cast<QFileDialog*>(pModal) : nullptr;
+        if (pQt == nullptr && pModal != nullptr)
+            pQt = pModal->findChild<QFileDialog*>();
+        if (pQt == nullptr && ++*ticks < 300)
+            return;
+        pTimer->stop();
+        pTimer->deleteLater();
+        if (pQt == nullptr)
+            return;
+        if (auto* pName = pQt->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            pName->setText(name);
+        QMetaObject::invokeMethod(pQt, "accept");
+    });
+    pTimer->start();
+}
+
+TEST_F(HyperLinkPageTest, ChosenFileBecomesTheLinkAndEndsTheWatch)
+{
+    const fs::path file = scratch.Root() / "home" / "plan.tvx";
+    WriteText(file, "x");
+    COlvoObject* p = Add(ElementKind::Rectangle);
+    bool bWatchingBefore = false, bWatchingAfter = true;
+    CString shown;
+    RunPage<CHyperLink>([&](CHyperLink& page, CPropertySheet& sheet) {
+        ClickItem(page, IDC_HYPER_LINK_WEB);
+        bWatchingBefore = page.IsWatchingAddresses();
+        AcceptNextFileDialog(QString::fromStdString(file.string()));
+        ClickItem(page, IDC_HYPER_LINK_FILE);
+        PumpPending();
+        bWatchingAfter = page.IsWatchingAddresses();
+        shown = ItemText(page, IDC_HYPER_LINK_EDIT);
+        ClickItem(sheet, IDOK);
+    });
+    EXPECT_TRUE(bWatchingBefore);
+    EXPECT_FALSE(bWatchingAfter);
+    EXPECT_EQ(std::string(shown.GetString()), file.string());
+    EXPECT_EQ(std::string(p->GetHyperLink()), file.string());
 }
 
 TEST_F(HyperLinkPageTest, WithoutAWebAddressTheDefaultBrowserStarts)
