@@ -208,8 +208,16 @@ void COlvoObjectConfig::BuildSample()
             // The picture at its own size, centred.
             const int nPixelsX = std::max(1, mem.GetDeviceCaps(LOGPIXELSX));
             const int nPixelsY = std::max(1, mem.GetDeviceCaps(LOGPIXELSY));
-            const int cx = std::min(rc.Width(), MulDiv(m_newPicture.xExt, nPixelsX, 2540));
-            const int cy = std::min(rc.Height(), MulDiv(m_newPicture.yExt, nPixelsY, 2540));
+            // A picture larger than the sample is made smaller, keeping its shape.
+            int cx = std::max(1, MulDiv(m_newPicture.xExt, nPixelsX, 2540));
+            int cy = std::max(1, MulDiv(m_newPicture.yExt, nPixelsY, 2540));
+            if (cx > rc.Width() || cy > rc.Height())
+            {
+                const double scale =
+                    std::min(static_cast<double>(rc.Width()) / cx, static_cast<double>(rc.Height()) / cy);
+                cx = std::max(1, static_cast<int>(cx * scale));
+                cy = std::max(1, static_cast<int>(cy * scale));
+            }
             const CRect target(CPoint((rc.Width() - cx) / 2, (rc.Height() - cy) / 2), CSize(cx, cy));
             PlayEnhMetaFile(mem.GetSafeHdc(), hPicture, &target);
             DeleteEnhMetaFile(hPicture);

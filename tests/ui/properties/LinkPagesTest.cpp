@@ -35,6 +35,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -224,7 +225,9 @@ TEST_F(LinkPagesTest, FileIconPageStoresTheChosenIconAndTitle)
         EXPECT_EQ(content.icon, row.icon);
         EXPECT_EQ(std::string(content.label.GetString()), row.label);
         if (!row.bOk)
+        {
             EXPECT_EQ(pIcon->m_pFileIconPicture->bits, before);
+        }
     }
 }
 
@@ -469,8 +472,11 @@ void AcceptNextFileDialog(const QString& name)
         pTimer->deleteLater();
         if (pQt == nullptr)
             return;
+        const QFileInfo info(name);
+        pQt->setDirectory(info.absolutePath());
+        PumpPending();
         if (auto* pName = pQt->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            pName->setText(name);
+            pName->setText(info.fileName());
         QMetaObject::invokeMethod(pQt, "accept");
     });
     pTimer->start();
@@ -688,7 +694,9 @@ TEST_F(OleObjectPageTest, AspectsWithoutAPictureAndCancelChangeNothing)
         EXPECT_EQ(CountDrawn(element, qRgb(255, 0, 0)), 0);
         EXPECT_EQ(item.GetStorage().streams, streams);
         if (!row.bOk)
+        {
             EXPECT_EQ(FirstDifference(element.m_ObjectData, before), -1);
+        }
     }
     // No object, no page.
     PropertyPageArgs args;
