@@ -105,10 +105,19 @@ IconLabelContent ReadIconLabelPicture(const BYTE* pBits, size_t nSize)
             const size_t nText = (wOptions & kOptionsWithRect) != 0 ? 16 : 8;
             if (nCount <= 0 || n < nText || static_cast<size_t>(nCount) > n - nText)
                 continue;
+            // Up to a NUL, within the room left, never half a character.
+            const auto* psz = reinterpret_cast<const char*>(p + nText);
             const int nRoom = kMaxIconLabel - content.label.GetLength();
-            const int nTake = std::min(nCount, std::max(nRoom, 0));
+            int nTake = 0;
+            while (nTake < nCount && psz[nTake] != '\0')
+            {
+                const int nChar = IsLeadByte932(static_cast<BYTE>(psz[nTake])) && nTake + 1 < nCount ? 2 : 1;
+                if (nTake + nChar > nRoom)
+                    break;
+                nTake += nChar;
+            }
             if (nTake > 0)
-                content.label += CString(reinterpret_cast<const char*>(p + nText), nTake);
+                content.label += CString(psz, nTake);
         }
     }
     if (bBad || mask.isNull() || colour.isNull() || mask.size() != colour.size())

@@ -5,6 +5,7 @@
 // outside the picture.
 #include "foundation/image/IconLabelPicture.h"
 
+#include "framework/core/CodePage.h"
 #include "framework/gdi/IconLabelMetafile.h"
 #include "tests/support/GuiApp.h"
 
@@ -102,6 +103,15 @@ TEST(IconLabelPicture, IconAndLabelComeBack)
         EXPECT_EQ(content.icon.pixel(20, 4), qRgba(255, 0, 0, 255));
         EXPECT_EQ(content.icon.pixel(15, 15), qRgba(0, 0, 255, 255));
     }
+}
+
+TEST(IconLabelPicture, JapaneseLabelComesBackWhole)
+{
+    EnsureGuiApp();
+    const CString label = Utf8ToCp932("週次報告書のファイル名がとても長い場合の表示.tvx");
+    const std::vector<BYTE> bits = PictureOf(label);
+    ASSERT_FALSE(bits.empty());
+    EXPECT_EQ(ReadIconLabelPicture(bits.data(), bits.size()).label, label);
 }
 
 TEST(IconLabelPicture, DamagedRecordsGiveNoIcon)
