@@ -20,6 +20,7 @@
 #include "folders/dialogs/IconFileComboBox.h"
 #include "foundation/files/FileTypes.h"
 #include "foundation/image/IconLabelPicture.h"
+#include "framework/core/CodePage.h"
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/EmfPlayer.h"
 #include "framework/gdi/IconLabelMetafile.h"
@@ -154,6 +155,33 @@ void SetClipboardText(const char* psz)
     CloseClipboard();
 }
 
+// Accepts the next file dialog with the name typed into it.
+void AcceptNextFileDialog(const QString& name)
+{
+    auto* pTimer = new QTimer;
+    pTimer->setInterval(10);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(pTimer, &QTimer::timeout, [pTimer, name, ticks] {
+        QWidget* pModal = QApplication::activeModalWidget();
+        auto* pQt = pModal != nullptr ? qobject_cast<QFileDialog*>(pModal) : nullptr;
+        if (pQt == nullptr && pModal != nullptr)
+            pQt = pModal->findChild<QFileDialog*>();
+        if (pQt == nullptr && ++*ticks < 300)
+            return;
+        pTimer->stop();
+        pTimer->deleteLater();
+        if (pQt == nullptr)
+            return;
+        const QFileInfo info(name);
+        pQt->setDirectory(info.absolutePath());
+        PumpPending();
+        if (auto* pName = pQt->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            pName->setText(info.fileName());
+        QMetaObject::invokeMethod(pQt, "accept");
+    });
+    pTimer->start();
+}
+
 class LinkPagesTest : public CFigurePagesTest
 {
 protected:
@@ -252,6 +280,31 @@ TEST_F(LinkPagesTest, FileIconPageTakesAnIconOfTheIconFile)
     EXPECT_FALSE(listed.isNull());
     EXPECT_EQ(content.icon, listed);
     EXPECT_EQ(std::string(content.label.GetString()), "Plan");
+}
+
+TEST_F(LinkPagesTest, BrowsedIconFileListsItsIcons)
+{
+    COlvoObject* pIcon = AddFileIcon("/home/user/notes.txt", IconPicture(TestImage(), "Plan"));
+    const CString strFile = GetKnownIconFile(1);
+    CString shownFile;
+    QImage first;
+    int nCount = 0;
+    RunPage<COlvoObjectConfig>([&](COlvoObjectConfig& page, CPropertySheet& sheet) {
+        AcceptNextFileDialog(QString::fromStdString(Cp932ToUtf8(strFile.GetString())));
+        ClickItem(page, IDC_CHANGE_ICON_BROWSE);
+        PumpPending();
+        shownFile = ItemText(page, IDC_CHANGE_ICON_FILE);
+        auto* pList = dynamic_cast<CListBox*>(page.GetDlgItem(IDC_CHANGE_ICON_LIST));
+        ASSERT_NE(pList, nullptr);
+        nCount = pList->GetCount();
+        if (nCount > 0)
+            first = Kept(GetIconImage(reinterpret_cast<HICON>(pList->GetItemData(0))));
+        EXPECT_EQ(CheckState(page, IDC_CHANGE_ICON_FROM_FILE), BST_CHECKED);
+        ClickItem(sheet, IDOK);
+    });
+    EXPECT_EQ(shownFile, strFile);
+    EXPECT_GT(nCount, 0);
+    EXPECT_EQ(ReadBack(*pIcon).icon, first);
 }
 
 TEST_F(LinkPagesTest, FileIconWithADamagedImageKeepsItsPicture)
@@ -453,33 +506,6 @@ TEST_F(HyperLinkPageTest, WebPageOpensTheAddressAndTakesCopiedAddresses)
                                            "ftp://f.example/file"};
     EXPECT_EQ(shown, want);
     EXPECT_EQ(std::string(p->GetHyperLink()), "ftp://f.example/file");
-}
-
-// Accepts the next file dialog with the name typed into it.
-void AcceptNextFileDialog(const QString& name)
-{
-    auto* pTimer = new QTimer;
-    pTimer->setInterval(10);
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(pTimer, &QTimer::timeout, [pTimer, name, ticks] {
-        QWidget* pModal = QApplication::activeModalWidget();
-        auto* pQt = pModal != nullptr ? qobject_cast<QFileDialog*>(pModal) : nullptr;
-        if (pQt == nullptr && pModal != nullptr)
-            pQt = pModal->findChild<QFileDialog*>();
-        if (pQt == nullptr && ++*ticks < 300)
-            return;
-        pTimer->stop();
-        pTimer->deleteLater();
-        if (pQt == nullptr)
-            return;
-        const QFileInfo info(name);
-        pQt->setDirectory(info.absolutePath());
-        PumpPending();
-        if (auto* pName = pQt->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            pName->setText(info.fileName());
-        QMetaObject::invokeMethod(pQt, "accept");
-    });
-    pTimer->start();
 }
 
 TEST_F(HyperLinkPageTest, ChosenFileBecomesTheLinkAndEndsTheWatch)
