@@ -88,6 +88,12 @@ CDialogTemplate ChangeIconTemplate()
             item("Button", IDC_CHANGE_ICON_HELP, "ヘルプ(&H)", kButton, 205, 41, 50, 14),
             item("Static", IDC_OLE_ICON, "", SS_ICON | SS_CENTERIMAGE, 212, 70, 36, 24),
             item("Static", IDC_OLE_ICON_LABEL, "", SS_CENTER | SS_NOPREFIX, 199, 96, 62, 26),
+            // The file-icon page's sample is made over it.
+            [&] {
+                CDialogItemTemplate place = item("Static", 1047, "", SS_LEFT, 199, 66, 62, 60);
+                place.dwStyle &= ~WS_VISIBLE;
+                return place;
+            }(),
         });
 }
 

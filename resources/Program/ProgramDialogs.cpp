@@ -33,6 +33,7 @@
 #include "framework/win/ListBox.h"
 #include "framework/win/ListCtrl.h"
 #include "framework/win/WinDefs.h"
+#include "resources/Program/LinkPageDialogs.h"
 
 #include <initializer_list>
 
@@ -494,6 +495,7 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         // the note dialogs and the record page
         AddNoteDialogTemplates(t);
         AddOptionDialogTemplates(t);
+        AddLinkPageDialogTemplates(t);
         return t;
     }();
     return table;

@@ -63,7 +63,8 @@ ON_CBN_SELCHANGE(IDC_STYLE_LIST, &CFigureProperty::OnSelChangeStyle),
 
     HasOleItemFn hasOleItem;
     auto* pView = dynamic_cast<CView*>(pParentWnd);
-    if (auto* pDoc = pView != nullptr ? dynamic_cast<COlvoDoc*>(pView->GetDocument()) : nullptr)
+    auto* pDoc = pView != nullptr ? dynamic_cast<COlvoDoc*>(pView->GetDocument()) : nullptr;
+    if (pDoc != nullptr)
         hasOleItem = [pDoc](const COlvoObject& e) { return pDoc->FindItemOf(&e) != nullptr; };
     const FigurePageChoice choice = ChooseFigurePages(pList, Library().hModule != nullptr, hasOleItem);
 
@@ -71,6 +72,7 @@ ON_CBN_SELCHANGE(IDC_STYLE_LIST, &CFigureProperty::OnSelChangeStyle),
     args.pList = pList;
     args.pStyles = pStyles;
     args.hLibrary = Library().hModule;
+    args.pOleItem = pDoc != nullptr ? pDoc->FindItemOf(choice.pOleElement) : nullptr;
     for (PropertyPageKind kind : choice.kinds)
     {
         const PropertyPageFactory make = FindPropertyPage(kind);

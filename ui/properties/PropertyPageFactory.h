@@ -5,6 +5,7 @@
 
 #include "framework/core/Types.h"
 
+class COlvoCntrItem;
 class COlvoObject;
 class COlvoObjectPropertyPage;
 class CStyleTable;
@@ -60,6 +61,8 @@ struct PropertyPageArgs
     CStyleTable* pStyles = nullptr;
     // The record-description library of the record page.
     void* hLibrary = nullptr;
+    // The embedded object of the OLE page's element.
+    COlvoCntrItem* pOleItem = nullptr;
 };
 
 using PropertyPageFactory = COlvoObjectPropertyPage* (*)(const PropertyPageArgs& args);
