@@ -25,8 +25,9 @@ constexpr int SM_CYBORDER = 6;
 constexpr int SM_CXDRAG = 68;
 constexpr int SM_CYDRAG = 69;
 
-// The height of a horizontal scroll bar.
+// The height of a horizontal scroll bar, and of a vertical bar's arrow.
 constexpr int SM_CYHSCROLL = 3;
+constexpr int SM_CYVSCROLL = 20;
 // The 3-D edge and the dialog frame.
 constexpr int SM_CXDLGFRAME = 7;
 constexpr int SM_CYDLGFRAME = 8;

@@ -257,6 +257,16 @@ void CDocumentView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
     m_nPageTotal = m_nSheetTotal > 0 ? m_nSheetTotal : CountSheets();
 }
 
+void CDocumentView::PreparePrintSheet(CDC* pDC, CPrintInfo* pInfo)
+{
+    COlvoView::PreparePrintSheet(pDC, pInfo);
+}
+
+void CDocumentView::PrintSheet(CDC* pDC, CPrintInfo* pInfo)
+{
+    PrintOutline(pDC, pInfo, true);
+}
+
 void CDocumentView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 {
     PrintOutline(pDC, pInfo, false);
