@@ -147,7 +147,7 @@ void Renumber(const std::vector<COlvoObject*>& children)
 
 int HeadingDepth(const COlvoPage& page, const COlvoObject& element)
 {
-    return page.GetObjectCount() - element.GetLevel();
+    return page.GetLevelCount() - element.GetLevel();
 }
 
 CString HeadingNumber(const HeadingFormat* pFormats, int nDepth, int nCounter)

@@ -291,7 +291,10 @@ TEST_F(OutlineViewRtf, LibreOfficeReadsHeadingsLevelsAndPaper)
     EXPECT_LT(c, d);
     ASSERT_TRUE(RunCommand("cd '" + dir + "' && unzip -o -q outline.odt content.xml styles.xml 2>&1", out)) << out;
     const std::string content = ReadWholeFile(dir + "/content.xml");
-    const std::string styles = ReadWholeFile(dir + "/styles.xml");
+    const std::string allStyles = ReadWholeFile(dir + "/styles.xml");
+    const size_t layout = allStyles.find("<style:page-layout-properties");
+    ASSERT_NE(layout, std::string::npos);
+    const std::string styles = allStyles.substr(layout, allStyles.find('>', layout) - layout);
     // Each heading's outline level is its depth + 1.
     for (const auto& [level, heading] :
          {std::pair{1, std::string("第一章の見出し")}, {2, std::string("節のテキスト")}, {3, std::string("項目")},
