@@ -330,7 +330,8 @@ void CDocumentView::PrintOutline(CDC* pDC, CPrintInfo* pInfo, bool bWholeDocumen
     const int nTextHeight = nDeviceHeight - (T + B) * nScale / 100;
     pDC->SetWindowOrg(origin);
 
-    PrintWalk walk{pDC, *pPage, static_cast<int>(pInfo->m_nCurPage), nScale, nTextWidth, nTextHeight, static_cast<DWORD>(GetDisplayMode())};
+    PrintWalk walk{pDC,        *pPage,      static_cast<int>(pInfo->m_nCurPage), nScale,
+                   nTextWidth, nTextHeight, static_cast<DWORD>(GetDisplayMode())};
     const bool bGoesOn = walk.Run();
 
     CPoint header(origin.x, nOffsetY / 2 - nHeaderPos * nScale / 100);
@@ -338,8 +339,7 @@ void CDocumentView::PrintOutline(CDC* pDC, CPrintInfo* pInfo, bool bWholeDocumen
     if (bWholeDocument)
     {
         const PageModeData* pFirst = pDoc->GetPageFormAt(0);
-        if (pFirst != nullptr &&
-            (pFirst->Form.Width > pFirst->Form.Height) != (pForm->Width > pForm->Height))
+        if (pFirst != nullptr && (pFirst->Form.Width > pFirst->Form.Height) != (pForm->Width > pForm->Height))
         {
             header = CPoint(nOffsetX / 2 - nFooterPos * nScale / 100, origin.y);
             bRotated = true;

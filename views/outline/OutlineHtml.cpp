@@ -97,8 +97,8 @@ void WriteHtmlFontRun(CTextOutFile& out, const COutlineHtmlSizes& sizes, const c
     out.WriteString(FormatHtmlFontRun(sizes, pszText, style).c_str());
 }
 
-void WriteHtmlNoteTable(CTextOutFile& out, const COutlineHtmlSizes& sizes, const StyleData& style,
-                        const char shown[8], const CString labels[8], const CString values[8])
+void WriteHtmlNoteTable(CTextOutFile& out, const COutlineHtmlSizes& sizes, const StyleData& style, const char shown[8],
+                        const CString labels[8], const CString values[8])
 {
     out.WriteString("<DIV ALIGN=Right><TABLE>\n");
     for (int i = 0; i < 8; ++i)

@@ -35,8 +35,8 @@ std::string EscapeHtml(const char* pszText);
 std::string FormatHtmlFontRun(const COutlineHtmlSizes& sizes, const char* pszText, const StyleData& style);
 void WriteHtmlFontRun(CTextOutFile& out, const COutlineHtmlSizes& sizes, const char* pszText, const StyleData& style);
 // The note's shown items as a right-aligned table of label and value lines.
-void WriteHtmlNoteTable(CTextOutFile& out, const COutlineHtmlSizes& sizes, const StyleData& style,
-                        const char shown[8], const CString labels[8], const CString values[8]);
+void WriteHtmlNoteTable(CTextOutFile& out, const COutlineHtmlSizes& sizes, const StyleData& style, const char shown[8],
+                        const CString labels[8], const CString values[8]);
 // The head up to and including "<BODY>": charset "shift_jis" for the file,
 // "utf-8" for the clipboard's form.
 void WriteHtmlHead(CTextOutFile& out, const char* pszCharset, const CString& strGenerator, const CString& strTitle);

@@ -143,8 +143,8 @@ void COutlineRtfTables::WriteFontTable(CTextOutFile& out) const
     for (size_t i = 0; i < m_faces.size(); ++i)
     {
         const Face& face = m_faces[i];
-        std::snprintf(buf, sizeof buf, "{\\f%d%s\\fcharset%d ", static_cast<int>(i) + 1, FamilyWord(face.pitchAndFamily),
-                      static_cast<int>(face.charSet));
+        std::snprintf(buf, sizeof buf, "{\\f%d%s\\fcharset%d ", static_cast<int>(i) + 1,
+                      FamilyWord(face.pitchAndFamily), static_cast<int>(face.charSet));
         text += buf;
         text += EscapeRtfFaceName(face.name.data(), static_cast<int>(face.name.size()));
         text += ";}";
@@ -250,8 +250,7 @@ void WriteRtfRun(CTextOutFile& out, const RtfRun& run)
     out.WriteString(FormatRtfRun(run).c_str());
 }
 
-void WriteRtfParagraph(CTextOutFile& out, const COutlineRtfTables& tables, const char* pszText,
-                       const StyleData& style)
+void WriteRtfParagraph(CTextOutFile& out, const COutlineRtfTables& tables, const char* pszText, const StyleData& style)
 {
     RtfRun run;
     run.text = pszText;
@@ -299,8 +298,8 @@ CString RtfHeadingNumber(const CString& strNumber)
     return strText;
 }
 
-void WriteRtfNoteItems(CTextOutFile& out, const COutlineRtfTables& tables, const StyleData& style,
-                       const char shown[8], const CString labels[8], const CString values[8], int nTextWidth)
+void WriteRtfNoteItems(CTextOutFile& out, const COutlineRtfTables& tables, const StyleData& style, const char shown[8],
+                       const CString labels[8], const CString values[8], int nTextWidth)
 {
     const int nSize = style.FontSize;
     int h = 0;
@@ -346,9 +345,9 @@ struct RtfDocumentWriter
     void WriteStyleSheet()
     {
         out.WriteString("{\\stylesheet\n");
-        out.WriteString((std::string("{\\qj\\li0\\ri0\\nowidctlpar\\aspalpha\\aspnum\\faauto") + kStyleTail +
-                         "\\snext0 Normal;}\n")
-                            .c_str());
+        out.WriteString(
+            (std::string("{\\qj\\li0\\ri0\\nowidctlpar\\aspalpha\\aspnum\\faauto") + kStyleTail + "\\snext0 Normal;}\n")
+                .c_str());
         const int nHighest = std::min(page.GetLevelCount(), Outline::kMaxDepth);
         for (int i = 0; i <= nHighest; ++i)
             out.Format("{\\s%d\\qj\\li0\\ri0\\keepn\\nowidctlpar\\aspalpha\\aspnum\\faauto\\outlinelevel%d%s"

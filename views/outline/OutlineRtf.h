@@ -71,8 +71,7 @@ std::string FormatRtfRun(const RtfRun& run);
 void WriteRtfRun(CTextOutFile& out, const RtfRun& run);
 // A paragraph of the text in the style: its format words, fonts, size and
 // colour, tabs kept, ended by "\par".
-void WriteRtfParagraph(CTextOutFile& out, const COutlineRtfTables& tables, const char* pszText,
-                       const StyleData& style);
+void WriteRtfParagraph(CTextOutFile& out, const COutlineRtfTables& tables, const char* pszText, const StyleData& style);
 // A face name as the font table holds it: the bytes a run escapes, and the
 // ";" that would end the entry, as "\'xx".
 std::string EscapeRtfFaceName(const char* pszName, int nLength);
@@ -86,8 +85,8 @@ CString RtfHeadingNumber(const CString& strNumber);
 // The note's items: two passes over the shown ones, the second with the
 // hanging indent that puts the values in a column against the text's right
 // edge (nTextWidth in tenths of a millimetre).
-void WriteRtfNoteItems(CTextOutFile& out, const COutlineRtfTables& tables, const StyleData& style,
-                       const char shown[8], const CString labels[8], const CString values[8], int nTextWidth);
+void WriteRtfNoteItems(CTextOutFile& out, const COutlineRtfTables& tables, const StyleData& style, const char shown[8],
+                       const CString labels[8], const CString values[8], int nTextWidth);
 
 // The whole outline of the page, from "{\rtf1" to the closing brace.
 // Children that had no place among their siblings are given the places

@@ -1,11 +1,11 @@
 // The outline's HTML: the whole file byte for byte against a hand-derived
 // one, font sizes, the note table, the list nesting, the escaped markup, the
 // clipboard's UTF-8 form and the file as Python's HTML parser reads it.
+#include "views/outline/OutlineHtml.h"
 #include "foundation/files/TextOutFile.h"
 #include "framework/win/Clipboard.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/views/outline/OutlineWriterHarness.h"
-#include "views/outline/OutlineHtml.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -54,8 +54,8 @@ TEST_F(OutlineViewHtml, WholeFileMatchesTheHandDerivedOne)
     ASSERT_TRUE(view.WriteHtml(path.c_str()));
     const std::string expected = std::string(kHead) + Heading(1, "0000FF", "1. ", "Alpha") +
                                  Heading(0, "FF0000", "2. ", J("日本a{b}").GetString()) + "<UL>\r\n" +
-                                 Heading(0, "FF0000", "(1) ", "c\\d") + Heading(0, "FF0000", "(2) ", J("ｶ").GetString()) +
-                                 "</UL>\r\n</BODY></HTML>\r\n";
+                                 Heading(0, "FF0000", "(1) ", "c\\d") +
+                                 Heading(0, "FF0000", "(2) ", J("ｶ").GetString()) + "</UL>\r\n</BODY></HTML>\r\n";
     EXPECT_EQ(ReadWholeFile(path), expected);
     EXPECT_EQ(pC->m_ObjectData.DocumentSeqNo, 1);
 }

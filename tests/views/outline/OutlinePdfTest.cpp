@@ -21,8 +21,8 @@ int PdfPages(const std::string& path)
 std::string PdfText(const std::string& path, int nPage)
 {
     std::string out;
-    RunCommand("/usr/bin/pdftotext -layout -f " + std::to_string(nPage) + " -l " + std::to_string(nPage) + " '" +
-                   path + "' - 2>&1",
+    RunCommand("/usr/bin/pdftotext -layout -f " + std::to_string(nPage) + " -l " + std::to_string(nPage) + " '" + path +
+                   "' - 2>&1",
                out);
     return out;
 }

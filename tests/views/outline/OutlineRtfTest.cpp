@@ -2,11 +2,11 @@
 // hand-derived file, the run writer's font groups and escapes, the style
 // sheet's depths, the note's items, the clipboard form, a file that cannot
 // be made, and the file as LibreOffice Writer reads it.
+#include "views/outline/OutlineRtf.h"
 #include "foundation/files/TextOutFile.h"
 #include "framework/win/Clipboard.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/views/outline/OutlineWriterHarness.h"
-#include "views/outline/OutlineRtf.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -146,9 +146,9 @@ TEST_F(OutlineViewRtf, FormatWordsHoldForTheirParagraphOnly)
         LONG strike;
         const char* words;
     };
-    const Case cases[] = {{1, 0, 0, "\\b"},       {2, 0, 0, "\\i"},       {3, 1, 1, "\\b\\i\\ul\\strike"},
-                          {0, 2, 0, "\\uld"},     {0, 5, 0, "\\uld"},     {0, 9, 0, "\\uldb"},
-                          {0, 6, 0, ""},          {0, 0, 7, "\\strike"}};
+    const Case cases[] = {{1, 0, 0, "\\b"},   {2, 0, 0, "\\i"},     {3, 1, 1, "\\b\\i\\ul\\strike"},
+                          {0, 2, 0, "\\uld"}, {0, 5, 0, "\\uld"},   {0, 9, 0, "\\uldb"},
+                          {0, 6, 0, ""},      {0, 0, 7, "\\strike"}};
     for (const Case& c : cases)
     {
         StyleData style{};
@@ -296,9 +296,10 @@ TEST_F(OutlineViewRtf, LibreOfficeReadsHeadingsLevelsAndPaper)
     ASSERT_NE(layout, std::string::npos);
     const std::string styles = allStyles.substr(layout, allStyles.find('>', layout) - layout);
     // Each heading's outline level is its depth + 1.
-    for (const auto& [level, heading] :
-         {std::pair{1, std::string("第一章の見出し")}, {2, std::string("節のテキスト")}, {3, std::string("項目")},
-          {1, std::string("Second heading")}})
+    for (const auto& [level, heading] : {std::pair{1, std::string("第一章の見出し")},
+                                         {2, std::string("節のテキスト")},
+                                         {3, std::string("項目")},
+                                         {1, std::string("Second heading")}})
     {
         const size_t at = content.find(heading);
         ASSERT_NE(at, std::string::npos) << heading;
@@ -314,11 +315,12 @@ TEST_F(OutlineViewRtf, LibreOfficeReadsHeadingsLevelsAndPaper)
     EXPECT_NEAR(std::stod(m[1]) * factor, 29.7, 0.05);
     ASSERT_TRUE(std::regex_search(styles, m, std::regex("fo:page-height=\"([0-9.]+)(cm|in)\"")));
     EXPECT_NEAR(std::stod(m[1]) * factor, 21.0, 0.05);
-    for (const auto& [side, cm] : {std::pair{std::string("left"), 2.0}, {std::string("right"), 1.5},
-                                   {std::string("top"), 2.5}, {std::string("bottom"), 3.0}})
+    for (const auto& [side, cm] : {std::pair{std::string("left"), 2.0},
+                                   {std::string("right"), 1.5},
+                                   {std::string("top"), 2.5},
+                                   {std::string("bottom"), 3.0}})
     {
-        ASSERT_TRUE(std::regex_search(styles, m, std::regex("fo:margin-" + side + "=\"([0-9.]+)(cm|in)\"")))
-            << side;
+        ASSERT_TRUE(std::regex_search(styles, m, std::regex("fo:margin-" + side + "=\"([0-9.]+)(cm|in)\""))) << side;
         EXPECT_NEAR(std::stod(m[1]) * (m[2] == "in" ? 2.54 : 1.0), cm, 0.05) << side;
     }
 }
