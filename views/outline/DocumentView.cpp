@@ -219,12 +219,20 @@ void CDocumentView::MeasureParagraph(CDC* pDC, COlvoObject* pElement, int nCount
         pElement->m_ObjectData.DocumentDispPos = CRect(0, 0, 0, 0);
         return;
     }
-    int nDepth = 0;
-    const CString number = Outline::HeadingNumber(*pPage, *pElement, nCounter, &nDepth);
-    const CSize numberSize = number.IsEmpty() ? CSize(0, 0) : MeasureText(pDC, pContext, number, false);
-    const int nLeft = (std::max(nDepth, 0) * 32 + 1) * nZoom / 100;
-    const CRect rcNumber(nLeft, 0, nLeft + numberSize.cx, numberSize.cy);
-    m_numberRects[pElement] = rcNumber;
+    // Counter 0: the number stays as last measured (typing in place).
+    CRect rcNumber;
+    const auto known = m_numberRects.find(pElement);
+    if (nCounter == 0 && known != m_numberRects.end())
+        rcNumber = known->second;
+    else
+    {
+        int nDepth = 0;
+        const CString number = Outline::HeadingNumber(*pPage, *pElement, std::max(nCounter, 1), &nDepth);
+        const CSize numberSize = number.IsEmpty() ? CSize(0, 0) : MeasureText(pDC, pContext, number, false);
+        const int nLeft = (std::max(nDepth, 0) * 32 + 1) * nZoom / 100;
+        rcNumber = CRect(nLeft, 0, nLeft + numberSize.cx, numberSize.cy);
+        m_numberRects[pElement] = rcNumber;
+    }
     if (!bNumbersOnly)
     {
         const CString text = WrapTextToWidth(pDC, pContext, pElement->GetText(false), nTextWidth - rcNumber.right, 10);
@@ -667,7 +675,7 @@ bool CDocumentView::UpdateScrollState(bool bRedraw, const POINT* pAnchor, CScrol
     {
         SCROLLINFO si{};
         GetScrollBarInfo(bVertical, &si);
-        const bool bAll = si.nMax == si.nMin + static_cast<int>(si.nPage);
+        const bool bAll = si.nMax <= si.nMin + static_cast<int>(si.nPage);
         EnableScrollBars(bVertical, bAll ? ESB_DISABLE_BOTH : ESB_ENABLE_BOTH);
     }
     return true;

@@ -27,6 +27,9 @@
 #include "views/outline/OutlineDialogs.h"
 #include "views/outline/OutlineParagraphs.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <algorithm>
 #include <cstring>
 
@@ -338,7 +341,7 @@ void CDocumentView::OnEntryUpdate()
     pElement->SetText(text);
     {
         CClientDC dc(this);
-        MeasureParagraph(&dc, pElement, 1, GetTextArea(GetZoom()).cx, false);
+        MeasureParagraph(&dc, pElement, 0, GetTextArea(GetZoom()).cx, false);
     }
     CRect rcDraw;
     GetDrawingRect(&rcDraw);
@@ -372,27 +375,39 @@ bool CDocumentView::EndInPlaceEdit(bool)
 {
     if (!m_pEntry)
         return false;
-    COlvoObject* pElement = m_pEntry->GetObject();
-    if (m_pEntry->GetSafeHwnd() != nullptr && m_pEntry->GetModify())
+    CTextEntry* pEntry = m_pEntry.release();
+    COlvoObject* pElement = pEntry->GetObject();
+    if (pEntry->GetSafeHwnd() != nullptr)
     {
-        if (COlvoDoc* pDoc = GetDocument())
+        pEntry->CommitComposition();
+        if (pEntry->GetModify())
         {
-            pDoc->RecordUndo(IDS_UNDO_EDIT);
-            pDoc->SetModifiedFlag(TRUE);
+            if (COlvoDoc* pDoc = GetDocument())
+            {
+                pDoc->RecordUndo(IDS_UNDO_EDIT);
+                pDoc->SetModifiedFlag(TRUE);
+            }
+            pEntry->StoreText();
         }
     }
     if (pElement != nullptr)
         pElement->SetEditWindow(nullptr);
-    CFontContext* pContext = m_pEntry->GetTextFont();
-    std::unique_ptr<CTextEntry> pEntry = std::move(m_pEntry);
-    // Destroying the entry hands its text to the element.
-    pEntry.reset();
-    if (pContext != nullptr)
-        COlvoObject::ReleaseFontContext(pContext);
+    CFontContext* pContext = pEntry->GetTextFont();
+    pEntry->DestroyWindow();
+    // Escape ends the edit from inside the entry's own key handling: the
+    // object goes once that has returned.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [pEntry, pContext] {
+            delete pEntry;
+            if (pContext != nullptr)
+                COlvoObject::ReleaseFontContext(pContext);
+        },
+        Qt::QueuedConnection);
     if (pElement != nullptr && GetSafeHwnd() != nullptr)
     {
         CClientDC dc(this);
-        MeasureParagraph(&dc, pElement, 1, GetTextArea(GetZoom()).cx, false);
+        MeasureParagraph(&dc, pElement, 0, GetTextArea(GetZoom()).cx, false);
     }
     Refresh();
     return true;

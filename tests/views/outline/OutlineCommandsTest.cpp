@@ -68,7 +68,9 @@ TEST_F(OutlineViewCommands, MovesExchangePlacesAndAMoveThatExchangesNothingLeave
         EXPECT_EQ(Painted(), k.painted);
         EXPECT_EQ(Steps(), n + (k.bMoves ? 1 : 0));
         if (k.bMoves)
+        {
             EXPECT_EQ(LastUndo(), "段落の移動");
+        }
     }
     (void)view;
 }
@@ -129,7 +131,9 @@ TEST_F(OutlineViewCommands, LevelsShowThatManyLevels)
         EXPECT_EQ(Painted(), c.painted);
         EXPECT_EQ(Steps(), n + (c.bStep ? 1 : 0));
         if (c.bStep)
+        {
             EXPECT_EQ(LastUndo(), "島を開く");
+        }
     }
     (void)view;
 }

@@ -1,6 +1,7 @@
 // Typing into a paragraph in place: the entry over the paragraph, Japanese
 // through the input method, live re-layout across sheets, ending with
 // Escape, undo steps, and the theme frame's dialog.
+#include "resources/Program/ShellDialogs.h"
 #include "tests/views/outline/OutlineHarness.h"
 
 #include <QInputMethodEvent>

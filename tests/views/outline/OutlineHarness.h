@@ -4,7 +4,9 @@
 // through the model.
 #pragma once
 
+#include "foundation/text/Numbering.h"
 #include "model/settings/PageRecord.h"
+#include "ui/controls/TextEntry.h"
 #include "tests/views/diagram/DiagramHarness.h"
 #include "views/outline/DocumentView.h"
 #include "views/outline/OutlineDialogs.h"
