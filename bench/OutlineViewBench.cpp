@@ -145,7 +145,8 @@ int main(int argc, char** argv)
     const char* const kLayout = "Layout, 2,000 paragraphs";
     const char* const kPaint = "PaintSheet";
     const char* const kKey = "Keystroke in place";
-    benchmark::RegisterBenchmark("BM_Layout", [&](benchmark::State& s) { Time(s, kLayout, [&] { scene.pView->Layout(); }); })
+    benchmark::RegisterBenchmark("BM_Layout",
+                                 [&](benchmark::State& s) { Time(s, kLayout, [&] { scene.pView->Layout(); }); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(10);
@@ -154,14 +155,15 @@ int main(int argc, char** argv)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(50);
-    benchmark::RegisterBenchmark("BM_Keystroke", [&](benchmark::State& s) {
-        if (scene.pView->GetEntry() == nullptr && !scene.OpenEntry())
-        {
-            s.SkipWithError("no entry");
-            return;
-        }
-        Time(s, kKey, [&] { scene.Keystroke(); });
-    })
+    benchmark::RegisterBenchmark("BM_Keystroke",
+                                 [&](benchmark::State& s) {
+                                     if (scene.pView->GetEntry() == nullptr && !scene.OpenEntry())
+                                     {
+                                         s.SkipWithError("no entry");
+                                         return;
+                                     }
+                                     Time(s, kKey, [&] { scene.Keystroke(); });
+                                 })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(50);

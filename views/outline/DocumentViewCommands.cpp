@@ -98,9 +98,8 @@ BOOL CDocumentView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
         const CPoint p = ToSheet(pt);
         m_pTextHover = nullptr;
         m_pMarginHover = nullptr;
-        const FormData* pForm = GetCurrentForm();
-        const int nLeftEdge = GetSheetRect(GetZoom()).left;
-        if (pForm != nullptr && p.x >= nLeftEdge)
+        // Left of the paper no mark is looked for.
+        if (p.x >= GetSheetRect(GetZoom()).left)
         {
             for (const CRect& rc : m_aMarkRects)
             {
@@ -110,27 +109,27 @@ BOOL CDocumentView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
                     return TRUE;
                 }
             }
-            for (size_t i = 0; i < m_aParaRects.size(); ++i)
+        }
+        for (size_t i = 0; i < m_aParaRects.size(); ++i)
+        {
+            const CRect& rc = m_aParaRects[i];
+            if (rc.top > p.y || p.y > rc.bottom)
+                continue;
+            if (p.x < rc.left)
             {
-                const CRect& rc = m_aParaRects[i];
-                if (rc.top > p.y || p.y > rc.bottom)
-                    continue;
-                if (p.x < rc.left)
-                {
-                    ::SetCursor(ProgramCursor(IDC_OUTLINE_MARGIN));
-                    m_pMarginHover = m_aParaObjects[i];
-                }
-                else if (p.x <= rc.right)
-                {
-                    ::SetCursor(AfxGetApp() != nullptr ? AfxGetApp()->LoadStandardCursor(IDC_IBEAM)
-                                                       : ::LoadCursor(nullptr, IDC_IBEAM));
-                    m_pTextHover = m_aParaObjects[i];
-                }
-                else
-                    break;
-                m_rcHover = rc;
-                return TRUE;
+                ::SetCursor(ProgramCursor(IDC_OUTLINE_MARGIN));
+                m_pMarginHover = m_aParaObjects[i];
             }
+            else if (p.x <= rc.right)
+            {
+                ::SetCursor(AfxGetApp() != nullptr ? AfxGetApp()->LoadStandardCursor(IDC_IBEAM)
+                                                   : ::LoadCursor(nullptr, IDC_IBEAM));
+                m_pTextHover = m_aParaObjects[i];
+            }
+            else
+                break;
+            m_rcHover = rc;
+            return TRUE;
         }
     }
     return COlvoView::OnSetCursor(pWnd, nHitTest, message);
@@ -187,14 +186,13 @@ void CDocumentView::HandleButtonDown(UINT nFlags, CPoint point)
         }
         return;
     }
+    // A right click on a text selects its paragraph; the entry then opens
+    // its own menu rather than placing the caret at the click.
     if (bRight && m_pTextHover != nullptr)
-    {
         m_pMarginHover = m_pTextHover;
-        m_pTextHover = nullptr;
-    }
-    COlvoObject* pTarget = m_pMarginHover != nullptr ? m_pMarginHover : m_pTextHover;
-    if (m_pCurrent != pTarget)
-        SelectParagraph(pTarget);
+    // The margin selects; a click on a text edits it.
+    if (m_pCurrent != m_pMarginHover)
+        SelectParagraph(m_pMarginHover);
     if (m_pTextHover == nullptr)
         return;
     COlvoObject* pElement = m_pTextHover;
@@ -507,7 +505,7 @@ void CDocumentView::MoveParagraph(bool bUp)
     {
         const LONG a = p->m_ObjectData.DocumentSeqNo;
         const LONG want = bUp ? a - 1 : a + 1;
-        if (a != 0 && !(bUp && a == 1))
+        if (!(bUp && a == 1))
         {
             int n = 0;
             for (COlvoObject* c = pParent->GetChild(); c != nullptr && n < Outline::kMaxSiblings;
@@ -712,9 +710,23 @@ void CDocumentView::OnUpdateGreyed(CCmdUI* pCmdUI)
 
 // ---- undo and redo
 
+// Undo and redo replace the page's elements: nothing of the last paint may
+// be reached until the next.
+void CDocumentView::ForgetPaintedElements()
+{
+    m_aMarkRects.clear();
+    m_aMarkObjects.clear();
+    m_aParaRects.clear();
+    m_aParaObjects.clear();
+    m_pTextHover = nullptr;
+    m_pMarginHover = nullptr;
+    m_numberRects.clear();
+}
+
 void CDocumentView::OnUndo()
 {
     EndInPlaceEdit(true);
+    ForgetPaintedElements();
     OnEditUndo();
     Layout(nullptr, true);
     Refresh();
@@ -724,6 +736,7 @@ void CDocumentView::OnUndo()
 void CDocumentView::OnRedo()
 {
     EndInPlaceEdit(true);
+    ForgetPaintedElements();
     OnEditRedo();
     Layout(nullptr, true);
     Refresh();
@@ -734,7 +747,9 @@ void CDocumentView::OnRedo()
 
 void CDocumentView::OnRButtonUp(UINT, CPoint point)
 {
-    if (m_pCurrent == nullptr)
+    // The release of a right click that opened the entry belongs to the
+    // entry, which has shown its own menu.
+    if (m_pCurrent == nullptr || m_pEntry)
         return;
     CPoint pt = point;
     ClientToScreen(&pt);

@@ -6,8 +6,8 @@
 
 #include "foundation/text/Numbering.h"
 #include "model/settings/PageRecord.h"
-#include "ui/controls/TextEntry.h"
 #include "tests/views/diagram/DiagramHarness.h"
+#include "ui/controls/TextEntry.h"
 #include "views/outline/DocumentView.h"
 #include "views/outline/OutlineDialogs.h"
 #include "views/outline/OutlineParagraphs.h"
