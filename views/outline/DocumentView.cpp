@@ -28,6 +28,8 @@ int CDocumentView::s_nSlideStepsForTesting = 0;
 
 namespace
 {
+// The system colour of the application's workspace (the desk).
+constexpr int kColorAppWorkspace = 12;
 // The colours of the stock dark-grey and light-grey brushes.
 constexpr COLORREF kDarkGray = RGB(64, 64, 64);
 constexpr COLORREF kLightGray = RGB(192, 192, 192);
@@ -571,7 +573,7 @@ void CDocumentView::PaintSheet(CDC* pDC, const CRect& rcUpdate)
     CRect R = rcDraw;
     R.OffsetRect(scroll);
     const CRect sheet = GetSheetRect(nZoom);
-    const COLORREF crDesk = ::GetSysColor(COLOR_APPWORKSPACE);
+    const COLORREF crDesk = ::GetSysColor(kColorAppWorkspace);
     pDC->FillSolidRect(R.left, R.top, R.Width(), std::max(0, sheet.top - R.top), crDesk);
     pDC->FillSolidRect(R.left, sheet.bottom, R.Width(), std::max(0, R.bottom - sheet.bottom), crDesk);
     pDC->FillSolidRect(R.left, sheet.top, std::max(0, sheet.left - R.left), sheet.Height(), crDesk);
@@ -651,7 +653,8 @@ void CDocumentView::RecalcLayout()
     m_wndVertScroll.GetWindowRect(&rc);
     ScreenToClient(&rc);
     const int cx = GetSystemMetrics(SM_CXVSCROLL);
-    const int cy = GetSystemMetrics(SM_CYVSCROLL);
+    // A vertical bar's arrow is as tall as the bar is wide.
+    const int cy = GetSystemMetrics(SM_CXVSCROLL);
     const int nBar = std::max(0, rc.Height() - 3 * cy);
     m_wndVertScroll.MoveWindow(rc.left, rc.top, rc.Width(), nBar, FALSE);
     int y = rc.top + nBar;
