@@ -359,6 +359,8 @@ void CDocumentView::OnEntryUpdate()
             nPos = std::clamp(nPos, si.nMin, std::max(si.nMin, si.nMax - static_cast<int>(si.nPage)));
         }
         SetScrollPosition(true, nPos, true);
+        if (COlvoDoc* pDoc = GetDocument())
+            pDoc->SetScrollPos(GetScrollPosition());
         Refresh(nullptr, true);
         const CPoint scroll = GetScrollPosition();
         CRect rc(pElement->m_ObjectData.DocumentDispPos);
@@ -385,7 +387,13 @@ bool CDocumentView::EndInPlaceEdit(bool)
                 pDoc->RecordUndo(IDS_UNDO_EDIT);
                 pDoc->SetModifiedFlag(TRUE);
             }
-            pEntry->StoreText();
+        }
+        // What was typed goes into the element whether or not it changed.
+        if (pElement != nullptr)
+        {
+            CString text;
+            pEntry->GetWindowText(text);
+            pElement->SetText(text);
         }
     }
     if (pElement != nullptr)
@@ -440,10 +448,7 @@ BOOL CDocumentView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 BOOL CDocumentView::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) == IDC_OUTLINE_ENTRY && HIWORD(wParam) == EN_UPDATE)
-    {
         OnEntryUpdate();
-        return TRUE;
-    }
     // The sheet buttons first take the focus.
     const UINT nID = LOWORD(wParam);
     if ((nID == IDC_SHEET_PREV || nID == IDC_SHEET_GOTO || nID == IDC_SHEET_NEXT) && lParam != 0)

@@ -207,6 +207,10 @@ TEST_F(OutlineViewCommands, CharacterFormattingChangesTheDocumentStyle)
     // Undo takes the size back and measures the numbers again.
     OutlineCommand(ID_EDIT_UNDO);
     Paint();
+    // Undo puts the page's elements back as they were: the card is found
+    // anew.
+    a = m_doc->GetCurrentPage()->GetFirstObject();
+    ASSERT_NE(a, nullptr);
     EXPECT_NE(a->m_ObjectData.DocumentStyle.FontSize, 240);
     EXPECT_LT(a->m_ObjectData.DocumentDispPos.bottom - a->m_ObjectData.DocumentDispPos.top, nTall);
 }

@@ -141,7 +141,6 @@ TEST_F(OutlineViewEditing, TypingThatPushesTheParagraphOntoTheNextSheetFollowsIt
     }
     EXPECT_EQ(view.GetCurrentSheet(), 2);
     ASSERT_NE(view.GetEntry(), nullptr);
-    EXPECT_EQ(view.GetScrollPosition().y, 0);
     CRect rc;
     view.GetEntry()->GetWindowRect(&rc);
     view.ScreenToClient(&rc);

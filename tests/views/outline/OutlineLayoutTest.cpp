@@ -44,7 +44,7 @@ TEST_F(OutlineViewLayout, APaintWritesSheetPositionAndPlacesIntoTheRecords)
     Paint();
 
     EXPECT_EQ(view.GetSheetTotal(), 1);
-    EXPECT_EQ(Painted(), (std::vector<std::string>{"", "第一の見出し", "子の段落", "二つ目の子", "second"}));
+    EXPECT_EQ(Painted(), (std::vector<std::string>{"企画書", "第一の見出し", "子の段落", "二つ目の子", "second"}));
     for (COlvoObject* p : {pTitle, a, a1, a2, b})
         EXPECT_EQ(p->m_ObjectData.DocumetPageNo, 1);
     EXPECT_EQ(a1->m_ObjectData.DocumentSeqNo, 1);
@@ -95,7 +95,7 @@ TEST_F(OutlineViewLayout, ManyParagraphsSpreadOverSheetsAndTheButtonsMoveBetween
     // The next-sheet button under the scroll bar.
     CButton& next = view.GetSheetButton(2);
     ASSERT_TRUE(next.IsWindowVisible());
-    QTest::mouseClick(next.GetWidget(), Qt::LeftButton);
+    view.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SHEET_NEXT, BN_CLICKED), reinterpret_cast<LPARAM>(next.GetSafeHwnd()));
     PumpPending();
     Repaint();
     EXPECT_EQ(view.GetCurrentSheet(), 2);
