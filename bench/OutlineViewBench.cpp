@@ -8,6 +8,7 @@
 #include "bench/CardScene.h"
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
+#include "document/ProgramElementServices.h"
 #include "framework/core/CodePage.h"
 #include "framework/gdi/Dc.h"
 #include "framework/win/FrameWnd.h"
@@ -20,6 +21,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -71,6 +74,8 @@ struct Scene
         m.Form.Width = 2100;
         m.Form.Height = 2970;
         m.Form.Margin = RECT{200, 200, 200, 200};
+        m.Percentage = 100;
+        m.DisplayBasis = 0;
         const StyleData style = CardScene::CardStyle(RGB(255, 255, 220), 0);
         for (int i = 0; i < kCards; ++i)
         {
@@ -79,11 +84,14 @@ struct Scene
             COlvoObject* pCard = CardScene::MakeCard(RECT{x, y, x + 90, y + 60}, style, 4, 2,
                                                      FromQString(CardScene::CaptionOf(i, kChars)))
                                      .release();
+            // The outline draws with the document style.
+            pCard->m_ObjectData.DocumentStyle = style;
             page.AppendObject(pCard);
             for (int k = 0; k < kChildren; ++k)
             {
                 COlvoObject* pChild = doc.AddChildCard(pCard);
                 pChild->SetText(FromQString(CardScene::CaptionOf(i * kChildren + k + 7, kChars)));
+                pChild->m_ObjectData.DocumentStyle = style;
             }
         }
         parent.CreateEx(0, nullptr, "bench", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 1000, 800), nullptr, 0);
@@ -96,6 +104,10 @@ struct Scene
         pView->Layout();
         pView->UpdateWindow();
         QApplication::processEvents();
+        int nMeasured = 0;
+        for (COlvoObject* p = page.GetFirstObject(); p != nullptr; p = p->GetNext())
+            nMeasured += p->m_ObjectData.DocumentDispPos.bottom > p->m_ObjectData.DocumentDispPos.top ? 1 : 0;
+        std::fprintf(stderr, "%d elements measured\n", nMeasured);
     }
     ~Scene()
     {
@@ -112,7 +124,8 @@ struct Scene
     // Opens the entry over the third paragraph of the sheet.
     bool OpenEntry()
     {
-        pView->UpdateWindow();
+        QImage image(900, 760, QImage::Format_RGB32);
+        PaintSheet(image);
         const auto& objects = pView->GetParagraphs();
         if (objects.size() < 3)
             return false;
@@ -120,12 +133,18 @@ struct Scene
         const CRect rc(pTyped->m_ObjectData.DocumentDispPos);
         const CPoint at = CPoint(rc.left + 4, rc.top + rc.Height() / 2) - pView->GetScrollPosition();
         pView->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        if (pView->GetEntry() == nullptr)
+            std::fprintf(stderr, "no entry over paragraph at %d,%d\n", at.x, at.y);
         return pView->GetEntry() != nullptr;
     }
     void Keystroke()
     {
         CTextEntry* pEntry = pView->GetEntry();
-        pEntry->SendMessage(WM_CHAR, 'a', 1);
+        // As the toolkit delivers a typed key.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+        QApplication::sendEvent(pEntry->GetWidget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a");
+        QApplication::sendEvent(pEntry->GetWidget(), &release);
         // Keeps the paragraph at one line, so every run does the same work.
         if (pEntry->GetWindowTextLength() > 40)
             pEntry->SetWindowText(FromQString(CardScene::CaptionOf(3, kChars)));
@@ -140,6 +159,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     RegisterKindPainters();
     RegisterProgramResources();
+    // The element services open the in-place entry, as in the program.
+    CProgramElementServices services;
+    SetElementServices(&services);
     Scene scene;
     QImage image(900, 760, QImage::Format_RGB32);
     const char* const kLayout = "Layout, 2,000 paragraphs";

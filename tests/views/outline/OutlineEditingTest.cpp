@@ -144,7 +144,10 @@ TEST_F(OutlineViewEditing, TypingThatPushesTheParagraphOntoTheNextSheetFollowsIt
     CRect rc;
     view.GetEntry()->GetWindowRect(&rc);
     view.ScreenToClient(&rc);
-    EXPECT_EQ(rc.top, ClientOf(CPoint(0, pLast->m_ObjectData.DocumentDispPos.top + 1)).y);
+    // The sheet from its top, the entry over the paragraph that now starts
+    // it (the record keeps the old place until the edit ends).
+    EXPECT_EQ(view.GetScrollPosition().y, 0);
+    EXPECT_EQ(rc.top, 1 + 1);
     Escape();
     EXPECT_EQ(pLast->m_ObjectData.DocumetPageNo, 2);
 }
