@@ -73,7 +73,6 @@ int GetSystemMetrics(int nIndex)
         // The desktop's own start-drag distance, as Qt reads it.
         return QGuiApplication::instance() != nullptr ? QGuiApplication::styleHints()->startDragDistance() : 4;
     case SM_CYHSCROLL:
-    case SM_CYVSCROLL:
         return 16;
     case SM_CXEDGE:
     case SM_CYEDGE:

@@ -25,9 +25,8 @@ constexpr int SM_CYBORDER = 6;
 constexpr int SM_CXDRAG = 68;
 constexpr int SM_CYDRAG = 69;
 
-// The height of a horizontal scroll bar, and of a vertical bar's arrow.
+// The height of a horizontal scroll bar.
 constexpr int SM_CYHSCROLL = 3;
-constexpr int SM_CYVSCROLL = 20;
 // The 3-D edge and the dialog frame.
 constexpr int SM_CXDLGFRAME = 7;
 constexpr int SM_CYDLGFRAME = 8;

@@ -14,7 +14,8 @@ CView* CDiagramView::CreateDocumentView()
     auto* pView = dynamic_cast<CDocumentView*>(pFrame->CreateView(&context, IDW_DOCUMENT_VIEW));
     if (pView == nullptr)
         return nullptr;
+    // Not the base's initial update: that shows the page's view mode, which
+    // is what asked for this view.
     pView->ShowWindow(SW_HIDE);
-    pView->OnInitialUpdate();
     return pView;
 }

@@ -28,6 +28,8 @@ int CDocumentView::s_nSlideStepsForTesting = 0;
 
 namespace
 {
+// The system colour of the application's workspace (the desk).
+constexpr int kColorAppWorkspace = 12;
 // The colours of the stock dark-grey and light-grey brushes.
 constexpr COLORREF kDarkGray = RGB(64, 64, 64);
 constexpr COLORREF kLightGray = RGB(192, 192, 192);
@@ -219,12 +221,20 @@ void CDocumentView::MeasureParagraph(CDC* pDC, COlvoObject* pElement, int nCount
         pElement->m_ObjectData.DocumentDispPos = CRect(0, 0, 0, 0);
         return;
     }
-    int nDepth = 0;
-    const CString number = Outline::HeadingNumber(*pPage, *pElement, nCounter, &nDepth);
-    const CSize numberSize = number.IsEmpty() ? CSize(0, 0) : MeasureText(pDC, pContext, number, false);
-    const int nLeft = (std::max(nDepth, 0) * 32 + 1) * nZoom / 100;
-    const CRect rcNumber(nLeft, 0, nLeft + numberSize.cx, numberSize.cy);
-    m_numberRects[pElement] = rcNumber;
+    // Counter 0: the number stays as last measured (typing in place).
+    CRect rcNumber;
+    const auto known = m_numberRects.find(pElement);
+    if (nCounter == 0 && known != m_numberRects.end())
+        rcNumber = known->second;
+    else
+    {
+        int nDepth = 0;
+        const CString number = Outline::HeadingNumber(*pPage, *pElement, std::max(nCounter, 1), &nDepth);
+        const CSize numberSize = number.IsEmpty() ? CSize(0, 0) : MeasureText(pDC, pContext, number, false);
+        const int nLeft = (std::max(nDepth, 0) * 32 + 1) * nZoom / 100;
+        rcNumber = CRect(nLeft, 0, nLeft + numberSize.cx, numberSize.cy);
+        m_numberRects[pElement] = rcNumber;
+    }
     if (!bNumbersOnly)
     {
         const CString text = WrapTextToWidth(pDC, pContext, pElement->GetText(false), nTextWidth - rcNumber.right, 10);
@@ -563,7 +573,7 @@ void CDocumentView::PaintSheet(CDC* pDC, const CRect& rcUpdate)
     CRect R = rcDraw;
     R.OffsetRect(scroll);
     const CRect sheet = GetSheetRect(nZoom);
-    const COLORREF crDesk = ::GetSysColor(COLOR_APPWORKSPACE);
+    const COLORREF crDesk = ::GetSysColor(kColorAppWorkspace);
     pDC->FillSolidRect(R.left, R.top, R.Width(), std::max(0, sheet.top - R.top), crDesk);
     pDC->FillSolidRect(R.left, sheet.bottom, R.Width(), std::max(0, R.bottom - sheet.bottom), crDesk);
     pDC->FillSolidRect(R.left, sheet.top, std::max(0, sheet.left - R.left), sheet.Height(), crDesk);
@@ -643,7 +653,8 @@ void CDocumentView::RecalcLayout()
     m_wndVertScroll.GetWindowRect(&rc);
     ScreenToClient(&rc);
     const int cx = GetSystemMetrics(SM_CXVSCROLL);
-    const int cy = GetSystemMetrics(SM_CYVSCROLL);
+    // A vertical bar's arrow is as tall as the bar is wide.
+    const int cy = GetSystemMetrics(SM_CXVSCROLL);
     const int nBar = std::max(0, rc.Height() - 3 * cy);
     m_wndVertScroll.MoveWindow(rc.left, rc.top, rc.Width(), nBar, FALSE);
     int y = rc.top + nBar;
@@ -667,7 +678,7 @@ bool CDocumentView::UpdateScrollState(bool bRedraw, const POINT* pAnchor, CScrol
     {
         SCROLLINFO si{};
         GetScrollBarInfo(bVertical, &si);
-        const bool bAll = si.nMax == si.nMin + static_cast<int>(si.nPage);
+        const bool bAll = si.nMax <= si.nMin + static_cast<int>(si.nPage);
         EnableScrollBars(bVertical, bAll ? ESB_DISABLE_BOTH : ESB_ENABLE_BOTH);
     }
     return true;

@@ -217,6 +217,7 @@ private:
     void ScrollBy(bool bVertical, int nCode, int nTrack);
     void ApplyCharacterFormat(const std::function<void(StyleData&)>& change, bool bToolbar);
     void Slide(COlvoObject* pElement, bool bOpen);
+    void ForgetPaintedElements();
 
     CButton m_btnPrev;
     CButton m_btnGoto;

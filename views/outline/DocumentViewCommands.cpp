@@ -27,6 +27,9 @@
 #include "views/outline/OutlineDialogs.h"
 #include "views/outline/OutlineParagraphs.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <algorithm>
 #include <cstring>
 
@@ -95,9 +98,8 @@ BOOL CDocumentView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
         const CPoint p = ToSheet(pt);
         m_pTextHover = nullptr;
         m_pMarginHover = nullptr;
-        const FormData* pForm = GetCurrentForm();
-        const int nLeftEdge = GetSheetRect(GetZoom()).left;
-        if (pForm != nullptr && p.x >= nLeftEdge)
+        // Left of the paper no mark is looked for.
+        if (p.x >= GetSheetRect(GetZoom()).left)
         {
             for (const CRect& rc : m_aMarkRects)
             {
@@ -107,27 +109,27 @@ BOOL CDocumentView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
                     return TRUE;
                 }
             }
-            for (size_t i = 0; i < m_aParaRects.size(); ++i)
+        }
+        for (size_t i = 0; i < m_aParaRects.size(); ++i)
+        {
+            const CRect& rc = m_aParaRects[i];
+            if (rc.top > p.y || p.y > rc.bottom)
+                continue;
+            if (p.x < rc.left)
             {
-                const CRect& rc = m_aParaRects[i];
-                if (rc.top > p.y || p.y > rc.bottom)
-                    continue;
-                if (p.x < rc.left)
-                {
-                    ::SetCursor(ProgramCursor(IDC_OUTLINE_MARGIN));
-                    m_pMarginHover = m_aParaObjects[i];
-                }
-                else if (p.x <= rc.right)
-                {
-                    ::SetCursor(AfxGetApp() != nullptr ? AfxGetApp()->LoadStandardCursor(IDC_IBEAM)
-                                                       : ::LoadCursor(nullptr, IDC_IBEAM));
-                    m_pTextHover = m_aParaObjects[i];
-                }
-                else
-                    break;
-                m_rcHover = rc;
-                return TRUE;
+                ::SetCursor(ProgramCursor(IDC_OUTLINE_MARGIN));
+                m_pMarginHover = m_aParaObjects[i];
             }
+            else if (p.x <= rc.right)
+            {
+                ::SetCursor(AfxGetApp() != nullptr ? AfxGetApp()->LoadStandardCursor(IDC_IBEAM)
+                                                   : ::LoadCursor(nullptr, IDC_IBEAM));
+                m_pTextHover = m_aParaObjects[i];
+            }
+            else
+                break;
+            m_rcHover = rc;
+            return TRUE;
         }
     }
     return COlvoView::OnSetCursor(pWnd, nHitTest, message);
@@ -184,14 +186,13 @@ void CDocumentView::HandleButtonDown(UINT nFlags, CPoint point)
         }
         return;
     }
+    // A right click on a text selects its paragraph; the entry then opens
+    // its own menu rather than placing the caret at the click.
     if (bRight && m_pTextHover != nullptr)
-    {
         m_pMarginHover = m_pTextHover;
-        m_pTextHover = nullptr;
-    }
-    COlvoObject* pTarget = m_pMarginHover != nullptr ? m_pMarginHover : m_pTextHover;
-    if (m_pCurrent != pTarget)
-        SelectParagraph(pTarget);
+    // The margin selects; a click on a text edits it.
+    if (m_pCurrent != m_pMarginHover)
+        SelectParagraph(m_pMarginHover);
     if (m_pTextHover == nullptr)
         return;
     COlvoObject* pElement = m_pTextHover;
@@ -338,7 +339,7 @@ void CDocumentView::OnEntryUpdate()
     pElement->SetText(text);
     {
         CClientDC dc(this);
-        MeasureParagraph(&dc, pElement, 1, GetTextArea(GetZoom()).cx, false);
+        MeasureParagraph(&dc, pElement, 0, GetTextArea(GetZoom()).cx, false);
     }
     CRect rcDraw;
     GetDrawingRect(&rcDraw);
@@ -358,6 +359,8 @@ void CDocumentView::OnEntryUpdate()
             nPos = std::clamp(nPos, si.nMin, std::max(si.nMin, si.nMax - static_cast<int>(si.nPage)));
         }
         SetScrollPosition(true, nPos, true);
+        if (COlvoDoc* pDoc = GetDocument())
+            pDoc->SetScrollPos(GetScrollPosition());
         Refresh(nullptr, true);
         const CPoint scroll = GetScrollPosition();
         CRect rc(pElement->m_ObjectData.DocumentDispPos);
@@ -372,27 +375,45 @@ bool CDocumentView::EndInPlaceEdit(bool)
 {
     if (!m_pEntry)
         return false;
-    COlvoObject* pElement = m_pEntry->GetObject();
-    if (m_pEntry->GetSafeHwnd() != nullptr && m_pEntry->GetModify())
+    CTextEntry* pEntry = m_pEntry.release();
+    COlvoObject* pElement = pEntry->GetObject();
+    if (pEntry->GetSafeHwnd() != nullptr)
     {
-        if (COlvoDoc* pDoc = GetDocument())
+        pEntry->CommitComposition();
+        if (pEntry->GetModify())
         {
-            pDoc->RecordUndo(IDS_UNDO_EDIT);
-            pDoc->SetModifiedFlag(TRUE);
+            if (COlvoDoc* pDoc = GetDocument())
+            {
+                pDoc->RecordUndo(IDS_UNDO_EDIT);
+                pDoc->SetModifiedFlag(TRUE);
+            }
+        }
+        // What was typed goes into the element whether or not it changed.
+        if (pElement != nullptr)
+        {
+            CString text;
+            pEntry->GetWindowText(text);
+            pElement->SetText(text);
         }
     }
     if (pElement != nullptr)
         pElement->SetEditWindow(nullptr);
-    CFontContext* pContext = m_pEntry->GetTextFont();
-    std::unique_ptr<CTextEntry> pEntry = std::move(m_pEntry);
-    // Destroying the entry hands its text to the element.
-    pEntry.reset();
-    if (pContext != nullptr)
-        COlvoObject::ReleaseFontContext(pContext);
+    CFontContext* pContext = pEntry->GetTextFont();
+    pEntry->DestroyWindow();
+    // Escape ends the edit from inside the entry's own key handling: the
+    // object goes once that has returned.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [pEntry, pContext] {
+            delete pEntry;
+            if (pContext != nullptr)
+                COlvoObject::ReleaseFontContext(pContext);
+        },
+        Qt::QueuedConnection);
     if (pElement != nullptr && GetSafeHwnd() != nullptr)
     {
         CClientDC dc(this);
-        MeasureParagraph(&dc, pElement, 1, GetTextArea(GetZoom()).cx, false);
+        MeasureParagraph(&dc, pElement, 0, GetTextArea(GetZoom()).cx, false);
     }
     Refresh();
     return true;
@@ -427,10 +448,7 @@ BOOL CDocumentView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 BOOL CDocumentView::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) == IDC_OUTLINE_ENTRY && HIWORD(wParam) == EN_UPDATE)
-    {
         OnEntryUpdate();
-        return TRUE;
-    }
     // The sheet buttons first take the focus.
     const UINT nID = LOWORD(wParam);
     if ((nID == IDC_SHEET_PREV || nID == IDC_SHEET_GOTO || nID == IDC_SHEET_NEXT) && lParam != 0)
@@ -492,7 +510,7 @@ void CDocumentView::MoveParagraph(bool bUp)
     {
         const LONG a = p->m_ObjectData.DocumentSeqNo;
         const LONG want = bUp ? a - 1 : a + 1;
-        if (a != 0 && !(bUp && a == 1))
+        if (!(bUp && a == 1))
         {
             int n = 0;
             for (COlvoObject* c = pParent->GetChild(); c != nullptr && n < Outline::kMaxSiblings;
@@ -697,9 +715,23 @@ void CDocumentView::OnUpdateGreyed(CCmdUI* pCmdUI)
 
 // ---- undo and redo
 
+// Undo and redo replace the page's elements: nothing of the last paint may
+// be reached until the next.
+void CDocumentView::ForgetPaintedElements()
+{
+    m_aMarkRects.clear();
+    m_aMarkObjects.clear();
+    m_aParaRects.clear();
+    m_aParaObjects.clear();
+    m_pTextHover = nullptr;
+    m_pMarginHover = nullptr;
+    m_numberRects.clear();
+}
+
 void CDocumentView::OnUndo()
 {
     EndInPlaceEdit(true);
+    ForgetPaintedElements();
     OnEditUndo();
     Layout(nullptr, true);
     Refresh();
@@ -709,6 +741,7 @@ void CDocumentView::OnUndo()
 void CDocumentView::OnRedo()
 {
     EndInPlaceEdit(true);
+    ForgetPaintedElements();
     OnEditRedo();
     Layout(nullptr, true);
     Refresh();
@@ -719,7 +752,9 @@ void CDocumentView::OnRedo()
 
 void CDocumentView::OnRButtonUp(UINT, CPoint point)
 {
-    if (m_pCurrent == nullptr)
+    // The release of a right click that opened the entry belongs to the
+    // entry, which has shown its own menu.
+    if (m_pCurrent == nullptr || m_pEntry)
         return;
     CPoint pt = point;
     ClientToScreen(&pt);

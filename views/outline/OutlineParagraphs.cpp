@@ -145,9 +145,15 @@ void Renumber(const std::vector<COlvoObject*>& children)
         c->m_ObjectData.DocumentSeqNo = ++n;
 }
 
-int HeadingDepth(const COlvoPage& page, const COlvoObject& element)
+int HeadingDepth(const COlvoPage&, const COlvoObject& element)
 {
-    return page.GetLevelCount() - element.GetLevel();
+    // The steps up to the top-level paragraph: the model counts island
+    // levels from the leaves up, so a difference of levels would give a
+    // childless top-level card the depth of the page's deepest island.
+    int nDepth = 0;
+    for (const COlvoObject* p = element.GetParent(); p != nullptr && nDepth < (1 << 16); p = p->GetParent())
+        ++nDepth;
+    return nDepth;
 }
 
 CString HeadingNumber(const HeadingFormat* pFormats, int nDepth, int nCounter)

@@ -64,8 +64,8 @@ ChildOrder GetChildOrder(const COlvoObject& parent, ChildKind kind = ChildKind::
 // Each child's DocumentSeqNo becomes its place in the list, from 1.
 void Renumber(const std::vector<COlvoObject*>& children);
 
-// The heading depth: the page's highest island level less the element's
-// level; 0 for a top-level paragraph.
+// The heading depth: 0 for a top-level paragraph, one more at each step
+// down into an island.
 int HeadingDepth(const COlvoPage& page, const COlvoObject& element);
 // The heading number text of a paragraph at a depth with its counter: the
 // level's format with its first "#" replaced by the counter in the level's

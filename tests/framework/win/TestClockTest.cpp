@@ -70,7 +70,9 @@ TEST_F(TestClock, TimersFireWhenTheClockPassesTheirTimesInOrder)
     {
         EXPECT_EQ(wnd.fired[i].second, expected[i].second) << i;
         if (wnd.fired[i].second != 500)
+        {
             EXPECT_EQ(wnd.fired[i].first, expected[i].first) << i;
+        }
     }
     // A killed timer is silent at once; Sleep fires the rest.
     wnd.fired.clear();

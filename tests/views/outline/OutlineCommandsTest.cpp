@@ -68,7 +68,9 @@ TEST_F(OutlineViewCommands, MovesExchangePlacesAndAMoveThatExchangesNothingLeave
         EXPECT_EQ(Painted(), k.painted);
         EXPECT_EQ(Steps(), n + (k.bMoves ? 1 : 0));
         if (k.bMoves)
+        {
             EXPECT_EQ(LastUndo(), "段落の移動");
+        }
     }
     (void)view;
 }
@@ -129,7 +131,9 @@ TEST_F(OutlineViewCommands, LevelsShowThatManyLevels)
         EXPECT_EQ(Painted(), c.painted);
         EXPECT_EQ(Steps(), n + (c.bStep ? 1 : 0));
         if (c.bStep)
+        {
             EXPECT_EQ(LastUndo(), "島を開く");
+        }
     }
     (void)view;
 }
@@ -203,6 +207,10 @@ TEST_F(OutlineViewCommands, CharacterFormattingChangesTheDocumentStyle)
     // Undo takes the size back and measures the numbers again.
     OutlineCommand(ID_EDIT_UNDO);
     Paint();
+    // Undo puts the page's elements back as they were: the card is found
+    // anew.
+    a = m_doc->GetCurrentPage()->GetFirstObject();
+    ASSERT_NE(a, nullptr);
     EXPECT_NE(a->m_ObjectData.DocumentStyle.FontSize, 240);
     EXPECT_LT(a->m_ObjectData.DocumentDispPos.bottom - a->m_ObjectData.DocumentDispPos.top, nTall);
 }

@@ -1,6 +1,8 @@
 // Typing into a paragraph in place: the entry over the paragraph, Japanese
 // through the input method, live re-layout across sheets, ending with
 // Escape, undo steps, and the theme frame's dialog.
+#include "resources/Program/ShellDialogs.h"
+#include "tests/support/PopupMenus.h"
 #include "tests/views/outline/OutlineHarness.h"
 
 #include <QInputMethodEvent>
@@ -45,7 +47,8 @@ TEST_F(OutlineViewEditing, ClickingATextOpensTheEntryAndEscapeKeepsWhatWasTyped)
     ClickOutline(TextPoint(a));
     ASSERT_NE(view.GetEntry(), nullptr);
     EXPECT_EQ(view.GetEntry()->GetDlgCtrlID(), static_cast<int>(IDC_OUTLINE_ENTRY));
-    EXPECT_EQ(view.GetSelection(), a);
+    // Typing is not selecting: the margin selects.
+    EXPECT_EQ(view.GetSelection(), nullptr);
     // The entry lies over the paragraph, one pixel down.
     CRect rc;
     view.GetEntry()->GetWindowRect(&rc);
@@ -86,14 +89,23 @@ TEST_F(OutlineViewEditing, ARightClickOnATextSelectsTheParagraphInsteadOfTyping)
     COlvoObject* a = Card("A");
     COlvoObject* b = Card("B");
     Paint();
-    ClickOutline(TextPoint(a));
+    const CRect rcA(a->m_ObjectData.DocumentDispPos);
+    ClickOutline(ClientOf(CPoint(rcA.left - 1, rcA.top + 2)));
     ASSERT_EQ(view.GetSelection(), a);
-    view.EndInPlaceEdit(true);
-    // The right button: the paragraph is selected, no entry at the click.
+    EXPECT_EQ(view.GetEntry(), nullptr);
+    // The right button: the paragraph is selected and the entry opens its
+    // own menu.
+    bool bMenu = false;
+    WhenPopupShown([&bMenu](QMenu* pMenu) {
+        bMenu = true;
+        pMenu->close();
+    });
     QTest::mousePress(OutlineWidget(), Qt::RightButton, Qt::NoModifier, QPoint(TextPoint(b).x, TextPoint(b).y));
     PumpPending();
     EXPECT_EQ(view.GetSelection(), b);
-    EXPECT_EQ(view.GetEntry(), nullptr);
+    ASSERT_NE(view.GetEntry(), nullptr);
+    EXPECT_EQ(view.GetEntry()->GetObject(), b);
+    EXPECT_TRUE(bMenu);
     QTest::mouseRelease(OutlineWidget(), Qt::RightButton, Qt::NoModifier, QPoint(TextPoint(b).x, TextPoint(b).y));
     PumpPending();
 }
@@ -129,11 +141,13 @@ TEST_F(OutlineViewEditing, TypingThatPushesTheParagraphOntoTheNextSheetFollowsIt
     }
     EXPECT_EQ(view.GetCurrentSheet(), 2);
     ASSERT_NE(view.GetEntry(), nullptr);
-    EXPECT_EQ(view.GetScrollPosition().y, 0);
     CRect rc;
     view.GetEntry()->GetWindowRect(&rc);
     view.ScreenToClient(&rc);
-    EXPECT_EQ(rc.top, ClientOf(CPoint(0, pLast->m_ObjectData.DocumentDispPos.top + 1)).y);
+    // The sheet from its top, the entry over the paragraph that now starts
+    // it (the record keeps the old place until the edit ends).
+    EXPECT_EQ(view.GetScrollPosition().y, 0);
+    EXPECT_EQ(rc.top, 1 + 1);
     Escape();
     EXPECT_EQ(pLast->m_ObjectData.DocumetPageNo, 2);
 }

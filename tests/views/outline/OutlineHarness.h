@@ -4,8 +4,10 @@
 // through the model.
 #pragma once
 
+#include "foundation/text/Numbering.h"
 #include "model/settings/PageRecord.h"
 #include "tests/views/diagram/DiagramHarness.h"
+#include "ui/controls/TextEntry.h"
 #include "views/outline/DocumentView.h"
 #include "views/outline/OutlineDialogs.h"
 #include "views/outline/OutlineParagraphs.h"
@@ -49,6 +51,19 @@ protected:
     {
         OpenDiagram(client);
         SetHeadings();
+        // A document made without the new-document step has no form for
+        // its document mode yet: A4 upright at 100 %.
+        PageRecord& record = m_doc->GetCurrentPage()->GetRecord();
+        if (record.ModeB.Form.Width == 0)
+        {
+            record.ModeB = record.ModeA;
+            record.ModeB.Form.Width = 2100;
+            record.ModeB.Form.Height = 2970;
+            record.ModeB.Form.Portrait = TRUE;
+            record.ModeB.Form.Margin = RECT{200, 200, 200, 200};
+            record.ModeB.Percentage = 100;
+            record.ModeB.DisplayBasis = 0;
+        }
         m_doc->SetViewMode(PageRecord::ViewDocument);
         m_pOutline = dynamic_cast<CDocumentView*>(m_doc->GetDocumentView());
         EXPECT_NE(m_pOutline, nullptr);

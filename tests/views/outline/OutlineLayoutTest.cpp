@@ -1,6 +1,7 @@
 // Measuring, pagination and painting of the document view: the record
 // fields a paint writes, spacing, indentation, marks, sheets and the status
 // pane.
+#include "tests/support/GoldenPicture.h"
 #include "tests/views/outline/OutlineHarness.h"
 
 #include <filesystem>
@@ -43,7 +44,7 @@ TEST_F(OutlineViewLayout, APaintWritesSheetPositionAndPlacesIntoTheRecords)
     Paint();
 
     EXPECT_EQ(view.GetSheetTotal(), 1);
-    EXPECT_EQ(Painted(), (std::vector<std::string>{"", "第一の見出し", "子の段落", "二つ目の子", "second"}));
+    EXPECT_EQ(Painted(), (std::vector<std::string>{"企画書", "第一の見出し", "子の段落", "二つ目の子", "second"}));
     for (COlvoObject* p : {pTitle, a, a1, a2, b})
         EXPECT_EQ(p->m_ObjectData.DocumetPageNo, 1);
     EXPECT_EQ(a1->m_ObjectData.DocumentSeqNo, 1);
@@ -94,7 +95,7 @@ TEST_F(OutlineViewLayout, ManyParagraphsSpreadOverSheetsAndTheButtonsMoveBetween
     // The next-sheet button under the scroll bar.
     CButton& next = view.GetSheetButton(2);
     ASSERT_TRUE(next.IsWindowVisible());
-    QTest::mouseClick(next.GetWidget(), Qt::LeftButton);
+    view.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SHEET_NEXT, BN_CLICKED), reinterpret_cast<LPARAM>(next.GetSafeHwnd()));
     PumpPending();
     Repaint();
     EXPECT_EQ(view.GetCurrentSheet(), 2);
@@ -206,6 +207,45 @@ TEST_F(OutlineViewLayout, HalfZoomHalvesTheSheet)
     EXPECT_EQ(m_doc->GetPercentage(), 50);
     EXPECT_NEAR(a->m_ObjectData.DocumentDispPos.right, nAt100 / 2, 1);
     ShootAll("outline-zoom-50");
+}
+
+} // namespace
+
+namespace
+{
+
+// The sheet as the view paints it, every kind of paragraph on it: the
+// title, the note's items, three levels, each kind of mark and a selection.
+TEST_F(OutlineViewLayout, TheSheetMatchesItsGoldenPictureAtFullAndHalfZoom)
+{
+    CDocumentView& view = OpenOutline(CSize(640, 480));
+    COlvoObject* pTitle = Theme("企画書の表題");
+    (void)pTitle;
+    COlvoObject* pNote = AddElement(ElementKind::Note, CRect(300, 10, 400, 60));
+    char shown[8] = {1, 1, 0, 0, 0, 0, 0, 0};
+    CString names[8] = {J("作成者"), J("日付")};
+    CString texts[8] = {J("山田"), J("2026/12/17")};
+    pNote->SetDataInfoItems(shown, names, texts, nullptr);
+    COlvoObject* a = Card("第一の見出し");
+    COlvoObject* a1 = Child(a, "子の段落");
+    Child(a1, "孫の段落");
+    COlvoObject* b = Card("閉じた見出し");
+    Child(b, "見えない子");
+    b->m_ObjectData.Status |= ObjectData::StatusCollapsed;
+    Card("Latin text 123");
+    for (int nZoom : {100, 50})
+    {
+        SCOPED_TRACE(nZoom);
+        view.ZoomTo(nZoom);
+        Paint();
+        view.SelectParagraph(a1);
+        const QImage image = OutlineShown();
+        const std::string name = "outline-golden-" + std::to_string(nZoom);
+        EXPECT_TRUE(MatchesGoldenPicture(
+            image, std::filesystem::path(TIVANE_FIXTURES) / "outline-view" / (name + ".png"), name));
+        ShootAll(name);
+        view.SelectParagraph(nullptr);
+    }
 }
 
 } // namespace

@@ -51,28 +51,34 @@ TEST_F(OutlineViewOrder, ChildrenFollowTheirPlacesAndAreRenumberedByThePaint)
         {{0x7FFFFFFF, 1}, {"c2", "c1"}, {2, 1}},
         {{5, 0, 3}, {"c3", "c1", "c2"}, {2, 3, 1}},
     };
-    CDocumentView& view = OpenOutline();
+    OpenOutline();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(::testing::PrintToString(c.places));
         std::vector<COlvoObject*> children;
         COlvoObject* pHead = Family(c.places, children);
-        Paint();
-        std::vector<std::string> painted = Painted();
-        ASSERT_FALSE(painted.empty());
-        EXPECT_EQ(painted.front(), "head");
-        painted.erase(painted.begin());
-        EXPECT_EQ(painted, c.painted);
+        const Outline::ChildOrder order = Outline::GetChildOrder(*pHead);
+        std::vector<std::string> walked;
+        for (COlvoObject* p : order.children)
+            walked.push_back(U(p->GetText(false)));
+        EXPECT_EQ(walked, c.painted);
+        Outline::Renumber(order.children);
         EXPECT_EQ(Places(children), c.renumbered);
-        // The next paint draws the same order again.
-        Repaint();
-        painted = Painted();
-        painted.erase(painted.begin());
-        EXPECT_EQ(painted, c.painted);
-        // Out of the next case's way.
-        pHead->m_ObjectData.DiagramStyle.HideOnDoc = 1;
-        (void)view;
+        // The renumbered places give the same order again.
+        EXPECT_EQ(Outline::GetChildOrder(*pHead).children, order.children);
     }
+}
+
+TEST_F(OutlineViewOrder, APaintDrawsARepeatedPlaceAndRenumbersAtOnce)
+{
+    OpenOutline();
+    std::vector<COlvoObject*> children;
+    Family({3, 2, 2}, children);
+    Paint();
+    EXPECT_EQ(Painted(), (std::vector<std::string>{"head", "c2", "c1", "c3"}));
+    EXPECT_EQ(Places(children), (std::vector<LONG>{2, 1, 3}));
+    Repaint();
+    EXPECT_EQ(Painted(), (std::vector<std::string>{"head", "c2", "c1", "c3"}));
 }
 
 TEST_F(OutlineViewOrder, TheWritersWalkShowsAnyShownChildAndLeavesHiddenOnesOut)
