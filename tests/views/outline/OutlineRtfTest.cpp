@@ -191,19 +191,22 @@ TEST_F(OutlineViewRtf, StyleSheetHasOneHeadingStylePerDepth)
 
 TEST_F(OutlineViewRtf, DepthsAndHiddenChildren)
 {
-    // Depth 10: no number, the indent alone.
+    // A chain of islands ten steps deep; depths from 3 on have an empty
+    // format, depth 10 none at all: the indent alone.
     Page().SetLevelCount(10);
-    COlvoObject* pDeep = Card("deep");
     COlvoObject* pTop = Card("top");
-    Card("shown", OutlineStyle(), pTop);
+    COlvoObject* pShown = Card("shown", OutlineStyle(), pTop);
     COlvoObject* pHidden = Card("hidden", OutlineStyle(), pTop);
     pHidden->SetHideOnDoc(1);
-    // A top-level card ten levels below the highest: depth 10.
-    pDeep->m_ObjectData.Level = 0;
+    COlvoObject* pParent = pShown;
+    for (int nDepth = 2; nDepth <= 10; ++nDepth)
+        pParent = Card(nDepth == 10 ? CString("deep") : CString("level"), OutlineStyle(), pParent);
     const std::string rtf = Rtf(Page());
-    EXPECT_NE(rtf.find("\\s11\\li3600\\fi0{\\f2\\fs20\\cf1 deep\\par"), std::string::npos);
-    EXPECT_NE(rtf.find("\\s1\\li300\\fi-300{\\f2\\fs20\\cf1 2.\\tab top\\par"), std::string::npos);
+    EXPECT_NE(rtf.find("\\s1\\li300\\fi-300{\\f2\\fs20\\cf1 1.\\tab top\\par"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("\\s2\\li760\\fi-400{\\f2\\fs20\\cf1 (1)\\tab shown\\par"), std::string::npos);
+    EXPECT_NE(rtf.find("\\s3\\li1020\\fi-300{\\f2\\fs20\\cf1 1)\\tab level\\par"), std::string::npos);
+    EXPECT_NE(rtf.find("\\s4\\li1080\\fi0{\\f2\\fs20\\cf1 level\\par"), std::string::npos);
+    EXPECT_NE(rtf.find("\\s11\\li3600\\fi0{\\f2\\fs20\\cf1 deep\\par"), std::string::npos);
     EXPECT_EQ(rtf.find("hidden"), std::string::npos);
     EXPECT_EQ(pHidden->m_ObjectData.DocumentSeqNo, 0);
 }
