@@ -22,6 +22,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 inline std::string OutlineOutPath(const std::string& name)
 {
@@ -126,8 +128,8 @@ protected:
             pParent->AppendChild(p, false);
         }
         p->SetText(text);
-        ApplyStyle(*p, style);
         p->m_ObjectData.DocumentSeqNo = 0;
+        m_styles.emplace_back(p, style);
         FixLevels();
         return p;
     }
@@ -136,6 +138,9 @@ protected:
     // an island one less.
     void FixLevels()
     {
+        // Joining an island gives the level styles: the chosen ones again.
+        for (auto& [p, style] : m_styles)
+            ApplyStyle(*p, style);
         const int nHighest = Page().GetLevelCount();
         for (COlvoObject* p = Page().GetFirstObject(); p != nullptr; p = p->GetNext())
         {
@@ -160,6 +165,7 @@ protected:
         m_pChild->SetActiveView(m_pOutline);
         m_pMain->pActiveView = m_pOutline;
         m_pOutline->OnInitialUpdate();
+        FixLevels();
         m_pOutline->Layout();
         PumpPending();
         return *m_pOutline;
@@ -167,4 +173,5 @@ protected:
 
     CDocumentView* m_pOutline = nullptr;
     int m_nCards = 0;
+    std::vector<std::pair<COlvoObject*, OutlineStyle>> m_styles;
 };
