@@ -84,6 +84,8 @@ struct PrintWalk
     int y = 1;
     int nCount = 1;
 
+    CSize drawn = CSize(0, 0);
+
     // True when the outline goes on past this sheet (or a font failed).
     bool Paragraph(COlvoObject& element, int nCounter, int nNesting)
     {
@@ -113,9 +115,9 @@ struct PrintWalk
         if (nCount == nSheet)
         {
             const CRect rcNumber(g, y, g + number.cx, y + number.cy);
-            DrawTextInRect(nullptr, pDC, pContext, rcNumber, strNumber, 0, 0, false);
+            DrawTextInRect(&drawn, pDC, pContext, rcNumber, strNumber, 0, 0, false);
             const CRect rcText(rcNumber.right, y, rcNumber.right + text.cx, y + text.cy);
-            DrawTextInRect(nullptr, pDC, pContext, rcText, strText, 0, 0, true);
+            DrawTextInRect(&drawn, pDC, pContext, rcText, strText, 0, 0, true);
         }
         COlvoObject::ReleaseFontContext(pContext);
         y += text.cy + nZoom / 50;
@@ -148,7 +150,7 @@ struct PrintWalk
                 const CString strText = WrapTextToWidth(pDC, pContext, pTheme->GetStepNameAndText(true), nWidth, 10);
                 const CSize size = MeasureText(pDC, pContext, strText, true);
                 if (nSheet == 1)
-                    DrawTextInRect(nullptr, pDC, pContext, CRect(1, y, 1 + size.cx, y + size.cy), strText, 0, 0, true);
+                    DrawTextInRect(&drawn, pDC, pContext, CRect(1, y, 1 + size.cx, y + size.cy), strText, 0, 0, true);
                 COlvoObject::ReleaseFontContext(pContext);
                 y += size.cy + nZoom / 25;
             }
@@ -241,9 +243,9 @@ BOOL CDocumentView::OnPreparePrinting(CPrintInfo* pInfo)
 {
     if (pInfo == nullptr)
         return FALSE;
-    // The dialog's range is the sheets, counted now when no paint has
-    // counted them yet.
-    const int nTotal = m_nSheetTotal > 0 ? m_nSheetTotal : CountSheets();
+    // The dialog's range is the sheets, counted now from the last
+    // measuring: a paint's total may be older than the outline.
+    const int nTotal = CountSheets();
     pInfo->SetMaxPage(static_cast<UINT>(std::max(nTotal, 1)));
     if (const FormData* pForm = CurrentForm(GetDocument()))
         ::SetPrinterOrientation(pForm->Portrait ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE);
@@ -256,7 +258,7 @@ void CDocumentView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
     if (pInfo == nullptr || !pInfo->m_bPreview)
         UpdateWindow();
     m_nFirstPageNumber = 1;
-    m_nPageTotal = m_nSheetTotal > 0 ? m_nSheetTotal : CountSheets();
+    m_nPageTotal = CountSheets();
 }
 
 void CDocumentView::PreparePrintSheet(CDC* pDC, CPrintInfo* pInfo)

@@ -295,7 +295,7 @@ TEST_F(OutlineViewRtf, LibreOfficeReadsHeadingsLevelsAndPaper)
     ASSERT_TRUE(RunCommand("cd '" + dir + "' && unzip -o -q outline.odt content.xml styles.xml 2>&1", out)) << out;
     const std::string content = ReadWholeFile(dir + "/content.xml");
     const std::string allStyles = ReadWholeFile(dir + "/styles.xml");
-    const size_t layout = allStyles.find("<style:page-layout-properties");
+    const size_t layout = allStyles.rfind("<style:page-layout-properties", allStyles.find("fo:page-width"));
     ASSERT_NE(layout, std::string::npos);
     const std::string styles = allStyles.substr(layout, allStyles.find('>', layout) - layout);
     // Each heading's outline level is its depth + 1.
