@@ -20,6 +20,7 @@ PACKAGES=(
     libwmf-bin fonts-urw-base35
     inkscape
     libreoffice-draw libreoffice-impress
+    libreoffice-writer-nogui # reads the outline's RTF (beside the GUI core when that is installed)
     libgsf-1-dev
     dbus-daemon # a session bus of its own for the file manager test
     libzip-dev # the zip container of PowerPoint presentations

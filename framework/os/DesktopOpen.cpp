@@ -3,6 +3,9 @@
 #include "framework/core/CodePage.h"
 #include "framework/os/ProcessStart.h"
 
+#include <QProcess>
+#include <QStringList>
+
 namespace
 {
 
@@ -35,4 +38,24 @@ bool OpenWithDesktop(const char* pszTarget)
         return false;
     process.Release();
     return true;
+}
+
+bool HasDesktopHandler(const char* pszMimeType)
+{
+    if (pszMimeType == nullptr || *pszMimeType == '\0')
+        return false;
+    const std::string query = FindProgramOnPath("xdg-mime");
+    if (query.empty())
+        return false;
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QString::fromStdString(query), {"query", "default", QString::fromUtf8(pszMimeType)});
+    if (!process.waitForFinished(5000))
+    {
+        process.kill();
+        process.waitForFinished(1000);
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
+           !process.readAllStandardOutput().trimmed().isEmpty();
 }

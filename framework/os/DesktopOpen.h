@@ -9,3 +9,7 @@ bool OpenWithDesktop(const char* pszTarget);
 
 // Whether the desktop's opener is there, so web pages can be opened at all.
 bool IsDesktopOpenerAvailable();
+// Whether the desktop names a handler for the MIME type ("xdg-mime query
+// default"); false when it names none or cannot be asked within a few
+// seconds.
+bool HasDesktopHandler(const char* pszMimeType);

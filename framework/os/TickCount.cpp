@@ -1,9 +1,13 @@
 #include "framework/os/TickCount.h"
 
+#include "framework/os/TestClock.h"
+
 #include <ctime>
 
 DWORD GetTickCount()
 {
+    if (IsTestClockRunning())
+        return ReadTestClock();
     // The boot clock keeps counting through suspend, as the platform's did.
     timespec ts{};
     if (clock_gettime(CLOCK_BOOTTIME, &ts) != 0)

@@ -6,6 +6,7 @@
 #include "framework/gdi/PixelShift.h"
 #include "framework/gdi/RegionData.h"
 #include "framework/gdi/SysColor.h"
+#include "framework/os/TestClock.h"
 #include "framework/win/Atoms.h"
 #include "framework/win/BeepHook.h"
 #include "framework/win/CmdUI.h"
@@ -2345,6 +2346,35 @@ BOOL CWnd::TrackMouseLeave()
 // ---------------------------------------------------------------------------
 // timers
 
+namespace
+{
+constexpr const char* kClockCookie = "tivaneTestClockTimer";
+
+// Under a test clock the timer fires when the test moves the clock, not in
+// real time; it leaves the clock with its QTimer.
+void StartTimer(QTimer& timer, UINT uElapse, const std::function<void()>& fire)
+{
+    QObject::connect(&timer, &QTimer::timeout, fire);
+    if (!IsTestClockRunning())
+    {
+        timer.start();
+        return;
+    }
+    const int nCookie = AddTestClockTimer(std::max(uElapse, 10u), fire);
+    timer.setProperty(kClockCookie, nCookie);
+    QObject::connect(&timer, &QObject::destroyed, [nCookie]() { RemoveTestClockTimer(nCookie); });
+}
+
+// A killed timer stops at once, also on the test clock.
+void StopTimer(QTimer& timer)
+{
+    timer.stop();
+    const QVariant cookie = timer.property(kClockCookie);
+    if (cookie.isValid())
+        RemoveTestClockTimer(cookie.toInt());
+}
+} // namespace
+
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc)
 {
     if (QCoreApplication::instance() == nullptr)
@@ -2359,13 +2389,11 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerF
         if (lpTimerFunc == nullptr)
             return 0;
         const UINT_PTR id = ++g_nextThreadTimer;
-        QObject::connect(timer.get(), &QTimer::timeout,
-                         [id, lpTimerFunc]() { lpTimerFunc(nullptr, WM_TIMER, id, TickNow()); });
-        timer->start();
+        StartTimer(*timer, uElapse, [id, lpTimerFunc]() { lpTimerFunc(nullptr, WM_TIMER, id, TickNow()); });
         g_threadTimers[id].timer = std::move(timer);
         return id;
     }
-    QObject::connect(timer.get(), &QTimer::timeout, [hWnd, nIDEvent, lpTimerFunc]() {
+    StartTimer(*timer, uElapse, [hWnd, nIDEvent, lpTimerFunc]() {
         if (!AfxIsLiveWindow(hWnd))
             return;
         if (lpTimerFunc != nullptr)
@@ -2373,7 +2401,6 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerF
         else
             ::SendMessage(hWnd, WM_TIMER, nIDEvent, 0);
     });
-    timer->start();
     // Setting an id again replaces the timer.
     hWnd->m_p->timers[nIDEvent] = std::move(timer);
     return nIDEvent == 0 ? 1 : nIDEvent;
@@ -2386,7 +2413,7 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent)
         auto it = g_threadTimers.find(uIDEvent);
         if (it == g_threadTimers.end())
             return FALSE;
-        it->second.timer->stop();
+        StopTimer(*it->second.timer);
         // Not deleted here: the timer may be the one whose signal runs now.
         it->second.timer.release()->deleteLater();
         g_threadTimers.erase(it);
@@ -2398,7 +2425,7 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent)
     auto it = timers.find(uIDEvent);
     if (it == timers.end())
         return FALSE;
-    it->second->stop();
+    StopTimer(*it->second);
     it->second.release()->deleteLater();
     timers.erase(it);
     return TRUE;

@@ -448,6 +448,10 @@ public:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     // ======== end of in-place editing ========
 
+    // The document view of this document, made hidden in this view's frame
+    // (DiagramViewDocumentView.cpp).
+    CView* CreateDocumentView() override;
+
     // ======== properties and view settings (DiagramViewSettings.cpp) ========
     static constexpr UINT kCmdEditText = 32927;
     // The print mode: fit the page to the printer's paper, else print at
