@@ -84,6 +84,19 @@ bool IsOtherInstanceFile(const CString& strPath)
 
 } // namespace
 
+COlvoObject* FirstVisibleNote(COlvoDoc& doc)
+{
+    COlvoPage* pPage = doc.GetCurrentPage();
+    int n = 0;
+    for (COlvoObject* p = pPage != nullptr ? pPage->GetFirstObject() : nullptr; p != nullptr && n < (1 << 22);
+         p = p->GetNext(), ++n)
+    {
+        if (p->GetKind() == static_cast<int>(ElementKind::Note) && p->IsVisible())
+            return p;
+    }
+    return nullptr;
+}
+
 void ApplyDataInfoItems(COlvoObject* pNote)
 {
     const ProgramSettings& settings = GetProgramSettings();

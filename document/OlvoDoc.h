@@ -416,3 +416,5 @@ private:
 
 // Gives a note the program's document information items and refits it.
 void ApplyDataInfoItems(COlvoObject* pNote);
+// The current page's first visible note, or null.
+COlvoObject* FirstVisibleNote(COlvoDoc& doc);

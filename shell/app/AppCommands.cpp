@@ -107,18 +107,6 @@ bool IsEmptyFile(const char* pszPath)
     return stat(Cp932ToUtf8(pszPath).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
 }
 
-// The first visible note of the current page, or null.
-COlvoObject* FirstVisibleNote(COlvoDoc& doc)
-{
-    COlvoPage* pPage = doc.GetCurrentPage();
-    for (COlvoObject* p = pPage != nullptr ? pPage->GetFirstObject() : nullptr; p != nullptr; p = p->GetNext())
-    {
-        if (p->GetKind() == static_cast<int>(ElementKind::Note) && p->IsVisible())
-            return p;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 BEGIN_COMMAND_MAP(COlvoApp, CWinApp)

@@ -1,5 +1,7 @@
 #include "shell/app/ProgramDiagramDialogs.h"
 
+#include "shell/app/OlvoApp.h"
+
 #include "document/OlvoDoc.h"
 #include "model/settings/PageRecord.h"
 #include "resources/Program/ValueDialogs.h"
@@ -7,31 +9,31 @@
 #include "ui/dialogs/ClosedIslandDialog.h"
 #include "ui/dialogs/DateTimeFormatDialog.h"
 #include "ui/dialogs/FormulaDialog.h"
+#include "ui/dialogs/HeadingDialogs.h"
 #include "ui/dialogs/ImportTypeDialog.h"
 #include "ui/dialogs/InsertPositionDialog.h"
-#include "ui/dialogs/TableDialogs.h"
-#include "ui/dialogs/HeadingDialogs.h"
 #include "ui/dialogs/MemoEditor.h"
+#include "ui/dialogs/NewDocumentDialog.h"
 #include "ui/dialogs/PartialDiagramDialog.h"
+#include "ui/dialogs/TableDialogs.h"
 #include "ui/dialogs/ThemeDialog.h"
 #include "ui/filedialogs/ImportImageDialog.h"
 #include "ui/filedialogs/InsertObjectSheet.h"
 #include "ui/filedialogs/OlvoFileDialog.h"
-#include "ui/properties/DataInfoDialog.h"
 #include "ui/pages/DivideLine.h"
+#include "ui/properties/DataInfoDialog.h"
 #include "ui/properties/SplitCellsDialog.h"
 #include "ui/properties/TextStyleDialog.h"
 #include "views/diagram/DiagramView.h"
 
 // diagram conversions
-#include "document/OlvoDoc.h"
 #include "framework/win/DocTemplate.h"
 #include "framework/win/WinApp.h"
 #include "resources/Program/OperationDialogs.h"
 #include "ui/dialogs/ConvertDiagramDialog.h"
 
-#include <memory>
 #include <algorithm>
+#include <memory>
 
 bool CProgramDiagramDialogs::RunTableDialog(CDiagramView& view, int& nRows, int& nCols)
 {
@@ -262,6 +264,21 @@ bool CProgramDiagramDialogs::RunDateFormatDialog(CDiagramView& view, CString& st
     if (SelectDateTimeFormat(text, sizeof text, &view) == 0)
         return false;
     strText = text;
+    return true;
+}
+
+// The template menu over the program's "Template.dat".
+bool CProgramDiagramDialogs::RunTemplateDialog(CDiagramView& view, TemplateChoice& choice)
+{
+    const auto* pApp = dynamic_cast<const COlvoApp*>(AfxGetApp());
+    if (pApp == nullptr || pApp->GetTemplateDataFile().IsEmpty())
+        return false;
+    CNewDocumentDialog dlg(pApp->GetTemplateDataFile(), &view);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    choice.strPath = dlg.GetTemplatePath();
+    choice.strToolBar = dlg.GetToolBox();
+    choice.strPartsCategory = dlg.GetPartsPalette();
     return true;
 }
 

@@ -40,6 +40,7 @@ public:
     bool EditMemo(CDiagramView& view, COlvoObject& element) override;
     bool RunPartialDiagramDialog(CDiagramView& view, PartialDiagramRequest& request) override;
     bool RunDateFormatDialog(CDiagramView& view, CString& strText) override;
+    bool RunTemplateDialog(CDiagramView& view, TemplateChoice& choice) override;
     // ---- end of other element commands
 };
 

@@ -179,6 +179,9 @@ public:
     bool HasScrollRange(bool bVertical) const;
     bool UpdateScrollBarsEx(bool bRedraw, CScrollBar* pWhich) { return UpdateScrollBars(bRedraw, nullptr, pWhich); }
     void SyncSelection();
+    // The program's document information items handed to the current
+    // page's first visible note.
+    void ApplyDataInfoToNote();
     bool HasOpenItem() const;
     void FreezeFrameForThumbTrack(CScrollBar* pBar, int nCode);
     void RefreshOverview();

@@ -411,3 +411,12 @@ void COlvoView::OnPageListMenu(NMHDR* pNMHDR, LRESULT* pResult)
     FillPageMenu(pPopup, names, pDoc->GetCurrentPageIndex());
     pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, pTab->x, pTab->y, m_pMainFrame != nullptr ? m_pMainFrame : this);
 }
+
+void COlvoView::ApplyDataInfoToNote()
+{
+    if (COlvoDoc* pDoc = GetDocument())
+    {
+        if (COlvoObject* pNote = FirstVisibleNote(*pDoc))
+            ApplyDataInfoItems(pNote);
+    }
+}

@@ -1017,10 +1017,6 @@ public:
     // ======== end of nine-cell frames ========
 
     // ======== other element commands (DiagramViewElementCommands.cpp) ========
-    // Imports a template's outline into the current page (installed with
-    // the file import); without it the template only switches the bars.
-    using TemplateImporter = std::function<bool(CDiagramView& view, const char* pszPath)>;
-    static void SetTemplateImporter(TemplateImporter importer);
     // A file opened by the application's open routine (bDocument) or the
     // desktop's opener; whether it was.
     static bool OpenWithOpener(const char* pszPath, bool bDocument);
@@ -1340,9 +1336,9 @@ public:
     // strName at the end, 0 and 2 take the first empty page (named
     // strName) or else add one at the end.
     void PrepareConversionPage(int nPlacement, int nPage, const CString& strName);
-    // The first page without elements made current (renamed when a name is
-    // given); -1 when every page holds some.
-    int UseEmptyPage(const CString& strName);
+    // The first page from nFrom on that holds no element, made current
+    // (renamed when a name is given); -1 when there is none.
+    int UseEmptyPage(const char* pszName, int nFrom = 0);
     // ======== end of diagram conversions ========
     // ======== Gantt charts and the arrow diagram (DiagramViewGantt.cpp) ========
 public:
@@ -1370,9 +1366,6 @@ public:
     // Imports the file into the document as its extension says; false when
     // nothing was imported.
     bool ImportTextFile(const char* pszPath);
-    // The first page from nFrom on that holds no element, made current
-    // (renamed when a name is given); -1 when there is none.
-    int UseFirstEmptyPage(const char* pszName, int nFrom = 0);
 
 private:
     bool ImportPageFileHere(const char* pszPath);

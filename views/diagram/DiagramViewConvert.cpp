@@ -10,6 +10,8 @@
 #include "views/editing/ConversionCommands.h"
 #include "views/editing/EditCommand.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -56,22 +58,23 @@ void CDiagramView::PrepareConversionPage(int nPlacement, int nPage, const CStrin
     InsertPage(pDoc->GetPageCount(), strName);
 }
 
-int CDiagramView::UseEmptyPage(const CString& strName)
+int CDiagramView::UseEmptyPage(const char* pszName, int nFrom)
 {
     COlvoDoc* pDoc = GetDocument();
     if (pDoc == nullptr)
         return -1;
-    for (int i = 0; i < pDoc->GetPageCount(); ++i)
+    for (int i = std::max(nFrom, 0); i < pDoc->GetPageCount(); ++i)
     {
         if (HoldsElements(pDoc->GetPage(i)))
             continue;
-        if (!strName.IsEmpty())
+        if (pszName != nullptr && *pszName != '\0')
         {
-            RenamePage(i, strName);
+            RenamePage(i, pszName);
             pDoc->SetModified();
         }
         SelectPageTab(i);
-        pDoc->SelectPage(i);
+        if (pDoc->GetCurrentPageIndex() != i)
+            pDoc->SelectPage(i);
         ApplyPageForm();
         Invalidate(FALSE);
         return i;

@@ -27,18 +27,7 @@ namespace
 
 constexpr int kSelectAllEnd = 0x7FFF;
 
-CDiagramView::TemplateImporter& TemplateImporterSlot()
-{
-    static CDiagramView::TemplateImporter importer;
-    return importer;
-}
-
 } // namespace
-
-void CDiagramView::SetTemplateImporter(TemplateImporter importer)
-{
-    TemplateImporterSlot() = std::move(importer);
-}
 
 // ---- heading assistant
 
@@ -308,8 +297,8 @@ void CDiagramView::OnInsertTemplate()
     IMainFrameServices* pFrame = GetFrameServices();
     if (pFrame != nullptr)
         pFrame->ShowDiagramToolBars(false);
-    if (TemplateImporterSlot())
-        TemplateImporterSlot()(*this, choice.strPath);
+    ImportTextFile(choice.strPath);
+    ApplyDataInfoToNote();
     if (pFrame != nullptr)
         pFrame->ShowWizardChoice(choice.strToolBar, choice.strPartsCategory);
 }

@@ -36,7 +36,7 @@ COlvoDoc* CDiagramView::PrepareGanttPage(int nPlacement, const CString& strPageN
         return nullptr;
     // Placement 1, and a new document (which this view cannot make), add a
     // page at the end; placement 0 takes the first empty page first.
-    if (nPlacement == 0 && UseFirstEmptyPage(strPageName) >= 0)
+    if (nPlacement == 0 && UseEmptyPage(strPageName) >= 0)
         return pDoc;
     InsertPage(pDoc->GetPageCount(), strPageName);
     return pDoc;
@@ -79,7 +79,7 @@ bool CDiagramView::BuildGanttFromWizard(const GanttWizardResult& result)
     EndInPlaceEdit(true);
     pDoc->RecordUndo(kUndoGanttWizard);
     pDoc->SetModified();
-    if (result.nPlacement == 1 || (result.nPlacement == 2 && UseFirstEmptyPage(nullptr) < 0))
+    if (result.nPlacement == 1 || (result.nPlacement == 2 && UseEmptyPage(nullptr) < 0))
         InsertPage(pDoc->GetPageCount(), GetNewPageName());
     const COlvoObject* pChart = BuildWizardGanttChart(*pDoc, result, Holidays());
     ApplyPageForm();

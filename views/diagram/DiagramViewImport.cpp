@@ -15,43 +15,6 @@
 
 #include <algorithm>
 
-namespace
-{
-
-bool HoldsElements(const COlvoPage* pPage)
-{
-    bool bAny = false;
-    for (COlvoObject* p = pPage != nullptr ? pPage->GetFirstObject() : nullptr; p != nullptr && !bAny; p = p->GetNext())
-        bAny = !p->IsDeleted();
-    return bAny;
-}
-
-} // namespace
-
-int CDiagramView::UseFirstEmptyPage(const char* pszName, int nFrom)
-{
-    COlvoDoc* pDoc = GetDocument();
-    if (pDoc == nullptr)
-        return -1;
-    for (int i = std::max(nFrom, 0); i < pDoc->GetPageCount(); ++i)
-    {
-        if (HoldsElements(pDoc->GetPage(i)))
-            continue;
-        if (pszName != nullptr)
-        {
-            RenamePage(i, pszName);
-            pDoc->SetModified();
-        }
-        SelectPageTab(i);
-        if (pDoc->GetCurrentPageIndex() != i)
-            pDoc->SelectPage(i);
-        ApplyPageForm();
-        Invalidate(FALSE);
-        return i;
-    }
-    return -1;
-}
-
 void CDiagramView::OnInsertFile()
 {
     IDiagramViewDialogs* pDialogs = GetDialogs();
@@ -112,7 +75,7 @@ bool CDiagramView::ImportPageFileHere(const char* pszPath)
     BeginWaitCursor();
     DeselectAll(true, true);
     const int nHome = pDoc->GetCurrentPageIndex();
-    int nPage = UseFirstEmptyPage(nullptr, nHome);
+    int nPage = UseEmptyPage(nullptr, nHome);
     if (nPage < 0)
     {
         nPage = pDoc->GetPageCount();
@@ -211,7 +174,7 @@ bool CDiagramView::ImportOutlineIntoFrame(const char* pszPath, COlvoObject& fram
         FrameOutlineServices services;
         services.label = [this](COlvoObject* pHeld) { return GetFrameLabel(pHeld); };
         services.usePage = [this, pDoc](const CString& strName) {
-            const int nPage = UseFirstEmptyPage(strName);
+            const int nPage = UseEmptyPage(strName);
             if (nPage >= 0)
                 return nPage;
             InsertPage(pDoc->GetPageCount(), strName);

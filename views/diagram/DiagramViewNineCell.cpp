@@ -57,15 +57,8 @@ int CDiagramView::TakePageForFrame(const CString& strName)
     COlvoDoc* pDoc = GetDocument();
     if (pDoc == nullptr)
         return -1;
-    const int nEmpty = FindUnusedPageFrom(*pDoc, 0);
-    if (nEmpty >= 0)
-    {
-        if (strName != pDoc->GetPageName(nEmpty))
-            RenamePage(nEmpty, strName);
-        pDoc->SetModified();
-        ShowPageHolding(nEmpty);
+    if (const int nEmpty = UseEmptyPage(strName); nEmpty >= 0)
         return nEmpty;
-    }
     InsertPage(pDoc->GetPageCount(), strName);
     return pDoc->GetCurrentPageIndex();
 }

@@ -7,6 +7,7 @@
 #include "views/editing/EditCommand.h"
 #include "views/editing/EditContext.h"
 #include "views/editing/EditFeedback.h"
+#include "views/editing/IslandCommands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -352,19 +353,6 @@ int FindPageHolding(const COlvoDoc& doc, DWORD dwId)
     return -1;
 }
 
-CSize PagePrintableSize(const COlvoPage& page)
-{
-    const PageModeData* pForm = page.GetForm();
-    if (pForm == nullptr)
-        pForm = &const_cast<COlvoPage&>(page).GetFormBlock();
-    const FormData& form = pForm->Form;
-    auto units = [](LONG nTenths) { return static_cast<long long>(nTenths) * 86 / 254; };
-    const long long w = units(form.Width) - units(form.Margin.left) - units(form.Margin.right);
-    const long long h = units(form.Height) - units(form.Margin.top) - units(form.Margin.bottom);
-    return CSize(static_cast<int>(std::clamp<long long>(w, 0, 1 << 24)),
-                 static_cast<int>(std::clamp<long long>(h, 0, 1 << 24)));
-}
-
 COlvoObject* BuildAttachedFrame(COlvoDoc& doc, int nPage, COlvoObject& lower)
 {
     COlvoPage* pPage = doc.GetPage(nPage);
@@ -381,7 +369,7 @@ COlvoObject* BuildAttachedFrame(COlvoDoc& doc, int nPage, COlvoObject& lower)
     rc.bottom -= 1;
     pFrame->SetRect(rc);
     const CRect placed = pFrame->GetRect(100, false, false, false, true);
-    const CSize printable = PagePrintableSize(*pPage);
+    const CSize printable = PrintableSize(*pPage);
     pFrame->OffsetBy((printable.cx - placed.Width()) / 2 - placed.left,
                      (printable.cy - placed.Height()) / 2 - placed.top);
     for (int i = 0; i < COlvoObject::GridCellCount; ++i)
@@ -417,7 +405,7 @@ std::vector<COlvoObject*> LayoutFrameAsRing(COlvoDoc& doc, COlvoPage& page, COlv
     page.AppendObject(pTheme);
     made.push_back(pTheme);
 
-    const CSize printable = PagePrintableSize(page);
+    const CSize printable = PrintableSize(page);
     auto* pRing = new COlvoObject(ElementKind::Ellipse, pStyles);
     const int x = (printable.cx - kRingEllipseWidth) / 2;
     const int y = (printable.cy - kRingEllipseHeight) / 2;

@@ -77,8 +77,6 @@ bool MoveFrameCellAlongRing(CEditContext& c, CEditFeedback& f, int nDest, const 
 
 // The page (index) that holds an element with the number; -1 for none.
 int FindPageHolding(const COlvoDoc& doc, DWORD dwId);
-// The page's printable size in page units.
-CSize PagePrintableSize(const COlvoPage& page);
 // The frame a lower frame's lower-level page starts with: on page nPage,
 // owned by the lower frame and attached to it, of its size, centred on the
 // printable area, with copies of its nine cells.

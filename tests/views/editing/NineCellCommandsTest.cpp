@@ -1,6 +1,7 @@
 // Nine-cell frames: the ring, deleting and moving cells along it with the
 // exchanges made, lower frames shown and closed, the frame a lower-level
 // page starts with, labels, and the ring layout's geometry.
+#include "views/editing/IslandCommands.h"
 #include "views/editing/NineCellCommands.h"
 #include "tests/views/editing/EditingTestSupport.h"
 
@@ -21,7 +22,7 @@ void SetPrintableSize(COlvoPage& page, int w, int h)
     auto tenths = [](int units) { return static_cast<LONG>((static_cast<long long>(units) * 254 + 85) / 86); };
     form.Width = tenths(w);
     form.Height = tenths(h);
-    ASSERT_EQ(PagePrintableSize(page), CSize(w, h));
+    ASSERT_EQ(PrintableSize(page), CSize(w, h));
 }
 
 std::string Text(const RECT& rc)
