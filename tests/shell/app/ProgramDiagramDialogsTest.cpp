@@ -7,12 +7,14 @@
 #include "resources/Program/NoteDialogs.h"
 #include "resources/Program/ShellDialogs.h"
 #include "tests/shell/app/AppCommandsHarness.h"
+#include "ui/dialogs/NewDocumentDialog.h"
 #include "ui/dialogs/ThemeDialog.h"
 #include "ui/properties/DataInfoDialog.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace
@@ -133,6 +135,84 @@ TEST_F(ProgramDiagramDialogsTest, TextEditOnANoteRunsTheNoteDialog)
         items.Read(*pNote);
         EXPECT_EQ(Utf8(items.texts[1]) == "会議室", nButton == IDOK);
         EXPECT_EQ(pDoc->IsModified() != FALSE, nButton == IDOK);
+    }
+}
+
+// Insert > Template: the template menu over the program's menu file lists
+// the templates; the one clicked is imported into the page as an outline and
+// the page's note gets the document information items.
+class CTemplateMenuApp : public CRecordingApp
+{
+public:
+    void SetTemplateFile(const std::string& path) { m_strTemplateData = path.c_str(); }
+};
+
+TEST_F(ProgramDiagramDialogsTest, InsertTemplateImportsTheChosenTemplateAndFillsTheNote)
+{
+    // The application knows the menu file only when it is there.
+    const std::string name = "insert-template-" + std::to_string(getpid());
+    const std::filesystem::path folder = std::filesystem::path(GetWizardTemplatesFolder().GetString()) / name;
+    std::filesystem::create_directories(folder);
+    struct CRemove
+    {
+        std::filesystem::path path;
+        ~CRemove()
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } remove{folder};
+    // A text tree: its theme, its step name, then the cards.
+    WriteBytes(folder / "plan.dvt", Utf8ToCp932("テーマ\n手順\n会議\n\t短くする\n\t減らす\n").GetString());
+    const std::filesystem::path menu = folder / "menu.dat";
+    WriteBytes(menu, Utf8ToCp932("[Menu]\nItem1=見本\nItem2=白紙\n[見本]\nTemplate=" + name +
+                                 "/plan.dvt\nToolBox=連関図(R)\n[白紙]\nNew=Story\n")
+                         .GetString());
+    auto pApp = std::make_unique<CTemplateMenuApp>();
+    pApp->SetTemplateFile(menu.string());
+    pApp->AddDocTemplate(
+        new COlvoDocTemplate(129, RUNTIME_CLASS(COlvoDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CDiagramView)));
+    m_app->m_pMainWnd = nullptr;
+    m_app.reset();
+    m_app = std::move(pApp);
+    m_app->m_pMainWnd = m_pMain;
+
+    CDiagramView* pView = NewDiagram();
+    ASSERT_NE(pView, nullptr);
+    COlvoDoc* pDoc = pView->GetDocument();
+    auto* pNote = new COlvoObject(ElementKind::Note, &pDoc->GetStyleTable());
+    pNote->SetRect(CRect(400, 40, 600, 120));
+    pDoc->AddObject(pNote);
+    const int nBefore = pDoc->GetPageCount();
+
+    bool bMenu = false;
+    int nItems = 0;
+    WhenDialogShown(nullptr, [&](CDialog& dlg) {
+        auto* pMenu = dynamic_cast<CNewDocumentDialog*>(&dlg);
+        bMenu = pMenu != nullptr;
+        nItems = bMenu ? pMenu->GetItemCount() : 0;
+        ClickItem(dlg, static_cast<int>(CNewDocumentDialog::kItemButtonBase));
+    });
+    pView->SendMessage(WM_COMMAND, MAKEWPARAM(ID_INSERT_TEMPLATE, 0), 0);
+    PumpPending();
+    EXPECT_TRUE(bMenu);
+    EXPECT_EQ(nItems, 2);
+
+    // The tree's theme and cards are in the document now.
+    std::vector<std::string> texts;
+    for (int i = 0; i < pDoc->GetPageCount(); ++i)
+    {
+        for (COlvoObject* p = pDoc->GetFirstObjectOf(i); p != nullptr; p = p->GetNext())
+            texts.push_back(Utf8(p->GetText(false)));
+    }
+    for (const char* line : {"テーマ", "会議", "短くする", "減らす"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end()) << line << " of " << nBefore;
+    // The note of the page shown now has its items.
+    if (COlvoObject* pShownNote = FirstVisibleNote(*pDoc))
+    {
+        DataInfoItems items;
+        items.Read(*pShownNote);
+        EXPECT_FALSE(items.names[0].IsEmpty());
     }
 }
 

@@ -1,9 +1,9 @@
 // Nine-cell frames: the ring, deleting and moving cells along it with the
 // exchanges made, lower frames shown and closed, the frame a lower-level
 // page starts with, labels, and the ring layout's geometry.
-#include "views/editing/IslandCommands.h"
 #include "views/editing/NineCellCommands.h"
 #include "tests/views/editing/EditingTestSupport.h"
+#include "views/editing/IslandCommands.h"
 
 #include "model/settings/PageRecord.h"
 
