@@ -9,6 +9,40 @@
 
 IMPLEMENT_DYNAMIC(CIconListBox, CListBox)
 
+void FitIconListRows(CListBox& list, int cx, int cy)
+{
+    CRect rc;
+    list.GetClientRect(&rc);
+    const int rows = std::max(1, static_cast<int>(rc.Height()) / (cy + 2));
+    list.SetItemHeight(0,
+                       static_cast<UINT>(std::clamp(cy + (static_cast<int>(rc.Height()) - cy * rows) / rows, 1, 255)));
+    list.SetColumnWidth(cx + 6);
+}
+
+bool HandleIconListMessage(UINT nID, int cx, int cy, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (wParam != nID)
+        return false;
+    if (message == WM_MEASUREITEM)
+    {
+        auto* mi = reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam);
+        mi->itemWidth = static_cast<UINT>(cx + 6);
+        mi->itemHeight = static_cast<UINT>(cy + 2);
+    }
+    else if (message == WM_DRAWITEM)
+    {
+        auto* di = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam);
+        DrawIconListItem(di, (di->itemState & (ODS_GRAYED | ODS_DISABLED)) != 0);
+    }
+    else if (message == WM_DELETEITEM)
+        DestroyIcon(reinterpret_cast<HICON>(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)->itemData));
+    else
+        return false;
+    if (pResult != nullptr)
+        *pResult = TRUE;
+    return true;
+}
+
 void DrawIconListItem(LPDRAWITEMSTRUCT lpDrawItemStruct, bool bDisabled)
 {
     CDC* pDC = lpDrawItemStruct->hDC;

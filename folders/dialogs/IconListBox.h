@@ -25,3 +25,10 @@ protected:
 // the face colour (bDisabled), the highlight colour (selected) or the window
 // colour under the icon, centred; a focused item gets a focus rectangle.
 void DrawIconListItem(LPDRAWITEMSTRUCT lpDrawItemStruct, bool bDisabled);
+
+// A dialog's owner-drawn icon list (control nID) of icons cx by cy: whole
+// rows of icons fill its height, the spare height going to the rows.
+void FitIconListRows(CListBox& list, int cx, int cy);
+// The list's measure, draw and delete messages answered for its dialog;
+// false for any other message.
+bool HandleIconListMessage(UINT nID, int cx, int cy, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);

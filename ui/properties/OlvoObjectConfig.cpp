@@ -129,12 +129,7 @@ BOOL COlvoObjectConfig::OnInitDialog()
     AfxSubclassDlgItem(&m_fileBox, IDC_CHANGE_ICON_FILE, this);
     if (CListBox* pList = IconList())
     {
-        CRect rc;
-        pList->GetClientRect(&rc);
-        const int rows = std::max(1, rc.Height() / (m_cyIcon + 2));
-        pList->SetItemHeight(0,
-                             static_cast<UINT>(std::clamp(m_cyIcon + (rc.Height() - m_cyIcon * rows) / rows, 1, 255)));
-        pList->SetColumnWidth(m_cxIcon + 6);
+        FitIconListRows(*pList, m_cxIcon, m_cyIcon);
         m_fileBox.SetIconList(pList);
     }
     m_fileBox.SetCurSel(0);
@@ -144,30 +139,8 @@ BOOL COlvoObjectConfig::OnInitDialog()
 
 BOOL COlvoObjectConfig::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (message == WM_MEASUREITEM && wParam == IDC_CHANGE_ICON_LIST)
-    {
-        auto* mi = reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam);
-        mi->itemWidth = static_cast<UINT>(m_cxIcon + 6);
-        mi->itemHeight = static_cast<UINT>(m_cyIcon + 2);
-        if (pResult != nullptr)
-            *pResult = TRUE;
+    if (HandleIconListMessage(IDC_CHANGE_ICON_LIST, m_cxIcon, m_cyIcon, message, wParam, lParam, pResult))
         return TRUE;
-    }
-    if (message == WM_DRAWITEM && wParam == IDC_CHANGE_ICON_LIST)
-    {
-        auto* di = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam);
-        DrawIconListItem(di, (di->itemState & (ODS_GRAYED | ODS_DISABLED)) != 0);
-        if (pResult != nullptr)
-            *pResult = TRUE;
-        return TRUE;
-    }
-    if (message == WM_DELETEITEM && wParam == IDC_CHANGE_ICON_LIST)
-    {
-        DestroyIcon(reinterpret_cast<HICON>(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)->itemData));
-        if (pResult != nullptr)
-            *pResult = TRUE;
-        return TRUE;
-    }
     return COlvoObjectPropertyPage::OnWndMsg(message, wParam, lParam, pResult);
 }
 

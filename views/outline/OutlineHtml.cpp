@@ -18,26 +18,6 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace
-{
-std::vector<CString> SplitLines(const CString& strValue)
-{
-    std::vector<CString> lines;
-    int nStart = 0;
-    for (;;)
-    {
-        const int nEnd = strValue.Find('\n', nStart);
-        if (nEnd < 0)
-        {
-            lines.push_back(strValue.Mid(nStart));
-            return lines;
-        }
-        lines.push_back(strValue.Mid(nStart, nEnd - nStart));
-        nStart = nEnd + 1;
-    }
-}
-} // namespace
-
 void COutlineHtmlSizes::Collect(const COlvoPage& page)
 {
     for (COlvoObject* p = page.GetFirstObject(); p != nullptr; p = p->GetNext())
@@ -105,7 +85,7 @@ void WriteHtmlNoteTable(CTextOutFile& out, const COutlineHtmlSizes& sizes, const
     {
         if (!shown[i])
             continue;
-        const std::vector<CString> lines = SplitLines(values[i]);
+        const std::vector<CString> lines = Outline::SplitLines(values[i]);
         out.WriteString("<TR>\n<TD>");
         WriteHtmlFontRun(out, sizes, labels[i] + ": ", style);
         out.WriteString("</TD><TD>");

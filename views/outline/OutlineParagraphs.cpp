@@ -210,4 +210,21 @@ std::vector<Entry> WalkOutline(COlvoPage& page, ChildKind kind)
         walker.Visit(p, ++n, 0);
     return out;
 }
+std::vector<CString> SplitLines(const CString& strValue)
+{
+    std::vector<CString> lines;
+    int nStart = 0;
+    for (;;)
+    {
+        const int nEnd = strValue.Find('\n', nStart);
+        if (nEnd < 0)
+        {
+            lines.push_back(strValue.Mid(nStart));
+            return lines;
+        }
+        lines.push_back(strValue.Mid(nStart, nEnd - nStart));
+        nStart = nEnd + 1;
+    }
+}
+
 } // namespace Outline

@@ -85,4 +85,7 @@ struct Entry
     int nCounter = 0;
 };
 std::vector<Entry> WalkOutline(COlvoPage& page, ChildKind kind = ChildKind::Paragraph);
+// A note item's value split at "\n"; a value without one is one line.
+std::vector<CString> SplitLines(const CString& strValue);
+
 } // namespace Outline

@@ -63,23 +63,6 @@ const char* FamilyWord(BYTE pitchAndFamily)
     }
 }
 
-// Splits at "\n"; a value without one is one line.
-std::vector<CString> SplitLines(const CString& strValue)
-{
-    std::vector<CString> lines;
-    int nStart = 0;
-    for (;;)
-    {
-        const int nEnd = strValue.Find('\n', nStart);
-        if (nEnd < 0)
-        {
-            lines.push_back(strValue.Mid(nStart));
-            return lines;
-        }
-        lines.push_back(strValue.Mid(nStart, nEnd - nStart));
-        nStart = nEnd + 1;
-    }
-}
 } // namespace
 
 void COutlineRtfTables::Collect(const COlvoPage& page)
@@ -310,7 +293,7 @@ void WriteRtfNoteItems(CTextOutFile& out, const COutlineRtfTables& tables, const
             continue;
         h = std::max(h, labels[i].GetLength());
         out.Format("\\li%d\\fi%d", h, -h);
-        for (const CString& line : SplitLines(values[i]))
+        for (const CString& line : Outline::SplitLines(values[i]))
             g = std::max(g, line.GetLength());
     }
     const int m = TenthMmToTwips(nTextWidth) - g * nSize;
@@ -319,7 +302,7 @@ void WriteRtfNoteItems(CTextOutFile& out, const COutlineRtfTables& tables, const
     {
         if (!shown[i])
             continue;
-        const std::vector<CString> lines = SplitLines(values[i]);
+        const std::vector<CString> lines = Outline::SplitLines(values[i]);
         out.Format("\\li%d\\fi%d", m, -t);
         WriteRtfParagraph(out, tables, labels[i] + ":\t" + lines[0], style);
         for (size_t j = 1; j < lines.size(); ++j)
