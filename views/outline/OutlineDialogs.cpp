@@ -4,6 +4,7 @@
 #include "ui/dialogs/PageSelectDialog.h"
 #include "ui/dialogs/ThemeDialog.h"
 #include "ui/filedialogs/ExportFileDialog.h"
+#include "ui/properties/DataInfoDialog.h"
 #include "views/outline/DocumentView.h"
 
 namespace
@@ -17,10 +18,10 @@ int IOutlineDialogs::RunThemeDialog(CDocumentView& view, COlvoObject& theme)
     return static_cast<int>(dlg.DoModal());
 }
 
-bool IOutlineDialogs::RunNoteDialog(CDocumentView&, COlvoObject&)
+bool IOutlineDialogs::RunNoteDialog(CDocumentView& view, COlvoObject& note)
 {
-    // The note items' dialog is not in this program yet: nothing changes.
-    return false;
+    CDataInfoDialog dlg(note, &view);
+    return dlg.DoModal() == IDOK;
 }
 
 bool IOutlineDialogs::RunPageSelectDialog(CDocumentView& view, int nTotal, int& nSheet)

@@ -2,8 +2,12 @@
 // with the slide, levels, character formatting, undo names, update rules,
 // the context menu, scrolling and export.
 #include "framework/os/TestClock.h"
+#include "resources/Program/NoteDialogs.h"
+#include "tests/support/DialogInput.h"
+#include "tests/support/ModalDialog.h"
 #include "tests/support/PopupMenus.h"
 #include "tests/views/outline/OutlineHarness.h"
+#include "ui/properties/DataInfoDialog.h"
 
 #include <QWheelEvent>
 #include <filesystem>
@@ -290,6 +294,36 @@ TEST_F(OutlineViewCommands, ExportToTabIndentedTextWritesTheFile)
     EXPECT_NE(text.find(std::string(J("一つ目"))), std::string::npos);
     EXPECT_NE(text.find(std::string(J("二つ目"))), std::string::npos);
     (void)view;
+}
+
+} // namespace
+
+namespace
+{
+
+// The program's own dialogs: the note items' dialog opens on the note and
+// its OK stores what was typed into the note.
+TEST_F(OutlineViewCommands, TheProgramsNoteDialogEditsTheNote)
+{
+    CDocumentView& view = OpenOutline();
+    COlvoObject* pNote = AddElement(ElementKind::Note, CRect(300, 40, 500, 120));
+    ApplyDataInfoItems(pNote);
+    IOutlineDialogs dialogs;
+    for (const int nButton : {IDCANCEL, IDOK})
+    {
+        SCOPED_TRACE(nButton);
+        bool bNoteDialog = false;
+        WhenDialogShown(nullptr, [&](CDialog& dlg) {
+            bNoteDialog = dynamic_cast<CDataInfoDialog*>(&dlg) != nullptr;
+            TypeInto(static_cast<const CWnd&>(dlg), IDC_DATA_INFO_EDIT2, "会議室");
+            ClickItem(dlg, nButton);
+        });
+        EXPECT_EQ(dialogs.RunNoteDialog(view, *pNote), nButton == IDOK);
+        EXPECT_TRUE(bNoteDialog);
+        DataInfoItems items;
+        items.Read(*pNote);
+        EXPECT_EQ(Cp932ToUtf8(items.texts[1].GetString()) == "会議室", nButton == IDOK);
+    }
 }
 
 } // namespace
