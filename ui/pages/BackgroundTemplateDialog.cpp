@@ -1,4 +1,5 @@
 #include "ui/pages/BackgroundTemplateDialog.h"
+#include "ui/pages/Background.h"
 
 #include "foundation/draw/GradientFill.h"
 #include "foundation/draw/PatternBrush.h"
@@ -54,7 +55,6 @@ constexpr COLORREF kBlack = 0, kWhite = 0xFFFFFF;
 constexpr int kSampleWidth = 1400, kSampleHeight = 1050;
 constexpr int kSampleInset = 4;
 constexpr UINT kPictureTitle = 40120, kPictureFilter = 40118;
-constexpr UINT kNotFound = 40148, kBroken = 40149, kNoMemory = 40150;
 
 } // namespace
 
@@ -233,33 +233,12 @@ void CBackgroundTemplateDialog::OnLoad()
 
 bool CBackgroundTemplateDialog::LoadPicture(const char* pszPath)
 {
-    CFileStatus status;
-    if (!GetFileStatus(pszPath, status) || !IsPlainFile(pszPath))
-    {
-        ErrMsgBox(kNotFound, MB_ICONEXCLAMATION);
+    std::vector<BYTE> bytes;
+    if (!CBackground::ReadPicture(pszPath, bytes))
         return false;
-    }
-    if (status.m_size == 0)
-    {
-        ErrMsgBox(kBroken, MB_ICONEXCLAMATION);
-        return false;
-    }
-    DWORD nLength = 0;
-    std::unique_ptr<BYTE[]> pBytes = ReadFileToBuffer(pszPath, &nLength);
-    if (pBytes == nullptr || nLength == 0)
-    {
-        ErrMsgBox(kNoMemory, MB_ICONEXCLAMATION);
-        return false;
-    }
-    // Bytes no decoder takes would only draw nothing.
-    const CSize size = GetImageSize(pBytes.get(), nLength);
-    if (GetImageFormat(pBytes.get(), nLength) == ImageKindUnknown || size.cx <= 0 || size.cy <= 0)
-    {
-        ErrMsgBox(kBroken, MB_ICONEXCLAMATION);
-        return false;
-    }
-    m_pPicture = std::move(pBytes);
-    m_nPictureSize = nLength;
+    m_pPicture = std::make_unique<BYTE[]>(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), m_pPicture.get());
+    m_nPictureSize = static_cast<DWORD>(bytes.size());
     return true;
 }
 
