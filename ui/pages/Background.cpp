@@ -384,6 +384,46 @@ void CBackground::OnSampleChanged()
         m_pSample->Invalidate(FALSE);
 }
 
+void DrawBackgroundSample(CDC* pDC, const CRect& rc, int nPercent, const CBackground::Values& v, const BYTE* pPicture,
+                          size_t nPicture)
+{
+    switch (v.nStyle)
+    {
+    case PageBackgroundFill: {
+        CPatternBrush brush(static_cast<UINT>(v.nPattern + 1), v.back, v.fore);
+        FillRectWithPatternBitmap(pDC, &brush, rc, 100, nullptr);
+        break;
+    }
+    case PageBackgroundGradient:
+        FillGradientRect(pDC, rc, v.gradient, v.bThird ? 3 : 2, v.nEffect, 0, 0);
+        break;
+    case PageBackgroundPicture: {
+        pDC->FillSolidRect(&rc, v.gifBack);
+        if (pPicture == nullptr || nPicture == 0)
+            break;
+        const int nSaved = pDC->SaveDC();
+        pDC->IntersectClipRect(&rc);
+        if (v.nLayout == 1)
+            DrawImageData(pDC, rc, nullptr, pPicture, nPicture, 0, 100, 0, nullptr);
+        else if (v.nLayout == 2)
+        {
+            const CSize natural = GetImageSize(pPicture, nPicture);
+            const CSize shown(MulDiv(natural.cx, nPercent, 100), MulDiv(natural.cy, nPercent, 100));
+            const CRect rcPicture(CPoint(rc.left + (rc.Width() - shown.cx) / 2, rc.top + (rc.Height() - shown.cy) / 2),
+                                  shown);
+            DrawImageData(pDC, rcPicture, nullptr, pPicture, nPicture, 0, 100, 0, nullptr);
+        }
+        else
+            DrawImageData(pDC, rc, nullptr, pPicture, nPicture, DrawPictureTile, 100, 0, nullptr);
+        pDC->RestoreDC(nSaved);
+        break;
+    }
+    default:
+        pDC->FillSolidRect(&rc, kWhite);
+        break;
+    }
+}
+
 void CBackground::DrawSample(CDC* pDC, const CRect& rcBox) const
 {
     LONG nWidth = 2970, nHeight = 2100;
@@ -399,42 +439,7 @@ void CBackground::DrawSample(CDC* pDC, const CRect& rcBox) const
     const CSize area(cxPaper * p / 100, cyPaper * p / 100);
     const CRect rc(CPoint(rcBox.left + (rcBox.Width() - area.cx) / 2, rcBox.top + (rcBox.Height() - area.cy) / 2),
                    area);
-    const Values v = ShownValues();
-    switch (v.nStyle)
-    {
-    case PageBackgroundFill: {
-        CPatternBrush brush(static_cast<UINT>(v.nPattern + 1), v.back, v.fore);
-        FillRectWithPatternBitmap(pDC, &brush, rc, 100, nullptr);
-        break;
-    }
-    case PageBackgroundGradient:
-        FillGradientRect(pDC, rc, v.gradient, v.bThird ? 3 : 2, v.nEffect, 0, 0);
-        break;
-    case PageBackgroundPicture: {
-        pDC->FillSolidRect(&rc, v.gifBack);
-        if (m_picture.empty())
-            break;
-        const int nSaved = pDC->SaveDC();
-        pDC->IntersectClipRect(&rc);
-        if (v.nLayout == 1)
-            DrawImageData(pDC, rc, nullptr, m_picture.data(), m_picture.size(), 0, 100, 0, nullptr);
-        else if (v.nLayout == 2)
-        {
-            const CSize natural = GetImageSize(m_picture.data(), m_picture.size());
-            const CSize shown(MulDiv(natural.cx, p, 100), MulDiv(natural.cy, p, 100));
-            const CRect rcPicture(CPoint(rc.left + (rc.Width() - shown.cx) / 2, rc.top + (rc.Height() - shown.cy) / 2),
-                                  shown);
-            DrawImageData(pDC, rcPicture, nullptr, m_picture.data(), m_picture.size(), 0, 100, 0, nullptr);
-        }
-        else
-            DrawImageData(pDC, rc, nullptr, m_picture.data(), m_picture.size(), DrawPictureTile, 100, 0, nullptr);
-        pDC->RestoreDC(nSaved);
-        break;
-    }
-    default:
-        pDC->FillSolidRect(&rc, kWhite);
-        break;
-    }
+    DrawBackgroundSample(pDC, rc, p, ShownValues(), m_picture.data(), m_picture.size());
 }
 
 void CBackground::ApplyTemplate(UINT n)

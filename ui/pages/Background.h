@@ -110,3 +110,9 @@ private:
     std::unique_ptr<CBackgroundPageSample> m_pSample;
     CTemplateMenu m_templateMenu;
 };
+
+// Paints the background the values describe into rc, the paper drawn at
+// nPercent of its size: a pattern, a gradient, the picture over its
+// transparent colour as the layout places it, or white.
+void DrawBackgroundSample(CDC* pDC, const CRect& rc, int nPercent, const CBackground::Values& v, const BYTE* pPicture,
+                          size_t nPicture);

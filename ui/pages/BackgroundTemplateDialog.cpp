@@ -267,49 +267,20 @@ void CBackgroundTemplateDialog::DrawSample(CDC* pDC, const CRect& rcBox) const
     const CSize area(kSampleWidth * k / 100, kSampleHeight * k / 100);
     const CRect rc(CPoint(rcBox.left + (rcBox.Width() - area.cx) / 2, rcBox.top + (rcBox.Height() - area.cy) / 2),
                    area);
-    switch (GetStyle())
-    {
-    case PageBackgroundFill: {
-        CPatternBrush brush(static_cast<UINT>(m_nPattern), m_colors[Back].GetColor(), m_colors[Fore].GetColor());
-        FillRectWithPatternBitmap(pDC, &brush, rc, 100, nullptr);
-        break;
-    }
-    case PageBackgroundGradient: {
-        const COLORREF colors[] = {m_colors[First].GetColor(), m_colors[Second].GetColor(), m_colors[Third].GetColor()};
-        const bool bThird = IsDlgButtonChecked(IDC_BACKGROUND_GRADIENT_HAS_COLOR3) == BST_CHECKED;
-        const int nEffect = GetCheckedRadioButton(IDC_BACKGROUND_GRADIENT_DOWN, IDC_BACKGROUND_GRADIENT_OUTWARD);
-        const int nDirection = nEffect == IDC_BACKGROUND_GRADIENT_ACROSS    ? 1
-                               : nEffect == IDC_BACKGROUND_GRADIENT_OUTWARD ? 2
-                                                                            : 0;
-        FillGradientRect(pDC, rc, colors, bThird ? 3 : 2, nDirection, 0, 0);
-        break;
-    }
-    case PageBackgroundPicture: {
-        pDC->FillSolidRect(&rc, m_colors[Transparent].GetColor());
-        if (!HasPicture())
-            break;
-        const int nSaved = pDC->SaveDC();
-        pDC->IntersectClipRect(&rc);
-        const int nLayout = static_cast<CComboBox*>(GetDlgItem(IDC_PICTURE_LAYOUT))->GetCurSel();
-        if (nLayout == 1)
-            DrawImageData(pDC, rc, nullptr, m_pPicture.get(), m_nPictureSize, 0, 100, 0, nullptr);
-        else if (nLayout == 2)
-        {
-            const CSize natural = GetImageSize(m_pPicture.get(), m_nPictureSize);
-            const CSize shown(natural.cx * k / 100, natural.cy * k / 100);
-            const CRect rcPicture(CPoint(rc.left + (rc.Width() - shown.cx) / 2, rc.top + (rc.Height() - shown.cy) / 2),
-                                  shown);
-            DrawImageData(pDC, rcPicture, nullptr, m_pPicture.get(), m_nPictureSize, 0, 100, 0, nullptr);
-        }
-        else
-            DrawImageData(pDC, rc, nullptr, m_pPicture.get(), m_nPictureSize, DrawPictureTile, 100, 0, nullptr);
-        pDC->RestoreDC(nSaved);
-        break;
-    }
-    default:
-        pDC->FillSolidRect(&rc, kWhite);
-        break;
-    }
+    CBackground::Values v;
+    v.nStyle = GetStyle();
+    v.nPattern = static_cast<int>(m_nPattern) - 1;
+    v.back = m_colors[Back].GetColor();
+    v.fore = m_colors[Fore].GetColor();
+    v.gradient[0] = m_colors[First].GetColor();
+    v.gradient[1] = m_colors[Second].GetColor();
+    v.gradient[2] = m_colors[Third].GetColor();
+    v.bThird = IsDlgButtonChecked(IDC_BACKGROUND_GRADIENT_HAS_COLOR3) == BST_CHECKED;
+    const int nEffect = GetCheckedRadioButton(IDC_BACKGROUND_GRADIENT_DOWN, IDC_BACKGROUND_GRADIENT_OUTWARD);
+    v.nEffect = nEffect == IDC_BACKGROUND_GRADIENT_ACROSS ? 1 : nEffect == IDC_BACKGROUND_GRADIENT_OUTWARD ? 2 : 0;
+    v.gifBack = m_colors[Transparent].GetColor();
+    v.nLayout = static_cast<CComboBox*>(GetDlgItem(IDC_PICTURE_LAYOUT))->GetCurSel();
+    DrawBackgroundSample(pDC, rc, k, v, HasPicture() ? m_pPicture.get() : nullptr, HasPicture() ? m_nPictureSize : 0);
 }
 
 void CBackgroundTemplateDialog::OnOK()
