@@ -156,33 +156,7 @@ ON_CBN_SELCHANGE(IDC_BACKGROUND_STYLE, &CBackground::OnStyleChanged),
     ON_BN_CLICKED(IDC_PAGE_TEMPLATE_BUTTON, &CBackground::OnTemplateButton),
     END_COMMAND_MAP()
 
-        void CBackground::MoveGroupUp(std::initializer_list<UINT> ids, UINT nTopId)
-{
-    CRect rcTop, rcPlace;
-    GetDlgItem(static_cast<int>(nTopId))->GetWindowRect(&rcTop);
-    GetDlgItem(IDC_BACKGROUND_PATTERN)->GetWindowRect(&rcPlace);
-    const int dy = rcTop.top - rcPlace.top;
-    for (UINT nID : ids)
-    {
-        CWnd* pItem = GetDlgItem(static_cast<int>(nID));
-        CRect rc;
-        pItem->GetWindowRect(&rc);
-        ScreenToClient(&rc);
-        rc.OffsetRect(0, -dy);
-        pItem->MoveWindow(&rc);
-    }
-}
-
-void CBackground::ShowGroup(std::initializer_list<UINT> ids, bool bShow)
-{
-    for (UINT nID : ids)
-    {
-        if (CWnd* pItem = GetDlgItem(static_cast<int>(nID)))
-            pItem->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
-    }
-}
-
-BOOL CBackground::OnInitDialog()
+        BOOL CBackground::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     BeginWaitCursor();
@@ -192,8 +166,7 @@ BOOL CBackground::OnInitDialog()
         CRect rc;
         pHolder->GetWindowRect(&rc);
         ScreenToClient(&rc);
-        MoveGroupUp(kGradientGroup, IDC_BACKGROUND_GRADIENT_DIRECTION);
-        MoveGroupUp(kPictureGroup, IDC_PICTURE_LAYOUT);
+        StackBackgroundStyleGroups(*this);
         pHolder->DestroyWindow();
         m_patterns.Create(rc, this, IDC_BACKGROUND_PATTERN, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
         m_patterns.SetWindowPos(GetDlgItem(IDC_PATTERN_LABEL), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -287,9 +260,7 @@ int CBackground::GetStyle() const
 void CBackground::ApplyStyle(bool bLoadWhenEmpty)
 {
     const int nStyle = GetStyle();
-    ShowGroup(kPatternGroup, nStyle == PageBackgroundFill);
-    ShowGroup(kGradientGroup, nStyle == PageBackgroundGradient);
-    ShowGroup(kPictureGroup, nStyle == PageBackgroundPicture);
+    ShowBackgroundStyleGroup(*this, nStyle);
     GetDlgItem(IDC_BACKGROUND_SETTINGS)->EnableWindow(nStyle != PageBackgroundNone);
     OnSampleChanged();
     if (bLoadWhenEmpty && nStyle == PageBackgroundPicture && m_picture.empty())
@@ -382,6 +353,42 @@ void CBackground::OnSampleChanged()
 {
     if (m_pSample != nullptr && m_pSample->GetSafeHwnd() != nullptr)
         m_pSample->Invalidate(FALSE);
+}
+
+// The gradient and picture groups are laid over the pattern group's place.
+void StackBackgroundStyleGroups(CWnd& host)
+{
+    const auto move = [&host](std::initializer_list<UINT> ids, UINT nTopId) {
+        CRect rcTop, rcPlace;
+        host.GetDlgItem(static_cast<int>(nTopId))->GetWindowRect(&rcTop);
+        host.GetDlgItem(IDC_BACKGROUND_PATTERN)->GetWindowRect(&rcPlace);
+        const int dy = rcTop.top - rcPlace.top;
+        for (UINT nID : ids)
+        {
+            CWnd* pItem = host.GetDlgItem(static_cast<int>(nID));
+            CRect rc;
+            pItem->GetWindowRect(&rc);
+            host.ScreenToClient(&rc);
+            rc.OffsetRect(0, -dy);
+            pItem->MoveWindow(&rc);
+        }
+    };
+    move(kGradientGroup, IDC_BACKGROUND_GRADIENT_DIRECTION);
+    move(kPictureGroup, IDC_PICTURE_LAYOUT);
+}
+
+void ShowBackgroundStyleGroup(CWnd& host, int nStyle)
+{
+    const auto show = [&host](std::initializer_list<UINT> ids, bool bShow) {
+        for (UINT nID : ids)
+        {
+            if (CWnd* pItem = host.GetDlgItem(static_cast<int>(nID)))
+                pItem->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
+        }
+    };
+    show(kPatternGroup, nStyle == PageBackgroundFill);
+    show(kGradientGroup, nStyle == PageBackgroundGradient);
+    show(kPictureGroup, nStyle == PageBackgroundPicture);
 }
 
 void DrawBackgroundSample(CDC* pDC, const CRect& rc, int nPercent, const CBackground::Values& v, const BYTE* pPicture,

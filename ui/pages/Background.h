@@ -95,8 +95,6 @@ private:
     Values ShownValues() const;
     int GetStyle() const;
     void ApplyStyle(bool bLoadWhenEmpty);
-    void MoveGroupUp(std::initializer_list<UINT> ids, UINT nTopId);
-    void ShowGroup(std::initializer_list<UINT> ids, bool bShow);
     void WriteForm(FormData& form) const;
 
     COlvoDoc* m_pDoc;
@@ -116,3 +114,9 @@ private:
 // transparent colour as the layout places it, or white.
 void DrawBackgroundSample(CDC* pDC, const CRect& rc, int nPercent, const CBackground::Values& v, const BYTE* pPicture,
                           size_t nPicture);
+
+// The style groups' controls of a background page or editor: the gradient
+// and picture groups laid over the pattern group's place, and the group of
+// the style shown alone.
+void StackBackgroundStyleGroups(CWnd& host);
+void ShowBackgroundStyleGroup(CWnd& host, int nStyle);

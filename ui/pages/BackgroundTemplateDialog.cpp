@@ -38,16 +38,6 @@ constexpr UINT kColorIds[] = {IDC_PATTERN_FORE,
                               IDC_BACKGROUND_GRADIENT_COLOR2,
                               IDC_BACKGROUND_GRADIENT_COLOR3,
                               IDC_PICTURE_COLOR};
-constexpr std::initializer_list<UINT> kPatternGroup = {IDC_PATTERN_LABEL,      IDC_BACKGROUND_PATTERN,
-                                                       IDC_PATTERN_FORE_LABEL, IDC_PATTERN_FORE,
-                                                       IDC_PATTERN_BACK_LABEL, IDC_PATTERN_BACK};
-constexpr std::initializer_list<UINT> kGradientGroup = {
-    IDC_BACKGROUND_GRADIENT_COLOR1_LABEL, IDC_BACKGROUND_GRADIENT_COLOR1,     IDC_BACKGROUND_GRADIENT_COLOR2_LABEL,
-    IDC_BACKGROUND_GRADIENT_COLOR2,       IDC_BACKGROUND_GRADIENT_HAS_COLOR3, IDC_BACKGROUND_GRADIENT_COLOR3,
-    IDC_BACKGROUND_GRADIENT_DIRECTION,    IDC_BACKGROUND_GRADIENT_DOWN,       IDC_BACKGROUND_GRADIENT_ACROSS,
-    IDC_BACKGROUND_GRADIENT_OUTWARD};
-constexpr std::initializer_list<UINT> kPictureGroup = {IDC_PICTURE_LAYOUT_LABEL, IDC_PICTURE_LAYOUT,
-                                                       IDC_PICTURE_COLOR_LABEL, IDC_PICTURE_COLOR, IDC_PICTURE_LOAD};
 constexpr UINT kDirections[] = {IDC_BACKGROUND_GRADIENT_DOWN, IDC_BACKGROUND_GRADIENT_ACROSS,
                                 IDC_BACKGROUND_GRADIENT_OUTWARD};
 constexpr COLORREF kBlack = 0, kWhite = 0xFFFFFF;
@@ -92,37 +82,10 @@ ON_CBN_SELCHANGE(IDC_BACKGROUND_STYLE, &CBackgroundTemplateDialog::OnStyleChange
     ON_BN_CLICKED(IDC_PICTURE_COLOR, &CBackgroundTemplateDialog::OnSampleChanged),
     END_COMMAND_MAP()
 
-        void CBackgroundTemplateDialog::MoveGroupUp(std::initializer_list<UINT> ids, UINT nTopId)
-{
-    CRect rcTop, rcPlace;
-    GetDlgItem(static_cast<int>(nTopId))->GetWindowRect(&rcTop);
-    GetDlgItem(IDC_BACKGROUND_PATTERN)->GetWindowRect(&rcPlace);
-    const int dy = rcTop.top - rcPlace.top;
-    for (UINT nID : ids)
-    {
-        CWnd* pItem = GetDlgItem(static_cast<int>(nID));
-        CRect rc;
-        pItem->GetWindowRect(&rc);
-        ScreenToClient(&rc);
-        rc.OffsetRect(0, -dy);
-        pItem->MoveWindow(&rc);
-    }
-}
-
-void CBackgroundTemplateDialog::ShowGroup(std::initializer_list<UINT> ids, bool bShow)
-{
-    for (UINT nID : ids)
-    {
-        if (CWnd* pItem = GetDlgItem(static_cast<int>(nID)))
-            pItem->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
-    }
-}
-
-BOOL CBackgroundTemplateDialog::OnInitDialog()
+        BOOL CBackgroundTemplateDialog::OnInitDialog()
 {
     CTemplateEditDialog::OnInitDialog();
-    MoveGroupUp(kGradientGroup, IDC_BACKGROUND_GRADIENT_DIRECTION);
-    MoveGroupUp(kPictureGroup, IDC_PICTURE_LAYOUT);
+    StackBackgroundStyleGroups(*this);
     for (size_t i = 0; i < std::size(m_colors); ++i)
         AfxSubclassDlgItem(&m_colors[i], kColorIds[i], this);
     // The sample is a window of ours in the place of the template's static.
@@ -188,9 +151,7 @@ int CBackgroundTemplateDialog::GetStyle() const
 void CBackgroundTemplateDialog::ApplyStyle(bool bLoadWhenEmpty)
 {
     const int nStyle = GetStyle();
-    ShowGroup(kPatternGroup, nStyle == PageBackgroundFill);
-    ShowGroup(kGradientGroup, nStyle == PageBackgroundGradient);
-    ShowGroup(kPictureGroup, nStyle == PageBackgroundPicture);
+    ShowBackgroundStyleGroup(*this, nStyle);
     GetDlgItem(IDC_BACKGROUND_SETTINGS)->EnableWindow(nStyle != PageBackgroundNone);
     OnSampleChanged();
     if (bLoadWhenEmpty && nStyle == PageBackgroundPicture && !HasPicture())

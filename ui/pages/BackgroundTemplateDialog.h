@@ -56,8 +56,6 @@ protected:
 private:
     int GetStyle() const;
     void ApplyStyle(bool bLoadWhenEmpty);
-    void MoveGroupUp(std::initializer_list<UINT> ids, UINT nTopId);
-    void ShowGroup(std::initializer_list<UINT> ids, bool bShow);
 
     FormData* m_pForm;
     CString* m_pPicturePath;
