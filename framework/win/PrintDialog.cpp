@@ -207,6 +207,26 @@ CString ReadHandedInSetting(HGLOBAL hDevNames, HGLOBAL hDevMode, DEVMODE& dm)
     }
     return device;
 }
+// The device mode handed in, over A4 portrait and one copy: what the
+// setting said before, for what a dialog does not show.
+DEVMODE HandedInModeOrDefaults(HGLOBAL hDevMode)
+{
+    DEVMODE dm;
+    std::memset(&dm, 0, sizeof(dm));
+    dm.dmOrientation = DMORIENT_PORTRAIT;
+    dm.dmPaperSize = DMPAPER_A4;
+    dm.dmCopies = 1;
+    ReadHandedInSetting(nullptr, hDevMode, dm);
+    return dm;
+}
+
+// The name of the printer listed at the index, empty when there is none.
+CString PrinterNameAt(int index)
+{
+    const std::vector<CString> names = AfxPrinterNames();
+    return index >= 0 && index < static_cast<int>(names.size()) ? names[static_cast<size_t>(index)] : CString();
+}
+
 // One of the texts of a DEVNAMES, bounded by the block's size.
 CString DevNamesText(HGLOBAL hDevNames, int which)
 {
@@ -505,17 +525,8 @@ BOOL CPrintDialog::OnDialogClosed(BOOL bAccepted)
     if (!bAccepted)
         return TRUE;
     auto* d = static_cast<CQtPrintDialog*>(GetQtDialog());
-    const std::vector<CString> names = AfxPrinterNames();
-    const int index = d->m_pPrinter->currentIndex();
-    const CString device = index >= 0 && index < static_cast<int>(names.size()) ? names[index] : CString();
-
-    // What the setting said before, for what this dialog does not show.
-    DEVMODE before;
-    std::memset(&before, 0, sizeof(before));
-    before.dmOrientation = DMORIENT_PORTRAIT;
-    before.dmPaperSize = DMPAPER_A4;
-    before.dmCopies = 1;
-    ReadHandedInSetting(nullptr, m_pd.hDevMode, before);
+    const CString device = PrinterNameAt(d->m_pPrinter->currentIndex());
+    const DEVMODE before = HandedInModeOrDefaults(m_pd.hDevMode);
     short orientation = before.dmOrientation;
     short paper = before.dmPaperSize;
     short copies = before.dmCopies;
@@ -879,15 +890,8 @@ bool CPrintDialog::CheckTemplateRange()
 
 void CPrintDialog::StoreTemplateChoices()
 {
-    const std::vector<CString> names = AfxPrinterNames();
-    const int index = static_cast<int>(SendDlgItemMessage(cmb4_printer, CB_GETCURSEL));
-    const CString device = index >= 0 && index < static_cast<int>(names.size()) ? names[index] : CString();
-    DEVMODE before;
-    std::memset(&before, 0, sizeof(before));
-    before.dmOrientation = DMORIENT_PORTRAIT;
-    before.dmPaperSize = DMPAPER_A4;
-    before.dmCopies = 1;
-    ReadHandedInSetting(nullptr, m_pd.hDevMode, before);
+    const CString device = PrinterNameAt(static_cast<int>(SendDlgItemMessage(cmb4_printer, CB_GETCURSEL)));
+    const DEVMODE before = HandedInModeOrDefaults(m_pd.hDevMode);
     short orientation = before.dmOrientation;
     short paper = before.dmPaperSize;
     short copies = before.dmCopies;
