@@ -20,19 +20,9 @@
 #include <cstdlib>
 #include <vector>
 
-namespace
-{
-
-CProgramElementServices g_services;
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    new QApplication(*argc, *argv); // card metrics and fonts need it; lives as long as the run
-    SetElementServices(&g_services);
-    SetMessageBoxHook([](const CString&, const CString&, UINT) { return IDOK; });
+    StartDocumentFuzzing(argc, argv, true);
     return 0;
 }
 

@@ -27,8 +27,6 @@
 namespace
 {
 
-CProgramElementServices g_services;
-
 // Sources tried per input, so one input cannot run for long.
 constexpr int kMaxSources = 16;
 
@@ -36,10 +34,7 @@ constexpr int kMaxSources = 16;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    new QApplication(*argc, *argv); // texts are measured; lives as long as the run
-    SetElementServices(&g_services);
-    SetMessageBoxHook([](const CString&, const CString&, UINT) { return IDOK; });
+    StartDocumentFuzzing(argc, argv, true);
     return 0;
 }
 

@@ -26,8 +26,6 @@
 namespace
 {
 
-CProgramElementServices g_services;
-
 void Import(std::vector<BYTE>& bytes, const std::function<void(CArchive&)>& import)
 {
     BYTE none = 0;
@@ -47,9 +45,7 @@ void Import(std::vector<BYTE>& bytes, const std::function<void(CArchive&)>& impo
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    new QApplication(*argc, *argv); // card metrics and fonts need it; lives as long as the run
-    SetElementServices(&g_services);
+    StartDocumentFuzzing(argc, argv, false);
     // Each import binds and frees the loader library; one binding held for
     // the whole run keeps its coverage counters mapped between inputs.
     static CWendroLibrary s_pinned;

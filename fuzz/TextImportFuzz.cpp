@@ -27,8 +27,6 @@
 namespace
 {
 
-CProgramElementServices g_services;
-
 ImportElementMaker Maker(COlvoDoc& doc)
 {
     return [&doc](int nKind, int nColumns, int nRows) {
@@ -43,10 +41,7 @@ ImportElementMaker Maker(COlvoDoc& doc)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    new QApplication(*argc, *argv); // card metrics and fonts need it; lives as long as the run
-    SetElementServices(&g_services);
-    SetMessageBoxHook([](const CString&, const CString&, UINT) { return IDOK; });
+    StartDocumentFuzzing(argc, argv, true);
     return 0;
 }
 

@@ -24,13 +24,6 @@
 #include <cstring>
 #include <vector>
 
-namespace
-{
-
-CProgramElementServices g_services;
-
-} // namespace
-
 // libgsf leaks a little when it gives up on a damaged file (fuzz/lsan.supp
 // names it); libgsf keeps no frame pointers, so only the full unwinder sees
 // that the leak is its own and not ours.
@@ -41,11 +34,8 @@ extern "C" const char* __asan_default_options()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    new QApplication(*argc, *argv); // rich-text frames and fonts need it; lives as long as the run
-    SetElementServices(&g_services);
     // The repairs after a load report what they mended in a box.
-    SetMessageBoxHook([](const CString&, const CString&, UINT) { return IDOK; });
+    StartDocumentFuzzing(argc, argv, true);
     // libgsf tells of every damaged file it meets on stderr.
     g_log_set_default_handler([](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
     return 0;
