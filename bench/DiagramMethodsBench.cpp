@@ -1,5 +1,6 @@
 // The diagram conversions on a 1,000-card island: to a tree, to a
-// cause-and-effect diagram, and that diagram back to islands. Each run
+// cause-and-effect diagram, and both back to islands; and a tree that is a
+// chain of 1,000 cards back to islands (the deepest nesting). Each run
 // builds the result on a fresh document's page; making the source and
 // freeing the result are not timed. Goal: each within 200 ms.
 #include "document/OlvoDoc.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -94,6 +96,45 @@ void BM_CauseEffectToIslands(benchmark::State& state)
     Run(state, *doc, *pSpine, DiagramConversion::CauseEffectToIslands);
 }
 BENCHMARK(BM_CauseEffectToIslands)->Unit(benchmark::kMillisecond);
+
+// The source converted onto a page of its own; the made diagram's first
+// element is where the conversion back starts.
+COlvoObject* ConvertOnNewPage(COlvoDoc& doc, COlvoObject& head, DiagramConversion conv)
+{
+    const int nPage = doc.GetPageCount();
+    COlvoPage* pSource = doc.GetCurrentPage();
+    doc.InsertPage(nPage, "converted");
+    doc.SelectPage(nPage);
+    CConversionTarget t(doc);
+    BuildConversion(doc, *pSource, head, conv, {}, t);
+    return t.Created().front();
+}
+
+void BM_TreeToIslands(benchmark::State& state)
+{
+    std::unique_ptr<COlvoDoc> doc = NewDoc();
+    COlvoObject* pHead = BuildIsland(*doc);
+    COlvoObject* pRoot = ConvertOnNewPage(*doc, *pHead, DiagramConversion::IslandToTree);
+    Run(state, *doc, *pRoot, DiagramConversion::TreeToIslands);
+}
+BENCHMARK(BM_TreeToIslands)->Unit(benchmark::kMillisecond);
+
+void BM_ChainTreeToIslands(benchmark::State& state)
+{
+    std::unique_ptr<COlvoDoc> doc = NewDoc();
+    auto* pHead = new COlvoObject(ElementKind::Card, &doc->GetStyleTable(), 20, 4, 8);
+    pHead->SetText("0");
+    doc->AddObject(pHead);
+    COlvoObject* pLast = pHead;
+    for (int i = 1; i < state.range(0); ++i)
+    {
+        pLast = doc->AddChildCard(pLast);
+        pLast->SetText(std::to_string(i).c_str());
+    }
+    COlvoObject* pRoot = ConvertOnNewPage(*doc, *pHead, DiagramConversion::IslandToTree);
+    Run(state, *doc, *pRoot, DiagramConversion::TreeToIslands);
+}
+BENCHMARK(BM_ChainTreeToIslands)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

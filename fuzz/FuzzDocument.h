@@ -1,10 +1,14 @@
 // What the document fuzz targets do last: store the document they built into
 // memory, so that writing back whatever a hostile input left is exercised
-// too. A refused store is an answer, not a fault.
+// too. A refused store is an answer, not a fault. Then the undo steps the
+// input recorded are let finish: their writers' jobs hold a copy of the
+// document each and are freed by the program's idle handler, which a fuzz
+// run lacks, so without this every input's copies stayed to the end.
 #pragma once
 
 #include "document/OlvoDoc.h"
 #include "document/ProgramElementServices.h"
+#include "document/UndoStore.h"
 #include "framework/core/Archive.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
@@ -42,4 +46,5 @@ inline void StoreDocumentInMemory(COlvoDoc& doc)
         e->Delete();
         store.Abort();
     }
+    CUndoStore::WaitForWriters();
 }

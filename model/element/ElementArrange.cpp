@@ -4,6 +4,7 @@
 // default style and the leaves below a card.
 #include "model/element/ElementInternal.h"
 #include "model/element/ElementServices.h"
+#include "model/element/IslandFits.h"
 #include "model/element/OlvoObject.h"
 
 #include "foundation/textlayout/FontContext.h"
@@ -469,7 +470,14 @@ int CountLeavesAt(COlvoObject& e, bool alone, int nDepth, ElementInternal::CTree
 
 void COlvoObject::ArrangeChildren()
 {
-    ArrangeAt(*this, 0);
+    {
+        // Each island fits its own frame when its members stand; the ones
+        // above it only once, at the end.
+        CDeferIslandFits defer;
+        ArrangeAt(*this, 0);
+    }
+    InvalidateBounds();
+    FitAncestorIslands(*this);
 }
 
 bool COlvoObject::FocusCellAfter(CWnd* pWnd, int nIndex)

@@ -5,6 +5,7 @@
 #include "model/element/ElementInternal.h"
 #include "model/element/ElementServices.h"
 #include "model/element/FontContextReuse.h"
+#include "model/element/IslandFits.h"
 #include "model/element/OlvoObject.h"
 
 #include "foundation/draw/OutlineRects.h"
@@ -166,11 +167,8 @@ bool IsGanttChartCell(const COlvoObject& e)
     return pTable && pTable->IsTable(true) && pTable->m_ObjectData.Property.TableSheet.GanttChart == 1;
 }
 
-// The islands' cached frames hang on the tree: emptied top down.
-void InvalidateAt(COlvoObject& e, int nDepth, CTreeWalk& walk)
+void ClearCachedFrame(COlvoObject& e)
 {
-    if (!walk.Enter(e))
-        return;
     ::SetRectEmpty(&e.m_rcDisplayPosition);
     ObjectData& d = e.m_ObjectData;
     // An outline the user did not reshape is generated again when needed.
@@ -180,6 +178,14 @@ void InvalidateAt(COlvoObject& e, int nDepth, CTreeWalk& walk)
         e.m_pInherentData = nullptr;
         d.InherentDataSize = 0;
     }
+}
+
+// The islands' cached frames hang on the tree: emptied top down.
+void InvalidateAt(COlvoObject& e, int nDepth, CTreeWalk& walk)
+{
+    if (!walk.Enter(e))
+        return;
+    ClearCachedFrame(e);
     if (nDepth >= MaxNesting)
         return;
     int n = 0;
@@ -394,11 +400,37 @@ void COlvoObject::FitToContent()
             FitEndPoints();
         break;
     }
-    // Each ancestor, not only the parent: a closed island in between stops
-    // the propagation of FitIslandFrame but not this walk.
-    int n = 0;
-    for (COlvoObject* p = m_pParent; p && n < MaxWalk; p = p->m_pParent, ++n)
-        p->FitIslandFrame(true);
+    if (!CDeferIslandFits::Active())
+        FitAncestorIslands(*this);
+}
+
+void FitAncestorIslands(COlvoObject& element)
+{
+    // Each ancestor once, from the nearest up, so that each fits around the
+    // ones below it already fitted; a closed island in between is passed.
+    std::unordered_set<const COlvoObject*> seen;
+    for (COlvoObject* p = element.GetParent(); p && seen.size() < MaxWalk && seen.insert(p).second; p = p->GetParent())
+        FitOneIslandFrame(*p);
+}
+
+namespace
+{
+thread_local int g_nDeferredFits = 0;
+}
+
+CDeferIslandFits::CDeferIslandFits()
+{
+    ++g_nDeferredFits;
+}
+
+CDeferIslandFits::~CDeferIslandFits()
+{
+    --g_nDeferredFits;
+}
+
+bool CDeferIslandFits::Active()
+{
+    return g_nDeferredFits > 0;
 }
 
 void COlvoObject::FitThemeToText()
@@ -533,6 +565,16 @@ void COlvoObject::UpdateOleExtent()
 
 void COlvoObject::InvalidateBounds()
 {
+    if (CDeferIslandFits::Active())
+    {
+        // Members moved one by one: only what hangs on this one changes,
+        // its own elements and the frames around it, not its siblings'.
+        InvalidateSubtreeBounds();
+        std::unordered_set<const COlvoObject*> seen{this};
+        for (COlvoObject* p = m_pParent; p && seen.size() < MaxWalk && seen.insert(p).second; p = p->m_pParent)
+            ClearCachedFrame(*p);
+        return;
+    }
     COlvoObject* pRoot = this;
     for (int n = 0; pRoot->m_pParent && n < MaxWalk; ++n)
         pRoot = pRoot->m_pParent;

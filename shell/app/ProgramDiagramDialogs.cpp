@@ -21,9 +21,11 @@
 #include "ui/filedialogs/InsertObjectSheet.h"
 #include "ui/filedialogs/OlvoFileDialog.h"
 #include "ui/pages/DivideLine.h"
+#include "ui/parts/PartsPalette.h"
 #include "ui/properties/DataInfoDialog.h"
 #include "ui/properties/SplitCellsDialog.h"
 #include "ui/properties/TextStyleDialog.h"
+#include "views/base/FrameServices.h"
 #include "views/diagram/DiagramView.h"
 
 // diagram conversions
@@ -244,6 +246,13 @@ bool CProgramDiagramDialogs::RunHeadingAssistant(CDiagramView& view, const CStri
 bool CProgramDiagramDialogs::EditMemo(CDiagramView& view, COlvoObject& element)
 {
     return EditElementMemo(&view, element);
+}
+
+void CProgramDiagramDialogs::MakeUserPart(CDiagramView& view, COlvoObject& first)
+{
+    IMainFrameServices* pFrame = view.GetFrameServices();
+    if (auto* pPalette = dynamic_cast<CPartsPalette*>(pFrame != nullptr ? pFrame->GetPartsPalette() : nullptr))
+        pPalette->AddUserPart(&first, CPoint(-1, -1));
 }
 
 bool CProgramDiagramDialogs::RunPartialDiagramDialog(CDiagramView& view, PartialDiagramRequest& request)

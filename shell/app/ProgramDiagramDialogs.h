@@ -41,6 +41,7 @@ public:
     bool RunPartialDiagramDialog(CDiagramView& view, PartialDiagramRequest& request) override;
     bool RunDateFormatDialog(CDiagramView& view, CString& strText) override;
     bool RunTemplateDialog(CDiagramView& view, TemplateChoice& choice) override;
+    void MakeUserPart(CDiagramView& view, COlvoObject& first) override;
     // ---- end of other element commands
 };
 

@@ -1358,8 +1358,9 @@ public:
     // The holiday calendar new charts copy: the application's, which the
     // shell gives; without one an empty calendar.
     static void SetHolidayCalendar(const class CHolidayCalendar* pCalendar);
-    // The page a new chart goes to, made current, in the document answered.
-    COlvoDoc* PrepareGanttPage(int nPlacement, const CString& strPageName);
+    // The page a new chart goes to, made current, in the document answered:
+    // placement 2 makes a new document, whose view ppTarget gets.
+    COlvoDoc* PrepareGanttPage(int nPlacement, const CString& strPageName, CDiagramView** ppTarget = nullptr);
 
     // ======== file import (DiagramViewImport.cpp) ========
     void OnInsertFile();

@@ -29,17 +29,15 @@ void CDiagramView::SetHolidayCalendar(const CHolidayCalendar* pCalendar)
     s_pHolidays = pCalendar;
 }
 
-COlvoDoc* CDiagramView::PrepareGanttPage(int nPlacement, const CString& strPageName)
+COlvoDoc* CDiagramView::PrepareGanttPage(int nPlacement, const CString& strPageName, CDiagramView** ppTarget)
 {
-    COlvoDoc* pDoc = GetDocument();
-    if (pDoc == nullptr)
+    CDiagramView* pTarget = GetConversionTargetView(nPlacement, kGanttTitleSuffix);
+    if (ppTarget != nullptr)
+        *ppTarget = pTarget;
+    if (pTarget == nullptr)
         return nullptr;
-    // Placement 1, and a new document (which this view cannot make), add a
-    // page at the end; placement 0 takes the first empty page first.
-    if (nPlacement == 0 && UseEmptyPage(strPageName) >= 0)
-        return pDoc;
-    InsertPage(pDoc->GetPageCount(), strPageName);
-    return pDoc;
+    pTarget->PrepareConversionPage(nPlacement, 0, strPageName);
+    return pTarget->GetDocument();
 }
 
 void CDiagramView::OnConvertArrowToGantt()
@@ -51,19 +49,28 @@ void CDiagramView::OnConvertArrowToGantt()
     if (pDialogs == nullptr || !pDialogs->RunConvertToGanttDialog(*this, request))
         return;
     CEditFeedback f;
+    CDiagramView* pTarget = nullptr;
     {
         CEditingCommand command(*this, 0);
         CEditContext c = MakeEditContext();
         BeginWaitCursor();
         ConvertArrowToGantt(
             c, f, request,
-            [this](int nPlacement, const CString& strName) { return PrepareGanttPage(nPlacement, strName); },
+            [this, &pTarget](int nPlacement, const CString& strName) {
+                return PrepareGanttPage(nPlacement, strName, &pTarget);
+            },
             Holidays());
         EndWaitCursor();
         ApplyFeedback(f, &command);
     }
     ApplyPageForm();
     RedrawAll();
+    // A chart in a new document is shown by that document's view.
+    if (pTarget != nullptr && pTarget != this)
+    {
+        pTarget->ApplyPageForm();
+        pTarget->RedrawAll();
+    }
 }
 
 void CDiagramView::OnUpdateConvertArrowToGantt(CCmdUI* pCmdUI)

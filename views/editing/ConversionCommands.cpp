@@ -5,6 +5,7 @@
 #include "foundation/textlayout/FontContext.h"
 #include "foundation/textlayout/TextMeasure.h"
 #include "framework/core/MulDiv.h"
+#include "model/element/IslandFits.h"
 #include "model/element/ObjectData.h"
 #include "model/element/OlvoObject.h"
 #include "resources/Program/CommandIds.h"
@@ -529,11 +530,15 @@ void BuildIslands(std::vector<CNode>& nodes, const std::vector<size_t>& preorder
             nodes[k].pMade = pCard;
         }
     }
-    // Each card takes its children once their own islands are complete: an
-    // append fits the frames of the island it joins, which stays small so.
-    for (auto it = preorder.rbegin(); it != preorder.rend(); ++it)
-        for (size_t k : nodes[*it].kids)
-            nodes[*it].pMade->AppendChild(nodes[k].pMade, true);
+    // Each card takes its children once their own islands are complete;
+    // the arrangement below fits every frame once.
+    {
+        CDeferIslandFits defer;
+        for (auto it = preorder.rbegin(); it != preorder.rend(); ++it)
+            for (size_t k : nodes[*it].kids)
+                nodes[*it].pMade->AppendChild(nodes[k].pMade, true);
+    }
+    pRoot->InvalidateBounds();
     pRoot->UpdateSiblingLevels();
     ArrangeIsland(*pRoot);
     pRoot->MoveTo(0, 0);

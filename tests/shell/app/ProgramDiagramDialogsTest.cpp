@@ -4,18 +4,27 @@
 // (refitted); Cancel leaves both.
 #include "shell/app/ProgramDiagramDialogs.h"
 #include "model/element/ObjectData.h"
+#include "resources/Program/CommandIds.h"
 #include "resources/Program/NoteDialogs.h"
+#include "resources/Program/PartsDialogs.h"
 #include "resources/Program/ShellDialogs.h"
 #include "tests/shell/app/AppCommandsHarness.h"
+#include "tests/support/DialogInput.h"
+#include "tests/support/ModalDialog.h"
 #include "ui/dialogs/NewDocumentDialog.h"
 #include "ui/dialogs/ThemeDialog.h"
+#include "ui/parts/PartsList.h"
+#include "ui/parts/PartsPalette.h"
 #include "ui/properties/DataInfoDialog.h"
+#include "views/base/FrameServices.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+
+#include <memory>
 
 namespace
 {
@@ -214,6 +223,51 @@ TEST_F(ProgramDiagramDialogsTest, InsertTemplateImportsTheChosenTemplateAndFills
         items.Read(*pShownNote);
         EXPECT_FALSE(items.names[0].IsEmpty());
     }
+}
+
+TEST_F(ProgramDiagramDialogsTest, MakePartHandsThePageToTheMainFramesPartsPalette)
+{
+    CDiagramView* pView = NewDiagram();
+    ASSERT_NE(pView, nullptr);
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "palette host", WS_POPUP | WS_VISIBLE, CRect(20, 100, 420, 400), nullptr, 0));
+    auto palette = std::make_unique<CPartsPalette>();
+    ASSERT_TRUE(palette->Create(WS_VISIBLE, CRect(0, 0, 400, 300), &host, 1));
+    CPartsPalette* pPalette = palette.get();
+    m_pMain->pPartsPalette = pPalette;
+    COlvoDoc* pDoc = pView->GetDocument();
+    auto* pCard = new COlvoObject(ElementKind::Card, &pDoc->GetStyleTable(), 20, 4, 8);
+    pCard->SetText("part");
+    pDoc->AddObject(pCard);
+    pCard->SetSelect(true);
+    pView->SyncSelection();
+
+    bool bShown = false;
+    WhenDialogShown(nullptr, [&](CDialog& dlg) {
+        bShown = true;
+        TypeInto(dlg, IDC_PARTS_NAME, "自作の部品");
+        auto* pCategory = qobject_cast<QComboBox*>(ItemWidget(dlg, IDC_PARTS_CATEGORY));
+        ASSERT_NE(pCategory, nullptr);
+        pCategory->lineEdit()->setFocus();
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8("自作"));
+        QCoreApplication::sendEvent(pCategory->lineEdit(), &commit);
+        ClickItem(dlg, IDOK);
+    });
+    pView->SendMessage(WM_COMMAND, MAKEWPARAM(ID_MAKE_PART, 0), 0);
+    PumpPending();
+
+    ASSERT_TRUE(bShown) << "the palette asks for the part's name";
+    bool bFound = false;
+    for (int n = 0; n < pPalette->GetCategoryCount(); ++n)
+        if (CPartsList* pList = pPalette->GetCategory(n))
+            for (int i = 0; i < pList->GetItemCount(); ++i)
+                bFound = bFound || pList->GetItemText(i, 0) == Utf8ToCp932("自作の部品");
+    EXPECT_TRUE(bFound) << "the new part is in the palette";
+    EXPECT_TRUE(messages.empty());
+    m_pMain->pPartsPalette = nullptr;
+    palette->DestroyWindow();
+    host.DestroyWindow();
 }
 
 } // namespace

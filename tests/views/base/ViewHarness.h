@@ -48,6 +48,8 @@ public:
     // What GetPresentationWnd answers: the presentation's window while one
     // is open.
     CWnd* pPresentation = nullptr;
+    // What GetPartsPalette answers.
+    CWnd* pPartsPalette = nullptr;
 
     // The calls whose line starts with the prefix.
     std::vector<std::string> Calls(const std::string& prefix) const
@@ -150,7 +152,7 @@ public:
     CWnd* GetOverviewWnd() override { return nullptr; }
     bool IsPartsPaletteShown() const override { return false; }
     bool IsOverPartsPalette(POINT) const override { return false; }
-    CWnd* GetPartsPalette() override { return nullptr; }
+    CWnd* GetPartsPalette() override { return pPartsPalette; }
     CWnd* GetPresentationWnd() override { return pPresentation; }
     void SetToolButtonState(UINT nID, bool bPressed) override
     {
