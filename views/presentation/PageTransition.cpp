@@ -856,14 +856,17 @@ void CPageTransition::PlayEffect(Context& c, int nEffect, bool bForward)
         if (!oldDib.Read(pDC, &c.oldPic.bitmap, W, H) || !stretchedNewDib(newDib))
             break;
         work.resize(oldDib.bits.size());
-        std::vector<BYTE> table(256 * 256);
+        // The step of every difference between an old and a new byte.
+        int steps[511];
         for (int i = 1; i < N; ++i)
         {
-            for (int o = 0; o < 256; ++o)
-                for (int w = 0; w < 256; ++w)
-                    table[static_cast<size_t>(o * 256 + w)] = static_cast<BYTE>(o - MulDiv(o - w, i, N));
+            for (int diff = -255; diff <= 255; ++diff)
+                steps[diff + 255] = MulDiv(diff, i, N);
             for (size_t k = 0; k < work.size(); ++k)
-                work[k] = table[static_cast<size_t>(oldDib.bits[k] * 256 + newDib.bits[k])];
+            {
+                const int o = oldDib.bits[k];
+                work[k] = static_cast<BYTE>(o - steps[o - newDib.bits[k] + 255]);
+            }
             oldDib.Draw(pDC, W, H, work);
             ShowFrame();
         }
