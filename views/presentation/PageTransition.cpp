@@ -124,12 +124,15 @@ template <class Pass> std::pair<int, int> TimePasses(DWORD dwLimit, Pass pass)
     const DWORD dwStart = GetTickCount();
     int nPasses = 0;
     DWORD dwElapsed = 0;
+    // A clock that stands still (a test's) must not hold the window for ever;
+    // the count only needs the rate.
+    constexpr int kMostPasses = 10000;
     do
     {
         pass();
         ++nPasses;
         dwElapsed = GetTickCount() - dwStart;
-    } while (dwElapsed < dwLimit);
+    } while (dwElapsed < dwLimit && nPasses < kMostPasses);
     return {nPasses, static_cast<int>(std::min<DWORD>(dwElapsed, 0x7FFFFFFF))};
 }
 

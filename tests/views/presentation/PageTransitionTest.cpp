@@ -757,6 +757,12 @@ TEST_F(PageTransition, CalibrationsOnTheTestClockGiveTheCounts)
         Play(c.nEffect, c.bForward, picture, next, &nFrames);
         EXPECT_EQ(nFrames, c.nExpected);
     }
+    // A clock standing still ends the trial after a bounded number of
+    // passes with the least count.
+    CTestClock frozen(1000, 0);
+    int nFrames = 0;
+    Play(3, true, picture, next, &nFrames);
+    EXPECT_EQ(nFrames, 16);
 }
 
 TEST_F(PageTransition, TheSpeedSettingIsReadBoundedAndStored)
