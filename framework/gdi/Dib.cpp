@@ -419,6 +419,16 @@ bool ToImageSampled(const void* header, const void* bits, size_t bitsBytes, cons
     QImage img(static_cast<int>(cols.size()), static_cast<int>(rows.size()), QImage::Format_RGB32);
     if (img.isNull())
         return false;
+    // Whole rows, each once (a picture drawn 1:1): decoded where they go.
+    if (!decoder.IsRunLength() && static_cast<int>(cols.size()) == width && cols.front() == 0 &&
+        cols.back() == width - 1 && std::adjacent_find(cols.begin(), cols.end()) == cols.end() &&
+        std::adjacent_find(rows.begin(), rows.end()) == rows.end())
+    {
+        for (size_t j = 0; j < rows.size(); ++j)
+            decoder.Row(rows[j], reinterpret_cast<std::uint32_t*>(img.scanLine(static_cast<int>(j))));
+        out = img;
+        return true;
+    }
     // Each picture row wanted, whole, once: the rows asked for are in order.
     std::vector<int> wanted;
     for (size_t j = 0; j < rows.size(); ++j)

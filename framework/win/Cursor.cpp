@@ -3,6 +3,8 @@
 #include "framework/win/WndPrivate.h"
 
 #include <QCursor>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPixmap>
 
 #include <algorithm>
@@ -103,7 +105,9 @@ BOOL GetCursorPos(LPPOINT lpPoint)
     if (lpPoint == nullptr)
         return FALSE;
     const QPoint p = QCursor::pos();
-    *lpPoint = POINT{p.x(), p.y()};
+    // Where the pointer cannot be moved back it may stand outside the clip:
+    // the program sees it at the nearest point inside.
+    *lpPoint = AfxClipCursorPoint(POINT{p.x(), p.y()});
     return TRUE;
 }
 
@@ -130,7 +134,8 @@ LPCSTR AfxHitTestCursor(int nHitTest)
 
 BOOL SetCursorPos(int x, int y)
 {
-    QCursor::setPos(x, y);
+    const POINT pt = AfxClipCursorPoint(POINT{x, y});
+    QCursor::setPos(pt.x, pt.y);
     return TRUE;
 }
 
@@ -138,7 +143,10 @@ BOOL ClipCursor(const RECT* lpRect)
 {
     g_bClip = lpRect != nullptr && lpRect->right > lpRect->left && lpRect->bottom > lpRect->top;
     if (g_bClip)
+    {
         g_rcClip = *lpRect;
+        AfxHoldPointerInClip();
+    }
     return TRUE;
 }
 
@@ -156,4 +164,73 @@ POINT AfxClipCursorPoint(POINT ptScreen)
         return ptScreen;
     return POINT{std::clamp(ptScreen.x, g_rcClip.left, g_rcClip.right - 1),
                  std::clamp(ptScreen.y, g_rcClip.top, g_rcClip.bottom - 1)};
+}
+
+// ---- the pointer's display count and its confinement
+
+namespace
+{
+int g_nShowCount = 0;
+
+// Moves the pointer back into the clip when it leaves it, where the window
+// system lets a program move the pointer.
+class CClipHolder : public QObject
+{
+public:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        if (g_bClip && pEvent->type() == QEvent::MouseMove)
+        {
+            const QPoint global = static_cast<QMouseEvent*>(pEvent)->globalPosition().toPoint();
+            const POINT clipped = AfxClipCursorPoint(POINT{global.x(), global.y()});
+            if (clipped.x != global.x() || clipped.y != global.y())
+                AfxWarpPointer(clipped);
+        }
+        return QObject::eventFilter(pObject, pEvent);
+    }
+};
+} // namespace
+
+int ShowCursor(BOOL bShow)
+{
+    const int nOld = g_nShowCount;
+    g_nShowCount += bShow ? 1 : -1;
+    if (qGuiApp != nullptr)
+    {
+        if (nOld >= 0 && g_nShowCount < 0)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+        else if (nOld < 0 && g_nShowCount >= 0 && QGuiApplication::overrideCursor() != nullptr &&
+                 QGuiApplication::overrideCursor()->shape() == Qt::BlankCursor)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    return g_nShowCount;
+}
+
+bool AfxCanWarpPointer()
+{
+    return qGuiApp != nullptr && !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+bool AfxWarpPointer(POINT ptScreen)
+{
+    if (!AfxCanWarpPointer())
+        return false;
+    QCursor::setPos(ptScreen.x, ptScreen.y);
+    return true;
+}
+
+void AfxHoldPointerInClip()
+{
+    if (qGuiApp == nullptr)
+        return;
+    static CClipHolder* s_pHolder = nullptr;
+    if (s_pHolder == nullptr)
+    {
+        s_pHolder = new CClipHolder;
+        qGuiApp->installEventFilter(s_pHolder);
+    }
+    const QPoint now = QCursor::pos();
+    const POINT clipped = AfxClipCursorPoint(POINT{now.x(), now.y()});
+    if (clipped.x != now.x() || clipped.y != now.y())
+        AfxWarpPointer(clipped);
 }

@@ -43,12 +43,27 @@ LPCSTR AfxHitTestCursor(int nHitTest);
 void AfxSetCursorTarget(CWnd* pWnd);
 
 // Confines the pointer positions windows receive to a rectangle (screen
-// coordinates; right and bottom outside it); null lifts it. The pointer
-// itself is not held: the positions of mouse messages are clamped. The
-// clip is lifted when the mouse capture is released or taken by another
+// coordinates; right and bottom outside it); null lifts it. The positions of
+// mouse messages are clamped, and the pointer itself is moved back inside
+// where the window system allows a program to move it (not on Wayland).
+// The clip is lifted when the mouse capture is released or taken by another
 // window.
 BOOL ClipCursor(const RECT* lpRect);
 // FALSE when no clip is set.
 BOOL GetClipCursor(LPRECT lpRect);
 // The screen point clamped to the clip; unchanged without one.
 POINT AfxClipCursorPoint(POINT ptScreen);
+
+// The pointer's display count, as the platform keeps it: starts at 0, each
+// call adds or takes one, and the pointer is hidden while the count is below
+// 0. Returns the new count. Kept for the process (the platform keeps it per
+// thread; only the interface thread shows pointers here).
+int ShowCursor(BOOL bShow);
+
+// Whether the window system lets a program move the pointer; moving it
+// where that is refused does nothing and returns false.
+bool AfxCanWarpPointer();
+bool AfxWarpPointer(POINT ptScreen);
+// Moves the pointer into the clip now and keeps moving it back when it
+// leaves (ClipCursor does this).
+void AfxHoldPointerInClip();

@@ -2,6 +2,7 @@
 
 #include "framework/gdi/GdiObject.h"
 #include "framework/gdi/RegionData.h"
+#include "framework/win/GdiFlush.h"
 #include "framework/win/WndPrivate.h"
 
 IMPLEMENT_DYNAMIC(CPaintDC, CDC)
@@ -62,6 +63,7 @@ CClientDC::CClientDC(CWnd* pWnd, bool bWindow) : m_hWnd(pWnd != nullptr ? pWnd->
     if (!AfxIsLiveWindow(m_hWnd) || m_hWnd->GetWidget() == nullptr)
         return;
     CWndPrivate* p = AfxGetWndPrivate(m_hWnd);
+    AfxNoteWindowDCOpened(this, m_hWnd, m_bWindow);
     if (m_bWindow)
     {
         CreateForImage(&p->WindowBacking());
@@ -74,6 +76,7 @@ CClientDC::CClientDC(CWnd* pWnd, bool bWindow) : m_hWnd(pWnd != nullptr ? pWnd->
 
 CClientDC::~CClientDC()
 {
+    AfxNoteWindowDCClosed(this);
     DeleteDC();
     if (!AfxIsLiveWindow(m_hWnd))
         return;
