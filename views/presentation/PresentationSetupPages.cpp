@@ -337,7 +337,8 @@ void CPresentationEffect::PlaySample()
     IPresentationSampleTransitions& transitions = PresentationSampleTransitions();
     transitions.SetSpeed(m_nChosenSpeed);
     transitions.Play(&m_sample, rcPaper, picture.GetBitmap(), SelectedEffect());
-    transitions.SetSpeed(m_nInitialSpeed);
+    // OK may have come while the sample played: its speed stays in force.
+    transitions.SetSpeed(m_bOK ? m_nChosenSpeed : m_nInitialSpeed);
     m_bPlaying = false;
     if (GetSafeHwnd() == nullptr)
         return;
