@@ -38,10 +38,10 @@ CDialogTemplate ConfigTemplate()
             Item("Button", kStatic, "プレゼンテーションの範囲", kGroup, 7, 4, 236, 48),
             Item("Button", IDC_PRESENTATION_ALL, "すべて(&A)", kFirstRadio, 15, 16, 80, 10),
             Item("Button", IDC_PRESENTATION_RANGE, "指定範囲(&R)", kRadio, 15, 33, 60, 10),
-            Item("Static", kStatic, "ページから(&F)", kLabel, 106, 34, 46, 8),
-            Item("Edit", IDC_PRESENTATION_FIRST, "", kEdit | WS_GROUP, 70, 32, 32, 12),
-            Item("Static", kStatic, "ページまで(&T)", kLabel, 190, 34, 48, 8),
-            Item("Edit", IDC_PRESENTATION_LAST, "", kEdit, 154, 32, 32, 12),
+            Item("Static", kStatic, "ページから(&F)", kLabel, 111, 34, 44, 8),
+            Item("Edit", IDC_PRESENTATION_FIRST, "", kEdit | WS_GROUP, 80, 32, 28, 12),
+            Item("Static", kStatic, "ページまで(&T)", kLabel, 188, 34, 50, 8),
+            Item("Edit", IDC_PRESENTATION_LAST, "", kEdit, 157, 32, 28, 12),
             Item("Button", IDC_PRESENTATION_LOOP, "最後のページまで進んだら最初のページに戻る(&L)", kCheck | WS_GROUP,
                  7, 60, 236, 10),
             Item("Button", IDC_PRESENTATION_NO_ANIMATION, "アニメーション表示を使用しない(&D)", kCheck, 7, 76, 236, 10),
@@ -75,16 +75,16 @@ CDialogTemplate EffectTemplate()
 CDialogTemplate PageViewSettingTemplate()
 {
     return ProgramDialogTemplate(
-        "ページビュー設定", kDialogStyle, 250, 80,
+        "ページビュー設定", kDialogStyle, 264, 80,
         {
             Item("Static", kStatic, "ページビューに表示するページ(&P):", kLabel, 7, 9, 140, 8),
-            Item("ComboBox", IDC_PAGE_VIEW_PAGES, "", kDropList | WS_GROUP, 7, 20, 170, 120),
+            Item("ComboBox", IDC_PAGE_VIEW_PAGES, "", kDropList | WS_GROUP, 7, 20, 180, 120),
             Item("Static", kStatic,
                  "ページビューに表示するページを選択してください。\nただし、すでにページビューの存在するページは、"
                  "選択肢に含まれません。",
-                 kLabel, 7, 42, 236, 30),
-            Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 193, 7, 50, 14),
-            Item("Button", IDCANCEL, "キャンセル", kButton, 193, 25, 50, 14),
+                 kLabel, 7, 42, 250, 30),
+            Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 207, 7, 50, 14),
+            Item("Button", IDCANCEL, "キャンセル", kButton, 207, 25, 50, 14),
         });
 }
 
