@@ -33,6 +33,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -589,6 +590,55 @@ TEST_F(PresentationSetupTest, ASliderMovedDuringTheLastSampleIsTakenByOk)
     EXPECT_EQ(m_transitions.plays.size(), 1u);
     EXPECT_EQ(GetProfileInt("Presentation", "Target", -1), 1500u);
     EXPECT_EQ(m_transitions.GetSpeed(), 1500);
+}
+
+TEST_F(PresentationSetupTest, TheProgramsTransitionsShowEachSampleInTheArea)
+{
+    // The transitions the program has, not the watched ones.
+    SetPresentationSampleTransitions(nullptr);
+    Store(0, 0, 0, 0, 0);
+    WriteProfileInt("Presentation", "Target", 3000);
+    CTestClock clock;
+    CPresentationSetup sheet(m_pDoc.get());
+    std::vector<COLORREF> inside;
+    std::vector<COLORREF> edge;
+    RunModal(sheet, [&] {
+        sheet.SetActivePage(1);
+        CWnd* pArea = sheet.GetEffectPage().GetDlgItem(IDC_PRESENTATION_SAMPLE);
+        const auto look = [&] {
+            PumpPending();
+            const QImage shown = pArea->GetWidget()->grab().toImage();
+            const QColor in = shown.pixelColor(12, 12);
+            const QColor out = shown.pixelColor(2, 2);
+            inside.push_back(RGB(in.red(), in.green(), in.blue()));
+            edge.push_back(RGB(out.red(), out.green(), out.blue()));
+        };
+        look();
+        clock.Advance(1000);
+        look();
+        clock.Advance(2000);
+        look();
+        ClickItem(sheet, IDOK);
+    });
+    const std::vector<COLORREF> colours = {RGB(255, 255, 255), RGB(255, 192, 255), RGB(255, 255, 192),
+                                           RGB(192, 192, 255), RGB(255, 192, 192), RGB(192, 255, 192),
+                                           RGB(192, 255, 255)};
+    ASSERT_EQ(inside.size(), 3u);
+    for (size_t i = 0; i < inside.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(edge[i], RGB(0, 0, 0));
+        const auto it = std::find(colours.begin(), colours.end(), inside[i]);
+        ASSERT_NE(it, colours.end());
+        if (i > 0)
+        {
+            EXPECT_EQ(inside[i],
+                      colours[(std::find(colours.begin(), colours.end(), inside[i - 1]) - colours.begin() + 1) %
+                              colours.size()]);
+        }
+    }
+    EXPECT_EQ(GetProfileInt("Presentation", "Target", -1), 3000u) << "OK stores the speed as chosen";
+    EXPECT_EQ(PresentationSampleTransitions().GetSpeed(), 3000);
 }
 
 // ---------------------------------------------------------------- the sheet
