@@ -137,6 +137,24 @@ protected:
         return std::vector<BYTE>(p, p + 32);
     }
 
+    // Types over the edit's text: keys for ASCII, else what the input
+    // method commits.
+    static void Type(const CWnd& page, int nID, const char* utf8)
+    {
+        const QString typed = QString::fromUtf8(utf8);
+        if (std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        {
+            TypeInto(page, nID, utf8);
+            return;
+        }
+        QWidget* w = ItemWidget(page, nID);
+        w->setFocus();
+        static_cast<CEdit*>(page.GetDlgItem(nID))->SetSel(0, -1);
+        QInputMethodEvent commit;
+        commit.setCommitString(typed);
+        QCoreApplication::sendEvent(w, &commit);
+        PumpPending();
+    }
     static bool Checked(const CWnd& page, int nID)
     {
         return static_cast<const CButton*>(page.GetDlgItem(nID))->GetCheck() == BST_CHECKED;
@@ -184,6 +202,8 @@ TEST_F(PresentationSetupTest, TheRangePageChecksWhatIsTypedWhenItIsLeft)
         {"2", "4", "3", "", 1, 3, 2},
         {"1", "5", "9999", "", 0, 4, 9998},
         {"3", "3", "1", "", 2, 2, 0},
+        // What the input method commits: full-width digits.
+        {"２", "５", "１０", "", 1, 4, 9},
         {"4", "2", "3", "指定されたページが無効です。", 0, 0, 0},
         {"0", "3", "3", "指定されたページが無効です。", 0, 0, 0},
         {"1", "6", "3", "指定されたページが無効です。", 0, 0, 0},
@@ -201,9 +221,9 @@ TEST_F(PresentationSetupTest, TheRangePageChecksWhatIsTypedWhenItIsLeft)
         bool bStayed = false;
         const INT_PTR nResult = RunModal(sheet, [&] {
             CPresentationConfig& page = sheet.GetConfigPage();
-            TypeInto(page, IDC_PRESENTATION_FIRST, row.first);
-            TypeInto(page, IDC_PRESENTATION_LAST, row.last);
-            TypeInto(page, IDC_PRESENTATION_INTERVAL, row.interval);
+            Type(page, IDC_PRESENTATION_FIRST, row.first);
+            Type(page, IDC_PRESENTATION_LAST, row.last);
+            Type(page, IDC_PRESENTATION_INTERVAL, row.interval);
             ClickItem(sheet, IDOK);
             PumpPending();
             // A refused page keeps the sheet open with the message shown.
