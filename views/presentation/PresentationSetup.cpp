@@ -35,7 +35,7 @@ void WriteField(BYTE* pRecord, size_t nAt, LONG n)
 
 PresentationSetupData PresentationSetupData::Read(COlvoDoc& doc)
 {
-    const BYTE* p = doc.GetHeader().Presentation;
+    const auto* p = reinterpret_cast<const BYTE*>(&doc.GetHeader().Presentation);
     PresentationSetupData data;
     data.TransitionEffect = ReadField(p, kEffectAt);
     data.Options = ReadField(p, kOptionsAt);
@@ -47,7 +47,7 @@ PresentationSetupData PresentationSetupData::Read(COlvoDoc& doc)
 
 void PresentationSetupData::Write(COlvoDoc& doc) const
 {
-    BYTE* p = doc.GetHeader().Presentation;
+    auto* p = reinterpret_cast<BYTE*>(&doc.GetHeader().Presentation);
     WriteField(p, kEffectAt, TransitionEffect);
     WriteField(p, kOptionsAt, Options);
     WriteField(p, kFirstAt, FirstPage);

@@ -18,12 +18,12 @@ class CPresentationEffect;
 // rest of the record is left as it is.
 struct PresentationSetupData
 {
-    static constexpr LONG RangeOnly = 0x0001;
-    static constexpr LONG Loop = 0x0002;
-    static constexpr LONG NoAnimation = 0x0004;
-    static constexpr LONG Automatic = 0x0008;
-    static constexpr LONG Preview = 0x8000;
-    static constexpr LONG EffectCount = 23;
+    static constexpr LONG OptionRange = 0x0001;
+    static constexpr LONG OptionLoop = 0x0002;
+    static constexpr LONG OptionNoAnimation = 0x0004;
+    static constexpr LONG OptionAutomatic = 0x0008;
+    static constexpr LONG OptionPreview = 0x8000;
+    static constexpr LONG MaxEffect = 22;
     static constexpr LONG MaxPageInterval = 9998;
 
     LONG TransitionEffect = 0;

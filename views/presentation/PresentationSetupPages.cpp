@@ -71,7 +71,7 @@ BOOL CPresentationConfig::OnInitDialog()
     m_bFilling = true;
     m_first.SetRange(1, nPages);
     m_last.SetRange(1, nPages);
-    const bool bRange = (data.Options & PresentationSetupData::RangeOnly) != 0;
+    const bool bRange = (data.Options & PresentationSetupData::OptionRange) != 0;
     if (bRange)
     {
         // A stored range may be past the pages there are now.
@@ -86,9 +86,9 @@ BOOL CPresentationConfig::OnInitDialog()
     }
     SetChecked(this, IDC_PRESENTATION_ALL, !bRange);
     SetChecked(this, IDC_PRESENTATION_RANGE, bRange);
-    SetChecked(this, IDC_PRESENTATION_LOOP, (data.Options & PresentationSetupData::Loop) != 0);
-    SetChecked(this, IDC_PRESENTATION_NO_ANIMATION, (data.Options & PresentationSetupData::NoAnimation) != 0);
-    const bool bAutomatic = (data.Options & PresentationSetupData::Automatic) != 0;
+    SetChecked(this, IDC_PRESENTATION_LOOP, (data.Options & PresentationSetupData::OptionLoop) != 0);
+    SetChecked(this, IDC_PRESENTATION_NO_ANIMATION, (data.Options & PresentationSetupData::OptionNoAnimation) != 0);
+    const bool bAutomatic = (data.Options & PresentationSetupData::OptionAutomatic) != 0;
     SetChecked(this, IDC_PRESENTATION_AUTOMATIC, bAutomatic);
     m_interval.SetRange(1, kMaxInterval);
     m_interval.SetValue(std::clamp<LONG>(data.PageInterval, 0, PresentationSetupData::MaxPageInterval) + 1);
@@ -146,13 +146,13 @@ void CPresentationConfig::OnOK()
 {
     PresentationSetupData data = PresentationSetupData::Read(*m_pDoc);
     // Every other bit ends clear, the preview's among them.
-    data.Options = IsChecked(this, IDC_PRESENTATION_RANGE) ? PresentationSetupData::RangeOnly : 0;
+    data.Options = IsChecked(this, IDC_PRESENTATION_RANGE) ? PresentationSetupData::OptionRange : 0;
     if (IsChecked(this, IDC_PRESENTATION_LOOP))
-        data.Options |= PresentationSetupData::Loop;
+        data.Options |= PresentationSetupData::OptionLoop;
     if (IsChecked(this, IDC_PRESENTATION_NO_ANIMATION))
-        data.Options |= PresentationSetupData::NoAnimation;
+        data.Options |= PresentationSetupData::OptionNoAnimation;
     if (IsChecked(this, IDC_PRESENTATION_AUTOMATIC))
-        data.Options |= PresentationSetupData::Automatic;
+        data.Options |= PresentationSetupData::OptionAutomatic;
     data.FirstPage = m_first.GetValue() - 1;
     data.LastPage = m_last.GetValue() - 1;
     data.PageInterval = m_interval.GetValue() - 1;
@@ -188,7 +188,7 @@ CPresentationEffect::CPresentationEffect(COlvoDoc* pDoc) : CPropertyPage(IDD_PRE
     m_nChosenSpeed = m_nInitialSpeed;
     // A stored effect past the list plays as the plain change.
     const LONG nEffect = PresentationSetupData::Read(*m_pDoc).TransitionEffect;
-    m_nEffect = nEffect >= 0 && nEffect < PresentationSetupData::EffectCount ? static_cast<int>(nEffect) : 0;
+    m_nEffect = nEffect >= 0 && nEffect <= PresentationSetupData::MaxEffect ? static_cast<int>(nEffect) : 0;
 }
 
 CPresentationEffect::~CPresentationEffect() = default;

@@ -131,9 +131,11 @@ protected:
         data.PageInterval = nInterval;
         data.Write(*m_pDoc);
     }
+    // A byte of the record's block, whose last bytes the sheet leaves alone.
+    BYTE& RecordByte(size_t nAt) { return reinterpret_cast<BYTE*>(&m_pDoc->GetHeader().Presentation)[nAt]; }
     std::vector<BYTE> RecordBytes()
     {
-        const BYTE* p = m_pDoc->GetHeader().Presentation;
+        const auto* p = reinterpret_cast<const BYTE*>(&m_pDoc->GetHeader().Presentation);
         return std::vector<BYTE>(p, p + 32);
     }
 
@@ -214,7 +216,7 @@ TEST_F(PresentationSetupTest, TheRangePageChecksWhatIsTypedWhenItIsLeft)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(std::string(row.first) + ".." + row.last + " / " + row.interval);
-        Store(0, PresentationSetupData::Automatic, 0, 0, 4);
+        Store(0, PresentationSetupData::OptionAutomatic, 0, 0, 4);
         const std::vector<BYTE> before = RecordBytes();
         m_messages.clear();
         CPresentationSetup sheet(m_pDoc.get());
@@ -238,7 +240,7 @@ TEST_F(PresentationSetupTest, TheRangePageChecksWhatIsTypedWhenItIsLeft)
             EXPECT_EQ(nResult, IDOK);
             EXPECT_TRUE(m_messages.empty());
             const PresentationSetupData data = Record();
-            EXPECT_EQ(data.Options, PresentationSetupData::RangeOnly | PresentationSetupData::Automatic);
+            EXPECT_EQ(data.Options, PresentationSetupData::OptionRange | PresentationSetupData::OptionAutomatic);
             EXPECT_EQ(data.FirstPage, row.nFirst);
             EXPECT_EQ(data.LastPage, row.nLast);
             EXPECT_EQ(data.PageInterval, row.nInterval);
@@ -307,7 +309,7 @@ TEST_F(PresentationSetupTest, TheRangePageShowsTheRecordAndOkWritesItWithoutOthe
         SCOPED_TRACE(row.name);
         Store(0, row.nOptions, row.nFirst, row.nLast, row.nInterval);
         // The bytes past the settings belong to no one here.
-        m_pDoc->GetHeader().Presentation[24] = 0x5A;
+        RecordByte(24) = 0x5A;
         CPresentationSetup sheet(m_pDoc.get());
         const INT_PTR nResult = RunModal(sheet, [&] {
             CPresentationConfig& page = sheet.GetConfigPage();
@@ -329,7 +331,7 @@ TEST_F(PresentationSetupTest, TheRangePageShowsTheRecordAndOkWritesItWithoutOthe
         EXPECT_EQ(data.FirstPage, row.nFirstAfter);
         EXPECT_EQ(data.LastPage, row.nLastAfter);
         EXPECT_EQ(data.PageInterval, row.nIntervalAfter);
-        EXPECT_EQ(m_pDoc->GetHeader().Presentation[24], 0x5A);
+        EXPECT_EQ(RecordByte(24), 0x5A);
     }
 }
 
@@ -351,8 +353,8 @@ TEST_F(PresentationSetupTest, TypingAPageChoosesTheRangeAndTheChecksReachTheReco
     });
     EXPECT_TRUE(bRangeAfterTyping);
     const PresentationSetupData data = Record();
-    EXPECT_EQ(data.Options,
-              PresentationSetupData::RangeOnly | PresentationSetupData::Loop | PresentationSetupData::Automatic);
+    EXPECT_EQ(data.Options, PresentationSetupData::OptionRange | PresentationSetupData::OptionLoop |
+                                PresentationSetupData::OptionAutomatic);
     EXPECT_EQ(data.FirstPage, 0);
     EXPECT_EQ(data.LastPage, 2);
     EXPECT_EQ(data.PageInterval, 11);
@@ -364,7 +366,7 @@ TEST_F(PresentationSetupTest, TypingAPageChoosesTheRangeAndTheChecksReachTheReco
         ClickRadio(page, IDC_PRESENTATION_ALL);
         ClickItem(again, IDOK);
     });
-    EXPECT_EQ(Record().Options & PresentationSetupData::RangeOnly, 0);
+    EXPECT_EQ(Record().Options & PresentationSetupData::OptionRange, 0);
 }
 
 // ---------------------------------------------------------------- transition page
