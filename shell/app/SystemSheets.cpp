@@ -11,6 +11,7 @@
 #include "resources/Program/SystemDialogs.h"
 #include "ui/controls/ComboItemData.h"
 #include "ui/dialogs/HeadingDialogs.h"
+#include "ui/gantt/HolidaySetup.h"
 #include "ui/pages/Background.h"
 #include "ui/pages/HeaderFooter.h"
 #include "ui/pages/PageSetup.h"
@@ -512,6 +513,9 @@ CSystemPreference::CSystemPreference(bool bEmbedded, CWnd* pParentWnd)
     // The note defaults.
     m_pages.push_back(std::make_unique<CDataInfoDefault>());
     m_pages.push_back(std::make_unique<CCardAlign>(nullptr));
+    // The holidays, last: the program's calendar and its file.
+    if (COlvoApp* pApp = GetOlvoApp())
+        m_pages.push_back(std::make_unique<CHolidaySetup>(pApp->GetHolidayCalendar()));
     for (const auto& pPage : m_pages)
         AddPage(pPage.get());
 }
