@@ -600,7 +600,9 @@ void CGanttChartProperty::OnOK()
     sheet.Exclusive = static_cast<SHORT>(nExclusive);
     ReadDates(IDC_CHART_EXTRA_OFF, sheet.ExclusiveDate);
     ReadDates(IDC_CHART_EXTRA_ON, sheet.InclusiveDate);
-    if (CHolidayCalendar* pCalendar = m_pChart->GetGanttCalendar())
+    // An untouched list keeps the calendar in its own order.
+    CHolidayCalendar* pCalendar = m_pChart->GetGanttCalendar();
+    if (pCalendar != nullptr && m_holidays.IsChanged())
     {
         const std::vector<const CHoliday*> rules = m_holidays.Rules();
         pCalendar->RemoveAll();

@@ -159,6 +159,7 @@ void CHolidayListEditor::Attach(CWnd* pOwner, CListCtrl* pList, CWnd* pAdd, CWnd
     m_pAdd = pAdd;
     m_pEdit = pEdit;
     m_pDelete = pDelete;
+    m_bChanged = false;
     if (m_pList == nullptr)
         return;
     m_pList->SetExtendedStyle(m_pList->GetExtendedStyle() | LVS_EX_FULLROWSELECT);
@@ -253,6 +254,7 @@ void CHolidayListEditor::OnAdd()
     }
     if (dlg.DoModal() != IDOK)
         return;
+    m_bChanged = true;
     Select(Insert(dlg.m_Holiday));
 }
 
@@ -267,6 +269,7 @@ void CHolidayListEditor::OnEdit()
     dlg.m_Holiday = *RuleAt(nSelected);
     if (dlg.DoModal() != IDOK)
         return;
+    m_bChanged = true;
     delete RuleAt(nSelected);
     m_pList->DeleteItem(nSelected);
     Select(Insert(dlg.m_Holiday));
@@ -280,6 +283,7 @@ void CHolidayListEditor::OnDelete()
     {
         if ((m_pList->GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED) == 0)
             continue;
+        m_bChanged = true;
         delete RuleAt(i);
         m_pList->DeleteItem(i);
     }

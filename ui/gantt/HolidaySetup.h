@@ -54,6 +54,8 @@ public:
     // The rules in list order (the items keep them).
     std::vector<const CHoliday*> Rules() const;
     int GetCount() const;
+    // Whether a rule was added, edited or deleted since Attach.
+    bool IsChanged() const { return m_bChanged; }
 
     // True when the command or notification was the list editor's.
     bool OnCommand(UINT nID, UINT nCode);
@@ -75,6 +77,7 @@ private:
     CWnd* m_pAdd = nullptr;
     CWnd* m_pEdit = nullptr;
     CWnd* m_pDelete = nullptr;
+    bool m_bChanged = false;
 };
 
 // Replaces the calendar's rules with copies of the rules given, but only
