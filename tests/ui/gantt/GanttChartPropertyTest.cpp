@@ -112,9 +112,9 @@ TEST_F(GanttChartPropertyGui, TheScaleRuleAndThePeriodUnit)
     struct Case
     {
         const char* name;
-        int nPeriod;       // -1: left
-        int nMiddle;       // -1: left
-        int nSmall;        // -1: left
+        int nPeriod; // -1: left
+        int nMiddle; // -1: left
+        int nSmall;  // -1: left
         int nWantSmall;
         int nWantMiddle;
     };
@@ -215,8 +215,7 @@ TEST_F(GanttChartPropertyGui, DateListsTakeOnlyPickedDatesSixteenAtMostAndArePac
         pList->SetCurSel(3);
         page.Control(IDC_CHART_EXTRA_OFF)
             ->GetParent()
-            ->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CHART_EXTRA_OFF, LBN_SELCHANGE),
-                          reinterpret_cast<LPARAM>(pList));
+            ->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CHART_EXTRA_OFF, LBN_SELCHANGE), reinterpret_cast<LPARAM>(pList));
         EXPECT_TRUE(page.Control(IDC_CHART_EXTRA_OFF_DELETE)->IsWindowEnabled());
         ClickItem(*pList->GetParent(), IDC_CHART_EXTRA_OFF_DELETE);
         EXPECT_TRUE(page.Control(IDC_CHART_EXTRA_OFF_ADD)->IsWindowEnabled());

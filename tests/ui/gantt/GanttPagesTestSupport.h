@@ -29,9 +29,9 @@ protected:
         CElementDialogTest::SetUp();
         m_previousClock = CHoliday::SetClock(&FixedToday);
         m_pToday = std::make_unique<GanttToday::ScopedToday>(COleDateTime(2025, 2, 19, 0, 0, 0));
-        m_calendar.Add(new CHoliday("\x8c\xb3\x93\xfa", 1, 1, -1)); // 元日
+        m_calendar.Add(new CHoliday("\x8c\xb3\x93\xfa", 1, 1, -1));                 // 元日
         m_calendar.Add(new CHoliday("\x8f\x74\x95\xaa\x82\xcc\x93\xfa", 3, 0, -1)); // 春分の日
-        m_calendar.Add(new CHoliday("\x90\xac\x90\x6c\x82\xcc\x93\xfa", 1, 2, 1)); // 成人の日
+        m_calendar.Add(new CHoliday("\x90\xac\x90\x6c\x82\xcc\x93\xfa", 1, 2, 1));  // 成人の日
     }
     void TearDown() override
     {
@@ -84,10 +84,7 @@ protected:
     }
 
     // The picture's path in the build folder.
-    static QString Shot(const char* name)
-    {
-        return QStringLiteral(TIVANE_BINARY_DIR "/") + QString::fromUtf8(name);
-    }
+    static QString Shot(const char* name) { return QStringLiteral(TIVANE_BINARY_DIR "/") + QString::fromUtf8(name); }
 
     CHolidayCalendar m_calendar;
 

@@ -248,8 +248,8 @@ TEST_F(HolidaySetupGui, AFileThatCannotBeWrittenKeepsThePageTheCalendarAndTheFil
     {
         path = scratch.Path("locked/Holiday.dat");
         std::ofstream(path.GetString(), std::ios::binary) << "1\t1\told\r\n";
-        std::filesystem::permissions(scratch.Root() / "locked", std::filesystem::perms::owner_read |
-                                                                   std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(scratch.Root() / "locked",
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     }
     const std::string before = FileText(path);
     CHolidayCalendar calendar(path);

@@ -66,7 +66,7 @@ TEST(WorkCardDialogGui, ManHoursShownAndReadInTenths)
         int nRead;
     };
     const Case cases[] = {
-        {25, "2.5", "2.75", 27}, // one digit after the point counts
+        {25, "2.5", "2.75", 27},                             // one digit after the point counts
         {30, "3", "4", 40},      {-15, "-1.5", "-1.5", -15}, // the sign covers the fraction
         {0, "0", "-0.5", -5},    {7, "0.7", "12", 120},
     };
