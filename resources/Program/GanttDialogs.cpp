@@ -99,10 +99,10 @@ CDialogTemplate HolidayEntryTemplate()
              "春分の日および秋分の日を自動計算します。\n計算で得られた日と実際の日にちが異なる場合もあります。その場合"
              "には"
              "、[固定月日]を選択し、手動で設定してください。",
-             kLabel, 17, 189, 193, 36),
+             kLabel, 17, 189, 193, 44),
     };
     OkCancel(items, 217, 7);
-    return Dialog("休日", kDialogStyle, 274, 232, std::move(items));
+    return Dialog("休日", kDialogStyle, 274, 240, std::move(items));
 }
 
 CDialogTemplate ChartPropertyTemplate()

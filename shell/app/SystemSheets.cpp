@@ -484,7 +484,10 @@ CSystemProperty::CSystemProperty(bool bEmbedded, bool bWizardScript, CWnd* pPare
     m_pages.push_back(std::make_unique<CObjectCreate>());
     m_pages.push_back(std::make_unique<CObjectDrop>());
     m_pages.push_back(std::make_unique<CStepName>());
-    // The holidays join here.
+    // The holidays, last: the program's calendar and its file (a sheet made
+    // outside the program has no calendar to edit).
+    if (COlvoApp* pApp = GetOlvoApp())
+        m_pages.push_back(std::make_unique<CHolidaySetup>(pApp->GetHolidayCalendar()));
     for (const auto& pPage : m_pages)
         AddPage(pPage.get());
 }
@@ -513,9 +516,6 @@ CSystemPreference::CSystemPreference(bool bEmbedded, CWnd* pParentWnd)
     // The note defaults.
     m_pages.push_back(std::make_unique<CDataInfoDefault>());
     m_pages.push_back(std::make_unique<CCardAlign>(nullptr));
-    // The holidays, last: the program's calendar and its file.
-    if (COlvoApp* pApp = GetOlvoApp())
-        m_pages.push_back(std::make_unique<CHolidaySetup>(pApp->GetHolidayCalendar()));
     for (const auto& pPage : m_pages)
         AddPage(pPage.get());
 }
