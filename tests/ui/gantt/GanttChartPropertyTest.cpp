@@ -276,3 +276,31 @@ TEST_F(GanttChartPropertyGui, TheChartsHolidaysAndTheRememberedTab)
     });
     CGanttChartProperty::s_nLastTab = 0;
 }
+
+TEST_F(GanttChartPropertyGui, SwitchingBetweenStartAndEndMovesTheDateByTheChartsLength)
+{
+    COlvoObject& chart = MakeChart();
+    ASSERT_GT(chart.CalcGanttLength(), 0);
+    COleDateTime start;
+    ASSERT_EQ(chart.GetGanttGoal(start), 0);
+    const COleDateTime expectedEnd =
+        chart.AdvanceGanttDate(chart.AdvanceGanttDate(start, 0, false), chart.CalcGanttLength(), true);
+    const std::vector<BYTE> before = ChartBytes(chart);
+    RunSheet(chart, [&](CGanttcgartProperty& s, CGanttChartProperty& page) {
+        ClickRadio(page, IDC_CHART_END);
+        PumpPending();
+        const COleDateTime end = page.GetDateBox().GetDate();
+        EXPECT_EQ(end, expectedEnd);
+        EXPECT_GT(end, start);
+        // Clicking the selected button again changes nothing.
+        ClickRadio(page, IDC_CHART_END);
+        EXPECT_EQ(page.GetDateBox().GetDate(), end);
+        ClickRadio(page, IDC_CHART_START);
+        PumpPending();
+        EXPECT_EQ(page.GetDateBox().GetDate().GetYear(), start.GetYear());
+        EXPECT_EQ(page.GetDateBox().GetDate().GetMonth(), start.GetMonth());
+        EXPECT_EQ(page.GetDateBox().GetDate().GetDay(), start.GetDay());
+        ClickItem(s, IDCANCEL);
+    });
+    EXPECT_EQ(ChartBytes(chart), before) << "the chart's unit was lent for the arithmetic only";
+}
