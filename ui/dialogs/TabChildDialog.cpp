@@ -18,6 +18,13 @@ BOOL CTabChildDialog::CreateChild(UINT nIDTemplate, CWnd* pParentWnd)
     return CreateIndirect(child, pParentWnd);
 }
 
+BOOL CTabChildDialog::PreTranslateMessage(MSG* pMsg)
+{
+    if (GetParent() == nullptr)
+        return CDialog::PreTranslateMessage(pMsg);
+    return CWnd::PreTranslateMessage(pMsg);
+}
+
 BOOL CTabChildDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     if (message == WM_COMMAND || message == WM_NOTIFY)

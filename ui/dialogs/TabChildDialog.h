@@ -17,6 +17,9 @@ public:
     BOOL CreateChild(UINT nIDTemplate, CWnd* pParentWnd);
 
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    // The dialog keys (Tab, Enter, Escape, mnemonics) are the sheet's, as
+    // they are for a page.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
     // Enter and Escape belong to the page's sheet, never to a tab.

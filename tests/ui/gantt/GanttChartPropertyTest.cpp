@@ -17,6 +17,7 @@
 
 #include <QCalendarWidget>
 #include <QDate>
+#include <QTest>
 
 #include <algorithm>
 #include <string>
@@ -303,4 +304,22 @@ TEST_F(GanttChartPropertyGui, SwitchingBetweenStartAndEndMovesTheDateByTheCharts
         ClickItem(s, IDCANCEL);
     });
     EXPECT_EQ(ChartBytes(chart), before) << "the chart's unit was lent for the arithmetic only";
+}
+
+TEST_F(GanttChartPropertyGui, EnterOnATabIsTheSheetsOk)
+{
+    COlvoObject& chart = MakeChart();
+    const SHORT person = Sheet(chart).PersonCol;
+    const INT_PTR nResult = RunSheet(chart, [&](CGanttcgartProperty&, CGanttChartProperty& page) {
+        page.ShowTab(CGanttChartProperty::TabItems);
+        PumpPending();
+        Check(page, IDC_CHART_PERSON, false);
+        QWidget* pBox = page.Control(IDC_CHART_PERSON)->GetWidget();
+        pBox->setFocus();
+        PumpPending();
+        QTest::keyClick(pBox, Qt::Key_Return);
+        PumpPending();
+    });
+    EXPECT_EQ(nResult, IDOK);
+    EXPECT_EQ(Sheet(chart).PersonCol, -person);
 }
