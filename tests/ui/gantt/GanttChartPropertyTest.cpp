@@ -14,6 +14,7 @@
 #include "resources/Program/GanttDialogs.h"
 #include "tests/ui/gantt/GanttPagesTestSupport.h"
 #include "ui/gantt/GanttChartStyle.h"
+#include "ui/properties/PropertyPageFactory.h"
 
 #include <QCalendarWidget>
 #include <QDate>
@@ -322,4 +323,19 @@ TEST_F(GanttChartPropertyGui, EnterOnATabIsTheSheetsOk)
     });
     EXPECT_EQ(nResult, IDOK);
     EXPECT_EQ(Sheet(chart).PersonCol, -person);
+}
+
+TEST_F(GanttChartPropertyGui, TheElementSheetMakesTheChartPageForTheChart)
+{
+    COlvoObject& chart = MakeChart();
+    const PropertyPageFactory make = FindPropertyPage(PropertyPageKind::GanttChartProperty);
+    ASSERT_NE(make, nullptr);
+    PropertyPageArgs args;
+    args.pStyles = &Doc().GetStyleTable();
+    EXPECT_EQ(make(args), nullptr) << "no chart, no page";
+    args.pTarget = &chart;
+    std::unique_ptr<COlvoObjectPropertyPage> pPage(make(args));
+    auto* pChartPage = dynamic_cast<CGanttChartProperty*>(pPage.get());
+    ASSERT_NE(pChartPage, nullptr);
+    EXPECT_EQ(pChartPage->m_pChart, &chart);
 }
