@@ -137,8 +137,10 @@ int CGanttChartProperty::Selected(int nID) const
 
 void CGanttChartProperty::Select(int nID, int nIndex)
 {
+    // A value the list has no entry for selects none, as the platform's
+    // combo box does.
     if (auto* pCombo = static_cast<CComboBox*>(Control(nID)))
-        pCombo->SetCurSel(nIndex);
+        pCombo->SetCurSel(nIndex >= 0 && nIndex < pCombo->GetCount() ? nIndex : -1);
 }
 
 void CGanttChartProperty::CreateTabs()
@@ -217,7 +219,7 @@ BOOL CGanttChartProperty::OnInitDialog()
         pWeekday->AddString(LoadProgramString(IDS_NO_WEEKDAY));
         for (int nStyle = 0; nStyle < 3; ++nStyle)
             pWeekday->AddString(FormatWeekday(today, nStyle));
-        pWeekday->SetCurSel(m_nWeekType);
+        Select(IDC_CHART_WEEKDAY, m_nWeekType);
     }
 
     // Tab 2: the scale.
@@ -577,15 +579,21 @@ void CGanttChartProperty::OnOK()
     ReadMembers();
     TableSheetProperty& sheet = ChartSheet(*m_pChart);
     sheet.TermUnit = static_cast<SHORT>(m_nTermUnit);
-    sheet.MiddleUnit = static_cast<SHORT>(m_nMiddleUnit);
-    sheet.MiddleFormat = static_cast<SHORT>(m_nMiddleFormat);
-    sheet.SmallUnit = static_cast<SHORT>(m_nSmallUnit);
-    sheet.SmallFormat = static_cast<SHORT>(m_nSmallFormat);
+    // A list that shows none of its entries (a value it has no entry for)
+    // leaves the chart's value as it was.
+    auto keep = [](SHORT& field, int nIndex) {
+        if (nIndex >= 0)
+            field = static_cast<SHORT>(nIndex);
+    };
+    keep(sheet.MiddleUnit, m_nMiddleUnit);
+    keep(sheet.MiddleFormat, m_nMiddleFormat);
+    keep(sheet.SmallUnit, m_nSmallUnit);
+    keep(sheet.SmallFormat, m_nSmallFormat);
     // "終了" is an end goal for every unit: a day chart read it as a start
     // and moved by its length.
     const bool bStart = GetCheckedRadioButton(IDC_CHART_START, IDC_CHART_END) != IDC_CHART_END;
     m_pChart->SetGanttGoal(bStart ? 0 : 1, m_dateBox.GetDate());
-    m_pChart->SetGanttDateTypes(m_nDateType, m_nWeekType);
+    m_pChart->SetGanttDateTypes(m_nDateType, m_nWeekType >= 0 ? m_nWeekType : sheet.WeekType);
     for (const ColumnBox& box : kColumnBoxes)
     {
         auto* pBox = static_cast<CButton*>(Control(box.nID));

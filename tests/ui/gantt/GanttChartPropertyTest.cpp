@@ -95,6 +95,7 @@ TEST_F(GanttChartPropertyGui, CancelAndAnUnchangedOkLeaveEveryRecordAsItWas)
 {
     COlvoObject& chart = MakeChart();
     Sheet(chart).Exclusive |= 0x2000; // an hour chart's bit the page does not show
+    Sheet(chart).MiddleFormat = 77;   // a value no list shows stays
     const std::vector<BYTE> before = ChartBytes(chart);
     EXPECT_EQ(RunSheet(chart,
                        [&](CGanttcgartProperty& sheet, CGanttChartProperty& page) {
