@@ -777,10 +777,11 @@ QString CEdit::TranslateInputMethod(const QInputMethodEvent* pEvent)
 {
     const QString preedit = pEvent->preeditString();
     QString commit = pEvent->commitString();
-    if (Multi() != nullptr && !commit.isEmpty())
+    if ((Multi() != nullptr || Line() != nullptr) && !commit.isEmpty())
     {
         // What code page 932 cannot hold is dropped alone, and the rest goes
-        // in as far as the limit leaves room, never half a character.
+        // in as far as the limit leaves room, never half a character (on one
+        // line too, as the platform's edit cuts a result at its limit).
         QString kept;
         bool bDropped = false;
         for (int i = 0; i < commit.size();)
@@ -795,10 +796,19 @@ QString CEdit::TranslateInputMethod(const QInputMethodEvent* pEvent)
         }
         if (bDropped)
             MessageBeep(0);
-        QPlainTextEdit* pText = Multi();
-        const int selected =
-            BytesOf(pText->textCursor().selectedText().replace(QChar(0x2029), QLatin1Char('\n'))).GetLength();
-        const int room = m_nLimit - (BytesOf(pText->toPlainText()).GetLength() - selected);
+        QString selectedText, wholeText;
+        if (QPlainTextEdit* pText = Multi())
+        {
+            selectedText = pText->textCursor().selectedText().replace(QChar(0x2029), QLatin1Char('\n'));
+            wholeText = pText->toPlainText();
+        }
+        else
+        {
+            selectedText = Line()->selectedText();
+            wholeText = Line()->text();
+        }
+        const int selected = BytesOf(selectedText).GetLength();
+        const int room = m_nLimit - (BytesOf(wholeText).GetLength() - selected);
         int fit = 0;
         int bytes = 0;
         while (fit < kept.size())

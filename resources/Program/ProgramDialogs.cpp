@@ -36,6 +36,7 @@
 #include "framework/win/ListCtrl.h"
 #include "framework/win/WinDefs.h"
 #include "resources/Program/LinkPageDialogs.h"
+#include "resources/Program/GanttDialogs.h"
 
 #include <initializer_list>
 
@@ -500,6 +501,8 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddLinkPageDialogTemplates(t);
         // the presentation setup pages and the page-view settings
         AddPresentationDialogTemplates(t);
+        // the Gantt chart's pages and dialogs
+        AddGanttDialogTemplates(t);
         return t;
     }();
     return table;

@@ -63,6 +63,8 @@ public:
     CMultiDocTemplate* GetDiagramTemplate() const { return m_pDiagramTemplate; }
     // The holiday calendar of the user's "Holiday.dat".
     const CHolidayCalendar& GetHolidayCalendar() const { return m_holidays; }
+    // The holiday page rewrites it.
+    CHolidayCalendar& GetHolidayCalendar() { return m_holidays; }
     // The program's element format and the five standard forms, in the
     // order of ClipboardFormat.
     enum ClipboardFormat

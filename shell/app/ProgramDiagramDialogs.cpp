@@ -36,6 +36,10 @@
 #include "resources/Program/OperationDialogs.h"
 #include "ui/dialogs/ConvertDiagramDialog.h"
 
+// the Gantt chart's dialogs
+#include "ui/gantt/GanttChartStyle.h"
+#include "ui/gantt/WorkCardDialog.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -59,7 +63,8 @@ bool CProgramDiagramDialogs::RunPageViewDialog(CDiagramView& view, COlvoObject& 
 
 bool CProgramDiagramDialogs::HasDialog(DiagramDialog which) const
 {
-    return which == DiagramDialog::Theme || which == DiagramDialog::Note || which == DiagramDialog::DivideLine;
+    return which == DiagramDialog::Theme || which == DiagramDialog::Note || which == DiagramDialog::DivideLine ||
+           which == DiagramDialog::WorkCard;
 }
 
 bool CProgramDiagramDialogs::RunNoteDialog(CDiagramView& view, COlvoObject& note)
@@ -318,3 +323,27 @@ bool CProgramDiagramDialogs::RunDivideLineDialog(CDiagramView& view, DivideLineS
     settings.bRepeat = dlg.m_values.bRepeat;
     return true;
 }
+
+// ---- the Gantt chart's dialogs
+
+bool CProgramDiagramDialogs::RunWorkCardDialog(CDiagramView& view, WorkCardFields& fields)
+{
+    CWorkCardDialog dlg(&view);
+    dlg.m_strName = fields.strText;
+    dlg.m_nVolume = fields.nVolume;
+    dlg.m_strPerson = fields.strPerson;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    fields.strText = dlg.m_strName;
+    fields.nVolume = dlg.m_nVolume;
+    fields.strPerson = dlg.m_strPerson;
+    return true;
+}
+
+bool CProgramDiagramDialogs::RunChartPropertySheet(CDiagramView& view, COlvoObject& chart)
+{
+    CGanttcgartProperty sheet(&chart, &view);
+    return sheet.DoModal() == IDOK;
+}
+
+// ---- end of the Gantt chart's dialogs

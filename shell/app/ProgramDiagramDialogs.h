@@ -35,6 +35,10 @@ public:
     bool RunImportFileDialog(CDiagramView& view, CString& strPath) override;
     bool RunImportTypeDialog(CDiagramView& view, TextImportRequest& request) override;
     // ---- end of Gantt charts and file import
+    // ---- the Gantt chart's dialogs
+    bool RunWorkCardDialog(CDiagramView& view, WorkCardFields& fields) override;
+    bool RunChartPropertySheet(CDiagramView& view, COlvoObject& chart) override;
+    // ---- end of the Gantt chart's dialogs
     // ---- other element commands
     bool RunHeadingAssistant(CDiagramView& view, const CString& strSource, CString& strHeading) override;
     bool EditMemo(CDiagramView& view, COlvoObject& element) override;

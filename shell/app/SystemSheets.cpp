@@ -11,6 +11,7 @@
 #include "resources/Program/SystemDialogs.h"
 #include "ui/controls/ComboItemData.h"
 #include "ui/dialogs/HeadingDialogs.h"
+#include "ui/gantt/HolidaySetup.h"
 #include "ui/pages/Background.h"
 #include "ui/pages/HeaderFooter.h"
 #include "ui/pages/PageSetup.h"
@@ -483,7 +484,10 @@ CSystemProperty::CSystemProperty(bool bEmbedded, bool bWizardScript, CWnd* pPare
     m_pages.push_back(std::make_unique<CObjectCreate>());
     m_pages.push_back(std::make_unique<CObjectDrop>());
     m_pages.push_back(std::make_unique<CStepName>());
-    // The holidays join here.
+    // The holidays, last: the program's calendar and its file (a sheet made
+    // outside the program has no calendar to edit).
+    if (COlvoApp* pApp = GetOlvoApp())
+        m_pages.push_back(std::make_unique<CHolidaySetup>(pApp->GetHolidayCalendar()));
     for (const auto& pPage : m_pages)
         AddPage(pPage.get());
 }

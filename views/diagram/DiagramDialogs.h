@@ -177,6 +177,15 @@ public:
         (void)view, (void)fields;
         return false;
     }
+    // ---- the chart settings sheet
+    // The settings of the Gantt chart, written into it and the document's
+    // style table unless cancelled; false when cancelled.
+    virtual bool RunChartPropertySheet(CDiagramView& view, COlvoObject& chart)
+    {
+        (void)view, (void)chart;
+        return false;
+    }
+    // ---- end of the chart settings sheet
     virtual bool RunDivideLineDialog(CDiagramView& view, DivideLineSettings& settings)
     {
         (void)view, (void)settings;

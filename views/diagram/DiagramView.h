@@ -1352,6 +1352,10 @@ public:
     void OnGanttAutoUpdate();
     void OnUpdateGanttAutoUpdate(CCmdUI* pCmdUI);
     void OnGanttRefresh();
+    // The chart settings sheet of the current chart; one undo step, none
+    // when cancelled.
+    void OnChartProperties();
+    void OnUpdateChartProperties(CCmdUI* pCmdUI);
     // The chart the Gantt wizard asked for, placed as it chose; one undo
     // step. False when nothing was built.
     bool BuildGanttFromWizard(const struct GanttWizardResult& result);

@@ -14,6 +14,8 @@
 namespace
 {
 
+constexpr UINT kUndoChartProperties = 40245;
+
 const CHolidayCalendar* s_pHolidays = nullptr;
 
 const CHolidayCalendar& Holidays()
@@ -161,4 +163,24 @@ void CDiagramView::OnGanttRefresh()
         ApplyFeedback(f);
         RedrawAll();
     }
+}
+
+void CDiagramView::OnChartProperties()
+{
+    COlvoObject* pChart = GetCurrentGanttChart(MakeEditContext());
+    IDiagramViewDialogs* pDialogs = GetDialogs();
+    if (pChart == nullptr || pDialogs == nullptr)
+        return;
+    // Cancel changes nothing, so the command drops its step again.
+    CEditingCommand command(*this, kUndoChartProperties);
+    if (!pDialogs->RunChartPropertySheet(*this, *pChart))
+        return;
+    RefreshChartAfterProperties(*pChart);
+    command.RepaintAll();
+    RefreshFormatToolBar();
+}
+
+void CDiagramView::OnUpdateChartProperties(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetDialogs() != nullptr && GetCurrentGanttChart(MakeEditContext()) != nullptr);
 }

@@ -5,6 +5,7 @@
 #include "shell/app/ProgramDiagramDialogs.h"
 #include "model/element/ObjectData.h"
 #include "resources/Program/CommandIds.h"
+#include "resources/Program/GanttDialogs.h"
 #include "resources/Program/NoteDialogs.h"
 #include "resources/Program/PartsDialogs.h"
 #include "resources/Program/ShellDialogs.h"
@@ -13,6 +14,7 @@
 #include "tests/support/ModalDialog.h"
 #include "ui/dialogs/NewDocumentDialog.h"
 #include "ui/dialogs/ThemeDialog.h"
+#include "ui/gantt/WorkCardDialog.h"
 #include "ui/parts/PartsList.h"
 #include "ui/parts/PartsPalette.h"
 #include "ui/properties/DataInfoDialog.h"
@@ -271,3 +273,40 @@ TEST_F(ProgramDiagramDialogsTest, MakePartHandsThePageToTheMainFramesPartsPalett
 }
 
 } // namespace
+
+// Text editing started on a work card opens the work-card dialog on the
+// card's three values: OK writes what was typed ("-1.5" man-hours are -15
+// tenths) and marks the document; Cancel changes nothing.
+TEST_F(ProgramDiagramDialogsTest, TextEditOnAWorkCardRunsTheWorkCardDialog)
+{
+    CDiagramView* pView = NewDiagram();
+    ASSERT_NE(pView, nullptr);
+    EXPECT_TRUE(ProgramDiagramDialogs().HasDialog(DiagramDialog::WorkCard));
+    COlvoDoc* pDoc = pView->GetDocument();
+    auto* pCard = new COlvoObject(ElementKind::WorkCard, &pDoc->GetStyleTable());
+    pCard->SetRect(CRect(40, 40, 200, 100));
+    pDoc->AddObject(pCard);
+    pCard->SetWorkCard("design", 25, "sato");
+    pDoc->SetModifiedFlag(FALSE);
+
+    for (const int nButton : {IDCANCEL, IDOK})
+    {
+        SCOPED_TRACE(nButton);
+        bool bShown = false;
+        WhenDialogShown(nullptr, [&](CDialog& dlg) {
+            bShown = dynamic_cast<CWorkCardDialog*>(&dlg) != nullptr;
+            EXPECT_EQ(ItemText(dlg, IDC_WORK_CARD_VOLUME), CString("2.5"));
+            TypeInto(static_cast<const CWnd&>(dlg), IDC_WORK_CARD_VOLUME, "-1.5");
+            TypeInto(static_cast<const CWnd&>(dlg), IDC_WORK_CARD_PERSON, "鈴木");
+            ClickItem(dlg, nButton);
+        });
+        EXPECT_EQ(pView->BeginTextEdit(pCard), nButton == IDOK);
+        PumpPending();
+        EXPECT_TRUE(bShown);
+        CString text, person;
+        const int nVolume = pCard->GetWorkCard(&text, &person);
+        EXPECT_EQ(nVolume, nButton == IDOK ? -15 : 25);
+        EXPECT_EQ(Utf8(person), nButton == IDOK ? "鈴木" : "sato");
+        EXPECT_EQ(pDoc->IsModified() != FALSE, nButton == IDOK);
+    }
+}

@@ -783,7 +783,8 @@ TEST_F(SystemSheetsTest, TheCommandsOpenTheSheetsWithTheirPages)
     const Case cases[] = {
         {ID_SYSTEM_SETTINGS,
          "システム設定",
-         {"一般", "初期画面", "作業領域", "オブジェクトの作成と編集", "オブジェクトのドロップ", "ステップ名"}},
+         {"一般", "初期画面", "作業領域", "オブジェクトの作成と編集", "オブジェクトのドロップ", "ステップ名",
+          "　休日　"}},
         {ID_INITIAL_SETTINGS,
          "初期設定",
          {"用紙サイズと余白", "ヘッダとフッタ", "　背景　", "自動生成オブジェクト", "文書見出し", "注記",
