@@ -34,6 +34,7 @@
 #include "framework/win/ListCtrl.h"
 #include "framework/win/WinDefs.h"
 #include "resources/Program/LinkPageDialogs.h"
+#include "resources/Program/GanttTaskDialogs.h"
 
 #include <initializer_list>
 
@@ -496,6 +497,8 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddNoteDialogTemplates(t);
         AddOptionDialogTemplates(t);
         AddLinkPageDialogTemplates(t);
+        // the Gantt task page and the Gantt chart wizard
+        AddGanttTaskDialogTemplates(t);
         return t;
     }();
     return table;
