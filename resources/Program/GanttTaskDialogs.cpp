@@ -160,10 +160,11 @@ CDialogTemplate TasksTemplate()
         Disabled(Item("Button", IDC_GWIZ_TASK_UP, "上へ移動(&U)", kButton, x + 172, 130, 42, 14)),
         Disabled(Item("Button", IDC_GWIZ_TASK_DOWN, "下へ移動(&O)", kButton, x + 172, 148, 42, 14)),
     };
-    return WizardPage("作業の列挙",
-                      "ガントチャートを構成する作業をすべて列挙してください。\n\n"
-                      "追加した作業の内容を変更する場合には、作業を選択し内容を変更後[変更]ボタンをクリックしてください。",
-                      30, std::move(items));
+    return WizardPage(
+        "作業の列挙",
+        "ガントチャートを構成する作業をすべて列挙してください。\n\n"
+        "追加した作業の内容を変更する場合には、作業を選択し内容を変更後[変更]ボタンをクリックしてください。",
+        30, std::move(items));
 }
 
 CDialogTemplate LinksTemplate()
@@ -173,24 +174,21 @@ CDialogTemplate LinksTemplate()
         Item("Static", kStatic, "作業一覧(&O):", kLabel, x, 20, 100, 10),
         Item("ListBox", IDC_GWIZ_TASK_LIST, "", kLinkList, x, 31, 100, 155),
     };
-    LinkList(items, IDC_GLINK_PREV, IDC_GLINK_PREV_ADD, IDC_GLINK_PREV_REMOVE, "先行作業(&P):", x + 106, 20, 109,
-             70);
-    LinkList(items, IDC_GLINK_NEXT, IDC_GLINK_NEXT_ADD, IDC_GLINK_NEXT_REMOVE, "後続作業(&N):", x + 106, 105, 109,
-             70);
+    LinkList(items, IDC_GLINK_PREV, IDC_GLINK_PREV_ADD, IDC_GLINK_PREV_REMOVE, "先行作業(&P):", x + 106, 20, 109, 70);
+    LinkList(items, IDC_GLINK_NEXT, IDC_GLINK_NEXT_ADD, IDC_GLINK_NEXT_REMOVE, "後続作業(&N):", x + 106, 105, 109, 70);
     return WizardPage("作業の関係付け", "各作業の前後の作業を設定します。", 12, std::move(items));
 }
 
 CDialogTemplate CreateTemplate()
 {
     const int x = kBody;
-    return WizardPage("作成",
-                      "下記の内容でガントチャートを作成します。\n\n訂正がなければ、[完了]ボタンをクリックしてください。",
-                      30,
-                      {
-                          Item("Static", kStatic, "作成先:", kLabel, x, 40, 34, 10),
-                          Item("Static", IDC_GWIZ_PLACE_TEXT, "", kLabel | SS_NOPREFIX, x + 36, 40, 170, 10),
-                          Item("Static", IDC_GWIZ_SAMPLE, "", SS_BLACKFRAME, x, 56, kWizardWidth - x - 6, 130),
-                      });
+    return WizardPage(
+        "作成", "下記の内容でガントチャートを作成します。\n\n訂正がなければ、[完了]ボタンをクリックしてください。", 30,
+        {
+            Item("Static", kStatic, "作成先:", kLabel, x, 40, 34, 10),
+            Item("Static", IDC_GWIZ_PLACE_TEXT, "", kLabel | SS_NOPREFIX, x + 36, 40, 170, 10),
+            Item("Static", IDC_GWIZ_SAMPLE, "", SS_BLACKFRAME, x, 56, kWizardWidth - x - 6, 130),
+        });
 }
 
 } // namespace

@@ -91,9 +91,9 @@ LRESULT CGanttChartWizardSelectPage::OnWizardNext()
 // units
 
 CGanttChartWizardSelectUnit::CGanttChartWizardSelectUnit(GanttWizardData* pData, bool bFirstPage)
-    : CPropertyPage(IDD_GANTT_WIZARD_UNITS), m_pData(pData), m_bFirstPage(bFirstPage),
-      m_nTermUnit(pData->TermUnit), m_nMiddleUnit(pData->MiddleUnit), m_nMiddleFormat(pData->MiddleFormat),
-      m_nSmallUnit(pData->SmallUnit), m_nSmallFormat(pData->SmallFormat)
+    : CPropertyPage(IDD_GANTT_WIZARD_UNITS), m_pData(pData), m_bFirstPage(bFirstPage), m_nTermUnit(pData->TermUnit),
+      m_nMiddleUnit(pData->MiddleUnit), m_nMiddleFormat(pData->MiddleFormat), m_nSmallUnit(pData->SmallUnit),
+      m_nSmallFormat(pData->SmallFormat)
 {
 }
 
@@ -102,7 +102,8 @@ ON_CBN_SELCHANGE(IDC_GWIZ_PERIOD_UNIT, &CGanttChartWizardSelectUnit::OnPeriodCha
     ON_CBN_SELCHANGE(IDC_GWIZ_MIDDLE_UNIT, &CGanttChartWizardSelectUnit::OnMiddleChanged),
     ON_CBN_CLOSEUP(IDC_GWIZ_MIDDLE_UNIT, &CGanttChartWizardSelectUnit::OnMiddleChanged),
     ON_CBN_SELCHANGE(IDC_GWIZ_SMALL_UNIT, &CGanttChartWizardSelectUnit::OnSmallChanged),
-    ON_CBN_CLOSEUP(IDC_GWIZ_SMALL_UNIT, &CGanttChartWizardSelectUnit::OnSmallChanged), END_COMMAND_MAP()
+    ON_CBN_CLOSEUP(IDC_GWIZ_SMALL_UNIT, &CGanttChartWizardSelectUnit::OnSmallChanged),
+    END_COMMAND_MAP()
 
         void CGanttChartWizardSelectUnit::DoDataExchange(CDataExchange* pDX)
 {
@@ -245,7 +246,8 @@ ON_BN_CLICKED(IDC_GWIZ_SHOW_PERSON, &CGanttChartWizardSelectItem::OnCheck),
     ON_BN_CLICKED(IDC_GWIZ_SHOW_START, &CGanttChartWizardSelectItem::OnCheck),
     ON_BN_CLICKED(IDC_GWIZ_SHOW_END, &CGanttChartWizardSelectItem::OnCheck),
     ON_BN_CLICKED(IDC_GWIZ_SHOW_PREV, &CGanttChartWizardSelectItem::OnCheck),
-    ON_BN_CLICKED(IDC_GWIZ_SHOW_ATTAIN, &CGanttChartWizardSelectItem::OnCheck), END_COMMAND_MAP()
+    ON_BN_CLICKED(IDC_GWIZ_SHOW_ATTAIN, &CGanttChartWizardSelectItem::OnCheck),
+    END_COMMAND_MAP()
 
         BOOL CGanttChartWizardSelectItem::OnInitDialog()
 {
@@ -262,12 +264,10 @@ void CGanttChartWizardSelectItem::DoDataExchange(CDataExchange* pDX)
         UINT nID;
         bool GanttTableColumns::*pFlag;
     };
-    static constexpr Flag kFlags[] = {{IDC_GWIZ_SHOW_PERSON, &GanttTableColumns::bPerson},
-                                      {IDC_GWIZ_SHOW_TERM, &GanttTableColumns::bTerm},
-                                      {IDC_GWIZ_SHOW_START, &GanttTableColumns::bStart},
-                                      {IDC_GWIZ_SHOW_END, &GanttTableColumns::bEnd},
-                                      {IDC_GWIZ_SHOW_PREV, &GanttTableColumns::bPredecessor},
-                                      {IDC_GWIZ_SHOW_ATTAIN, &GanttTableColumns::bProgress}};
+    static constexpr Flag kFlags[] = {
+        {IDC_GWIZ_SHOW_PERSON, &GanttTableColumns::bPerson},    {IDC_GWIZ_SHOW_TERM, &GanttTableColumns::bTerm},
+        {IDC_GWIZ_SHOW_START, &GanttTableColumns::bStart},      {IDC_GWIZ_SHOW_END, &GanttTableColumns::bEnd},
+        {IDC_GWIZ_SHOW_PREV, &GanttTableColumns::bPredecessor}, {IDC_GWIZ_SHOW_ATTAIN, &GanttTableColumns::bProgress}};
     for (const Flag& f : kFlags)
     {
         int nCheck = m_columns.*f.pFlag ? 1 : 0;

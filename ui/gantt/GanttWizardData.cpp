@@ -59,16 +59,12 @@ GanttWizardCandidates FindWizardLinkCandidates(const std::vector<GanttWizardTask
 {
     GanttWizardCandidates c;
     using Reach = GanttWizardReach<const GanttWizardTask*>;
-    const Reach before = Reach::Walk({t.PrevTasks.begin(), t.PrevTasks.end()},
-                                     [](const GanttWizardTask* p) -> const std::vector<GanttWizardTask*>* {
-                                         return &p->PrevTasks;
-                                     });
+    const Reach before = Reach::Walk(
+        t.PrevTasks, [](const GanttWizardTask* p) -> const std::vector<GanttWizardTask*>* { return &p->PrevTasks; });
     if (before.bFull)
         return c;
-    const Reach after = Reach::Walk({t.NextTasks.begin(), t.NextTasks.end()},
-                                    [](const GanttWizardTask* p) -> const std::vector<GanttWizardTask*>* {
-                                        return &p->NextTasks;
-                                    });
+    const Reach after = Reach::Walk(
+        t.NextTasks, [](const GanttWizardTask* p) -> const std::vector<GanttWizardTask*>* { return &p->NextTasks; });
     if (after.bFull)
         return c;
     for (GanttWizardTask* x : tasks)

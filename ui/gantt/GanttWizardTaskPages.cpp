@@ -86,8 +86,7 @@ ON_EN_CHANGE(IDC_GWIZ_TASK_NAME, &CGanttChartWizardEntryOperation::OnNameChanged
     const int cxPerson = wider(title(4), Utf8ToCp932("山田　太郎"));
     CRect rc;
     m_list.GetClientRect(&rc);
-    const int cxName =
-        std::max(0, rc.Width() - GetSystemMetrics(SM_CXVSCROLL) - cxId - cxKind - cxTerm - cxPerson);
+    const int cxName = std::max(0, rc.Width() - GetSystemMetrics(SM_CXVSCROLL) - cxId - cxKind - cxTerm - cxPerson);
     m_list.InsertColumn(0, title(0), LVCFMT_RIGHT, cxId);
     m_list.InsertColumn(1, title(1), LVCFMT_LEFT, cxName);
     m_list.InsertColumn(2, title(2), LVCFMT_LEFT, cxKind);
@@ -315,7 +314,8 @@ ON_LBN_SELCHANGE(IDC_GWIZ_TASK_LIST, &CGanttChartWizardLinkOperation::OnTaskSele
     ON_BN_CLICKED(IDC_GLINK_PREV_ADD, &CGanttChartWizardLinkOperation::OnPrevAdd),
     ON_BN_CLICKED(IDC_GLINK_NEXT_ADD, &CGanttChartWizardLinkOperation::OnNextAdd),
     ON_BN_CLICKED(IDC_GLINK_PREV_REMOVE, &CGanttChartWizardLinkOperation::OnPrevRemove),
-    ON_BN_CLICKED(IDC_GLINK_NEXT_REMOVE, &CGanttChartWizardLinkOperation::OnNextRemove), END_COMMAND_MAP()
+    ON_BN_CLICKED(IDC_GLINK_NEXT_REMOVE, &CGanttChartWizardLinkOperation::OnNextRemove),
+    END_COMMAND_MAP()
 
         BOOL CGanttChartWizardLinkOperation::OnInitDialog()
 {
@@ -374,8 +374,7 @@ void CGanttChartWizardLinkOperation::OnTaskSelected()
     {
         for (auto [pList, pLinks] : {std::pair{&m_prev, &pTask->PrevTasks}, std::pair{&m_next, &pTask->NextTasks}})
             for (GanttWizardTask* p : *pLinks)
-                pList->SetItemDataPtr(pList->AddString(FormatGanttLinkEntry(NumberOf(p), p->TaskName.GetString())),
-                                      p);
+                pList->SetItemDataPtr(pList->AddString(FormatGanttLinkEntry(NumberOf(p), p->TaskName.GetString())), p);
     }
     GetDlgItem(IDC_GLINK_PREV_REMOVE)->EnableWindow(FALSE);
     GetDlgItem(IDC_GLINK_NEXT_REMOVE)->EnableWindow(FALSE);
