@@ -102,7 +102,7 @@ void BM_TaskPageOpening(benchmark::State& state)
     Chart& c = Shared();
     for (auto _ : state)
     {
-        CGanttChartOperation page(c.pChart->GetChild());
+        CGanttChartOperation page(c.pChart->GetTableCell(0));
         CPropertySheet sheet("ガントチャート");
         sheet.AddPage(&page);
         sheet.Create();
@@ -116,7 +116,7 @@ BENCHMARK(BM_TaskPageOpening)->Unit(benchmark::kMillisecond);
 void BM_TaskPagePreview(benchmark::State& state)
 {
     Chart& c = Shared();
-    CGanttChartOperation page(c.pChart->GetChild());
+    CGanttChartOperation page(c.pChart->GetTableCell(0));
     CPropertySheet sheet("ガントチャート");
     sheet.AddPage(&page);
     sheet.Create();

@@ -97,6 +97,50 @@ struct ChartTasks
     }
 };
 
+// The chart as it stood before a preview: every cell whole with its date,
+// and the chart's record with its project length. Put back as it was, with
+// no new layout, so nothing of the preview stays.
+class CGanttPreviewState
+{
+public:
+    explicit CGanttPreviewState(COlvoObject& chart) : m_chart(chart), m_record(chart.m_ObjectData)
+    {
+        const int nCells = chart.GetTableEntryCount();
+        m_cells.reserve(static_cast<size_t>(std::max(nCells, 0)));
+        for (int i = 0; i < nCells; ++i)
+        {
+            Cell cell;
+            cell.pCell = chart.GetTableCell(i);
+            if (cell.pCell == nullptr)
+                continue;
+            cell.pCopy = std::make_unique<COlvoObject>();
+            cell.pCopy->CopyFrom(*cell.pCell);
+            cell.date = cell.pCell->m_dtValue;
+            m_cells.push_back(std::move(cell));
+        }
+    }
+    void Restore()
+    {
+        for (Cell& cell : m_cells)
+        {
+            cell.pCell->CopyFrom(*cell.pCopy);
+            cell.pCell->m_dtValue = cell.date;
+        }
+        m_chart.m_ObjectData = m_record;
+    }
+
+private:
+    struct Cell
+    {
+        COlvoObject* pCell = nullptr;
+        std::unique_ptr<COlvoObject> pCopy;
+        COleDateTime date;
+    };
+    COlvoObject& m_chart;
+    ObjectData m_record;
+    std::vector<Cell> m_cells;
+};
+
 } // namespace
 
 GanttTaskCandidates FindGanttTaskCandidates(const COlvoObject& chart, int nRow, int nTask,
@@ -275,6 +319,7 @@ BOOL CGanttChartOperation::OnInitDialog()
         m_kind.SetCurSel(nKind);
         SetTermRange(nKind);
         m_term.SetValue(nKind == 0 && bar.Term == 0 ? 1 : bar.Term / 10);
+        m_nPreviewTerm = m_term.GetValue();
         RefreshDates();
         ChartTasks tasks(*m_pChart);
         std::vector<WORD> prev;
@@ -343,12 +388,17 @@ void CGanttChartOperation::OnTermChanged()
     COlvoObject* pBar = Bar();
     if (!m_bReady || pBar == nullptr || !IsWindowVisible())
         return;
-    // The whole chart goes back as it was, its project length included.
-    m_pChart->SaveBackup(false);
-    pBar->m_ObjectData.Property.TermBarProp.Term = m_term.GetValue() * 10;
+    // The edit also reports values set from code; the same value again shows
+    // the same dates.
+    const int nTerm = m_term.GetValue();
+    if (nTerm == m_nPreviewTerm)
+        return;
+    m_nPreviewTerm = nTerm;
+    CGanttPreviewState state(*m_pChart);
+    pBar->m_ObjectData.Property.TermBarProp.Term = nTerm * 10;
     m_pChart->UpdateGanttTotal();
     RefreshDates();
-    m_pChart->RestoreBackup();
+    state.Restore();
 }
 
 void CGanttChartOperation::OnStartChanged()

@@ -109,5 +109,7 @@ private:
     std::vector<WORD> m_prevCandidates;
     std::vector<WORD> m_nextCandidates;
     bool m_bListsChanged = false;
+    // The duration the dates shown were computed for.
+    int m_nPreviewTerm = -1;
     bool m_bReady = false;
 };

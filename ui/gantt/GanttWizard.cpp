@@ -34,10 +34,12 @@ template <size_t N> void FillUnits(CWnd& page, UINT nID, const char* const (&uni
         pCombo->AddString(Utf8ToCp932(unit));
 }
 
-void PostWizardButtons(CWnd* pPage, DWORD dwFlags)
+// At once rather than posted: a posted change could reach a later sheet
+// that took the window's place.
+void SetSheetWizardButtons(CWnd* pPage, DWORD dwFlags)
 {
-    if (CWnd* pSheet = pPage->GetParent())
-        pSheet->PostMessage(PSM_SETWIZBUTTONS, 0, static_cast<LPARAM>(dwFlags));
+    if (auto* pSheet = dynamic_cast<CPropertySheet*>(pPage->GetParent()))
+        pSheet->SetWizardButtons(dwFlags);
 }
 
 } // namespace
@@ -58,13 +60,13 @@ void CGanttChartWizardSelectPage::DoDataExchange(CDataExchange* pDX)
 
 BOOL CGanttChartWizardSelectPage::OnSetActive()
 {
-    PostWizardButtons(this, PSWIZB_NEXT);
+    SetSheetWizardButtons(this, PSWIZB_NEXT);
     return CPropertyPage::OnSetActive();
 }
 
 BOOL CGanttChartWizardSelectPage::OnKillActive()
 {
-    PostWizardButtons(this, PSWIZB_BACK | PSWIZB_NEXT);
+    SetSheetWizardButtons(this, PSWIZB_BACK | PSWIZB_NEXT);
     return CPropertyPage::OnKillActive();
 }
 
@@ -73,7 +75,11 @@ CString CGanttChartWizardSelectPage::StripAccessKey(const CString& strText)
     const int nAt = strText.Find("(&");
     if (nAt < 0)
         return strText;
-    return strText.Left(nAt) + strText.Mid(nAt + 4);
+    // "(", "&", the key and ")": four characters, the key perhaps two bytes.
+    int nEnd = nAt + 2;
+    for (int i = 0; i < 2 && nEnd < strText.GetLength(); ++i)
+        nEnd += IsLeadByte932(static_cast<BYTE>(strText[nEnd])) && nEnd + 1 < strText.GetLength() ? 2 : 1;
+    return strText.Left(nAt) + strText.Mid(nEnd);
 }
 
 LRESULT CGanttChartWizardSelectPage::OnWizardNext()
@@ -130,14 +136,14 @@ BOOL CGanttChartWizardSelectUnit::OnInitDialog()
 BOOL CGanttChartWizardSelectUnit::OnSetActive()
 {
     if (m_bFirstPage)
-        PostWizardButtons(this, PSWIZB_NEXT);
+        SetSheetWizardButtons(this, PSWIZB_NEXT);
     return CPropertyPage::OnSetActive();
 }
 
 BOOL CGanttChartWizardSelectUnit::OnKillActive()
 {
     if (m_bFirstPage)
-        PostWizardButtons(this, PSWIZB_BACK | PSWIZB_NEXT);
+        SetSheetWizardButtons(this, PSWIZB_BACK | PSWIZB_NEXT);
     return CPropertyPage::OnKillActive();
 }
 

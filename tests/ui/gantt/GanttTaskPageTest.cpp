@@ -98,20 +98,48 @@ protected:
     {
         return Links(Bar(chart, nTask).Next, Bar(chart, nTask).NextCount);
     }
-    // Every record of the chart and its cells, with the cells' texts.
-    static std::string Snapshot(COlvoObject& chart)
+    // Every record of the chart and its cells (selection aside), with the
+    // cells' texts; one entry per element, so a difference names its cell.
+    static std::vector<std::string> Snapshot(COlvoObject& chart)
     {
-        std::string s(reinterpret_cast<const char*>(&chart.m_ObjectData), sizeof chart.m_ObjectData);
+        auto record = [](COlvoObject& e) {
+            ObjectData d = e.m_ObjectData;
+            d.Select = 0;
+            const double date = e.m_dtValue;
+            return std::string(reinterpret_cast<const char*>(&d), sizeof d) + e.GetText() +
+                   std::string(reinterpret_cast<const char*>(&date), sizeof date);
+        };
+        std::vector<std::string> v{record(chart)};
         const CSize size = chart.GetTableSize();
         for (int r = 0; r < size.cy; ++r)
             for (int c = 0; c < size.cx; ++c)
                 if (COlvoObject* p = chart.GetCell(c, r))
-                {
-                    s.append(reinterpret_cast<const char*>(&p->m_ObjectData), sizeof p->m_ObjectData);
-                    s += p->GetText();
-                    s += '\n';
-                }
-        return s;
+                    v.push_back(record(*p));
+        return v;
+    }
+    // Which elements differ: -1 the chart, else row * 100 + column.
+    static std::vector<int> Differences(COlvoObject& chart, const std::vector<std::string>& before)
+    {
+        const std::vector<std::string> now = Snapshot(chart);
+        std::vector<int> diff;
+        const int nCols = chart.GetTableSize().cx;
+        for (size_t i = 0; i < std::min(now.size(), before.size()); ++i)
+        {
+            if (now[i] != before[i])
+            {
+                size_t k = 0;
+                while (k < now[i].size() && k < before[i].size() && now[i][k] == before[i][k])
+                    ++k;
+                printf("DEBUG cell %zu offset %zu sizes %zu %zu: %02x%02x%02x%02x -> %02x%02x%02x%02x\n", i, k, now[i].size(), before[i].size(),
+                       (unsigned char)before[i][k], (unsigned char)before[i][k + 1], (unsigned char)before[i][k + 2], (unsigned char)before[i][k + 3],
+                       (unsigned char)now[i][k], (unsigned char)now[i][k + 1], (unsigned char)now[i][k + 2], (unsigned char)now[i][k + 3]);
+            }
+            if (now[i] != before[i])
+                diff.push_back(i == 0 ? -1 : static_cast<int>((i - 1) / nCols * 100 + (i - 1) % nCols));
+        }
+        if (now.size() != before.size())
+            diff.push_back(-2);
+        return diff;
     }
     // Opens the page on the task's name cell inside a sheet and acts on it.
     INT_PTR Run(COlvoObject& chart, int nTask, const std::function<void(CPropertySheet&, CGanttChartOperation&)>& act)
@@ -122,7 +150,7 @@ protected:
                 if (COlvoObject* p = chart.GetCell(c, r))
                     p->SetSelect(false);
         chart.GetCell(1, kFirst + nTask)->SetSelect(true);
-        CGanttChartOperation page(chart.GetChild());
+        CGanttChartOperation page(chart.GetTableCell(0));
         EXPECT_EQ(page.GetChart(), &chart);
         CPropertySheet sheet("ガントチャート");
         sheet.AddPage(&page);
@@ -176,7 +204,7 @@ protected:
 TEST_F(GanttTaskPageGui, ShowsTheTaskAndLeavesEveryRecordOnANoChangeOkOrACancel)
 {
     COlvoObject& chart = Chart({{"設計", 2, 0, {1}}, {"製造", 3, 0, {}}, {"出荷", 0, 1, {}}});
-    const std::string before = Snapshot(chart);
+    const std::vector<std::string> before = Snapshot(chart);
     std::vector<std::string> shown;
     std::vector<std::string> prev;
     COleDateTime start;
@@ -194,7 +222,7 @@ TEST_F(GanttTaskPageGui, ShowsTheTaskAndLeavesEveryRecordOnANoChangeOkOrACancel)
     EXPECT_EQ(r, IDOK);
     EXPECT_EQ(shown, (std::vector<std::string>{"2 ", "製造", "3", "日", "0", "0"}));
     EXPECT_EQ(prev, (std::vector<std::string>{" 1:\t設計"}));
-    EXPECT_EQ(Snapshot(chart), before);
+    EXPECT_EQ(Differences(chart, before), std::vector<int>{});
 
     // Changes left by Cancel change nothing either.
     Run(chart, 1, [&](CPropertySheet& sheet, CGanttChartOperation& page) {
@@ -203,7 +231,7 @@ TEST_F(GanttTaskPageGui, ShowsTheTaskAndLeavesEveryRecordOnANoChangeOkOrACancel)
         ClickItem(page, IDC_GTASK_CRITICAL);
         Cancel(sheet);
     });
-    EXPECT_EQ(Snapshot(chart), before);
+    EXPECT_EQ(Differences(chart, before), std::vector<int>{});
     (void)cellStart;
 }
 
@@ -240,7 +268,7 @@ TEST_F(GanttTaskPageGui, KindsAndDurations)
     }
 
     // A task of duration 0 cannot be left: the warning, the page stays.
-    const std::string before = Snapshot(chart);
+    const std::vector<std::string> before = Snapshot(chart);
     bool bStillOpen = false;
     Run(chart, 0, [&](CPropertySheet& sheet, CGanttChartOperation& page) {
         TypeInto(page, IDC_GTASK_TERM, "0");
@@ -251,13 +279,13 @@ TEST_F(GanttTaskPageGui, KindsAndDurations)
     EXPECT_TRUE(bStillOpen);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(U(CString(messages.back().c_str())), "種別が作業の場合、期間を0に設定することはできません。");
-    EXPECT_EQ(Snapshot(chart), before);
+    EXPECT_EQ(Differences(chart, before), std::vector<int>{});
 }
 
 TEST_F(GanttTaskPageGui, ThePreviewShowsNewDatesAndLeavesTheChartAsItWas)
 {
     COlvoObject& chart = Chart({{"A", 2, 0, {1}}, {"B", 3, 0, {}}, {"C", 1, 0, {}}});
-    const std::string before = Snapshot(chart);
+    const std::vector<std::string> before = Snapshot(chart);
     const int nTotal = chart.GetGanttTotalTerm();
     COleDateTime endBefore;
     COleDateTime endAfter;
@@ -272,7 +300,7 @@ TEST_F(GanttTaskPageGui, ThePreviewShowsNewDatesAndLeavesTheChartAsItWas)
     });
     EXPECT_GT(endAfter, endBefore);
     EXPECT_EQ(chart.GetGanttTotalTerm(), nTotal);
-    EXPECT_EQ(Snapshot(chart), before);
+    EXPECT_EQ(Differences(chart, before), std::vector<int>{});
     (void)nextStart;
 }
 
@@ -430,7 +458,7 @@ TEST_F(GanttTaskPageGui, TheElementSheetMakesThePageOnlyForATaskCell)
     ASSERT_NE(make, nullptr);
     chart.GetCell(1, kFirst)->SetSelect(true);
     PropertyPageArgs args;
-    args.pList = chart.GetChild();
+    args.pList = chart.GetTableCell(0);
     std::unique_ptr<COlvoObjectPropertyPage> pPage(make(args));
     EXPECT_NE(pPage, nullptr);
     chart.GetCell(1, kFirst)->SetSelect(false);

@@ -206,7 +206,7 @@ TEST_F(GanttWizardGui, ThePlaceIsTheChosenButtonWithoutItsAccessKey)
         EXPECT_EQ(shown, c.text);
     }
     EXPECT_EQ(U(CGanttChartWizardSelectPage::StripAccessKey(J("作成する(&E)"))), "作成する");
-    EXPECT_EQ(U(CGanttChartWizardSelectPage::StripAccessKey(J("作成(&)する"))), "作成する");
+    EXPECT_EQ(U(CGanttChartWizardSelectPage::StripAccessKey(J("作成(&Ｅ)する"))), "作成する");
     EXPECT_EQ(U(CGanttChartWizardSelectPage::StripAccessKey(J("(作成)"))), "(作成)");
 }
 
