@@ -126,15 +126,6 @@ protected:
         for (size_t i = 0; i < std::min(now.size(), before.size()); ++i)
         {
             if (now[i] != before[i])
-            {
-                size_t k = 0;
-                while (k < now[i].size() && k < before[i].size() && now[i][k] == before[i][k])
-                    ++k;
-                printf("DEBUG cell %zu offset %zu sizes %zu %zu: %02x%02x%02x%02x -> %02x%02x%02x%02x\n", i, k, now[i].size(), before[i].size(),
-                       (unsigned char)before[i][k], (unsigned char)before[i][k + 1], (unsigned char)before[i][k + 2], (unsigned char)before[i][k + 3],
-                       (unsigned char)now[i][k], (unsigned char)now[i][k + 1], (unsigned char)now[i][k + 2], (unsigned char)now[i][k + 3]);
-            }
-            if (now[i] != before[i])
                 diff.push_back(i == 0 ? -1 : static_cast<int>((i - 1) / nCols * 100 + (i - 1) % nCols));
         }
         if (now.size() != before.size())
@@ -184,8 +175,9 @@ protected:
     }
     static void SelectEntry(CWnd& page, UINT nID, int nIndex)
     {
-        static_cast<CListBox*>(page.GetDlgItem(static_cast<int>(nID)))->SetCurSel(nIndex);
-        page.SendMessage(WM_COMMAND, MAKEWPARAM(nID, LBN_SELCHANGE), 0);
+        auto* pList = static_cast<CListBox*>(page.GetDlgItem(static_cast<int>(nID)));
+        pList->SetCurSel(nIndex);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(nID, LBN_SELCHANGE), reinterpret_cast<LPARAM>(pList->GetSafeHwnd()));
         PumpPending();
     }
     static void AddLink(CWnd& page, UINT nButton, DWORD dwTask)
@@ -412,7 +404,9 @@ TEST_F(GanttTaskPageGui, AStoredCycleStillOpensAndOffersNothingOnIt)
 
 TEST_F(GanttTaskPageGui, StartAndEndDatesFollowEachOtherAndOkMovesTheTask)
 {
-    COlvoObject& chart = Chart({{"A", 2, 0, {}}, {"B", 3, 0, {}}});
+    // B has 3 days of slack beside A.
+    COlvoObject& chart = Chart({{"A", 5, 0, {}}, {"B", 2, 0, {}}});
+    const COleDateTime before = chart.GetCell(4, kFirst + 1)->m_dtValue;
     COleDateTime start;
     COleDateTime end;
     COleDateTime start2;
@@ -430,11 +424,17 @@ TEST_F(GanttTaskPageGui, StartAndEndDatesFollowEachOtherAndOkMovesTheTask)
         end2 = page.GetEndBox().GetDate();
         Ok(sheet);
     });
-    EXPECT_EQ(end, chart.AddGanttTerms(start, 3, true));
-    EXPECT_EQ(start2, chart.FindGanttWindowStart(end2, 3));
+    EXPECT_GT(start, before);
+    EXPECT_EQ(end, chart.AddGanttTerms(start, 2, true));
+    EXPECT_GT(end2, end);
+    EXPECT_EQ(start2, chart.FindGanttWindowStart(end2, 2));
     EXPECT_GT(start2, start);
-    // The task starts where the box said.
-    EXPECT_EQ(chart.GetCell(4, kFirst + 1)->m_dtValue, start2);
+    // The task starts where the box said: its delay moved it.
+    COleDateTime chartStart;
+    chart.GetGanttStartDate(chartStart);
+    const TermBarProperty& bar = Bar(chart, 1);
+    EXPECT_GT(bar.Pos, 0);
+    EXPECT_EQ(chart.AddGanttTerms(chartStart, (bar.Top + bar.Pos) / 10, false), start2);
 }
 
 TEST_F(GanttTaskPageGui, TheCriticalFlagIsTheWordAfterTheSuccessorCount)

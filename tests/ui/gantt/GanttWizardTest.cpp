@@ -117,7 +117,7 @@ protected:
     {
         auto* pList = static_cast<CListBox*>(page.GetDlgItem(static_cast<int>(nID)));
         pList->SetCurSel(nIndex);
-        page.SendMessage(WM_COMMAND, MAKEWPARAM(nID, LBN_SELCHANGE), 0);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(nID, LBN_SELCHANGE), reinterpret_cast<LPARAM>(pList->GetSafeHwnd()));
         PumpPending();
     }
     // Opens the add menu of a link list and picks the entry of that task

@@ -62,8 +62,10 @@ protected:
     }
     static void LinkAfter(CWnd& page, int nTask, UINT nBefore)
     {
-        static_cast<CListBox*>(page.GetDlgItem(IDC_GWIZ_TASK_LIST))->SetCurSel(nTask);
-        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_GWIZ_TASK_LIST, LBN_SELCHANGE), 0);
+        auto* pList = static_cast<CListBox*>(page.GetDlgItem(IDC_GWIZ_TASK_LIST));
+        pList->SetCurSel(nTask);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_GWIZ_TASK_LIST, LBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(pList->GetSafeHwnd()));
         PumpPending();
         ChooseWhenShown(nBefore);
         ClickItem(page, IDC_GLINK_PREV_ADD);
