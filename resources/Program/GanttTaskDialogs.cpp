@@ -143,28 +143,28 @@ CDialogTemplate TasksTemplate()
 {
     const int x = kBody;
     Items items{
-        Item("Static", kStatic, "作業名(&N):", kLabel, x, 38, 44, 10),
-        Item("Edit", IDC_GWIZ_TASK_NAME, "", kEdit, x + 46, 36, 120, 13),
-        Item("Button", IDC_GWIZ_TASK_ADD, "追加(&A)", kButton | WS_DISABLED, x + 172, 35, 42, 14),
-        Item("Static", kStatic, "種別(&T):", kLabel, x, 55, 44, 10),
-        Item("ComboBox", IDC_GWIZ_TASK_KIND, "", kDropList, x + 46, 53, 64, 60),
-        Item("Static", kStatic, "期間(&S):", kLabel, x + 116, 55, 34, 10),
-        Item("Edit", IDC_GWIZ_TASK_TERM, "", kEdit | ES_NUMBER, x + 150, 53, 34, 13),
-        Item("Static", IDC_GWIZ_TASK_UNIT, "", kLabel, x + 188, 55, 26, 10),
-        Item("Static", kStatic, "担当者(&P):", kLabel, x, 72, 44, 10),
-        Item("Edit", IDC_GWIZ_TASK_PERSON, "", kEdit, x + 46, 70, 120, 13),
+        Item("Static", kStatic, "作業名(&N):", kLabel, x, 48, 44, 10),
+        Item("Edit", IDC_GWIZ_TASK_NAME, "", kEdit, x + 46, 46, 120, 13),
+        Item("Button", IDC_GWIZ_TASK_ADD, "追加(&A)", kButton | WS_DISABLED, x + 172, 45, 42, 14),
+        Item("Static", kStatic, "種別(&T):", kLabel, x, 65, 44, 10),
+        Item("ComboBox", IDC_GWIZ_TASK_KIND, "", kDropList, x + 46, 63, 64, 60),
+        Item("Static", kStatic, "期間(&S):", kLabel, x + 116, 65, 34, 10),
+        Item("Edit", IDC_GWIZ_TASK_TERM, "", kEdit | ES_NUMBER, x + 150, 63, 34, 13),
+        Item("Static", IDC_GWIZ_TASK_UNIT, "", kLabel, x + 188, 65, 26, 10),
+        Item("Static", kStatic, "担当者(&P):", kLabel, x, 82, 44, 10),
+        Item("Edit", IDC_GWIZ_TASK_PERSON, "", kEdit, x + 46, 80, 120, 13),
         Item("SysListView32", IDC_GWIZ_TASK_LIST, "",
-             LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, x, 88, 166, 98),
-        Disabled(Item("Button", IDC_GWIZ_TASK_CHANGE, "変更(&M)", kButton, x + 172, 88, 42, 14)),
-        Disabled(Item("Button", IDC_GWIZ_TASK_DELETE, "削除(&D)", kButton, x + 172, 106, 42, 14)),
-        Disabled(Item("Button", IDC_GWIZ_TASK_UP, "上へ移動(&U)", kButton, x + 172, 130, 42, 14)),
-        Disabled(Item("Button", IDC_GWIZ_TASK_DOWN, "下へ移動(&O)", kButton, x + 172, 148, 42, 14)),
+             LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, x, 98, 166, 88),
+        Disabled(Item("Button", IDC_GWIZ_TASK_CHANGE, "変更(&M)", kButton, x + 172, 98, 42, 14)),
+        Disabled(Item("Button", IDC_GWIZ_TASK_DELETE, "削除(&D)", kButton, x + 172, 116, 42, 14)),
+        Disabled(Item("Button", IDC_GWIZ_TASK_UP, "上へ移動(&U)", kButton, x + 172, 140, 42, 14)),
+        Disabled(Item("Button", IDC_GWIZ_TASK_DOWN, "下へ移動(&O)", kButton, x + 172, 158, 42, 14)),
     };
     return WizardPage(
         "作業の列挙",
         "ガントチャートを構成する作業をすべて列挙してください。\n\n"
         "追加した作業の内容を変更する場合には、作業を選択し内容を変更後[変更]ボタンをクリックしてください。",
-        30, std::move(items));
+        40, std::move(items));
 }
 
 CDialogTemplate LinksTemplate()

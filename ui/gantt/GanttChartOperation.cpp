@@ -20,6 +20,7 @@ constexpr UINT kZeroTermWarning = 40553;
 constexpr DWORD kNoTask = 0xFFFFFFFF;
 constexpr int kMaxTerm = 999;
 constexpr int kMaxLinks = 16;
+constexpr const char* kDateFormat = "yyyy/mm/dd";
 
 COlvoObjectPropertyPage* MakeGanttChartOperation(const PropertyPageArgs& args)
 {
@@ -281,6 +282,7 @@ BOOL CGanttChartOperation::OnInitDialog()
         pEdit->GetWindowRect(&rc);
         ScreenToClient(&rc);
         auto pBox = std::make_unique<CDateBox>();
+        pBox->m_pszFormat = kDateFormat;
         pEdit->SetDlgCtrlID(0);
         if (pBox->CreateAsEdit(rc, this, static_cast<UINT>(nID)))
         {

@@ -35,6 +35,8 @@ protected:
         StartAsTheProgram();
         RegisterProgramDialogs();
         SetElementServices(&m_services);
+        // The rules take this year's dates as they load.
+        m_previousClock = CHoliday::SetClock(&Today);
         m_calendar.SetFileName(TIVANE_SOURCE_DIR "/resources/Program/Holiday.dat");
         m_calendar.Load();
         CDiagramView::SetHolidayCalendar(&m_calendar);
@@ -44,6 +46,7 @@ protected:
         PumpPending();
         CUndoStore::WaitForWriters();
         CDiagramView::SetHolidayCalendar(nullptr);
+        CHoliday::SetClock(m_previousClock);
         DiagramHarness::TearDown();
         SetElementServices(nullptr);
     }
@@ -84,8 +87,11 @@ protected:
         return d.GetStatus() == COleDateTime::valid ? std::string(d.Format("%Y-%m-%d").GetString()) : "-";
     }
 
+    static COleDateTime Today() { return COleDateTime(2025, 2, 19, 0, 0, 0); }
+
     CDiagramElementServices m_services;
     CHolidayCalendar m_calendar;
+    CHoliday::Clock m_previousClock = nullptr;
     GanttToday::ScopedToday m_today{COleDateTime(2025, 2, 19, 0, 0, 0)};
 };
 
@@ -135,7 +141,12 @@ TEST_F(GanttChartCommandGui, TheWizardsChartRunsOverTheShippedHolidays)
     EXPECT_TRUE(m_doc->IsModified());
     SaveShot(Shown(), "gantt-wizard-chart-window");
 
+    // The first undo writes the present state first and comes back once the
+    // writer is done.
+    CUndoStore::WaitForWriters();
     m_pDiagram->SendMessage(WM_COMMAND, MAKEWPARAM(ID_EDIT_UNDO, 0), 0);
+    CUndoStore::WaitForWriters();
+    PumpPending();
     PumpPending();
     EXPECT_TRUE(Charts().empty());
 }
