@@ -97,6 +97,16 @@ void BM_WizardCandidates(benchmark::State& state)
 }
 BENCHMARK(BM_WizardCandidates)->Unit(benchmark::kMillisecond);
 
+// What the preview costs beside the page's own work: the chart's schedule
+// computed again.
+void BM_ScheduleAlone(benchmark::State& state)
+{
+    Chart& c = Shared();
+    for (auto _ : state)
+        c.pChart->UpdateGanttTotal();
+}
+BENCHMARK(BM_ScheduleAlone)->Unit(benchmark::kMillisecond);
+
 void BM_TaskPageOpening(benchmark::State& state)
 {
     Chart& c = Shared();

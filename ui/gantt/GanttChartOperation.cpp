@@ -98,36 +98,44 @@ struct ChartTasks
     }
 };
 
+} // namespace
+
 // The chart as it stood before a preview: every cell whole with its date,
 // and the chart's record with its project length. Put back as it was, with
-// no new layout, so nothing of the preview stays.
+// no new layout, so nothing of the preview stays. The copies are kept for
+// the next preview, which refreshes them in place.
 class CGanttPreviewState
 {
 public:
-    explicit CGanttPreviewState(COlvoObject& chart) : m_chart(chart), m_record(chart.m_ObjectData)
+    void Save(COlvoObject& chart)
     {
-        const int nCells = chart.GetTableEntryCount();
-        m_cells.reserve(static_cast<size_t>(std::max(nCells, 0)));
+        m_pChart = &chart;
+        m_record = chart.m_ObjectData;
+        const int nCells = std::max(chart.GetTableEntryCount(), 0);
+        m_cells.resize(static_cast<size_t>(nCells));
         for (int i = 0; i < nCells; ++i)
         {
-            Cell cell;
+            Cell& cell = m_cells[static_cast<size_t>(i)];
             cell.pCell = chart.GetTableCell(i);
             if (cell.pCell == nullptr)
                 continue;
-            cell.pCopy = std::make_unique<COlvoObject>();
+            if (!cell.pCopy)
+                cell.pCopy = std::make_unique<COlvoObject>();
             cell.pCopy->CopyFrom(*cell.pCell);
             cell.date = cell.pCell->m_dtValue;
-            m_cells.push_back(std::move(cell));
         }
     }
     void Restore()
     {
         for (Cell& cell : m_cells)
         {
+            if (cell.pCell == nullptr)
+                continue;
             cell.pCell->CopyFrom(*cell.pCopy);
             cell.pCell->m_dtValue = cell.date;
         }
-        m_chart.m_ObjectData = m_record;
+        if (m_pChart != nullptr)
+            m_pChart->m_ObjectData = m_record;
     }
 
 private:
@@ -137,12 +145,10 @@ private:
         std::unique_ptr<COlvoObject> pCopy;
         COleDateTime date;
     };
-    COlvoObject& m_chart;
-    ObjectData m_record;
+    COlvoObject* m_pChart = nullptr;
+    ObjectData m_record{};
     std::vector<Cell> m_cells;
 };
-
-} // namespace
 
 GanttTaskCandidates FindGanttTaskCandidates(const COlvoObject& chart, int nRow, int nTask,
                                             const std::vector<WORD>& pagePrev, const std::vector<WORD>& pageNext)
@@ -396,11 +402,13 @@ void CGanttChartOperation::OnTermChanged()
     if (nTerm == m_nPreviewTerm)
         return;
     m_nPreviewTerm = nTerm;
-    CGanttPreviewState state(*m_pChart);
+    if (!m_pPreview)
+        m_pPreview = std::make_unique<CGanttPreviewState>();
+    m_pPreview->Save(*m_pChart);
     pBar->m_ObjectData.Property.TermBarProp.Term = nTerm * 10;
     m_pChart->UpdateGanttTotal();
     RefreshDates();
-    state.Restore();
+    m_pPreview->Restore();
 }
 
 void CGanttChartOperation::OnStartChanged()

@@ -20,6 +20,7 @@
 #include <vector>
 
 class COlvoObject;
+class CGanttPreviewState;
 
 // The tasks the page's menus offer the task in row nRow (task number
 // nTask), in row order: none already listed on the page, none that the
@@ -105,6 +106,7 @@ private:
     std::unique_ptr<CDateBox> m_pStart;
     std::unique_ptr<CDateBox> m_pEnd;
     CGanttLinkMenu m_menu;
+    std::unique_ptr<CGanttPreviewState> m_pPreview;
 
     std::vector<WORD> m_prevCandidates;
     std::vector<WORD> m_nextCandidates;
