@@ -151,6 +151,45 @@ TEST_F(GanttChartCommandGui, TheWizardsChartRunsOverTheShippedHolidays)
     EXPECT_TRUE(Charts().empty());
 }
 
+TEST_F(GanttChartCommandGui, TheChosenPlaceButtonNamesThePage)
+{
+    OpenDiagram();
+    // The current page has an element; the next one is empty.
+    AddElement(ElementKind::Card, CRect(40, 40, 120, 80));
+    struct Case
+    {
+        UINT nButton;
+        const char* what;
+    };
+    const Case cases[] = {{IDC_GWIZ_PLACE_EMPTY, "the first empty page"}, {IDC_GWIZ_PLACE_NEW, "a new page"}};
+    std::vector<int> pages;
+    std::vector<int> counts;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_doc->SelectPage(0);
+        WhenDialogShown(m_pMain, [&](CDialog& dlg) {
+            auto& wizard = dynamic_cast<CGanttChartWizard&>(dlg);
+            ClickRadio(*wizard.GetActivePage(), static_cast<int>(c.nButton));
+            PumpPending();
+            for (int i = 0; i < 3; ++i)
+                Press(wizard, ID_WIZNEXT);
+            AddTask(*wizard.GetActivePage(), "準備", "2");
+            Press(wizard, ID_WIZNEXT);
+            Press(wizard, ID_WIZNEXT);
+            Press(wizard, ID_WIZFINISH);
+        });
+        m_pMain->SendMessage(WM_COMMAND, ID_WIZARD_GANTT, 0);
+        PumpPending();
+        pages.push_back(m_doc->GetCurrentPageIndex());
+        counts.push_back(m_doc->GetPageCount());
+        EXPECT_EQ(Charts().size(), 1u);
+    }
+    // The first empty page is page 2 of 4; a new page is the fifth.
+    EXPECT_EQ(pages, (std::vector<int>{1, 4}));
+    EXPECT_EQ(counts, (std::vector<int>{4, 5}));
+}
+
 TEST_F(GanttChartCommandGui, CancelRecordsNothingAndExtraInformationLeavesOutThePlace)
 {
     OpenDiagram();
