@@ -17,7 +17,8 @@ using namespace ProgramDialogStyles;
 using Items = std::vector<CDialogItemTemplate>;
 
 constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
-constexpr DWORD kLinkList = LBS_NOTIFY | LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
+constexpr DWORD kLinkList = LBS_NOTIFY | LBS_USETABSTOPS | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT |
+                            WS_VSCROLL | WS_BORDER | WS_TABSTOP;
 constexpr DWORD kPushCheck = BS_AUTOCHECKBOX | BS_PUSHLIKE | WS_TABSTOP;
 // Wizard pages are as wide as the sheet's page area; the grey panel runs
 // down their left side.

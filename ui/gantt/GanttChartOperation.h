@@ -98,8 +98,8 @@ private:
     CImeEdit m_person;
     CNumericEdit m_term;
     CComboBox m_kind;
-    CListBox m_prev;
-    CListBox m_next;
+    CGanttLinkList m_prev;
+    CGanttLinkList m_next;
     CButton m_prevAdd;
     CButton m_nextAdd;
     CButton m_critical;

@@ -2,6 +2,7 @@
 
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/GdiObject.h"
+#include "framework/gdi/SysColor.h"
 #include "framework/win/Button.h"
 #include "framework/win/Menu.h"
 #include "framework/win/Messages.h"
@@ -26,6 +27,25 @@ int GetGanttLinkTabStop()
     const int cx = dc.GetTextExtent("00: ", 4).cx;
     dc.SelectObject(pOld);
     return cx;
+}
+
+void CGanttLinkList::DrawItem(LPDRAWITEMSTRUCT lpDIS)
+{
+    CDC* pDC = lpDIS != nullptr ? CDC::FromHandle(lpDIS->hDC) : nullptr;
+    if (pDC == nullptr || static_cast<int>(lpDIS->itemID) < 0 || static_cast<int>(lpDIS->itemID) >= GetCount())
+        return;
+    CString text;
+    GetText(static_cast<int>(lpDIS->itemID), text);
+    const bool bSelected = (lpDIS->itemState & ODS_SELECTED) != 0;
+    const CRect rc(lpDIS->rcItem);
+    pDC->FillSolidRect(&rc, GetSysColor(bSelected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(GetSysColor(bSelected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    CFont* pOld = GetFont() != nullptr ? pDC->SelectObject(GetFont()) : nullptr;
+    int nTab = GetGanttLinkTabStop();
+    pDC->TabbedTextOut(rc.left + 2, rc.top, text, text.GetLength(), 1, &nTab, rc.left + 2);
+    if (pOld != nullptr)
+        pDC->SelectObject(pOld);
 }
 
 UINT CGanttLinkMenu::Track(CWnd* pOwner, CButton* pButton, const std::vector<std::pair<UINT, CString>>& items)

@@ -6,6 +6,7 @@
 
 #include "framework/core/String.h"
 #include "framework/core/Types.h"
+#include "framework/win/ListBox.h"
 
 #include <utility>
 #include <vector>
@@ -18,6 +19,13 @@ class CWnd;
 CString FormatGanttLinkEntry(int nNumber, const char* pszName);
 // The width of "00: " in the default GUI font, in pixels.
 int GetGanttLinkTabStop();
+
+// A list of link entries that draws each entry's tab at the link tab stop.
+class CGanttLinkList : public CListBox
+{
+public:
+    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
+};
 
 class CGanttLinkMenu
 {

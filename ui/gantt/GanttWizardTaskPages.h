@@ -85,9 +85,9 @@ private:
     void Remove(bool bPrev);
 
     GanttWizardData* m_pData;
-    CListBox m_tasks;
-    CListBox m_prev;
-    CListBox m_next;
+    CGanttLinkList m_tasks;
+    CGanttLinkList m_prev;
+    CGanttLinkList m_next;
     CButton m_prevAdd;
     CButton m_nextAdd;
     GanttWizardCandidates m_candidates;
