@@ -227,7 +227,8 @@ struct TermBarProperty
     LONG PrevCount;
     WORD Next[16];
     LONG NextCount;
-    BYTE Reserved2[4];
+    // Non-zero: the task is drawn as critical whatever its slack.
+    DWORD ForceCritical;
 };
 
 struct PictureBoxProperty
@@ -486,7 +487,7 @@ static_assert(offsetof(TermBarProperty, Prev) == 60);
 static_assert(offsetof(TermBarProperty, PrevCount) == 92);
 static_assert(offsetof(TermBarProperty, Next) == 96);
 static_assert(offsetof(TermBarProperty, NextCount) == 128);
-static_assert(offsetof(TermBarProperty, Reserved2) == 132);
+static_assert(offsetof(TermBarProperty, ForceCritical) == 132);
 
 static_assert(sizeof(PictureBoxProperty) == 72);
 static_assert(offsetof(PictureBoxProperty, Reserved) == 0);

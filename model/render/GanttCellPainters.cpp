@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -265,10 +264,7 @@ void DrawTask(COlvoObject& cell, const COlvoObject& chart, const PartDrawing& dr
     const long long start = static_cast<long long>(bar.Top) + bar.Pos;
     const int xs = scale.X(start);
     const int xe = xs + scale.Length(bar.Term);
-    DWORD dwCriticalMark = 0;
-    static_assert(sizeof bar.Reserved2 == sizeof dwCriticalMark);
-    std::memcpy(&dwCriticalMark, bar.Reserved2, sizeof dwCriticalMark);
-    COlvoObject& barPart = (bar.Margin == 0 || dwCriticalMark != 0) ? *pCritical : *pStandard;
+    COlvoObject& barPart = (bar.Margin == 0 || bar.ForceCritical != 0) ? *pCritical : *pStandard;
     SetBox(barPart, xs, mid - kHalfBar, xe, mid + kHalfBar);
     barPart.SetFigureBrush(kBarBrush);
     draw(barPart);

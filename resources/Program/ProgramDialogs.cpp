@@ -37,6 +37,7 @@
 #include "framework/win/WinDefs.h"
 #include "resources/Program/LinkPageDialogs.h"
 #include "resources/Program/GanttDialogs.h"
+#include "resources/Program/GanttTaskDialogs.h"
 
 #include <initializer_list>
 
@@ -503,6 +504,8 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddPresentationDialogTemplates(t);
         // the Gantt chart's pages and dialogs
         AddGanttDialogTemplates(t);
+        // the Gantt task page and the Gantt chart wizard
+        AddGanttTaskDialogTemplates(t);
         return t;
     }();
     return table;

@@ -242,6 +242,7 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     ON_COMMAND(ID_GANTT_REFRESH, &CDiagramView::OnGanttRefresh),
     ON_COMMAND(ID_CHART_PROPERTIES, &CDiagramView::OnChartProperties),
     ON_UPDATE_COMMAND_UI(ID_CHART_PROPERTIES, &CDiagramView::OnUpdateChartProperties),
+    ON_COMMAND(ID_WIZARD_GANTT, &CDiagramView::OnGanttChartWizard),
     ON_COMMAND(ID_FILE_IMPORT, &CDiagramView::OnInsertFile),
     // nine-cell frames
     ON_COMMAND(ID_FRAME_SHOW_LOWER, &CDiagramView::OnFrameShowLower),

@@ -1356,6 +1356,9 @@ public:
     // when cancelled.
     void OnChartProperties();
     void OnUpdateChartProperties(CCmdUI* pCmdUI);
+    // 33514: the Gantt chart wizard (with its place page unless the command
+    // carried extra information), then its chart.
+    void OnGanttChartWizard();
     // The chart the Gantt wizard asked for, placed as it chose; one undo
     // step. False when nothing was built.
     bool BuildGanttFromWizard(const struct GanttWizardResult& result);

@@ -8,8 +8,11 @@
 #include "framework/win/Keys.h"
 #include "model/element/OlvoObject.h"
 #include "model/settings/ProgramSettings.h"
+#include "ui/gantt/GanttWizard.h"
 #include "views/diagram/DiagramView.h"
 #include "views/editing/GanttCommands.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -88,12 +91,65 @@ bool CDiagramView::BuildGanttFromWizard(const GanttWizardResult& result)
     EndInPlaceEdit(true);
     pDoc->RecordUndo(kUndoGanttWizard);
     pDoc->SetModified();
-    if (result.nPlacement == 1 || (result.nPlacement == 2 && UseEmptyPage(nullptr) < 0))
+    if (result.nPlacement == 2 || (result.nPlacement == 1 && UseEmptyPage(nullptr) < 0))
         InsertPage(pDoc->GetPageCount(), GetNewPageName());
     const COlvoObject* pChart = BuildWizardGanttChart(*pDoc, result, Holidays());
     ApplyPageForm();
     RedrawAll();
     return pChart != nullptr;
+}
+
+namespace
+{
+
+// The wizard's record as the chart builder takes it: links by list index.
+GanttWizardResult ToWizardResult(const GanttWizardData& data)
+{
+    GanttWizardResult r;
+    r.nPlacement = data.PlaceChoice;
+    r.columns = CGanttChartWizard::ColumnsOf(data);
+    r.units.nTermUnit = data.TermUnit;
+    r.units.nMiddleUnit = data.MiddleUnit;
+    r.units.nMiddleFormat = data.MiddleFormat;
+    r.units.nSmallUnit = data.SmallUnit;
+    r.units.nSmallFormat = data.SmallFormat;
+    auto indexOf = [&](const GanttWizardTask* p) {
+        const auto it = std::find(data.Tasks.begin(), data.Tasks.end(), p);
+        return it == data.Tasks.end() ? -1 : static_cast<int>(it - data.Tasks.begin());
+    };
+    for (const GanttWizardTask* p : data.Tasks)
+    {
+        GanttPlanTask t;
+        t.strName = p->TaskName;
+        t.nType = p->TaskType;
+        t.nDuration = p->TaskTerm;
+        t.strPerson = p->TaskPerson;
+        for (const GanttWizardTask* q : p->PrevTasks)
+            if (const int i = indexOf(q); i >= 0)
+                t.predecessors.push_back(i);
+        for (const GanttWizardTask* q : p->NextTasks)
+            if (const int i = indexOf(q); i >= 0)
+                t.successors.push_back(i);
+        r.tasks.push_back(std::move(t));
+    }
+    return r;
+}
+
+} // namespace
+
+void CDiagramView::OnGanttChartWizard()
+{
+    // The new-document wizard sends the command with extra information: its
+    // blank document is the place, so the place page is left out.
+    const MSG* pMsg = GetCurrentMessage();
+    const bool bPlacePage = pMsg == nullptr || pMsg->lParam == 0;
+    CGanttChartWizard wizard(bPlacePage, this);
+    if (wizard.DoModal() != ID_WIZFINISH)
+    {
+        RedrawAll();
+        return;
+    }
+    BuildGanttFromWizard(ToWizardResult(wizard.GetData()));
 }
 
 void CDiagramView::OnCalculate()

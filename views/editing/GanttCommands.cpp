@@ -503,7 +503,7 @@ namespace
 // predecessors): the largest d(w) + way(w) over the linked tasks w, each
 // task computed once. A link to a task still being computed is a way back
 // into itself and adds nothing.
-std::vector<long long> LongestWays(const std::vector<GanttWizardTask>& tasks, bool bAfter)
+std::vector<long long> LongestWays(const std::vector<GanttPlanTask>& tasks, bool bAfter)
 {
     const size_t n = tasks.size();
     std::vector<long long> way(n, 0);
@@ -553,7 +553,7 @@ std::vector<long long> LongestWays(const std::vector<GanttWizardTask>& tasks, bo
 
 } // namespace
 
-GanttWizardSchedule ScheduleWizardTasks(const std::vector<GanttWizardTask>& tasks)
+GanttWizardSchedule ScheduleWizardTasks(const std::vector<GanttPlanTask>& tasks)
 {
     GanttWizardSchedule s;
     s.after = LongestWays(tasks, true);
@@ -591,7 +591,7 @@ COlvoObject* BuildWizardGanttChart(COlvoDoc& doc, const GanttWizardResult& resul
     };
     for (int i = 0; i < nTasks; ++i)
     {
-        const GanttWizardTask& task = result.tasks[static_cast<size_t>(i)];
+        const GanttPlanTask& task = result.tasks[static_cast<size_t>(i)];
         const int nRow = i + kHeaderRows;
         CString strNumber;
         strNumber.Format("%d ", i + 1);

@@ -89,7 +89,7 @@ std::vector<COlvoObject*> CollectArrowTasks(COlvoPage& page, COlvoObject& start)
 // ---- the wizard's chart (33514)
 
 // A task of the wizard's list: whole units, links by list index.
-struct GanttWizardTask
+struct GanttPlanTask
 {
     CString strName;
     int nType = 0;
@@ -100,12 +100,12 @@ struct GanttWizardTask
 };
 struct GanttWizardResult
 {
-    // 0 the current page, 1 a new page at the end, 2 the first empty page
-    // (else a new one at the end).
+    // As the wizard's buttons: 0 the current page, 1 the first empty page
+    // (else a new one at the end), 2 a new page at the end.
     int nPlacement = 0;
     GanttTableColumns columns;
     GanttChartUnits units;
-    std::vector<GanttWizardTask> tasks;
+    std::vector<GanttPlanTask> tasks;
 };
 // The longest way after (S) and before (P) each task, each computed once; a
 // link back into a task still being computed adds nothing, so a cyclic
@@ -117,7 +117,7 @@ struct GanttWizardSchedule
     std::vector<long long> before;
     long long nWhole = 0;
 };
-GanttWizardSchedule ScheduleWizardTasks(const std::vector<GanttWizardTask>& tasks);
+GanttWizardSchedule ScheduleWizardTasks(const std::vector<GanttPlanTask>& tasks);
 // Builds the chart on the document's current page (the caller made it
 // ready for the placement); the chart, or null.
 COlvoObject* BuildWizardGanttChart(COlvoDoc& doc, const GanttWizardResult& result, const CHolidayCalendar& calendar);

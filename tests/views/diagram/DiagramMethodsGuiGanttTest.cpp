@@ -166,17 +166,17 @@ TEST_F(DiagramMethodsGuiGantt, TheWizardsChartGoesWhereItChose)
     OpenAt100();
     AddElement(Card, CRect(40, 40, 120, 80));
     GanttWizardResult result;
-    GanttWizardTask a;
+    GanttPlanTask a;
     a.strName = J("準備");
     a.nDuration = 2;
     a.successors = {1};
-    GanttWizardTask b;
+    GanttPlanTask b;
     b.strName = J("実施");
     b.nDuration = 3;
     b.predecessors = {0};
     result.tasks = {a, b};
-    // 2: the first empty page, without renaming it.
-    result.nPlacement = 2;
+    // 1: the first empty page, without renaming it.
+    result.nPlacement = 1;
     const CString strName = m_doc->GetPageName(1);
     ASSERT_TRUE(m_pDiagram->BuildGanttFromWizard(result));
     EXPECT_EQ(m_doc->GetCurrentPageIndex(), 1);
@@ -185,9 +185,9 @@ TEST_F(DiagramMethodsGuiGantt, TheWizardsChartGoesWhereItChose)
     ASSERT_EQ(charts.size(), 1u);
     EXPECT_EQ(U(charts[0]->GetCell(3, 2)->GetText()), "5");
     EXPECT_EQ(LastUndo(), "追加");
-    // 1: a new page at the end, under the view's new-page name.
+    // 2: a new page at the end, under the view's new-page name.
     const int nPages = m_doc->GetPageCount();
-    result.nPlacement = 1;
+    result.nPlacement = 2;
     ASSERT_TRUE(m_pDiagram->BuildGanttFromWizard(result));
     EXPECT_EQ(m_doc->GetPageCount(), nPages + 1);
     EXPECT_EQ(m_doc->GetCurrentPageIndex(), nPages);

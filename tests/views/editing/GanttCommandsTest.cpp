@@ -208,9 +208,9 @@ TEST_F(GanttCommands, TooManyRowsForATableMakeNoChart)
     EXPECT_EQ(ChartOnCurrentPage(), nullptr);
 }
 
-GanttWizardTask WizardTask(const char* pszName, int d, std::vector<int> prev, std::vector<int> next)
+GanttPlanTask WizardTask(const char* pszName, int d, std::vector<int> prev, std::vector<int> next)
 {
-    GanttWizardTask t;
+    GanttPlanTask t;
     t.strName = J(pszName);
     t.nDuration = d;
     t.predecessors = std::move(prev);
@@ -223,7 +223,7 @@ TEST_F(GanttCommands, WizardWaysAndTheWholeDuration)
     struct Case
     {
         const char* name;
-        std::vector<GanttWizardTask> tasks;
+        std::vector<GanttPlanTask> tasks;
         std::vector<long long> after;
         std::vector<long long> before;
         long long whole;
@@ -258,7 +258,7 @@ TEST_F(GanttCommands, WizardWaysAndTheWholeDuration)
 
 TEST_F(GanttCommands, AWizardChainOfAHundredThousandTasksNeedsNoDeepStack)
 {
-    std::vector<GanttWizardTask> tasks(100000);
+    std::vector<GanttPlanTask> tasks(100000);
     for (size_t i = 0; i < tasks.size(); ++i)
     {
         tasks[i].nDuration = 1;
