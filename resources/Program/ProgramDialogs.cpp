@@ -7,6 +7,7 @@
 #include "resources/Program/FigureDialogs.h"
 #include "resources/Program/FontDialogs.h"
 #include "resources/Program/FrameDialogs.h"
+#include "resources/Program/HtmlExportDialogs.h"
 #include "resources/Program/IconDialogs.h"
 #include "resources/Program/LinkDialogs.h"
 #include "resources/Program/NoteDialogs.h"
@@ -496,6 +497,8 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddNoteDialogTemplates(t);
         AddOptionDialogTemplates(t);
         AddLinkPageDialogTemplates(t);
+        // the HTML presentation wizard and its confirmation
+        AddHtmlExportDialogTemplates(t);
         return t;
     }();
     return table;
