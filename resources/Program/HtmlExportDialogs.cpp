@@ -42,21 +42,21 @@ CDialogTemplate PagesTemplate()
 CDialogTemplate ImageTemplate()
 {
     const auto item = ProgramDialogItem;
-    return ProgramDialogTemplate("イメージ形式の選択", kPageStyle, kPageWidth, kPageHeight,
-                                 {
-                                     item("Button", kStatic, "イメージの形式:", kGroup, 14, 10, 248, 50),
-                                     item("Button", IDC_HTML_JPEG, "JPEG(&J)", kFirstRadio, 24, 24, 60, 10),
-                                     item("Button", IDC_HTML_GIF, "GIF(&G)", kRadio, 90, 24, 60, 10),
-                                     item("Button", IDC_HTML_PNG, "PNG(&P)", kRadio, 156, 24, 60, 10),
-                                     item("Button", IDC_HTML_TRANSPARENT, "透過させる(&T)", kCheck | WS_GROUP, 100,
-                                          40, 100, 10),
-                                     item("Button", kStatic, "イメージの最大サイズ:", kGroup, 14, 68, 248, 40),
-                                     item("Static", kStatic, "幅(&W):", kLabel, 24, 86, 30, 10),
-                                     item("Edit", IDC_HTML_WIDTH, "", kNumber | WS_GROUP, 56, 84, 40, 13),
-                                     item("Static", kStatic, "高さ(&H):", kLabel, 124, 86, 34, 10),
-                                     item("Edit", IDC_HTML_HEIGHT, "", kNumber, 160, 84, 40, 13),
-                                     item("Static", kStatic, "ピクセル", kLabel, 206, 86, 40, 10),
-                                 });
+    return ProgramDialogTemplate(
+        "イメージ形式の選択", kPageStyle, kPageWidth, kPageHeight,
+        {
+            item("Button", kStatic, "イメージの形式:", kGroup, 14, 10, 248, 50),
+            item("Button", IDC_HTML_JPEG, "JPEG(&J)", kFirstRadio, 24, 24, 60, 10),
+            item("Button", IDC_HTML_GIF, "GIF(&G)", kRadio, 90, 24, 60, 10),
+            item("Button", IDC_HTML_PNG, "PNG(&P)", kRadio, 156, 24, 60, 10),
+            item("Button", IDC_HTML_TRANSPARENT, "透過させる(&T)", kCheck | WS_GROUP, 100, 40, 100, 10),
+            item("Button", kStatic, "イメージの最大サイズ:", kGroup, 14, 68, 248, 40),
+            item("Static", kStatic, "幅(&W):", kLabel, 24, 86, 30, 10),
+            item("Edit", IDC_HTML_WIDTH, "", kNumber | WS_GROUP, 56, 84, 40, 13),
+            item("Static", kStatic, "高さ(&H):", kLabel, 124, 86, 34, 10),
+            item("Edit", IDC_HTML_HEIGHT, "", kNumber, 160, 84, 40, 13),
+            item("Static", kStatic, "ピクセル", kLabel, 206, 86, 40, 10),
+        });
 }
 
 CDialogTemplate BackgroundTemplate()

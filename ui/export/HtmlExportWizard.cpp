@@ -82,7 +82,8 @@ CString CHtmlExportPage::PageTitle() const
 
 BEGIN_COMMAND_MAP(CSelectHTMLFolder, CHtmlExportPage)
 ON_EN_CHANGE(IDC_HTML_FOLDER, &CSelectHTMLFolder::OnChangeFolder),
-    ON_BN_CLICKED(IDC_HTML_BROWSE, &CSelectHTMLFolder::OnBrowse), END_COMMAND_MAP()
+    ON_BN_CLICKED(IDC_HTML_BROWSE, &CSelectHTMLFolder::OnBrowse),
+    END_COMMAND_MAP()
 
         CSelectHTMLFolder::CSelectHTMLFolder(CExportHTML& sheet)
     : CHtmlExportPage(IDD_HTML_FOLDER, sheet)
@@ -148,7 +149,8 @@ LRESULT CSelectHTMLFolder::OnWizardNext()
 
 BEGIN_COMMAND_MAP(CSelectExportPage, CHtmlExportPage)
 ON_EN_CHANGE(IDC_HTML_FIRST_PAGE, &CSelectExportPage::OnChangePage),
-    ON_EN_CHANGE(IDC_HTML_LAST_PAGE, &CSelectExportPage::OnChangePage), END_COMMAND_MAP()
+    ON_EN_CHANGE(IDC_HTML_LAST_PAGE, &CSelectExportPage::OnChangePage),
+    END_COMMAND_MAP()
 
         CSelectExportPage::CSelectExportPage(CExportHTML& sheet)
     : CHtmlExportPage(IDD_HTML_PAGES, sheet)
@@ -233,7 +235,8 @@ LRESULT CSelectExportPage::OnWizardNext()
 BEGIN_COMMAND_MAP(CSelectImageType, CHtmlExportPage)
 ON_BN_CLICKED(IDC_HTML_JPEG, &CSelectImageType::OnImageType),
     ON_BN_CLICKED(IDC_HTML_GIF, &CSelectImageType::OnImageType),
-    ON_BN_CLICKED(IDC_HTML_PNG, &CSelectImageType::OnImageType), END_COMMAND_MAP()
+    ON_BN_CLICKED(IDC_HTML_PNG, &CSelectImageType::OnImageType),
+    END_COMMAND_MAP()
 
         CSelectImageType::CSelectImageType(CExportHTML& sheet)
     : CHtmlExportPage(IDD_HTML_IMAGE, sheet)
@@ -283,7 +286,8 @@ void CSelectImageType::OnImageType()
 BEGIN_COMMAND_MAP(CSetupBackground, CHtmlExportPage)
 ON_BN_CLICKED(IDC_HTML_COLOR, &CSetupBackground::OnColor),
     ON_BN_CLICKED(IDC_HTML_USE_COLOR, &CSetupBackground::OnUseColor),
-    ON_BN_CLICKED(IDC_HTML_BROWSE, &CSetupBackground::OnBrowse), END_COMMAND_MAP()
+    ON_BN_CLICKED(IDC_HTML_BROWSE, &CSetupBackground::OnBrowse),
+    END_COMMAND_MAP()
 
         CSetupBackground::CSetupBackground(CExportHTML& sheet)
     : CHtmlExportPage(IDD_HTML_BACKGROUND, sheet)
@@ -408,7 +412,8 @@ BEGIN_COMMAND_MAP(CSetupActionItem, CHtmlExportPage)
 ON_EN_CHANGE(IDC_HTML_NEXT_ITEM, &CSetupActionItem::OnChangeItem),
     ON_EN_CHANGE(IDC_HTML_BACK_ITEM, &CSetupActionItem::OnChangeItem),
     ON_BN_CLICKED(IDC_HTML_NEXT_BROWSE, &CSetupActionItem::OnBrowseNext),
-    ON_BN_CLICKED(IDC_HTML_BACK_BROWSE, &CSetupActionItem::OnBrowseBack), END_COMMAND_MAP()
+    ON_BN_CLICKED(IDC_HTML_BACK_BROWSE, &CSetupActionItem::OnBrowseBack),
+    END_COMMAND_MAP()
 
         CSetupActionItem::CSetupActionItem(CExportHTML& sheet)
     : CHtmlExportPage(IDD_HTML_ACTION_ITEM, sheet)

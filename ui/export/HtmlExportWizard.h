@@ -5,10 +5,10 @@
 #pragma once
 
 #include "framework/win/PropertySheet.h"
-#include "ui/export/HtmlExportSettings.h"
-#include "ui/export/HtmlPresentationConfirmDialog.h"
 #include "ui/controls/ColorButton.h"
 #include "ui/controls/NumericEdit.h"
+#include "ui/export/HtmlExportSettings.h"
+#include "ui/export/HtmlPresentationConfirmDialog.h"
 
 #include <memory>
 

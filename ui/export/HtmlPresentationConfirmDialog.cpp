@@ -6,8 +6,8 @@
 #include "framework/core/FileBytes.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/SysColor.h"
-#include "framework/win/PaintDc.h"
 #include "framework/win/DataExchange.h"
+#include "framework/win/PaintDc.h"
 #include "resources/Program/HtmlExportDialogs.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
 
@@ -31,9 +31,8 @@ bool ReadPicture(const CString& strPath, std::vector<BYTE>& bytes)
 void Arrow(CDC* pDC, POINT tip, int dx, int dy)
 {
     // An arrowhead 8 long and 4 wide, pointing along (dx, dy).
-    const POINT pts[3] = {tip,
-                          {tip.x - dx * 8 + dy * 2, tip.y - dy * 8 + dx * 2},
-                          {tip.x - dx * 8 - dy * 2, tip.y - dy * 8 - dx * 2}};
+    const POINT pts[3] = {
+        tip, {tip.x - dx * 8 + dy * 2, tip.y - dy * 8 + dx * 2}, {tip.x - dx * 8 - dy * 2, tip.y - dy * 8 - dx * 2}};
     pDC->Polygon(pts, 3);
 }
 } // namespace
@@ -189,8 +188,7 @@ void CHtmlPresentationConfirmDialog::DrawSample(CDC* pDC, const CRect& rcClient)
     case 2:
         DrawActionSampleButtons(pDC, band, m_settings.m_BackItem, m_settings.m_NextItem);
         break;
-    case 1:
-    {
+    case 1: {
         std::vector<BYTE> pictures[2];
         CSize sizes[2];
         int nTotal = 0;

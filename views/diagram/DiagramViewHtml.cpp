@@ -126,7 +126,8 @@ bool CDiagramView::WriteHtmlPresentation(const CHtmlExportSettings& s, CString* 
 
     try
     {
-        const CString strBackImage = s.m_BackImage.IsEmpty() ? CString() : CopyIntoFolder(s.m_BackImage, strFolder, taken);
+        const CString strBackImage =
+            s.m_BackImage.IsEmpty() ? CString() : CopyIntoFolder(s.m_BackImage, strFolder, taken);
         CString strNext = s.m_NextItem;
         CString strBack = s.m_BackItem;
         if (s.m_ActionType == 1)
