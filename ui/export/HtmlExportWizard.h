@@ -92,9 +92,8 @@ public:
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     LRESULT OnWizardNext() override;
-    DECLARE_COMMAND_MAP()
-
     CColorButton& GetColorButton() { return m_color; }
+    DECLARE_COMMAND_MAP()
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
