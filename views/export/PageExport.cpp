@@ -180,7 +180,15 @@ bool ExportPowerPoint(COlvoDoc& doc, const char* pszPath, const PageDrawFunction
     for (int i = 0; i < doc.GetPageCount(); ++i)
     {
         if (doc.GetPage(i) == nullptr || doc.GetPage(i)->GetForm() == nullptr)
+        {
+            // A page without paper keeps its place as a blank slide.
+            if (!writer.AddSlide(CPptxPicture()))
+            {
+                SetError(pstrError, "a page could not be placed on a slide");
+                return false;
+            }
             continue;
+        }
         HENHMETAFILE hemf = RecordPage(doc, i, nZoom, draw, true);
         if (hemf == nullptr)
         {
