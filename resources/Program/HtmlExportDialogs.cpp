@@ -79,12 +79,12 @@ CDialogTemplate ActionTypeTemplate()
     return ProgramDialogTemplate(
         "進むおよび戻るの遷移方法の設定", kPageStyle, kPageWidth, kPageHeight,
         {
-            item("Button", IDC_HTML_ACTION_TEXT, "テキストアンカーによる遷移(&T)", kFirstRadio, 14, 20, 130, 10),
-            item("Static", IDC_HTML_SAMPLE_TEXT, "", SS_SUNKEN, 150, 12, 112, 26),
-            item("Button", IDC_HTML_ACTION_IMAGE, "イメージアンカーによる遷移(&I)", kRadio, 14, 58, 130, 10),
-            item("Static", IDC_HTML_SAMPLE_IMAGE, "", SS_SUNKEN, 150, 50, 112, 26),
-            item("Button", IDC_HTML_ACTION_BUTTON, "プッシュボタンによる遷移(&P)", kRadio, 14, 96, 130, 10),
-            item("Static", IDC_HTML_SAMPLE_BUTTON, "", SS_SUNKEN, 150, 88, 112, 26),
+            item("Button", IDC_HTML_ACTION_TEXT, "テキストアンカーによる遷移(&T)", kFirstRadio, 8, 20, 124, 10),
+            item("Static", IDC_HTML_SAMPLE_TEXT, "", SS_SUNKEN, 134, 12, 138, 26),
+            item("Button", IDC_HTML_ACTION_IMAGE, "イメージアンカーによる遷移(&I)", kRadio, 8, 58, 124, 10),
+            item("Static", IDC_HTML_SAMPLE_IMAGE, "", SS_SUNKEN, 134, 50, 138, 26),
+            item("Button", IDC_HTML_ACTION_BUTTON, "プッシュボタンによる遷移(&P)", kRadio, 8, 96, 124, 10),
+            item("Static", IDC_HTML_SAMPLE_BUTTON, "", SS_SUNKEN, 134, 88, 138, 26),
         });
 }
 
