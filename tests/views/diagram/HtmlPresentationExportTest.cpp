@@ -318,3 +318,14 @@ TEST_F(HtmlPresentationExportTest, AFolderThatCannotBeMadeFailsWithAReason)
     EXPECT_FALSE(strError.IsEmpty());
     EXPECT_FALSE(std::filesystem::exists(Path("plain/deck")));
 }
+
+TEST_F(HtmlPresentationExportTest, TheWizardOffersPagesUpToTheLastWithElements)
+{
+    // Two empty pages after the three with elements.
+    m_doc->InsertPage(3, J("空き"));
+    m_doc->InsertPage(4, J("空き"));
+    CExportHTML sheet(m_doc.get());
+    EXPECT_EQ(sheet.m_nUsedPages, 3);
+    EXPECT_EQ(sheet.m_StartPage, 1);
+    EXPECT_EQ(sheet.m_EndPage, 3);
+}
