@@ -164,6 +164,17 @@ TEST_F(HtmlPresentationWizardTest, RangeImageAndBackgroundPages)
         EXPECT_EQ(sheet.m_EndPage, 4);
         EXPECT_EQ(U(ItemText(range, IDC_HTML_FIRST_PAGE)), "2");
         EXPECT_EQ(U(ItemText(range, IDC_HTML_LAST_PAGE)), "4");
+        // "All pages" after typing a range is all of them.
+        Press(sheet, ID_WIZBACK);
+        ClickRadio(range, IDC_HTML_ALL_PAGES);
+        Press(sheet, ID_WIZNEXT);
+        EXPECT_EQ(sheet.m_StartPage, 1);
+        EXPECT_EQ(sheet.m_EndPage, 5);
+        Press(sheet, ID_WIZBACK);
+        TypeInto(range, IDC_HTML_FIRST_PAGE, "2");
+        TypeInto(range, IDC_HTML_LAST_PAGE, "4");
+        Press(sheet, ID_WIZNEXT);
+        EXPECT_EQ(sheet.m_StartPage, 2);
 
         CSelectImageType& image = sheet.GetImagePage();
         const auto transparentEnabled = [&] {
