@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <system_error>
@@ -49,21 +50,34 @@ std::string Lower(const char* psz)
     return s;
 }
 
+// The pictures copied into the folder, by name in lower case, with their
+// sources, beside the names the export writes itself.
+struct FolderNames
+{
+    std::set<std::string> written;
+    std::map<std::string, std::string> copied;
+};
+
 // Copies a picture into the folder under its own name; the name, or empty
 // when it cannot be copied or would take the place of a file the export
-// writes or has copied already (taken holds their names, in lower case).
-CString CopyIntoFolder(const CString& strSource, const CString& strFolder, std::set<std::string>& taken)
+// writes or of another picture copied already. The same picture twice is
+// one copy.
+CString CopyIntoFolder(const CString& strSource, const CString& strFolder, FolderNames& names)
 {
     const CString strName = SafeBaseName(strSource);
-    if (strName.IsEmpty() || taken.count(Lower(strName)) != 0)
+    const std::string key = Lower(strName);
+    if (strName.IsEmpty() || names.written.count(key) != 0)
         return CString();
-    const CString strTarget = JoinPath(strFolder, strName);
     std::error_code ec;
+    if (const auto it = names.copied.find(key); it != names.copied.end())
+        return std::filesystem::equivalent(it->second, std::filesystem::path(strSource.GetString()), ec) ? strName
+                                                                                                         : CString();
+    const CString strTarget = JoinPath(strFolder, strName);
     const bool bSame = std::filesystem::equivalent(std::filesystem::path(strSource.GetString()),
                                                    std::filesystem::path(strTarget.GetString()), ec);
     if (!bSame && !CopyFile(strSource, strTarget, FALSE))
         return CString();
-    taken.insert(Lower(strName));
+    names.copied.emplace(key, strSource.GetString());
     return strName;
 }
 } // namespace
@@ -117,23 +131,24 @@ bool CDiagramView::WriteHtmlPresentation(const CHtmlExportSettings& s, CString* 
     const char* pszExtension = kExtensions[std::clamp(s.m_ImageType, 0, 2)];
 
     // The names this export writes, which no copied picture may take.
-    std::set<std::string> taken{"index.html", "html.cfg"};
+    FolderNames names;
+    names.written = {"index.html", "html.cfg"};
     for (int n = 1; n <= nLast - nFirst + 1; ++n)
     {
-        taken.insert(Lower(Numbered("Page%d.html", n)));
-        taken.insert(Lower(Numbered("Image%d.%s", n, pszExtension)));
+        names.written.insert(Lower(Numbered("Page%d.html", n)));
+        names.written.insert(Lower(Numbered("Image%d.%s", n, pszExtension)));
     }
 
     try
     {
         const CString strBackImage =
-            s.m_BackImage.IsEmpty() ? CString() : CopyIntoFolder(s.m_BackImage, strFolder, taken);
+            s.m_BackImage.IsEmpty() ? CString() : CopyIntoFolder(s.m_BackImage, strFolder, names);
         CString strNext = s.m_NextItem;
         CString strBack = s.m_BackItem;
         if (s.m_ActionType == 1)
         {
-            const CString strNextName = CopyIntoFolder(s.m_NextItem, strFolder, taken);
-            const CString strBackName = CopyIntoFolder(s.m_BackItem, strFolder, taken);
+            const CString strNextName = CopyIntoFolder(s.m_NextItem, strFolder, names);
+            const CString strBackName = CopyIntoFolder(s.m_BackItem, strFolder, names);
             strNext = strNextName.IsEmpty() ? CString("NextPage")
                                             : CString(("<IMG SRC=\"" + EscapeHtml(strNextName) + "\">").c_str());
             strBack = strBackName.IsEmpty() ? CString("PrevPage")

@@ -329,3 +329,52 @@ TEST_F(HtmlPresentationExportTest, TheWizardOffersPagesUpToTheLastWithElements)
     EXPECT_EQ(sheet.m_StartPage, 1);
     EXPECT_EQ(sheet.m_EndPage, 3);
 }
+
+TEST_F(HtmlPresentationExportTest, LinkPicturesShareOneCopyAndNeverReplaceEachOther)
+{
+    CDiagramView& view = OpenDiagram();
+    std::filesystem::create_directories(Path("one"));
+    std::filesystem::create_directories(Path("two"));
+    const std::string same = Picture("arrow.png", 30, 20);
+    QImage other(10, 10, QImage::Format_RGB32);
+    other.fill(Qt::green);
+    ASSERT_TRUE(other.save(QString::fromStdString(Path("one/arrow.png")), "PNG"));
+    struct Row
+    {
+        std::string next, back;
+        const char* expectedBack; // the back link's label in page 2
+    };
+    const Row rows[] = {
+        {same, same, "<IMG SRC=\"arrow.png\">"},
+        // Another picture of the same name would replace the first copy.
+        {same, Path("one/arrow.png"), "PrevPage"},
+        // Named like a page image: never copied over it.
+        {same, Path("two/Image1.jpg"), "PrevPage"},
+    };
+    QImage page(10, 10, QImage::Format_RGB32);
+    page.fill(Qt::red);
+    ASSERT_TRUE(page.save(QString::fromStdString(Path("two/Image1.jpg")), "JPG"));
+    int i = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.back);
+        CHtmlExportSettings s;
+        s.m_strFolder = Path("links" + std::to_string(i++)).c_str();
+        s.m_StartPage = 1;
+        s.m_EndPage = 3;
+        s.m_ActionType = 1;
+        s.m_NextItem = row.next.c_str();
+        s.m_BackItem = row.back.c_str();
+        CString strError;
+        ASSERT_TRUE(view.WriteHtmlPresentation(s, &strError)) << strError.GetString();
+        std::ifstream in(std::string(s.m_strFolder.GetString()) + "/Page2.html", std::ios::binary);
+        const std::string html((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(html.find("<A HREF=\"Page1.html\">" + std::string(row.expectedBack) + "</A>"), std::string::npos)
+            << html;
+        EXPECT_NE(html.find("<A HREF=\"Page3.html\"><IMG SRC=\"arrow.png\"></A>"), std::string::npos) << html;
+        EXPECT_EQ(QImage(QString::fromStdString(std::string(s.m_strFolder.GetString()) + "/arrow.png")).width(), 30);
+        EXPECT_GT(
+            QImageReader(QString::fromStdString(std::string(s.m_strFolder.GetString()) + "/Image1.jpg")).size().width(),
+            10);
+    }
+}
