@@ -4,6 +4,7 @@
 #include "ui/export/HtmlExportSettings.h"
 #include "ui/export/HtmlPresentationConfirmDialog.h"
 
+#include "foundation/image/BitmapDC.h"
 #include "framework/core/Color.h"
 #include "resources/Program/HtmlExportDialogs.h"
 #include "resources/Program/ProgramDialogs.h"
@@ -247,6 +248,56 @@ TEST_F(HtmlConfigTest, OkWritesTheFileAndTheBrowserChoiceCancelWritesNothing)
         ReadHtmlConfig(read);
         EXPECT_EQ(read.m_ActionType, nKind);
         EXPECT_EQ(read.m_Background, s.m_Background);
+    }
+}
+
+// The sample painters: text links on one line and a pair of buttons, each
+// centred in the rectangle given.
+TEST_F(HtmlConfigTest, SamplePaintersCentreWhatTheyDraw)
+{
+    constexpr COLORREF kGrey = RGB(192, 192, 192);
+    const CRect rc(10, 5, 310, 65);
+    const CString back = J("前のページへ");
+    const CString next = J("次");
+    // The box of every pixel the painter changed.
+    const auto changed = [&](CBitmapDC& dc) {
+        CRect box;
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (dc.GetPixel(x, y) != kGrey)
+                    box |= CRect(x, y, x + 1, y + 1);
+        return box;
+    };
+    {
+        CBitmapDC dc;
+        ASSERT_TRUE(dc.CreateFilled(nullptr, 320, 70, kGrey));
+        DrawActionSampleButtons(&dc, rc, back, next);
+        const CSize a = dc.GetTextExtent(back);
+        const CSize b = dc.GetTextExtent(next);
+        const int w = std::max(a.cx, b.cx) + 16;
+        const int h = std::max(a.cy, b.cy) + 8;
+        const CRect box = changed(dc);
+        EXPECT_EQ(box.Width(), w * 2 + 8);
+        EXPECT_EQ(box.Height(), h);
+        EXPECT_NEAR(box.CenterPoint().x, rc.CenterPoint().x, 1);
+        EXPECT_NEAR(box.CenterPoint().y, rc.CenterPoint().y, 1);
+        // The gap between the two buttons is left alone.
+        for (int x = box.left + w; x < box.left + w + 8; ++x)
+            EXPECT_EQ(dc.GetPixel(x, box.CenterPoint().y), kGrey) << x;
+    }
+    {
+        CBitmapDC dc;
+        ASSERT_TRUE(dc.CreateFilled(nullptr, 320, 70, kGrey));
+        DrawActionSampleText(&dc, rc, back, next);
+        const CRect box = changed(dc);
+        ASSERT_FALSE(box.IsRectEmpty());
+        EXPECT_NEAR(box.CenterPoint().x, rc.CenterPoint().x, 3);
+        EXPECT_LT(box.Width(), dc.GetTextExtent(back + " " + next).cx + 1);
+        bool bNavy = false;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                bNavy = bNavy || dc.GetPixel(x, y) == RGB(0, 0, 128);
+        EXPECT_TRUE(bNavy);
     }
 }
 
