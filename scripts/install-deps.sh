@@ -19,7 +19,8 @@ PACKAGES=(
     python3-pil
     libwmf-bin fonts-urw-base35
     inkscape
-    libreoffice-draw libreoffice-impress
+    libreoffice-draw
+    libreoffice-impress-nogui # renders the exported presentations (beside the GUI core, as Writer)
     libreoffice-writer-nogui # reads the outline's RTF (beside the GUI core when that is installed)
     libgsf-1-dev
     dbus-daemon # a session bus of its own for the file manager test

@@ -7,6 +7,7 @@
 #include "resources/Program/FigureDialogs.h"
 #include "resources/Program/FontDialogs.h"
 #include "resources/Program/FrameDialogs.h"
+#include "resources/Program/HtmlExportDialogs.h"
 #include "resources/Program/IconDialogs.h"
 #include "resources/Program/LinkDialogs.h"
 #include "resources/Program/NoteDialogs.h"
@@ -506,6 +507,8 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddGanttDialogTemplates(t);
         // the Gantt task page and the Gantt chart wizard
         AddGanttTaskDialogTemplates(t);
+        // the HTML presentation wizard and its confirmation
+        AddHtmlExportDialogTemplates(t);
         return t;
     }();
     return table;

@@ -90,7 +90,7 @@ inline ::testing::AssertionResult ConvertWithLibreOffice(const std::vector<std::
     const char* soffice = "/usr/bin/soffice";
     if (access(soffice, X_OK) != 0)
         return ::testing::AssertionFailure() << soffice
-                                             << " is missing (packages libreoffice-draw and libreoffice-impress, "
+                                             << " is missing (packages libreoffice-draw and libreoffice-impress-nogui, "
                                                 "installed by scripts/install-deps.sh)";
     std::filesystem::create_directories(outDir / "home");
     std::string command = "HOME='" + (outDir / "home").string() + "' timeout 300 " + soffice +

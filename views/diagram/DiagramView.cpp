@@ -19,6 +19,7 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     ON_UPDATE_COMMAND_UI(ID_TOOL_PAGE_VIEW, &CDiagramView::OnUpdateDialogTool),
     // the export command
     ON_COMMAND(ID_FILE_EXPORT, &CDiagramView::OnFileExport),
+    ON_COMMAND(ID_HTML_PRESENTATION, &CDiagramView::ExportHtmlPresentation),
     // in-place editing, properties and view settings
     ON_COMMAND(kCmdEditText, &CDiagramView::OnEditText),
     ON_UPDATE_COMMAND_UI(kCmdEditText, &CDiagramView::OnUpdateEditText),

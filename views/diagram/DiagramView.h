@@ -75,6 +75,7 @@ struct CDropInfo;
 struct PageBackgroundData;
 struct BackdropContext;
 struct CPrintInfo;
+struct CHtmlExportSettings;
 
 // The view's timers.
 constexpr UINT_PTR kPointInputTimer = 2; // polygon input
@@ -408,6 +409,18 @@ public:
     // The export dialog's filter: string 40235 with the presentation added.
     static CString GetExportFilter();
     // ======== end of export ========
+
+    // ======== HTML presentation (DiagramViewHtml.cpp) ========
+    // 33342: the wizard, then the presentation into its folder; index.html
+    // is opened by the desktop's opener when the wizard asks for it.
+    void ExportHtmlPresentation();
+    // The index, page files and images the settings describe, and the
+    // copies of their pictures. False with the reason when a file could not
+    // be written.
+    bool WriteHtmlPresentation(const CHtmlExportSettings& settings, CString* pstrError = nullptr);
+    // What opens the index (the desktop's opener; tests put a recorder here).
+    static void SetHtmlPresentationOpener(DesktopOpener opener);
+    // ======== end of HTML presentation ========
 
     // ======== in-place editing (DiagramViewTextEdit.cpp) ========
     // Ends the edit of the element edited in place (or typed with the text

@@ -180,7 +180,15 @@ bool ExportPowerPoint(COlvoDoc& doc, const char* pszPath, const PageDrawFunction
     for (int i = 0; i < doc.GetPageCount(); ++i)
     {
         if (doc.GetPage(i) == nullptr || doc.GetPage(i)->GetForm() == nullptr)
+        {
+            // A page without paper keeps its place as a blank slide.
+            if (!writer.AddSlide(CPptxPicture()))
+            {
+                SetError(pstrError, "a page could not be placed on a slide");
+                return false;
+            }
             continue;
+        }
         HENHMETAFILE hemf = RecordPage(doc, i, nZoom, draw, true);
         if (hemf == nullptr)
         {
@@ -353,7 +361,10 @@ bool ExportRaster(COlvoDoc& doc, int nPage, const char* pszPath, int cx, int cy,
     int nZoom = 100;
     if (cx > 0 && cy > 0)
         nZoom = std::min(MulDiv(cx, 100, size.cx), MulDiv(cy, 100, size.cy));
-    const PagePixels px = CPageDrawing::MeasurePage(*doc.GetPage(nPage), nZoom);
+    PagePixels px = CPageDrawing::MeasurePage(*doc.GetPage(nPage), nZoom);
+    // A size given is a largest size: the rounded zoom may not pass it.
+    while (cx > 0 && cy > 0 && nZoom > 1 && (px.nPaperWidth > cx || px.nPaperHeight > cy))
+        px = CPageDrawing::MeasurePage(*doc.GetPage(nPage), --nZoom);
     const int nWidth = px.nPaperWidth;
     const int nHeight = px.nPaperHeight;
     if (nWidth <= 0 || nHeight <= 0 || nWidth > kMaxRasterSide || nHeight > kMaxRasterSide ||

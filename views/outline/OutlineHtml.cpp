@@ -38,32 +38,6 @@ int COutlineHtmlSizes::Relative(int nFontSize) const
     return it != m_sizes.end() && *it == nFontSize ? static_cast<int>(it - m_sizes.begin()) : 0;
 }
 
-std::string EscapeHtml(const char* pszText)
-{
-    std::string out;
-    for (const char* p = pszText != nullptr ? pszText : ""; *p != 0; ++p)
-    {
-        switch (*p)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += *p;
-        }
-    }
-    return out;
-}
-
 std::string FormatHtmlFontRun(const COutlineHtmlSizes& sizes, const char* pszText, const StyleData& style)
 {
     char buf[64];

@@ -4,6 +4,7 @@
 // readers take); the pieces here write into any CTextOutFile.
 #pragma once
 
+#include "foundation/files/HtmlFile.h"
 #include "framework/core/String.h"
 #include "framework/core/Types.h"
 
@@ -28,9 +29,6 @@ private:
     std::vector<int> m_sizes;
 };
 
-// "&", "<", ">" and '"' as entities; every other byte (code page 932 trail
-// bytes never take those values) unchanged.
-std::string EscapeHtml(const char* pszText);
 // <FONT SIZE=+n COLOR="#RRGGBB">text</FONT>, the text escaped.
 std::string FormatHtmlFontRun(const COutlineHtmlSizes& sizes, const char* pszText, const StyleData& style);
 void WriteHtmlFontRun(CTextOutFile& out, const COutlineHtmlSizes& sizes, const char* pszText, const StyleData& style);
