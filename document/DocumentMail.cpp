@@ -262,19 +262,15 @@ void COlvoDoc::OnFileSendMail()
         // Saved under a temporary name first: a document saved to a name of
         // its own would take that name as its path.
         const CString strTemp = MakeTempFileName("afx");
-        const CString strExtension = LoadProgramString(IDS_DOCUMENT_EXTENSION);
+        // The title's own ".tvx" or ".olv" stays; any other title gets ".tvx".
         CString strBase = m_strTitleText;
-        const char* pszExtension = strExtension.GetString();
-        for (const char* pszKnown : {"tvx", "olv"})
+        CString strExtension = LoadProgramString(IDS_DOCUMENT_EXTENSION);
+        if (HasFileExtension(strBase, "tvx") || HasFileExtension(strBase, "olv"))
         {
-            if (HasFileExtension(strBase, pszKnown))
-            {
-                strBase = strBase.Left(strBase.GetLength() - static_cast<int>(std::strlen(pszKnown)) - 1);
-                pszExtension = pszKnown;
-                break;
-            }
+            strExtension = strBase.Right(3);
+            strBase = strBase.Left(strBase.GetLength() - 4);
         }
-        const CString strPath = attachments.Take(strBase, pszExtension);
+        const CString strPath = attachments.Take(strBase, strExtension);
         bMade = !strTemp.IsEmpty() && SaveMailCopy(strTemp, choice.nType == 1) &&
                 std::rename(Cp932ToUtf8(strTemp.GetString()).c_str(), Cp932ToUtf8(strPath.GetString()).c_str()) == 0;
         if (!strTemp.IsEmpty())

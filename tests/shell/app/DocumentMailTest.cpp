@@ -193,6 +193,7 @@ TEST_F(DocumentMailTest, TheDocumentGoesAsACopyNamedAfterItsTitleAndTheDocumentS
         {"旧.olv", IDC_MAIL_TYPE_OLDER, true, "旧.olv", DocumentSettings::OlderVersion},
         {"予定表", IDC_MAIL_TYPE_OLDER, false, "予定表.tvx", DocumentSettings::OlderVersion},
         {"a/b\\c", IDC_MAIL_TYPE_DOCUMENT, false, "a_b_c.tvx", DocumentSettings::CurrentVersion},
+        {"表.TVX", IDC_MAIL_TYPE_DOCUMENT, false, "表.TVX", DocumentSettings::CurrentVersion},
     };
     for (const Row& row : rows)
     {

@@ -212,6 +212,12 @@ TEST_F(WizardSheetTest, ThePageStandsBetweenTheBarsAndTheButtonsAboveTheStatusBa
             EXPECT_EQ(rcPage.top, rcPlain.top + rcBar.Height() - 1);
             EXPECT_GE(rcPage.top, rcBar.bottom);
             EXPECT_EQ(sheet.GetToolBar()->IsLargeButtons() != FALSE, row.bLarge != FALSE);
+            // The first tool button lines up with the page.
+            CRect rcFirst;
+            sheet.GetToolBar()->GetItemRect(0, &rcFirst);
+            sheet.GetToolBar()->ClientToScreen(&rcFirst);
+            sheet.ScreenToClient(&rcFirst);
+            EXPECT_EQ(rcFirst.left, rcPage.left);
         }
         const CRect rcCancel = InSheet(sheet, sheet.GetDlgItem(IDCANCEL));
         EXPECT_GT(rcCancel.top, rcPage.bottom);
@@ -387,6 +393,26 @@ TEST_F(WizardSheetTest, ToolTipsTakeTheShortNameCutAtAWholeCharacter)
         EXPECT_EQ(Cp932ToUtf8(info.szText), row.text);
         EXPECT_LE(std::strlen(info.szText), 79U);
     }
+}
+
+TEST_F(WizardSheetTest, RunsModallyAsASizableWindowAndEndsWithItsButtons)
+{
+    CWizardSheet sheet(40412, nullptr, CWizardSheet::kMoveButtons, 0, kToolBar, FALSE, TRUE);
+    CCommandPage page{IDD_MAIL_ATTACHMENT_TYPE};
+    sheet.AddPage(&page);
+    DWORD dwStyle = 0;
+    bool bTimersRan = false;
+    const INT_PTR r = RunModal(sheet, [&] {
+        dwStyle = sheet.GetStyle();
+        QTest::qWait(150);
+        bTimersRan = sheet.GetPaneRect() == InSheet(sheet, &page);
+        ClickItem(sheet, IDCANCEL);
+    });
+    EXPECT_EQ(r, IDCANCEL);
+    EXPECT_TRUE(dwStyle & WS_THICKFRAME);
+    EXPECT_TRUE(dwStyle & WS_MAXIMIZEBOX);
+    EXPECT_TRUE(dwStyle & WS_SYSMENU);
+    EXPECT_TRUE(bTimersRan);
 }
 
 TEST_F(WizardSheetTest, PictureOfASheetWithToolbarStatusBarAndGrip)
