@@ -395,6 +395,42 @@ TEST_F(WizardSheetTest, ToolTipsTakeTheShortNameCutAtAWholeCharacter)
     }
 }
 
+TEST_F(WizardSheetTest, ATipForTheBarItselfIsTheButtonUnderThePointer)
+{
+    CWizardSheet& sheet = Open(kToolBar, FALSE, TRUE);
+    CDialogToolBar* pBar = sheet.GetToolBar();
+    ASSERT_NE(pBar, nullptr);
+    auto centre = [pBar](int nIndex) {
+        CRect rc;
+        pBar->GetItemRect(nIndex, &rc);
+        pBar->ClientToScreen(&rc);
+        return QPoint(rc.CenterPoint().x, rc.CenterPoint().y);
+    };
+    CRect rcBar;
+    pBar->GetWindowRect(&rcBar);
+    struct Row
+    {
+        const char* name;
+        QPoint at;
+        const char* text;
+    } rows[] = {
+        {"second_button", centre(1), "開く"},
+        {"separator", centre(2), nullptr},
+        {"outside", QPoint(rcBar.right + 50, rcBar.bottom + 200), nullptr},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        QCursor::setPos(row.at);
+        NMTTDISPINFO info{};
+        info.hdr = NMHDR{nullptr, reinterpret_cast<UINT_PTR>(static_cast<CWnd*>(pBar)), TTN_NEEDTEXT};
+        info.uFlags = TTF_IDISHWND;
+        info.lpszText = info.szText;
+        sheet.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+        EXPECT_EQ(Cp932ToUtf8(info.szText), row.text != nullptr ? row.text : "");
+    }
+}
+
 TEST_F(WizardSheetTest, RunsModallyAsASizableWindowAndEndsWithItsButtons)
 {
     CWizardSheet sheet(40412, nullptr, CWizardSheet::kMoveButtons, 0, kToolBar, FALSE, TRUE);
