@@ -169,8 +169,19 @@ int CWizardSheet::OnCreate(LPCREATESTRUCT lpCreateStruct)
         if (!m_pStatusBar->Create(m_pDialogFrame.get(), kStatusBarStyle, AFX_IDW_STATUS_BAR) ||
             !m_pStatusBar->SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators))))
             return -1;
+        // The bar's font; a bar without one of its own shows the system's status font.
         LOGFONT lf{};
-        if (CFont* pBarFont = m_pStatusBar->GetFont(); pBarFont != nullptr && pBarFont->GetLogFont(&lf) != 0)
+        bool bFont = false;
+        if (CFont* pBarFont = m_pStatusBar->GetFont(); pBarFont != nullptr)
+            bFont = pBarFont->GetLogFont(&lf) != 0;
+        if (!bFont)
+        {
+            NONCLIENTMETRICS ncm{};
+            ncm.cbSize = sizeof ncm;
+            bFont = SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0) != FALSE;
+            lf = ncm.lfStatusFont;
+        }
+        if (bFont)
         {
             lf.lfHeight -= 1;
             lf.lfWeight = FW_NORMAL;

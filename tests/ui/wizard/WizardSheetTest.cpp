@@ -231,6 +231,21 @@ TEST_F(WizardSheetTest, ThePageStandsBetweenTheBarsAndTheButtonsAboveTheStatusBa
             EXPECT_LE(rcCancel.bottom, rcStatus.top);
             EXPECT_EQ(sheet.GetStatusBar()->GetDlgCtrlID(), static_cast<int>(AFX_IDW_STATUS_BAR));
             EXPECT_EQ(sheet.GetStatusBar()->GetCount(), 5);
+            UINT nID = 0, nStyle = 0;
+            int cxWidth = 0;
+            sheet.GetStatusBar()->GetPaneInfo(1, nID, nStyle, cxWidth);
+            EXPECT_EQ(nID, ID_INDICATOR_EXT);
+            EXPECT_EQ(nStyle, SBPS_POPOUT);
+            EXPECT_TRUE(sheet.GetStatusBar()->GetPaneText(1).IsEmpty());
+            // Its own font, of normal weight.
+            LOGFONT lf{};
+            ASSERT_NE(sheet.GetStatusBar()->GetFont(), nullptr);
+            ASSERT_NE(sheet.GetStatusBar()->GetFont()->GetLogFont(&lf), 0);
+            EXPECT_EQ(lf.lfWeight, FW_NORMAL);
+            NONCLIENTMETRICS ncm{};
+            ncm.cbSize = sizeof ncm;
+            ASSERT_TRUE(SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0));
+            EXPECT_EQ(lf.lfHeight, ncm.lfStatusFont.lfHeight - 1);
         }
         // The frame lies beneath: a click on the page reaches the page.
         QWidget* pAt = sheet.GetWidget()->childAt(rcPage.CenterPoint().x, rcPage.CenterPoint().y);
