@@ -20,6 +20,7 @@
 #include <vector>
 
 class CArchive;
+class CCmdUI;
 class CDC;
 class CException;
 class CFile;
@@ -352,6 +353,18 @@ public:
     // user stops the job. The page's record, the current page, the active
     // view and the job's page number are as before afterwards.
     void PrintPages(CDC* pDC, CPrintInfo* pInfo);
+
+    // ---- mail and presentation settings commands (DocumentMail.cpp)
+    // Sends the document, or pictures of some of its pages, as attachments
+    // through the mail program, as the send-mail wizard chose.
+    void OnFileSendMail();
+    // The presentation settings sheet; OK marks the document modified.
+    void OnPresentationSetup();
+    void OnUpdatePresentationSetup(CCmdUI* pCmdUI);
+    // Writes a copy of the document to a temporary ".tmp" path (bOlderFormat:
+    // in the older format) without taking it as the document's path.
+    BOOL SaveMailCopy(const char* pszPath, bool bOlderFormat);
+    DECLARE_COMMAND_MAP()
 
 private:
     // What BeginPrintPage saved for EndPrintPage.

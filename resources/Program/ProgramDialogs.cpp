@@ -4,6 +4,7 @@
 #include "resources/Program/CellDialogs.h"
 #include "resources/Program/DesktopDialogs.h"
 #include "resources/Program/ExportDialogs.h"
+#include "resources/Program/MailDialogs.h"
 #include "resources/Program/FigureDialogs.h"
 #include "resources/Program/FontDialogs.h"
 #include "resources/Program/FrameDialogs.h"
@@ -509,6 +510,8 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddGanttTaskDialogTemplates(t);
         // the HTML presentation wizard and its confirmation
         AddHtmlExportDialogTemplates(t);
+        // the send-mail wizard's pages
+        AddMailDialogTemplates(t);
         return t;
     }();
     return table;

@@ -1,4 +1,5 @@
 // COlvoApp's exit, step by step in its fixed order.
+#include "document/DocumentMail.h"
 #include "document/UndoStore.h"
 #include "foundation/files/TempFiles.h"
 #include "foundation/files/Version.h"
@@ -95,6 +96,8 @@ int COlvoApp::ExitInstance()
     }
     // 12-13: temporary files, the recovery list.
     DeleteTemporaryFiles();
+    // The attachments the mail program was handed, kept for it until now.
+    DeleteMailAttachments();
     RemoveProgressEntries();
     // 16: the enumeration helper this instance started, and no other.
     m_helper.Terminate();

@@ -28,6 +28,7 @@
 #include "resources/Tamble/Tamble.h"
 #include "shell/ExportMode.h"
 #include "shell/ExportStartup.h"
+#include "shell/app/DocumentMailSetup.h"
 #include "shell/app/CrashReport.h"
 #include "shell/app/MainFrameFactory.h"
 #include "shell/app/OlvoApp.h"
@@ -391,6 +392,8 @@ BOOL COlvoApp::InitInstance()
     CDiagramView::SetSpreadsheetHandlerQuery([this] { return !GetSpreadsheetHandler().IsEmpty(); });
     // New Gantt charts copy the program's holidays.
     CDiagramView::SetHolidayCalendar(&m_holidays);
+    // The mail command's wizard and page pictures.
+    InstallDocumentMail();
     // A page being printed stops at the status window's Cancel.
     static const DrawEnvironment environment = [] {
         DrawEnvironment e;
