@@ -3,6 +3,7 @@
 #include "document/DocumentMail.h"
 #include "ui/export/SendMailWizard.h"
 #include "views/export/PageExport.h"
+#include "views/presentation/PresentationSetup.h"
 
 void InstallDocumentMail()
 {
@@ -17,4 +18,6 @@ void InstallDocumentMail()
     SetMailPageExport([](COlvoDoc& doc, int nPage, const char* pszPath) {
         return ExportPageToFile(doc, nPage, pszPath, DrawPageForExport);
     });
+    SetPresentationSetup(
+        [](COlvoDoc& doc, CWnd* pParent) -> INT_PTR { return RunPresentationSetup(&doc, pParent) ? IDOK : IDCANCEL; });
 }

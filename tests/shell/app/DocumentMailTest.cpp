@@ -346,7 +346,7 @@ TEST_F(DocumentMailTest, FailuresSayWhyAndLeaveNothingBehind)
     pDoc->SetModifiedFlag(FALSE);
 }
 
-TEST_F(DocumentMailTest, CancelSendsNothingAndPresentationSettingsWaitForTheirSheet)
+TEST_F(DocumentMailTest, CancelSendsNothingAndPresentationSettingsOpenTheInstalledSheet)
 {
     COlvoDoc* pDoc = NewDocument();
     ASSERT_NE(pDoc, nullptr);
@@ -354,6 +354,8 @@ TEST_F(DocumentMailTest, CancelSendsNothingAndPresentationSettingsWaitForTheirSh
     EXPECT_FALSE(std::filesystem::exists(m_record));
     EXPECT_TRUE(MailFolders().empty());
 
+    // Without a sheet the command waits for one.
+    SetPresentationSetup(nullptr);
     CCmdUI ui;
     ui.m_nID = kPresentationSetup;
     ui.DoUpdate(pDoc, FALSE);
@@ -380,6 +382,16 @@ TEST_F(DocumentMailTest, CancelSendsNothingAndPresentationSettingsWaitForTheirSh
         EXPECT_EQ(nRuns, 1);
         EXPECT_EQ(pDoc->IsModified() != FALSE, row.bModified);
     }
-    SetPresentationSetup(nullptr);
+    // The program's own: the presentation settings sheet, whose Cancel
+    // leaves the document as it was.
+    InstallDocumentMail();
     pDoc->SetModifiedFlag(FALSE);
+    bool bShown = false;
+    WhenDialogShown(m_pMain, [&](CDialog& dlg) {
+        bShown = true;
+        dlg.EndDialog(IDCANCEL);
+    });
+    m_pMain->SendMessage(WM_COMMAND, MAKEWPARAM(kPresentationSetup, 0), 0);
+    EXPECT_TRUE(bShown);
+    EXPECT_FALSE(pDoc->IsModified());
 }
