@@ -3,6 +3,7 @@
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/GdiObject.h"
 #include "framework/os/Profile.h"
+#include "framework/win/PaintDc.h"
 #include "framework/win/Wnd.h"
 
 #include <atomic>
@@ -18,6 +19,20 @@ CPageTransition::CPageTransition(CWnd* pWnd) : m_pWnd(pWnd)
 {
     if (pWnd != nullptr && pWnd->GetSafeHwnd() != nullptr)
         pWnd->GetClientRect(&m_rcClient);
+}
+
+void CPageTransition::Play(const CRect& /*rcPaper*/, CBitmap* pNewBitmap, int /*nEffect*/, BOOL /*bForward*/)
+{
+    if (m_pWnd == nullptr || pNewBitmap == nullptr || m_rcClient.IsRectEmpty())
+        return;
+    CClientDC dc(m_pWnd);
+    CDC memDC;
+    memDC.CreateCompatibleDC(&dc);
+    CBitmap* pOld = memDC.SelectObject(pNewBitmap);
+    BITMAP bm{};
+    pNewBitmap->GetObject(sizeof(bm), &bm);
+    dc.StretchBlt(0, 0, m_rcClient.Width(), m_rcClient.Height(), &memDC, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+    memDC.SelectObject(pOld);
 }
 
 int CPageTransition::GetMachineType()
