@@ -93,6 +93,9 @@ int main(int argc, char** argv)
     CSlideShowBuffer shown(&scene.window, &scene.doc);
     shown.SetPage(0, &images);
     shown.Render();
+    // A look at what is measured: SLIDESHOW_BENCH_PNG=file writes the page.
+    if (const char* pszShot = std::getenv("SLIDESHOW_BENCH_PNG"))
+        shown.GetImage()->ToImage().save(QString::fromLocal8Bit(pszShot));
     CSlideShowBuffer next(&scene.window, &scene.doc);
     CBitmapDC screen(nullptr, kWidth, kHeight, RGB(0, 0, 0));
     const CRect all(0, 0, kWidth, kHeight);
@@ -140,11 +143,13 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("Render, 1,000 cards at 1920 x 1080   best %8.2f ms  goal %.0f ms (%.2f of it)\n", g_bestRender,
-                kRenderGoalMs, g_bestRender / kRenderGoalMs);
-    std::printf("Frame while rendering                worst %7.2f ms  best render's worst %.2f ms  goal %.0f ms "
-                "(%ld frames)\n",
-                g_worstFrame, g_bestWorstFrame, kFrameGoalMs, g_frames);
+    if (g_bestRender < 1e299)
+        std::printf("Render, 1,000 cards at 1920 x 1080   best %8.2f ms  goal %.0f ms (%.2f of it)\n", g_bestRender,
+                    kRenderGoalMs, g_bestRender / kRenderGoalMs);
+    if (g_frames > 0)
+        std::printf("Frame while rendering                worst %7.2f ms  best render's worst %.2f ms  goal %.0f ms "
+                    "(%ld frames)\n",
+                    g_worstFrame, g_bestWorstFrame, kFrameGoalMs, g_frames);
     benchmark::Shutdown();
     return 0;
 }

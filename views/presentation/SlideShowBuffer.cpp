@@ -4,6 +4,7 @@
 #include "document/OlvoPage.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/DcSelection.h"
+#include "framework/os/Thread.h"
 #include "framework/win/Wnd.h"
 #include "model/element/OlvoObject.h"
 #include "model/render/DrawFlags.h"
@@ -291,7 +292,15 @@ void CSlideShowBuffer::StartRenderThread()
 {
     WaitForRender();
     BeginRender();
-    m_thread = std::thread(&RenderBufferThread, this);
+    // Normal priority: a higher one needs rights a user does not have, and
+    // would take time from the window's frames.
+    m_pThread.reset(AfxBeginThread(&RenderBufferThread, this, THREAD_PRIORITY_NORMAL, FALSE));
+    if (m_pThread == nullptr)
+    {
+        // No thread to be had: the page is rendered here instead.
+        RenderPage();
+        EndRender();
+    }
 }
 
 void CSlideShowBuffer::RenderNext(int nPage, const CElementImageMap* pImages, int nShownPage, bool bHere)
@@ -306,8 +315,9 @@ void CSlideShowBuffer::RenderNext(int nPage, const CElementImageMap* pImages, in
 
 void CSlideShowBuffer::WaitForRender()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_pThread != nullptr)
+        m_pThread->Join();
+    m_pThread.reset();
 }
 
 void CSlideShowBuffer::RenderPage()
@@ -381,8 +391,9 @@ void CSlideShowBuffer::TakeSnapshot(CBitmap* pBitmap)
     target.SelectObject(pOldTarget);
 }
 
-UINT RenderBufferThread(CSlideShowBuffer* pBuffer)
+UINT RenderBufferThread(LPVOID pParam)
 {
+    auto* pBuffer = static_cast<CSlideShowBuffer*>(pParam);
     if (pBuffer == nullptr)
         return 0;
     // The thread that started it has marked the buffer busy already.

@@ -22,12 +22,13 @@
 #include <QImage>
 
 #include <atomic>
-#include <thread>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 class CDC;
+class CWinThread;
 class CWnd;
 class COlvoDoc;
 class COlvoObject;
@@ -148,7 +149,7 @@ public:
 private:
     class CHooks;
     friend class CHooks;
-    friend UINT RenderBufferThread(CSlideShowBuffer* pBuffer);
+    friend UINT RenderBufferThread(LPVOID pParam);
     void BeginRender();
     void RenderPage();
     // Answers whether the picture is complete.
@@ -164,7 +165,7 @@ private:
     CBitmap m_image;
     std::vector<WORD> m_steps;
     UINT m_nNotifyMessage = 0;
-    std::thread m_thread;
+    std::unique_ptr<CWinThread> m_pThread;
     bool m_bRendered = false;
     std::atomic<bool> m_bBusy{false};
     std::atomic<bool> m_bCancel{false};
@@ -172,5 +173,5 @@ private:
     std::atomic<int> m_nStarted{0};
 };
 
-// The drawing thread's entry: renders the buffer. Answers 0.
-UINT RenderBufferThread(CSlideShowBuffer* pBuffer);
+// The drawing thread's entry: renders the buffer pParam points to. Answers 0.
+UINT RenderBufferThread(LPVOID pParam);
