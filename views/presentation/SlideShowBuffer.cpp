@@ -347,7 +347,9 @@ void CSlideShowBuffer::RenderPage()
         const SlideGeometry& g = m_geometry;
         const CRect paper = g.PaperRect();
         dc.FillSolidRect(&paper, kWhite);
-        DrawPageBackground(&dc, paper, CPageDrawing::BackgroundOf(*pPage), g.nZoom, kShowFlags);
+        // The background picture drawn whole, as for a bitmap that leaves
+        // the program.
+        DrawPageBackground(&dc, paper, CPageDrawing::BackgroundOf(*pPage), g.nZoom, DrawFlag::ClipboardBitmap);
         CSavedDC saved(&dc);
         dc.IntersectClipRect(&paper);
         dc.SetWindowOrg(-(g.nLeft + g.x0), -(g.nTop + g.y0));

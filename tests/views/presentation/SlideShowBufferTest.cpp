@@ -166,7 +166,7 @@ protected:
         COlvoPage& page = *doc.GetPage(nPage);
         const CRect paper = g.PaperRect();
         dc.FillSolidRect(&paper, RGB(255, 255, 255));
-        DrawPageBackground(&dc, paper, CPageDrawing::BackgroundOf(page), g.nZoom, DrawFlag::Presentation);
+        DrawPageBackground(&dc, paper, CPageDrawing::BackgroundOf(page), g.nZoom, DrawFlag::ClipboardBitmap);
         dc.IntersectClipRect(&paper);
         dc.SetWindowOrg(-(g.nLeft + g.x0), -(g.nTop + g.y0));
         CPageDrawing(&doc).DrawPageElements(&dc, page, nullptr, g.nZoom, DrawFlag::Presentation, true, nullptr);
@@ -582,8 +582,10 @@ TEST_F(SlideShowBuffer, TheDrawingThreadRendersEveryKindWhileThisThreadDrawsAndC
     // At least a few rounds, however quickly the thread ends.
     while (buffer.IsBusy() || nRounds < 3)
     {
-        // The window thread draws another page and plays its copies.
+        // The window thread draws another page of the same document and one
+        // of another document, and plays its copies.
         CBitmapDC page(nullptr, 400, 300, RGB(255, 255, 255));
+        CPageDrawing(&Doc()).DrawPaper(&page, *Doc().GetPage(0), nullptr, 40, DrawFlag::Presentation, true);
         CPageDrawing(m_pOther.get()).DrawPaper(&page, *m_pOther->GetPage(0), nullptr, 40, DrawFlag::Presentation, true);
         for (int k = 0; k < 8; ++k)
             transition.Blit(&screen, k * 100, k * 60, 200, 150, &source, k * 90, k * 50);
