@@ -25,6 +25,7 @@
 #include "model/settings/PageRecord.h"
 #include "model/settings/ProgramSettings.h"
 #include "model/settings/SettingsProfile.h"
+#include "tests/model/element/PictureTestSupport.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/QtApp.h"
 #include "views/PageDrawing.h"
@@ -424,6 +425,37 @@ TEST_F(SlideShowBuffer, RichTextAndFileIconsComeFromPicturesMadeAtTheStartAndSho
     again.StartRenderThread();
     again.WaitForRender();
     EXPECT_EQ(Picture(again), first);
+}
+
+TEST_F(SlideShowBuffer, AnimatedPicturesAreLeftToTheShowAndMarkThePage)
+{
+    auto countRed = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) == qRgb(220, 0, 0);
+        return n;
+    };
+    Doc().GetPageList().SetCurrent(0);
+    COlvoObject* pGif = MakePicture({600, 300, 680, 380}, ThreeFrameGif()).release();
+    Doc().AddObject(pGif);
+    for (const bool bAnimated : {true, false})
+    {
+        SCOPED_TRACE(bAnimated ? "animated" : "animation disabled");
+        pGif->m_ObjectData.Property.PictureBox.DisableAnimation = bAnimated ? 0 : 1;
+        CElementImageMap images;
+        images.Build(Doc(), kScreen);
+        EXPECT_EQ(images.IsLivePicture(static_cast<WORD>(pGif->GetID())), bAnimated);
+        CSlideShowBuffer buffer(&m_host, &Doc());
+        buffer.SetPage(0, &images);
+        buffer.Render();
+        EXPECT_EQ(buffer.HasPictureAnimations(), bAnimated);
+        // The first frame is red: drawn only when the picture stands still.
+        if (bAnimated)
+            EXPECT_EQ(countRed(Picture(buffer)), 0);
+        else
+            EXPECT_GT(countRed(Picture(buffer)), 100);
+    }
 }
 
 // ---- the drawing thread
