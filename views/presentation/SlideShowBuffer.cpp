@@ -137,17 +137,21 @@ void CElementImageMap::Build(COlvoDoc& doc, CSize window)
             // their head; the render puts in only what stands alone.
             else if ((p->IsRichTextBox() || p->IsFileIcon()) && !p->IsCombined() &&
                      p->FindFilledIsland(nullptr) == nullptr)
-                Add(*p, g.nZoom);
+                Add(*p, g);
         }
     }
 }
 
-void CElementImageMap::Add(COlvoObject& element, int nZoom)
+void CElementImageMap::Add(COlvoObject& element, const SlideGeometry& g)
 {
+    const int nZoom = g.nZoom;
     CRect rect = GetDrawnExtent(element, nZoom);
     rect.right += 1;
     rect.bottom += 1;
-    if (rect.Width() <= 0 || rect.Height() <= 0 || rect.Width() > kMaxImageSide || rect.Height() > kMaxImageSide)
+    // Only the paper is shown: a picture never needs to be larger, however
+    // large a stored element says it is.
+    const CRect paper(-g.nLeft, -g.nTop, g.nPaperWidth - g.nLeft, g.nPaperHeight - g.nTop);
+    if (!rect.IntersectRect(rect, paper) || rect.Width() > kMaxImageSide || rect.Height() > kMaxImageSide)
         return;
     Image image;
     image.rect = rect;
@@ -157,6 +161,12 @@ void CElementImageMap::Add(COlvoObject& element, int nZoom)
     if (image.onBlack.isNull() || image.onWhite.isNull())
         return;
     m_images[static_cast<WORD>(element.GetID())] = std::move(image);
+}
+
+CSize CElementImageMap::GetImageSize(WORD nID) const
+{
+    const auto it = m_images.find(nID);
+    return it != m_images.end() ? it->second.rect.Size() : CSize(0, 0);
 }
 
 bool CElementImageMap::Draw(CDC* pDC, const COlvoObject& element, int nZoom) const

@@ -68,6 +68,8 @@ public:
     void Clear();
     int GetCount() const { return static_cast<int>(m_images.size()); }
     bool Contains(WORD nID) const { return m_images.count(nID) != 0; }
+    // The size of the element's picture; 0 x 0 when there is none.
+    CSize GetImageSize(WORD nID) const;
     // A picture with several frames: drawn live by the show, never into a
     // page's picture.
     bool IsLivePicture(WORD nID) const { return m_live.count(nID) != 0; }
@@ -85,7 +87,7 @@ private:
         int nZoom = 0;
         QImage onBlack, onWhite;
     };
-    void Add(COlvoObject& element, int nZoom);
+    void Add(COlvoObject& element, const SlideGeometry& g);
 
     std::unordered_map<WORD, Image> m_images;
     std::unordered_set<WORD> m_live;

@@ -417,6 +417,16 @@ TEST_F(SlideShowBuffer, RichTextAndFileIconsComeFromPicturesMadeAtTheStartAndSho
     EXPECT_EQ(first.pixel(inside), qRgb(40, 120, 200));
     SaveShot(first, "slide-show-element-pictures");
 
+    // A stored element far larger than any paper gets a picture of the
+    // paper's size at most.
+    COlvoObject* pHuge = Add(Doc(), ElementKind::FileIcon, RECT{-2000000, -2000000, 2000000, 2000000});
+    CElementImageMap bounded;
+    bounded.Build(Doc(), kScreen);
+    const CSize huge = bounded.GetImageSize(static_cast<WORD>(pHuge->GetID()));
+    EXPECT_EQ(huge, CSize(g.nPaperWidth, g.nPaperHeight));
+    Doc().RemoveObject(pHuge);
+    delete pHuge;
+
     // The element changes after the start; the show keeps what it made.
     if (CRichTextBox* pBox = GetRichTextBox(*pRich))
         pBox->ReplaceSel(QString("changed later"));
