@@ -68,6 +68,8 @@ public:
 
     // ---- the document's own parts
     DocumentSettings& GetHeader() { return m_settings; }
+    // The slide show's settings, read and written in place.
+    PresentationData& GetPresentationData() { return m_settings.Presentation; }
     CStyleTable& GetStyleTable() { return m_styleTable; }
     COlvoPageList& GetPageList() { return m_pages; }
     CView* GetActiveView() const { return m_pActiveView; }

@@ -402,8 +402,8 @@ void CPageDrawing::DrawPageElements(CDC* pDC, COlvoPage& page, const RECT* pClip
     }
 
     const CPoint org = pDC->GetWindowOrg();
-    for (int r = 0; r < nRows && !IsPrintCancelled(pDC); ++r)
-        for (int c = 0; c < nCols && !IsPrintCancelled(pDC); ++c)
+    for (int r = 0; r < nRows && !IsStopped(pDC); ++r)
+        for (int c = 0; c < nCols && !IsStopped(pDC); ++c)
         {
             const int xc = MulDiv(Aw, c, nCols) + c * px.nHorzGap;
             const int yr = MulDiv(Ah, r, nRows) + r * px.nVertGap;
@@ -436,7 +436,7 @@ void CPageDrawing::DrawElementPass(CDC* pDC, COlvoPage& page, const RECT* pClip,
     int n = 0;
     for (COlvoObject* p = page.GetFirstObject(); p != nullptr && n < MaxElementWalk; p = p->GetNext(), ++n)
     {
-        if (IsPrintCancelled(pDC))
+        if (IsStopped(pDC))
             return;
         if (!p->IsVisible())
             continue;
@@ -536,7 +536,7 @@ bool CPageDrawing::MakeBackdrop(CBitmapDC& back, CDC* pDC, COlvoPage& page, COlv
     for (COlvoObject* q = page.GetFirstObject(); q != nullptr && q != &element && n < MaxElementWalk;
          q = q->GetNext(), ++n)
     {
-        if (IsPrintCancelled(pDC))
+        if (IsStopped(pDC))
             break;
         if (!q->IsVisible())
             continue;
@@ -553,10 +553,18 @@ void CPageDrawing::DrawElementInPage(CDC* pDC, COlvoObject& element, int nZoom, 
     // Its head draws a combination's members.
     if (element.GetCombineHead(true) != nullptr)
         return;
+    if (m_pHooks != nullptr && !element.IsCombined() && element.FindFilledIsland(nullptr) == nullptr &&
+        m_pHooks->DrawInstead(pDC, element, nZoom))
+        return;
     PageBackdrop backdrop;
     backdrop.pForm = pBackground;
     const PageBackdrop* pBackdrop = pBackground != nullptr ? &backdrop : nullptr;
     element.DrawAsPageMember(pDC, nZoom, dwFlags, bContents, pBackdrop, pBackDC);
+}
+
+bool CPageDrawing::IsStopped(CDC* pDC)
+{
+    return IsPrintCancelled(pDC) || (m_pHooks != nullptr && m_pHooks->IsCancelled());
 }
 
 COlvoPage* CPageDrawing::FindViewedPage(const COlvoObject& view) const

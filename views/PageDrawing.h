@@ -68,6 +68,20 @@ struct PassViewState
     bool bCullByRegion = false;
 };
 
+// What a drawing of the presentation asks of the walk over a page's
+// elements: to stop early, and to put some elements from pictures made
+// beforehand.
+class CPageDrawingHooks
+{
+public:
+    virtual ~CPageDrawingHooks() = default;
+    // Asked before each element is drawn; true ends the walk there.
+    virtual bool IsCancelled() = 0;
+    // An element that answers for itself (neither combined nor inside a
+    // filled island): true when it was drawn, or left out, here instead.
+    virtual bool DrawInstead(CDC* pDC, COlvoObject& element, int nZoom) = 0;
+};
+
 class CPageDrawing
 {
 public:
@@ -113,6 +127,8 @@ public:
     // The backdrop printing hands over (null: the page's background at the
     // drawing's zoom); it must outlive the drawing.
     void SetBackdrop(const BackdropContext* pBackdrop) { m_pBackdrop = pBackdrop; }
+    // Not owned; must outlive the drawing.
+    void SetHooks(CPageDrawingHooks* pHooks) { m_pHooks = pHooks; }
 
     // The page the page-view element shows (null when none exists).
     COlvoPage* FindViewedPage(const COlvoObject& view) const;
@@ -131,6 +147,9 @@ private:
     // Pages being drawn, outermost first.
     std::vector<const COlvoPage*> m_drawing;
     const BackdropContext* m_pBackdrop = nullptr;
+    CPageDrawingHooks* m_pHooks = nullptr;
+
+    bool IsStopped(CDC* pDC);
 };
 
 // The page of the document as an enhanced metafile at the display's export

@@ -6,6 +6,7 @@
 
 #include "framework/core/Geometry.h"
 #include "framework/core/Types.h"
+#include "model/settings/PresentationData.h"
 
 #include <bit>
 #include <cstddef>
@@ -60,9 +61,8 @@ struct DocumentSettings
     char IconFileName[256];
     LONG IconNo;
     BYTE ReservedA[396]; // carried unchanged
-    // The presentation record (range flags, first and last page, seconds
-    // per page), owned by the presentation settings.
-    BYTE Presentation[32];
+    // The slide show's settings.
+    PresentationData Presentation;
     BYTE ReservedB[224]; // carried unchanged
 };
 

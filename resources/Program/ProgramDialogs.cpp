@@ -20,6 +20,8 @@
 #include "resources/Program/ProgramDialogItems.h"
 #include "resources/Program/ShellDialogs.h"
 #include "resources/Program/SmallDialogs.h"
+// the presentation setup pages and the page-view settings
+#include "resources/Program/PresentationDialogs.h"
 #include "resources/Program/SystemDialogs.h"
 #include "resources/Program/TextAlignDialogs.h"
 #include "resources/Program/ToolBarDialogs.h"
@@ -496,6 +498,8 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddNoteDialogTemplates(t);
         AddOptionDialogTemplates(t);
         AddLinkPageDialogTemplates(t);
+        // the presentation setup pages and the page-view settings
+        AddPresentationDialogTemplates(t);
         return t;
     }();
     return table;

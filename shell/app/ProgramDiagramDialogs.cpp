@@ -25,6 +25,8 @@
 #include "ui/properties/SplitCellsDialog.h"
 #include "ui/properties/TextStyleDialog.h"
 #include "views/diagram/DiagramView.h"
+// the page-view settings
+#include "views/presentation/PageViewDialog.h"
 
 // diagram conversions
 #include "framework/win/DocTemplate.h"
@@ -49,8 +51,8 @@ bool CProgramDiagramDialogs::RunGanttDialog(CDiagramView& view, GanttChartReques
 
 bool CProgramDiagramDialogs::RunPageViewDialog(CDiagramView& view, COlvoObject& element)
 {
-    (void)view, (void)element;
-    return false;
+    CPageViewSettingDialog dlg(&element, view.GetDocument(), &view);
+    return dlg.DoModal() == IDOK;
 }
 
 bool CProgramDiagramDialogs::HasDialog(DiagramDialog which) const

@@ -43,25 +43,6 @@ public:
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
 };
 
-// The show's page range: FirstPage..LastPage when bit 0 of the options is
-// set, else every page; cut to the pages there are.
-void ReadPresentationRange(COlvoDoc& doc, int& nFirst, int& nCount)
-{
-    const int nPages = doc.GetPageCount();
-    const BYTE* pData = doc.GetHeader().Presentation;
-    LONG nOptions = 0, nFirstPage = 0, nLastPage = 0;
-    std::memcpy(&nOptions, pData + 4, sizeof nOptions);
-    std::memcpy(&nFirstPage, pData + 8, sizeof nFirstPage);
-    std::memcpy(&nLastPage, pData + 12, sizeof nLastPage);
-    nFirst = 0;
-    nCount = nPages;
-    if ((nOptions & 0x0001) == 0 || nPages <= 0)
-        return;
-    nFirst = std::clamp<LONG>(nFirstPage, 0, nPages - 1);
-    const int nLast = std::clamp<LONG>(nLastPage, nFirst, nPages - 1);
-    nCount = nLast - nFirst + 1;
-}
-
 } // namespace
 
 CThumbnailStrip::Clock CThumbnailStrip::SetClock(Clock pfnClock)
@@ -76,7 +57,7 @@ CThumbnailStrip::CThumbnailStrip(COlvoDoc* pDoc, int nColumns, int nRows, bool b
     if (m_pDoc != nullptr)
     {
         if (bPresentation)
-            ReadPresentationRange(*m_pDoc, m_nFirst, m_nCount);
+            m_pDoc->GetPresentationData().GetRange(m_pDoc->GetPageCount(), m_nFirst, m_nCount);
         else
             m_nCount = m_pDoc->GetPageCount();
     }

@@ -56,7 +56,8 @@ TEST(DocumentSettingsTest, RoundTripsCarryEveryField)
     s.Reserved0 = DocumentSettings::ShowCardOwner;
     s.SetCardMax(12, 3);
     s.ReservedA[5] = 7;
-    s.Presentation[0] = 1;
+    s.Presentation.TransitionEffect = 1;
+    s.Presentation.Reserved[11] = 0x5A;
     s.ReservedB[223] = 0xFF;
     for (const BOOL bPacked : {FALSE, TRUE})
     {

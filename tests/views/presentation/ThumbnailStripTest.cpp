@@ -120,10 +120,10 @@ protected:
 
     void SetRange(LONG nOptions, LONG nFirst, LONG nLast)
     {
-        BYTE* p = Doc().GetHeader().Presentation;
-        std::memcpy(p + 4, &nOptions, 4);
-        std::memcpy(p + 8, &nFirst, 4);
-        std::memcpy(p + 12, &nLast, 4);
+        PresentationData& data = Doc().GetPresentationData();
+        data.Options = nOptions;
+        data.FirstPage = nFirst;
+        data.LastPage = nLast;
     }
 
     // The strip over the whole client area of a host of the size.

@@ -1,0 +1,98 @@
+#include "resources/Program/PresentationDialogs.h"
+
+#include "framework/core/CodePage.h"
+#include "framework/win/ComboBox.h"
+#include "framework/win/ControlDefs.h"
+#include "framework/win/Slider.h"
+#include "framework/win/WinDefs.h"
+#include "resources/Program/ProgramDialogItems.h"
+
+#include <initializer_list>
+
+namespace
+{
+
+using namespace ProgramDialogStyles;
+
+constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+constexpr int kPageWidth = 250;
+constexpr int kPageHeight = 150;
+
+CDialogItemTemplate Item(const char* cls, UINT id, const char* utf8, DWORD style, int x, int y, int cx, int cy)
+{
+    return ProgramDialogItem(cls, id, utf8, style, x, y, cx, cy);
+}
+
+CDialogTemplate Page(const char* caption, std::initializer_list<CDialogItemTemplate> items)
+{
+    return ProgramDialogTemplate(caption, kPageStyle, kPageWidth, kPageHeight, items);
+}
+
+CDialogTemplate ConfigTemplate()
+{
+    // Each label stands before its edit in the tab order, so its mnemonic
+    // reaches the edit, though the page numbers read before their labels.
+    return Page(
+        "　構成　",
+        {
+            Item("Button", kStatic, "プレゼンテーションの範囲", kGroup, 7, 4, 236, 48),
+            Item("Button", IDC_PRESENTATION_ALL, "すべて(&A)", kFirstRadio, 15, 16, 80, 10),
+            Item("Button", IDC_PRESENTATION_RANGE, "指定範囲(&R)", kRadio, 15, 33, 60, 10),
+            Item("Static", kStatic, "ページから(&F)", kLabel, 111, 34, 44, 8),
+            Item("Edit", IDC_PRESENTATION_FIRST, "", kEdit | WS_GROUP, 80, 32, 28, 12),
+            Item("Static", kStatic, "ページまで(&T)", kLabel, 188, 34, 50, 8),
+            Item("Edit", IDC_PRESENTATION_LAST, "", kEdit, 157, 32, 28, 12),
+            Item("Button", IDC_PRESENTATION_LOOP, "最後のページまで進んだら最初のページに戻る(&L)", kCheck | WS_GROUP,
+                 7, 60, 236, 10),
+            Item("Button", IDC_PRESENTATION_NO_ANIMATION, "アニメーション表示を使用しない(&D)", kCheck, 7, 76, 236, 10),
+            Item("Button", IDC_PRESENTATION_AUTOMATIC, "自動プレゼンテーション(&P)", kCheck, 7, 92, 236, 10),
+            Item("Static", kStatic, "ページ切り替え間隔(&I):", kLabel, 19, 109, 84, 8),
+            Item("Edit", IDC_PRESENTATION_INTERVAL, "", kEdit | WS_GROUP, 106, 107, 36, 12),
+            Item("Static", kStatic, "秒", kLabel, 146, 109, 12, 8),
+        });
+}
+
+CDialogTemplate EffectTemplate()
+{
+    CDialogItemTemplate effects = Item("ComboBox", IDC_PRESENTATION_EFFECT, "", kDropList | WS_GROUP, 60, 7, 110, 160);
+    for (const char* text : {"標準",           "スライド",   "カーテン",   "ワイプ横",   "ワイプ縦",   "ワイプ回転",
+                             "紙芝居横",       "紙芝居縦",   "入れ替え",   "左右に開く", "上下に開く", "左右から閉じる",
+                             "上下から閉じる", "フェード１", "フェード２", "ズーム",     "チェッカー", "タイル",
+                             "渦巻き１",       "渦巻き２",   "モザイク",   "横回転",     "縦回転"})
+        effects.initStrings.push_back(Utf8ToCp932(text));
+    return Page("　効果　", {
+                                Item("Static", kStatic, "効果(&E):", kLabel, 7, 9, 50, 8),
+                                effects,
+                                Item("Static", kStatic, "速度(&S):", kLabel, 7, 29, 50, 8),
+                                Item("Static", IDC_PRESENTATION_SLOWER, "遅く", kLabel | SS_NOTIFY, 60, 29, 18, 8),
+                                Item("msctls_trackbar32", IDC_PRESENTATION_SPEED, "",
+                                     TBS_AUTOTICKS | WS_TABSTOP | WS_GROUP, 80, 26, 130, 16),
+                                Item("Static", IDC_PRESENTATION_FASTER, "速く", kLabel | SS_NOTIFY, 214, 29, 18, 8),
+                                Item("Static", IDC_PRESENTATION_SAMPLE, "", SS_LEFT, 7, 48, 236, 95),
+                            });
+}
+
+CDialogTemplate PageViewSettingTemplate()
+{
+    return ProgramDialogTemplate(
+        "ページビュー設定", kDialogStyle, 264, 80,
+        {
+            Item("Static", kStatic, "ページビューに表示するページ(&P):", kLabel, 7, 9, 140, 8),
+            Item("ComboBox", IDC_PAGE_VIEW_PAGES, "", kDropList | WS_GROUP, 7, 20, 180, 120),
+            Item("Static", kStatic,
+                 "ページビューに表示するページを選択してください。\nただし、すでにページビューの存在するページは、"
+                 "選択肢に含まれません。",
+                 kLabel, 7, 42, 250, 30),
+            Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 207, 7, 50, 14),
+            Item("Button", IDCANCEL, "キャンセル", kButton, 207, 25, 50, 14),
+        });
+}
+
+} // namespace
+
+void AddPresentationDialogTemplates(CDialogTemplateTable& table)
+{
+    table.Add(IDD_PRESENTATION_CONFIG, ConfigTemplate());
+    table.Add(IDD_PRESENTATION_EFFECT, EffectTemplate());
+    table.Add(IDD_PAGE_VIEW_SETTING, PageViewSettingTemplate());
+}
