@@ -22,6 +22,7 @@
 #include "resources/Program/SmallDialogs.h"
 // the presentation setup pages and the page-view settings
 #include "resources/Program/PresentationDialogs.h"
+#include "resources/Program/SlideShowResources.h"
 #include "resources/Program/SystemDialogs.h"
 #include "resources/Program/TextAlignDialogs.h"
 #include "resources/Program/ToolBarDialogs.h"
@@ -500,6 +501,8 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddLinkPageDialogTemplates(t);
         // the presentation setup pages and the page-view settings
         AddPresentationDialogTemplates(t);
+        // the slide show's notice
+        AddSlideShowDialogTemplates(t);
         return t;
     }();
     return table;
