@@ -144,10 +144,7 @@ CSlideShowWnd::~CSlideShowWnd()
     WriteProfileInt("Presentation", "Percentage", m_nMagnification);
     if (m_pStrip != nullptr && m_pStrip->GetSafeHwnd() != nullptr)
         m_pStrip->DestroyWindow();
-    if (m_pToolBar != nullptr && m_pToolBar->GetSafeHwnd() != nullptr)
-        m_pToolBar->DestroyWindow();
-    if (m_pToolFrame != nullptr && m_pToolFrame->GetSafeHwnd() != nullptr)
-        m_pToolFrame->DestroyWindow();
+    DestroyToolbar();
     if (GetSafeHwnd() != nullptr)
         DestroyWindow();
     ClipCursor(nullptr);
@@ -216,12 +213,16 @@ void CSlideShowWnd::ShowFullScreenOn(CWnd* pWnd)
 
 void CSlideShowWnd::CreateToolbar()
 {
-    m_pToolFrame = std::make_unique<CSlideShowToolFrame>();
+    m_pToolFrame = new CSlideShowToolFrame;
     if (!m_pToolFrame->CreateEx(0, nullptr, nullptr, WS_POPUP | WS_DLGFRAME, CRect(0, 0, 100, 30), this, 0))
+    {
+        delete m_pToolFrame;
+        m_pToolFrame = nullptr;
         return;
+    }
     m_pToolFrame->SetOwner(this);
     m_pToolBar = std::make_unique<CDialogToolBar>();
-    if (!m_pToolBar->CreateEx(m_pToolFrame.get(), WS_CHILD | WS_VISIBLE | CBRS_TOP, TBSTYLE_FLAT) ||
+    if (!m_pToolBar->CreateEx(m_pToolFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, TBSTYLE_FLAT) ||
         !m_pToolBar->LoadToolBar(IDR_SLIDE_SHOW))
         return;
     m_pToolBar->SetOwner(this);
@@ -448,10 +449,12 @@ void CSlideShowWnd::End()
         PostMessage(WM_COMMAND, ID_SLIDE_SHOW_END);
         return;
     }
-    if (CWnd* pMain = AfxGetMainWnd(); pMain != nullptr && pMain != this)
-        pMain->SetForegroundWindow();
+    // The main window ends the show when it becomes active, which may
+    // destroy this window: nothing of it is touched afterwards.
     if (m_endHandler)
         m_endHandler();
+    if (CWnd* pMain = AfxGetMainWnd(); pMain != nullptr && pMain != this)
+        pMain->SetForegroundWindow();
 }
 
 void CSlideShowWnd::TakeCurrentBuffer()
@@ -551,8 +554,19 @@ BOOL CSlideShowWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     return CWnd::OnNotify(wParam, lParam, pResult);
 }
 
+void CSlideShowWnd::DestroyToolbar()
+{
+    if (m_pToolBar != nullptr && m_pToolBar->GetSafeHwnd() != nullptr)
+        m_pToolBar->DestroyWindow();
+    m_pCombo = nullptr;
+    if (m_pToolFrame != nullptr && m_pToolFrame->GetSafeHwnd() != nullptr)
+        m_pToolFrame->DestroyWindow();
+    m_pToolFrame = nullptr;
+}
+
 void CSlideShowWnd::OnDestroy()
 {
+    DestroyToolbar();
     for (UINT_PTR id = kTimerIdle; id <= kTimerEndNotice; ++id)
         KillTimer(id);
     CWnd::OnDestroy();

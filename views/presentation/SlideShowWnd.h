@@ -95,7 +95,7 @@ public:
     bool IsEndNoticeShown() const { return m_bEndNotice; }
     CRect GetEndNoticeRect() const;
     bool IsToolbarShown() const;
-    CSlideShowToolFrame* GetToolFrame() { return m_pToolFrame.get(); }
+    CSlideShowToolFrame* GetToolFrame() { return m_pToolFrame; }
     CDialogToolBar* GetToolBar() { return m_pToolBar.get(); }
     CComboBox* GetMagnificationList() { return m_pCombo; }
     CThumbnailStrip* GetStrip() { return m_pStrip.get(); }
@@ -172,6 +172,7 @@ private:
     void JumpTo(int nPage);
     void UpdateToolbarChecks();
     void CreateToolbar();
+    void DestroyToolbar();
     void HidePointer();
     void ShowPenCursor();
     void PointerToRemembered();
@@ -225,7 +226,7 @@ private:
     HCURSOR m_hPen = nullptr;
     LOGPEN m_logPen{};
 
-    std::unique_ptr<CSlideShowToolFrame> m_pToolFrame;
+    CSlideShowToolFrame* m_pToolFrame = nullptr; // deletes itself when destroyed
     std::unique_ptr<CDialogToolBar> m_pToolBar;
     CComboBox* m_pCombo = nullptr; // owned by the toolbar
     std::unique_ptr<CThumbnailStrip> m_pStrip;

@@ -1,0 +1,300 @@
+// The slide show window over a real document on a 1024 x 768 window: page
+// changes by keys, advances asked for while the next page renders (each one
+// runs, none lost or doubled), the end of the range, Esc's order, the
+// magnifier's lens and steps, and pen strokes in the magnified picture.
+#include "views/presentation/SlideShowWnd.h"
+
+#include "document/OlvoDoc.h"
+#include "document/OlvoPage.h"
+#include "document/ProgramElementServices.h"
+#include "document/UndoStore.h"
+#include "framework/core/MulDiv.h"
+#include "framework/os/Profile.h"
+#include "framework/os/TestClock.h"
+#include "framework/win/Keys.h"
+#include "model/render/ElementPaint.h"
+#include "model/settings/ProgramSettings.h"
+#include "model/settings/SettingsProfile.h"
+#include "resources/Program/SlideShowResources.h"
+#include "tests/support/KeyInput.h"
+#include "tests/support/MouseInput.h"
+#include "tests/support/QtApp.h"
+#include "views/presentation/PageTransition.h"
+#include "views/presentation/ThumbnailStrip.h"
+
+#include <QImage>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+const CRect kScreen(0, 0, 1024, 768);
+
+void SaveShot(QWidget* pWidget, const std::string& name)
+{
+    const QImage image = pWidget->grab().toImage();
+    const std::filesystem::path dir = std::filesystem::path(TIVANE_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(dir);
+    image.save(QString::fromStdString((dir / (name + ".png")).string()));
+    std::error_code ec;
+    std::filesystem::create_directories("/work/shots17/h70d", ec);
+    if (!ec)
+        image.save(QString::fromStdString("/work/shots17/h70d/" + name + ".png"));
+}
+
+class SlideShow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureQtApp();
+        SetElementServices(&m_services);
+        OpenProgramProfile();
+        GetProgramSettings() = ProgramSettings();
+        RegisterKindPainters();
+        CPageTransition::SetFixedFrameCount(2);
+        m_pDoc = std::make_unique<COlvoDoc>();
+        m_pDoc->m_bAutoDelete = FALSE;
+        const std::string path =
+            (std::filesystem::path(TIVANE_SOURCE_DIR) / "samples" / "affinity-diagram.tvx").string();
+        ASSERT_TRUE(m_pDoc->OnOpenDocument(path.c_str()));
+        while (m_pDoc->GetPageCount() < 5)
+            m_pDoc->InsertPage(m_pDoc->GetPageCount(), "page");
+        PresentationData& data = m_pDoc->GetPresentationData();
+        data.Options = 0;
+        data.TransitionEffect = 0;
+    }
+    void TearDown() override
+    {
+        m_pShow.reset();
+        m_pDoc.reset();
+        CPageTransition::SetFixedFrameCount(0);
+        CUndoStore::WaitForWriters();
+        CloseProfile();
+        SetElementServices(nullptr);
+    }
+
+    CSlideShowWnd& Start()
+    {
+        m_pShow = std::make_unique<CSlideShowWnd>(m_pDoc.get());
+        EXPECT_TRUE(m_pShow->Create(WS_VISIBLE, kScreen));
+        m_pShow->SetEndHandler([this] { ++m_nEnded; });
+        PumpPending();
+        return *m_pShow;
+    }
+
+    // Until the next page is ready and no advance waits.
+    void Settle()
+    {
+        ASSERT_TRUE(
+            PumpUntil([&] { return m_pShow->GetWaitingAdvances() == 0 && !m_pShow->GetOtherBuffer().IsBusy(); }));
+        PumpPending();
+    }
+
+    QWidget* Widget() { return m_pShow->GetWidget(); }
+
+    CProgramElementServices m_services;
+    std::unique_ptr<COlvoDoc> m_pDoc;
+    std::unique_ptr<CSlideShowWnd> m_pShow;
+    int m_nEnded = 0;
+};
+
+TEST_F(SlideShow, EachEnterWhileTheNextPageRendersIsOneAdvance)
+{
+    CSlideShowWnd& show = Start();
+    EXPECT_EQ(show.GetRangeCount(), m_pDoc->GetPageCount());
+    // Three presses at once: the first may find the page still drawing;
+    // each becomes exactly one advance.
+    for (int i = 0; i < 3; ++i)
+        SendKey(Widget(), Qt::Key_Return);
+    EXPECT_LE(show.GetWaitingAdvances(), 3);
+    Settle();
+    EXPECT_EQ(show.GetCurrentPage(), 3);
+    EXPECT_EQ(show.GetCurrentBuffer().GetPage(), 3);
+    EXPECT_EQ(show.GetOtherBuffer().GetPage(), 4);
+    SaveShot(Widget(), "slide-show-page");
+
+    // Back by keys, one page each.
+    SendKey(Widget(), Qt::Key_Backspace);
+    SendKey(Widget(), Qt::Key_Left);
+    Settle();
+    EXPECT_EQ(show.GetCurrentPage(), 1);
+    EXPECT_EQ(show.GetCurrentBuffer().GetPage(), 1);
+}
+
+TEST_F(SlideShow, TheLastPageShowsTheEndNoticeOrLoopsOrCloses)
+{
+    struct Case
+    {
+        LONG nOptions;
+        int nPageAfter;
+        bool bNotice;
+        bool bEnded;
+    };
+    const Case cases[] = {
+        {0, 0, true, false},
+        {PresentationData::OptionLoop, 0, false, false},
+        {PresentationData::OptionPreview | PresentationData::OptionRange, 0, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.nOptions);
+        m_nEnded = 0;
+        PresentationData& data = m_pDoc->GetPresentationData();
+        data.Options = c.nOptions;
+        data.FirstPage = 2;
+        data.LastPage = 2;
+        CSlideShowWnd& show = Start();
+        if ((c.nOptions & PresentationData::OptionRange) == 0)
+        {
+            // All pages: go to the last one.
+            for (int i = 1; i < show.GetRangeCount(); ++i)
+            {
+                SendKey(Widget(), Qt::Key_Space);
+                Settle();
+            }
+        }
+        const int nLast = show.GetCurrentPage();
+        EXPECT_EQ(nLast, show.GetRangeCount() - 1);
+        CTestClock clock;
+        SendKey(Widget(), Qt::Key_Return);
+        Settle();
+        EXPECT_EQ(show.IsEndNoticeShown(), c.bNotice);
+        EXPECT_EQ(show.GetCurrentPage(), c.bNotice ? nLast : c.nPageAfter);
+        if (c.bNotice)
+        {
+            SaveShot(Widget(), "slide-show-end-notice");
+            clock.Advance(2999);
+            EXPECT_TRUE(show.IsEndNoticeShown());
+            clock.Advance(1);
+            EXPECT_FALSE(show.IsEndNoticeShown());
+        }
+        EXPECT_EQ(m_nEnded, c.bEnded ? 1 : 0);
+        m_pShow.reset();
+    }
+}
+
+TEST_F(SlideShow, EscClosesTheStripThenTheMagnifierThenTheShow)
+{
+    CSlideShowWnd& show = Start();
+    show.SendMessage(WM_COMMAND, ID_SLIDE_SHOW_STRIP);
+    show.SendMessage(WM_COMMAND, ID_MAGNIFIER);
+    ASSERT_TRUE(show.IsStripShown());
+    ASSERT_TRUE(show.IsMagnifierOn());
+    show.OnKeyDown(VK_ESCAPE, 1, 0);
+    EXPECT_FALSE(show.IsStripShown());
+    EXPECT_TRUE(show.IsMagnifierOn());
+    show.OnKeyDown(VK_ESCAPE, 1, 0);
+    EXPECT_FALSE(show.IsMagnifierOn());
+    EXPECT_EQ(m_nEnded, 0);
+    show.OnKeyDown(VK_ESCAPE, 1, 0);
+    ASSERT_TRUE(PumpUntil([&] { return m_nEnded == 1; }));
+}
+
+TEST_F(SlideShow, LeftClickAndWheelWithoutTheMagnifierDoNothing)
+{
+    CSlideShowWnd& show = Start();
+    MouseClick(Widget(), QPoint(500, 400));
+    show.OnMouseWheel(0, -120, CPoint(500, 400));
+    PumpPending();
+    EXPECT_EQ(show.GetCurrentPage(), 0);
+    EXPECT_TRUE(PenStrokes().empty());
+}
+
+TEST_F(SlideShow, StepsOffTheListTakeTheNextOneUpAndNeverFallToTheFitZoom)
+{
+    struct Case
+    {
+        int nStored;
+        int nExpected;
+    };
+    for (const Case& c : {Case{110, 125}, Case{100, 100}, Case{20, 50}, Case{500, 200}})
+    {
+        WriteProfileInt("Presentation", "Percentage", c.nStored);
+        CSlideShowWnd& show = Start();
+        const int F = show.GetGeometry().nZoom;
+        int nExpected = c.nExpected;
+        while (nExpected < F && nExpected < 200)
+            nExpected = CSlideShowWnd::NextLargerStep(nExpected);
+        EXPECT_EQ(show.GetMagnification(), nExpected) << c.nStored;
+        for (int i = 0; i < 8; ++i)
+            show.SendMessage(WM_COMMAND, ID_MAGNIFY_SMALLER);
+        EXPECT_GT(show.GetMagnification(), F);
+        m_pShow.reset();
+    }
+}
+
+TEST_F(SlideShow, TheLensStaysOnThePaperAndAStrokeInThePictureLandsOnThePage)
+{
+    WriteProfileInt("Presentation", "Percentage", 200);
+    CSlideShowWnd& show = Start();
+    const SlideGeometry& g = show.GetGeometry();
+    if (g.nZoom >= 200)
+        GTEST_SKIP() << "the page fits at 200 % or more";
+    show.SendMessage(WM_COMMAND, ID_MAGNIFIER);
+    ASSERT_TRUE(show.IsMagnifierOn());
+    const CRect paper = g.PaperRect();
+    // Moving the lens far out of the paper in each direction clamps it.
+    for (QPoint to : {QPoint(1020, 760), QPoint(2, 2)})
+    {
+        MouseMove(Widget(), to);
+        PumpPending();
+        const CRect lens = show.GetLens();
+        EXPECT_GE(lens.left, paper.left);
+        EXPECT_GE(lens.top, paper.top);
+        EXPECT_LE(lens.right, paper.right);
+        EXPECT_LE(lens.bottom, paper.bottom);
+    }
+    SaveShot(Widget(), "slide-show-lens");
+    MouseClick(Widget(), QPoint(512, 384));
+    PumpPending();
+    ASSERT_TRUE(show.IsMagnified());
+    const CRect picture = show.GetMagnifiedRect();
+    const CRect lens = show.GetLens();
+    // A stroke inside the picture: the click that drew it keeps the picture.
+    const QPoint a(picture.left + 40, picture.top + 40), b(picture.left + 240, picture.top + 140);
+    MousePress(Widget(), a);
+    MouseMove(Widget(), b, Qt::LeftButton);
+    MouseRelease(Widget(), b);
+    PumpPending();
+    EXPECT_TRUE(show.IsMagnified());
+    ASSERT_EQ(PenStrokes().size(), 1u);
+    const PenStroke& s = PenStrokes().front();
+    const int F = g.nZoom, M = show.GetMagnification();
+    EXPECT_EQ(s.x1, MulDiv(40, F, M) + lens.left);
+    EXPECT_EQ(s.y2, MulDiv(140, F, M) + lens.top);
+    EXPECT_EQ(s.pen.lopnColor, RGB(255, 0, 0));
+    SaveShot(Widget(), "slide-show-magnified-with-stroke");
+    // A click without drawing goes back to the lens.
+    MouseClick(Widget(), QPoint(picture.CenterPoint().x, picture.CenterPoint().y));
+    PumpPending();
+    EXPECT_FALSE(show.IsMagnified());
+    EXPECT_TRUE(show.IsMagnifierOn());
+    // A page change erases the strokes.
+    show.OnKeyDown(VK_ESCAPE, 1, 0);
+    SendKey(Widget(), Qt::Key_Return);
+    Settle();
+    EXPECT_TRUE(PenStrokes().empty());
+}
+
+TEST_F(SlideShow, ThePenCommandsSetColourAndWidth)
+{
+    CSlideShowWnd& show = Start();
+    show.SendMessage(WM_COMMAND, ID_PEN_BLUE);
+    show.SendMessage(WM_COMMAND, ID_PEN_THICK);
+    EXPECT_EQ(show.GetPen().lopnColor, RGB(0, 0, 255));
+    EXPECT_EQ(show.GetPen().lopnWidth.x, 3);
+    show.ShowToolbar();
+    PumpPending();
+    ASSERT_TRUE(show.IsToolbarShown());
+    SaveShot(show.GetToolFrame()->GetWidget(), "slide-show-toolbar");
+    show.OnRButtonDown(0, CPoint(10, 10));
+    EXPECT_FALSE(show.IsToolbarShown());
+}
+
+} // namespace
