@@ -227,7 +227,7 @@ void CSlideShowWnd::CreateToolbar()
         return;
     m_pToolBar->SetOwner(this);
     // Before the separator that precedes the previous-page button.
-    const int nAt = m_pToolBar->GetCount() - 5;
+    const int nAt = m_pToolBar->GetCount() - 6;
     m_pToolBar->InsertSeparator(nAt);
     CClientDC dc(this);
     CFont* pOld = dc.SelectObject(CFont::FromHandle(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))));
@@ -235,7 +235,15 @@ void CSlideShowWnd::CreateToolbar()
     dc.SelectObject(pOld);
     m_pCombo = m_pToolBar->AddComboBox(nAt + 1, IDC_SLIDE_SHOW_MAGNIFICATION, cx, 256, CBS_DROPDOWNLIST | WS_VSCROLL);
     if (m_pCombo != nullptr)
+    {
         m_pCombo->SetFont(CFont::FromHandle(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))));
+        // Its place is as wide as the box, which stands there.
+        const int nPlace = m_pToolBar->CommandToIndex(IDC_SLIDE_SHOW_MAGNIFICATION);
+        m_pToolBar->SetButtonInfo(nPlace, IDC_SLIDE_SHOW_MAGNIFICATION, TBBS_SEPARATOR, cx);
+        CRect place;
+        m_pToolBar->GetItemRect(nPlace, &place);
+        m_pCombo->SetWindowPos(nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     int cxAll = 0, cyAll = 0;
     for (int i = 0; i < m_pToolBar->GetCount(); ++i)
     {

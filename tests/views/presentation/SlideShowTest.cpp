@@ -11,14 +11,17 @@
 #include "framework/core/MulDiv.h"
 #include "framework/os/Profile.h"
 #include "framework/os/TestClock.h"
+#include "framework/win/ComboBox.h"
 #include "framework/win/Keys.h"
 #include "model/render/ElementPaint.h"
 #include "model/settings/ProgramSettings.h"
 #include "model/settings/SettingsProfile.h"
+#include "resources/Program/ProgramResources.h"
 #include "resources/Program/SlideShowResources.h"
 #include "tests/support/KeyInput.h"
 #include "tests/support/MouseInput.h"
 #include "tests/support/QtApp.h"
+#include "ui/bars/DialogToolBar.h"
 #include "views/presentation/PageTransition.h"
 #include "views/presentation/ThumbnailStrip.h"
 
@@ -57,6 +60,7 @@ protected:
         OpenProgramProfile();
         GetProgramSettings() = ProgramSettings();
         RegisterKindPainters();
+        RegisterProgramResources();
         CPageTransition::SetFixedFrameCount(2);
         m_pDoc = std::make_unique<COlvoDoc>();
         m_pDoc->m_bAutoDelete = FALSE;
@@ -289,6 +293,34 @@ TEST_F(SlideShow, ThePenCommandsSetColourAndWidth)
     show.SendMessage(WM_COMMAND, ID_PEN_THICK);
     EXPECT_EQ(show.GetPen().lopnColor, RGB(0, 0, 255));
     EXPECT_EQ(show.GetPen().lopnWidth.x, 3);
+    // The resource's buttons, with a place and the magnification list put in
+    // before the separator that precedes the previous-page button.
+    CDialogToolBar& bar = *show.GetToolBar();
+    ASSERT_EQ(bar.GetCount(), 24);
+    EXPECT_EQ(bar.GetItemID(16), 0u);
+    EXPECT_EQ(bar.GetItemID(17), static_cast<UINT>(IDC_SLIDE_SHOW_MAGNIFICATION));
+    EXPECT_EQ(bar.GetItemID(19), static_cast<UINT>(ID_SLIDE_SHOW_PREVIOUS));
+    auto checked = [&](UINT nID) { return (bar.GetButtonStyle(bar.CommandToIndex(nID)) & TBBS_CHECKED) != 0; };
+    EXPECT_TRUE(checked(ID_PEN_BLUE));
+    EXPECT_FALSE(checked(ID_PEN_RED));
+    EXPECT_TRUE(checked(ID_PEN_THICK));
+    EXPECT_FALSE(checked(ID_MAGNIFIER));
+    // The list holds the steps above the fit zoom, each with its command.
+    CComboBox& list = *show.GetMagnificationList();
+    const int F = show.GetGeometry().nZoom;
+    int nAbove = 0;
+    for (int nStep : CSlideShowWnd::kSteps)
+        nAbove += nStep > F ? 1 : 0;
+    ASSERT_EQ(list.GetCount(), nAbove);
+    if (nAbove > 0)
+    {
+        EXPECT_EQ(list.GetItemData(nAbove - 1), static_cast<DWORD_PTR>(ID_MAGNIFY_200));
+        // Choosing an item runs its command.
+        list.SetCurSel(nAbove - 1);
+        show.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SLIDE_SHOW_MAGNIFICATION, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(list.GetSafeHwnd()));
+        EXPECT_EQ(show.GetMagnification(), 200);
+    }
     show.ShowToolbar();
     PumpPending();
     ASSERT_TRUE(show.IsToolbarShown());
