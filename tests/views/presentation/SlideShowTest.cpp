@@ -20,6 +20,7 @@
 #include "resources/Program/SlideShowResources.h"
 #include "tests/support/KeyInput.h"
 #include "tests/support/MouseInput.h"
+#include "tests/support/PopupMenus.h"
 #include "tests/support/QtApp.h"
 #include "ui/bars/DialogToolBar.h"
 #include "views/presentation/PageTransition.h"
@@ -144,6 +145,8 @@ TEST_F(SlideShow, TheLastPageShowsTheEndNoticeOrLoopsOrCloses)
         {0, 0, true, false},
         {PresentationData::OptionLoop, 0, false, false},
         {PresentationData::OptionPreview | PresentationData::OptionRange, 0, false, true},
+        // A one-page range that loops turns to a picture of its own page.
+        {PresentationData::OptionLoop | PresentationData::OptionRange, 0, false, false},
     };
     for (const Case& c : cases)
     {
@@ -179,6 +182,8 @@ TEST_F(SlideShow, TheLastPageShowsTheEndNoticeOrLoopsOrCloses)
             EXPECT_FALSE(show.IsEndNoticeShown());
         }
         EXPECT_EQ(m_nEnded, c.bEnded ? 1 : 0);
+        EXPECT_TRUE(show.GetCurrentBuffer().IsRendered());
+        EXPECT_EQ(show.GetCurrentBuffer().GetPage(), show.GetCurrentPage());
         m_pShow.reset();
     }
 }
@@ -327,6 +332,72 @@ TEST_F(SlideShow, ThePenCommandsSetColourAndWidth)
     SaveShot(show.GetToolFrame()->GetWidget(), "slide-show-toolbar");
     show.OnRButtonDown(0, CPoint(10, 10));
     EXPECT_FALSE(show.IsToolbarShown());
+}
+
+TEST_F(SlideShow, TheAutomaticShowAdvancesOnTheClockAndWaitsWhileTheStripIsShown)
+{
+    PresentationData& data = m_pDoc->GetPresentationData();
+    data.Options = PresentationData::OptionAutomatic;
+    data.PageInterval = 1; // two seconds
+    CTestClock clock;
+    CSlideShowWnd& show = Start();
+    Settle();
+    clock.Advance(1999);
+    EXPECT_EQ(show.GetCurrentPage(), 0);
+    clock.Advance(1);
+    Settle();
+    EXPECT_EQ(show.GetCurrentPage(), 1);
+    // The next page was drawn here, not on a drawing thread.
+    EXPECT_TRUE(show.GetOtherBuffer().IsRendered());
+    EXPECT_EQ(show.GetOtherBuffer().GetPage(), 2);
+    clock.Advance(2000);
+    Settle();
+    EXPECT_EQ(show.GetCurrentPage(), 2);
+
+    // The strip holds the show; the timer goes on.
+    show.SendMessage(WM_COMMAND, ID_SLIDE_SHOW_STRIP);
+    clock.Advance(6000);
+    EXPECT_EQ(show.GetCurrentPage(), 2);
+    show.OnKeyDown(VK_ESCAPE, 1, 0);
+    Settle();
+    clock.Advance(2000);
+    Settle();
+    EXPECT_EQ(show.GetCurrentPage(), 3);
+    // At the end of the range the automatic show closes.
+    clock.Advance(2000);
+    Settle();
+    EXPECT_EQ(show.GetCurrentPage(), 4);
+    clock.Advance(2000);
+    ASSERT_TRUE(PumpUntil([&] { return m_nEnded == 1; }));
+}
+
+TEST_F(SlideShow, AReleaseOverAThumbnailJumpsToThatPage)
+{
+    CSlideShowWnd& show = Start();
+    show.SendMessage(WM_COMMAND, ID_SLIDE_SHOW_STRIP);
+    PumpPending();
+    CThumbnailStrip& strip = *show.GetStrip();
+    ASSERT_TRUE(show.IsStripShown());
+    const CRect thumb = strip.GetThumbnailRect(3);
+    const QPoint at(thumb.CenterPoint().x, thumb.CenterPoint().y);
+    MouseMove(strip.GetWidget(), at);
+    MousePress(strip.GetWidget(), at);
+    MouseRelease(strip.GetWidget(), at);
+    Settle();
+    EXPECT_FALSE(show.IsStripShown());
+    EXPECT_EQ(show.GetCurrentPage(), 3);
+    EXPECT_EQ(show.GetCurrentBuffer().GetPage(), 3);
+    EXPECT_EQ(show.GetOtherBuffer().GetPage(), 4);
+}
+
+TEST_F(SlideShow, TheContextMenuRunsTheChosenCommand)
+{
+    CSlideShowWnd& show = Start();
+    if (show.GetGeometry().nZoom >= 200)
+        GTEST_SKIP() << "the magnifier is greyed at this zoom";
+    ChooseWhenShown(ID_MAGNIFIER);
+    show.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(show.GetSafeHwnd()), MAKELPARAM(-1, -1));
+    ASSERT_TRUE(PumpUntil([&] { return show.IsMagnifierOn(); }));
 }
 
 } // namespace
