@@ -535,6 +535,14 @@ LRESULT CSlideShowWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnRendered();
         return 0;
     }
+    // The context menu belongs to the main window, which passes its menu
+    // preparation on while the show is active.
+    if (message == WM_INITMENU)
+    {
+        CMenu* pMenu = CMenu::FromHandle(reinterpret_cast<HMENU>(wParam));
+        OnInitMenu(pMenu);
+        return 0;
+    }
     return CWnd::WindowProc(message, wParam, lParam);
 }
 

@@ -13,7 +13,10 @@
 #include "framework/os/TestClock.h"
 #include "framework/win/ComboBox.h"
 #include "framework/win/Keys.h"
+#include "framework/win/Menu.h"
 #include "model/render/ElementPaint.h"
+#include "model/settings/PageForm.h"
+#include "model/settings/PageRecord.h"
 #include "model/settings/ProgramSettings.h"
 #include "model/settings/SettingsProfile.h"
 #include "resources/Program/ProgramResources.h"
@@ -398,6 +401,52 @@ TEST_F(SlideShow, TheContextMenuRunsTheChosenCommand)
     ChooseWhenShown(ID_MAGNIFIER);
     show.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(show.GetSafeHwnd()), MAKELPARAM(-1, -1));
     ASSERT_TRUE(PumpUntil([&] { return show.IsMagnifierOn(); }));
+}
+
+TEST_F(SlideShow, MenuPreparationGreysStepsAtOrBelowTheFitZoomAndChecksTheState)
+{
+    // A small window gives a fit zoom below 100 %; a large paper-less one
+    // is not needed: the rule is read against F whatever it is.
+    CSlideShowWnd& show = Start();
+    show.SendMessage(WM_COMMAND, ID_PEN_WHITE);
+    show.SendMessage(WM_COMMAND, ID_PEN_THIN);
+    const int F = show.GetGeometry().nZoom;
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(IDR_SLIDE_SHOW));
+    CMenu* pPopup = menu.GetSubMenu(0);
+    ASSERT_NE(pPopup, nullptr);
+    show.OnInitMenu(&menu);
+    show.OnInitMenuPopup(pPopup, 0, FALSE);
+    for (int i = 0; i < CSlideShowWnd::kStepCount; ++i)
+    {
+        const UINT nState = menu.GetMenuState(ID_MAGNIFY_50 + static_cast<UINT>(i), MF_BYCOMMAND);
+        EXPECT_EQ((nState & MF_GRAYED) != 0, CSlideShowWnd::kSteps[i] <= F) << CSlideShowWnd::kSteps[i];
+        EXPECT_EQ((nState & MF_CHECKED) != 0, CSlideShowWnd::kSteps[i] == show.GetMagnification());
+    }
+    EXPECT_EQ((menu.GetMenuState(ID_MAGNIFIER, MF_BYCOMMAND) & MF_GRAYED) != 0, F >= 200);
+    EXPECT_NE(menu.GetMenuState(ID_PEN_WHITE, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    EXPECT_EQ(menu.GetMenuState(ID_PEN_RED, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    EXPECT_NE(menu.GetMenuState(ID_PEN_THIN, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    EXPECT_EQ(menu.GetMenuState(ID_PEN_MEDIUM, MF_BYCOMMAND) & MF_CHECKED, 0u);
+}
+
+TEST_F(SlideShow, AtAFitZoomOf200OrMoreTheMagnifierIsOffAndTheListEmpty)
+{
+    // A small paper: it fits at far more than 200 %.
+    FormData& form = m_pDoc->GetPage(0)->GetForm()->Form;
+    form.Width = 500;
+    form.Height = 375;
+    CSlideShowWnd& show = Start();
+    ASSERT_GE(show.GetGeometry().nZoom, 200);
+    EXPECT_EQ(show.GetMagnificationList()->GetCount(), 0);
+    EXPECT_FALSE(show.GetMagnificationList()->IsWindowEnabled());
+    show.SendMessage(WM_COMMAND, ID_MAGNIFIER);
+    EXPECT_FALSE(show.IsMagnifierOn());
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(IDR_SLIDE_SHOW));
+    show.OnInitMenuPopup(menu.GetSubMenu(0), 0, FALSE);
+    EXPECT_NE(menu.GetMenuState(ID_MAGNIFIER, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    EXPECT_NE(menu.GetMenuState(ID_MAGNIFY_200, MF_BYCOMMAND) & MF_GRAYED, 0u);
 }
 
 } // namespace
