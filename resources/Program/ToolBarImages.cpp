@@ -1184,10 +1184,10 @@ const std::map<UINT, Glyph>& Glyphs()
             Line(p, 2, 11, 8, 3, kRed);
             Poly(p, {QPoint(7, 13), QPoint(12, 6), QPoint(15, 8), QPoint(10, 14)}, kPaper, kInk);
         };
-        g[33214] = [](QPainter& p) { Magnifier(p, 1, 1, 1); };
-        g[33215] = [](QPainter& p) { Magnifier(p, 1, 1, -1); };
-        g[33419] = [](QPainter& p) { Look::Triangle(p, QRectF(5, 3, 5, 9), -1, 0, Qt::black); };
-        g[33418] = [](QPainter& p) { Look::Triangle(p, QRectF(6, 3, 5, 9), 1, 0, Qt::black); };
+        g[33214] = [](QPainter& p) { Magnifier(p, 3, 2, 1); };
+        g[33215] = [](QPainter& p) { Magnifier(p, 3, 2, -1); };
+        g[33419] = [](QPainter& p) { Look::Triangle(p, QRectF(4, 1, 7, 13), -1, 0, kBlue); };
+        g[33418] = [](QPainter& p) { Look::Triangle(p, QRectF(5, 1, 7, 13), 1, 0, kBlue); };
         g[33498] = [](QPainter& p) {
             for (int y = 1; y < 14; y += 5)
                 for (int x = 1; x < 14; x += 5)
