@@ -199,7 +199,8 @@ int ShowCursor(BOOL bShow)
     {
         if (nOld >= 0 && g_nShowCount < 0)
             QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
-        else if (nOld < 0 && g_nShowCount >= 0 && QGuiApplication::overrideCursor() != nullptr)
+        else if (nOld < 0 && g_nShowCount >= 0 && QGuiApplication::overrideCursor() != nullptr &&
+                 QGuiApplication::overrideCursor()->shape() == Qt::BlankCursor)
             QGuiApplication::restoreOverrideCursor();
     }
     return g_nShowCount;

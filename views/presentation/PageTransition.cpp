@@ -124,12 +124,15 @@ template <class Pass> std::pair<int, int> TimePasses(DWORD dwLimit, Pass pass)
     const DWORD dwStart = GetTickCount();
     int nPasses = 0;
     DWORD dwElapsed = 0;
+    // A clock that stands still (a test's) must not hold the window for ever;
+    // the count only needs the rate.
+    constexpr int kMostPasses = 10000;
     do
     {
         pass();
         ++nPasses;
         dwElapsed = GetTickCount() - dwStart;
-    } while (dwElapsed < dwLimit);
+    } while (dwElapsed < dwLimit && nPasses < kMostPasses);
     return {nPasses, static_cast<int>(std::min<DWORD>(dwElapsed, 0x7FFFFFFF))};
 }
 
@@ -462,13 +465,19 @@ void CPageTransition::PlayEffect(Context& c, int nEffect, bool bForward)
     const int T = std::max(g_nTarget.load(), 100);
     const int nFixed = g_nFixedFrames.load();
 
-    // The frame count from a trial of the effect's own drawing.
+    // The frame count from a trial of the effect's own drawing. Every call
+    // of a trial is shown, as every frame is: here drawing costs little and
+    // showing it most, so a trial without showing would time far less work
+    // than the frames do, and the effects would last many times as long.
     auto area = [&](int k) {
         if (nFixed > 0)
             return nFixed;
         const auto [p, e] = TimePasses(100, [&] {
             for (int i = 0; i < k; ++i)
+            {
                 Blit(pDC, 0, 0, W, H, pOld, 0, 0);
+                GdiFlush();
+            }
         });
         return std::max(MulDiv(T, p, 8 * e), 16);
     };
@@ -480,6 +489,7 @@ void CPageTransition::PlayEffect(Context& c, int nEffect, bool bForward)
             {
                 pDC->StretchBlt(0, 0, 2, H / 4, pOld, 0, 0, 2, H, SRCCOPY);
                 pDC->StretchBlt(0, 0, W / 4, 2, pOld, 0, 0, W, 2, SRCCOPY);
+                GdiFlush();
             }
         });
         return std::max(MulDiv(T, p, e), 8);
@@ -503,6 +513,7 @@ void CPageTransition::PlayEffect(Context& c, int nEffect, bool bForward)
                 for (size_t i = 0; i < work.size(); ++i)
                     work[i] = table[trial.bits[i]];
                 trial.Draw(pDC, W, H, work);
+                GdiFlush();
             }
         });
         return std::max(MulDiv(T, p, e), 3);
@@ -529,7 +540,10 @@ void CPageTransition::PlayEffect(Context& c, int nEffect, bool bForward)
             {
                 const int nBlock = PickRandomBlock(used);
                 for (int i = 0; i < k; ++i)
+                {
                     blockCopy(nBlock, pOld);
+                    GdiFlush();
+                }
             }
         });
         return std::max(MulDiv(T, 3 * p, 3 * e), 3);
@@ -541,7 +555,10 @@ void CPageTransition::PlayEffect(Context& c, int nEffect, bool bForward)
         const auto [p, e] = TimePasses(100, [&] {
             for (const auto& [col, row] : outward)
                 for (int i = 0; i < k; ++i)
+                {
                     blockCopy(row * m_nColumns + col, pOld);
+                    GdiFlush();
+                }
         });
         return std::max(MulDiv(T, 2 * p, e), 3);
     };
@@ -601,6 +618,7 @@ void CPageTransition::PlayEffect(Context& c, int nEffect, bool bForward)
                        POINT{static_cast<int>(cx + R * std::sin(a0)), static_cast<int>(cy - R * std::cos(a0))},
                        POINT{static_cast<int>(cx + R * std::sin(a1)), static_cast<int>(cy - R * std::cos(a1))}};
                 throughPolygon(pts, pOld);
+                GdiFlush();
             }
         });
         return std::max(MulDiv(T, 200 * p, e), 16);

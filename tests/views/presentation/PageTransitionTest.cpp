@@ -507,8 +507,18 @@ void Simulate(Model& m, int nEffect, bool bFwd, int N, const Paper& paper, const
 class CStageWnd : public CWnd
 {
 public:
+    std::vector<UINT> handled;
     void OnPaint() override { CPaintDC dc(this); }
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message >= WM_USER && message < WM_USER + 100)
+        {
+            handled.push_back(message);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
 };
 
 class PageTransition : public ::testing::Test
@@ -747,6 +757,12 @@ TEST_F(PageTransition, CalibrationsOnTheTestClockGiveTheCounts)
         Play(c.nEffect, c.bForward, picture, next, &nFrames);
         EXPECT_EQ(nFrames, c.nExpected);
     }
+    // A clock standing still ends the trial after a bounded number of
+    // passes with the least count.
+    CTestClock frozen(1000, 0);
+    int nFrames = 0;
+    Play(3, true, picture, next, &nFrames);
+    EXPECT_EQ(nFrames, 16);
 }
 
 TEST_F(PageTransition, TheSpeedSettingIsReadBoundedAndStored)
@@ -866,4 +882,24 @@ TEST_F(PageTransition, SameLookingEffects)
         EXPECT_EQ(CountDiffering(a[i], b[i]), 0) << i;
         EXPECT_EQ(CountDiffering(a[i], c[i]), 0) << i;
     }
+}
+
+TEST_F(PageTransition, EachFrameHandlesOneWaitingMessage)
+{
+    CPageTransition::SetFixedFrameCount(8);
+    ShowOld(m_old);
+    PumpPending();
+    for (UINT i = 0; i < 5; ++i)
+        m_stage.PostMessage(WM_USER + i);
+    std::vector<size_t> handledAtFrame;
+    CPageTransition::SetFrameObserver([&] { handledAtFrame.push_back(m_stage.handled.size()); });
+    CBitmap bitmap;
+    bitmap.CreateFromImage(m_new);
+    CPageTransition(&m_stage).Play(CRect(0, 0, W, H), &bitmap, 3, TRUE);
+    CPageTransition::SetFrameObserver(nullptr);
+    // The observer sees each frame before its message is handled.
+    ASSERT_EQ(handledAtFrame.size(), 8u);
+    for (size_t i = 0; i < handledAtFrame.size(); ++i)
+        EXPECT_EQ(handledAtFrame[i], std::min<size_t>(i, 5)) << i;
+    EXPECT_EQ(m_stage.handled, (std::vector<UINT>{WM_USER, WM_USER + 1, WM_USER + 2, WM_USER + 3, WM_USER + 4}));
 }
