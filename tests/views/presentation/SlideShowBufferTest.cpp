@@ -38,6 +38,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -602,12 +603,19 @@ TEST_F(SlideShowBuffer, TheDrawingThreadRendersEveryKindWhileThisThreadDrawsAndC
     // Another document's pages for this thread: a table, a picture, a QR code.
     m_pOther = Open("table-picture-qr.tvx");
 
+    // A long render beside it: a thousand cards.
+    Doc().InsertPage(2, "cards");
+    FillCards(Doc(), 2, 1000);
     CElementImageMap images;
     images.Build(Doc(), kScreen);
-    CSlideShowBuffer reference(&m_host, &Doc());
-    reference.SetPage(1, &images);
-    reference.Render();
-    const QImage expected = Picture(reference);
+    QImage expected[3];
+    for (int nPage : {1, 2})
+    {
+        CSlideShowBuffer reference(&m_host, &Doc());
+        reference.SetPage(nPage, &images);
+        reference.Render();
+        expected[nPage] = Picture(reference);
+    }
 
     CSlideShowBuffer buffer(&m_host, &Doc());
     buffer.SetPage(1, &images);
@@ -619,24 +627,36 @@ TEST_F(SlideShowBuffer, TheDrawingThreadRendersEveryKindWhileThisThreadDrawsAndC
     CBitmapDC source(nullptr, kScreen.cx, kScreen.cy, RGB(0, 0, 0));
     shown.CopyTo(&source, CRect(CPoint(0, 0), kScreen));
 
-    buffer.StartRenderThread();
-    int nRounds = 0;
-    // At least a few rounds, however quickly the thread ends.
-    while (buffer.IsBusy() || nRounds < 3)
+    // Renders one after the other, the window thread drawing all the while;
+    // the rounds it began while the thread was drawing are counted.
+    int nOverlapping = 0;
+    for (int nPage : {1, 2, 1})
     {
-        // The window thread draws another page of the same document and one
-        // of another document, and plays its copies.
-        CBitmapDC page(nullptr, 400, 300, RGB(255, 255, 255));
-        CPageDrawing(&Doc()).DrawPaper(&page, *Doc().GetPage(0), nullptr, 40, DrawFlag::Presentation, true);
-        CPageDrawing(m_pOther.get()).DrawPaper(&page, *m_pOther->GetPage(0), nullptr, 40, DrawFlag::Presentation, true);
-        for (int k = 0; k < 8; ++k)
-            transition.Blit(&screen, k * 100, k * 60, 200, 150, &source, k * 90, k * 50);
-        ++nRounds;
+        buffer.SetPage(nPage, &images);
+        buffer.StartRenderThread();
+        int nRounds = 0;
+        // At least a few rounds, however quickly the thread ends.
+        while (buffer.IsBusy() || nRounds < 3)
+        {
+            nOverlapping += buffer.IsBusy() ? 1 : 0;
+            // The window thread draws another page of the same document and
+            // one of another document, and plays its copies.
+            CBitmapDC page(nullptr, 400, 300, RGB(255, 255, 255));
+            CPageDrawing(&Doc()).DrawPaper(&page, *Doc().GetPage(0), nullptr, 40, DrawFlag::Presentation, true);
+            CPageDrawing(m_pOther.get())
+                .DrawPaper(&page, *m_pOther->GetPage(0), nullptr, 40, DrawFlag::Presentation, true);
+            for (int k = 0; k < 8; ++k)
+                transition.Blit(&screen, k * 100, k * 60, 200, 150, &source, k * 90, k * 50);
+            ++nRounds;
+        }
+        buffer.WaitForRender();
+        EXPECT_TRUE(buffer.IsRendered());
+        EXPECT_EQ(Picture(buffer), expected[nPage]);
     }
-    buffer.WaitForRender();
-    EXPECT_TRUE(buffer.IsRendered());
-    EXPECT_EQ(Picture(buffer), expected);
-    SaveShot(expected, "slide-show-every-kind");
+    EXPECT_GE(nOverlapping, 3) << "the window thread drew while the thread rendered";
+    RecordProperty("RoundsWhileRendering", nOverlapping);
+    std::printf("window-thread rounds begun while the thread rendered: %d\n", nOverlapping);
+    SaveShot(expected[1], "slide-show-every-kind");
 }
 
 } // namespace
