@@ -45,37 +45,6 @@ constexpr UINT kStripId = 1;
 // button from acting.
 bool g_bTransition = false;
 
-// The notice shown while the show prepares its pages.
-class CPreparingNotice : public CDialog
-{
-public:
-    CPreparingNotice() : CDialog(IDD_SLIDE_SHOW_PREPARING, nullptr) {}
-    ~CPreparingNotice() override
-    {
-        if (m_hIcon != nullptr)
-            DestroyIcon(m_hIcon);
-    }
-    BOOL OnInitDialog() override
-    {
-        CDialog::OnInitDialog();
-        const QIcon info = QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
-        m_hIcon = CreateIconFromImage(info.pixmap(32, 32).toImage());
-        if (auto* pIcon = static_cast<CStatic*>(GetDlgItem(IDC_SLIDE_SHOW_PREPARING_ICON));
-            pIcon != nullptr && m_hIcon != nullptr)
-            pIcon->SetIcon(m_hIcon);
-        // Centred on the screen.
-        CRect rc;
-        GetWindowRect(&rc);
-        const int x = (GetSystemMetrics(SM_CXSCREEN) - rc.Width()) / 2;
-        const int y = (GetSystemMetrics(SM_CYSCREEN) - rc.Height()) / 2;
-        SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        return TRUE;
-    }
-
-private:
-    HICON m_hIcon = nullptr;
-};
-
 CString ProgramString(UINT nID)
 {
     CString text;
@@ -84,6 +53,31 @@ CString ProgramString(UINT nID)
 }
 
 } // namespace
+
+CSlideShowNotice::CSlideShowNotice() : CDialog(IDD_SLIDE_SHOW_PREPARING, nullptr) {}
+
+CSlideShowNotice::~CSlideShowNotice()
+{
+    if (m_hIcon != nullptr)
+        DestroyIcon(m_hIcon);
+}
+
+BOOL CSlideShowNotice::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    const QIcon info = QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
+    m_hIcon = CreateIconFromImage(info.pixmap(32, 32).toImage());
+    if (auto* pIcon = static_cast<CStatic*>(GetDlgItem(IDC_SLIDE_SHOW_PREPARING_ICON));
+        pIcon != nullptr && m_hIcon != nullptr)
+        pIcon->SetIcon(m_hIcon);
+    // Centred on the screen.
+    CRect rc;
+    GetWindowRect(&rc);
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - rc.Width()) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - rc.Height()) / 2;
+    SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return TRUE;
+}
 
 BOOL CSlideShowToolFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
@@ -154,8 +148,8 @@ CSlideShowWnd::~CSlideShowWnd()
 
 BOOL CSlideShowWnd::Create(DWORD dwStyle, const RECT& rect)
 {
-    CPreparingNotice notice;
-    notice.Create(IDD_SLIDE_SHOW_PREPARING, AfxGetMainWnd());
+    CSlideShowNotice notice;
+    notice.Create(CSlideShowNotice::IDD, AfxGetMainWnd());
     notice.ShowWindow(SW_SHOW);
     notice.UpdateWindow();
 

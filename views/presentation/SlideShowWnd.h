@@ -10,6 +10,7 @@
 #pragma once
 
 #include "framework/gdi/GdiObject.h"
+#include "framework/win/Dialog.h"
 #include "framework/win/FrameWnd.h"
 #include "framework/win/Wnd.h"
 #include "views/presentation/SlideShowBuffer.h"
@@ -39,6 +40,22 @@ void ErasePenStrokes();
 // (the page view itself: M = F, no origins).
 void DrawPenStrokes(CDC* pDC, CPoint lensOrigin = CPoint(0, 0), CPoint origin = CPoint(0, 0), int nMagnification = 1,
                     int nZoom = 1);
+
+// The modeless notice (909) that stands while the show prepares its pages.
+class CSlideShowNotice : public CDialog
+{
+public:
+    enum
+    {
+        IDD = 909
+    };
+    CSlideShowNotice();
+    ~CSlideShowNotice() override;
+    BOOL OnInitDialog() override;
+
+private:
+    HICON m_hIcon = nullptr;
+};
 
 class CSlideShowToolFrame : public CFrameWnd
 {

@@ -8,12 +8,14 @@
 #include "document/OlvoPage.h"
 #include "document/ProgramElementServices.h"
 #include "document/UndoStore.h"
+#include "framework/core/CodePage.h"
 #include "framework/core/MulDiv.h"
 #include "framework/os/Profile.h"
 #include "framework/os/TestClock.h"
 #include "framework/win/ComboBox.h"
 #include "framework/win/Keys.h"
 #include "framework/win/Menu.h"
+#include "framework/win/Static.h"
 #include "model/render/ElementPaint.h"
 #include "model/settings/PageForm.h"
 #include "model/settings/PageRecord.h"
@@ -447,6 +449,22 @@ TEST_F(SlideShow, AtAFitZoomOf200OrMoreTheMagnifierIsOffAndTheListEmpty)
     show.OnInitMenuPopup(menu.GetSubMenu(0), 0, FALSE);
     EXPECT_NE(menu.GetMenuState(ID_MAGNIFIER, MF_BYCOMMAND) & MF_GRAYED, 0u);
     EXPECT_NE(menu.GetMenuState(ID_MAGNIFY_200, MF_BYCOMMAND) & MF_GRAYED, 0u);
+}
+
+TEST_F(SlideShow, ThePreparingNoticeShowsItsTextAndTheInformationSign)
+{
+    CSlideShowNotice notice;
+    ASSERT_TRUE(notice.Create(CSlideShowNotice::IDD, nullptr));
+    notice.ShowWindow(SW_SHOW);
+    PumpPending();
+    CString caption, text;
+    notice.GetWindowText(caption);
+    EXPECT_EQ(std::string(caption), std::string(Utf8ToCp932("プレゼンテーション")));
+    auto* pIcon = static_cast<CStatic*>(notice.GetDlgItem(IDC_SLIDE_SHOW_PREPARING_ICON));
+    ASSERT_NE(pIcon, nullptr);
+    EXPECT_NE(pIcon->GetIcon(), nullptr);
+    SaveShot(notice.GetWidget(), "slide-show-preparing-909");
+    notice.DestroyWindow();
 }
 
 } // namespace
