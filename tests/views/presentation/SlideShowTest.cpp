@@ -16,6 +16,7 @@
 #include "framework/win/Keys.h"
 #include "framework/win/Menu.h"
 #include "framework/win/Static.h"
+#include "model/element/OlvoObject.h"
 #include "model/render/ElementPaint.h"
 #include "model/settings/PageForm.h"
 #include "model/settings/PageRecord.h"
@@ -116,13 +117,28 @@ protected:
 
 TEST_F(SlideShow, EachEnterWhileTheNextPageRendersIsOneAdvance)
 {
+    // A second page that takes a while to draw.
+    m_pDoc->GetPageList().SetCurrent(1);
+    for (int i = 0; i < 1000; ++i)
+    {
+        const LONG x = 20 + (i % 40) * 50, y = 20 + (i / 40) * 60;
+        auto* p = new COlvoObject(ElementKind::Card, &m_pDoc->GetStyleTable());
+        p->SetRect(RECT{x, y, x + 45, y + 40});
+        m_pDoc->AddObject(p);
+    }
+    m_pDoc->GetPageList().SetCurrent(0);
     CSlideShowWnd& show = Start();
     EXPECT_EQ(show.GetRangeCount(), m_pDoc->GetPageCount());
-    // Three presses at once: the first may find the page still drawing;
-    // each becomes exactly one advance.
+    // Three presses while page 2 still draws: each waits, none runs yet.
     for (int i = 0; i < 3; ++i)
         SendKey(Widget(), Qt::Key_Return);
-    EXPECT_LE(show.GetWaitingAdvances(), 3);
+    if (show.GetOtherBuffer().IsBusy())
+    {
+        EXPECT_EQ(show.GetWaitingAdvances(), 3);
+        EXPECT_EQ(show.GetCurrentPage(), 0);
+    }
+    else
+        ADD_FAILURE() << "the page was drawn before the keys came; the case shows nothing";
     Settle();
     EXPECT_EQ(show.GetCurrentPage(), 3);
     EXPECT_EQ(show.GetCurrentBuffer().GetPage(), 3);
