@@ -463,6 +463,17 @@ constexpr UINT ID_SEND_TO_BRIEFCASE = 33302;
 // The send-to entry of the folder window's File menu, made a popup at run time
 constexpr UINT ID_SEND_TO_PLACEHOLDER = 65535;
 
+// The slide show's own commands (its menu and toolbar)
+constexpr UINT ID_ZOOM_125 = 32810;
+constexpr UINT ID_PRESENTATION_END = 33059;
+constexpr UINT ID_PEN_ERASE_STROKES = 33060;
+constexpr UINT ID_PEN_THIN_TIP = 33068;
+constexpr UINT ID_PEN_MEDIUM_TIP = 33069;
+constexpr UINT ID_PEN_THICK_TIP = 33070;
+constexpr UINT ID_MAGNIFY_LARGER_STEP = 33214;
+constexpr UINT ID_MAGNIFY_SMALLER_STEP = 33215;
+constexpr UINT ID_PRESENTATION_STRIP = 33498;
+
 // The command table: every command id above and the framework's standard
 // commands the program's menus, toolbars and keys use, with its name.
 struct CProgramCommand

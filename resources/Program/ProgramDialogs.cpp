@@ -24,6 +24,7 @@
 #include "resources/Program/SmallDialogs.h"
 // the presentation setup pages and the page-view settings
 #include "resources/Program/PresentationDialogs.h"
+#include "resources/Program/SlideShowResources.h"
 #include "resources/Program/SystemDialogs.h"
 #include "resources/Program/TextAlignDialogs.h"
 #include "resources/Program/ToolBarDialogs.h"
@@ -512,6 +513,8 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddHtmlExportDialogTemplates(t);
         // the send-mail wizard's pages
         AddMailDialogTemplates(t);
+        // the slide show's notice
+        AddSlideShowDialogTemplates(t);
         return t;
     }();
     return table;

@@ -1165,6 +1165,38 @@ const std::map<UINT, Glyph>& Glyphs()
                     p.drawRect(QRectF(bLeft ? 3 : 11, 3, 1.5, 9));
                 }
             };
+        // The slide show's toolbar: pen colours as pen tips of the colour,
+        // pen widths as strokes, the magnification steps, the pages and the
+        // end.
+        const std::pair<UINT, QColor> penColours[] = {
+            {33135, QColor(0, 0, 0)},   {33144, QColor(255, 0, 0)}, {33150, QColor(255, 255, 255)},
+            {33147, QColor(0, 0, 255)}, {33137, QColor(0, 255, 0)}, {33146, QColor(255, 255, 0)},
+        };
+        for (const auto& [nID, colour] : penColours)
+            g[nID] = [colour](QPainter& p) {
+                Poly(p, {QPoint(3, 12), QPoint(10, 2), QPoint(13, 4), QPoint(6, 14), QPoint(2, 14)}, colour, kInk);
+            };
+        for (UINT i = 0; i < 3; ++i)
+            g[33068 + i] = [i](QPainter& p) {
+                Bar(p, 1, 7 - static_cast<int>(i), 14, 1 + 2 * static_cast<int>(i), kInk);
+            };
+        g[33060] = [](QPainter& p) {
+            Line(p, 2, 11, 8, 3, kRed);
+            Poly(p, {QPoint(7, 13), QPoint(12, 6), QPoint(15, 8), QPoint(10, 14)}, kPaper, kInk);
+        };
+        g[33214] = [](QPainter& p) { Magnifier(p, 3, 2, 1); };
+        g[33215] = [](QPainter& p) { Magnifier(p, 3, 2, -1); };
+        g[33419] = [](QPainter& p) { Look::Triangle(p, QRectF(4, 1, 7, 13), -1, 0, kBlue); };
+        g[33418] = [](QPainter& p) { Look::Triangle(p, QRectF(5, 1, 7, 13), 1, 0, kBlue); };
+        g[33498] = [](QPainter& p) {
+            for (int y = 1; y < 14; y += 5)
+                for (int x = 1; x < 14; x += 5)
+                    Box(p, x, y, 4, 4, kPaper);
+        };
+        g[33059] = [](QPainter& p) {
+            Box(p, 2, 1, 9, 13, kPaper);
+            Arrow(p, 7, 7, 15, 7, kRed);
+        };
         return g;
     }();
     return glyphs;

@@ -78,6 +78,7 @@ BEGIN_COMMAND_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(33356, &CMainFrame::OnUpdateLater),
     ON_COMMAND(33004, &CMainFrame::OnToolBarConfig),
     ON_COMMAND(33058, &CMainFrame::OnPresentation),
+    ON_COMMAND(33059, &CMainFrame::OnEndPresentation),
     ON_UPDATE_COMMAND_UI(33058, &CMainFrame::OnUpdatePresentation),
     ON_COMMAND_RANGE(33072, 33073, &CMainFrame::OnViewMode),
     ON_UPDATE_COMMAND_UI_RANGE(33072, 33073, &CMainFrame::OnUpdateViewMode),

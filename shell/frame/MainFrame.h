@@ -383,6 +383,7 @@ protected:
     void OnUpdateViewFolder(CCmdUI* pCmdUI);
     void OnUpdatePaper(CCmdUI* pCmdUI);
     void OnPresentation();
+    void OnEndPresentation();
     void OnUpdatePresentation(CCmdUI* pCmdUI);
     void OnViewMode(UINT nID);
     void OnUpdateViewMode(CCmdUI* pCmdUI);

@@ -13,6 +13,7 @@
 #include "framework/win/Messages.h"
 #include "framework/win/MiniDockFrameWnd.h"
 #include "framework/win/OwnerDraw.h"
+#include "framework/win/SystemMetrics.h"
 #include "framework/win/ToolBarCtrl.h"
 #include "model/element/OlvoObject.h"
 #include "model/settings/ProgramSettings.h"
@@ -30,6 +31,10 @@
 #include "ui/properties/PatternDropList.h"
 #include "views/base/OlvoView.h"
 #include "views/diagram/DiagramView.h"
+#include "views/presentation/SlideShowWnd.h"
+
+#include <QScreen>
+#include <QWidget>
 
 #include <algorithm>
 #include <map>
@@ -73,6 +78,8 @@ constexpr UINT kCmdLastWindow = 65289;
 constexpr UINT kCmdChildPlaceholder = 32890;
 constexpr UINT kCmdToolBarSettings = 33004;
 constexpr UINT kCmdPresentation = 33058;
+// Posted by a show that has ended: it is destroyed from the main window.
+constexpr UINT kCmdEndPresentation = 33059;
 constexpr UINT kPreviewBar = 59394;
 constexpr UINT kPreviewClose = 0xE300;
 constexpr UINT kPreviewPrint = 58116;
@@ -1150,6 +1157,7 @@ void CMainFrame::TogglePresentation(CWnd* pDisable)
         m_pPresentationWnd->ShowWindow(SW_HIDE);
         RedrawWindow();
         m_pPresentationWnd->DestroyWindow();
+        delete m_pPresentationWnd;
         m_pPresentationWnd = nullptr;
         if (m_pPresentationDisabled != nullptr)
         {
@@ -1159,9 +1167,35 @@ void CMainFrame::TogglePresentation(CWnd* pDisable)
         m_pPresentationDisabled = nullptr;
         return;
     }
-    // The presentation window comes with the slide-show work; until then
-    // 33058 stays greyed and nothing is started.
-    (void)pDisable;
+    COlvoDoc* pDoc = GetActiveOlvoDoc();
+    if (pDoc == nullptr || pDoc->GetPageCount() <= 0)
+        return;
+    // The show covers the screen the main window stands on.
+    CRect rcScreen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    if (QWidget* pWidget = GetWidget(); pWidget != nullptr && pWidget->screen() != nullptr)
+    {
+        const QRect geometry = pWidget->screen()->geometry();
+        rcScreen = CRect(0, 0, geometry.width(), geometry.height());
+    }
+    auto* pShow = new CSlideShowWnd(pDoc);
+    m_pPresentationWnd = pShow;
+    if (!pShow->Create(0, rcScreen))
+        return;
+    // Ended from the show: the main window takes the top again, and the
+    // show goes once its own message has returned.
+    pShow->SetEndHandler([this] { PostMessage(WM_COMMAND, kCmdEndPresentation); });
+    if (pDisable != nullptr)
+    {
+        pDisable->EnableWindow(FALSE);
+        m_pPresentationDisabled = pDisable;
+    }
+    pShow->ShowFullScreenOn(this);
+}
+
+void CMainFrame::OnEndPresentation()
+{
+    if (m_pPresentationWnd != nullptr)
+        TogglePresentation(nullptr);
 }
 
 CWnd* CMainFrame::GetPresentationWnd()
@@ -1307,8 +1341,8 @@ void CMainFrame::OnPresentation()
 
 void CMainFrame::OnUpdatePresentation(CCmdUI* pCmdUI)
 {
-    // Only a running presentation (none can start yet) can be ended.
-    pCmdUI->Enable(m_pPresentationWnd != nullptr);
+    pCmdUI->Enable(m_pPresentationWnd != nullptr ||
+                   (GetActiveOlvoDoc() != nullptr && GetActiveOlvoDoc()->GetPageCount() > 0));
     pCmdUI->SetCheck(m_pPresentationWnd != nullptr);
 }
 

@@ -485,7 +485,9 @@ void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
     if (nState == WA_INACTIVE)
         CloseStepList();
     else if (m_pPresentationWnd != nullptr)
-        TogglePresentation(nullptr);
+        // Not here: the show may be inside one of its own handlers (its end
+        // hands this window the top).
+        PostMessage(WM_COMMAND, 33059);
     CMDIFrameWnd::OnActivate(nState, pWndOther, bMinimized);
 }
 

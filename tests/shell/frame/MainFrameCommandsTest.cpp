@@ -26,6 +26,7 @@
 #include "ui/controls/UndoTextList.h"
 #include "ui/properties/PatternDropList.h"
 #include "views/base/OlvoView.h"
+#include "views/presentation/SlideShowWnd.h"
 
 #include <QApplication>
 #include <QImage>
@@ -1119,6 +1120,46 @@ TEST_F(MainFrameCommandsTest, WithoutADocumentTheBarMenuOffersTheStartToolbarOnl
     m_pFrame->OnContextMenu(pStart, rc.CenterPoint());
     PumpPending();
     EXPECT_FALSE(pStart->IsVisible());
+}
+
+} // namespace
+
+// ---- the presentation
+
+namespace
+{
+
+TEST_F(MainFrameCommandsTest, PresentationStartsAShowOfTheActiveDocumentAndEndsIt)
+{
+    g_passed = {33058, 33059};
+    // Without a document there is nothing to show.
+    auto enabled = [this] {
+        CCmdUI ui;
+        ui.m_nID = 33058;
+        ui.DoUpdate(m_pFrame, FALSE);
+        return ui.m_bEnabled != FALSE;
+    };
+    EXPECT_FALSE(enabled());
+    OpenDocument(3);
+    EXPECT_TRUE(enabled());
+
+    // Started from the menu command, over the document's pages.
+    m_pFrame->SendMessage(WM_COMMAND, 33058);
+    auto* pShow = dynamic_cast<CSlideShowWnd*>(m_pFrame->GetPresentationWnd());
+    ASSERT_NE(pShow, nullptr);
+    EXPECT_EQ(pShow->GetRangeCount(), 3);
+    EXPECT_TRUE(pShow->IsWindowVisible());
+    EXPECT_TRUE(enabled());
+    // Ended by the command again.
+    m_pFrame->SendMessage(WM_COMMAND, 33058);
+    EXPECT_EQ(m_pFrame->GetPresentationWnd(), nullptr);
+
+    // Ended from the show itself (its end command, Esc with nothing open).
+    m_pFrame->SendMessage(WM_COMMAND, 33058);
+    pShow = dynamic_cast<CSlideShowWnd*>(m_pFrame->GetPresentationWnd());
+    ASSERT_NE(pShow, nullptr);
+    pShow->OnKeyDown(VK_ESCAPE, 1, 0);
+    ASSERT_TRUE(PumpUntil([&] { return m_pFrame->GetPresentationWnd() == nullptr; }));
 }
 
 } // namespace
