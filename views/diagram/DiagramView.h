@@ -1083,6 +1083,12 @@ public:
     // point, not yet on the page; null when no picture could be made.
     COlvoObject* MakeFileIcon(const CString& strPath, const std::vector<BYTE>& bytes, bool bEmbed, CPoint ptCentre);
     static void CentreFileIcon(COlvoObject& element, CPoint ptCentre);
+    // 33349-33351, 33461 (DiagramViewPasteAs.cpp): the clipboard's text as
+    // cards, a text frame, a rich-text frame or work cards, under undo step
+    // 40374; false (no step) without text.
+    void OnPasteAs(UINT nID);
+    void OnUpdatePasteAs(CCmdUI* pCmdUI);
+    bool PasteTextAs(int nKind);
 
 private:
     COleDropTarget m_dropTarget;

@@ -12,7 +12,9 @@
 #include "views/editing/DropCommands.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QTcpServer>
@@ -410,6 +412,57 @@ TEST_F(DiagramDropTest, CtrlShiftLinksFilesAndTheAnswerFollowsTheDataAndThePoint
     view.GetDrawingRect(&rcDraw);
     EXPECT_FALSE(DropAt(text, QPoint(rcDraw.right + 5, 10)));
     EXPECT_EQ(Elements().size(), 1u);
+}
+
+TEST_F(DiagramDropTest, PasteAsMakesCardsFramesAndWorkCardsFromTheClipboardsText)
+{
+    CDiagramView& view = Open();
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("親\n\t子一\n\n\t子二\n"));
+    view.SendMessage(WM_COMMAND, ID_PASTE_AS_CARDS, 0);
+    PumpPending();
+    std::vector<COlvoObject*> cards = Elements();
+    ASSERT_EQ(cards.size(), 3u);
+    EXPECT_EQ(Text(cards[0]), "親");
+    EXPECT_EQ(cards[1]->GetParent(), cards[0]);
+    EXPECT_EQ(cards[2]->GetParent(), cards[0]);
+    EXPECT_EQ(view.GetSelectedCount(), 3);
+    EXPECT_EQ(view.GetCurrentObject(), cards[0]);
+    EXPECT_EQ(LastUndo(), "貼り付け");
+
+    view.SendMessage(WM_COMMAND, ID_PASTE_AS_TEXT_FRAME, 0);
+    PumpPending();
+    COlvoObject* pFrame = Elements().back();
+    EXPECT_TRUE(pFrame->IsTextBox());
+    // CF_TEXT's line ends, as the plain paste keeps them.
+    EXPECT_EQ(Text(pFrame), "親\r\n\t子一\r\n\r\n\t子二\r\n");
+    EXPECT_EQ(view.GetSelectedCount(), 1);
+
+    // Twenty work cards fill rows 8 apart across the printable width.
+    const size_t nBefore = Elements().size();
+    QString lines;
+    for (int i = 0; i < 20; ++i)
+        lines += QStringLiteral(" w%1 \n").arg(i);
+    QGuiApplication::clipboard()->setText(lines);
+    view.SendMessage(WM_COMMAND, ID_PASTE_AS_WORK_CARDS, 0);
+    PumpPending();
+    const std::vector<COlvoObject*> all = Elements();
+    const std::vector<COlvoObject*> work(all.begin() + static_cast<long>(nBefore), all.end());
+    ASSERT_EQ(work.size(), 20u);
+    EXPECT_EQ(Text(work[0]), "w0");
+    const CRect first = work[0]->GetRect(100, true, false, true, false);
+    const CRect second = work[1]->GetRect(100, true, false, true, false);
+    EXPECT_EQ(first.TopLeft(), CPoint(0, 0));
+    EXPECT_EQ(second.left, first.right + 8);
+    EXPECT_GT(work.back()->GetRect(100, true, false, true, false).top, first.bottom);
+    EXPECT_FALSE(work[0]->IsSelected());
+
+    // Without text nothing is made and no step is left.
+    const size_t nSteps = UndoNames().size();
+    QGuiApplication::clipboard()->clear();
+    view.SendMessage(WM_COMMAND, ID_PASTE_AS_TEXT_FRAME, 0);
+    PumpPending();
+    EXPECT_EQ(UndoNames().size(), nSteps);
+    EXPECT_EQ(Elements().size(), nBefore + 20);
 }
 
 } // namespace

@@ -1,0 +1,171 @@
+// Paste as (33349-33351, 33461): the clipboard's text as cards and islands
+// from its tab-indented lines, as one text or rich-text frame, or as a row
+// of work cards per line.
+#include "document/OlvoDoc.h"
+#include "document/OlvoPage.h"
+#include "framework/win/Clipboard.h"
+#include "framework/win/CmdUI.h"
+#include "model/element/OlvoObject.h"
+#include "model/settings/PageRecord.h"
+#include "views/diagram/DiagramView.h"
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr UINT kUndoPaste = 40374;
+// Work cards keep this much apart.
+constexpr int kWorkCardGap = 8;
+// A pasted text is read no further than this.
+constexpr SIZE_T kMaxPastedText = 16 * 1024 * 1024;
+constexpr size_t kMaxPastedLines = 10000;
+
+std::vector<CString> LinesOf(const CString& text)
+{
+    std::vector<CString> lines;
+    int nStart = 0;
+    while (nStart <= text.GetLength() && lines.size() < kMaxPastedLines)
+    {
+        int nEnd = text.Find('\n', nStart);
+        if (nEnd < 0)
+            nEnd = text.GetLength();
+        CString line = text.Mid(nStart, nEnd - nStart);
+        line.Remove('\r');
+        lines.push_back(line);
+        nStart = nEnd + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+void CDiagramView::OnPasteAs(UINT nID)
+{
+    const int nKind = nID == ID_PASTE_AS_CARDS        ? ElementKind::Card
+                      : nID == ID_PASTE_AS_TEXT_FRAME ? ElementKind::TextBox
+                      : nID == ID_PASTE_AS_RICH_TEXT  ? ElementKind::RichTextBox
+                      : nID == ID_PASTE_AS_WORK_CARDS ? ElementKind::WorkCard
+                                                      : -1;
+    if (nKind >= 0)
+        PasteTextAs(nKind);
+}
+
+void CDiagramView::OnUpdatePasteAs(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(IsClipboardFormatAvailable(CF_TEXT));
+}
+
+bool CDiagramView::PasteTextAs(int nKind)
+{
+    COlvoDoc* pDoc = GetDocument();
+    COlvoPage* pPage = pDoc != nullptr ? pDoc->GetCurrentPage() : nullptr;
+    if (pPage == nullptr || !::OpenClipboard(this))
+        return false;
+    BeginWaitCursor();
+    DeselectAll(false, true);
+    pDoc->RecordUndo(kUndoPaste);
+    CString strText;
+    HANDLE hText = GetClipboardData(CF_TEXT);
+    if (hText != nullptr)
+    {
+        const SIZE_T nSize = std::min(GlobalSize(hText), kMaxPastedText);
+        if (const auto* p = static_cast<const char*>(GlobalLock(hText)))
+        {
+            strText = CString(p, static_cast<int>(std::find(p, p + nSize, '\0') - p));
+            GlobalUnlock(hText);
+        }
+    }
+    CloseClipboard();
+    if (strText.IsEmpty())
+    {
+        // Nothing to paste: no step is left behind.
+        pDoc->DiscardLastUndo();
+        EndWaitCursor();
+        return false;
+    }
+
+    const PointerState& ps = Pointer();
+    CRect rcDraw;
+    GetDrawingRect(&rcDraw);
+    const CPoint ptVisible = ClientToDoc(CPoint(rcDraw.Width() / 2, rcDraw.Height() / 2));
+    m_nSelected = 0;
+    m_pCurrent = nullptr;
+    if (nKind == ElementKind::Card)
+    {
+        std::vector<CString> lines = LinesOf(strText);
+        lines.erase(std::remove_if(lines.begin(), lines.end(), [](const CString& s) { return s.IsEmpty(); }),
+                    lines.end());
+        std::vector<COlvoObject*> created;
+        pDoc->BuildTextTree(pPage, lines, 0, 0, nullptr, &created);
+        for (COlvoObject* p : created)
+            p->SetSelect(true);
+        m_nSelected = static_cast<int>(created.size());
+        m_pCurrent = created.empty() ? nullptr : created.front();
+        pPage->UpdateOverviewFlags(false);
+        if (ps.bMenuOpen && created.size() == 1)
+        {
+            const CPoint ptMenu = ClientToDoc(ps.ptMenu);
+            const CRect rc = created.front()->GetRect(100, true, false, true, false);
+            created.front()->OffsetBy(ptMenu.x - rc.left, ptMenu.y - rc.top);
+        }
+        else
+            RearrangeIslands(pDoc->GetCurrentPageIndex(), false, false, false);
+    }
+    else if (nKind == ElementKind::WorkCard)
+    {
+        const PageModeData* pForm = pDoc->GetPageForm();
+        const int nPrintable =
+            pForm != nullptr ? (pForm->Form.Width - pForm->Form.Margin.left - pForm->Form.Margin.right) * 86 / 254 : 0;
+        int nSum = 0;
+        int nTop = 0;
+        for (CString line : LinesOf(strText))
+        {
+            line.Trim();
+            if (line.IsEmpty())
+                continue;
+            COlvoObject* pCard = CreateObjectOfKind(ElementKind::WorkCard, nSum, nTop, 0, 0, false);
+            if (pCard == nullptr)
+                break;
+            pCard->SetText(line);
+            const CRect rc = pCard->GetRect(100, true, false, true, false);
+            pCard->OffsetBy(nSum - rc.left, nTop - rc.top);
+            pDoc->AddObject(pCard);
+            nSum += rc.Width() + kWorkCardGap;
+            if (nSum > nPrintable)
+            {
+                nTop += rc.Height() + kWorkCardGap;
+                nSum = 0;
+            }
+        }
+    }
+    else
+    {
+        COlvoObject* pFrame = nullptr;
+        if (nKind == ElementKind::TextBox)
+            pFrame = AddTextFrameAt(strText, ptVisible, 0);
+        else if ((pFrame = CreateObjectOfKind(ElementKind::RichTextBox, ptVisible.x, ptVisible.y, 0, 0, true)))
+        {
+            pFrame->SetText(strText);
+            pFrame->SetRect(CRect(ptVisible.x - 64, ptVisible.y - 64, ptVisible.x + 64, ptVisible.y + 64));
+            pDoc->AddObject(pFrame);
+        }
+        if (pFrame != nullptr)
+        {
+            pFrame->SetSelect(true);
+            m_pCurrent = pFrame;
+            m_nSelected = 1;
+        }
+    }
+    if (ps.bMenuOpen && m_nSelected == 1 && m_pCurrent != nullptr && nKind != ElementKind::Card)
+    {
+        const CPoint ptMenu = ClientToDoc(ps.ptMenu);
+        const CPoint centre = m_pCurrent->GetRect(100, true, false, true, false).CenterPoint();
+        m_pCurrent->OffsetBy(ptMenu.x - centre.x, ptMenu.y - centre.y);
+    }
+    UpdateSelectionInfo();
+    pDoc->SetModified();
+    RedrawAll();
+    EndWaitCursor();
+    return true;
+}
