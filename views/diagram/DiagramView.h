@@ -1083,12 +1083,19 @@ public:
     // point, not yet on the page; null when no picture could be made.
     COlvoObject* MakeFileIcon(const CString& strPath, const std::vector<BYTE>& bytes, bool bEmbed, CPoint ptCentre);
     static void CentreFileIcon(COlvoObject& element, CPoint ptCentre);
-    // 33349-33351, 33461 (DiagramViewPasteAs.cpp): the clipboard's text as
-    // cards, a text frame, a rich-text frame or work cards, under undo step
+    // 33349-33351, 33461, 33462 (DiagramViewPasteAs.cpp): the clipboard's text as
+    // cards, a text frame, a rich-text frame, work cards or a nine-cell
+    // frame, under undo step
     // 40374; false (no step) without text.
     void OnPasteAs(UINT nID);
     void OnUpdatePasteAs(CCmdUI* pCmdUI);
     bool PasteTextAs(int nKind);
+    // A nine-cell frame of the centre text on the page, its cells from the
+    // tab-indented lines from nNext on that lie nDepth tabs deep, deeper
+    // lines as lower frames in the cell filled last; at depth 1 in the
+    // middle of the printable area. nNext ends at the line that ends it.
+    COlvoObject* BuildFrameFromText(const CString& strCentre, const std::vector<CString>& lines, size_t& nNext,
+                                    int nDepth);
 
 private:
     COleDropTarget m_dropTarget;

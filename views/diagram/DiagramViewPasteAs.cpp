@@ -1,6 +1,6 @@
-// Paste as (33349-33351, 33461): the clipboard's text as cards and islands
+// Paste as (33349-33351, 33461, 33462): the clipboard's text as cards and islands
 // from its tab-indented lines, as one text or rich-text frame, or as a row
-// of work cards per line.
+// of work cards per line, or as a nine-cell frame with lower frames.
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "framework/win/Clipboard.h"
@@ -8,6 +8,7 @@
 #include "model/element/OlvoObject.h"
 #include "model/settings/PageRecord.h"
 #include "views/diagram/DiagramView.h"
+#include "views/editing/NineCellCommands.h"
 
 #include <algorithm>
 
@@ -20,6 +21,8 @@ constexpr int kWorkCardGap = 8;
 // A pasted text is read no further than this.
 constexpr SIZE_T kMaxPastedText = 16 * 1024 * 1024;
 constexpr size_t kMaxPastedLines = 10000;
+// Lower frames go no deeper than this; deeper lines are left out.
+constexpr int kMaxFrameDepth = 16;
 
 std::vector<CString> LinesOf(const CString& text)
 {
@@ -42,11 +45,12 @@ std::vector<CString> LinesOf(const CString& text)
 
 void CDiagramView::OnPasteAs(UINT nID)
 {
-    const int nKind = nID == ID_PASTE_AS_CARDS        ? ElementKind::Card
-                      : nID == ID_PASTE_AS_TEXT_FRAME ? ElementKind::TextBox
-                      : nID == ID_PASTE_AS_RICH_TEXT  ? ElementKind::RichTextBox
-                      : nID == ID_PASTE_AS_WORK_CARDS ? ElementKind::WorkCard
-                                                      : -1;
+    const int nKind = nID == ID_PASTE_AS_CARDS             ? ElementKind::Card
+                      : nID == ID_PASTE_AS_TEXT_FRAME      ? ElementKind::TextBox
+                      : nID == ID_PASTE_AS_RICH_TEXT       ? ElementKind::RichTextBox
+                      : nID == ID_PASTE_AS_WORK_CARDS      ? ElementKind::WorkCard
+                      : nID == ID_PASTE_AS_NINE_CELL_FRAME ? ElementKind::Grid
+                                                           : -1;
     if (nKind >= 0)
         PasteTextAs(nKind);
 }
@@ -112,6 +116,14 @@ bool CDiagramView::PasteTextAs(int nKind)
         else
             RearrangeIslands(pDoc->GetCurrentPageIndex(), false, false, false);
     }
+    else if (nKind == ElementKind::Grid)
+    {
+        const std::vector<CString> lines = LinesOf(strText);
+        CString strCentre = lines.front();
+        strCentre.Trim();
+        size_t nNext = 1;
+        BuildFrameFromText(strCentre, lines, nNext, 1);
+    }
     else if (nKind == ElementKind::WorkCard)
     {
         const PageModeData* pForm = pDoc->GetPageForm();
@@ -168,4 +180,70 @@ bool CDiagramView::PasteTextAs(int nKind)
     RedrawAll();
     EndWaitCursor();
     return true;
+}
+
+COlvoObject* CDiagramView::BuildFrameFromText(const CString& strCentre, const std::vector<CString>& lines,
+                                              size_t& nNext, int nDepth)
+{
+    COlvoDoc* pDoc = GetDocument();
+    COlvoObject* pFrame = pDoc != nullptr ? CreateObjectOfKind(ElementKind::Grid, 0, 0, 0, 0, false) : nullptr;
+    if (pFrame == nullptr)
+        return nullptr;
+    pDoc->AddObject(pFrame);
+    pFrame->SetText(strCentre);
+    if (COlvoObject* pCentre = pFrame->GetGridCell(kFrameCentreCell))
+        pCentre->SetText(strCentre);
+    if (nDepth == 1)
+    {
+        if (const PageModeData* pForm = pDoc->GetPageForm())
+        {
+            const FormData& form = pForm->Form;
+            const int cx = (form.Width - form.Margin.left - form.Margin.right) * 86 / 254;
+            const int cy = (form.Height - form.Margin.top - form.Margin.bottom) * 86 / 254;
+            const CRect rc = pFrame->GetRect(100, true, false, true, false);
+            pFrame->OffsetBy((cx - rc.Width()) / 2 - rc.left, (cy - rc.Height()) / 2 - rc.top);
+        }
+    }
+    int nRing = 0;
+    int nLastCell = -1;
+    CString strLastText;
+    while (nNext < lines.size())
+    {
+        const CString& line = lines[nNext];
+        if (line.GetLength() <= nDepth)
+            break;
+        bool bIndented = true;
+        for (int i = 0; i < nDepth; ++i)
+            bIndented = bIndented && line[i] == '\t';
+        if (!bIndented)
+            break;
+        if (line[nDepth] == '\t')
+        {
+            // A deeper line opens a lower frame in the cell filled last; one
+            // with no cell before it, or past the deepest level, is left out.
+            if (nLastCell < 0 || nDepth >= kMaxFrameDepth || LowerFrameOf(*pFrame, nLastCell) != nullptr)
+            {
+                ++nNext;
+                continue;
+            }
+            COlvoObject* pLower = BuildFrameFromText(strLastText, lines, nNext, nDepth + 1);
+            if (pLower != nullptr)
+            {
+                pFrame->PutObjectInGridCell(nLastCell, pLower);
+                pLower->SetAutoPlaced(true);
+            }
+            continue;
+        }
+        ++nNext;
+        // Eight cells are all a frame has: further cell lines are left out.
+        if (nRing >= kFrameRingLength)
+            continue;
+        CString strText = line;
+        strText.Trim();
+        nLastCell = kFrameRingCells[nRing++];
+        strLastText = strText;
+        if (COlvoObject* pCell = pFrame->GetGridCell(nLastCell))
+            pCell->SetText(strText);
+    }
+    return pFrame;
 }

@@ -10,6 +10,7 @@
 #include "tests/support/MessageCapture.h"
 #include "tests/views/diagram/DiagramHarness.h"
 #include "views/editing/DropCommands.h"
+#include "views/editing/NineCellCommands.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -463,6 +464,38 @@ TEST_F(DiagramDropTest, PasteAsMakesCardsFramesAndWorkCardsFromTheClipboardsText
     PumpPending();
     EXPECT_EQ(UndoNames().size(), nSteps);
     EXPECT_EQ(Elements().size(), nBefore + 20);
+}
+
+TEST_F(DiagramDropTest, PasteAsANineCellFrameHangsDeeperLinesAsLowerFramesInTheCellFilledLast)
+{
+    CDiagramView& view = Open();
+    // Nine cell lines: the ninth is left out; a deeper line before any cell
+    // too.
+    QGuiApplication::clipboard()->setText(
+        QString::fromUtf8("A\n\t\tlost\n\tB\n\tC\n\t\tD\n\t3\n\t4\n\t5\n\t6\n\t7\n\t8\n\tninth\n"));
+    view.SendMessage(WM_COMMAND, ID_PASTE_AS_NINE_CELL_FRAME, 0);
+    PumpPending();
+    const std::vector<COlvoObject*> elements = Elements();
+    std::vector<COlvoObject*> frames;
+    for (COlvoObject* p : elements)
+    {
+        if (p->IsGrid())
+            frames.push_back(p);
+    }
+    ASSERT_EQ(frames.size(), 2u);
+    COlvoObject& top = *frames[0];
+    EXPECT_EQ(Text(&top), "A");
+    EXPECT_EQ(Text(top.GetGridCell(4)), "A");
+    EXPECT_EQ(Text(top.GetGridCell(0)), "B");
+    EXPECT_EQ(Text(top.GetGridCell(1)), "C");
+    EXPECT_EQ(Text(top.GetGridCell(3)), "8");
+    COlvoObject* pLower = LowerFrameOf(top, 1);
+    ASSERT_EQ(pLower, frames[1]);
+    EXPECT_EQ(Text(pLower->GetGridCell(4)), "C");
+    EXPECT_EQ(Text(pLower->GetGridCell(0)), "D");
+    EXPECT_EQ(LowerFrameOf(top, 0), nullptr);
+    EXPECT_EQ(LastUndo(), "貼り付け");
+    EXPECT_TRUE(m_doc->IsModified());
 }
 
 } // namespace
