@@ -1096,6 +1096,13 @@ public:
     // middle of the printable area. nNext ends at the line that ends it.
     COlvoObject* BuildFrameFromText(const CString& strCentre, const std::vector<CString>& lines, size_t& nNext,
                                     int nDepth);
+    // 57639: the paste-special dialog over the clipboard's formats; a
+    // picture or text chosen becomes a frame in the middle of the visible
+    // area (undo step 40374), the own form and rich text the plain paste.
+    void OnEditPasteSpecial();
+    void OnUpdateEditPasteSpecial(CCmdUI* pCmdUI);
+    static bool CanPasteSpecial();
+    bool PasteChosenFormat(UINT cfFormat);
 
 private:
     COleDropTarget m_dropTarget;

@@ -1,13 +1,17 @@
-// Paste as (33349-33351, 33461, 33462): the clipboard's text as cards and islands
+// Paste special (57639) and paste as (33349-33351, 33461, 33462): the clipboard's text as cards and islands
 // from its tab-indented lines, as one text or rich-text frame, or as a row
 // of work cards per line, or as a nine-cell frame with lower frames.
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
+#include "foundation/window/ClipboardReaders.h"
 #include "framework/win/Clipboard.h"
 #include "framework/win/CmdUI.h"
 #include "model/element/OlvoObject.h"
 #include "model/settings/PageRecord.h"
+#include "resources/ProgramStrings/ProgramStrings.h"
+#include "ui/dialogs/PasteSpecialDialog.h"
 #include "views/diagram/DiagramView.h"
+#include "views/editing/ClipboardCommands.h"
 #include "views/editing/NineCellCommands.h"
 
 #include <algorithm>
@@ -246,4 +250,116 @@ COlvoObject* CDiagramView::BuildFrameFromText(const CString& strCentre, const st
             pCell->SetText(strText);
     }
     return pFrame;
+}
+
+// ---- paste special
+
+bool CDiagramView::CanPasteSpecial()
+{
+    if (CountClipboardFormats() == 0)
+        return false;
+    static const char* const kNamed[] = {"Rich Text Format", "Embed Source", "Embedded Object", "FileName",
+                                         "FileNameW"};
+    for (const char* pszName : kNamed)
+    {
+        if (IsClipboardFormatAvailable(RegisterClipboardFormat(pszName)))
+            return true;
+    }
+    for (UINT cf : {CF_TEXT, GetElementClipboardFormat(), CF_METAFILEPICT, CF_DIB, CF_BITMAP})
+    {
+        if (IsClipboardFormatAvailable(cf))
+            return true;
+    }
+    return false;
+}
+
+void CDiagramView::OnUpdateEditPasteSpecial(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CanPasteSpecial());
+}
+
+void CDiagramView::OnEditPasteSpecial()
+{
+    COlePasteSpecialDialog dlg(this);
+    dlg.AddFormat(GetElementClipboardFormat(), LoadProgramString(IDS_ELEMENT_CLIPBOARD_FORMAT));
+    dlg.AddFormat(RegisterClipboardFormat("Rich Text Format"),
+                  LoadProgramString(COlePasteSpecialDialog::IDS_RTF_FORMAT));
+    dlg.AddFormat(CF_TEXT, LoadProgramString(COlePasteSpecialDialog::IDS_TEXT_FORMAT));
+    dlg.AddStandardFormats();
+    if (dlg.DoModal() != IDOK || dlg.GetSelectedFormat() == 0)
+        return;
+    PasteChosenFormat(dlg.GetSelectedFormat());
+}
+
+bool CDiagramView::PasteChosenFormat(UINT cfFormat)
+{
+    COlvoDoc* pDoc = GetDocument();
+    if (pDoc == nullptr)
+        return false;
+    const bool bPicture =
+        cfFormat == CF_BITMAP || cfFormat == CF_DIB || cfFormat == CF_METAFILEPICT || cfFormat == CF_ENHMETAFILE;
+    if (!bPicture && cfFormat != CF_TEXT)
+    {
+        // The program's own form and rich text: the plain paste.
+        OnEditPaste();
+        return true;
+    }
+    if (!::OpenClipboard(this))
+        return false;
+    BeginWaitCursor();
+    CDiagramDrawState::Get().bRecompose = true;
+    std::vector<BYTE> bytes;
+    CString strText;
+    if (cfFormat == CF_BITMAP || cfFormat == CF_DIB)
+    {
+        bytes = GetClipboardBitmapDIB(false);
+        if (bytes.empty())
+            bytes = GetClipboardDIB();
+    }
+    else if (bPicture)
+        bytes = GetClipboardEMFBits(true);
+    else if (HANDLE hText = GetClipboardData(CF_TEXT))
+    {
+        const SIZE_T nSize = std::min(GlobalSize(hText), kMaxPastedText);
+        if (const auto* p = static_cast<const char*>(GlobalLock(hText)))
+        {
+            strText = CString(p, static_cast<int>(std::find(p, p + nSize, '\0') - p));
+            GlobalUnlock(hText);
+        }
+    }
+    CloseClipboard();
+    CRect rcDraw;
+    GetDrawingRect(&rcDraw);
+    const CPoint ptVisible = ClientToDoc(CPoint(rcDraw.Width() / 2, rcDraw.Height() / 2));
+    // Each paste is one step that undo takes back.
+    pDoc->RecordUndo(kUndoPaste);
+    DeselectAll(false, true);
+    COlvoObject* pNew = nullptr;
+    if (bPicture)
+        pNew = AddPictureFrameAt(bytes, ptVisible);
+    else if (!strText.IsEmpty())
+    {
+        pNew = AddTextFrameAt(strText, ptVisible, 0);
+        const PointerState& ps = Pointer();
+        if (pNew != nullptr && ps.bMenuOpen)
+        {
+            const CPoint ptMenu = ClientToDoc(ps.ptMenu);
+            const CRect rc = pNew->GetRect(100, true, false, true, false);
+            pNew->OffsetBy(ptMenu.x - rc.left, ptMenu.y - rc.top);
+        }
+    }
+    EndWaitCursor();
+    if (pNew == nullptr)
+    {
+        pDoc->DiscardLastUndo();
+        return false;
+    }
+    pNew->SetSelect(true);
+    m_pCurrent = pNew;
+    m_nSelected = 1;
+    UpdateSelectionInfo();
+    UpdateActiveItemRect();
+    pDoc->SetModified();
+    RedrawAll();
+    return true;
 }

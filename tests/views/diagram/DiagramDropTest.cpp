@@ -8,7 +8,9 @@
 #include "resources/Tamble/Tamble.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/MessageCapture.h"
+#include "tests/support/ModalDialog.h"
 #include "tests/views/diagram/DiagramHarness.h"
+#include "ui/dialogs/PasteSpecialDialog.h"
 #include "views/editing/DropCommands.h"
 #include "views/editing/NineCellCommands.h"
 
@@ -17,6 +19,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QListWidget>
 #include <QMimeData>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -90,7 +93,9 @@ protected:
         GetProgramSettings() = ProgramSettings();
         std::error_code ec;
         fs::create_directories(GetTempFolder().GetString(), ec);
-        m_dir = fs::path(TIVANE_BINARY_DIR) / "drop-test";
+        // Each test its own folder: ctest runs them side by side.
+        m_dir = fs::path(TIVANE_BINARY_DIR) /
+                (std::string("drop-test-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir, ec);
         fs::create_directories(m_dir);
         m_limits.nIdleMs = 400;
@@ -496,6 +501,76 @@ TEST_F(DiagramDropTest, PasteAsANineCellFrameHangsDeeperLinesAsLowerFramesInTheC
     EXPECT_EQ(LowerFrameOf(top, 0), nullptr);
     EXPECT_EQ(LastUndo(), "貼り付け");
     EXPECT_TRUE(m_doc->IsModified());
+}
+
+TEST_F(DiagramDropTest, PasteSpecialListsTheFormatsPresentAndPastesTheOneChosen)
+{
+    CDiagramView& view = Open();
+    auto* pData = new QMimeData;
+    pData->setText(QString::fromUtf8("形式の文"));
+    QImage image(16, 8, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    pData->setImageData(image);
+    QGuiApplication::clipboard()->setMimeData(pData);
+    EXPECT_TRUE(CDiagramView::CanPasteSpecial());
+
+    struct Row
+    {
+        int nRow; // the list's row a person picks
+        bool bPicture;
+    };
+    for (const Row row : {Row{0, false}, Row{1, true}})
+    {
+        std::vector<std::string> listed;
+        WhenDialogShown(&view, [&](CDialog& dlg) {
+            auto* pList = qobject_cast<QListWidget*>(ItemWidget(dlg, COlePasteSpecialDialog::IDC_PS_FORMATS));
+            ASSERT_NE(pList, nullptr);
+            for (int i = 0; i < pList->count(); ++i)
+                listed.push_back(pList->item(i)->text().toStdString());
+            EXPECT_FALSE(ItemWidget(dlg, COlePasteSpecialDialog::IDC_PS_LINK)->isEnabled());
+            QListWidgetItem* pItem = pList->item(row.nRow);
+            QTest::mouseClick(pList->viewport(), Qt::LeftButton, Qt::NoModifier, pList->visualItemRect(pItem).center());
+            PumpPending();
+            if (row.bPicture)
+                SaveDialogScreenshot(dlg, QStringLiteral(TIVANE_BINARY_DIR "/dialog-paste-special.png"));
+            ClickItem(dlg, IDOK);
+        });
+        view.SendMessage(WM_COMMAND, ID_EDIT_PASTE_SPECIAL, 0);
+        PumpPending();
+        // Text first, then the pictures the clipboard makes of the image.
+        ASSERT_GE(listed.size(), 3u);
+        EXPECT_EQ(listed[0], "テキスト");
+        EXPECT_EQ(listed[1], "デバイスに依存しないビットマップ");
+        COlvoObject* pNew = Elements().back();
+        EXPECT_EQ(view.GetCurrentObject(), pNew);
+        EXPECT_EQ(LastUndo(), "貼り付け");
+        if (row.bPicture)
+        {
+            EXPECT_TRUE(pNew->IsPictureBox());
+            EXPECT_EQ(pNew->GetPictureSize(), CSize(16, 8));
+        }
+        else
+            EXPECT_EQ(Text(pNew), "形式の文");
+    }
+    // A page after drops and pastes, for a person to look at.
+    Shown().save(QStringLiteral(TIVANE_BINARY_DIR "/diagram-after-paste-special.png"));
+}
+
+TEST_F(DiagramDropTest, APageAfterDropsForAPersonToLookAt)
+{
+    Open();
+    const fs::path txt = Write("note.txt", QString::fromUtf8("落とした\nテキスト").toUtf8());
+    const fs::path png = Write("pic.png", PngOf(60, 40));
+    const fs::path pdf = Write("paper.pdf", "%PDF-1.4");
+    QMimeData files;
+    files.setUrls({UrlOf(txt), UrlOf(png), UrlOf(pdf)});
+    ASSERT_TRUE(DropAt(files, QPoint(150, 120)));
+    QMimeData link;
+    const QString moz = QString::fromUtf8("https://example.com/\nリンクの題");
+    link.setData("text/x-moz-url", QByteArray(reinterpret_cast<const char*>(moz.utf16()), moz.size() * 2));
+    ASSERT_TRUE(DropAt(link, QPoint(400, 300)));
+    EXPECT_EQ(Elements().size(), 4u);
+    EXPECT_TRUE(Shown().save(QStringLiteral(TIVANE_BINARY_DIR "/diagram-after-drops.png")));
 }
 
 } // namespace
