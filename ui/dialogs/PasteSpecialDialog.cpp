@@ -15,19 +15,19 @@ CDialogTemplate PasteSpecialTemplate()
     const auto item = ProgramDialogItem;
     using D = COlePasteSpecialDialog;
     return ProgramDialogTemplate(
-        "形式を選択して貼り付け", kDialogStyle, 294, 150,
+        "形式を選択して貼り付け", kDialogStyle, 320, 150,
         {
             item("Static", kStatic, "ソース:", kLabel, 7, 9, 40, 10),
             item("Static", D::IDC_PS_SOURCE, "クリップボード", SS_LEFT | SS_NOPREFIX, 50, 9, 180, 10),
-            item("Button", D::IDC_PS_PASTE, "貼り付け(&P)", kFirstRadio, 7, 36, 70, 10),
-            item("Button", D::IDC_PS_LINK, "リンク貼り付け(&L)", kRadio, 7, 52, 70, 10),
-            item("Static", kStatic, "貼り付ける形式(&A):", kLabel, 84, 24, 140, 10),
-            item("ListBox", D::IDC_PS_FORMATS, "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 84, 35, 140, 58),
-            item("Button", D::IDC_PS_AS_ICON, "アイコンで表示(&D)", kCheck, 230, 36, 60, 10),
-            item("Button", kStatic, "結果", kGroup, 7, 98, 280, 30),
-            item("Static", D::IDC_PS_RESULT, "", SS_LEFT | SS_NOPREFIX, 14, 108, 266, 18),
-            item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 180, 132, 50, 14),
-            item("Button", IDCANCEL, "キャンセル", kButton, 236, 132, 50, 14),
+            item("Button", D::IDC_PS_PASTE, "貼り付け(&P)", kFirstRadio, 7, 36, 80, 10),
+            item("Button", D::IDC_PS_LINK, "リンク貼り付け(&L)", kRadio, 7, 52, 80, 10),
+            item("Static", kStatic, "貼り付ける形式(&A):", kLabel, 90, 24, 140, 10),
+            item("ListBox", D::IDC_PS_FORMATS, "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 90, 35, 140, 58),
+            item("Button", D::IDC_PS_AS_ICON, "アイコンで表示(&D)", kCheck, 236, 36, 80, 10),
+            item("Button", kStatic, "結果", kGroup, 7, 98, 306, 30),
+            item("Static", D::IDC_PS_RESULT, "", SS_LEFT | SS_NOPREFIX, 14, 108, 292, 18),
+            item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 206, 132, 50, 14),
+            item("Button", IDCANCEL, "キャンセル", kButton, 262, 132, 50, 14),
         });
 }
 

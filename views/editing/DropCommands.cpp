@@ -61,6 +61,20 @@ QByteArray HeaderValue(const QByteArray& block, const QByteArray& name)
     return block.mid(from, end - from).trimmed();
 }
 
+// Line ends as element texts keep them: CR LF.
+CString WithCrLf(const CString& text)
+{
+    CString out;
+    for (int i = 0; i < text.GetLength(); ++i)
+    {
+        const char c = text[i];
+        if (c == '\n' && (i == 0 || text[i - 1] != '\r'))
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 DroppedTextResult DecodeDroppedText(const std::vector<BYTE>& bytes, CString& strText)
@@ -80,7 +94,7 @@ DroppedTextResult DecodeDroppedText(const std::vector<BYTE>& bytes, CString& str
         if (!utf8.hasError())
         {
             bool bLossless = false;
-            strText = FromQString(text, &bLossless);
+            strText = WithCrLf(FromQString(text, &bLossless));
             return bLossless ? DroppedTextResult::Text : DroppedTextResult::Unrepresentable;
         }
         if (bMark)
@@ -89,7 +103,7 @@ DroppedTextResult DecodeDroppedText(const std::vector<BYTE>& bytes, CString& str
     const QString text = Cp932ToQString(data.constData(), static_cast<int>(data.size()));
     if (text.contains(QChar(QChar::ReplacementCharacter)))
         return DroppedTextResult::Undecodable;
-    strText = CString(data.constData(), static_cast<int>(data.size()));
+    strText = WithCrLf(CString(data.constData(), static_cast<int>(data.size())));
     return DroppedTextResult::Text;
 }
 

@@ -23,7 +23,7 @@ enum class DroppedTextResult
 
 // The text of a dropped ".txt" or ".dvt" file: UTF-8 (with or without its
 // mark) when the bytes are valid UTF-8 beyond ASCII, else code page 932.
-// The text ends at a zero byte.
+// The text ends at a zero byte; its lines end with CR LF.
 DroppedTextResult DecodeDroppedText(const std::vector<BYTE>& bytes, CString& strText);
 
 // The picture an "HTML Format" block points at: the first <img>'s source,

@@ -178,7 +178,7 @@ TEST_F(DiagramDropTest, FilesLandSixteenApartAsTextFramesPicturesAndIconsInOneSt
     const std::vector<COlvoObject*> elements = Elements();
     ASSERT_EQ(elements.size(), 3u);
     EXPECT_TRUE(elements[0]->IsTextBox());
-    EXPECT_EQ(Text(elements[0]), "見出し\n二行目");
+    EXPECT_EQ(Text(elements[0]), "見出し\r\n二行目");
     EXPECT_EQ(Text(elements[1]), "漢字");
     EXPECT_TRUE(elements[2]->IsPictureBox());
     EXPECT_EQ(elements[2]->GetPictureSize(), CSize(40, 20));
