@@ -156,10 +156,10 @@ CString FirstNameOfGroupDescriptor(const std::vector<BYTE>& block)
     int nWhole = 0;
     while (nWhole < name.GetLength())
     {
-        const int next = NextCharIndex(name, name.GetLength(), nWhole);
-        if (next > name.GetLength())
+        const int nStep = IsDBCSLeadByte(static_cast<BYTE>(name[nWhole])) ? 2 : 1;
+        if (nWhole + nStep > name.GetLength())
             break;
-        nWhole = next;
+        nWhole += nStep;
     }
     return name.Left(nWhole);
 }
