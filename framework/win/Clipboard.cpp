@@ -906,6 +906,11 @@ std::vector<UINT> AvailableFormats()
         add(CF_TEXT);
         add(CF_OEMTEXT);
     }
+    // The rich forms other programs put under the types they read.
+    if (mimes.contains(QStringLiteral("text/rtf")))
+        add(RegisterClipboardFormat("Rich Text Format"));
+    if (mimes.contains(QStringLiteral("text/html")))
+        add(RegisterClipboardFormat("HTML Format"));
     if (!AfxLocalFileNamesOf(pData).empty())
         add(CF_HDROP);
     if (HasPicture(pData))

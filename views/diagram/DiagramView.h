@@ -1090,6 +1090,10 @@ public:
     void OnPasteAs(UINT nID);
     void OnUpdatePasteAs(CCmdUI* pCmdUI);
     bool PasteTextAs(int nKind);
+    // 33351 with "Rich Text Format" on the clipboard: a 128 x 128 rich-text
+    // frame of it; false (nothing done) when there is none or it does not
+    // read.
+    bool PasteRichText();
     // A nine-cell frame of the centre text on the page, its cells from the
     // tab-indented lines from nNext on that lie nDepth tabs deep, deeper
     // lines as lower frames in the cell filled last; at depth 1 in the

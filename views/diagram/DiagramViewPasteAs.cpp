@@ -4,9 +4,11 @@
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "foundation/window/ClipboardReaders.h"
+#include "framework/core/CodePage.h"
 #include "framework/win/Clipboard.h"
 #include "framework/win/CmdUI.h"
 #include "model/element/OlvoObject.h"
+#include "model/richtext/RichTextBox.h"
 #include "model/settings/PageRecord.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
 #include "ui/dialogs/PasteSpecialDialog.h"
@@ -68,7 +70,11 @@ bool CDiagramView::PasteTextAs(int nKind)
 {
     COlvoDoc* pDoc = GetDocument();
     COlvoPage* pPage = pDoc != nullptr ? pDoc->GetCurrentPage() : nullptr;
-    if (pPage == nullptr || !::OpenClipboard(this))
+    if (pPage == nullptr)
+        return false;
+    if (nKind == ElementKind::RichTextBox && PasteRichText())
+        return true;
+    if (!::OpenClipboard(this))
         return false;
     BeginWaitCursor();
     DeselectAll(false, true);
@@ -162,7 +168,12 @@ bool CDiagramView::PasteTextAs(int nKind)
             pFrame = AddTextFrameAt(strText, ptVisible, 0);
         else if ((pFrame = CreateObjectOfKind(ElementKind::RichTextBox, ptVisible.x, ptVisible.y, 0, 0, true)))
         {
-            pFrame->SetText(strText);
+            if (auto* pBox = static_cast<CRichTextBox*>(pFrame->m_pRichTextBox))
+            {
+                QString text = ToQString(strText);
+                text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                pBox->GetDocument().setPlainText(text);
+            }
             pFrame->SetRect(CRect(ptVisible.x - 64, ptVisible.y - 64, ptVisible.x + 64, ptVisible.y + 64));
             pDoc->AddObject(pFrame);
         }
@@ -359,6 +370,49 @@ bool CDiagramView::PasteChosenFormat(UINT cfFormat)
     m_nSelected = 1;
     UpdateSelectionInfo();
     UpdateActiveItemRect();
+    pDoc->SetModified();
+    RedrawAll();
+    return true;
+}
+
+bool CDiagramView::PasteRichText()
+{
+    COlvoDoc* pDoc = GetDocument();
+    const UINT cfRtf = RegisterClipboardFormat("Rich Text Format");
+    if (pDoc == nullptr || !IsClipboardFormatAvailable(cfRtf) || !::OpenClipboard(this))
+        return false;
+    std::vector<BYTE> rtf;
+    if (HANDLE h = GetClipboardData(cfRtf))
+    {
+        const SIZE_T nSize = std::min<SIZE_T>(GlobalSize(h), static_cast<SIZE_T>(CRichTextBox::MaxRtfBytes));
+        if (const auto* p = static_cast<const BYTE*>(GlobalLock(h)))
+        {
+            rtf.assign(p, std::find(p, p + nSize, 0));
+            GlobalUnlock(h);
+        }
+    }
+    CloseClipboard();
+    if (rtf.empty())
+        return false;
+    CRect rcDraw;
+    GetDrawingRect(&rcDraw);
+    const CPoint pt = ClientToDoc(CPoint(rcDraw.Width() / 2, rcDraw.Height() / 2));
+    COlvoObject* pFrame = CreateObjectOfKind(ElementKind::RichTextBox, pt.x, pt.y, 0, 0, true);
+    auto* pBox = pFrame != nullptr ? static_cast<CRichTextBox*>(pFrame->m_pRichTextBox) : nullptr;
+    // Rich text that does not read is pasted as the plain text instead.
+    if (pBox == nullptr || !pBox->LoadFromMemoryImage(rtf.data(), rtf.size()))
+    {
+        delete pFrame;
+        return false;
+    }
+    DeselectAll(false, true);
+    pDoc->RecordUndo(kUndoPaste);
+    pFrame->SetRect(CRect(pt.x - 64, pt.y - 64, pt.x + 64, pt.y + 64));
+    pDoc->AddObject(pFrame);
+    pFrame->SetSelect(true);
+    m_pCurrent = pFrame;
+    m_nSelected = 1;
+    UpdateSelectionInfo();
     pDoc->SetModified();
     RedrawAll();
     return true;

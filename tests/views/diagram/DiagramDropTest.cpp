@@ -4,6 +4,7 @@
 // messages. A browser's picture is read from an HTTP server in the test.
 #include "foundation/files/TempFiles.h"
 #include "framework/os/TestClock.h"
+#include "model/richtext/RichTextBox.h"
 #include "model/settings/ProgramSettings.h"
 #include "resources/Tamble/Tamble.h"
 #include "tests/support/Japanese.h"
@@ -442,6 +443,25 @@ TEST_F(DiagramDropTest, PasteAsMakesCardsFramesAndWorkCardsFromTheClipboardsText
     // CF_TEXT's line ends, as the plain paste keeps them.
     EXPECT_EQ(Text(pFrame), "親\r\n\t子一\r\n\r\n\t子二\r\n");
     EXPECT_EQ(view.GetSelectedCount(), 1);
+
+    // Rich text as a 128 x 128 rich-text frame of it; without it, of the text.
+    for (const bool bRich : {true, false})
+    {
+        auto* pData = new QMimeData;
+        pData->setText("plain");
+        if (bRich)
+            pData->setData("text/rtf", "{\\rtf1\\ansi {\\b Bold} words}");
+        QGuiApplication::clipboard()->setMimeData(pData);
+        view.SendMessage(WM_COMMAND, ID_PASTE_AS_RICH_TEXT, 0);
+        PumpPending();
+        COlvoObject* pRich = Elements().back();
+        ASSERT_EQ(pRich->GetType(), ElementKind::RichTextBox);
+        EXPECT_EQ(pRich->GetRect(100, true, false, true, false).Size(), CSize(128, 128));
+        const QString shown = static_cast<CRichTextBox*>(pRich->m_pRichTextBox)->GetText();
+        EXPECT_EQ(shown.trimmed(), bRich ? QStringLiteral("Bold words") : QStringLiteral("plain"));
+        EXPECT_EQ(view.GetCurrentObject(), pRich);
+        EXPECT_EQ(LastUndo(), "貼り付け");
+    }
 
     // Twenty work cards fill rows 8 apart across the printable width.
     const size_t nBefore = Elements().size();
