@@ -19,6 +19,7 @@
 #include <QImageReader>
 #include <QMimeData>
 #include <QPointer>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -602,6 +603,22 @@ void Publish()
         case CF_UNICODETEXT:
             pData->setText(AfxTextOfBlock(AfxBlockBytes(entry.handle), true));
             break;
+        case CF_HDROP: {
+            // Copied files as file managers paste them.
+            QList<QUrl> urls;
+            QByteArray gnome("copy");
+            for (const QByteArray& name : AfxNamesOfDropFiles(AfxBlockBytes(entry.handle)))
+            {
+                QString path = Cp932ToQString(name.constData(), static_cast<int>(name.size()));
+                path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+                const QUrl url = QUrl::fromLocalFile(path);
+                urls << url;
+                gnome += '\n' + url.toEncoded();
+            }
+            pData->setUrls(urls);
+            pData->setData(QStringLiteral("x-special/gnome-copied-files"), gnome);
+            break;
+        }
         case CF_DIB: {
             // Offered only when it reads, so that no broken file goes out.
             const QByteArray bytes = AfxBlockBytes(entry.handle);
@@ -726,6 +743,15 @@ bool ReadFormat(UINT uFormat, QByteArray& out)
     case CF_DIB:
         out = DibOfMime(pData);
         return !out.isEmpty();
+    case CF_HDROP: {
+        const std::vector<QByteArray> names = AfxLocalFileNamesOf(pData);
+        if (names.empty())
+            return false;
+        HGLOBAL h = AfxDropFilesOfNames(names);
+        out = AfxBlockBytes(h);
+        GlobalFree(h);
+        return !out.isEmpty();
+    }
     default: {
         const QString mime = AfxMimeTypeOfFormat(uFormat);
         if (!pData->hasFormat(mime))
@@ -880,6 +906,13 @@ std::vector<UINT> AvailableFormats()
         add(CF_TEXT);
         add(CF_OEMTEXT);
     }
+    // The rich forms other programs put under the types they read.
+    if (mimes.contains(QStringLiteral("text/rtf")))
+        add(RegisterClipboardFormat("Rich Text Format"));
+    if (mimes.contains(QStringLiteral("text/html")))
+        add(RegisterClipboardFormat("HTML Format"));
+    if (!AfxLocalFileNamesOf(pData).empty())
+        add(CF_HDROP);
     if (HasPicture(pData))
     {
         add(CF_DIB);
@@ -1076,6 +1109,16 @@ HWND GetClipboardOwner()
 HWND GetOpenClipboardWindow()
 {
     return State().bOpen ? State().hOpener : nullptr;
+}
+
+bool AfxHasPicture(const QMimeData* pData)
+{
+    return pData != nullptr && HasPicture(pData);
+}
+
+QByteArray AfxDibOfMime(const QMimeData* pData)
+{
+    return pData != nullptr ? DibOfMime(pData) : QByteArray();
 }
 
 QString AfxMimeTypeOfFormat(UINT cfFormat)

@@ -20,6 +20,11 @@
 // formats, with its bytes unchanged ("Rich Text Format" and "HTML Format"
 // under text/rtf and text/html, which other programs read). Other
 // programs' images of any type Qt reads arrive as CF_DIB and CF_BITMAP.
+// CF_HDROP (a DROPFILES block) travels as a list of file URLs and as the
+// file managers' "x-special/gnome-copied-files"; files other programs
+// copied arrive as CF_HDROP (paths code page 932 cannot hold, or of 260
+// bytes and more, are left out). Other programs' text/rtf and text/html
+// arrive as "Rich Text Format" and "HTML Format".
 // Made on request as the platform does, and enumerated after the formats
 // that were put: the text forms from each other, CF_DIB and CF_BITMAP from
 // each other, CF_ENHMETAFILE from CF_METAFILEPICT.

@@ -34,9 +34,33 @@ namespace
 // bytes; a block from outside is read no further than its size.
 constexpr size_t kMaxDropFiles = 65536;
 constexpr size_t kMaxPath = 260;
+// What is read of a browser's address list and page fragment.
+constexpr qsizetype kMaxWebAddressBytes = 64 * 1024;
+constexpr qsizetype kMaxHtmlBytes = 16 * 1024 * 1024;
 
-// The names of a DROPFILES block, read within its size.
-std::vector<QByteArray> NamesOfDropFiles(const QByteArray& block)
+DROPEFFECT EffectsOfActions(Qt::DropActions actions)
+{
+    DROPEFFECT effects = DROPEFFECT_NONE;
+    for (Qt::DropAction action : {Qt::CopyAction, Qt::MoveAction, Qt::LinkAction})
+    {
+        if (actions & action)
+            effects |= AfxEffectOfDropAction(action);
+    }
+    return effects;
+}
+
+AfxDragRunner& DragRunner()
+{
+    static AfxDragRunner s_runner;
+    return s_runner;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// file lists and web addresses
+
+std::vector<QByteArray> AfxNamesOfDropFiles(const QByteArray& block)
 {
     std::vector<QByteArray> names;
     if (static_cast<size_t>(block.size()) < sizeof(DROPFILES))
@@ -64,7 +88,7 @@ std::vector<QByteArray> NamesOfDropFiles(const QByteArray& block)
     return names;
 }
 
-HGLOBAL DropFilesOfNames(const std::vector<QByteArray>& names)
+HGLOBAL AfxDropFilesOfNames(const std::vector<QByteArray>& names)
 {
     QByteArray block(sizeof(DROPFILES), '\0');
     DROPFILES head{};
@@ -79,12 +103,12 @@ HGLOBAL DropFilesOfNames(const std::vector<QByteArray>& names)
     return AfxGlobalFromBytes(block.constData(), static_cast<SIZE_T>(block.size()));
 }
 
-// Local files whose paths code page 932 holds; others cannot be named to
-// the program.
-std::vector<QByteArray> NamesOfUrls(const QList<QUrl>& urls)
+std::vector<QByteArray> AfxLocalFileNamesOf(const QMimeData* pData)
 {
     std::vector<QByteArray> names;
-    for (const QUrl& url : urls)
+    if (pData == nullptr || !pData->hasUrls())
+        return names;
+    for (const QUrl& url : pData->urls())
     {
         if (!url.isLocalFile() || names.size() >= kMaxDropFiles)
             continue;
@@ -97,21 +121,109 @@ std::vector<QByteArray> NamesOfUrls(const QList<QUrl>& urls)
     return names;
 }
 
-DROPEFFECT EffectsOfActions(Qt::DropActions actions)
+bool AfxWebAddressOf(const QMimeData* pData, QUrl& url, QString& title)
 {
-    DROPEFFECT effects = DROPEFFECT_NONE;
-    for (Qt::DropAction action : {Qt::CopyAction, Qt::MoveAction, Qt::LinkAction})
+    if (pData == nullptr)
+        return false;
+    auto isWeb = [](const QUrl& u) {
+        const QString scheme = u.scheme().toLower();
+        return u.isValid() && !u.host().isEmpty() &&
+               (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp"));
+    };
+    // Firefox and Chromium give the address and the title as UTF-16 lines.
+    static const QString mozUrl = QStringLiteral("text/x-moz-url");
+    if (pData->hasFormat(mozUrl))
     {
-        if (actions & action)
-            effects |= AfxEffectOfDropAction(action);
+        const QByteArray bytes = pData->data(mozUrl).left(kMaxWebAddressBytes);
+        QString text;
+        if (bytes.size() >= 2 && bytes.size() % 2 == 0 && bytes.contains('\0'))
+            text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+        else
+            text = QString::fromUtf8(bytes);
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        const QUrl first(lines.value(0).trimmed(), QUrl::StrictMode);
+        if (isWeb(first))
+        {
+            url = first;
+            title = lines.value(1).trimmed();
+            title.remove(QChar(0));
+            return true;
+        }
     }
-    return effects;
+    if (pData->hasUrls())
+    {
+        for (const QUrl& u : pData->urls())
+        {
+            if (isWeb(u))
+            {
+                url = u;
+                title.clear();
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
-AfxDragRunner& DragRunner()
+namespace
 {
-    static AfxDragRunner s_runner;
-    return s_runner;
+
+// The names registered for a browser's drop, by their format's name.
+bool IsFormatNamed(CLIPFORMAT cf, const char* pszName)
+{
+    CString name;
+    return AfxGetAtomName(cf, name) && name.CompareNoCase(pszName) == 0;
+}
+
+// "HTML Format" as the platform's clipboard holds it: a header of offsets,
+// then the fragment, UTF-8. Other programs here give no page address, so
+// only a block already in that form (from our own programs) has a
+// "SourceURL:" line; it goes as it is.
+QByteArray HtmlFormatOf(const QMimeData* pData)
+{
+    const QByteArray raw = pData->data(QStringLiteral("text/html"));
+    if (raw.startsWith("Version:"))
+        return raw.left(kMaxHtmlBytes);
+    const QByteArray html = pData->html().toUtf8().left(kMaxHtmlBytes);
+    auto head = [](int nStart, int nEnd) {
+        return QStringLiteral("Version:0.9\r\nStartHTML:%1\r\nEndHTML:%2\r\nStartFragment:%1\r\nEndFragment:%2\r\n")
+            .arg(nStart, 10, 10, QLatin1Char('0'))
+            .arg(nEnd, 10, 10, QLatin1Char('0'))
+            .toLatin1();
+    };
+    const int nHead = static_cast<int>(head(0, 0).size());
+    const int nEnd = nHead + static_cast<int>(html.size());
+    QByteArray block = head(nHead, nEnd) + html;
+    block.append('\0');
+    return block;
+}
+
+// A browser's dragged link as the platform names it: one FILEDESCRIPTOR
+// whose file name (76 bytes into the block) is the link's title, code page
+// 932, cut at a whole character.
+QByteArray FileGroupDescriptorOf(const QMimeData* pData)
+{
+    QUrl url;
+    QString title;
+    if (!AfxWebAddressOf(pData, url, title))
+        return {};
+    if (title.isEmpty())
+        title = url.toDisplayString();
+    CString name = FromQString(title);
+    int n = 0;
+    while (n < name.GetLength())
+    {
+        const int next = NextCharIndex(name, name.GetLength(), n);
+        if (next > static_cast<int>(kMaxPath) - 1)
+            break;
+        n = next;
+    }
+    QByteArray block(4 + 72 + static_cast<int>(kMaxPath), '\0');
+    block[0] = 1;
+    std::memcpy(block.data() + 76, name.GetString(), static_cast<size_t>(n));
+    return block;
 }
 
 } // namespace
@@ -184,7 +296,7 @@ UINT DragQueryFile(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cch)
 {
     if (hDrop == nullptr)
         return 0;
-    const std::vector<QByteArray> names = NamesOfDropFiles(AfxBlockBytes(hDrop));
+    const std::vector<QByteArray> names = AfxNamesOfDropFiles(AfxBlockBytes(hDrop));
     if (iFile == 0xFFFFFFFF)
         return static_cast<UINT>(names.size());
     if (iFile >= names.size())
@@ -220,6 +332,16 @@ void DragFinish(HDROP hDrop)
 // ---------------------------------------------------------------------------
 // COleDataObject
 
+// The data's text, else the browser's address it carries.
+static QString TextOf(const QMimeData* pData)
+{
+    if (pData->hasText())
+        return pData->text();
+    QUrl url;
+    QString title;
+    return AfxWebAddressOf(pData, url, title) ? url.toString(QUrl::FullyEncoded) : QString();
+}
+
 BOOL COleDataObject::IsDataAvailable(CLIPFORMAT cfFormat) const
 {
     if (m_pData == nullptr)
@@ -230,12 +352,29 @@ BOOL COleDataObject::IsDataAvailable(CLIPFORMAT cfFormat) const
     case CF_OEMTEXT:
         // Text code page 932 cannot hold is not offered in its form, so
         // nothing arrives with characters replaced.
-        return m_pData->hasText() && CanRepresentIn932(m_pData->text());
+        if (m_pData->hasText())
+            return CanRepresentIn932(m_pData->text());
+        [[fallthrough]];
     case CF_UNICODETEXT:
+        if (!m_pData->hasText())
+        {
+            // A browser's address without a text of its own.
+            QUrl url;
+            QString title;
+            return AfxWebAddressOf(m_pData, url, title);
+        }
         return m_pData->hasText();
     case CF_HDROP:
-        return !NamesOfUrls(m_pData->urls()).empty();
+        return !AfxLocalFileNamesOf(m_pData).empty();
+    case CF_DIB:
+        return m_pData->hasFormat(AfxMimeTypeOfFormat(cfFormat)) || AfxHasPicture(m_pData);
     default:
+        if (IsFormatNamed(cfFormat, "FileGroupDescriptor") && !m_pData->hasFormat(AfxMimeTypeOfFormat(cfFormat)))
+        {
+            QUrl url;
+            QString title;
+            return AfxLocalFileNamesOf(m_pData).empty() && AfxWebAddressOf(m_pData, url, title);
+        }
         return m_pData->hasFormat(AfxMimeTypeOfFormat(cfFormat));
     }
 }
@@ -248,14 +387,14 @@ HGLOBAL COleDataObject::GetGlobalData(CLIPFORMAT cfFormat) const
     {
     case CF_TEXT:
     case CF_OEMTEXT: {
-        QString text = m_pData->text();
+        QString text = TextOf(m_pData);
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
         const CString bytes = FromQString(text);
         return AfxGlobalFromBytes(bytes.GetString(), static_cast<SIZE_T>(bytes.GetLength()) + 1);
     }
     case CF_UNICODETEXT: {
-        QString text = m_pData->text();
+        QString text = TextOf(m_pData);
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
         QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
@@ -263,9 +402,23 @@ HGLOBAL COleDataObject::GetGlobalData(CLIPFORMAT cfFormat) const
         return AfxGlobalFromBytes(bytes.constData(), static_cast<SIZE_T>(bytes.size()));
     }
     case CF_HDROP:
-        return DropFilesOfNames(NamesOfUrls(m_pData->urls()));
+        return AfxDropFilesOfNames(AfxLocalFileNamesOf(m_pData));
+    case CF_DIB:
+        if (!m_pData->hasFormat(AfxMimeTypeOfFormat(cfFormat)))
+        {
+            const QByteArray dib = AfxDibOfMime(m_pData);
+            return dib.isEmpty() ? nullptr : AfxGlobalFromBytes(dib.constData(), static_cast<SIZE_T>(dib.size()));
+        }
+        [[fallthrough]];
     default: {
-        const QByteArray bytes = m_pData->data(AfxMimeTypeOfFormat(cfFormat));
+        QByteArray bytes;
+        const QString mime = AfxMimeTypeOfFormat(cfFormat);
+        if (IsFormatNamed(cfFormat, "HTML Format"))
+            bytes = HtmlFormatOf(m_pData);
+        else if (IsFormatNamed(cfFormat, "FileGroupDescriptor") && !m_pData->hasFormat(mime))
+            bytes = FileGroupDescriptorOf(m_pData);
+        else
+            bytes = m_pData->data(mime);
         return AfxGlobalFromBytes(bytes.constData(), static_cast<SIZE_T>(bytes.size()));
     }
     }
@@ -344,7 +497,7 @@ QMimeData* COleDataSource::CreateMimeData() const
             break;
         case CF_HDROP: {
             QList<QUrl> urls;
-            for (const QByteArray& name : NamesOfDropFiles(bytes))
+            for (const QByteArray& name : AfxNamesOfDropFiles(bytes))
             {
                 QString path = Cp932ToQString(name.constData(), static_cast<int>(name.size()));
                 path.replace(QLatin1Char('\\'), QLatin1Char('/'));

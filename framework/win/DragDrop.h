@@ -18,7 +18,14 @@
 // as a list of file URLs (files from other programs arrive so; paths code
 // page 932 cannot hold, or of 260 bytes and more, are left out), every other
 // format as its bytes under AfxMimeTypeOfFormat, the same MIME types the
-// clipboard uses.
+// clipboard uses. A browser's drop arrives as the platform's would: its
+// address (text/x-moz-url, else the first http, https or ftp address of
+// text/uri-list) as CF_TEXT when it brings no text of its own, and, when it
+// brings no local files, as a "FileGroupDescriptor" of one entry named by
+// the link's title (the address when it has none; code page 932, cut at a
+// whole character below 260 bytes); its text/html as "HTML Format" with the
+// platform's header of offsets, UTF-8 (a block already in that form, from
+// our own programs, unchanged); its picture of any type Qt reads as CF_DIB.
 // Where this differs: the drag starts at once (no wait for the pointer to
 // leave lpRectStartDrag); Qt ends it (the button that started it released
 // drops, Escape cancels), so QueryContinueDrag is not asked; GiveFeedback

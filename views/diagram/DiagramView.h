@@ -40,10 +40,13 @@
 //   DiagramViewLinkCommands.cpp  links in eight directions, the link-object
 //                             menu, card arrangements
 //   DiagramViewTable.cpp      table operations
+//   DiagramViewDropFiles.cpp  drops from outside: files, pictures, web
+//                             pictures, links and text
 #pragma once
 
 #include "framework/core/Geometry.h"
 #include "framework/core/String.h"
+#include "framework/win/DragDrop.h"
 #include "framework/win/Static.h"
 #include "resources/Program/CommandIds.h"
 #include "ui/print/PrintSettings.h"
@@ -1073,6 +1076,69 @@ private:
 public:
     // ======== end of other element commands ========
 
+    // ======== drops from outside (DiagramViewDropFiles.cpp) ========
+    // A drag offering files or text is taken as a copy inside the drawing
+    // area; with Ctrl and Shift, files are taken as links.
+    DWORD OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    DWORD OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    // Files, else a web picture, a picture, a link or text, as new elements
+    // at the drop point under undo step 40297; FALSE when nothing was made
+    // (the step is dropped then).
+    BOOL OnDrop(COleDataObject* pDataObject, DWORD dropEffect, CPoint point) override;
+    // The files at a document position, each next one 16 further right and
+    // down, each selected; whether one was inserted. Pictures not readable
+    // yet wait in the queue of timer 8.
+    bool InsertDroppedFiles(const std::vector<CString>& files, int x, int y);
+    // File icons linked to the files at a client point less 16 (the shell's
+    // drop); a file that cannot be linked gives message 40199.
+    bool InsertLinkedFiles(const std::vector<CString>& files, CPoint ptClient);
+    // A file icon of the file (its bytes when embedded) centred on a document
+    // point, not yet on the page; null when no picture could be made.
+    COlvoObject* MakeFileIcon(const CString& strPath, const std::vector<BYTE>& bytes, bool bEmbed, CPoint ptCentre);
+    static void CentreFileIcon(COlvoObject& element, CPoint ptCentre);
+    // 33349-33351, 33461, 33462 (DiagramViewPasteAs.cpp): the clipboard's text as
+    // cards, a text frame, a rich-text frame, work cards or a nine-cell
+    // frame, under undo step
+    // 40374; false (no step) without text.
+    void OnPasteAs(UINT nID);
+    void OnUpdatePasteAs(CCmdUI* pCmdUI);
+    bool PasteTextAs(int nKind);
+    // 33351 with "Rich Text Format" on the clipboard: a 128 x 128 rich-text
+    // frame of it; false (nothing done) when there is none or it does not
+    // read.
+    bool PasteRichText();
+    // A nine-cell frame of the centre text on the page, its cells from the
+    // tab-indented lines from nNext on that lie nDepth tabs deep, deeper
+    // lines as lower frames in the cell filled last; at depth 1 in the
+    // middle of the printable area. nNext ends at the line that ends it.
+    COlvoObject* BuildFrameFromText(const CString& strCentre, const std::vector<CString>& lines, size_t& nNext,
+                                    int nDepth);
+    // 57639: the paste-special dialog over the clipboard's formats; a
+    // picture or text chosen becomes a frame in the middle of the visible
+    // area (undo step 40374), the own form and rich text the plain paste.
+    void OnEditPasteSpecial();
+    void OnUpdateEditPasteSpecial(CCmdUI* pCmdUI);
+    static bool CanPasteSpecial();
+    bool PasteChosenFormat(UINT cfFormat);
+
+private:
+    COleDropTarget m_dropTarget;
+    // A text frame of the text centred on a document point, on the page;
+    // nWrapChars > 0 wraps it at that many characters.
+    COlvoObject* AddTextFrameAt(const CString& strText, CPoint ptCentre, int nWrapChars);
+    // A picture frame of the bytes (a picture file's, or a packed DIB)
+    // centred on a document point, on the page; null when they do not read.
+    COlvoObject* AddPictureFrameAt(const std::vector<BYTE>& bytes, CPoint ptCentre);
+    // One file of a drop; false when it was skipped.
+    bool InsertDroppedFile(const CString& strPath, CPoint ptAt);
+    // The element becomes selected and current, one more in the count.
+    void AddDroppedToSelection(COlvoObject* pElement);
+    // Message 40199 with the file's name.
+    static void ReportUnprocessableFile(const CString& strPath);
+
+public:
+    // ======== end of drops from outside ========
+
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
 
@@ -1316,9 +1382,18 @@ protected:
     {
         CString strPath;
         CPoint ptDrop;
+        // The tick count when it was queued: a file still not readable 10 s
+        // later leaves the queue with a message.
+        DWORD dwQueued = 0;
     };
     std::vector<QueuedPicture> m_pictureQueue;
-    bool InsertPictureFile(const QueuedPicture& entry);
+    enum class PictureFileResult
+    {
+        Inserted,
+        NotYetReadable,
+        Refused
+    };
+    PictureFileResult InsertPictureFile(const QueuedPicture& entry);
     // ---- lifecycle, double click, Esc, inserted objects
     COlvoObject* m_pHyperlinkTarget = nullptr;
     // The element under a client point as a hyperlink click finds it.

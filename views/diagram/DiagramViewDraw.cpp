@@ -885,6 +885,7 @@ int CDiagramView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     CRect rc;
     GetDrawingRect(&rc);
     state.EnsureBuffers(nullptr, rc.Size());
+    m_dropTarget.Register(this);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "framework/core/FileBytes.h"
 #include "framework/os/FileAttributes.h"
 #include "framework/os/InstanceFolder.h"
+#include "framework/os/TickCount.h"
 #include "framework/win/Cursor.h"
 #include "framework/win/FrameWnd.h"
 #include "framework/win/Keys.h"
@@ -27,6 +28,7 @@ namespace
 
 constexpr UINT kUndoMove = 40241;
 constexpr UINT kFileUnreadable = 40365;
+constexpr UINT kFileUnprocessable = 40199;
 constexpr UINT kKeyRepeat = 0x4000; // the key was down before this press
 constexpr int kWheelNotch = 120;
 constexpr int kCursorZoomIn = 209;
@@ -36,6 +38,9 @@ constexpr int kCursorArrow = 265;
 constexpr int kCursorPan = 585;
 // A queue longer than this is cut: each entry is a file to read whole.
 constexpr size_t kMaxQueuedPictures = 1024;
+constexpr UINT kPictureQueueInterval = 100;
+// How long a queued picture may stay unreadable.
+constexpr DWORD kPictureQueueWait = 10000;
 
 bool IsKeyDown(int vk)
 {
@@ -430,9 +435,9 @@ void CDiagramView::QueuePictureFile(const CString& strPath, CPoint ptDrop)
 {
     if (m_pictureQueue.size() >= kMaxQueuedPictures)
         return;
-    m_pictureQueue.push_back({strPath, ptDrop});
+    m_pictureQueue.push_back({strPath, ptDrop, GetTickCount()});
     if (GetSafeHwnd() != nullptr)
-        SetTimer(kPictureQueueTimer, 1, nullptr);
+        SetTimer(kPictureQueueTimer, kPictureQueueInterval, nullptr);
 }
 
 void CDiagramView::InsertQueuedPictures()
@@ -440,8 +445,34 @@ void CDiagramView::InsertQueuedPictures()
     std::vector<QueuedPicture> queue;
     queue.swap(m_pictureQueue);
     bool bInserted = false;
+    std::vector<CString> given;
     for (const QueuedPicture& entry : queue)
-        bInserted = InsertPictureFile(entry) || bInserted;
+    {
+        switch (InsertPictureFile(entry))
+        {
+        case PictureFileResult::Inserted:
+            bInserted = true;
+            break;
+        case PictureFileResult::NotYetReadable:
+            // Still being written, perhaps: tried again on the next tick,
+            // for a while.
+            if (GetTickCount() - entry.dwQueued < kPictureQueueWait)
+                m_pictureQueue.push_back(entry);
+            else
+                given.push_back(entry.strPath);
+            break;
+        case PictureFileResult::Refused:
+            break;
+        }
+    }
+    if (m_pictureQueue.empty() && GetSafeHwnd() != nullptr)
+        KillTimer(kPictureQueueTimer);
+    for (const CString& strPath : given)
+    {
+        CString text;
+        text.Format(LoadProgramString(kFileUnprocessable), static_cast<const char*>(strPath));
+        AfxMessageBox(text, MB_ICONWARNING);
+    }
     if (!bInserted)
         return;
     CountSelection();
@@ -452,32 +483,40 @@ void CDiagramView::InsertQueuedPictures()
     UpdateWindow();
 }
 
-bool CDiagramView::InsertPictureFile(const QueuedPicture& entry)
+CDiagramView::PictureFileResult CDiagramView::InsertPictureFile(const QueuedPicture& entry)
 {
     COlvoDoc* pDoc = GetDocument();
     ULONGLONG nLength = 0;
-    if (pDoc == nullptr || !RegularFileLength(entry.strPath, nLength) || nLength == 0)
-        return false;
+    if (pDoc == nullptr)
+        return PictureFileResult::Refused;
+    if (!RegularFileLength(entry.strPath, nLength) || nLength == 0)
+        return PictureFileResult::NotYetReadable;
     if (nLength > CImportImageDialog::kMaxPictureBytes)
     {
         CString text;
         text.Format(LoadProgramString(kFileUnreadable), static_cast<const char*>(entry.strPath));
         AfxMessageBox(text, MB_ICONWARNING);
-        return false;
+        return PictureFileResult::Refused;
     }
     std::vector<BYTE> bytes;
     if (!ReadFileBytes(entry.strPath, bytes, CImportImageDialog::kMaxPictureBytes) || bytes.empty())
-        return false;
+        return PictureFileResult::NotYetReadable;
     COlvoObject* pFrame = CreateObjectOfKind(ElementKind::PictureBox, entry.ptDrop.x, entry.ptDrop.y, 0, 0, true);
     if (pFrame == nullptr)
-        return false;
+        return PictureFileResult::Refused;
     pFrame->SetPictureData(bytes.data(), static_cast<DWORD>(bytes.size()), true);
     const CSize natural = pFrame->GetPictureSize();
-    if (natural.cx > 0 && natural.cy > 0)
+    if (natural.cx <= 0 || natural.cy <= 0)
     {
-        const CPoint corner(entry.ptDrop.x - natural.cx / 2, entry.ptDrop.y - natural.cy / 2);
-        pFrame->SetRect(CRect(corner, natural));
+        // Bytes no decoder takes: nothing to show.
+        delete pFrame;
+        CString text;
+        text.Format(LoadProgramString(kFileUnprocessable), static_cast<const char*>(entry.strPath));
+        AfxMessageBox(text, MB_ICONWARNING);
+        return PictureFileResult::Refused;
     }
+    const CPoint corner(entry.ptDrop.x - natural.cx / 2, entry.ptDrop.y - natural.cy / 2);
+    pFrame->SetRect(CRect(corner, natural));
     pDoc->AddObject(pFrame);
     pFrame->SetSelect(true);
     ++m_nSelected;
@@ -485,5 +524,5 @@ bool CDiagramView::InsertPictureFile(const QueuedPicture& entry)
     InvalidateObject(pFrame, false, true, false);
     if (IsOwnTemporaryFile(entry.strPath))
         ::DeleteFile(entry.strPath);
-    return true;
+    return PictureFileResult::Inserted;
 }

@@ -36,6 +36,7 @@ namespace
 constexpr int kExtentPerUnit = 26;
 // The leading text a file of the other family names its icon with.
 constexpr int kMaxLeadingText = 255;
+constexpr int kMaxFileIconSide = 1024;
 
 bool IsDown(int vk)
 {
@@ -354,27 +355,9 @@ COlvoObject* CDiagramView::InsertOleObject(bool bFromTool, int x, int y)
             return nullptr;
         }
     }
-    HICON hIcon = nullptr;
-    CString label;
-    if (IsTvxFile(choice.strPath) || IsOlvFile(choice.strPath))
-    {
-        hIcon = ProgramResources().LoadIcon(MAKEINTRESOURCE(IDI_DOCUMENT_FILE));
-        label = WithoutExtension(name);
-    }
-    else if (bOwnDocument)
-    {
-        hIcon = ProgramResources().LoadIcon(MAKEINTRESOURCE(IDI_DORV_DEFAULT));
-        label = LeadingText(bytes);
-    }
     // ---- insert-object sheet: the picture it made, else the type's icon
     const bool bSheetPicture = !bOwnDocument && !choice.iconPicture.empty();
-    HICON hDesktopIcon = bOwnDocument || bSheetPicture ? nullptr : LoadDesktopFileIcon(choice.strPath);
     // ---- end of insert-object sheet
-    if (!bOwnDocument)
-    {
-        hIcon = hDesktopIcon;
-        label = name;
-    }
 
     // The centre of the drawing area, or the point, in document units.
     CRect rcDraw;
@@ -383,43 +366,39 @@ COlvoObject* CDiagramView::InsertOleObject(bool bFromTool, int x, int y)
         x == kNoPosition && y == kNoPosition ? CPoint(rcDraw.Width() / 2, rcDraw.Height() / 2) : CPoint(x, y);
     const CPoint ptCentre = ClientToDoc(ptClient);
 
-    COlvoObject* pElement = CreateObjectOfKind(ElementKind::FileIcon, ptCentre.x, ptCentre.y, 0, 0, true);
-    bool bPicture = false;
-    if (pElement != nullptr && bSheetPicture)
+    COlvoObject* pElement = nullptr;
+    if (bSheetPicture)
     {
         // ---- insert-object sheet
-        auto pPicture = std::make_unique<FileIconPicture>();
-        pPicture->nMapMode = choice.nPictureMapMode;
-        pPicture->nExtentX = choice.nPictureExtentX;
-        pPicture->nExtentY = choice.nPictureExtentY;
-        pPicture->bits = choice.iconPicture;
-        pElement->m_pFileIconPicture = std::move(pPicture);
-        bPicture = true;
+        pElement = CreateObjectOfKind(ElementKind::FileIcon, ptCentre.x, ptCentre.y, 0, 0, true);
+        if (pElement != nullptr)
+        {
+            auto pPicture = std::make_unique<FileIconPicture>();
+            pPicture->nMapMode = choice.nPictureMapMode;
+            pPicture->nExtentX = choice.nPictureExtentX;
+            pPicture->nExtentY = choice.nPictureExtentY;
+            pPicture->bits = choice.iconPicture;
+            pElement->m_pFileIconPicture = std::move(pPicture);
+            if (bEmbed)
+            {
+                pElement->SetInherentData(bytes.data(), static_cast<DWORD>(bytes.size()), true);
+                pElement->SetText(name);
+            }
+            else
+                pElement->SetText(choice.strPath);
+            pElement->SetFigureBrush(-1);
+            CentreFileIcon(*pElement, ptCentre);
+        }
         // ---- end of insert-object sheet
     }
-    else if (pElement != nullptr)
-        bPicture = SetIconPicture(*pElement, hIcon, label);
-    if (hDesktopIcon != nullptr)
-        DestroyIcon(hDesktopIcon);
-    if (!bPicture)
+    else
+        pElement = MakeFileIcon(choice.strPath, bytes, bEmbed, ptCentre);
+    if (pElement == nullptr)
     {
-        delete pElement;
         EndWaitCursor();
         AfxMessageBox(102, MB_ICONEXCLAMATION);
         return nullptr;
     }
-    if (bEmbed)
-    {
-        pElement->SetInherentData(bytes.data(), static_cast<DWORD>(bytes.size()), true);
-        pElement->SetText(name);
-    }
-    else
-        pElement->SetText(choice.strPath);
-    pElement->SetFigureBrush(-1);
-    const int cx = std::max(1, pElement->m_pFileIconPicture->nExtentX / kExtentPerUnit);
-    const int cy = std::max(1, pElement->m_pFileIconPicture->nExtentY / kExtentPerUnit);
-    pElement->SetRect(
-        CRect(ptCentre.x - cx / 2, ptCentre.y - cy / 2, ptCentre.x - cx / 2 + cx, ptCentre.y - cy / 2 + cy));
     pDoc->RecordUndo(DiagramCreateTools::kUndoAdd);
     pDoc->AddObject(pElement);
     EndWaitCursor();
@@ -432,4 +411,60 @@ COlvoObject* CDiagramView::InsertOleObject(bool bFromTool, int x, int y)
     pDoc->SetModified();
     RedrawAll();
     return pElement;
+}
+
+COlvoObject* CDiagramView::MakeFileIcon(const CString& strPath, const std::vector<BYTE>& bytes, bool bEmbed,
+                                        CPoint ptCentre)
+{
+    const CString name = FileNameOf(strPath);
+    if (name.IsEmpty() || GetDocument() == nullptr)
+        return nullptr;
+    HICON hIcon = nullptr;
+    HICON hDesktopIcon = nullptr;
+    CString label;
+    if (IsTvxFile(strPath) || IsOlvFile(strPath))
+    {
+        hIcon = ProgramResources().LoadIcon(MAKEINTRESOURCE(IDI_DOCUMENT_FILE));
+        label = WithoutExtension(name);
+    }
+    else if (IsDvpFile(strPath))
+    {
+        hIcon = ProgramResources().LoadIcon(MAKEINTRESOURCE(IDI_DORV_DEFAULT));
+        label = LeadingText(bytes);
+    }
+    else
+    {
+        hDesktopIcon = LoadDesktopFileIcon(strPath);
+        hIcon = hDesktopIcon;
+        label = name;
+    }
+    COlvoObject* pElement = CreateObjectOfKind(ElementKind::FileIcon, ptCentre.x, ptCentre.y, 0, 0, true);
+    const bool bPicture = pElement != nullptr && SetIconPicture(*pElement, hIcon, label);
+    if (hDesktopIcon != nullptr)
+        DestroyIcon(hDesktopIcon);
+    if (!bPicture)
+    {
+        delete pElement;
+        return nullptr;
+    }
+    if (bEmbed)
+    {
+        pElement->SetInherentData(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()), true);
+        pElement->SetText(name);
+    }
+    else
+        pElement->SetText(strPath);
+    pElement->SetFigureBrush(-1);
+    CentreFileIcon(*pElement, ptCentre);
+    return pElement;
+}
+
+void CDiagramView::CentreFileIcon(COlvoObject& element, CPoint ptCentre)
+{
+    // A picture's extent of the platform's icons is small; one made by
+    // another program is kept to a size the page shows.
+    const int cx = std::clamp(element.m_pFileIconPicture->nExtentX / kExtentPerUnit, 1, kMaxFileIconSide);
+    const int cy = std::clamp(element.m_pFileIconPicture->nExtentY / kExtentPerUnit, 1, kMaxFileIconSide);
+    element.SetRect(
+        CRect(ptCentre.x - cx / 2, ptCentre.y - cy / 2, ptCentre.x - cx / 2 + cx, ptCentre.y - cy / 2 + cy));
 }

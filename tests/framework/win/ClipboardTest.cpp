@@ -1,5 +1,6 @@
 #include "framework/win/Clipboard.h"
 #include "framework/gdi/Dib.h"
+#include "framework/win/DragDrop.h"
 #include "framework/win/Wnd.h"
 #include "tests/support/GlobalBytes.h"
 #include "tests/support/Japanese.h"
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -212,6 +214,50 @@ TEST_F(ClipboardTest, ChangesNeedTheClipboardOpen)
     EXPECT_EQ(GetOpenClipboardWindow(), &m_wnd);
     CloseClipboard();
     GlobalFree(h);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ClipboardTest, CopiedFilesTravelAsFileUrlsBothWays)
+{
+    // Ours: a DROPFILES block goes out as file URLs and the file managers'
+    // form, and comes back as the same block.
+    const std::string names = std::string("/tmp/a b.txt") + '\0' + J("/tmp/漢字.png").GetString() + '\0' + '\0';
+    std::string block(sizeof(DROPFILES), '\0');
+    DROPFILES head{};
+    head.pFiles = sizeof(DROPFILES);
+    std::memcpy(block.data(), &head, sizeof head);
+    block += names;
+    ASSERT_TRUE(OpenClipboard(&m_wnd));
+    ASSERT_TRUE(EmptyClipboard());
+    ASSERT_NE(SetClipboardData(CF_HDROP, BlockOf(block.data(), block.size())), nullptr);
+    ASSERT_TRUE(CloseClipboard());
+    const QMimeData* pOut = QGuiApplication::clipboard()->mimeData();
+    ASSERT_EQ(pOut->urls().size(), 2);
+    EXPECT_EQ(pOut->urls()[1].toLocalFile(), QString::fromUtf8("/tmp/漢字.png"));
+    EXPECT_TRUE(pOut->data("x-special/gnome-copied-files").startsWith("copy\nfile:///tmp/a%20b.txt\n"));
+
+    // Another program's: local files only, those code page 932 holds.
+    auto* pData = new QMimeData;
+    pData->setUrls({QUrl::fromLocalFile("/tmp/one.txt"), QUrl("https://example.com/x.png"),
+                    QUrl::fromLocalFile(QString::fromUtf8("/tmp/\xF0\x9F\x98\x80.txt")),
+                    QUrl::fromLocalFile(QString::fromUtf8("/tmp/二.txt"))});
+    QGuiApplication::clipboard()->setMimeData(pData);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_HDROP));
+    ASSERT_TRUE(OpenClipboard(&m_wnd));
+    auto hDrop = static_cast<HDROP>(GetClipboardData(CF_HDROP));
+    ASSERT_NE(hDrop, nullptr);
+    ASSERT_EQ(DragQueryFile(hDrop, 0xFFFFFFFF, nullptr, 0), 2u);
+    char name[MAX_PATH] = {};
+    DragQueryFile(hDrop, 1, name, MAX_PATH);
+    EXPECT_EQ(CString(name), J("/tmp/二.txt"));
+    ASSERT_TRUE(CloseClipboard());
+
+    QGuiApplication::clipboard()->setText("no files");
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_HDROP));
 }
 
 } // namespace

@@ -569,3 +569,93 @@ TEST_F(DragDropTest, AViewHearsTheDragThroughItsOwnHandlers)
     EXPECT_EQ(pView->at, CPoint(9, 10));
     pView->DestroyWindow();
 }
+
+namespace
+{
+
+QString BlockText(HGLOBAL h, bool bFree = true)
+{
+    const auto* p = static_cast<const char*>(GlobalLock(h));
+    const QByteArray bytes(p, static_cast<qsizetype>(GlobalSize(h)));
+    GlobalUnlock(h);
+    if (bFree)
+        GlobalFree(h);
+    return QString::fromLatin1(bytes);
+}
+
+// A browser's drag as Firefox and Chromium give it here.
+TEST(DragDropDataTest, ABrowsersDropGivesItsAddressTitleAndPageFragmentInThePlatformsForms)
+{
+    EnsureQtApp();
+    const auto cfHtml = static_cast<CLIPFORMAT>(RegisterClipboardFormat("HTML Format"));
+    const auto cfGroup = static_cast<CLIPFORMAT>(RegisterClipboardFormat("FileGroupDescriptor"));
+    COleDataObject object;
+
+    // A link: the address as UTF-16 lines with its title, no text.
+    QMimeData link;
+    const QString moz = QString::fromUtf8("https://example.com/a?b=1\n見出し\xE3\x81\xAE題");
+    link.setData("text/x-moz-url", QByteArray(reinterpret_cast<const char*>(moz.utf16()), moz.size() * 2));
+    link.setUrls({QUrl("https://example.com/a?b=1")});
+    object.Attach(&link);
+    ASSERT_TRUE(object.IsDataAvailable(CF_TEXT));
+    EXPECT_EQ(BlockText(object.GetGlobalData(CF_TEXT)), QString("https://example.com/a?b=1") + QChar(0));
+    ASSERT_TRUE(object.IsDataAvailable(cfGroup));
+    HGLOBAL hGroup = object.GetGlobalData(cfGroup);
+    ASSERT_GE(GlobalSize(hGroup), 76u + 260u);
+    {
+        const auto* p = static_cast<const char*>(GlobalLock(hGroup));
+        EXPECT_EQ(p[0], 1);
+        EXPECT_EQ(CString(p + 76), J("見出しの題"));
+        GlobalUnlock(hGroup);
+        GlobalFree(hGroup);
+    }
+    EXPECT_FALSE(object.IsDataAvailable(cfHtml));
+
+    // A long title is cut below 260 bytes at a whole character.
+    QMimeData longTitle;
+    longTitle.setData("text/x-moz-url", QByteArray("http://h/x\n") + QString(200, QChar(0x6F22)).toUtf8());
+    object.Attach(&longTitle);
+    hGroup = object.GetGlobalData(cfGroup);
+    {
+        const auto* p = static_cast<const char*>(GlobalLock(hGroup));
+        EXPECT_EQ(std::strlen(p + 76), 258u);
+        GlobalUnlock(hGroup);
+        GlobalFree(hGroup);
+    }
+
+    // A picture: its fragment with the platform's header, UTF-8.
+    QMimeData picture;
+    picture.setHtml(QString::fromUtf8("<img src=\"http://h/p.png\" alt=\"絵\">"));
+    picture.setUrls({QUrl("http://h/p.png")});
+    object.Attach(&picture);
+    ASSERT_TRUE(object.IsDataAvailable(cfHtml));
+    HGLOBAL hHtml = object.GetGlobalData(cfHtml);
+    const QByteArray html = [&] {
+        const auto* p = static_cast<const char*>(GlobalLock(hHtml));
+        QByteArray b(p);
+        GlobalUnlock(hHtml);
+        GlobalFree(hHtml);
+        return b;
+    }();
+    ASSERT_TRUE(html.startsWith("Version:0.9\r\nStartHTML:"));
+    const int nStart = html.mid(html.indexOf("StartFragment:") + 14, 10).toInt();
+    EXPECT_EQ(html.mid(nStart), QString::fromUtf8("<img src=\"http://h/p.png\" alt=\"絵\">").toUtf8());
+
+    // Our own block keeps its page address; local files give no link.
+    QMimeData own;
+    own.setData("text/html", "Version:0.9\r\nSourceURL:http://h/q.png\r\n<b>x</b>");
+    own.setUrls({QUrl::fromLocalFile("/tmp/f.txt"), QUrl("http://h/q.png")});
+    object.Attach(&own);
+    EXPECT_TRUE(BlockText(object.GetGlobalData(cfHtml)).contains("SourceURL:http://h/q.png\r\n"));
+    EXPECT_FALSE(object.IsDataAvailable(cfGroup));
+
+    // Addresses of other kinds are no web addresses.
+    QMimeData other;
+    other.setUrls({QUrl("javascript:alert(1)"), QUrl("file:///etc/passwd")});
+    other.setData("text/x-moz-url", "data:text/html,x\ntitle");
+    object.Attach(&other);
+    EXPECT_FALSE(object.IsDataAvailable(cfGroup));
+    EXPECT_FALSE(object.IsDataAvailable(cfHtml));
+}
+
+} // namespace

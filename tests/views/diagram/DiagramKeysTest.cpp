@@ -370,7 +370,8 @@ TEST_F(DiagramKeysTest, QueuedPicturesBecomeFramesAndOnlyTheProgramsOwnTemporary
     view.QueuePictureFile(huge.string().c_str(), CPoint(10, 10));
     view.OnTimer(CDiagramView::kPictureQueueTimer);
 
-    EXPECT_EQ(view.GetQueuedPictureCount(), 0u);
+    // A file not there yet stays queued, for a while.
+    EXPECT_EQ(view.GetQueuedPictureCount(), 1u);
     EXPECT_TRUE(std::filesystem::exists(user));
     EXPECT_FALSE(std::filesystem::exists(own.GetString()));
     ASSERT_EQ(messages.size(), 1u);
