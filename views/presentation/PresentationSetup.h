@@ -14,28 +14,6 @@ class COlvoDoc;
 class CPresentationConfig;
 class CPresentationEffect;
 
-// The fields of the document's presentation record the sheet edits; the
-// rest of the record is left as it is.
-struct PresentationSetupData
-{
-    static constexpr LONG OptionRange = 0x0001;
-    static constexpr LONG OptionLoop = 0x0002;
-    static constexpr LONG OptionNoAnimation = 0x0004;
-    static constexpr LONG OptionAutomatic = 0x0008;
-    static constexpr LONG OptionPreview = 0x8000;
-    static constexpr LONG MaxEffect = 22;
-    static constexpr LONG MaxPageInterval = 9998;
-
-    LONG TransitionEffect = 0;
-    LONG Options = 0;
-    LONG FirstPage = 0;
-    LONG LastPage = 0;
-    LONG PageInterval = 0;
-
-    static PresentationSetupData Read(COlvoDoc& doc);
-    void Write(COlvoDoc& doc) const;
-};
-
 class CPresentationSetup : public COlvoPropertySheet
 {
     DECLARE_DYNAMIC(CPresentationSetup)

@@ -10,6 +10,7 @@
 #include "framework/win/Dialog.h"
 #include "framework/win/PaintDc.h"
 #include "framework/win/Slider.h"
+#include "model/settings/PresentationData.h"
 #include "resources/Program/PresentationDialogs.h"
 #include "views/presentation/PresentationSetup.h"
 #include "views/presentation/PresentationSetupSample.h"
@@ -23,7 +24,7 @@ namespace
 // 40470 "指定されたページが無効です。", 40471 "ページ切り替え間隔が無効です。"
 constexpr UINT kBadPages = 40470;
 constexpr UINT kBadInterval = 40471;
-constexpr int kMaxInterval = PresentationSetupData::MaxPageInterval + 1;
+constexpr int kMaxInterval = PresentationData::MaxPageInterval + 1;
 
 // The sample's colours in turn, and the counters of its pictures: they go on
 // from one sheet to the next.
@@ -66,12 +67,12 @@ BOOL CPresentationConfig::OnInitDialog()
     AfxSubclassDlgItem(&m_first, IDC_PRESENTATION_FIRST, this);
     AfxSubclassDlgItem(&m_last, IDC_PRESENTATION_LAST, this);
     AfxSubclassDlgItem(&m_interval, IDC_PRESENTATION_INTERVAL, this);
-    const PresentationSetupData data = PresentationSetupData::Read(*m_pDoc);
+    const PresentationData data = m_pDoc->GetPresentationData();
     const int nPages = std::max(1, m_pDoc->GetPageCount());
     m_bFilling = true;
     m_first.SetRange(1, nPages);
     m_last.SetRange(1, nPages);
-    const bool bRange = (data.Options & PresentationSetupData::OptionRange) != 0;
+    const bool bRange = (data.Options & PresentationData::OptionRange) != 0;
     if (bRange)
     {
         // A stored range may be past the pages there are now.
@@ -86,12 +87,12 @@ BOOL CPresentationConfig::OnInitDialog()
     }
     SetChecked(this, IDC_PRESENTATION_ALL, !bRange);
     SetChecked(this, IDC_PRESENTATION_RANGE, bRange);
-    SetChecked(this, IDC_PRESENTATION_LOOP, (data.Options & PresentationSetupData::OptionLoop) != 0);
-    SetChecked(this, IDC_PRESENTATION_NO_ANIMATION, (data.Options & PresentationSetupData::OptionNoAnimation) != 0);
-    const bool bAutomatic = (data.Options & PresentationSetupData::OptionAutomatic) != 0;
+    SetChecked(this, IDC_PRESENTATION_LOOP, (data.Options & PresentationData::OptionLoop) != 0);
+    SetChecked(this, IDC_PRESENTATION_NO_ANIMATION, (data.Options & PresentationData::OptionNoAnimation) != 0);
+    const bool bAutomatic = (data.Options & PresentationData::OptionAutomatic) != 0;
     SetChecked(this, IDC_PRESENTATION_AUTOMATIC, bAutomatic);
     m_interval.SetRange(1, kMaxInterval);
-    m_interval.SetValue(std::clamp<LONG>(data.PageInterval, 0, PresentationSetupData::MaxPageInterval) + 1);
+    m_interval.SetValue(std::clamp<LONG>(data.PageInterval, 0, PresentationData::MaxPageInterval) + 1);
     m_interval.EnableWindow(bAutomatic ? TRUE : FALSE);
     m_bFilling = false;
     return bResult;
@@ -144,19 +145,19 @@ BOOL CPresentationConfig::OnKillActive()
 
 void CPresentationConfig::OnOK()
 {
-    PresentationSetupData data = PresentationSetupData::Read(*m_pDoc);
+    PresentationData data = m_pDoc->GetPresentationData();
     // Every other bit ends clear, the preview's among them.
-    data.Options = IsChecked(this, IDC_PRESENTATION_RANGE) ? PresentationSetupData::OptionRange : 0;
+    data.Options = IsChecked(this, IDC_PRESENTATION_RANGE) ? PresentationData::OptionRange : 0;
     if (IsChecked(this, IDC_PRESENTATION_LOOP))
-        data.Options |= PresentationSetupData::OptionLoop;
+        data.Options |= PresentationData::OptionLoop;
     if (IsChecked(this, IDC_PRESENTATION_NO_ANIMATION))
-        data.Options |= PresentationSetupData::OptionNoAnimation;
+        data.Options |= PresentationData::OptionNoAnimation;
     if (IsChecked(this, IDC_PRESENTATION_AUTOMATIC))
-        data.Options |= PresentationSetupData::OptionAutomatic;
+        data.Options |= PresentationData::OptionAutomatic;
     data.FirstPage = m_first.GetValue() - 1;
     data.LastPage = m_last.GetValue() - 1;
     data.PageInterval = m_interval.GetValue() - 1;
-    data.Write(*m_pDoc);
+    m_pDoc->GetPresentationData() = data;
     CPropertyPage::OnOK();
 }
 
@@ -187,8 +188,8 @@ CPresentationEffect::CPresentationEffect(COlvoDoc* pDoc) : CPropertyPage(IDD_PRE
     m_nInitialSpeed = transitions.GetSpeed();
     m_nChosenSpeed = m_nInitialSpeed;
     // A stored effect past the list plays as the plain change.
-    const LONG nEffect = PresentationSetupData::Read(*m_pDoc).TransitionEffect;
-    m_nEffect = nEffect >= 0 && nEffect <= PresentationSetupData::MaxEffect ? static_cast<int>(nEffect) : 0;
+    const LONG nEffect = m_pDoc->GetPresentationData().TransitionEffect;
+    m_nEffect = nEffect >= 0 && nEffect <= PresentationData::MaxEffect ? static_cast<int>(nEffect) : 0;
 }
 
 CPresentationEffect::~CPresentationEffect() = default;
@@ -396,9 +397,9 @@ void CPresentationEffect::OnOK()
 {
     EndSamples();
     m_bOK = true;
-    PresentationSetupData data = PresentationSetupData::Read(*m_pDoc);
+    PresentationData data = m_pDoc->GetPresentationData();
     data.TransitionEffect = SelectedEffect();
-    data.Write(*m_pDoc);
+    m_pDoc->GetPresentationData() = data;
     if (m_bSliderMoved)
     {
         m_bSliderMoved = false;

@@ -120,16 +120,15 @@ protected:
         CloseProfile();
     }
 
-    PresentationSetupData Record() { return PresentationSetupData::Read(*m_pDoc); }
+    PresentationData Record() { return m_pDoc->GetPresentationData(); }
     void Store(LONG nEffect, LONG nOptions, LONG nFirst, LONG nLast, LONG nInterval)
     {
-        PresentationSetupData data;
+        PresentationData& data = m_pDoc->GetPresentationData();
         data.TransitionEffect = nEffect;
         data.Options = nOptions;
         data.FirstPage = nFirst;
         data.LastPage = nLast;
         data.PageInterval = nInterval;
-        data.Write(*m_pDoc);
     }
     // A byte of the record's block, whose last bytes the sheet leaves alone.
     BYTE& RecordByte(size_t nAt) { return reinterpret_cast<BYTE*>(&m_pDoc->GetHeader().Presentation)[nAt]; }
@@ -216,7 +215,7 @@ TEST_F(PresentationSetupTest, TheRangePageChecksWhatIsTypedWhenItIsLeft)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(std::string(row.first) + ".." + row.last + " / " + row.interval);
-        Store(0, PresentationSetupData::OptionAutomatic, 0, 0, 4);
+        Store(0, PresentationData::OptionAutomatic, 0, 0, 4);
         const std::vector<BYTE> before = RecordBytes();
         m_messages.clear();
         CPresentationSetup sheet(m_pDoc.get());
@@ -239,8 +238,8 @@ TEST_F(PresentationSetupTest, TheRangePageChecksWhatIsTypedWhenItIsLeft)
         {
             EXPECT_EQ(nResult, IDOK);
             EXPECT_TRUE(m_messages.empty());
-            const PresentationSetupData data = Record();
-            EXPECT_EQ(data.Options, PresentationSetupData::OptionRange | PresentationSetupData::OptionAutomatic);
+            const PresentationData data = Record();
+            EXPECT_EQ(data.Options, PresentationData::OptionRange | PresentationData::OptionAutomatic);
             EXPECT_EQ(data.FirstPage, row.nFirst);
             EXPECT_EQ(data.LastPage, row.nLast);
             EXPECT_EQ(data.PageInterval, row.nInterval);
@@ -326,7 +325,7 @@ TEST_F(PresentationSetupTest, TheRangePageShowsTheRecordAndOkWritesItWithoutOthe
         });
         EXPECT_EQ(nResult, IDOK);
         EXPECT_TRUE(m_messages.empty());
-        const PresentationSetupData data = Record();
+        const PresentationData data = Record();
         EXPECT_EQ(data.Options, row.nOptionsAfter);
         EXPECT_EQ(data.FirstPage, row.nFirstAfter);
         EXPECT_EQ(data.LastPage, row.nLastAfter);
@@ -352,9 +351,9 @@ TEST_F(PresentationSetupTest, TypingAPageChoosesTheRangeAndTheChecksReachTheReco
         ClickItem(sheet, IDOK);
     });
     EXPECT_TRUE(bRangeAfterTyping);
-    const PresentationSetupData data = Record();
-    EXPECT_EQ(data.Options, PresentationSetupData::OptionRange | PresentationSetupData::OptionLoop |
-                                PresentationSetupData::OptionAutomatic);
+    const PresentationData data = Record();
+    EXPECT_EQ(data.Options,
+              PresentationData::OptionRange | PresentationData::OptionLoop | PresentationData::OptionAutomatic);
     EXPECT_EQ(data.FirstPage, 0);
     EXPECT_EQ(data.LastPage, 2);
     EXPECT_EQ(data.PageInterval, 11);
@@ -366,7 +365,7 @@ TEST_F(PresentationSetupTest, TypingAPageChoosesTheRangeAndTheChecksReachTheReco
         ClickRadio(page, IDC_PRESENTATION_ALL);
         ClickItem(again, IDOK);
     });
-    EXPECT_EQ(Record().Options & PresentationSetupData::OptionRange, 0);
+    EXPECT_EQ(Record().Options & PresentationData::OptionRange, 0);
 }
 
 // ---------------------------------------------------------------- transition page
