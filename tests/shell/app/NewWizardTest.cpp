@@ -12,13 +12,16 @@
 #include "shell/app/NewWizardScript.h"
 #include "tests/shell/app/AppCommandsHarness.h"
 #include "tests/support/MouseInput.h"
+#include "ui/gantt/GanttWizard.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCursor>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <unistd.h>
@@ -752,6 +755,15 @@ TEST_F(NewWizardFileNewTest, NamedCommandsRunOnTheBlankDocumentLater)
                                                  "<menu description=日程 operation=GanttChart partspalette=マーク/>\n"
                                                  "</content>\n");
     m_pWizardApp->SetWizardFile(script.string());
+    // The chart entry's command opens the Gantt chart wizard on the new
+    // document; it is cancelled as it shows.
+    QTimer cancelChartWizard;
+    QObject::connect(&cancelChartWizard, &QTimer::timeout, [] {
+        QWidget* pModal = QApplication::activeModalWidget();
+        if (auto* pWizard = pModal != nullptr ? dynamic_cast<CGanttChartWizard*>(CWnd::FromWidget(pModal)) : nullptr)
+            pWizard->EndDialog(IDCANCEL);
+    });
+    cancelChartWizard.start(5);
     FileNewChoosing(0);
     EXPECT_EQ(Documents().size(), 1u);
     FileNewChoosing(1);
@@ -759,6 +771,7 @@ TEST_F(NewWizardFileNewTest, NamedCommandsRunOnTheBlankDocumentLater)
     EXPECT_EQ(m_app->CountedDocuments(), 2);
     for (int i = 0; i < 100 && m_pFrame->extraInfo.empty(); ++i)
         QTest::qWait(10);
+    cancelChartWizard.stop();
     EXPECT_EQ(m_pFrame->extraInfo, std::vector<LPARAM>{1});
     EXPECT_EQ(m_pWizardApp->GetWizardCommandExtraInfo(), 0);
     EXPECT_EQ(m_pFrame->Calls("wizard"), (std::vector<std::string>{"wizard 標準 ", "wizard  マーク"}));
