@@ -1,10 +1,8 @@
 #include "ui/bars/DialogFrame.h"
+#include "ui/bars/SizeGripWnd.h"
 
-#include "foundation/draw/DrawingUtil.h"
 #include "framework/gdi/SysColor.h"
 #include "framework/win/ControlDefs.h"
-#include "framework/win/GripSizing.h"
-#include "framework/win/PaintDc.h"
 #include "framework/win/SystemMetrics.h"
 
 #include <QWidget>
@@ -22,31 +20,6 @@ constexpr UINT kGripId = 0xFFFE;
 
 } // namespace
 
-// The grip is a window of its own above the frame's bars, so the bars'
-// layout never paints over it.
-class CDialogFrame::CSizeGrip : public CWnd
-{
-public:
-    void OnPaint() override
-    {
-        CPaintDC dc(this);
-        CRect rc;
-        GetClientRect(&rc);
-        dc.FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
-        DrawSizeGrip(&dc, rc, 3);
-    }
-    LRESULT OnNcHitTest(CPoint) override { return HTBOTTOMRIGHT; }
-    void OnLButtonDown(UINT nFlags, CPoint point) override
-    {
-        if (!AfxSizeFrameFromGrip(this, point))
-            CWnd::OnLButtonDown(nFlags, point);
-    }
-    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override
-    {
-        return AfxSetGripCursor(this) || CWnd::OnSetCursor(pWnd, nHitTest, message);
-    }
-};
-
 CDialogFrame::CDialogFrame() = default;
 
 CDialogFrame::~CDialogFrame()
@@ -61,7 +34,7 @@ BOOL CDialogFrame::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd)
 {
     if (!CFrameWnd::Create(kClassName, nullptr, dwStyle | WS_CHILD | WS_CLIPSIBLINGS, rect, pParentWnd))
         return FALSE;
-    m_pGrip = std::make_unique<CSizeGrip>();
+    m_pGrip = std::make_unique<CSizeGripWnd>();
     m_pGrip->CreateEx(0, nullptr, nullptr, WS_CHILD, CRect(0, 0, 0, 0), this, kGripId);
     return TRUE;
 }

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class CSizeGripWnd;
 class CDialogFrame : public CFrameWnd
 {
     DECLARE_DYNCREATE(CDialogFrame)
@@ -44,8 +45,7 @@ protected:
     QWidget* CreateWidget(QWidget* pParentWidget) override;
 
 private:
-    class CSizeGrip;
     CWnd* FindStatusBar() const;
 
-    std::unique_ptr<CSizeGrip> m_pGrip;
+    std::unique_ptr<CSizeGripWnd> m_pGrip;
 };

@@ -1,13 +1,11 @@
 #include "ui/wizard/WizardSheet.h"
+#include "ui/bars/SizeGripWnd.h"
 
-#include "foundation/draw/DrawingUtil.h"
 #include "foundation/text/JapaneseText.h"
 #include "framework/gdi/SysColor.h"
 #include "framework/win/CommandIds.h"
 #include "framework/win/ControlBar.h"
-#include "framework/win/GripSizing.h"
 #include "framework/win/Messages.h"
-#include "framework/win/PaintDc.h"
 #include "framework/win/StatusBar.h"
 #include "framework/win/SystemMetrics.h"
 #include "framework/win/ToolBarCtrl.h"
@@ -68,31 +66,6 @@ CRect RectInParent(const CWnd* pWnd, const CWnd* pParent)
 }
 
 } // namespace
-
-// The sheet's size grip: the toolkit paints the sheet, so the grip is a
-// window over the client area's bottom-right corner.
-class CWizardSheet::CSizeGrip : public CWnd
-{
-public:
-    void OnPaint() override
-    {
-        CPaintDC dc(this);
-        CRect rc;
-        GetClientRect(&rc);
-        dc.FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
-        DrawSizeGrip(&dc, rc, 3);
-    }
-    LRESULT OnNcHitTest(CPoint) override { return HTBOTTOMRIGHT; }
-    void OnLButtonDown(UINT nFlags, CPoint point) override
-    {
-        if (!AfxSizeFrameFromGrip(this, point))
-            CWnd::OnLButtonDown(nFlags, point);
-    }
-    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override
-    {
-        return AfxSetGripCursor(this) || CWnd::OnSetCursor(pWnd, nHitTest, message);
-    }
-};
 
 CWizardSheet::CWizardSheet()
 {
@@ -197,7 +170,7 @@ int CWizardSheet::OnCreate(LPCREATESTRUCT lpCreateStruct)
         m_pStatusBar->SetPaneInfo(1, nID, SBPS_POPOUT, cxWidth);
         m_pStatusBar->SetPaneText(1, "");
     }
-    m_pGrip = std::make_unique<CSizeGrip>();
+    m_pGrip = std::make_unique<CSizeGripWnd>();
     m_pGrip->CreateEx(0, "WizardSizeGrip", nullptr, WS_CHILD, CRect(0, 0, 0, 0), this, 0);
     return 0;
 }

@@ -23,6 +23,7 @@ class CDialogFrame;
 class CDialogToolBar;
 class CStatusBar;
 
+class CSizeGripWnd;
 class CWizardSheet : public CPropertySheet
 {
     DECLARE_DYNAMIC(CWizardSheet)
@@ -78,7 +79,6 @@ public:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 private:
-    class CSizeGrip;
     // The tool tip's text; false leaves the notification unhandled.
     bool OnNeedToolTipText(NMHDR* pNMHDR);
     void PlaceGrip();
@@ -93,7 +93,7 @@ private:
     std::unique_ptr<CDialogToolBar> m_pToolBar;
     std::unique_ptr<CStatusBar> m_pStatusBar;
     std::unique_ptr<CFont> m_pStatusFont;
-    std::unique_ptr<CSizeGrip> m_pGrip;
+    std::unique_ptr<CSizeGripWnd> m_pGrip;
     int m_nPageLeft = 0;
     int m_nPageTop = 0;
     int m_nRightMargin = 0;
