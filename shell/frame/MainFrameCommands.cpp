@@ -1184,6 +1184,7 @@ void CMainFrame::TogglePresentation(CWnd* pDisable)
     // Ended from the show: the main window takes the top again, and the
     // show goes once its own message has returned.
     pShow->SetEndHandler([this] { PostMessage(WM_COMMAND, kCmdEndPresentation); });
+    pShow->SetCommandImageSource([this](UINT nID) { return GetCommandBitmap(nID); });
     if (pDisable != nullptr)
     {
         pDisable->EnableWindow(FALSE);

@@ -79,6 +79,28 @@ BOOL CSlideShowNotice::OnInitDialog()
     return TRUE;
 }
 
+namespace
+{
+// A right button press on the toolbar acts as one on the show: it hides the
+// toolbar.
+class CSlideShowToolBar : public CDialogToolBar
+{
+public:
+    void OnRButtonDown(UINT nFlags, CPoint point) override
+    {
+        CWnd* pShow = GetOwner();
+        if (pShow == nullptr || pShow->GetSafeHwnd() == nullptr)
+        {
+            CDialogToolBar::OnRButtonDown(nFlags, point);
+            return;
+        }
+        ClientToScreen(&point);
+        pShow->ScreenToClient(&point);
+        pShow->SendMessage(WM_RBUTTONDOWN, nFlags, MAKELPARAM(point.x, point.y));
+    }
+};
+} // namespace
+
 BOOL CSlideShowToolFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) == IDC_SLIDE_SHOW_MAGNIFICATION && GetOwner() != nullptr)
@@ -215,7 +237,7 @@ void CSlideShowWnd::CreateToolbar()
         return;
     }
     m_pToolFrame->SetOwner(this);
-    m_pToolBar = std::make_unique<CDialogToolBar>();
+    m_pToolBar = std::make_unique<CSlideShowToolBar>();
     if (!m_pToolBar->CreateEx(m_pToolFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, TBSTYLE_FLAT) ||
         !m_pToolBar->LoadToolBar(IDR_SLIDE_SHOW))
         return;
@@ -842,6 +864,15 @@ void CSlideShowWnd::ShowToolbar()
         return;
     if (!m_bMagnifier)
         KillTimer(kTimerStep);
+    if (m_commandImage)
+    {
+        if (HBITMAP hImage = m_commandImage(ID_PEN_BLACK))
+        {
+            CBitmap image;
+            image.Attach(hImage);
+            m_pToolBar->SetButtonBitmap(ID_PEN_BLACK, &image);
+        }
+    }
     m_pToolFrame->ShowWindow(SW_SHOWNA);
     SetTimer(kTimerPointer, kPointerDelay);
     if (m_bMagnified)

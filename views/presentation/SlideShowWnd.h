@@ -96,6 +96,10 @@ public:
     // Called once the show has handed the main window the top (End); the
     // main frame ends the show from there.
     void SetEndHandler(std::function<void()> handler) { m_endHandler = std::move(handler); }
+    // Where the toolbar takes the black pen button's image as the main
+    // window's menus draw it, each time it shows (a new bitmap the show
+    // deletes; null keeps the button's own).
+    void SetCommandImageSource(std::function<HBITMAP(UINT nID)> source) { m_commandImage = std::move(source); }
 
     void Advance();
     void GoBack();
@@ -248,5 +252,6 @@ private:
     CComboBox* m_pCombo = nullptr; // owned by the toolbar
     std::unique_ptr<CThumbnailStrip> m_pStrip;
     std::function<void()> m_endHandler;
+    std::function<HBITMAP(UINT)> m_commandImage;
     LONG m_nIdleCount = 0;
 };

@@ -10,6 +10,7 @@
 #include "document/UndoStore.h"
 #include "framework/core/CodePage.h"
 #include "framework/core/MulDiv.h"
+#include "framework/gdi/GdiObject.h"
 #include "framework/os/Profile.h"
 #include "framework/os/TestClock.h"
 #include "framework/win/ComboBox.h"
@@ -351,11 +352,36 @@ TEST_F(SlideShow, ThePenCommandsSetColourAndWidth)
                          reinterpret_cast<LPARAM>(list.GetSafeHwnd()));
         EXPECT_EQ(show.GetMagnification(), 200);
     }
+    // Shown, the black pen's button takes the image the main window's
+    // menus draw for it.
+    std::vector<UINT> asked;
+    show.SetCommandImageSource([&](UINT nID) {
+        asked.push_back(nID);
+        QImage image(16, 15, QImage::Format_RGB32);
+        image.fill(qRgb(0, 160, 0));
+        CBitmap bitmap;
+        bitmap.CreateFromImage(image);
+        return static_cast<HBITMAP>(bitmap.Detach());
+    });
     show.ShowToolbar();
     PumpPending();
     ASSERT_TRUE(show.IsToolbarShown());
+    EXPECT_EQ(asked, std::vector<UINT>{ID_PEN_BLACK});
+    std::unique_ptr<CBitmap> pBlack(bar.GetButtonBitmap(ID_PEN_BLACK));
+    ASSERT_NE(pBlack, nullptr);
+    EXPECT_EQ(pBlack->ToImage().pixel(8, 7) & 0xFFFFFF, qRgb(0, 160, 0) & 0xFFFFFFu);
     SaveShot(show.GetToolFrame()->GetWidget(), "slide-show-toolbar");
     show.OnRButtonDown(0, CPoint(10, 10));
+    EXPECT_FALSE(show.IsToolbarShown());
+    // A right button press on the toolbar itself hides it too.
+    show.ShowToolbar();
+    PumpPending();
+    ASSERT_TRUE(show.IsToolbarShown());
+    CRect first;
+    bar.GetItemRect(0, &first);
+    SendMouse(bar.GetWidget(), QEvent::MouseButtonPress, QPoint(first.CenterPoint().x, first.CenterPoint().y),
+              Qt::RightButton, Qt::RightButton);
+    PumpPending();
     EXPECT_FALSE(show.IsToolbarShown());
 }
 
