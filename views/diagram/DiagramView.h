@@ -1089,6 +1089,9 @@ public:
     // down, each selected; whether one was inserted. Pictures not readable
     // yet wait in the queue of timer 8.
     bool InsertDroppedFiles(const std::vector<CString>& files, int x, int y);
+    // The file list on the clipboard inserted as dropped at ptAt (page
+    // units), one paste step; false when nothing was made.
+    bool PasteFileList(CPoint ptAt);
     // File icons linked to the files at a client point less 16 (the shell's
     // drop); a file that cannot be linked gives message 40199.
     bool InsertLinkedFiles(const std::vector<CString>& files, CPoint ptClient);

@@ -81,12 +81,25 @@ void CDiagramView::OnEditPaste()
     }
     if (IsEditingRichText())
         return;
-    BeginWaitCursor();
+    // Rich text and file lists without the program's own form are pasted as
+    // the rich-text frame's paste and a drop of the files make them.
+    const bool bOwn = IsClipboardFormatAvailable(GetElementClipboardFormat()) != FALSE;
+    if (!bOwn && IsClipboardFormatAvailable(RegisterClipboardFormat("Rich Text Format")))
+    {
+        PasteTextAs(ElementKind::RichTextBox);
+        return;
+    }
     CEditContext c = MakeEditContext();
     // From a context menu the block goes where the menu opened.
     const PointerState& ps = Pointer();
     if (ps.bMenuOpen)
         c.ptLastPointer = ClientToDocument(ps.ptMenu);
+    if (!bOwn && IsClipboardFormatAvailable(CF_HDROP))
+    {
+        PasteFileList(ps.bMenuOpen ? c.ptLastPointer : c.rcVisible.CenterPoint());
+        return;
+    }
+    BeginWaitCursor();
     CEditFeedback f;
     {
         CEditingCommand command(*this, 0);
@@ -103,5 +116,6 @@ void CDiagramView::OnUpdateEditPaste(CCmdUI* pCmdUI)
         pCmdUI->Enable(IsClipboardFormatAvailable(CF_TEXT));
         return;
     }
-    pCmdUI->Enable(!IsEditingRichText() && CanPasteFromClipboard());
+    pCmdUI->Enable(!IsEditingRichText() && (CanPasteFromClipboard() || IsClipboardFormatAvailable(CF_HDROP) ||
+                                            IsClipboardFormatAvailable(RegisterClipboardFormat("Rich Text Format"))));
 }

@@ -23,6 +23,8 @@ namespace
 {
 
 constexpr UINT kUndoInsert = 40297;
+// "貼り付け"
+constexpr UINT kUndoPasteFiles = 40374;
 constexpr UINT kFileUnprocessable = 40199;
 constexpr UINT kHyperlinkStyle = 40092;
 // Each next file of a drop lands this much further right and down.
@@ -60,10 +62,10 @@ CString TextOfBlock(const std::vector<BYTE>& bytes)
     return CString(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(n));
 }
 
-std::vector<CString> FilesOf(COleDataObject& data)
+// The file names of a file list, at most kMaxDroppedFiles of them.
+std::vector<CString> FilesOfList(HDROP hDrop)
 {
     std::vector<CString> files;
-    HGLOBAL hDrop = data.GetGlobalData(CF_HDROP);
     if (hDrop == nullptr)
         return files;
     const UINT nFiles = std::min(DragQueryFile(hDrop, 0xFFFFFFFF, nullptr, 0), kMaxDroppedFiles);
@@ -73,7 +75,15 @@ std::vector<CString> FilesOf(COleDataObject& data)
         if (DragQueryFile(hDrop, i, szPath, MAX_PATH) > 0)
             files.emplace_back(szPath);
     }
-    DragFinish(hDrop);
+    return files;
+}
+
+std::vector<CString> FilesOf(COleDataObject& data)
+{
+    HGLOBAL hDrop = data.GetGlobalData(CF_HDROP);
+    std::vector<CString> files = FilesOfList(hDrop);
+    if (hDrop != nullptr)
+        DragFinish(hDrop);
     return files;
 }
 
@@ -203,6 +213,33 @@ BOOL CDiagramView::OnDrop(COleDataObject* pDataObject, DWORD dropEffect, CPoint 
 }
 
 // ---- files
+
+bool CDiagramView::PasteFileList(CPoint ptAt)
+{
+    COlvoDoc* pDoc = GetDocument();
+    if (pDoc == nullptr || !::OpenClipboard(this))
+        return false;
+    // The clipboard's block stays the clipboard's.
+    const std::vector<CString> files = FilesOfList(static_cast<HDROP>(GetClipboardData(CF_HDROP)));
+    CloseClipboard();
+    if (files.empty())
+        return false;
+    BeginWaitCursor();
+    DeselectAll(false, true);
+    pDoc->RecordUndo(kUndoPasteFiles);
+    const bool bMade = InsertDroppedFiles(files, ptAt.x, ptAt.y) || !m_pictureQueue.empty();
+    EndWaitCursor();
+    if (!bMade)
+    {
+        pDoc->DiscardLastUndo();
+        return false;
+    }
+    UpdateSelectionInfo();
+    UpdateActiveItemRect();
+    pDoc->SetModified();
+    RedrawAll();
+    return true;
+}
 
 bool CDiagramView::InsertDroppedFiles(const std::vector<CString>& files, int x, int y)
 {

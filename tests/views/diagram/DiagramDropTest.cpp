@@ -4,6 +4,8 @@
 // messages. A browser's picture is read from an HTTP server in the test.
 #include "foundation/files/TempFiles.h"
 #include "framework/os/TestClock.h"
+#include "framework/win/CmdUI.h"
+#include "framework/win/CommandIds.h"
 #include "model/richtext/RichTextBox.h"
 #include "model/settings/ProgramSettings.h"
 #include "resources/Tamble/Tamble.h"
@@ -489,6 +491,45 @@ TEST_F(DiagramDropTest, PasteAsMakesCardsFramesAndWorkCardsFromTheClipboardsText
     PumpPending();
     EXPECT_EQ(UndoNames().size(), nSteps);
     EXPECT_EQ(Elements().size(), nBefore + 20);
+}
+
+TEST_F(DiagramDropTest, PastedFileListsAndRichTextAreMadeAsTheirDropAndTheRichTextFrame)
+{
+    CDiagramView& view = Open();
+    const fs::path txt = Write("note.txt", QByteArray("memo"));
+    const fs::path png = Write("pic.png", PngOf(40, 20));
+    // Copied files: as dropped, from the centre of the visible part, in one
+    // paste step.
+    auto* pFiles = new QMimeData;
+    pFiles->setUrls({UrlOf(txt), UrlOf(png)});
+    QGuiApplication::clipboard()->setMimeData(pFiles);
+    CCmdUI ui;
+    ui.m_nID = ID_EDIT_PASTE;
+    ui.DoUpdate(&view, FALSE);
+    EXPECT_TRUE(ui.m_bEnabled);
+    view.SendMessage(WM_COMMAND, ID_EDIT_PASTE, 0);
+    PumpPending();
+    std::vector<COlvoObject*> elements = Elements();
+    ASSERT_EQ(elements.size(), 2u);
+    EXPECT_TRUE(elements[0]->IsTextBox());
+    EXPECT_EQ(Text(elements[0]), "memo");
+    EXPECT_TRUE(elements[1]->IsPictureBox());
+    EXPECT_EQ(Centre(elements[1]), CPoint(Centre(elements[0]).x + 16, Centre(elements[0]).y + 16));
+    EXPECT_EQ(UndoNames(), std::vector<std::string>{"貼り付け"});
+
+    // Rich text without the program's own form: a rich-text frame of it.
+    auto* pRich = new QMimeData;
+    pRich->setText("plain");
+    pRich->setData("text/rtf", "{\\rtf1\\ansi {\\b Bold} words}");
+    QGuiApplication::clipboard()->setMimeData(pRich);
+    view.SendMessage(WM_COMMAND, ID_EDIT_PASTE, 0);
+    PumpPending();
+    elements = Elements();
+    ASSERT_EQ(elements.size(), 3u);
+    ASSERT_EQ(elements[2]->GetType(), ElementKind::RichTextBox);
+    EXPECT_EQ(static_cast<CRichTextBox*>(elements[2]->m_pRichTextBox)->GetText().trimmed(),
+              QStringLiteral("Bold words"));
+    EXPECT_EQ(LastUndo(), "貼り付け");
 }
 
 TEST_F(DiagramDropTest, PasteAsANineCellFrameHangsDeeperLinesAsLowerFramesInTheCellFilledLast)
