@@ -4,13 +4,13 @@
 #include "resources/Program/CellDialogs.h"
 #include "resources/Program/DesktopDialogs.h"
 #include "resources/Program/ExportDialogs.h"
-#include "resources/Program/MailDialogs.h"
 #include "resources/Program/FigureDialogs.h"
 #include "resources/Program/FontDialogs.h"
 #include "resources/Program/FrameDialogs.h"
 #include "resources/Program/HtmlExportDialogs.h"
 #include "resources/Program/IconDialogs.h"
 #include "resources/Program/LinkDialogs.h"
+#include "resources/Program/MailDialogs.h"
 #include "resources/Program/NoteDialogs.h"
 #include "resources/Program/OleDialogs.h"
 #include "resources/Program/OperationDialogs.h"
@@ -38,9 +38,9 @@
 #include "framework/win/ListBox.h"
 #include "framework/win/ListCtrl.h"
 #include "framework/win/WinDefs.h"
-#include "resources/Program/LinkPageDialogs.h"
 #include "resources/Program/GanttDialogs.h"
 #include "resources/Program/GanttTaskDialogs.h"
+#include "resources/Program/LinkPageDialogs.h"
 
 #include <initializer_list>
 
