@@ -163,6 +163,85 @@ public:
     bool HasAnimationProperty() const;
     bool IsAnimationHiding() const;
 
+    // --- appearance animation in a presentation (model/render/Appearance*.cpp) ---
+    // The presentation plays an element's effect one step at a time. pDC
+    // shows the page with its window origin at the margin corner; pPage is
+    // the page as now shown, without the element (paper-sized, the paper's
+    // left-top at its first pixel); pSnapshot, when given, a picture of the
+    // element the effects use instead of drawing it; pFinalDC, when given,
+    // the page with the element fully drawn. True when the element's
+    // appearance is complete; false while text lines remain or when it
+    // ended hidden.
+    bool PlayAppearanceStep(class CDC* pDC, int nZoom, const struct AnimationGeometry& geometry, class CBitmap* pPage,
+                            class CBitmap* pSnapshot, class CDC* pFinalDC);
+    // Takes one text step back; false when nothing was left to undo.
+    bool StepAppearanceBack(class CDC* pDC, int nZoom, const struct AnimationGeometry& geometry, class CBitmap* pPage);
+    // Makes a text animation ready to step back from its end; false when
+    // the element has none pending or no text.
+    bool PrepareStepBack();
+    bool HasPendingAnimation() const;
+    // Idle with every text line shown.
+    bool IsAnimationAtEnd();
+    void ResetAnimation();
+    // Not drawn yet in presentation drawing: it waits for its own turn or
+    // for its island's.
+    bool IsHiddenUntilAnimated() const;
+    // Ended by disappearing.
+    bool IsAnimationFinished() const;
+    // 0 idle, 1 in progress, 2 finished by disappearing.
+    int GetAnimationState() const { return m_nAnimStep[0]; }
+    // Text lines revealed so far (or still shown when stepping back).
+    int GetShownLines() const { return m_nAnimStep[1]; }
+
+    // Where each text line ends across the writing direction (page
+    // coordinates at 100 %), for text frames; measured when first asked.
+    void RecalcTextLines(int nZoom);
+    // That extent at the zoom, plus 1; 0 for other kinds. A line past the
+    // last stands for the last.
+    int GetTextLineExtent(int nLine, int nZoom);
+
+    // The whole-element effects 2-12 (Effect - 2 indexes them in that
+    // order), each with the page as shown and an optional snapshot.
+    void PlaySlide(class CDC* pDC, int nZoom, const struct AnimationGeometry& geometry, class CBitmap* pPage,
+                   class CBitmap* pSnapshot);
+    void PlayCurtain(class CDC* pDC, int nZoom, const struct AnimationGeometry& geometry, class CBitmap* pPage,
+                     class CBitmap* pSnapshot);
+    void PlayBox(class CDC* pDC, int nZoom, const struct AnimationGeometry& geometry, class CBitmap* pPage,
+                 class CBitmap* pSnapshot);
+    void PlayWipe(class CDC* pDC, int nZoom, const struct AnimationGeometry& geometry, class CBitmap* pPage,
+                  class CBitmap* pSnapshot);
+    void PlayFadeIn(class CDC* pDC, int nZoom, const struct AnimationGeometry& geometry, class CBitmap* pPage,
+                    class CBitmap* pSnapshot);
+    void PlayChecker(class CDC* pDC, int nZoom, const struct AnimationGeometry& geometry, class CBitmap* pPage,
+                     class CBitmap* pSnapshot);
+    void PlayFlash(class CDC* pDC, int nZoom, const struct AnimationGeometry& geometry, class CBitmap* pPage,
+                   class CBitmap* pSnapshot);
+    void PlaySpiral(class CDC* pDC, int nZoom, const struct AnimationGeometry& geometry, class CBitmap* pPage,
+                    class CBitmap* pSnapshot);
+    void PlayRotate(class CDC* pDC, int nZoom, const struct AnimationGeometry& geometry, class CBitmap* pPage,
+                    class CBitmap* pSnapshot);
+    void PlayZoom(class CDC* pDC, int nZoom, const struct AnimationGeometry& geometry, class CBitmap* pPage,
+                  class CBitmap* pSnapshot);
+    void PlayLeafFall(class CDC* pDC, int nZoom, const struct AnimationGeometry& geometry, class CBitmap* pPage,
+                      class CBitmap* pSnapshot);
+    // The text-step effects 2-12 of a text frame revealed in steps: one
+    // step (bWholeText: all lines at once) over the page as shown.
+    void PlayTextStep(int nEffect, class CDC* pDC, int nZoom, const struct AnimationGeometry& geometry,
+                      class CBitmap* pPage, bool bWholeText);
+
+    // Pictures the effects compose with: the image is drawn over black, the
+    // mask black over white, both over the update rectangle at the zoom
+    // (window origin at its corner). Text steps draw lines nFrom-nTo; with
+    // pBand the band of those lines comes back.
+    std::unique_ptr<class CBitmapDC> MakeTextStepImage(class CDC* pDC, int nZoom, int nFrom, int nTo, CRect* pBand);
+    std::unique_ptr<class CBitmapDC> MakeTextStepMask(class CDC* pDC, int nZoom, int nFrom, int nTo, CRect* pBand);
+    std::unique_ptr<class CBitmapDC> MakeAppearanceImage(class CDC* pDC, int nZoom, class CBitmap* pSnapshot);
+    std::unique_ptr<class CBitmapDC> MakeAppearanceMask(class CDC* pDC, int nZoom, class CBitmap* pSnapshot);
+    // The element with its combination; an island's heading card that is
+    // not revealed by text also draws its visible members (with
+    // DrawFlag::Presentation, not those waiting for their own turn).
+    void DrawForAnimation(class CDC* pDC, int nZoom, DWORD dwFlags, bool bText);
+
     // --- style blocks ---
     // The block in effect: an open island's title style unless bDiagram,
     // else the diagram style. Never null.
