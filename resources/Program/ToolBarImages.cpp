@@ -1172,8 +1172,9 @@ const std::map<UINT, Glyph>& Glyphs()
             {33135, QColor(0, 0, 0)},   {33144, QColor(255, 0, 0)}, {33150, QColor(255, 255, 255)},
             {33147, QColor(0, 0, 255)}, {33137, QColor(0, 255, 0)}, {33146, QColor(255, 255, 0)},
         };
-        for (const auto& [nID, colour] : penColours)
-            g[nID] = [colour](QPainter& p) {
+        // A named copy: clang 14 cannot capture a structured binding.
+        for (const auto& entry : penColours)
+            g[entry.first] = [colour = entry.second](QPainter& p) {
                 Poly(p, {QPoint(3, 12), QPoint(10, 2), QPoint(13, 4), QPoint(6, 14), QPoint(2, 14)}, colour, kInk);
             };
         for (UINT i = 0; i < 3; ++i)
