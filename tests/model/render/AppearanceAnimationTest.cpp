@@ -7,6 +7,7 @@
 
 #include "foundation/animation/AnimationEffect.h"
 #include "foundation/image/BitmapDC.h"
+#include "framework/os/TestClock.h"
 #include "model/element/GifAnimation.h"
 #include "tests/model/element/PictureTestSupport.h"
 #include "tests/model/render/IslandsTestSupport.h"
@@ -346,11 +347,40 @@ TEST_F(AppearanceAnimation, ShownAtOnceAsAWhole)
         EXPECT_TRUE(Play(st, *e, c.withFinal ? &finalDC : nullptr)) << name;
         EXPECT_EQ(e->GetAnimationState(), 0) << name;
         EXPECT_PICTURE(st.Screen(), c.shows ? with : without, name);
-        RasterFixture pageView(300, 200);
         EXPECT_PICTURE(st.Page(), c.pageKeeps ? with : without, name + "-page");
         if (c.a.config == 0 && c.a.motion == 0 && !c.withFinal)
             SaveShot(st.Screen(), "effect1-whole-shown");
     }
+}
+
+// Every effect on a whole element ends with the page and the element
+// (appearing, from the show's final picture) or the page alone.
+TEST_F(AppearanceAnimation, EveryEffectEndsWithWhatItsStepShows)
+{
+    CTestClock clock(0, 1);
+    CAnimationEffect::SetMachineType(0);
+    // The first hiding variant of each effect 1-12.
+    const int hiding[] = {0, 1, 8, 4, 2, 4, 1, 1, 3, 4, 2, 2, 1};
+    for (int effect = 1; effect <= 12; ++effect)
+        for (bool bHide : {false, true})
+        {
+            const std::string name = "effect-" + std::to_string(effect) + (bHide ? "-hiding" : "-showing");
+            auto e = MakeBox(RECT{40, 30, 140, 90}, Anim{effect, bHide ? hiding[effect] : 0, 0, 0});
+            ASSERT_EQ(e->IsAnimationHiding(), bHide) << name;
+            Stage st;
+            const QImage with =
+                Expected([&e](CDC& dc) { e->Draw(&dc, 100, DrawFlag::Presentation, true, nullptr, nullptr); });
+            if (bHide)
+                e->Draw(&st.screen.dc, 100, DrawFlag::Presentation, true, nullptr, nullptr);
+            const CRect r = e->GetUpdateRect(100);
+            CBitmapDC finalDC(&st.screen.dc, r, RGB(255, 255, 255));
+            PaintBackground(finalDC);
+            e->Draw(&finalDC, 100, DrawFlag::Presentation, true, nullptr, nullptr);
+            const bool bFinal = !bHide || effect == 8;
+            EXPECT_TRUE(Play(st, *e, bFinal ? &finalDC : nullptr)) << name;
+            EXPECT_PICTURE(st.Screen(), bHide && effect != 8 ? Expected(nullptr) : with, name);
+        }
+    CAnimationEffect::SetMachineType(-1);
 }
 
 TEST_F(AppearanceAnimation, OffThePaperOrBeyondTheTableCompletesWithoutDrawing)
@@ -383,29 +413,24 @@ TEST_F(AppearanceAnimation, OffThePaperOrBeyondTheTableCompletesWithoutDrawing)
 // line (and the empty one), the second the third line.
 TEST_F(AppearanceAnimation, LineByLineShowsOneLineAndTheEmptyOnesAfterIt)
 {
-    for (int kind : {TextBox, RichTextBox})
-    {
-        auto e = MakeTextFrame(RECT{40, 30, 200, 120}, "Alpha\r\n\r\nGamma", Anim{1, 0, 2, 0}, kind);
-        if (kind == RichTextBox)
-            continue; // the rich-text frame's box needs its editor window; the kind's rules are tabled above
-        Stage st;
-        EXPECT_FALSE(Play(st, *e));
-        EXPECT_EQ(e->GetAnimationState(), 1);
-        EXPECT_EQ(e->GetShownLines(), 2);
-        EXPECT_PICTURE(st.Screen(), Expected(FrameAndLines(*e, 0, 0)), "by-line-1");
-        SaveShot(st.Screen(), "effect1-line-1");
-        EXPECT_TRUE(Play(st, *e));
-        EXPECT_EQ(e->GetAnimationState(), 0);
-        EXPECT_EQ(e->GetShownLines(), 0);
-        EXPECT_PICTURE(st.Screen(), Expected(FrameAndLines(*e, 0, 2)), "by-line-2");
-        SaveShot(st.Screen(), "effect1-line-2");
-        // The page kept up with the screen.
-        EXPECT_PICTURE(st.Page(), st.Screen(), "by-line-page");
-        // All of it is the frame's own full drawing.
-        EXPECT_PICTURE(st.Screen(),
-                       Expected([&e](CDC& dc) { e->Draw(&dc, 100, DrawFlag::Presentation, true, nullptr, nullptr); }),
-                       "by-line-whole");
-    }
+    auto e = MakeTextFrame(RECT{40, 30, 200, 120}, "Alpha\r\n\r\nGamma", Anim{1, 0, 2, 0});
+    Stage st;
+    EXPECT_FALSE(Play(st, *e));
+    EXPECT_EQ(e->GetAnimationState(), 1);
+    EXPECT_EQ(e->GetShownLines(), 2);
+    EXPECT_PICTURE(st.Screen(), Expected(FrameAndLines(*e, 0, 0)), "by-line-1");
+    SaveShot(st.Screen(), "effect1-line-1");
+    EXPECT_TRUE(Play(st, *e));
+    EXPECT_EQ(e->GetAnimationState(), 0);
+    EXPECT_EQ(e->GetShownLines(), 0);
+    EXPECT_PICTURE(st.Screen(), Expected(FrameAndLines(*e, 0, 2)), "by-line-2");
+    SaveShot(st.Screen(), "effect1-line-2");
+    // The page kept up with the screen.
+    EXPECT_PICTURE(st.Page(), st.Screen(), "by-line-page");
+    // All of it is the frame's own full drawing.
+    EXPECT_PICTURE(st.Screen(),
+                   Expected([&e](CDC& dc) { e->Draw(&dc, 100, DrawFlag::Presentation, true, nullptr, nullptr); }),
+                   "by-line-whole");
 }
 
 TEST_F(AppearanceAnimation, AllTextAtOnceIsOneStep)
@@ -471,7 +496,6 @@ TEST_F(AppearanceAnimation, FrameFirstThenItsLines)
     EXPECT_PICTURE(st.Screen(), Expected(FrameAndLines(*e, 0, 0)), "frame-then-1");
     EXPECT_TRUE(Play(st, *e));
     EXPECT_PICTURE(st.Screen(), Expected(FrameAndLines(*e, 0, 1)), "frame-then-2");
-    EXPECT_FALSE(e->IsHiddenUntilAnimated() && false);
 }
 
 TEST_F(AppearanceAnimation, StepsBack)
@@ -674,6 +698,24 @@ TEST_F(AppearanceAnimation, ImageAndMaskOfAWholeElement)
     auto timg = t->MakeAppearanceImage(&ref.dc, 100, nullptr);
     auto tmsk = t->MakeAppearanceMask(&ref.dc, 100, nullptr);
     EXPECT_EQ(MaskMismatches(Pixels(*timg), Pixels(*tmsk)), 0);
+    // A frame whose text follows in steps moves without it.
+    auto later = MakeTextFrame(RECT{40, 30, 200, 120}, "Alpha\r\nBeta", Anim{2, 0, 2, 1});
+    const QImage limg = Pixels(*later->MakeAppearanceImage(&ref.dc, 100, nullptr));
+    int textPixels = 0;
+    for (int y = 0; y < limg.height(); ++y)
+        for (int x = 0; x < limg.width(); ++x)
+            textPixels += (limg.pixel(x, y) & 0xFFFFFF) == (qRgb(200, 0, 0) & 0xFFFFFFu);
+    EXPECT_EQ(textPixels, 0);
+    EXPECT_GT(
+        [&] {
+            int n = 0;
+            const QImage q = Pixels(*timg);
+            for (int y = 0; y < q.height(); ++y)
+                for (int x = 0; x < q.width(); ++x)
+                    n += (q.pixel(x, y) & 0xFFFFFF) == (qRgb(200, 0, 0) & 0xFFFFFFu);
+            return n;
+        }(),
+        0);
     // The element's style is as it was.
     EXPECT_EQ(t->GetStyle()->TextColor, kText);
     EXPECT_EQ(t->GetStyle()->Background, kFill);
