@@ -635,6 +635,11 @@ TEST_F(AppearanceAnimation, LineExtents)
     // The text changed: a line beyond the table measures again.
     e->SetText("Alpha\r\nBeta\r\n\r\nDelta\r\nEpsilon");
     EXPECT_EQ(e->GetTextLineExtent(4, 100), top + 100 + 1);
+    // Edited between two runs: a run starts from fresh extents.
+    e->GetStyle()->FontSize = 268;
+    EXPECT_EQ(e->GetTextLineExtent(1, 100), top + 40 + 1);
+    e->ResetAnimation();
+    EXPECT_EQ(e->GetTextLineExtent(1, 100), top + 80 + 1);
     // A frame without text answers 1; other kinds 0.
     auto empty = MakeTextFrame(RECT{40, 30, 200, 150}, "", Anim{1, 0, 2, 0});
     EXPECT_EQ(empty->GetTextLineExtent(0, 100), 1);
@@ -848,6 +853,14 @@ TEST_F(AppearanceAnimation, IslandDrawsItsMembersUnlessTheyWait)
         heading->DrawForAnimation(&fx.dc, 100, flags, true);
         return fx.Pixels();
     };
+    // The island's update rectangle, which every copy of the step covers,
+    // holds its members.
+    CRect both;
+    both.UnionRect(&m, &w);
+    const CRect update = heading->GetUpdateRect(100);
+    CRect u;
+    u.UnionRect(&both, &update);
+    EXPECT_EQ(u, update);
     const CPoint origin(0, 0);
     QImage q = draw(DrawFlag::Presentation);
     EXPECT_EQ(colourAt(q, m, origin), qRgb(0, 200, 0) & 0xFFFFFFu);
@@ -858,4 +871,27 @@ TEST_F(AppearanceAnimation, IslandDrawsItsMembersUnlessTheyWait)
     heading->m_ObjectData.Animation.Property = 1;
     q = draw(DrawFlag::Presentation);
     EXPECT_EQ(colourAt(q, m, origin), 0xFFFFFFu);
+}
+
+// An island shown at once brings its members, except one that waits for
+// its own step.
+TEST_F(AppearanceAnimation, IslandShownAtOnceBringsItsMembers)
+{
+    using namespace IslandsTestSupport;
+    auto heading = MakeHeading("Island", 1);
+    heading->m_ObjectData.Rect = RECT{40, 30, 120, 50};
+    auto member = MakeFigure(Rectangle, RECT{10, 40, 60, 80}, kLine, RGB(0, 200, 0));
+    auto waiting = MakeFigure(Rectangle, RECT{90, 40, 140, 80}, kLine, RGB(200, 0, 200));
+    Adopt(*heading, *member);
+    Adopt(*heading, *waiting);
+    SetAnimation(*heading, Anim{1, 0, 0, 0});
+    SetAnimation(*waiting, Anim{1, 0, 0, 0});
+    Stage st;
+    EXPECT_TRUE(Play(st, *heading));
+    const QImage q = st.Screen();
+    auto at = [&q](const CRect& rc) { return q.pixel(rc.CenterPoint().x + 20, rc.CenterPoint().y + 10) & 0xFFFFFF; };
+    EXPECT_EQ(at(member->GetRect(100, true, false, false, true)), qRgb(0, 200, 0) & 0xFFFFFFu);
+    const CRect w = waiting->GetRect(100, true, false, false, true);
+    EXPECT_EQ(at(w), Expected(nullptr).pixel(w.CenterPoint().x + 20, w.CenterPoint().y + 10) & 0xFFFFFF);
+    SaveShot(q, "effect1-island");
 }
