@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <set>
 #include <string>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -90,13 +89,13 @@ CString MakeMailFolder()
     {
         CString strFolder;
         strFolder.Format("%sMail%04d", strTemp.GetString(), n);
-        const std::string native = Cp932ToUtf8(strFolder.GetString());
-        if (::mkdir(native.c_str(), 0700) == 0)
+        const int nResult = CreatePrivateFolder(strFolder);
+        if (nResult > 0)
         {
-            MailFolders().Add(native);
+            MailFolders().Add(Cp932ToUtf8(strFolder.GetString()));
             return strFolder;
         }
-        if (errno != EEXIST)
+        if (nResult < 0)
             return CString();
     }
     return CString();

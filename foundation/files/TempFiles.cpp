@@ -165,6 +165,31 @@ int CreatePrivateFile(const CString& strName)
     return errno == EEXIST ? 0 : -1;
 }
 
+int CreatePrivateFolder(const CString& strName)
+{
+    if (strName.GetLength() >= MAX_PATH || strName.IsEmpty())
+        return -1;
+    const std::string native = Cp932ToUtf8(strName.Str());
+    if (mkdir(native.c_str(), 0700) != 0)
+        return errno == EEXIST ? 0 : -1;
+    // The mode the umask left is set again, on the folder just made and not
+    // on anything that took its place since.
+    const int fd = open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st
+    {
+    };
+    const bool bOwn =
+        fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && fchmod(fd, 0700) == 0;
+    if (fd >= 0)
+        close(fd);
+    if (!bOwn)
+    {
+        rmdir(native.c_str());
+        return -1;
+    }
+    return 1;
+}
+
 CString MakeTempFileName(const char* pszPrefix)
 {
     const CString strFolder = GetTempFolder();

@@ -27,6 +27,13 @@ CString MakeTempFileName(const char* pszPrefix);
 // other failure (a name of MAX_PATH bytes or more included).
 int CreatePrivateFile(const CString& strName);
 
+// Takes a name by creating a folder there, open to the user alone (0700):
+// 1 created; 0 the name is taken (by a folder, a file or a link alike, none
+// of which is used); -1 any other failure, a name of MAX_PATH bytes or more
+// included, or when what was made is not, opened without following links,
+// a folder of this user (it is then removed when empty).
+int CreatePrivateFolder(const CString& strName);
+
 // Removes every file that matches a pattern of a folder and a name with the
 // wildcards "*" and "?" (a final ".*" also matches names without a point);
 // the folder ends at the last "/" or "\" and must be absolute (a pattern

@@ -5,6 +5,7 @@
 #include "framework/core/CodePage.h"
 #include "framework/core/MessageBoxCore.h"
 #include "framework/os/FreeSpace.h"
+#include "framework/os/HttpGet.h"
 #include "framework/os/ProcessStart.h"
 #include "framework/os/Profile.h"
 #include "framework/os/Sleep.h"
@@ -13,12 +14,6 @@
 #include "resources/ProgramStrings/ProgramStrings.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkProxyFactory>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -190,40 +185,18 @@ CString HttpGetFrom(const char* pszBase, const char* pszPath, int nTimeoutMs, lo
     if (url.scheme() != scheme || url.host() != baseUrl.host() || url.port() != baseUrl.port())
         return CString();
 
-    QNetworkAccessManager manager;
-    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
-    if (!proxies.isEmpty())
-        manager.setProxy(proxies.first());
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setMaximumRedirectsAllowed(5);
-    QNetworkReply* pReply = manager.get(request);
-
-    QByteArray body;
-    bool bAccepted = false;
-    QEventLoop loop;
-    QObject::connect(pReply, &QNetworkReply::readyRead, [&] {
-        bAccepted = pReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
-        if (!bAccepted)
-        {
-            pReply->abort();
-            return;
-        }
-        body += pReply->read(nMaxBytes - body.size());
-        if (body.size() >= nMaxBytes)
-            pReply->abort();
-    });
-    QObject::connect(pReply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, pReply, &QNetworkReply::abort);
-    deadline.start(nTimeoutMs);
-    if (!pReply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    // A 200 answer without a body has not been seen by readyRead.
-    bAccepted = bAccepted || pReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
-    delete pReply;
-    return bAccepted ? JoinLines(body) : CString();
+    HttpGetOptions options;
+    options.nIdleMs = 0;
+    options.nTotalMs = nTimeoutMs;
+    options.nMaxBytes = static_cast<ULONGLONG>(nMaxBytes);
+    options.bCutAtMax = true;
+    options.redirects = HttpRedirects::SameOrigin;
+    options.bSystemProxy = true;
+    std::vector<BYTE> bytes;
+    int nStatus = 0;
+    if (HttpGetBytes(FromQString(url.toString(QUrl::FullyEncoded)), bytes, nStatus, options) != HttpGetFailure::None)
+        return CString();
+    return JoinLines(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
 }
 
 void LoadStringList(std::vector<CString>& items, UINT nID)

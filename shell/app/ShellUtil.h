@@ -40,8 +40,9 @@ void DeleteAppRegistryTree(const char* pszKey);
 // GET of a path on the product's web host (string 40559: an "https://" or
 // "http://" address, or a host name reached over http). The lines of a 200
 // answer joined by "\n"; "" for any other answer or failure. Reading stops
-// at kHttpMaxBytes and after kHttpTimeoutMs, keeping what was read;
-// certificates are checked and redirects followed only on the same host.
+// at kHttpMaxBytes, keeping what was read; an answer not whole within
+// kHttpTimeoutMs is a failure; certificates are checked and redirects
+// followed only on the same host.
 constexpr int kHttpTimeoutMs = 15000;
 constexpr long long kHttpMaxBytes = 1 << 20;
 CString HttpGet(const char* pszPath);

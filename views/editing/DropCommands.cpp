@@ -4,16 +4,9 @@
 #include "resources/ProgramStrings/ProgramStrings.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QImageReader>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -40,6 +33,7 @@ constexpr size_t kMaxPath = 260;
 constexpr qsizetype kMaxHtmlScan = 4 * 1024 * 1024;
 
 const DownloadLimits* g_pTestLimits = nullptr;
+static_assert(DownloadLimits().nMaxBytes == kMaxDroppedBytes);
 
 bool IsWebAddress(const QUrl& url)
 {
@@ -195,88 +189,37 @@ const DownloadLimits& GetDownloadLimits()
 DownloadFailure DownloadPicture(const CString& strAddress, std::vector<BYTE>& bytes, int& nStatus,
                                 const DownloadLimits& limits)
 {
-    bytes.clear();
-    nStatus = 0;
-    QUrl url(ToQString(strAddress).trimmed(), QUrl::StrictMode);
-    if (QCoreApplication::instance() == nullptr || !IsWebAddress(url))
-        return DownloadFailure::BadAddress;
-
-    QNetworkAccessManager manager;
-    QElapsedTimer clock;
-    clock.start();
-    for (int nRedirects = 0;; ++nRedirects)
+    const HttpGetFailure failure = HttpGetBytes(strAddress, bytes, nStatus, limits);
+    switch (failure)
     {
-        QNetworkRequest request(url);
-        // Redirects are followed here, so that each is checked.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        request.setTransferTimeout(limits.nIdleMs);
-        QNetworkReply* pReply = manager.get(request);
-        QByteArray body;
-        bool bTooLarge = false;
-        bool bTimedOut = false;
-        QEventLoop loop;
-        QObject::connect(pReply, &QNetworkReply::metaDataChanged, [&] {
-            const qlonglong nLength = pReply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-            if (nLength > 0 && static_cast<ULONGLONG>(nLength) > limits.nMaxBytes)
-            {
-                bTooLarge = true;
-                pReply->abort();
-            }
-        });
-        QObject::connect(pReply, &QNetworkReply::readyRead, [&] {
-            body += pReply->readAll();
-            if (static_cast<ULONGLONG>(body.size()) > limits.nMaxBytes)
-            {
-                bTooLarge = true;
-                pReply->abort();
-            }
-        });
-        QObject::connect(pReply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, [&] {
-            bTimedOut = true;
-            pReply->abort();
-        });
-        deadline.start(std::max<qint64>(1, limits.nTotalMs - clock.elapsed()));
-        if (!pReply->isFinished())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-        if (!bTooLarge && !bTimedOut && pReply->error() == QNetworkReply::NoError)
-            body += pReply->readAll();
-        const QNetworkReply::NetworkError error = pReply->error();
-        nStatus = pReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QUrl target = pReply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
-        delete pReply;
-
-        if (bTooLarge || static_cast<ULONGLONG>(body.size()) > limits.nMaxBytes)
-            return DownloadFailure::TooLarge;
-        if (bTimedOut || error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
-            return DownloadFailure::TimedOut;
-        if (nStatus >= 300 && nStatus < 400 && target.isValid())
-        {
-            if (nRedirects >= limits.nMaxRedirects)
-                return DownloadFailure::TooManyRedirects;
-            const QUrl next = url.resolved(target);
-            if (next.scheme().toLower() != QLatin1String("https") || next.host().isEmpty())
-                return DownloadFailure::UnsafeRedirect;
-            url = next;
-            continue;
-        }
-        if (nStatus == 0)
-            return DownloadFailure::Connection;
-        if (nStatus != 200)
-            return DownloadFailure::Status;
-        if (error != QNetworkReply::NoError)
-            return DownloadFailure::Connection;
-        nStatus = 0;
-        QBuffer buffer(&body);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        if (body.isEmpty() || !reader.canRead())
-            return DownloadFailure::NotPicture;
-        bytes.assign(body.begin(), body.end());
-        return DownloadFailure::None;
+    case HttpGetFailure::None:
+        break;
+    case HttpGetFailure::BadAddress:
+        return DownloadFailure::BadAddress;
+    case HttpGetFailure::Connection:
+        return DownloadFailure::Connection;
+    case HttpGetFailure::Status:
+        return DownloadFailure::Status;
+    case HttpGetFailure::TooLarge:
+        return DownloadFailure::TooLarge;
+    case HttpGetFailure::TimedOut:
+        return DownloadFailure::TimedOut;
+    case HttpGetFailure::UnsafeRedirect:
+        return DownloadFailure::UnsafeRedirect;
+    case HttpGetFailure::TooManyRedirects:
+        return DownloadFailure::TooManyRedirects;
     }
+    QByteArray body =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&body);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (bytes.empty() || !reader.canRead())
+    {
+        bytes.clear();
+        return DownloadFailure::NotPicture;
+    }
+    return DownloadFailure::None;
 }
 
 CString DownloadFailureMessage(const CString& strAddress, DownloadFailure failure, int nStatus)

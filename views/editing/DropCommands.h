@@ -6,6 +6,7 @@
 
 #include "framework/core/String.h"
 #include "framework/core/Types.h"
+#include "framework/os/HttpGet.h"
 
 #include <vector>
 
@@ -55,17 +56,12 @@ enum class DownloadFailure
     TooManyRedirects
 };
 
-struct DownloadLimits
-{
-    int nIdleMs = 15000;
-    int nTotalMs = 60000;
-    ULONGLONG nMaxBytes = kMaxDroppedBytes;
-    int nMaxRedirects = 5;
-};
+// 15 s of silence, 60 s in all, kMaxDroppedBytes, five redirects, each to
+// https only.
+using DownloadLimits = HttpGetOptions;
 
-// Reads the picture at the address whole (certificates checked, a redirect
-// only to https). On failure the bytes are empty and nStatus holds the
-// HTTP status when that was the cause.
+// Reads the picture at the address whole. On failure the bytes are empty
+// and nStatus holds the HTTP status when that was the cause.
 DownloadFailure DownloadPicture(const CString& strAddress, std::vector<BYTE>& bytes, int& nStatus,
                                 const DownloadLimits& limits = DownloadLimits());
 

@@ -295,15 +295,6 @@ void CSlideShowWnd::SelectMagnificationItem()
     m_pCombo->SetCurSel(StepIndex(m_nMagnification) - nLeftOut);
 }
 
-void CSlideShowWnd::OnInitMenu(CMenu* pMenu)
-{
-    if (pMenu == nullptr)
-        return;
-    const UINT nWidth = PenWidthCommand(m_logPen.lopnWidth.x);
-    if (nWidth != 0)
-        pMenu->CheckMenuRadioItem(ID_PEN_THIN, ID_PEN_THICK, nWidth, MF_BYCOMMAND);
-}
-
 void CSlideShowWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu)
 {
     if (pPopupMenu == nullptr || bSysMenu)

@@ -254,4 +254,7 @@ private:
     std::function<void()> m_endHandler;
     std::function<HBITMAP(UINT)> m_commandImage;
     LONG m_nIdleCount = 0;
+    // The images on the context menu's pen popups, kept while it shows them.
+    std::unique_ptr<CBitmap> m_pColorMenuImage;
+    std::unique_ptr<CBitmap> m_pWidthMenuImage;
 };

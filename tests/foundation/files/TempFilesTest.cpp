@@ -179,6 +179,66 @@ TEST(TempFiles, TempFileNamesFollowThePatternAndSkipTakenNames)
     EXPECT_FALSE(fs::exists(first.Str()));
 }
 
+// A private folder is made new and for the user alone, whatever the umask;
+// a name already held by anything, a dangling link above all, is only
+// reported as taken and never followed.
+TEST(TempFiles, PrivateFoldersAreNewAndTheUsersAlone)
+{
+    const fs::path folder = fs::path(GetTempFolder().Str());
+    ASSERT_FALSE(folder.empty());
+    const fs::path outside = g_scratch->Root() / "outside-folder";
+    fs::create_directory(folder / "Dir");
+    Touch(folder / "File");
+    fs::create_symlink(outside, folder / "Dangling");
+    fs::create_directory(outside.string() + "-there");
+    fs::create_directory_symlink(outside.string() + "-there", folder / "ToFolder");
+
+    const mode_t oldMask = umask(0022);
+    const struct
+    {
+        const char* name;
+        int nResult;
+    } cases[] = {
+        {"New", 1},      {"Dir", 0},      {"File", 0},
+        {"Dangling", 0}, {"ToFolder", 0}, {"Missing/New", -1}, // the folder above it does not exist
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path path = folder / c.name;
+        EXPECT_EQ(CreatePrivateFolder(CString(path.c_str())), c.nResult);
+        struct stat st
+        {
+        };
+        if (c.nResult == 1)
+        {
+            ASSERT_EQ(lstat(path.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+            EXPECT_EQ(st.st_mode & 0777, 0700u);
+            EXPECT_EQ(st.st_uid, geteuid());
+        }
+    }
+    // A second time the name is taken.
+    EXPECT_EQ(CreatePrivateFolder(CString((folder / "New").c_str())), 0);
+    // A umask that leaves the user out is overruled.
+    umask(0277);
+    EXPECT_EQ(CreatePrivateFolder(CString((folder / "Masked").c_str())), 1);
+    umask(oldMask);
+    struct stat st
+    {
+    };
+    ASSERT_EQ(lstat((folder / "Masked").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // Nothing was made through the links.
+    EXPECT_FALSE(fs::exists(outside));
+    EXPECT_TRUE(fs::is_empty(outside.string() + "-there"));
+    EXPECT_EQ(CreatePrivateFolder(CString(std::string(MAX_PATH, 'a').c_str())), -1);
+    EXPECT_EQ(CreatePrivateFolder(CString()), -1);
+
+    for (const char* name : {"Dir", "File", "Dangling", "ToFolder", "New", "Masked"})
+        fs::remove(folder / name);
+}
+
 TEST(TempFiles, DeleteMatchingFilesWildcards)
 {
     const fs::path dir = g_scratch->Root() / "match";

@@ -8,6 +8,7 @@
 #include "document/OlvoPage.h"
 #include "document/ProgramElementServices.h"
 #include "document/UndoStore.h"
+#include "foundation/window/RuntimeMenus.h"
 #include "framework/core/CodePage.h"
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/GdiObject.h"
@@ -33,7 +34,11 @@
 #include "views/presentation/PageTransition.h"
 #include "views/presentation/ThumbnailStrip.h"
 
+#include <QAction>
 #include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -56,6 +61,13 @@ void SaveShot(QWidget* pWidget, const std::string& name)
     std::filesystem::create_directories("/work/shots17/h70d", ec);
     if (!ec)
         image.save(QString::fromStdString("/work/shots17/h70d/" + name + ".png"));
+}
+
+void SaveImage(const QImage& image, const std::string& name)
+{
+    const std::filesystem::path dir = std::filesystem::path(TIVANE_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(dir);
+    image.save(QString::fromStdString((dir / (name + ".png")).string()));
 }
 
 class SlideShow : public ::testing::Test
@@ -476,6 +488,168 @@ TEST_F(SlideShow, MenuPreparationGreysStepsAtOrBelowTheFitZoomAndChecksTheState)
     EXPECT_EQ(menu.GetMenuState(ID_PEN_RED, MF_BYCOMMAND) & MF_CHECKED, 0u);
     EXPECT_NE(menu.GetMenuState(ID_PEN_THIN, MF_BYCOMMAND) & MF_CHECKED, 0u);
     EXPECT_EQ(menu.GetMenuState(ID_PEN_MEDIUM, MF_BYCOMMAND) & MF_CHECKED, 0u);
+}
+
+// The context menu's images: the current colour's command image on the
+// pen-colour popup's item, the toolbar's image of the current width on the
+// pen-width popup's item, radio marks on the steps and the pen items.
+TEST_F(SlideShow, TheContextMenuShowsTheCurrentPenOnItsPopups)
+{
+    CSlideShowWnd& show = Start();
+    // Each command's image a colour of its own, as the main window would
+    // hand it.
+    auto commandColour = [](UINT nID) { return qRgb(static_cast<int>(nID & 0xFF), 90, 200); };
+    std::vector<UINT> asked;
+    show.SetCommandImageSource([&](UINT nID) {
+        asked.push_back(nID);
+        QImage image(16, 15, QImage::Format_RGB32);
+        image.fill(commandColour(nID));
+        CBitmap bitmap;
+        bitmap.CreateFromImage(image);
+        return static_cast<HBITMAP>(bitmap.Detach());
+    });
+    CDialogToolBar& bar = *show.GetToolBar();
+    auto buttonImage = [&](UINT nID) {
+        std::unique_ptr<CBitmap> pBitmap(bar.GetButtonBitmap(nID));
+        return pBitmap != nullptr ? pBitmap->ToImage().convertToFormat(QImage::Format_RGB32) : QImage();
+    };
+    auto itemImage = [](CMenu* pMenu, UINT nPosition) {
+        MENUITEMINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_CHECKMARKS;
+        EXPECT_TRUE(pMenu->GetMenuItemInfo(nPosition, &info, TRUE));
+        EXPECT_EQ(info.hbmpChecked, info.hbmpUnchecked);
+        CBitmap* pBitmap = CBitmap::FromHandle(info.hbmpUnchecked);
+        return pBitmap != nullptr ? pBitmap->ToImage().convertToFormat(QImage::Format_RGB32) : QImage();
+    };
+    ASSERT_NE(buttonImage(ID_PEN_THIN), buttonImage(ID_PEN_THICK));
+
+    struct Case
+    {
+        UINT nColor;
+        UINT nWidth;
+    };
+    const Case cases[] = {{ID_PEN_BLUE, ID_PEN_THICK}, {ID_PEN_YELLOW, ID_PEN_THIN}, {ID_PEN_WHITE, ID_PEN_MEDIUM}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.nColor);
+        show.SendMessage(WM_COMMAND, c.nColor);
+        show.SendMessage(WM_COMMAND, c.nWidth);
+        CMenu menu;
+        ASSERT_TRUE(menu.LoadMenu(IDR_SLIDE_SHOW));
+        CMenu* pPopup = menu.GetSubMenu(0);
+        ASSERT_NE(pPopup, nullptr);
+        CString texts[3];
+        for (UINT i = 0; i < 3; ++i)
+            pPopup->GetMenuString(ID_PEN_THIN + i, texts[i], MF_BYCOMMAND);
+        asked.clear();
+        // Twice, as a menu loop may: the images of the first are replaced
+        // and the item keeps a live one.
+        for (int nPass = 0; nPass < 2; ++nPass)
+            show.SendMessage(WM_INITMENU, reinterpret_cast<WPARAM>(pPopup->GetSafeHmenu()));
+        EXPECT_EQ(asked, (std::vector<UINT>{c.nColor, c.nColor}));
+
+        int nColorPopup = -1, nWidthPopup = -1;
+        ASSERT_EQ(FindMenuItem(pPopup, ID_PEN_BLACK, &nColorPopup), pPopup);
+        ASSERT_EQ(FindMenuItem(pPopup, ID_PEN_THIN, &nWidthPopup), pPopup);
+        const QImage colour = itemImage(pPopup, static_cast<UINT>(nColorPopup));
+        ASSERT_FALSE(colour.isNull());
+        EXPECT_EQ(colour.pixel(8, 7), commandColour(c.nColor));
+        const QImage width = itemImage(pPopup, static_cast<UINT>(nWidthPopup));
+        EXPECT_EQ(width, buttonImage(c.nWidth));
+
+        // Radio marks: the steps, every colour and width (texts kept), and the
+        // current width checked alone.
+        for (UINT nID = ID_MAGNIFY_50; nID <= ID_MAGNIFY_200; ++nID)
+        {
+            MENUITEMINFO info{};
+            info.cbSize = sizeof(info);
+            info.fMask = MIIM_FTYPE;
+            ASSERT_TRUE(pPopup->GetMenuItemInfo(nID, &info));
+            EXPECT_NE(info.fType & MFT_RADIOCHECK, 0u) << nID;
+        }
+        for (UINT nID : {ID_PEN_BLACK, ID_PEN_RED, ID_PEN_WHITE, ID_PEN_BLUE, ID_PEN_GREEN, ID_PEN_YELLOW, ID_PEN_THIN,
+                         ID_PEN_MEDIUM, ID_PEN_THICK})
+        {
+            MENUITEMINFO info{};
+            info.cbSize = sizeof(info);
+            info.fMask = MIIM_FTYPE;
+            ASSERT_TRUE(pPopup->GetMenuItemInfo(nID, &info));
+            EXPECT_EQ(info.fType, MFT_STRING | MFT_RADIOCHECK) << nID;
+        }
+        for (UINT i = 0; i < 3; ++i)
+        {
+            CString text;
+            pPopup->GetMenuString(ID_PEN_THIN + i, text, MF_BYCOMMAND);
+            EXPECT_EQ(std::string(text), std::string(texts[i]));
+            EXPECT_EQ((pPopup->GetMenuState(ID_PEN_THIN + i, MF_BYCOMMAND) & MF_CHECKED) != 0,
+                      ID_PEN_THIN + i == c.nWidth);
+        }
+    }
+
+    // Opened by the window itself, the menu shows the images on its popups'
+    // items and the current width with the radio dot.
+    show.SendMessage(WM_COMMAND, ID_PEN_GREEN);
+    show.SendMessage(WM_COMMAND, ID_PEN_MEDIUM);
+    CMenu layout;
+    ASSERT_TRUE(layout.LoadMenu(IDR_SLIDE_SHOW));
+    int nColorPopup = -1, nWidthPopup = -1;
+    FindMenuItem(layout.GetSubMenu(0), ID_PEN_BLACK, &nColorPopup);
+    FindMenuItem(layout.GetSubMenu(0), ID_PEN_THIN, &nWidthPopup);
+    QImage shownColour, shownWidth, shot;
+    bool bWidthChecked = false, bOthersChecked = false;
+    WhenPopupShown([&](QMenu* pMenu) {
+        QAction* pWidthAction = nullptr;
+        for (QAction* a : pMenu->actions())
+        {
+            const int nPos = a->property("afxMenuPos").toInt();
+            if (a->menu() != nullptr && nPos == nColorPopup)
+                shownColour = a->icon().pixmap(16, 15).toImage().convertToFormat(QImage::Format_RGB32);
+            if (a->menu() != nullptr && nPos == nWidthPopup)
+            {
+                shownWidth = a->icon().pixmap(16, 15).toImage().convertToFormat(QImage::Format_RGB32);
+                pWidthAction = a;
+            }
+        }
+        shot = pMenu->grab().toImage();
+        if (pWidthAction != nullptr)
+        {
+            // The width popup, opened as a person would, beside the menu.
+            pMenu->setActiveAction(pWidthAction);
+            QTest::keyClick(pMenu, Qt::Key_Right);
+            QMenu* pSub = pWidthAction->menu();
+            if (PumpUntil([&] { return pSub->isVisible() && !pSub->actions().isEmpty(); }))
+            {
+                for (QAction* a : pSub->actions())
+                {
+                    const bool bChecked = a->isChecked();
+                    if (a->data().toUInt() == ID_PEN_MEDIUM)
+                        bWidthChecked = bChecked;
+                    else if (bChecked)
+                        bOthersChecked = true;
+                }
+                const QImage sub = pSub->grab().toImage();
+                QImage both(shot.width() + sub.width(), std::max(shot.height(), sub.height()), QImage::Format_RGB32);
+                both.fill(Qt::black);
+                QPainter painter(&both);
+                painter.drawImage(0, 0, shot);
+                painter.drawImage(shot.width(), 0, sub);
+                painter.end();
+                shot = both;
+                pSub->close();
+            }
+        }
+        pMenu->close();
+    });
+    show.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(show.GetSafeHwnd()), MAKELPARAM(-1, -1));
+    PumpPending();
+    ASSERT_FALSE(shownColour.isNull());
+    EXPECT_EQ(shownColour.pixel(8, 7), commandColour(ID_PEN_GREEN));
+    EXPECT_EQ(shownWidth, buttonImage(ID_PEN_MEDIUM));
+    EXPECT_TRUE(bWidthChecked);
+    EXPECT_FALSE(bOthersChecked);
+    ASSERT_FALSE(shot.isNull());
+    SaveImage(shot, "slide-show-context-menu");
 }
 
 TEST_F(SlideShow, AtAFitZoomOf200OrMoreTheMagnifierIsOffAndTheListEmpty)
