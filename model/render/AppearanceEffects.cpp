@@ -241,7 +241,9 @@ void DrawZoomFrame(ZoomRun& run, int k, int n)
 void PlayZoomSteps(CDC* pDC, CDC* pPageDC, CBitmapDC* pImage, CBitmapDC* pMask, const CRect& rc, int nConfig,
                    CPoint ptOffset)
 {
-    if (pDC == nullptr || pPageDC == nullptr || pImage == nullptr || rc.IsRectEmpty())
+    // A variant beyond the list shows the element at once: a moving one
+    // would end away from its place and be left there.
+    if (pDC == nullptr || pPageDC == nullptr || pImage == nullptr || rc.IsRectEmpty() || nConfig > 3)
         return;
     if (nConfig == 3)
         Blit(pDC, rc, pPageDC);

@@ -62,7 +62,7 @@ struct EffectCase
 const EffectCase kEffects[] = {
     {2, "slide", 16, 16}, {3, "curtain", 8, -1}, {4, "box", 4, -1},   {5, "wipe", 8, 9},
     {6, "fade", 2, -1},   {7, "checker", 2, -1}, {8, "flash", 6, -1}, {9, "spiral", 8, 8},
-    {10, "rotate", 4, 4}, {11, "zoom", 4, -1},   {12, "leaf", 2, -1},
+    {10, "rotate", 4, 4}, {11, "zoom", 4, 5},    {12, "leaf", 2, -1},
 };
 
 using Painter = void (COlvoObject::*)(CDC*, int, const AnimationGeometry&, CBitmap*, CBitmap*);
