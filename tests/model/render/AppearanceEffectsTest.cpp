@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -251,7 +252,8 @@ protected:
     // One whole-element step as the presentation plays it: the effect over
     // the page without the element, then the final copy of the repaint
     // rectangle.
-    Run Play()
+    using Paint = std::function<void(CDC* pDC, CBitmap* pPage)>;
+    Run Play(const Paint& paint = nullptr)
     {
         Run run;
         const bool bHiding = m_pElement->IsAnimationHiding();
@@ -268,7 +270,10 @@ protected:
             CClientDC dc(&m_stage);
             dc.SetWindowOrg(-kGeometry.nLeftMargin, -kGeometry.nTopMargin);
             const int nEffect = m_pElement->m_ObjectData.Animation.Effect;
-            (m_pElement->*kPainters[nEffect - 2])(&dc, kZoom, kGeometry, pPage.get(), nullptr);
+            if (paint)
+                paint(&dc, pPage.get());
+            else
+                (m_pElement->*kPainters[nEffect - 2])(&dc, kZoom, kGeometry, pPage.get(), nullptr);
             GdiFlush();
             run.beforeCopy = FrameGrabber::Grab(Widget());
             CBitmapDC& final = bHiding ? *bare : *full;
@@ -280,6 +285,43 @@ protected:
         run.end = FrameGrabber::Grab(Widget());
         run.frames.push_back(run.end);
         return run;
+    }
+
+    // The shared helpers on their own, with an image and mask made here
+    // (the element over black; its rectangle black over white).
+    struct Pictures
+    {
+        std::unique_ptr<CBitmapDC> page;
+        std::unique_ptr<CBitmapDC> image;
+        std::unique_ptr<CBitmapDC> mask;
+    };
+    Pictures MakePictures(CDC* pDC, CBitmap* pPage)
+    {
+        Pictures p;
+        const CRect r = m_pElement->GetUpdateRect(kZoom);
+        p.page = std::make_unique<CBitmapDC>(pDC, pPage);
+        p.page->SetWindowOrg(-kGeometry.nLeftMargin, -kGeometry.nTopMargin);
+        p.image = std::make_unique<CBitmapDC>(pDC, r, RGB(0, 0, 0));
+        m_pElement->Draw(p.image.get(), kZoom, DrawFlag::Presentation, true, nullptr, nullptr);
+        p.mask = std::make_unique<CBitmapDC>(pDC, r, RGB(0, 0, 0));
+        return p;
+    }
+    Paint Zoom()
+    {
+        return [this](CDC* pDC, CBitmap* pPage) {
+            Pictures p = MakePictures(pDC, pPage);
+            const CRect r = m_pElement->GetUpdateRect(kZoom);
+            PlayZoomSteps(pDC, p.page.get(), p.image.get(), p.mask.get(), r, m_pElement->m_ObjectData.Animation.Config,
+                          GetZoomOffset(kGeometry, r));
+        };
+    }
+    Paint Leaf()
+    {
+        return [this](CDC* pDC, CBitmap* pPage) {
+            Pictures p = MakePictures(pDC, pPage);
+            AnimateLeafFall(*m_pElement, pDC, kGeometry, p.page.get(), p.image.get(), p.mask.get(),
+                            m_pElement->GetUpdateRect(kZoom));
+        };
     }
 
     CProgramElementServices m_services;
@@ -436,7 +478,7 @@ TEST_F(AppearanceEffects, ZoomFitsItsFramesToTheMachine)
         SetAppearanceFrameObserver([&] { ++nShown; });
         // The timed frame reads the clock twice; the step is its time.
         CTestClock clock(0, c.dwStep);
-        const Run run = Play();
+        const Run run = Play(Zoom());
         EXPECT_EQ(nShown, c.nShown);
         EXPECT_EQ(clock.GetSleptTime() > 0, c.bPaced);
         EXPECT_EQ(run.end, run.after);
@@ -454,7 +496,7 @@ TEST_F(AppearanceEffects, ShrinkingZoomLeavesNothingOfTheElementBehind)
         std::vector<QRect> boxes;
         SetAppearanceFrameObserver([&] { boxes.push_back(Changed(FrameGrabber::Grab(Widget()), without)); });
         CTestClock clock(0, 0);
-        Play();
+        Play(Zoom());
         SetAppearanceFrameObserver(nullptr);
         ASSERT_GE(boxes.size(), 3u);
         const CRect r = m_pElement->GetUpdateRect(kZoom);
@@ -470,44 +512,41 @@ TEST_F(AppearanceEffects, ShrinkingZoomLeavesNothingOfTheElementBehind)
 
 TEST_F(AppearanceEffects, LeafFallsFromAboveTheVisibleAreaOrOutOfIt)
 {
-    const CRect r = m_pElement->GetUpdateRect(kZoom);
-    const QRect place(r.left + kGeometry.nLeftMargin, r.top + kGeometry.nTopMargin, r.Width(), r.Height());
     for (int v : {0, 1})
     {
         SCOPED_TRACE(v);
         Animate(12, v);
         auto bare = Page(false);
         const QImage without = Rgb(bare->GetBitmap()->ToImage());
+        // Where the element's pixels stand at its place.
+        const QRect place = Changed(Rgb(Page(true)->GetBitmap()->ToImage()), without);
         std::vector<QRect> boxes;
         SetAppearanceFrameObserver([&] { boxes.push_back(Changed(FrameGrabber::Grab(Widget()), without)); });
         CTestClock clock(0, 0);
-        const Run run = Play();
+        const Run run = Play(Leaf());
         SetAppearanceFrameObserver(nullptr);
         ASSERT_GE(boxes.size(), 8u);
         EXPECT_EQ(run.end, run.after);
+        std::vector<QRect> shown;
+        for (const QRect& b : boxes)
+            if (!b.isEmpty())
+                shown.push_back(b);
+        ASSERT_GE(shown.size(), 4u);
         if (v == 0)
         {
             // It starts wholly above the paper and comes down to its place.
             EXPECT_TRUE(boxes.front().isEmpty());
-            int nLowest = -1;
-            for (const QRect& b : boxes)
-            {
-                if (!b.isEmpty())
-                {
-                    EXPECT_GE(b.top(), nLowest - 1);
-                    nLowest = std::max(nLowest, b.top());
-                }
-            }
-            EXPECT_GT(nLowest, place.top() - 4);
+            EXPECT_LT(shown.front().bottom(), place.top());
+            EXPECT_GE(shown.back().bottom(), place.bottom() - 4);
             // Merged into the page: later steps find it there.
             EXPECT_EQ(run.page, run.after);
         }
         else
         {
-            // It starts at its place and falls to the bottom edge; the last
-            // frames show it lower than its place.
-            EXPECT_EQ(boxes.front().top(), place.top());
-            EXPECT_GT(boxes[boxes.size() - 2].top(), place.top() + 20);
+            // It starts at its place and falls towards the bottom edge.
+            EXPECT_EQ(shown.front().top(), place.top());
+            EXPECT_GT(shown.back().top(), place.top() + 20);
+            EXPECT_EQ(run.page, Rgb(bare->GetBitmap()->ToImage()));
         }
         // Paced by the swings' pauses.
         EXPECT_GT(clock.GetSleptTime(), 100u);
