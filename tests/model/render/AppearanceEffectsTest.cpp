@@ -246,12 +246,14 @@ protected:
         QImage beforeCopy; // the screen when the effect returned, before the final copy
         QImage end;        // the screen after the final copy
         QImage page;       // the page bitmap after the step
+        bool bComplete = false;
         std::vector<QImage> frames;
     };
 
     // One whole-element step as the presentation plays it: the effect over
     // the page without the element, then the final copy of the repaint
-    // rectangle.
+    // rectangle; through the element's step, or with the given painter and
+    // the final copy done here.
     using Paint = std::function<void(CDC* pDC, CBitmap* pPage)>;
     Run Play(const Paint& paint = nullptr)
     {
@@ -269,16 +271,22 @@ protected:
             FrameGrabber grabber(Widget(), &run.frames);
             CClientDC dc(&m_stage);
             dc.SetWindowOrg(-kGeometry.nLeftMargin, -kGeometry.nTopMargin);
-            const int nEffect = m_pElement->m_ObjectData.Animation.Effect;
-            if (paint)
-                paint(&dc, pPage.get());
-            else
-                (m_pElement->*kPainters[nEffect - 2])(&dc, kZoom, kGeometry, pPage.get(), nullptr);
-            GdiFlush();
-            run.beforeCopy = FrameGrabber::Grab(Widget());
             CBitmapDC& final = bHiding ? *bare : *full;
-            dc.BitBlt(r.left, r.top, r.Width(), r.Height(), &final, r.left, r.top, SRCCOPY);
-            GdiFlush();
+            if (paint)
+            {
+                paint(&dc, pPage.get());
+                GdiFlush();
+                run.beforeCopy = FrameGrabber::Grab(Widget());
+                dc.BitBlt(r.left, r.top, r.Width(), r.Height(), &final, r.left, r.top, SRCCOPY);
+                GdiFlush();
+            }
+            else
+            {
+                // The presentation's final picture covers the repaint
+                // rectangle.
+                CBitmapDC finalDC(&dc, r, &final, r.left, r.top, r.Width(), r.Height());
+                run.bComplete = m_pElement->PlayAppearanceStep(&dc, kZoom, kGeometry, pPage.get(), nullptr, &finalDC);
+            }
         }
         PumpPending();
         run.page = Rgb(pPage->ToImage());
@@ -287,8 +295,7 @@ protected:
         return run;
     }
 
-    // The shared helpers on their own, with an image and mask made here
-    // (the element over black; its rectangle black over white).
+    // The shared helpers on their own, over the element's image and mask.
     struct Pictures
     {
         std::unique_ptr<CBitmapDC> page;
@@ -298,12 +305,10 @@ protected:
     Pictures MakePictures(CDC* pDC, CBitmap* pPage)
     {
         Pictures p;
-        const CRect r = m_pElement->GetUpdateRect(kZoom);
         p.page = std::make_unique<CBitmapDC>(pDC, pPage);
         p.page->SetWindowOrg(-kGeometry.nLeftMargin, -kGeometry.nTopMargin);
-        p.image = std::make_unique<CBitmapDC>(pDC, r, RGB(0, 0, 0));
-        m_pElement->Draw(p.image.get(), kZoom, DrawFlag::Presentation, true, nullptr, nullptr);
-        p.mask = std::make_unique<CBitmapDC>(pDC, r, RGB(0, 0, 0));
+        p.image = m_pElement->MakeAppearanceImage(pDC, kZoom, nullptr);
+        p.mask = m_pElement->MakeAppearanceMask(pDC, kZoom, nullptr);
         return p;
     }
     Paint Zoom()
@@ -347,11 +352,14 @@ TEST_F(AppearanceEffects, EveryEffectAndVariantEndsWithThePlainPage)
             CTestClock clock(1000, 5);
             const Run run = Play();
             EXPECT_EQ(run.end, run.after);
+            EXPECT_EQ(run.page, run.after);
+            EXPECT_TRUE(run.bComplete);
             const bool bAtOnce = v == c.nBeyond;
             if (bAtOnce)
             {
-                // Nothing is drawn before the final copy.
-                EXPECT_EQ(run.beforeCopy, run.before);
+                // Nothing but the start and the end is ever shown.
+                for (const QImage& f : run.frames)
+                    EXPECT_TRUE(f == run.before || f == run.after);
             }
             else if (c.nEffect == 8)
             {
@@ -440,23 +448,30 @@ TEST_F(AppearanceEffects, BoxCalibratesItsFramesAndShowsThemAll)
 
 TEST_F(AppearanceEffects, WipeWithAnUnknownVariantCopiesNothing)
 {
-    Animate(5, 9);
+    const Paint wipe = [this](CDC* pDC, CBitmap* pPage) {
+        m_pElement->PlayWipe(pDC, kZoom, kGeometry, pPage, nullptr);
+    };
     int nShown = 0;
     SetAppearanceFrameObserver([&] { ++nShown; });
-    CTestClock clock(0, 5);
-    const Run run = Play();
-    EXPECT_EQ(nShown, 0);
-    EXPECT_EQ(clock.GetSleptTime(), 0u);
-    EXPECT_EQ(run.beforeCopy, run.before);
-    EXPECT_EQ(run.end, run.after);
-
-    // A known one runs 32 steps paced to 10 ms.
-    Animate(5, 2);
-    nShown = 0;
-    CTestClock paced(0, 0);
-    Play();
-    EXPECT_EQ(nShown, 32);
-    EXPECT_EQ(paced.GetSleptTime(), 320u);
+    {
+        Animate(5, 9);
+        CTestClock clock(0, 5);
+        const Run run = Play(wipe);
+        EXPECT_EQ(nShown, 0);
+        EXPECT_EQ(clock.GetSleptTime(), 0u);
+        EXPECT_EQ(run.beforeCopy, run.before);
+        EXPECT_EQ(run.end, run.after);
+    }
+    {
+        // A known one runs 32 steps paced to 10 ms.
+        Animate(5, 2);
+        nShown = 0;
+        CTestClock clock(0, 0);
+        const Run run = Play(wipe);
+        EXPECT_EQ(nShown, 32);
+        EXPECT_EQ(clock.GetSleptTime(), 320u);
+        EXPECT_NE(run.beforeCopy, run.before);
+    }
 }
 
 TEST_F(AppearanceEffects, ZoomFitsItsFramesToTheMachine)
