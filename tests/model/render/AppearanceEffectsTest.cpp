@@ -57,13 +57,14 @@ struct EffectCase
     int nEffect;
     const char* pszName;
     int nVariants;
-    int nBeyond; // a variant past the list that shows the element at once, or -1
+    int nBeyond;  // a variant past the list that shows the element at once, or -1
+    bool bInside; // every frame stays inside the repaint rectangle
 };
 
 const EffectCase kEffects[] = {
-    {2, "slide", 16, 16}, {3, "curtain", 8, -1}, {4, "box", 4, -1},   {5, "wipe", 8, 9},
-    {6, "fade", 2, -1},   {7, "checker", 2, -1}, {8, "flash", 6, -1}, {9, "spiral", 8, 8},
-    {10, "rotate", 4, 4}, {11, "zoom", 4, 5},    {12, "leaf", 2, -1},
+    {2, "slide", 16, 16, false}, {3, "curtain", 8, -1, true}, {4, "box", 4, -1, true},    {5, "wipe", 8, 9, true},
+    {6, "fade", 2, -1, true},    {7, "checker", 2, -1, true}, {8, "flash", 6, -1, true},  {9, "spiral", 8, 8, false},
+    {10, "rotate", 4, 4, false}, {11, "zoom", 4, 5, false},   {12, "leaf", 2, -1, false},
 };
 
 using Painter = void (COlvoObject::*)(CDC*, int, const AnimationGeometry&, CBitmap*, CBitmap*);
@@ -376,6 +377,15 @@ TEST_F(AppearanceEffects, EveryEffectAndVariantEndsWithThePlainPage)
                 for (const QImage& f : run.frames)
                     bBetween = bBetween || (f != run.before && f != run.after);
                 EXPECT_TRUE(bBetween);
+            }
+            if (c.bInside)
+            {
+                // The curtain is clipped to the opening, the others draw
+                // only there.
+                const CRect r = m_pElement->GetUpdateRect(kZoom);
+                const QRect inside(r.left + kGeometry.nLeftMargin, r.top + kGeometry.nTopMargin, r.Width(), r.Height());
+                for (const QImage& f : run.frames)
+                    EXPECT_TRUE(inside.contains(Changed(f, run.before)) || Changed(f, run.before).isEmpty());
             }
             SaveStrip(run.frames, "effect" + std::to_string(c.nEffect) + "-" + c.pszName + "-" + std::to_string(v));
         }
