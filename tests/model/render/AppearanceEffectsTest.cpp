@@ -577,4 +577,38 @@ TEST_F(AppearanceEffects, LeafFallsFromAboveTheVisibleAreaOrOutOfIt)
         EXPECT_GT(clock.GetSleptTime(), 100u);
     }
 }
+
+TEST_F(AppearanceEffects, SnapshotStandsForTheElementInTheAfterPicture)
+{
+    // A picture of the element the presentation made beforehand: plain
+    // magenta, unlike anything the page draws.
+    const CRect r = m_pElement->GetUpdateRect(kZoom);
+    CBitmapDC snapshot(nullptr, r.Width(), r.Height(), RGB(255, 0, 255));
+    const QRect inside(r.left + kGeometry.nLeftMargin, r.top + kGeometry.nTopMargin, r.Width(), r.Height());
+    auto magenta = [&](const QImage& image) {
+        int n = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                n += image.pixel(x, y) == qRgb(255, 0, 255) ? 1 : 0;
+        return n;
+    };
+    struct Case
+    {
+        int nEffect;
+        int nConfig;
+    };
+    // Box from the centre: the last frame shows 31/32 of it; wipe from the
+    // left: 31/32 of it; flash: the after picture ends the run.
+    const Case cases[] = {{4, 1}, {5, 0}, {8, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.nEffect);
+        Animate(c.nEffect, c.nConfig);
+        CTestClock clock(0, 5);
+        const Run run = Play([&](CDC* pDC, CBitmap* pPage) {
+            (m_pElement->*kPainters[c.nEffect - 2])(pDC, kZoom, kGeometry, pPage, snapshot.GetBitmap());
+        });
+        EXPECT_GT(magenta(run.beforeCopy), inside.width() * inside.height() * 9 / 10);
+    }
+}
 } // namespace
