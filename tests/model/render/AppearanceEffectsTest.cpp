@@ -611,4 +611,26 @@ TEST_F(AppearanceEffects, SnapshotStandsForTheElementInTheAfterPicture)
         EXPECT_GT(magenta(run.beforeCopy), inside.width() * inside.height() * 9 / 10);
     }
 }
+
+TEST_F(AppearanceEffects, WipeOfATextFrameWhoseLinesFollowShowsTheFrameAlone)
+{
+    // A text frame revealing its lines after its frame (Property 2, Motion
+    // 1): the wipe brings in the frame without its text.
+    m_pElement = Add(ElementKind::TextBox, RECT{40, 110, 200, 160}, "一行目\r\n二行目");
+    m_pElement->m_ObjectData.DiagramStyle.Background = RGB(200, 255, 200);
+    Animate(5, 0, 1);
+    m_pElement->m_ObjectData.Animation.Property = 2;
+    const CRect r = m_pElement->GetUpdateRect(kZoom);
+    auto frameOnly = Page(false);
+    m_pElement->Draw(frameOnly.get(), kZoom, DrawFlag::Presentation, false, nullptr, nullptr);
+    const QImage expected = Rgb(frameOnly->GetBitmap()->ToImage());
+    const QImage withText = Rgb(Page(true)->GetBitmap()->ToImage());
+    ASSERT_NE(expected, withText);
+    CTestClock clock(0, 0);
+    const Run run =
+        Play([&](CDC* pDC, CBitmap* pPage) { m_pElement->PlayWipe(pDC, kZoom, kGeometry, pPage, nullptr); });
+    // The last step shows 31/32 of it from the left.
+    const QRect shown(r.left + kGeometry.nLeftMargin, r.top + kGeometry.nTopMargin, r.Width() * 31 / 32, r.Height());
+    EXPECT_EQ(run.beforeCopy.copy(shown), expected.copy(shown));
+}
 } // namespace
