@@ -21,24 +21,29 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 namespace
 {
 constexpr int kDuration = 700;
 
-std::function<void()>& FrameObserver()
-{
-    static std::function<void()> observer;
-    return observer;
-}
+// Set by tests on their thread; the settings dialog's preview plays effects
+// on a thread of its own.
+std::mutex g_observerMutex;
+std::function<void()> g_observer;
 
 // Every frame of the own loops reaches the screen before the next is drawn.
 void ShowFrame()
 {
     GdiFlush();
-    if (FrameObserver())
-        FrameObserver()();
+    std::function<void()> observer;
+    {
+        std::lock_guard lock(g_observerMutex);
+        observer = g_observer;
+    }
+    if (observer)
+        observer();
 }
 
 // A clock that stands still (a test's) must not hold the show for ever.
@@ -183,7 +188,8 @@ CPoint GetZoomOffset(const AnimationGeometry& geometry, const CRect& rc)
 
 void SetAppearanceFrameObserver(std::function<void()> observer)
 {
-    FrameObserver() = std::move(observer);
+    std::lock_guard lock(g_observerMutex);
+    g_observer = std::move(observer);
 }
 
 // --- the zoom ---
