@@ -33,10 +33,8 @@ constexpr int kDuration = 700;
 std::mutex g_observerMutex;
 std::function<void()> g_observer;
 
-// Every frame of the own loops reaches the screen before the next is drawn.
-void ShowFrame()
+void NoteFrame()
 {
-    GdiFlush();
     std::function<void()> observer;
     {
         std::lock_guard lock(g_observerMutex);
@@ -44,6 +42,13 @@ void ShowFrame()
     }
     if (observer)
         observer();
+}
+
+// Every frame of the own loops reaches the screen before the next is drawn.
+void ShowFrame()
+{
+    GdiFlush();
+    NoteFrame();
 }
 
 // A clock that stands still (a test's) must not hold the show for ever.
@@ -310,7 +315,7 @@ void AnimateLeafFall(COlvoObject& element, CDC* pDC, const AnimationGeometry& ge
     const CPoint ptStart = position(0, angle).first;
     const DWORD dwStart = GetTickCount();
     effect.DrawAt(ptStart.x, ptStart.y);
-    ShowFrame();
+    NoteFrame(); // DrawAt has shown it
     const int nTime = static_cast<int>(std::min<DWORD>(GetTickCount() - dwStart, 0x7FFFFFFF));
     const int nSteps = nTime > 10 ? std::max(MulDiv(10, 16, nTime), 4) : 16;
     // The swing covers the same angle whatever the number of its steps.
@@ -330,7 +335,7 @@ void AnimateLeafFall(COlvoObject& element, CDC* pDC, const AnimationGeometry& ge
                 break;
             }
             effect.DrawAt(pt.x, pt.y);
-            ShowFrame();
+            NoteFrame(); // DrawAt has shown it
             Sleep(static_cast<DWORD>(nPause + i / 2));
             angle += step;
         }
