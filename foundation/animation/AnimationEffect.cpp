@@ -1,16 +1,609 @@
 #include "foundation/animation/AnimationEffect.h"
 
-// Placeholder bodies until the engine lands.
-CAnimationEffect::CAnimationEffect(CDC*, CDC*, CBitmapDC*, CBitmapDC*, const CRect&, CRgn*) {}
-CAnimationEffect::~CAnimationEffect() = default;
-void CAnimationEffect::DrawAt(int, int) {}
-void CAnimationEffect::Slide(int, int, int, int, int, bool, CPoint) {}
-void CAnimationEffect::Rotate(int, int, bool) {}
-void CAnimationEffect::Spiral(int, int, const AnimationGeometry&, bool) {}
-void CAnimationEffect::Finish(int, int, bool) {}
+#include "foundation/animation/FrameTiming.h"
+#include "foundation/image/BitmapDC.h"
+#include "framework/core/MulDiv.h"
+#include "framework/gdi/Dc.h"
+#include "framework/gdi/Dib.h"
+#include "framework/gdi/GdiObject.h"
+#include "framework/os/Profile.h"
+#include "framework/os/Sleep.h"
+#include "framework/os/TickCount.h"
+#include "framework/win/GdiFlush.h"
+#include "framework/win/SystemMetrics.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <numbers>
+#include <vector>
+
+using animation_detail::ShowEngineFrame;
+using animation_detail::TimePasses;
+
+namespace
+{
+// -1 until read or measured.
+std::atomic<int> g_nMachineType{-1};
+
+std::mutex g_observerMutex;
+std::function<void(int, int)> g_observer;
+
+constexpr int kNoPosition = -32767;
+// Calibrations time this long.
+constexpr DWORD kTrialMs = 200;
+// Frames of an arc come at most this often when the machine is fast.
+constexpr DWORD kArcFrameMs = 10;
+// An arc never takes more steps than this, whatever the page's size says.
+constexpr int kMostArcSteps = 4096;
+
+// Copies per second of a w x h area at the DC's corner: a copy of the
+// corner, combined onto white by the three copies an element frame makes,
+// put back where it came from (the picture there does not change).
+int TimeCopies(CDC* pDC, int w, int h)
+{
+    CBitmapDC first(pDC, w, h, pDC, 0, 0, w, h);
+    CBitmapDC white(pDC, w, h, RGB(255, 255, 255));
+    const auto [nPasses, nElapsed] = TimePasses(kTrialMs, [&] {
+        white.BitBlt(0, 0, w, h, &first, 0, 0, SRCCOPY);
+        white.BitBlt(0, 0, w, h, &first, 0, 0, SRCAND);
+        white.BitBlt(0, 0, w, h, &first, 0, 0, SRCPAINT);
+        pDC->BitBlt(0, 0, w, h, &white, 0, 0, SRCCOPY);
+    });
+    return nElapsed > 0 ? MulDiv(1000, nPasses, nElapsed) : 1000 * nPasses;
+}
+
+// The source's w x h area at (sx, sy) to (x, y) of the destination through
+// a packed 24-bit device-independent bitmap of the source's bitmap.
+void PutThroughDib(CDC* pDest, int x, int y, int w, int h, CBitmapDC* pSrc, int sx, int sy)
+{
+    const CPackedDib dib = pSrc->GetDIB(24, false);
+    if (dib.size() < sizeof(BITMAPINFOHEADER))
+    {
+        pDest->BitBlt(x, y, w, h, pSrc, sx, sy, SRCCOPY);
+        return;
+    }
+    const auto* pInfo = reinterpret_cast<const BITMAPINFO*>(dib.data());
+    const BYTE* pBits = dib.data() + pInfo->bmiHeader.biSize + GetColorTableBytes(pInfo);
+    const CPoint org = pSrc->GetWindowOrg();
+    const int px = sx - org.x;
+    const int py = sy - org.y;
+    // Rows of a bottom-up DIB count from the bottom.
+    const int nRows = pInfo->bmiHeader.biHeight;
+    pDest->StretchDIBits(x, y, w, h, px, nRows - py - h, w, h, pBits, pInfo, DIB_RGB_COLORS, SRCCOPY);
+}
+
+// The frame's w x h area at (sx, sy) of the source to (x, y), the way the
+// machine type says; both ways give the same pixels.
+void PutFrame(CDC* pDest, int x, int y, int w, int h, CBitmapDC* pSrc, int sx, int sy)
+{
+    if (CAnimationEffect::GetMachineType() == 1)
+        PutThroughDib(pDest, x, y, w, h, pSrc, sx, sy);
+    else
+        pDest->BitBlt(x, y, w, h, pSrc, sx, sy, SRCCOPY);
+}
+
+// Integer square root of a non-negative product.
+int IntSqrt(long long v)
+{
+    if (v <= 0)
+        return 0;
+    auto r = static_cast<long long>(std::sqrt(static_cast<double>(v)));
+    while (r * r > v)
+        --r;
+    while ((r + 1) * (r + 1) <= v)
+        ++r;
+    return static_cast<int>(std::min<long long>(r, 0x7FFFFFFF));
+}
+
+int ClampInt(long long v)
+{
+    return static_cast<int>(std::clamp<long long>(v, -0x3FFFFFFF, 0x3FFFFFFF));
+}
+
+struct Arc
+{
+    int cx, cy, rx, ry;
+};
+
+// A spiral path: its arcs in order, the angle it starts at and its sense.
+struct SpiralPath
+{
+    std::vector<Arc> arcs;
+    double dStart = 0;
+    bool bClockwise = true;
+};
+
+// The entering path of variant v (0-3) for the element's rectangle.
+// bLeaving: it is run backwards, where variant 0's condition tests the
+// horizontal position only.
+SpiralPath EnteringPath(int v, bool bLeaving, const CRect& rc, const AnimationGeometry& g)
+{
+    const long long L = rc.left;
+    const long long T = rc.top;
+    const long long R = rc.right;
+    const long long B = rc.bottom;
+    const long long w = R - L;
+    const long long h = B - T;
+    // A paper without size is outside input: at least a pixel.
+    const long long W = std::max(g.nPaperWidth, 1);
+    const long long H = std::max(g.nPaperHeight, 1);
+    const long long ml = g.nLeftMargin;
+    const long long mt = g.nTopMargin;
+    const bool bUpper = v == 0 || v == 1;
+    const bool bLeft = v == 0 || v == 2;
+
+    long long ry = 0;
+    switch (v)
+    {
+    case 0:
+        ry = std::max(H * L / W, H / 2);
+        break;
+    case 2:
+        ry = std::max(L * (H - h) / W + h, H / 2);
+        break;
+    default:
+        ry = std::max(H * (W - R) / W, H / 2);
+        break;
+    }
+    long long cy = bUpper ? ry - mt : H - mt - ry;
+
+    SpiralPath path;
+    path.dStart = bUpper ? 0.0 : std::numbers::pi;
+    path.bClockwise = v == 0 || v == 3;
+    const long long cx1 = bLeft ? -(w + ml) : W - ml;
+    path.arcs.push_back(Arc{ClampInt(cx1), ClampInt(cy), ClampInt(W), ClampInt(ry)});
+
+    bool bCondition = false;
+    switch (v)
+    {
+    case 0:
+        bCondition = L > W / 3 || (!bLeaving && H / 4 < T && T < H / 3);
+        break;
+    case 1:
+        bCondition = L < 2 * W / 3 || T >= H / 3;
+        break;
+    case 2:
+        bCondition = L > W / 3 || T <= H / 3;
+        break;
+    default:
+        bCondition = L < 2 * W / 3 || T <= 2 * H / 3;
+        break;
+    }
+    bool bAtL = false;
+    switch (v)
+    {
+    case 0:
+        bAtL = L > W / 3;
+        break;
+    case 1:
+        bAtL = L < 2 * W / 3 || T >= H / 3;
+        break;
+    case 2:
+        bAtL = L > W / 3 || T <= H / 3;
+        break;
+    default:
+        bAtL = L < 2 * W / 3 || T <= 2 * H / 3;
+        break;
+    }
+    const long long x2 = bAtL ? L : (W - w) / 2 - ml;
+    const long long rxMiddle = bLeft ? W - ml - x2 - w : x2 + ml;
+    auto clamp = [&] {
+        if (bUpper && cy + ry + h > H - mt)
+            ry = H - mt - cy - h;
+        else if (!bUpper && cy - ry < -mt)
+            ry = cy + mt;
+    };
+    auto middle = [&] {
+        clamp();
+        path.arcs.push_back(Arc{ClampInt(x2), ClampInt(cy), ClampInt(rxMiddle), ClampInt(ry)});
+    };
+    const long long d = bUpper ? (H - B - mt) / 2 : (T + mt) / 2;
+    long long rxFinal = 0;
+    if (bLeft)
+        rxFinal = std::min(std::max(d, w) * 2 * (W - L) / W, L + ml);
+    else
+        rxFinal = std::min(2 * std::max(d, w), W - ml - R);
+    const Arc final{ClampInt(L), ClampInt(bUpper ? T + d : T - d), ClampInt(rxFinal), ClampInt(d)};
+
+    middle();
+    if (bCondition)
+    {
+        path.arcs.push_back(final);
+        path.arcs.push_back(final);
+        return path;
+    }
+    if (v == 0 && L < W / 3 && T > H / 3)
+    {
+        ry = (H - B - mt) / 2;
+        cy = T + ry;
+    }
+    else if ((v == 2 && L < W / 3 && T > H / 3) || (v == 3 && L > 2 * W / 3 && T > H / 3))
+    {
+        ry = (T + mt) / 2;
+        cy = T - ry;
+    }
+    middle();
+    path.arcs.push_back(final);
+    return path;
+}
+
+} // namespace
+
+void animation_detail::ShowEngineFrame(int x, int y)
+{
+    GdiFlush();
+    std::function<void(int, int)> observer;
+    {
+        std::lock_guard lock(g_observerMutex);
+        observer = g_observer;
+    }
+    if (observer)
+        observer(x, y);
+}
+
+void CAnimationEffect::SetFrameObserver(std::function<void(int x, int y)> observer)
+{
+    std::lock_guard lock(g_observerMutex);
+    g_observer = std::move(observer);
+}
+
+// ---------------------------------------------------------------------------
+
 int CAnimationEffect::GetMachineType()
 {
-    return 0;
+    if (g_nMachineType.load() < 0)
+        MeasureMachineSpeed();
+    return g_nMachineType.load() == 1 ? 1 : 0;
 }
-void CAnimationEffect::SetMachineType(int) {}
-void CAnimationEffect::MeasureMachineSpeed() {}
+
+void CAnimationEffect::SetMachineType(int nType)
+{
+    g_nMachineType.store(nType < 0 ? -1 : (nType == 1 ? 1 : 0));
+}
+
+void CAnimationEffect::MeasureMachineSpeed()
+{
+    const int nStored = static_cast<int>(GetProfileInt("Presentation", "MachineType", -1));
+    // Only 0 and 1 mean something; anything else is measured again.
+    if (nStored == 0 || nStored == 1)
+    {
+        g_nMachineType.store(nStored);
+        return;
+    }
+    // An off-screen picture stands for the screen: nothing is shown.
+    constexpr int kWidth = 649;
+    constexpr int kSmall = 29;
+    constexpr int kLarge = 90;
+    CBitmapDC target(nullptr, kWidth, kLarge, RGB(255, 255, 255));
+    int nType = 0;
+    if (target.GetBitmap() != nullptr)
+    {
+        const int nSmallRate = TimeCopies(&target, kWidth, kSmall);
+        const int nLargeRate = TimeCopies(&target, kWidth, kLarge);
+        nType = 3LL * nLargeRate >= nSmallRate ? 1 : 0;
+    }
+    WriteProfileInt("Presentation", "MachineType", nType);
+    g_nMachineType.store(nType);
+}
+
+// ---------------------------------------------------------------------------
+
+CAnimationEffect::CAnimationEffect(CDC* pTarget, CDC* pBackground, CBitmapDC* pImage, CBitmapDC* pMask,
+                                   const CRect& rcEffect, CRgn* pClip)
+    : m_pTarget(pTarget), m_pBackground(pBackground), m_pImage(pImage), m_pMask(pMask), m_rcEffect(rcEffect),
+      m_ptLast(kNoPosition, kNoPosition)
+{
+    if (m_pTarget == nullptr)
+        return;
+    m_nSavedDC = m_pTarget->SaveDC();
+    if (pClip != nullptr)
+        m_pTarget->SelectClipRgn(pClip, RGN_AND);
+    const long long nPixels = static_cast<long long>(rcEffect.Width()) * rcEffect.Height();
+    if (m_pBackground == nullptr || m_pImage == nullptr || rcEffect.Width() <= 0 || rcEffect.Height() <= 0 ||
+        nPixels > Dib::kMaxPixels)
+        return;
+    auto pScratch = std::make_unique<CBitmapDC>();
+    if (!pScratch->CreateForRect(m_pTarget, rcEffect, RGB(255, 255, 255)) || pScratch->GetBitmap() == nullptr)
+        return;
+    m_pScratch = std::move(pScratch);
+    if (g_nMachineType.load() < 0)
+        MeasureMachineSpeed();
+}
+
+CAnimationEffect::~CAnimationEffect()
+{
+    m_pScratch.reset();
+    if (m_pTarget != nullptr && m_nSavedDC != 0)
+        m_pTarget->RestoreDC(m_nSavedDC);
+}
+
+void CAnimationEffect::ShowFrame(int x, int y)
+{
+    ShowEngineFrame(x, y);
+}
+
+void CAnimationEffect::ComposeFrame(CDC* pDest, int x, int y, CDC* pImage, CDC* pMask)
+{
+    const int w = m_rcEffect.Width();
+    const int h = m_rcEffect.Height();
+    const int L = m_rcEffect.left;
+    const int T = m_rcEffect.top;
+    CBitmapDC& scratch = *m_pScratch;
+    if (pMask != nullptr)
+    {
+        scratch.BitBlt(L, T, w, h, m_pBackground, x, y, SRCCOPY);
+        scratch.BitBlt(L, T, w, h, pMask, L, T, SRCAND);
+        scratch.BitBlt(L, T, w, h, pImage, L, T, SRCPAINT);
+        PutFrame(pDest, x, y, w, h, &scratch, L, T);
+    }
+    else if (auto* pBitmapDC = dynamic_cast<CBitmapDC*>(pImage); pBitmapDC != nullptr)
+        PutFrame(pDest, x, y, w, h, pBitmapDC, L, T);
+    else
+        pDest->BitBlt(x, y, w, h, pImage, L, T, SRCCOPY);
+    RestoreUncovered(x, y);
+}
+
+void CAnimationEffect::RestoreUncovered(int x, int y)
+{
+    if (m_ptLast.x != kNoPosition || m_ptLast.y != kNoPosition)
+    {
+        const int w = m_rcEffect.Width();
+        const int h = m_rcEffect.Height();
+        CRgn last;
+        CRgn now;
+        CRgn uncovered;
+        last.CreateRectRgn(m_ptLast.x, m_ptLast.y, m_ptLast.x + w, m_ptLast.y + h);
+        now.CreateRectRgn(x, y, x + w, y + h);
+        uncovered.CreateRectRgn(0, 0, 0, 0);
+        if (uncovered.CombineRgn(&last, &now, RGN_DIFF) != NULLREGION)
+        {
+            // Regions are in device units.
+            POINT origin{0, 0};
+            m_pTarget->LPtoDP(&origin, 1);
+            uncovered.OffsetRgn(origin.x, origin.y);
+            const int nSaved = m_pTarget->SaveDC();
+            // Within the run's own clip area (the curtain's opening).
+            m_pTarget->SelectClipRgn(&uncovered, RGN_AND);
+            m_pTarget->BitBlt(m_ptLast.x, m_ptLast.y, w, h, m_pBackground, m_ptLast.x, m_ptLast.y, SRCCOPY);
+            m_pTarget->RestoreDC(nSaved);
+        }
+    }
+    m_ptLast = CPoint(x, y);
+}
+
+void CAnimationEffect::DrawAt(int x, int y)
+{
+    if (!IsUsable())
+        return;
+    ComposeFrame(m_pTarget, x, y, m_pImage, m_pMask);
+    ShowFrame(x, y);
+}
+
+void CAnimationEffect::Finish(int x, int y, bool bFinal)
+{
+    if (!IsUsable())
+        return;
+    RestoreUncovered(x, y);
+    m_ptLast = CPoint(kNoPosition, kNoPosition);
+    if (bFinal)
+    {
+        ComposeFrame(m_pBackground, m_rcEffect.left, m_rcEffect.top, m_pImage, m_pMask);
+        m_ptLast = CPoint(kNoPosition, kNoPosition);
+    }
+    GdiFlush();
+}
+
+void CAnimationEffect::Slide(int nDuration, int x0, int y0, int x1, int y1, bool bFinal, CPoint ptOffset)
+{
+    if (!IsUsable())
+        return;
+    // Frames of the background onto itself: the screen does not change.
+    const auto [nFrames, nElapsed] =
+        TimePasses(kTrialMs, [&] { ComposeFrame(m_pTarget, 0, 0, m_pScratch.get(), m_pScratch.get()); });
+    // The first frame of the motion repaints nothing.
+    m_ptLast = CPoint(kNoPosition, kNoPosition);
+    int s = nElapsed > 0 ? MulDiv(nDuration, nFrames, nElapsed) : 3;
+    s = std::max(s, 3);
+    for (int i = 0; i < s; ++i)
+        DrawAt(x0 + ptOffset.x + MulDiv(i, x1 - x0, s), y0 + ptOffset.y + MulDiv(i, y1 - y0, s));
+    Finish(x1 + ptOffset.x, y1 + ptOffset.y, bFinal);
+}
+
+void CAnimationEffect::StretchFrame(int nVariant, int i, int f, CDC* pImage, CDC* pMask, CBitmapDC& work)
+{
+    const int w = m_rcEffect.Width();
+    const int h = m_rcEffect.Height();
+    const int L = m_rcEffect.left;
+    const int T = m_rcEffect.top;
+    const bool bOdd = nVariant % 2 == 1;
+    const bool bHiding = nVariant >= 2;
+    work.BitBlt(m_rcWork.left, m_rcWork.top, m_rcWork.Width(), m_rcWork.Height(), m_pBackground, m_rcWork.left,
+                m_rcWork.top, SRCCOPY);
+    const int k = bHiding ? f - i : i;
+    const int sw = bOdd ? w : static_cast<int>(static_cast<long long>(k) * w / f);
+    const int sh = bOdd ? static_cast<int>(static_cast<long long>(k) * h / f) : h;
+    if (sw > 0 && sh > 0)
+    {
+        const int x0 = L + (w - sw) / 2;
+        const int y0 = T + (h - sh) / 2;
+        CBitmapDC image(&work, sw, sh, RGB(255, 255, 255));
+        image.StretchBlt(0, 0, sw, sh, pImage, L, T, w, h, SRCCOPY);
+        CBitmapDC mask;
+        if (pMask != nullptr)
+        {
+            mask.CreateFilled(&work, sw, sh, RGB(255, 255, 255));
+            mask.StretchBlt(0, 0, sw, sh, pMask, L, T, w, h, SRCCOPY);
+        }
+        // The perspective grows as the image closes and shrinks as it opens.
+        const int t = static_cast<int>(static_cast<long long>(m_nPad) * (bHiding ? i : f - i) / f);
+        const int n = bOdd ? sh : sw;
+        const int half = n / 2;
+        for (int r = 0; r < n; ++r)
+        {
+            int e = 0;
+            if (r < half)
+                e = static_cast<int>(static_cast<long long>(t) * (half - r) / half);
+            else
+                e = -static_cast<int>(static_cast<long long>(t) * (r - half) / (n - half));
+            const int nLength = (bOdd ? sw : sh) + 2 * e;
+            if (nLength <= 0)
+                continue;
+            if (bOdd)
+            {
+                if (pMask != nullptr)
+                {
+                    work.StretchBlt(x0 - e, y0 + r, nLength, 1, &mask, 0, r, sw, 1, SRCAND);
+                    work.StretchBlt(x0 - e, y0 + r, nLength, 1, &image, 0, r, sw, 1, SRCPAINT);
+                }
+                else
+                    work.StretchBlt(x0 - e, y0 + r, nLength, 1, &image, 0, r, sw, 1, SRCCOPY);
+            }
+            else if (pMask != nullptr)
+            {
+                work.StretchBlt(x0 + r, y0 - e, 1, nLength, &mask, r, 0, 1, sh, SRCAND);
+                work.StretchBlt(x0 + r, y0 - e, 1, nLength, &image, r, 0, 1, sh, SRCPAINT);
+            }
+            else
+                work.StretchBlt(x0 + r, y0 - e, 1, nLength, &image, r, 0, 1, sh, SRCCOPY);
+        }
+    }
+    PutFrame(m_pTarget, m_rcWork.left, m_rcWork.top, m_rcWork.Width(), m_rcWork.Height(), &work, m_rcWork.left,
+             m_rcWork.top);
+}
+
+void CAnimationEffect::Rotate(int nDuration, int nVariant, bool bFinal)
+{
+    if (!IsUsable())
+        return;
+    // A stored variant beyond the list shows the element at once.
+    if (nVariant < 0 || nVariant > 3)
+    {
+        DrawAt(m_rcEffect.left, m_rcEffect.top);
+        Finish(m_rcEffect.left, m_rcEffect.top, bFinal);
+        return;
+    }
+    const int w = m_rcEffect.Width();
+    const int h = m_rcEffect.Height();
+    m_rcWork = m_rcEffect;
+    if (nVariant % 2 == 0)
+    {
+        m_nPad = MulDiv(w, 10, 100);
+        m_rcWork.InflateRect(0, m_nPad);
+    }
+    else
+    {
+        m_nPad = MulDiv(h, 10, 100);
+        m_rcWork.InflateRect(m_nPad, 0);
+    }
+    CBitmapDC work(m_pTarget, m_rcWork, m_pTarget, m_rcWork.left, m_rcWork.top, 0, 0);
+    if (work.GetBitmap() == nullptr)
+        return;
+    // The trial frames land a screen's height below the window: unseen.
+    const CPoint origin = m_pTarget->GetWindowOrg();
+    m_pTarget->SetWindowOrg(origin.x, origin.y - GetSystemMetrics(SM_CYSCREEN));
+    const auto [nFrames, nElapsed] = TimePasses(kTrialMs, [&] { StretchFrame(nVariant, 50, 100, &work, &work, work); });
+    m_pTarget->SetWindowOrg(origin);
+    int f = nElapsed > 0 ? MulDiv(nDuration, nFrames, nElapsed) : 3;
+    f = std::max(f, 3);
+    for (int i = 1; i < f; ++i)
+    {
+        StretchFrame(nVariant, i, f, m_pImage, m_pMask, work);
+        ShowFrame(m_rcEffect.left, m_rcEffect.top);
+    }
+    if (bFinal)
+    {
+        if (m_pMask != nullptr)
+        {
+            m_pBackground->BitBlt(m_rcEffect.left, m_rcEffect.top, w, h, m_pMask, m_rcEffect.left, m_rcEffect.top,
+                                  SRCAND);
+            m_pBackground->BitBlt(m_rcEffect.left, m_rcEffect.top, w, h, m_pImage, m_rcEffect.left, m_rcEffect.top,
+                                  SRCPAINT);
+        }
+        else
+            m_pBackground->BitBlt(m_rcEffect.left, m_rcEffect.top, w, h, m_pImage, m_rcEffect.left, m_rcEffect.top,
+                                  SRCCOPY);
+    }
+    m_pTarget->BitBlt(m_rcWork.left, m_rcWork.top, m_rcWork.Width(), m_rcWork.Height(), m_pBackground, m_rcWork.left,
+                      m_rcWork.top, SRCCOPY);
+    GdiFlush();
+}
+
+double CAnimationEffect::MoveAlongArc(int nZoom, int cx, int cy, double dStart, int rx, int ry, bool bClockwise)
+{
+    // A radius product under one step, or a radius of 0 or below (an
+    // element at the bottom margin), still turns a quarter in whole steps.
+    rx = std::max(rx, 1);
+    ry = std::max(ry, 1);
+    nZoom = std::max(nZoom, 1);
+    const int l = IntSqrt(static_cast<long long>(rx) * ry);
+    auto stepAngle = [&](int n) {
+        const double a = std::numbers::pi / n * 0.5;
+        return bClockwise ? a : -a;
+    };
+    auto position = [&](double a) {
+        return CPoint(cx + static_cast<int>(rx * std::sin(a)), cy - static_cast<int>(ry * std::cos(a)));
+    };
+    int n = std::clamp(static_cast<int>(static_cast<long long>(l / 15) * 100 / nZoom), 1, kMostArcSteps);
+    double dStep = stepAngle(n);
+    double a = dStart;
+    const DWORD dwStart = GetTickCount();
+    CPoint pt = position(a);
+    DrawAt(pt.x, pt.y);
+    DWORD dwLast = GetTickCount();
+    const DWORD dwFirst = dwLast - dwStart;
+    const bool bPaced = dwFirst <= kArcFrameMs;
+    if (!bPaced)
+    {
+        const long long nDivisor = static_cast<long long>(dwFirst) * 20 / 10;
+        n = std::clamp(static_cast<int>(l / std::max<long long>(nDivisor, 1)), 4, kMostArcSteps);
+        dStep = stepAngle(n);
+    }
+    for (int i = 1; i < n; ++i)
+    {
+        a += dStep;
+        pt = position(a);
+        if (bPaced)
+        {
+            const DWORD dwSince = GetTickCount() - dwLast;
+            if (dwSince < kArcFrameMs)
+                Sleep(kArcFrameMs - dwSince);
+        }
+        DrawAt(pt.x, pt.y);
+        dwLast = GetTickCount();
+    }
+    return dStart + n * dStep;
+}
+
+void CAnimationEffect::Spiral(int nVariant, int nZoom, const AnimationGeometry& geometry, bool bFinal)
+{
+    if (!IsUsable())
+        return;
+    const int L = m_rcEffect.left;
+    const int T = m_rcEffect.top;
+    // A stored variant beyond the list shows the element at once.
+    if (nVariant < 0 || nVariant > 7)
+    {
+        DrawAt(L, T);
+        Finish(L, T, bFinal);
+        return;
+    }
+    SpiralPath path;
+    if (nVariant < 4)
+        path = EnteringPath(nVariant, false, m_rcEffect, geometry);
+    else
+    {
+        // Leaving runs the entering path of the opposite corner backwards,
+        // from the element's place; it starts where that one ends.
+        static constexpr int kReversed[] = {3, 2, 1, 0};
+        path = EnteringPath(kReversed[nVariant - 4], true, m_rcEffect, geometry);
+        std::reverse(path.arcs.begin(), path.arcs.end());
+        path.bClockwise = !path.bClockwise;
+    }
+    double a = path.dStart;
+    for (const Arc& arc : path.arcs)
+        a = MoveAlongArc(nZoom, arc.cx, arc.cy, a, arc.rx, arc.ry, path.bClockwise);
+    Finish(L, T, bFinal);
+}

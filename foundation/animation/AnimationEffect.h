@@ -17,6 +17,9 @@
 #include "framework/core/Object.h"
 #include "framework/core/Types.h"
 
+#include <functional>
+#include <memory>
+
 class CBitmapDC;
 class CDC;
 class CRgn;
@@ -43,7 +46,9 @@ public:
     // element in the same logical coordinates (Finish may draw into it);
     // pMask may be null for an opaque image. rcEffect is the element's
     // rectangle in page pixels, which image and mask are aligned with.
-    // pClip (may be null) narrows the target's clip area for the run.
+    // pClip (may be null) narrows the target's clip area for the run. Image
+    // and mask are read at rcEffect's own position in their logical
+    // coordinates (made with CBitmapDC::CreateForRect, say).
     CAnimationEffect(CDC* pTarget, CDC* pBackground, CBitmapDC* pImage, CBitmapDC* pMask, const CRect& rcEffect,
                      CRgn* pClip);
     ~CAnimationEffect() override;
@@ -75,4 +80,33 @@ public:
     // Reads the stored type; when none is stored, times copies of two area
     // sizes off-screen and stores the result. Start-up calls it once.
     static void MeasureMachineSpeed();
+
+    // Tests: called after every frame the engines (these and the picture
+    // effects) show, with the element's left-top of that frame (the
+    // rectangle's for frames that do not move it). Null: none.
+    static void SetFrameObserver(std::function<void(int x, int y)> observer);
+
+private:
+    // The frame with the element's left-top at (x, y) over the page behind
+    // it, put on pDest; then the part of the previous frame it leaves.
+    void ComposeFrame(CDC* pDest, int x, int y, CDC* pImage, CDC* pMask);
+    void RestoreUncovered(int x, int y);
+    // One frame of the rotation in the work buffer, then on the target.
+    void StretchFrame(int nVariant, int i, int f, CDC* pImage, CDC* pMask, CBitmapDC& work);
+    // A quarter of an ellipse; answers the angle it ended at.
+    double MoveAlongArc(int nZoom, int cx, int cy, double dStart, int rx, int ry, bool bClockwise);
+    void ShowFrame(int x, int y);
+    bool IsUsable() const { return m_pScratch != nullptr; }
+
+    CDC* m_pTarget = nullptr;
+    CDC* m_pBackground = nullptr;
+    CBitmapDC* m_pImage = nullptr;
+    CBitmapDC* m_pMask = nullptr;
+    CRect m_rcEffect;
+    std::unique_ptr<CBitmapDC> m_pScratch;
+    CPoint m_ptLast;
+    int m_nSavedDC = 0;
+    // The rotation's work rectangle and the pad across its axis.
+    CRect m_rcWork;
+    int m_nPad = 0;
 };

@@ -1,6 +1,7 @@
 // COlvoApp's start-up, step by step in its fixed order.
 #include "document/OlvoDoc.h"
 #include "document/UndoStore.h"
+#include "foundation/animation/AnimationEffect.h"
 #include "foundation/draw/PageBackground.h"
 #include "foundation/files/Paths.h"
 #include "foundation/files/TempFiles.h"
@@ -419,6 +420,8 @@ BOOL COlvoApp::InitInstance()
     m_strAppName = LoadProgramString(IDS_APP_NAME);
     m_pszAppName = m_strAppName.GetString();
     OpenProgramProfile();
+    // 7: how animation frames reach the screen, measured at the first start.
+    CAnimationEffect::MeasureMachineSpeed();
     // 8-9: the owner and company, then the settings (every section is read
     // at once; "Place" defaults to the company).
     m_strRegisteredOwner = Cut(GetUserFullName(), kMaxRegisteredText);
