@@ -46,7 +46,8 @@ struct ZoomRun
 // screen, and the part of the previous frame it leaves restored.
 void DrawZoomFrame(ZoomRun& run, int k, int n);
 
-// The whole zoom of rc. With variant 3 the element first leaves its place.
+// The whole zoom of rc. With variant 3 the element first leaves its place;
+// a variant beyond 3 draws nothing (the element shows at once).
 void PlayZoomSteps(CDC* pDC, CDC* pPageDC, CBitmapDC* pImage, CBitmapDC* pMask, const CRect& rc, int nConfig,
                    CPoint ptOffset);
 
