@@ -15,6 +15,7 @@
 #include "framework/os/TickCount.h"
 #include "framework/win/GdiFlush.h"
 #include "model/element/OlvoObject.h"
+#include "model/render/AppearanceAnimation.h"
 #include "model/render/AppearanceEffects.h"
 #include "model/render/DrawFlags.h"
 
@@ -24,7 +25,6 @@
 namespace
 {
 
-constexpr int kLastLine = 0x7FFF;
 constexpr int kDuration = 700;
 // The box and the wipe: 32 frames, each at least 10 ms after the one before.
 constexpr int kFrames = 32;
@@ -199,14 +199,17 @@ void COlvoObject::PlayTextStep(int nEffect, CDC* pDC, int nZoom, const Animation
     const DWORD dwFlags = DrawFlag::Presentation;
     const CString text(GetText());
     const int nFrom = bWholeText ? 0 : GetShownLines();
-    const int nTo = bWholeText ? kLastLine : nFrom;
-    // Hiding: the page gets what stays, the frame and the lines after the
-    // step's; the step runs from that with the step's lines to it alone.
+    const int nTo = bWholeText ? AnimationEndLine : nFrom;
+    // Hiding: the page gets what stays, the frame (unless the last step
+    // takes it too) and the lines after the step's; the step runs from that
+    // with the step's lines to it alone.
     if (s.bHiding)
     {
-        Draw(&pageDC, nZoom, dwFlags, false, nullptr, nullptr);
+        const bool bLast = bWholeText || SkipTextLines(text.GetString(), nFrom + 1) >= CountAnimationLines(*this);
+        if (!(bLast && GetPlayedMotion(*this) != 0))
+            Draw(&pageDC, nZoom, dwFlags, false, nullptr, nullptr);
         if (!bWholeText)
-            DrawStringInBox(&pageDC, text.GetString(), nZoom, dwFlags, nTo + 1, kLastLine);
+            DrawStringInBox(&pageDC, text.GetString(), nZoom, dwFlags, nTo + 1, AnimationEndLine);
     }
     s.pBefore = CopyOf(pDC, &pageDC, s.rc);
     s.pAfter = CopyOf(pDC, &pageDC, s.rc);
@@ -288,7 +291,7 @@ void COlvoObject::PlayTextStep(int nEffect, CDC* pDC, int nZoom, const Animation
             if (s.nConfig <= 3)
             {
                 CAnimationEffect effect(pDC, &pageDC, pBandImage.get(), pBandMask.get(), b, nullptr);
-                effect.Rotate(kDuration, s.nConfig, s.nConfig <= 1 && GetAnimationMotion() <= 2);
+                effect.Rotate(kDuration, s.nConfig, s.nConfig <= 1 && GetPlayedMotion(*this) <= 2);
             }
             break;
         case 11:

@@ -8,12 +8,14 @@
 // frames of every effect go on a contact sheet.
 #include "document/OlvoDoc.h"
 #include "foundation/animation/AnimationEffect.h"
+#include "foundation/animation/PictureEffects.h"
 #include "foundation/image/BitmapDC.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/GdiObject.h"
 #include "framework/os/TestClock.h"
 #include "model/element/ObjectData.h"
 #include "model/element/OlvoObject.h"
+#include "model/render/AppearanceEffects.h"
 #include "model/render/DrawFlags.h"
 #include "model/render/ElementPaint.h"
 #include "tests/support/Japanese.h"
@@ -94,7 +96,8 @@ std::filesystem::path ShotFolder()
     return dir;
 }
 
-// The screen's pictures while an effect plays: one whenever it changed, read
+// The screen's pictures while an effect plays: one whenever it changed,
+// looked at after every frame the engines and the element effects show and
 // on every tick of the test clock.
 class FrameRecorder
 {
@@ -102,13 +105,11 @@ public:
     FrameRecorder(CBitmapDC& screen) : m_screen(screen)
     {
         m_frames.push_back(Picture());
-        m_nCookie = AddTestClockTimer(1, [this] {
-            QImage now = Picture();
-            if (now != m_frames.back())
-                m_frames.push_back(std::move(now));
-        });
+        m_nCookie = AddTestClockTimer(1, [this] { Look(); });
+        CAnimationEffect::SetFrameObserver([this](int, int) { Look(); });
+        SetAppearanceFrameObserver([this] { Look(); });
     }
-    ~FrameRecorder() { RemoveTestClockTimer(m_nCookie); }
+    ~FrameRecorder() { Stop(); }
     FrameRecorder(const FrameRecorder&) = delete;
     FrameRecorder& operator=(const FrameRecorder&) = delete;
 
@@ -116,15 +117,25 @@ public:
     // it differs from the last seen).
     std::vector<QImage> Finish()
     {
-        RemoveTestClockTimer(m_nCookie);
-        m_nCookie = 0;
-        QImage now = Picture();
-        if (now != m_frames.back())
-            m_frames.push_back(std::move(now));
+        Stop();
+        Look();
         return m_frames;
     }
 
 private:
+    void Look()
+    {
+        QImage now = Picture();
+        if (now != m_frames.back())
+            m_frames.push_back(std::move(now));
+    }
+    void Stop()
+    {
+        RemoveTestClockTimer(m_nCookie);
+        m_nCookie = 0;
+        CAnimationEffect::SetFrameObserver(nullptr);
+        SetAppearanceFrameObserver(nullptr);
+    }
     QImage Picture() const { return Rgb(m_screen.GetBitmap()->ToImage()); }
 
     CBitmapDC& m_screen;
@@ -142,6 +153,15 @@ protected:
         CProgramDocumentTest::SetUp();
         RegisterKindPainters();
         CAnimationEffect::SetMachineType(0);
+        {
+            // The block reveal times its first run once per process: on a
+            // clock this slow one copy of each block fills the duration,
+            // so that the steps below copy each block once.
+            CTestClock slow(0, 1000000);
+            CBitmapDC scratch(nullptr, 16, 16, kPaper);
+            CBitmapDC picture(nullptr, 16, 16, kPaper);
+            PlayMosaicEffect(&scratch, 700, &picture, CRect(0, 0, 16, 16));
+        }
         m_pDoc = std::make_unique<COlvoDoc>();
         m_pDoc->m_bAutoDelete = FALSE;
         ASSERT_TRUE(m_pDoc->OnNewDocument());
@@ -190,18 +210,27 @@ protected:
     static QImage ImageOf(CBitmapDC& dc) { return Rgb(dc.GetBitmap()->ToImage()); }
 
     // The screen and the page as the show has them before the element's
-    // first step: the frame is shown from the start, a showing text without
-    // its lines, a hiding one with them.
+    // first step: the page without the element; on the screen the frame,
+    // shown from the start, a showing text without its lines, a hiding one
+    // with them.
     void StartShow(bool bHiding)
     {
-        const int nTo = bHiding ? kLastLine : -1;
-        m_pScreen = Plain(true, 0, nTo);
-        std::unique_ptr<CBitmapDC> pPage = Plain(true, 0, nTo);
+        m_pScreen = Plain(true, 0, bHiding ? kLastLine : -1);
+        m_pPage.reset();
+        NewPage();
+    }
+    void NewPage()
+    {
+        std::unique_ptr<CBitmapDC> pPage = Plain(false, 0, -1);
         m_pPage.reset(pPage->DetachBitmap());
     }
 
+    // One step; before each step of a hiding element the show draws the
+    // page again without it.
     bool Step()
     {
+        if (m_pPage == nullptr || m_pFrame->IsAnimationHiding())
+            NewPage();
         return m_pFrame->PlayAppearanceStep(m_pScreen.get(), kZoom, kGeometry, m_pPage.get(), nullptr, nullptr);
     }
 
@@ -215,20 +244,27 @@ protected:
         return bHiding ? Plain(true, k + 1, kLastLine) : Plain(true, 0, k);
     }
 
-    // Plays the element's animation to its end, checking every step.
-    void PlayAndCheck(const Variant& v, int nProperty)
+    // Plays the element's animation to its end, checking every step. A
+    // hiding text with Motion 1 takes its frame away with the last step and
+    // ends hidden.
+    void PlayAndCheck(const Variant& v, int nProperty, int nMotion = 0)
     {
-        SCOPED_TRACE(Name(v, nProperty));
-        SetAnimation(v, nProperty);
+        SCOPED_TRACE(Name(v, nProperty) + " motion " + std::to_string(nMotion));
+        SetAnimation(v, nProperty, nMotion);
         const bool bHiding = m_pFrame->IsAnimationHiding();
         StartShow(bHiding);
         const int nSteps = nProperty == 1 ? 1 : 3;
         for (int k = 0; k < nSteps; ++k)
         {
             SCOPED_TRACE("step " + std::to_string(k));
-            const bool bDone = Step();
-            EXPECT_EQ(bDone, k == nSteps - 1);
-            std::unique_ptr<CBitmapDC> pWant = Expected(bHiding, nProperty, k);
+            const bool bLast = k == nSteps - 1;
+            const bool bGone = bLast && bHiding && nMotion != 0;
+            EXPECT_EQ(Step(), bLast && !bGone);
+            if (bGone)
+            {
+                EXPECT_TRUE(m_pFrame->IsAnimationFinished());
+            }
+            std::unique_ptr<CBitmapDC> pWant = bGone ? Plain(false, 0, -1) : Expected(bHiding, nProperty, k);
             const QImage want = ImageOf(*pWant);
             EXPECT_EQ(FirstDifference(ImageOf(*m_pScreen), want), "") << "on the screen";
             EXPECT_EQ(FirstDifference(Rgb(m_pPage->ToImage()), want), "") << "in the page picture";
@@ -258,6 +294,32 @@ TEST_F(AppearanceTextSteps, EveryEffectAndVariantEndsEachStepWithItsPlainDrawing
     for (const Variant& v : EveryVariant())
         for (int nProperty : {1, 2})
             PlayAndCheck(v, nProperty);
+}
+
+// Vertical text: lines follow one another across the frame, and each step
+// still ends with exactly its plain drawing.
+TEST_F(AppearanceTextSteps, VerticalTextEndsEachStepWithItsPlainDrawing)
+{
+    m_pFrame->SetTextDirection(1);
+    m_pFrame->RecalcTextLines(kZoom);
+    CTestClock clock(0, 2);
+    const Variant variants[] = {{2, 0}, {2, 8},  {3, 0},  {3, 4},  {4, 0},  {4, 1},  {4, 2},
+                                {5, 1}, {5, 5},  {6, 0},  {7, 1},  {8, 0},  {8, 3},  {9, 0},
+                                {9, 6}, {10, 1}, {10, 3}, {11, 1}, {11, 3}, {12, 0}, {12, 1}};
+    for (const Variant& v : variants)
+        PlayAndCheck(v, 2);
+}
+
+// A hiding text whose frame goes too ("最後に枠も消す"): the last step
+// leaves the page without the element.
+TEST_F(AppearanceTextSteps, TheLastHidingStepTakesTheFrameWhenAsked)
+{
+    CTestClock clock(0, 2);
+    const Variant hiding[] = {{2, 8}, {3, 4}, {4, 2},  {5, 4},  {6, 1}, {7, 1},
+                              {8, 3}, {9, 4}, {10, 2}, {11, 2}, {12, 1}};
+    for (const Variant& v : hiding)
+        for (int nProperty : {1, 2})
+            PlayAndCheck(v, nProperty, 1);
 }
 
 // Variants beyond their lists move nothing: the step ends at once with its
