@@ -1,9 +1,9 @@
 // The text-wise appearance effects: one step of a text frame that reveals
 // (or removes) its text line by line, or all its text at once. Every
 // painter works on the band of the step's lines between a before and an
-// after picture of the element's update rectangle; the after picture is
-// the plain drawing of what the step leaves, and it ends every step on the
-// screen and in the page picture, where the next step finds it.
+// after picture of the band; the after picture is the plain drawing of what
+// the step leaves, and it ends every step in the page picture, where the
+// next step finds it, and on the screen.
 #include "foundation/animation/AnimationEffect.h"
 #include "foundation/animation/PictureEffects.h"
 #include "foundation/image/BitmapDC.h"
@@ -31,8 +31,8 @@ constexpr int kFrames = 32;
 constexpr DWORD kFrameTime = 10;
 
 // What one step works with. The page DC addresses the page picture in page
-// coordinates; before and after cover the update rectangle with window
-// origin at its corner, so the same coordinates address them.
+// coordinates; before and after cover the band with window origin at its
+// corner, so the same coordinates address them.
 struct TextStep
 {
     CDC* pDC = nullptr;
@@ -211,10 +211,6 @@ void COlvoObject::PlayTextStep(int nEffect, CDC* pDC, int nZoom, const Animation
         if (!bWholeText)
             DrawStringInBox(&pageDC, text.GetString(), nZoom, dwFlags, nTo + 1, AnimationEndLine);
     }
-    s.pBefore = CopyOf(pDC, &pageDC, s.rc);
-    s.pAfter = CopyOf(pDC, &pageDC, s.rc);
-    DrawStringInBox(s.bHiding ? s.pBefore.get() : s.pAfter.get(), text.GetString(), nZoom, dwFlags, nFrom, nTo);
-
     CRect band;
     std::unique_ptr<CBitmapDC> pImage = MakeTextStepImage(pDC, nZoom, nFrom, nTo, bWholeText ? nullptr : &band);
     std::unique_ptr<CBitmapDC> pMask = MakeTextStepMask(pDC, nZoom, nFrom, nTo, nullptr);
@@ -223,7 +219,16 @@ void COlvoObject::PlayTextStep(int nEffect, CDC* pDC, int nZoom, const Animation
     else
         s.band.IntersectRect(&band, &s.rc);
 
-    if (pImage != nullptr && pMask != nullptr && !s.band.IsRectEmpty())
+    // Before and after differ only in the band: the step's lines drawn
+    // plainly over the page as it stands.
+    if (!s.band.IsRectEmpty())
+    {
+        s.pBefore = CopyOf(pDC, &pageDC, s.band);
+        s.pAfter = CopyOf(pDC, &pageDC, s.band);
+        DrawStringInBox(s.bHiding ? s.pBefore.get() : s.pAfter.get(), text.GetString(), nZoom, dwFlags, nFrom, nTo);
+    }
+
+    if (pImage != nullptr && pMask != nullptr && s.pAfter != nullptr)
     {
         // The moving effects take pictures of the band alone.
         std::unique_ptr<CBitmapDC> pBandImage = CopyOf(pDC, pImage.get(), s.band);
@@ -267,9 +272,10 @@ void COlvoObject::PlayTextStep(int nEffect, CDC* pDC, int nZoom, const Animation
             PlayWipeFrames(s);
             break;
         case 6: {
-            std::unique_ptr<CBitmapDC> pStart = CopyOf(pDC, s.pBefore.get(), b);
+            // The end picture goes to the player on its own, not held by
+            // the after picture's context.
+            const CPackedDib start = s.pBefore->GetDIB(24);
             std::unique_ptr<CBitmapDC> pEnd = CopyOf(pDC, s.pAfter.get(), b);
-            const CPackedDib start = pStart->GetDIB(24);
             std::unique_ptr<CBitmap> pEndBitmap(pEnd->DetachBitmap());
             PlayFadeEffect(pDC, kDuration, b, start, pEndBitmap.get());
             break;
@@ -305,8 +311,10 @@ void COlvoObject::PlayTextStep(int nEffect, CDC* pDC, int nZoom, const Animation
         }
     }
 
-    // The step's end: its plain drawing, where the next step starts from.
-    CopyRect(&pageDC, s.pAfter.get(), s.rc);
-    CopyRect(pDC, s.pAfter.get(), s.rc);
+    // The step's end: its plain drawing, where the next step starts from
+    // (a moving effect may have merged its own picture of the line there).
+    if (s.pAfter != nullptr)
+        CopyRect(&pageDC, s.pAfter.get(), s.band);
+    CopyRect(pDC, &pageDC, s.rc);
     GdiFlush();
 }
