@@ -6,11 +6,14 @@
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/Dib.h"
 #include "framework/gdi/GdiObject.h"
+#include "framework/gdi/RasterOps.h"
 #include "framework/os/Profile.h"
 #include "framework/os/Sleep.h"
 #include "framework/os/TickCount.h"
 #include "framework/win/GdiFlush.h"
 #include "framework/win/SystemMetrics.h"
+
+#include <QImage>
 
 #include <algorithm>
 #include <atomic>
@@ -102,6 +105,291 @@ int ClampInt(long long v)
 {
     return static_cast<int>(std::clamp<long long>(v, -0x3FFFFFFF, 0x3FFFFFFF));
 }
+
+// The rotation's pictures drawn straight on the pixels by the drawing
+// layer's stretch rule (nearest centres when growing; when shrinking, the
+// blocks combined as the destination's stretch mode says): thousands of
+// one-pixel-wide copies a frame cost far more in calls than in pixels.
+// Where a picture is not a plain 32-bit one, the drawing layer does it.
+class RotationPainter
+{
+    struct Span
+    {
+        long long first;
+        long long end;
+    };
+
+public:
+    RotationPainter(CBitmapDC& work, CBitmapDC& image, CBitmapDC* pMask)
+        : m_work(work), m_image(image), m_pMask(pMask), m_pDst(work.GetPixels()), m_pImg(image.GetPixels()),
+          m_pMsk(pMask != nullptr ? pMask->GetPixels() : nullptr)
+    {
+        m_bDirect = IsPlain(m_pDst, &work) && IsPlain(m_pImg, &image) && (pMask == nullptr || IsPlain(m_pMsk, pMask)) &&
+                    image.GetWindowOrg() == CPoint(0, 0) &&
+                    (pMask == nullptr ||
+                     (pMask->GetWindowOrg() == CPoint(0, 0) && m_pMsk->bytesPerLine() == m_pImg->bytesPerLine()));
+    }
+
+    // The element's w x h picture at (L, T) of pSrc squeezed into sw x sh
+    // at the top-left of pDst (white where nothing lands).
+    static void Squeeze(CDC* pSrc, int L, int T, int w, int h, CBitmapDC* pDst, int sw, int sh)
+    {
+        QImage* pIn = pSrc->GetPixels();
+        QImage* pOut = pDst->GetPixels();
+        POINT s{L, T};
+        pSrc->LPtoDP(&s, 1);
+        const bool bInside = s.x >= 0 && s.y >= 0 && pIn != nullptr && s.x + w <= pIn->width() &&
+                             s.y + h <= pIn->height() && pOut != nullptr && sw <= pOut->width() && sh <= pOut->height();
+        if (pIn == pOut || !bInside || !IsPlain(pIn, pSrc) || !IsPlain(pOut, pDst) ||
+            pDst->GetWindowOrg() != CPoint(0, 0))
+        {
+            pDst->PatBlt(0, 0, sw, sh, WHITENESS);
+            pDst->StretchBlt(0, 0, sw, sh, pSrc, L, T, w, h, SRCCOPY);
+            return;
+        }
+        const int nMode = pDst->GetStretchBltMode();
+        std::vector<Span> cols(static_cast<size_t>(sw));
+        for (int x = 0; x < sw; ++x)
+            cols[static_cast<size_t>(x)] = SourceSpan(x, w, sw, nMode);
+        std::vector<const std::uint32_t*> rowsIn(static_cast<size_t>(h));
+        for (int r = 0; r < h; ++r)
+            rowsIn[static_cast<size_t>(r)] = reinterpret_cast<const std::uint32_t*>(pIn->constScanLine(s.y + r)) + s.x;
+        for (int y = 0; y < sh; ++y)
+        {
+            auto* pRow = reinterpret_cast<std::uint32_t*>(pOut->scanLine(y));
+            const Span rows = SourceSpan(y, h, sh, nMode);
+            for (int x = 0; x < sw; ++x)
+            {
+                const Span& span = cols[static_cast<size_t>(x)];
+                std::uint32_t v = rowsIn[static_cast<size_t>(rows.first)][span.first];
+                for (long long r = rows.first; r < rows.end; ++r)
+                {
+                    const std::uint32_t* pIn32 = rowsIn[static_cast<size_t>(r)];
+                    for (long long c = r == rows.first ? span.first + 1 : span.first; c < span.end; ++c)
+                        v = Combine(nMode, v, pIn32[c]);
+                }
+                pRow[x] = v;
+            }
+        }
+    }
+
+    // Row r (sw pixels) of the squeezed pictures over nLength pixels at
+    // (x, y) of the work buffer.
+    void Row(int x, int y, int nLength, int r, int sw)
+    {
+        if (!m_bDirect)
+        {
+            Fallback(x, y, nLength, 1, 0, r, sw, 1);
+            return;
+        }
+        POINT d{x, y};
+        m_work.LPtoDP(&d, 1);
+        if (d.y < 0 || d.y >= m_pDst->height() || r >= m_pImg->height())
+            return;
+        auto* pDst = reinterpret_cast<std::uint32_t*>(m_pDst->scanLine(d.y));
+        const auto* pImg = reinterpret_cast<const std::uint32_t*>(m_pImg->constScanLine(r));
+        const auto* pMsk =
+            m_pMsk != nullptr ? reinterpret_cast<const std::uint32_t*>(m_pMsk->constScanLine(r)) : nullptr;
+        const int nMode = m_work.GetStretchBltMode();
+        const int nReadable = std::min(sw, m_pImg->width());
+        for (int k = std::max(0, -static_cast<int>(d.x)); k < nLength && d.x + k < m_pDst->width(); ++k)
+        {
+            const Span span = SourceSpan(k, sw, nLength, nMode);
+            if (span.first >= nReadable)
+                continue;
+            Put(pDst[d.x + k], nMode, span, nReadable, pImg, pMsk, 1);
+        }
+    }
+
+    // The columns c = 0 .. of the squeezed pictures, column c over
+    // lengths[c] pixels from (x + c, tops[c]) of the work buffer.
+    void Columns(int x, const std::vector<int>& tops, const std::vector<int>& lengths, int sh)
+    {
+        const int n = static_cast<int>(tops.size());
+        if (!m_bDirect)
+        {
+            for (int c = 0; c < n; ++c)
+                if (lengths[static_cast<size_t>(c)] > 0)
+                    Fallback(x + c, tops[static_cast<size_t>(c)], 1, lengths[static_cast<size_t>(c)], c, 0, 1, sh);
+            return;
+        }
+        POINT d{x, 0};
+        m_work.LPtoDP(&d, 1);
+        const int dy = static_cast<int>(d.y);
+        int yFrom = 0x7FFFFFFF;
+        int yTo = -0x7FFFFFFF;
+        for (int c = 0; c < n; ++c)
+            if (lengths[static_cast<size_t>(c)] > 0)
+            {
+                yFrom = std::min(yFrom, tops[static_cast<size_t>(c)] + dy);
+                yTo = std::max(yTo, tops[static_cast<size_t>(c)] + lengths[static_cast<size_t>(c)] + dy);
+            }
+        yFrom = std::max(yFrom, 0);
+        yTo = std::min(yTo, m_pDst->height());
+        const int nMode = m_work.GetStretchBltMode();
+        const int nReadable = std::min(sh, m_pImg->height());
+        const long long nStride = m_pImg->bytesPerLine() / 4;
+        const auto* pImg = reinterpret_cast<const std::uint32_t*>(m_pImg->constBits());
+        const auto* pMsk = m_pMsk != nullptr ? reinterpret_cast<const std::uint32_t*>(m_pMsk->constBits()) : nullptr;
+        const int cFrom = std::max(0, -static_cast<int>(d.x));
+        const int cTo = std::min({n, m_pDst->width() - static_cast<int>(d.x), m_pImg->width()});
+        // Each column walks its source rows step by step as its
+        // destination rows come: the same spans as SourceSpan, no division
+        // a pixel.
+        std::vector<Walk> walks(static_cast<size_t>(std::max(n, 0)));
+        for (int c = cFrom; c < cTo; ++c)
+            walks[static_cast<size_t>(c)].Start(sh, lengths[static_cast<size_t>(c)], nMode);
+        // Row by row: the destination is written along its rows.
+        for (int y = yFrom; y < yTo; ++y)
+        {
+            auto* pDst = reinterpret_cast<std::uint32_t*>(m_pDst->scanLine(y));
+            for (int c = cFrom; c < cTo; ++c)
+            {
+                const int m = lengths[static_cast<size_t>(c)];
+                const int k = y - dy - tops[static_cast<size_t>(c)];
+                if (m <= 0 || k < 0 || k >= m)
+                    continue;
+                Walk& walk = walks[static_cast<size_t>(c)];
+                // Rows above the picture were passed without drawing.
+                while (walk.k < k)
+                    walk.Next();
+                const Span span = walk.Get();
+                walk.Next();
+                if (span.first >= nReadable)
+                    continue;
+                Put(pDst[d.x + c], nMode, span, nReadable, pImg + c, pMsk != nullptr ? pMsk + c : nullptr, nStride);
+            }
+        }
+    }
+
+private:
+    // SourceSpan(k, n, m) for k = 0, 1, ... by steps.
+    struct Walk
+    {
+        long long n = 1;
+        long long m = 1;
+        bool bCombine = false;
+        int k = 0;
+        long long q = 0; // first source pixel
+        long long rem = 0;
+        long long qNext = 0;
+        long long remNext = 0;
+
+        void Start(int nSource, int nDest, int nMode)
+        {
+            n = nSource;
+            m = std::max(nDest, 1);
+            bCombine = n > m && Combines(nMode);
+            k = 0;
+            if (bCombine)
+            {
+                q = 0;
+                rem = 0;
+                Advance();
+            }
+            else
+            {
+                // (2k + 1) n / 2m at k = 0; equal sizes map k to k.
+                q = n == m ? 0 : n / (2 * m);
+                rem = n == m ? 0 : n % (2 * m);
+            }
+        }
+        // The next first pixel of a combined span (k + 1) n / m.
+        void Advance()
+        {
+            qNext = q;
+            remNext = rem + n;
+            while (remNext >= m)
+            {
+                remNext -= m;
+                ++qNext;
+            }
+        }
+        Span Get() const
+        {
+            if (bCombine)
+                return {q, std::max(qNext, q + 1)};
+            return {q, q + 1};
+        }
+        void Next()
+        {
+            ++k;
+            if (bCombine)
+            {
+                q = qNext;
+                rem = remNext;
+                Advance();
+            }
+            else if (n == m)
+                ++q;
+            else
+            {
+                rem += 2 * n;
+                while (rem >= 2 * m)
+                {
+                    rem -= 2 * m;
+                    ++q;
+                }
+            }
+        }
+    };
+
+    static bool IsPlain(const QImage* p, const CDC* pDC)
+    {
+        return p != nullptr && !p->isNull() && p->depth() == 32 && !pDC->IsMonochromeSurface();
+    }
+    static bool Combines(int nMode) { return nMode == BLACKONWHITE || nMode == WHITEONBLACK; }
+    // The source pixels the k-th of m destination pixels takes from n.
+    static Span SourceSpan(int k, int n, int m, int nMode)
+    {
+        if (n == m)
+            return {k, k + 1};
+        if (n > m && Combines(nMode))
+        {
+            const long long a = static_cast<long long>(k) * n / m;
+            const long long e = static_cast<long long>(k + 1) * n / m;
+            return {a, std::max(e, a + 1)};
+        }
+        const long long q = (2LL * k + 1) * n / (2LL * m);
+        return {q, q + 1};
+    }
+    static std::uint32_t Combine(int nMode, std::uint32_t v, std::uint32_t p)
+    {
+        return nMode == WHITEONBLACK ? (v | p) : (v & p);
+    }
+    static void Put(std::uint32_t& d, int nMode, const Span& span, long long nReadable, const std::uint32_t* pImg,
+                    const std::uint32_t* pMsk, long long nStride)
+    {
+        const long long nEnd = std::min(span.end, nReadable);
+        std::uint32_t img = pImg[span.first * nStride];
+        std::uint32_t msk = pMsk != nullptr ? pMsk[span.first * nStride] : 0;
+        for (long long q = span.first + 1; q < nEnd; ++q)
+        {
+            img = Combine(nMode, img, pImg[q * nStride]);
+            if (pMsk != nullptr)
+                msk = Combine(nMode, msk, pMsk[q * nStride]);
+        }
+        d = pMsk != nullptr ? ((d & msk) | img) : img;
+    }
+    void Fallback(int x, int y, int dw, int dh, int sx, int sy, int sw, int sh)
+    {
+        if (m_pMask != nullptr)
+        {
+            m_work.StretchBlt(x, y, dw, dh, m_pMask, sx, sy, sw, sh, SRCAND);
+            m_work.StretchBlt(x, y, dw, dh, &m_image, sx, sy, sw, sh, SRCPAINT);
+        }
+        else
+            m_work.StretchBlt(x, y, dw, dh, &m_image, sx, sy, sw, sh, SRCCOPY);
+    }
+
+    CBitmapDC& m_work;
+    CBitmapDC& m_image;
+    CBitmapDC* m_pMask;
+    QImage* m_pDst;
+    const QImage* m_pImg;
+    const QImage* m_pMsk;
+    bool m_bDirect = false;
+};
 
 struct Arc
 {
@@ -429,18 +717,20 @@ void CAnimationEffect::StretchFrame(int nVariant, int i, int f, CDC* pImage, CDC
     {
         const int x0 = L + (w - sw) / 2;
         const int y0 = T + (h - sh) / 2;
-        CBitmapDC image(&work, sw, sh, RGB(255, 255, 255));
-        image.StretchBlt(0, 0, sw, sh, pImage, L, T, w, h, SRCCOPY);
-        CBitmapDC mask;
+        // The squeezed pictures, white first, in the run's two bitmaps of
+        // the element's size.
+        CBitmapDC& image = *m_pSqueezedImage;
+        CBitmapDC& mask = *m_pSqueezedMask;
+        RotationPainter::Squeeze(pImage, L, T, w, h, &image, sw, sh);
         if (pMask != nullptr)
-        {
-            mask.CreateFilled(&work, sw, sh, RGB(255, 255, 255));
-            mask.StretchBlt(0, 0, sw, sh, pMask, L, T, w, h, SRCCOPY);
-        }
+            RotationPainter::Squeeze(pMask, L, T, w, h, &mask, sw, sh);
         // The perspective grows as the image closes and shrinks as it opens.
         const int t = static_cast<int>(static_cast<long long>(m_nPad) * (bHiding ? i : f - i) / f);
         const int n = bOdd ? sh : sw;
         const int half = n / 2;
+        RotationPainter painter(work, image, pMask != nullptr ? &mask : nullptr);
+        std::vector<int> tops;
+        std::vector<int> lengths;
         for (int r = 0; r < n; ++r)
         {
             int e = 0;
@@ -449,26 +739,19 @@ void CAnimationEffect::StretchFrame(int nVariant, int i, int f, CDC* pImage, CDC
             else
                 e = -static_cast<int>(static_cast<long long>(t) * (r - half) / (n - half));
             const int nLength = (bOdd ? sw : sh) + 2 * e;
-            if (nLength <= 0)
-                continue;
             if (bOdd)
             {
-                if (pMask != nullptr)
-                {
-                    work.StretchBlt(x0 - e, y0 + r, nLength, 1, &mask, 0, r, sw, 1, SRCAND);
-                    work.StretchBlt(x0 - e, y0 + r, nLength, 1, &image, 0, r, sw, 1, SRCPAINT);
-                }
-                else
-                    work.StretchBlt(x0 - e, y0 + r, nLength, 1, &image, 0, r, sw, 1, SRCCOPY);
-            }
-            else if (pMask != nullptr)
-            {
-                work.StretchBlt(x0 + r, y0 - e, 1, nLength, &mask, r, 0, 1, sh, SRCAND);
-                work.StretchBlt(x0 + r, y0 - e, 1, nLength, &image, r, 0, 1, sh, SRCPAINT);
+                if (nLength > 0)
+                    painter.Row(x0 - e, y0 + r, nLength, r, sw);
             }
             else
-                work.StretchBlt(x0 + r, y0 - e, 1, nLength, &image, r, 0, 1, sh, SRCCOPY);
+            {
+                tops.push_back(y0 - e);
+                lengths.push_back(nLength);
+            }
         }
+        if (!bOdd)
+            painter.Columns(x0, tops, lengths, sh);
     }
     PutFrame(m_pTarget, m_rcWork.left, m_rcWork.top, m_rcWork.Width(), m_rcWork.Height(), &work, m_rcWork.left,
              m_rcWork.top);
@@ -499,7 +782,10 @@ void CAnimationEffect::Rotate(int nDuration, int nVariant, bool bFinal)
         m_rcWork.InflateRect(m_nPad, 0);
     }
     CBitmapDC work(m_pTarget, m_rcWork, m_pTarget, m_rcWork.left, m_rcWork.top, 0, 0);
-    if (work.GetBitmap() == nullptr)
+    m_pSqueezedImage = std::make_unique<CBitmapDC>(&work, w, h, RGB(255, 255, 255));
+    m_pSqueezedMask = std::make_unique<CBitmapDC>(&work, w, h, RGB(255, 255, 255));
+    if (work.GetBitmap() == nullptr || m_pSqueezedImage->GetBitmap() == nullptr ||
+        m_pSqueezedMask->GetBitmap() == nullptr)
         return;
     // The trial frames land a screen's height below the window: unseen.
     const CPoint origin = m_pTarget->GetWindowOrg();

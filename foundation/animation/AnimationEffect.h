@@ -109,4 +109,7 @@ private:
     // The rotation's work rectangle and the pad across its axis.
     CRect m_rcWork;
     int m_nPad = 0;
+    // The rotation's squeezed image and mask, as large as the element.
+    std::unique_ptr<CBitmapDC> m_pSqueezedImage;
+    std::unique_ptr<CBitmapDC> m_pSqueezedMask;
 };

@@ -1,12 +1,14 @@
 #include "foundation/animation/PictureEffects.h"
 
 #include "foundation/animation/FrameTiming.h"
+#include "foundation/image/BitmapDC.h"
 #include "framework/core/MulDiv.h"
 #include "framework/core/PlatformRandom.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/GdiObject.h"
 #include "framework/os/Sleep.h"
 #include "framework/os/TickCount.h"
+#include "framework/win/GdiFlush.h"
 #include "framework/win/SystemMetrics.h"
 
 #include <algorithm>
@@ -95,8 +97,12 @@ void RevealBlocks(CDC* pDC, CDC* pPictureDC, const CRect& rc, int s, unsigned nR
         const int bh = std::min(s, rc.bottom - y);
         for (unsigned i = 0; i < nRepeat; ++i)
             pDC->BitBlt(x, y, bw, bh, pPictureDC, x, y, SRCCOPY);
+        // The trial shows the window unchanged: showing costs as much as
+        // drawing here.
         if (bVisible)
             ShowEngineFrame(x, y);
+        else
+            GdiFlush();
     }
 }
 
@@ -197,16 +203,15 @@ void PlayMosaicEffect(CDC* pDC, int nDuration, CDC* pPictureDC, const CRect& rc)
     const int s = GetMosaicBlockSize(rc.Width(), rc.Height());
     if (!g_bMosaicCalibrated.load())
     {
-        // The first run of the process times itself unseen.
-        const int nSaved = pDC->SaveDC();
-        CRgn pixel;
-        pixel.CreateRectRgn(0, 0, 1, 1);
-        pDC->SelectClipRgn(&pixel);
+        // The first run of the process times itself unseen, into a picture
+        // of its own: a copy clipped away costs nothing here, and a count
+        // scaled from it would stretch every later run many times over.
+        CBitmapDC trial;
+        trial.CreateForRect(pDC, rc, RGB(255, 255, 255));
         const unsigned nCount = g_nMosaicRepeat.load();
         const DWORD dwStart = GetTickCount();
-        RevealBlocks(pDC, pPictureDC, rc, s, nCount, false);
+        RevealBlocks(trial.GetBitmap() != nullptr ? &trial : pDC, pPictureDC, rc, s, nCount, false);
         const DWORD dwElapsed = GetTickCount() - dwStart;
-        pDC->RestoreDC(nSaved);
         const std::uint64_t nDurationMs = static_cast<std::uint64_t>(std::max(nDuration, 0));
         const std::uint64_t nScaled = dwElapsed > 0 ? nDurationMs * nCount / dwElapsed : nDurationMs * nCount * 2;
         g_nMosaicRepeat.store(static_cast<unsigned>(std::clamp<std::uint64_t>(nScaled, 1, kMostRepeats)));

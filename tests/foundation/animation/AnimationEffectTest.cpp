@@ -87,12 +87,22 @@ protected:
     ScreenModel Model(const QImage& start, bool bMasked = true) { return ScreenModel{start, page, rcElement, bMasked}; }
 };
 
+// The frames at 0, 25, 50, 75 and 100 %, each alone and side by side.
 void WriteSheet(const std::vector<QImage>& shots, const std::string& name)
 {
     const std::vector<size_t> at = SheetIndices(shots.size());
     const char* percent[] = {"000", "025", "050", "075", "100"};
+    const QImage& first = shots.front();
+    QImage strip(5 * (first.width() + 4) + 4, first.height() + 8, QImage::Format_RGB32);
+    strip.fill(qRgb(128, 128, 128));
+    QPainter painter(&strip);
     for (size_t k = 0; k < at.size(); ++k)
+    {
         WriteFrame(shots[at[k]], name + "-" + percent[k] + ".png");
+        painter.drawImage(4 + static_cast<int>(k) * (first.width() + 4), 4, shots[at[k]]);
+    }
+    painter.end();
+    WriteFrame(strip, name + "-sheet.png");
 }
 
 bool IsPagePixel(const QImage& screen, const QImage& page, int x, int y)
@@ -318,6 +328,102 @@ TEST_F(AnimationEffect, RotationFramesAreSqueezedAboutTheirAxisAndTaperedThenThe
                       RGB(qRed(want), qGreen(want), qBlue(want)));
             if (bMasked)
                 WriteSheet(shots, "rotate-" + std::to_string(nVariant));
+        }
+}
+
+// A rotation frame as the drawing layer's own copies make it: the work
+// rectangle from the page, the element squeezed into fresh white bitmaps,
+// each row or column stretched in with SRCAND and SRCPAINT (or SRCCOPY).
+QImage ReferenceRotationFrame(const QImage& page, CDC* pImage, CDC* pMask, const CRect& rc, int nVariant, int i, int f)
+{
+    const int w = rc.Width(), h = rc.Height();
+    const bool bOdd = nVariant % 2 == 1, bHiding = nVariant >= 2;
+    const int nPad = RefMulDiv(bOdd ? h : w, 10, 100);
+    CRect rcWork = rc;
+    bOdd ? rcWork.InflateRect(nPad, 0) : rcWork.InflateRect(0, nPad);
+    Picture pagePicture(CRect(0, 0, page.width(), page.height()), page);
+    CBitmapDC work(nullptr, rcWork, RGB(255, 255, 255));
+    work.BitBlt(rcWork.left, rcWork.top, rcWork.Width(), rcWork.Height(), &pagePicture.dc, rcWork.left, rcWork.top,
+                SRCCOPY);
+    const int k = bHiding ? f - i : i;
+    const int sw = bOdd ? w : k * w / f, sh = bOdd ? k * h / f : h;
+    if (sw > 0 && sh > 0)
+    {
+        const int x0 = rc.left + (w - sw) / 2, y0 = rc.top + (h - sh) / 2;
+        CBitmapDC image(&work, sw, sh, RGB(255, 255, 255));
+        image.StretchBlt(0, 0, sw, sh, pImage, rc.left, rc.top, w, h, SRCCOPY);
+        CBitmapDC mask(&work, sw, sh, RGB(255, 255, 255));
+        if (pMask != nullptr)
+            mask.StretchBlt(0, 0, sw, sh, pMask, rc.left, rc.top, w, h, SRCCOPY);
+        const int t = nPad * (bHiding ? i : f - i) / f;
+        const int n = bOdd ? sh : sw, half = n / 2;
+        for (int r = 0; r < n; ++r)
+        {
+            const int e = r < half ? t * (half - r) / half : -(t * (r - half) / (n - half));
+            const int len = (bOdd ? sw : sh) + 2 * e;
+            if (len <= 0)
+                continue;
+            const int x = bOdd ? x0 - e : x0 + r, y = bOdd ? y0 + r : y0 - e;
+            const int dw = bOdd ? len : 1, dh = bOdd ? 1 : len;
+            const int sx = bOdd ? 0 : r, sy = bOdd ? r : 0, sW = bOdd ? sw : 1, sH = bOdd ? 1 : sh;
+            if (pMask != nullptr)
+            {
+                work.StretchBlt(x, y, dw, dh, &mask, sx, sy, sW, sH, SRCAND);
+                work.StretchBlt(x, y, dw, dh, &image, sx, sy, sW, sH, SRCPAINT);
+            }
+            else
+                work.StretchBlt(x, y, dw, dh, &image, sx, sy, sW, sH, SRCCOPY);
+        }
+    }
+    QImage frame = page.copy();
+    for (int y = rcWork.top; y < rcWork.bottom; ++y)
+        for (int x = rcWork.left; x < rcWork.right; ++x)
+            if (x >= 0 && y >= 0 && x < frame.width() && y < frame.height())
+            {
+                const COLORREF c = work.GetPixel(x, y);
+                frame.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+            }
+    return frame;
+}
+
+TEST_F(AnimationEffect, RotationFramesAreTheDrawingLayersStretchesRowByRowOrColumnByColumn)
+{
+    // Odd sizes and a page corner: squeezes that combine pixels, tapers
+    // that grow and shrink, lines cut at the page's edge.
+    struct Case
+    {
+        CRect rc;
+        bool bMasked;
+    } cases[] = {{CRect(50, 40, 97, 71), true},
+                 {CRect(50, 40, 97, 71), false},
+                 {CRect(0, 2, 41, 60), true},
+                 {CRect(120, 90, 160, 120), false}};
+    for (const Case& c : cases)
+        for (int nVariant = 0; nVariant < 4; ++nVariant)
+        {
+            SCOPED_TRACE(testing::Message() << "variant " << nVariant << " at " << c.rc.left << "," << c.rc.top
+                                            << (c.bMasked ? " masked" : " opaque"));
+            QImage screen = page.copy();
+            CDC target;
+            ASSERT_TRUE(target.CreateForImage(&screen));
+            Inputs in(page, CRect(0, 0, W, H), c.rc, c.bMasked);
+            std::vector<QImage> frames;
+            CAnimationEffect::SetFrameObserver([&](int, int) { frames.push_back(screen.copy()); });
+            CTestClock clock(0, 100);
+            {
+                CAnimationEffect effect(&target, &in.background.dc, &in.image.dc, c.bMasked ? &in.mask.dc : nullptr,
+                                        c.rc, nullptr);
+                effect.Rotate(700, nVariant, false);
+            }
+            CAnimationEffect::SetFrameObserver(nullptr);
+            const int f = static_cast<int>(frames.size()) + 1;
+            ASSERT_EQ(f, 7);
+            for (int i = 1; i < f; ++i)
+                EXPECT_EQ(CountDiffering(frames[static_cast<size_t>(i - 1)],
+                                         ReferenceRotationFrame(page, &in.image.dc, c.bMasked ? &in.mask.dc : nullptr,
+                                                                c.rc, nVariant, i, f)),
+                          0)
+                    << "frame " << i;
         }
 }
 
