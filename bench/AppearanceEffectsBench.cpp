@@ -2,7 +2,7 @@
 // element as large as the page: the time of one frame of each effect, shown
 // on the screen (GdiFlush). Slide, spiral and falling leaf frames are the
 // engine's frame at a position; rotation and fade run whole on
-// the test clock with the fewest frames their calibration allows (the time
+// the test clock with a small number of frames (the time
 // is the wall time over the frames drawn, calibration frames included);
 // box and wipe are timed between the frames they show; the zoom draws its
 // frames one by one. Goal: at most 16 ms a frame. The
@@ -179,18 +179,18 @@ void Register(Scene& scene)
     add("BM_ElementFrame/slide", [&](benchmark::State& s) { EngineFrame(s, scene, "slide", -40, 0); });
     add("BM_ElementFrame/spiral", [&](benchmark::State& s) { EngineFrame(s, scene, "spiral", -30, -20); });
     add("BM_ElementFrame/leaf", [&](benchmark::State& s) { EngineFrame(s, scene, "leaf", 6, 25); });
-    // One calibration frame of 300 ms gives 3 frames, two of them drawn.
+    // Four calibration frames of 50 ms give 14 frames, 13 of them drawn.
     add("BM_ElementFrame/rotation", [&](benchmark::State& s) {
-        WholeRun(s, scene, "rotation", 300, 3, [&](CDC* pDC) {
+        WholeRun(s, scene, "rotation", 50, 17, [&](CDC* pDC) {
             CAnimationEffect effect(pDC, scene.page.get(), scene.image.get(), scene.mask.get(),
                                     CRect(0, 0, kWidth, kHeight), nullptr);
             effect.Rotate(700, 0, false);
         });
     });
-    // One calibration pass, then 3 frames.
+    // Four calibration passes of 50 ms, then 14 frames.
     add("BM_ElementFrame/fade", [&](benchmark::State& s) {
         const CPackedDib start = scene.page->GetDIB(24);
-        WholeRun(s, scene, "fade", 300, 4, [&](CDC* pDC) {
+        WholeRun(s, scene, "fade", 50, 18, [&](CDC* pDC) {
             PlayFadeEffect(pDC, 700, CRect(0, 0, kWidth, kHeight), start, scene.image->GetBitmap());
         });
     });

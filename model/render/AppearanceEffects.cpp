@@ -14,6 +14,7 @@
 #include "framework/os/TickCount.h"
 #include "framework/win/GdiFlush.h"
 #include "model/element/OlvoObject.h"
+#include "model/render/AppearanceAnimation.h"
 #include "model/render/DrawFlags.h"
 
 #include <algorithm>
@@ -53,13 +54,6 @@ public:
     }
 };
 
-void CopyBitmapTo(CDC* pDC, int x, int y, CBitmap* pBitmap)
-{
-    CBitmapDC source(pDC, pBitmap);
-    const CSize size = source.GetSize();
-    pDC->BitBlt(x, y, size.cx, size.cy, &source, 0, 0, SRCCOPY);
-}
-
 // The page under rc with the element drawn into it: from the snapshot when
 // one is given, else drawn for the presentation.
 std::unique_ptr<CBitmapDC> MakeAfterPicture(COlvoObject& element, CDC* pDC, int nZoom, CDC* pPageDC, const CRect& rc,
@@ -67,7 +61,7 @@ std::unique_ptr<CBitmapDC> MakeAfterPicture(COlvoObject& element, CDC* pDC, int 
 {
     auto after = std::make_unique<CBitmapDC>(pDC, rc, pPageDC, rc.left, rc.top, rc.Width(), rc.Height());
     if (pSnapshot != nullptr)
-        CopyBitmapTo(after.get(), rc.left, rc.top, pSnapshot);
+        DrawBitmapAt(after.get(), rc.left, rc.top, pSnapshot);
     else
         element.DrawForAnimation(after.get(), nZoom, DrawFlag::Presentation, bContents);
     return after;
@@ -556,7 +550,7 @@ void COlvoObject::PlayRotate(CDC* pDC, int nZoom, const AnimationGeometry& geome
     auto mask = MakeAppearanceMask(pDC, nZoom, pSnapshot);
     if (image == nullptr)
         return;
-    const bool bMasked = nConfig <= 1 && m_ObjectData.Animation.Motion <= 2;
+    const bool bMasked = nConfig <= 1 && GetPlayedMotion(*this) <= 2;
     CAnimationEffect effect(pDC, &page, image.get(), bMasked ? mask.get() : nullptr, r, nullptr);
     effect.Rotate(kDuration, nConfig, bMasked);
 }

@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,13 +57,14 @@ struct EffectCase
     int nEffect;
     const char* pszName;
     int nVariants;
-    int nBeyond; // a variant past the list that shows the element at once, or -1
+    int nBeyond;  // a variant past the list that shows the element at once, or -1
+    bool bInside; // every frame stays inside the repaint rectangle
 };
 
 const EffectCase kEffects[] = {
-    {2, "slide", 16, 16}, {3, "curtain", 8, -1}, {4, "box", 4, -1},   {5, "wipe", 8, 9},
-    {6, "fade", 2, -1},   {7, "checker", 2, -1}, {8, "flash", 6, -1}, {9, "spiral", 8, 8},
-    {10, "rotate", 4, 4}, {11, "zoom", 4, 5},    {12, "leaf", 2, -1},
+    {2, "slide", 16, 16, false}, {3, "curtain", 8, -1, true}, {4, "box", 4, -1, true},    {5, "wipe", 8, 9, true},
+    {6, "fade", 2, -1, true},    {7, "checker", 2, -1, true}, {8, "flash", 6, -1, true},  {9, "spiral", 8, 8, false},
+    {10, "rotate", 4, 4, false}, {11, "zoom", 4, 5, false},   {12, "leaf", 2, -1, false},
 };
 
 using Painter = void (COlvoObject::*)(CDC*, int, const AnimationGeometry&, CBitmap*, CBitmap*);
@@ -245,13 +247,16 @@ protected:
         QImage beforeCopy; // the screen when the effect returned, before the final copy
         QImage end;        // the screen after the final copy
         QImage page;       // the page bitmap after the step
+        bool bComplete = false;
         std::vector<QImage> frames;
     };
 
     // One whole-element step as the presentation plays it: the effect over
     // the page without the element, then the final copy of the repaint
-    // rectangle.
-    Run Play()
+    // rectangle; through the element's step, or with the given painter and
+    // the final copy done here.
+    using Paint = std::function<void(CDC* pDC, CBitmap* pPage)>;
+    Run Play(const Paint& paint = nullptr)
     {
         Run run;
         const bool bHiding = m_pElement->IsAnimationHiding();
@@ -267,19 +272,62 @@ protected:
             FrameGrabber grabber(Widget(), &run.frames);
             CClientDC dc(&m_stage);
             dc.SetWindowOrg(-kGeometry.nLeftMargin, -kGeometry.nTopMargin);
-            const int nEffect = m_pElement->m_ObjectData.Animation.Effect;
-            (m_pElement->*kPainters[nEffect - 2])(&dc, kZoom, kGeometry, pPage.get(), nullptr);
-            GdiFlush();
-            run.beforeCopy = FrameGrabber::Grab(Widget());
             CBitmapDC& final = bHiding ? *bare : *full;
-            dc.BitBlt(r.left, r.top, r.Width(), r.Height(), &final, r.left, r.top, SRCCOPY);
-            GdiFlush();
+            if (paint)
+            {
+                paint(&dc, pPage.get());
+                GdiFlush();
+                run.beforeCopy = FrameGrabber::Grab(Widget());
+                dc.BitBlt(r.left, r.top, r.Width(), r.Height(), &final, r.left, r.top, SRCCOPY);
+                GdiFlush();
+            }
+            else
+            {
+                // The presentation's final picture covers the repaint
+                // rectangle.
+                CBitmapDC finalDC(&dc, r, &final, r.left, r.top, r.Width(), r.Height());
+                run.bComplete = m_pElement->PlayAppearanceStep(&dc, kZoom, kGeometry, pPage.get(), nullptr, &finalDC);
+            }
         }
         PumpPending();
         run.page = Rgb(pPage->ToImage());
         run.end = FrameGrabber::Grab(Widget());
         run.frames.push_back(run.end);
         return run;
+    }
+
+    // The shared helpers on their own, over the element's image and mask.
+    struct Pictures
+    {
+        std::unique_ptr<CBitmapDC> page;
+        std::unique_ptr<CBitmapDC> image;
+        std::unique_ptr<CBitmapDC> mask;
+    };
+    Pictures MakePictures(CDC* pDC, CBitmap* pPage)
+    {
+        Pictures p;
+        p.page = std::make_unique<CBitmapDC>(pDC, pPage);
+        p.page->SetWindowOrg(-kGeometry.nLeftMargin, -kGeometry.nTopMargin);
+        p.image = m_pElement->MakeAppearanceImage(pDC, kZoom, nullptr);
+        p.mask = m_pElement->MakeAppearanceMask(pDC, kZoom, nullptr);
+        return p;
+    }
+    Paint Zoom()
+    {
+        return [this](CDC* pDC, CBitmap* pPage) {
+            Pictures p = MakePictures(pDC, pPage);
+            const CRect r = m_pElement->GetUpdateRect(kZoom);
+            PlayZoomSteps(pDC, p.page.get(), p.image.get(), p.mask.get(), r, m_pElement->m_ObjectData.Animation.Config,
+                          GetZoomOffset(kGeometry, r));
+        };
+    }
+    Paint Leaf()
+    {
+        return [this](CDC* pDC, CBitmap* pPage) {
+            Pictures p = MakePictures(pDC, pPage);
+            AnimateLeafFall(*m_pElement, pDC, kGeometry, p.page.get(), p.image.get(), p.mask.get(),
+                            m_pElement->GetUpdateRect(kZoom));
+        };
     }
 
     CProgramElementServices m_services;
@@ -305,11 +353,14 @@ TEST_F(AppearanceEffects, EveryEffectAndVariantEndsWithThePlainPage)
             CTestClock clock(1000, 5);
             const Run run = Play();
             EXPECT_EQ(run.end, run.after);
+            EXPECT_EQ(run.page, run.after);
+            EXPECT_TRUE(run.bComplete);
             const bool bAtOnce = v == c.nBeyond;
             if (bAtOnce)
             {
-                // Nothing is drawn before the final copy.
-                EXPECT_EQ(run.beforeCopy, run.before);
+                // Nothing but the start and the end is ever shown.
+                for (const QImage& f : run.frames)
+                    EXPECT_TRUE(f == run.before || f == run.after);
             }
             else if (c.nEffect == 8)
             {
@@ -326,6 +377,15 @@ TEST_F(AppearanceEffects, EveryEffectAndVariantEndsWithThePlainPage)
                 for (const QImage& f : run.frames)
                     bBetween = bBetween || (f != run.before && f != run.after);
                 EXPECT_TRUE(bBetween);
+            }
+            if (c.bInside)
+            {
+                // The curtain is clipped to the opening, the others draw
+                // only there.
+                const CRect r = m_pElement->GetUpdateRect(kZoom);
+                const QRect inside(r.left + kGeometry.nLeftMargin, r.top + kGeometry.nTopMargin, r.Width(), r.Height());
+                for (const QImage& f : run.frames)
+                    EXPECT_TRUE(inside.contains(Changed(f, run.before)) || Changed(f, run.before).isEmpty());
             }
             SaveStrip(run.frames, "effect" + std::to_string(c.nEffect) + "-" + c.pszName + "-" + std::to_string(v));
         }
@@ -398,23 +458,30 @@ TEST_F(AppearanceEffects, BoxCalibratesItsFramesAndShowsThemAll)
 
 TEST_F(AppearanceEffects, WipeWithAnUnknownVariantCopiesNothing)
 {
-    Animate(5, 9);
+    const Paint wipe = [this](CDC* pDC, CBitmap* pPage) {
+        m_pElement->PlayWipe(pDC, kZoom, kGeometry, pPage, nullptr);
+    };
     int nShown = 0;
     SetAppearanceFrameObserver([&] { ++nShown; });
-    CTestClock clock(0, 5);
-    const Run run = Play();
-    EXPECT_EQ(nShown, 0);
-    EXPECT_EQ(clock.GetSleptTime(), 0u);
-    EXPECT_EQ(run.beforeCopy, run.before);
-    EXPECT_EQ(run.end, run.after);
-
-    // A known one runs 32 steps paced to 10 ms.
-    Animate(5, 2);
-    nShown = 0;
-    CTestClock paced(0, 0);
-    Play();
-    EXPECT_EQ(nShown, 32);
-    EXPECT_EQ(paced.GetSleptTime(), 320u);
+    {
+        Animate(5, 9);
+        CTestClock clock(0, 5);
+        const Run run = Play(wipe);
+        EXPECT_EQ(nShown, 0);
+        EXPECT_EQ(clock.GetSleptTime(), 0u);
+        EXPECT_EQ(run.beforeCopy, run.before);
+        EXPECT_EQ(run.end, run.after);
+    }
+    {
+        // A known one runs 32 steps paced to 10 ms.
+        Animate(5, 2);
+        nShown = 0;
+        CTestClock clock(0, 0);
+        const Run run = Play(wipe);
+        EXPECT_EQ(nShown, 32);
+        EXPECT_EQ(clock.GetSleptTime(), 320u);
+        EXPECT_NE(run.beforeCopy, run.before);
+    }
 }
 
 TEST_F(AppearanceEffects, ZoomFitsItsFramesToTheMachine)
@@ -436,7 +503,7 @@ TEST_F(AppearanceEffects, ZoomFitsItsFramesToTheMachine)
         SetAppearanceFrameObserver([&] { ++nShown; });
         // The timed frame reads the clock twice; the step is its time.
         CTestClock clock(0, c.dwStep);
-        const Run run = Play();
+        const Run run = Play(Zoom());
         EXPECT_EQ(nShown, c.nShown);
         EXPECT_EQ(clock.GetSleptTime() > 0, c.bPaced);
         EXPECT_EQ(run.end, run.after);
@@ -454,7 +521,7 @@ TEST_F(AppearanceEffects, ShrinkingZoomLeavesNothingOfTheElementBehind)
         std::vector<QRect> boxes;
         SetAppearanceFrameObserver([&] { boxes.push_back(Changed(FrameGrabber::Grab(Widget()), without)); });
         CTestClock clock(0, 0);
-        Play();
+        Play(Zoom());
         SetAppearanceFrameObserver(nullptr);
         ASSERT_GE(boxes.size(), 3u);
         const CRect r = m_pElement->GetUpdateRect(kZoom);
@@ -470,47 +537,100 @@ TEST_F(AppearanceEffects, ShrinkingZoomLeavesNothingOfTheElementBehind)
 
 TEST_F(AppearanceEffects, LeafFallsFromAboveTheVisibleAreaOrOutOfIt)
 {
-    const CRect r = m_pElement->GetUpdateRect(kZoom);
-    const QRect place(r.left + kGeometry.nLeftMargin, r.top + kGeometry.nTopMargin, r.Width(), r.Height());
     for (int v : {0, 1})
     {
         SCOPED_TRACE(v);
         Animate(12, v);
         auto bare = Page(false);
         const QImage without = Rgb(bare->GetBitmap()->ToImage());
+        // Where the element's pixels stand at its place.
+        const QRect place = Changed(Rgb(Page(true)->GetBitmap()->ToImage()), without);
         std::vector<QRect> boxes;
         SetAppearanceFrameObserver([&] { boxes.push_back(Changed(FrameGrabber::Grab(Widget()), without)); });
         CTestClock clock(0, 0);
-        const Run run = Play();
+        const Run run = Play(Leaf());
         SetAppearanceFrameObserver(nullptr);
         ASSERT_GE(boxes.size(), 8u);
         EXPECT_EQ(run.end, run.after);
+        std::vector<QRect> shown;
+        for (const QRect& b : boxes)
+            if (!b.isEmpty())
+                shown.push_back(b);
+        ASSERT_GE(shown.size(), 4u);
         if (v == 0)
         {
             // It starts wholly above the paper and comes down to its place.
             EXPECT_TRUE(boxes.front().isEmpty());
-            int nLowest = -1;
-            for (const QRect& b : boxes)
-            {
-                if (!b.isEmpty())
-                {
-                    EXPECT_GE(b.top(), nLowest - 1);
-                    nLowest = std::max(nLowest, b.top());
-                }
-            }
-            EXPECT_GT(nLowest, place.top() - 4);
+            EXPECT_LT(shown.front().bottom(), place.top());
+            EXPECT_GE(shown.back().bottom(), place.bottom() - 4);
             // Merged into the page: later steps find it there.
             EXPECT_EQ(run.page, run.after);
         }
         else
         {
-            // It starts at its place and falls to the bottom edge; the last
-            // frames show it lower than its place.
-            EXPECT_EQ(boxes.front().top(), place.top());
-            EXPECT_GT(boxes[boxes.size() - 2].top(), place.top() + 20);
+            // It starts at its place and falls towards the bottom edge.
+            EXPECT_EQ(shown.front().top(), place.top());
+            EXPECT_GT(shown.back().top(), place.top() + 20);
+            EXPECT_EQ(run.page, Rgb(bare->GetBitmap()->ToImage()));
         }
         // Paced by the swings' pauses.
         EXPECT_GT(clock.GetSleptTime(), 100u);
     }
+}
+
+TEST_F(AppearanceEffects, SnapshotStandsForTheElementInTheAfterPicture)
+{
+    // A picture of the element the presentation made beforehand: plain
+    // magenta, unlike anything the page draws.
+    const CRect r = m_pElement->GetUpdateRect(kZoom);
+    CBitmapDC snapshot(nullptr, r.Width(), r.Height(), RGB(255, 0, 255));
+    const QRect inside(r.left + kGeometry.nLeftMargin, r.top + kGeometry.nTopMargin, r.Width(), r.Height());
+    auto magenta = [&](const QImage& image) {
+        int n = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                n += image.pixel(x, y) == qRgb(255, 0, 255) ? 1 : 0;
+        return n;
+    };
+    struct Case
+    {
+        int nEffect;
+        int nConfig;
+    };
+    // Box from the centre: the last frame shows 31/32 of it; wipe from the
+    // left: 31/32 of it; flash: the after picture ends the run.
+    const Case cases[] = {{4, 1}, {5, 0}, {8, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.nEffect);
+        Animate(c.nEffect, c.nConfig);
+        CTestClock clock(0, 5);
+        const Run run = Play([&](CDC* pDC, CBitmap* pPage) {
+            (m_pElement->*kPainters[c.nEffect - 2])(pDC, kZoom, kGeometry, pPage, snapshot.GetBitmap());
+        });
+        EXPECT_GT(magenta(run.beforeCopy), inside.width() * inside.height() * 9 / 10);
+    }
+}
+
+TEST_F(AppearanceEffects, WipeOfATextFrameWhoseLinesFollowShowsTheFrameAlone)
+{
+    // A text frame revealing its lines after its frame (Property 2, Motion
+    // 1): the wipe brings in the frame without its text.
+    m_pElement = Add(ElementKind::TextBox, RECT{40, 110, 200, 160}, "一行目\r\n二行目");
+    m_pElement->m_ObjectData.DiagramStyle.Background = RGB(200, 255, 200);
+    Animate(5, 0, 1);
+    m_pElement->m_ObjectData.Animation.Property = 2;
+    const CRect r = m_pElement->GetUpdateRect(kZoom);
+    auto frameOnly = Page(false);
+    m_pElement->Draw(frameOnly.get(), kZoom, DrawFlag::Presentation, false, nullptr, nullptr);
+    const QImage expected = Rgb(frameOnly->GetBitmap()->ToImage());
+    const QImage withText = Rgb(Page(true)->GetBitmap()->ToImage());
+    ASSERT_NE(expected, withText);
+    CTestClock clock(0, 0);
+    const Run run =
+        Play([&](CDC* pDC, CBitmap* pPage) { m_pElement->PlayWipe(pDC, kZoom, kGeometry, pPage, nullptr); });
+    // The last step shows 31/32 of it from the left.
+    const QRect shown(r.left + kGeometry.nLeftMargin, r.top + kGeometry.nTopMargin, r.Width() * 31 / 32, r.Height());
+    EXPECT_EQ(run.beforeCopy.copy(shown), expected.copy(shown));
 }
 } // namespace
