@@ -1,16 +1,21 @@
 // The text-wise appearance effects at 1920 x 1080 over a text frame as large
-// as the page with ten lines of 36-point Japanese text: TextLineFrame (one
-// frame of a line's slide: the line's band composed over the page, put on
-// the screen and the part the frame before covered restored; both ways of
-// putting frames on the screen; goal 16 ms), WipeFrame (one frame of a
-// line's wipe) and StepPictures (what a step does besides its frames: the
-// line's image and mask, the pictures before and after it, and the final
-// copies; once per step). The closing lines give the best runs and the goal.
+// as the page with ten lines of 36-point Japanese text, drawing into a
+// full-screen window's client context and putting each frame on the screen
+// (GdiFlush): TextLineFrame (one frame of a line's slide: the line's band
+// composed over the page, put on the screen and the part the frame before
+// covered restored; both ways of putting frames on the screen; goal 16 ms),
+// WipeFrame (one frame of a line's wipe) and StepPictures (what a step does
+// besides its frames: the line's image and mask, the pictures before and
+// after it, and the final copies; once per step). The closing lines give the
+// best runs and the goal.
 #include "foundation/animation/AnimationEffect.h"
 #include "foundation/image/BitmapDC.h"
 #include "framework/core/CodePage.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/GdiObject.h"
+#include "framework/win/GdiFlush.h"
+#include "framework/win/PaintDc.h"
+#include "framework/win/Wnd.h"
 #include "model/element/OlvoObject.h"
 #include "model/render/DrawFlags.h"
 #include "model/render/ElementPaint.h"
@@ -60,14 +65,22 @@ StyleData FrameStyle()
     return s;
 }
 
+class CStageWnd : public CWnd
+{
+public:
+    void OnPaint() override { CPaintDC dc(this); }
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+};
+
 struct Scene
 {
     std::unique_ptr<COlvoObject> frame;
-    CBitmapDC screen;
+    CStageWnd stage;
     CBitmapDC page;
 
-    Scene() : screen(nullptr, kWidth, kHeight, RGB(230, 236, 242)), page(nullptr, kWidth, kHeight, RGB(230, 236, 242))
+    Scene() : page(nullptr, kWidth, kHeight, RGB(230, 236, 242))
     {
+        stage.CreateEx(0, nullptr, "show", WS_POPUP | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), nullptr, 0);
         ObjectData d;
         std::memset(&d, 0, sizeof d);
         d.Type = ElementKind::TextBox;
@@ -79,9 +92,13 @@ struct Scene
         for (int i = 0; i < 10; ++i)
             text += "工程管理表の作成と計画の確認、担当部門への報告" + std::to_string(i + 1) + "\r\n";
         frame->SetText(Utf8ToCp932(text.c_str()));
-        for (CDC* pDC : {static_cast<CDC*>(&screen), static_cast<CDC*>(&page)})
-            frame->Draw(pDC, 100, DrawFlag::Presentation, true, nullptr, nullptr);
+        frame->Draw(&page, 100, DrawFlag::Presentation, true, nullptr, nullptr);
+        CClientDC screen(&stage);
+        screen.BitBlt(0, 0, kWidth, kHeight, &page, 0, 0, SRCCOPY);
+        GdiFlush();
+        QApplication::processEvents();
     }
+    ~Scene() { stage.DestroyWindow(); }
 };
 
 Scene& TheScene()
@@ -95,24 +112,26 @@ Scene& TheScene()
 void TextLineFrame(benchmark::State& state)
 {
     Scene& s = TheScene();
+    CClientDC screen(&s.stage);
     CAnimationEffect::SetMachineType(static_cast<int>(state.range(0)));
     CRect band;
-    std::unique_ptr<CBitmapDC> pImage = s.frame->MakeTextStepImage(&s.screen, 100, 4, 4, &band);
-    std::unique_ptr<CBitmapDC> pMask = s.frame->MakeTextStepMask(&s.screen, 100, 4, 4, nullptr);
+    std::unique_ptr<CBitmapDC> pImage = s.frame->MakeTextStepImage(&screen, 100, 4, 4, &band);
+    std::unique_ptr<CBitmapDC> pMask = s.frame->MakeTextStepMask(&screen, 100, 4, 4, nullptr);
     if (pImage == nullptr || pMask == nullptr || band.IsRectEmpty())
     {
         state.SkipWithError("no picture of the line");
         return;
     }
-    CBitmapDC image(&s.screen, band, pImage.get(), band.left, band.top, band.Width(), band.Height());
-    CBitmapDC mask(&s.screen, band, pMask.get(), band.left, band.top, band.Width(), band.Height());
-    CAnimationEffect effect(&s.screen, &s.page, &image, &mask, band, nullptr);
+    CBitmapDC image(&screen, band, pImage.get(), band.left, band.top, band.Width(), band.Height());
+    CBitmapDC mask(&screen, band, pMask.get(), band.left, band.top, band.Width(), band.Height());
+    CAnimationEffect effect(&screen, &s.page, &image, &mask, band, nullptr);
     double best = 1e300;
     int i = 0;
     for (auto _ : state)
     {
         const auto t0 = std::chrono::steady_clock::now();
         effect.DrawAt(band.left - 40 + 8 * (i++ % 2), band.top);
+        GdiFlush();
         const double ms = Since(t0);
         best = std::min(best, ms);
         state.SetIterationTime(ms / 1000);
@@ -128,26 +147,24 @@ BENCHMARK(TextLineFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMill
 void WipeFrame(benchmark::State& state)
 {
     Scene& s = TheScene();
+    CClientDC screen(&s.stage);
     CRect band;
-    std::unique_ptr<CBitmapDC> pImage = s.frame->MakeTextStepImage(&s.screen, 100, 4, 4, &band);
+    std::unique_ptr<CBitmapDC> pImage = s.frame->MakeTextStepImage(&screen, 100, 4, 4, &band);
     if (pImage == nullptr || band.IsRectEmpty())
     {
         state.SkipWithError("no picture of the line");
         return;
     }
-    const CRect r = s.frame->GetUpdateRect(100);
-    CBitmapDC after(&s.screen, r, &s.page, r.left, r.top, r.Width(), r.Height());
+    CBitmapDC after(&screen, band, &s.page, band.left, band.top, band.Width(), band.Height());
     double best = 1e300;
     int i = 0;
     for (auto _ : state)
     {
-        const int x0 = band.left + band.Width() * (i % 32) / 32;
-        const int x1 = band.left + band.Width() * (i % 32 + 1) / 32;
-        ++i;
+        const int x1 = band.left + band.Width() * (i++ % 32 + 1) / 32;
         const auto t0 = std::chrono::steady_clock::now();
-        s.screen.BitBlt(band.left, band.top, x1 - band.left, band.Height(), &after, band.left, band.top, SRCCOPY);
+        screen.BitBlt(band.left, band.top, x1 - band.left, band.Height(), &after, band.left, band.top, SRCCOPY);
+        GdiFlush();
         const double ms = Since(t0);
-        benchmark::DoNotOptimize(x0);
         best = std::min(best, ms);
         state.SetIterationTime(ms / 1000);
     }
@@ -161,6 +178,7 @@ BENCHMARK(WipeFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 void StepPictures(benchmark::State& state)
 {
     Scene& s = TheScene();
+    CClientDC screen(&s.stage);
     AnimationData& a = s.frame->m_ObjectData.Animation;
     a.Effect = 5;
     a.Config = 9;
@@ -170,7 +188,7 @@ void StepPictures(benchmark::State& state)
     {
         s.frame->ResetAnimation();
         const auto t0 = std::chrono::steady_clock::now();
-        s.frame->PlayTextStep(5, &s.screen, 100, kGeometry, s.page.GetBitmap(), false);
+        s.frame->PlayTextStep(5, &screen, 100, kGeometry, s.page.GetBitmap(), false);
         const double ms = Since(t0);
         best = std::min(best, ms);
         state.SetIterationTime(ms / 1000);
