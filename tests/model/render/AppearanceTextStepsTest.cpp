@@ -35,10 +35,9 @@
 namespace
 {
 
-constexpr int kZoom = 100;
 constexpr int kLastLine = 0x7FFF;
 // A small paper with margins, so that element and page coordinates differ.
-const AnimationGeometry kGeometry{480, 320, 24, 16, 24, 16};
+const AnimationGeometry kGeometry100{480, 320, 24, 16, 24, 16};
 constexpr COLORREF kPaper = RGB(232, 238, 244);
 const RECT kFrameRect{60, 40, 380, 220};
 const char* const kText = "一行目の文字です\r\n二行目の文字です\r\n三行目の文字です";
@@ -199,12 +198,12 @@ protected:
     // plainly, in element coordinates; no lines when nFrom > nTo.
     std::unique_ptr<CBitmapDC> Plain(bool bFrame, int nFrom, int nTo)
     {
-        auto pDC = std::make_unique<CBitmapDC>(nullptr, kGeometry.nPaperWidth, kGeometry.nPaperHeight, kPaper);
-        pDC->SetWindowOrg(-kGeometry.nLeftMargin, -kGeometry.nTopMargin);
+        auto pDC = std::make_unique<CBitmapDC>(nullptr, m_geometry.nPaperWidth, m_geometry.nPaperHeight, kPaper);
+        pDC->SetWindowOrg(-m_geometry.nLeftMargin, -m_geometry.nTopMargin);
         if (bFrame)
-            m_pFrame->Draw(pDC.get(), kZoom, DrawFlag::Presentation, false, nullptr, nullptr);
+            m_pFrame->Draw(pDC.get(), m_nZoom, DrawFlag::Presentation, false, nullptr, nullptr);
         if (bFrame && nFrom <= nTo)
-            m_pFrame->DrawStringInBox(pDC.get(), m_pFrame->GetText(), kZoom, DrawFlag::Presentation, nFrom, nTo);
+            m_pFrame->DrawStringInBox(pDC.get(), m_pFrame->GetText(), m_nZoom, DrawFlag::Presentation, nFrom, nTo);
         return pDC;
     }
     static QImage ImageOf(CBitmapDC& dc) { return Rgb(dc.GetBitmap()->ToImage()); }
@@ -231,7 +230,7 @@ protected:
     {
         if (m_pPage == nullptr || m_pFrame->IsAnimationHiding())
             NewPage();
-        return m_pFrame->PlayAppearanceStep(m_pScreen.get(), kZoom, kGeometry, m_pPage.get(), nullptr, nullptr);
+        return m_pFrame->PlayAppearanceStep(m_pScreen.get(), m_nZoom, m_geometry, m_pPage.get(), nullptr, nullptr);
     }
 
     // What step k (0 = the first) leaves: line by line the lines 0-k
@@ -275,11 +274,23 @@ protected:
     std::pair<int, int> BandRows(int nLine)
     {
         const int nTop =
-            nLine == 0 ? m_pFrame->GetUpdateRect(kZoom).top : m_pFrame->GetTextLineExtent(nLine - 1, kZoom);
-        const int nBottom = m_pFrame->GetTextLineExtent(nLine, kZoom);
-        return {nTop + kGeometry.nTopMargin, nBottom + kGeometry.nTopMargin};
+            nLine == 0 ? m_pFrame->GetUpdateRect(m_nZoom).top : m_pFrame->GetTextLineExtent(nLine - 1, m_nZoom);
+        const int nBottom = m_pFrame->GetTextLineExtent(nLine, m_nZoom);
+        return {nTop + m_geometry.nTopMargin, nBottom + m_geometry.nTopMargin};
     }
 
+    // The paper's pixels at the zoom: those at 100 % scaled.
+    void SetZoom(int nZoom)
+    {
+        m_nZoom = nZoom;
+        const auto scale = [nZoom](int v) { return v * nZoom / 100; };
+        m_geometry = {scale(kGeometry100.nPaperWidth),  scale(kGeometry100.nPaperHeight),
+                      scale(kGeometry100.nLeftMargin),  scale(kGeometry100.nTopMargin),
+                      scale(kGeometry100.nRightMargin), scale(kGeometry100.nBottomMargin)};
+    }
+
+    int m_nZoom = 100;
+    AnimationGeometry m_geometry = kGeometry100;
     std::unique_ptr<COlvoDoc> m_pDoc;
     COlvoObject* m_pFrame = nullptr; // the document's
     std::unique_ptr<CBitmapDC> m_pScreen;
@@ -301,13 +312,24 @@ TEST_F(AppearanceTextSteps, EveryEffectAndVariantEndsEachStepWithItsPlainDrawing
 TEST_F(AppearanceTextSteps, VerticalTextEndsEachStepWithItsPlainDrawing)
 {
     m_pFrame->SetTextDirection(1);
-    m_pFrame->RecalcTextLines(kZoom);
+    m_pFrame->RecalcTextLines(m_nZoom);
     CTestClock clock(0, 2);
     const Variant variants[] = {{2, 0}, {2, 8},  {3, 0},  {3, 4},  {4, 0},  {4, 1},  {4, 2},
                                 {5, 1}, {5, 5},  {6, 0},  {7, 1},  {8, 0},  {8, 3},  {9, 0},
                                 {9, 6}, {10, 1}, {10, 3}, {11, 1}, {11, 3}, {12, 0}, {12, 1}};
     for (const Variant& v : variants)
         PlayAndCheck(v, 2);
+}
+
+// At another zoom the bands, the pictures and the page scale together.
+TEST_F(AppearanceTextSteps, AtAnotherZoomEachStepEndsWithItsPlainDrawing)
+{
+    SetZoom(150);
+    CTestClock clock(0, 2);
+    const Variant variants[] = {{2, 2}, {3, 1}, {4, 1}, {5, 3}, {5, 6}, {6, 0}, {9, 2}, {10, 0}, {11, 1}, {12, 1}};
+    for (const Variant& v : variants)
+        for (int nProperty : {1, 2})
+            PlayAndCheck(v, nProperty);
 }
 
 // A hiding text whose frame goes too ("最後に枠も消す"): the last step
@@ -357,7 +379,7 @@ TEST_F(AppearanceTextSteps, HalfWayOnlyTheStepsLinesHaveBegunToChange)
     {
         SCOPED_TRACE(Name(c.v, c.nProperty) + (c.bVertical ? " vertical" : ""));
         m_pFrame->SetTextDirection(c.bVertical ? 1 : 0);
-        m_pFrame->RecalcTextLines(kZoom);
+        m_pFrame->RecalcTextLines(m_nZoom);
         SetAnimation(c.v, c.nProperty);
         StartShow(false);
         CTestClock clock(0, 2);
@@ -433,8 +455,8 @@ TEST_F(AppearanceTextSteps, HidingTakesTheLineAwayAndKeepsTheLaterLines)
     ASSERT_FALSE(Step());
     const QImage now = ImageOf(*m_pScreen);
     const std::pair<int, int> first = BandRows(0);
-    CRect r = m_pFrame->GetUpdateRect(kZoom);
-    r.OffsetRect(kGeometry.nLeftMargin, kGeometry.nTopMargin);
+    CRect r = m_pFrame->GetUpdateRect(m_nZoom);
+    r.OffsetRect(m_geometry.nLeftMargin, m_geometry.nTopMargin);
     const QImage empty = ImageOf(*Plain(true, 1, 0));
     int nGone = 0;
     for (int y = r.top; y < r.bottom; ++y)
@@ -459,8 +481,8 @@ TEST_F(AppearanceTextSteps, HidingTakesTheLineAwayAndKeepsTheLaterLines)
 TEST_F(AppearanceTextSteps, ContactSheet)
 {
     constexpr int kColumns = 5;
-    const int w = kGeometry.nPaperWidth / 2;
-    const int h = kGeometry.nPaperHeight / 2;
+    const int w = m_geometry.nPaperWidth / 2;
+    const int h = m_geometry.nPaperHeight / 2;
     QImage sheet(kColumns * w + 40, 11 * h, QImage::Format_RGB32);
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
