@@ -216,48 +216,37 @@ public:
         POINT d{x, 0};
         m_work.LPtoDP(&d, 1);
         const int dy = static_cast<int>(d.y);
-        int yFrom = 0x7FFFFFFF;
-        int yTo = -0x7FFFFFFF;
-        for (int c = 0; c < n; ++c)
-            if (lengths[static_cast<size_t>(c)] > 0)
-            {
-                yFrom = std::min(yFrom, tops[static_cast<size_t>(c)] + dy);
-                yTo = std::max(yTo, tops[static_cast<size_t>(c)] + lengths[static_cast<size_t>(c)] + dy);
-            }
-        yFrom = std::max(yFrom, 0);
-        yTo = std::min(yTo, m_pDst->height());
         const int nMode = m_work.GetStretchBltMode();
         const int nReadable = std::min(sh, m_pImg->height());
         const long long nStride = m_pImg->bytesPerLine() / 4;
+        const long long nDstStride = m_pDst->bytesPerLine() / 4;
         const auto* pImg = reinterpret_cast<const std::uint32_t*>(m_pImg->constBits());
         const auto* pMsk = m_pMsk != nullptr ? reinterpret_cast<const std::uint32_t*>(m_pMsk->constBits()) : nullptr;
+        auto* pBits = reinterpret_cast<std::uint32_t*>(m_pDst->bits());
         const int cFrom = std::max(0, -static_cast<int>(d.x));
         const int cTo = std::min({n, m_pDst->width() - static_cast<int>(d.x), m_pImg->width()});
-        // Each column walks its source rows step by step as its
-        // destination rows come: the same spans as SourceSpan, no division
-        // a pixel.
-        std::vector<Walk> walks(static_cast<size_t>(std::max(n, 0)));
+        // Column by column, each walking its source rows step by step: the
+        // same spans as SourceSpan without a division a pixel.
         for (int c = cFrom; c < cTo; ++c)
-            walks[static_cast<size_t>(c)].Start(sh, lengths[static_cast<size_t>(c)], nMode);
-        // Row by row: the destination is written along its rows.
-        for (int y = yFrom; y < yTo; ++y)
         {
-            auto* pDst = reinterpret_cast<std::uint32_t*>(m_pDst->scanLine(y));
-            for (int c = cFrom; c < cTo; ++c)
-            {
-                const int m = lengths[static_cast<size_t>(c)];
-                const int k = y - dy - tops[static_cast<size_t>(c)];
-                if (m <= 0 || k < 0 || k >= m)
-                    continue;
-                Walk& walk = walks[static_cast<size_t>(c)];
-                // Rows above the picture were passed without drawing.
-                while (walk.k < k)
-                    walk.Next();
-                const Span span = walk.Get();
+            const int m = lengths[static_cast<size_t>(c)];
+            if (m <= 0)
+                continue;
+            const int p0 = tops[static_cast<size_t>(c)] + dy;
+            const int kTo = std::min(m, m_pDst->height() - p0);
+            Walk walk;
+            walk.Start(sh, m, nMode);
+            // Rows above the picture are passed without drawing.
+            while (walk.k < -p0 && walk.k < kTo)
                 walk.Next();
-                if (span.first >= nReadable)
-                    continue;
-                Put(pDst[d.x + c], nMode, span, nReadable, pImg + c, pMsk != nullptr ? pMsk + c : nullptr, nStride);
+            std::uint32_t* pDst = pBits + static_cast<long long>(p0 + walk.k) * nDstStride + d.x + c;
+            const std::uint32_t* pImgColumn = pImg + c;
+            const std::uint32_t* pMskColumn = pMsk != nullptr ? pMsk + c : nullptr;
+            for (; walk.k < kTo; walk.Next(), pDst += nDstStride)
+            {
+                const Span span = walk.Get();
+                if (span.first < nReadable)
+                    Put(*pDst, nMode, span, nReadable, pImgColumn, pMskColumn, nStride);
             }
         }
     }

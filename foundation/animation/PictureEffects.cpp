@@ -155,10 +155,10 @@ void PlayFadeEffect(CDC* pDC, int nDuration, const CRect& rc, const CPackedDib& 
     // The trial frames land a screen's height below the window: unseen.
     const CPoint origin = pDC->GetWindowOrg();
     pDC->SetWindowOrg(origin.x, origin.y - GetSystemMetrics(SM_CYSCREEN));
+    // The end picture does not change while it plays: its bytes are read
+    // once, for the trial and the frames alike.
     const auto [nPasses, nElapsed] = TimePasses(kTrialMs, [&] {
-        const CPackedDib trial = BitmapToDIB(pEnd, 24, from.bTopDown);
-        const BYTE* pTrial = trial.size() >= end.size() ? trial.data() + (to.pBits - end.data()) : to.pBits;
-        blend(pTrial, 1, 1);
+        blend(to.pBits, 1, 1);
         draw(frame.data());
     });
     pDC->SetWindowOrg(origin);
@@ -166,9 +166,7 @@ void PlayFadeEffect(CDC* pDC, int nDuration, const CRect& rc, const CPackedDib& 
     N = std::max(N, 3);
     for (int i = 1; i < N; ++i)
     {
-        const CPackedDib now = BitmapToDIB(pEnd, 24, from.bTopDown);
-        const BYTE* pNow = now.size() >= end.size() ? now.data() + (to.pBits - end.data()) : to.pBits;
-        blend(pNow, i, N);
+        blend(to.pBits, i, N);
         draw(frame.data());
         ShowEngineFrame(rc.left, rc.top);
     }

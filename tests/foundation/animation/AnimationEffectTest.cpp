@@ -222,6 +222,73 @@ TEST_F(AnimationEffect, FinishWithFinalMergesTheElementIntoThePagePictureNotTheS
     }
 }
 
+TEST_F(AnimationEffect, AClipRegionHoldsForTheRunAndGoesWithTheEffect)
+{
+    // A curtain: the element moves in from above behind an opening of its
+    // own size; nothing outside the opening changes, and afterwards the
+    // target draws everywhere again.
+    const QImage grey = Filled(W, H, qRgb(128, 128, 128));
+    Show(grey);
+    Inputs in(page, CRect(0, 0, W, H), rcElement, false);
+    CTestClock clock(0, 100);
+    QImage afterwards;
+    {
+        CClientDC dc(&stage);
+        CRgn opening;
+        opening.CreateRectRgnIndirect(&rcElement);
+        {
+            CAnimationEffect effect(&dc, &in.background.dc, &in.image.dc, nullptr, rcElement, &opening);
+            effect.Slide(700, rcElement.left, rcElement.top - rcElement.Height(), rcElement.left, rcElement.top, true,
+                         CPoint(0, 0));
+        }
+        const QImage shown = Screen();
+        int nOutside = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if (!rcElement.PtInRect(CPoint(x, y)))
+                    nOutside += (shown.pixel(x, y) & 0xFFFFFF) != (grey.pixel(x, y) & 0xFFFFFF);
+        EXPECT_EQ(nOutside, 0);
+        dc.FillSolidRect(0, 0, 4, 4, RGB(0, 0, 255));
+        GdiFlush();
+        afterwards = Screen();
+    }
+    EXPECT_EQ(afterwards.pixel(1, 1) & 0xFFFFFF, qRgb(0, 0, 255) & 0xFFFFFF);
+}
+
+TEST_F(AnimationEffect, AnEffectWithoutPicturesOrAreaDrawsNothing)
+{
+    const QImage grey = Filled(W, H, qRgb(128, 128, 128));
+    Inputs in(page, CRect(0, 0, W, H), rcElement, true);
+    const AnimationGeometry geometry{W, H, 0, 0, 0, 0};
+    struct Case
+    {
+        bool bBackground;
+        bool bImage;
+        CRect rc;
+    } cases[] = {{false, true, rcElement},
+                 {true, false, rcElement},
+                 {true, true, CRect(50, 40, 50, 64)},
+                 {true, true, CRect(50, 40, 20, 10)}};
+    for (const Case& c : cases)
+    {
+        Show(grey);
+        CTestClock clock(0, 100);
+        CClientDC dc(&stage);
+        {
+            CAnimationEffect effect(&dc, c.bBackground ? &in.background.dc : nullptr, c.bImage ? &in.image.dc : nullptr,
+                                    &in.mask.dc, c.rc, nullptr);
+            effect.DrawAt(5, 5);
+            effect.Slide(700, 0, 0, 30, 30, true, CPoint(0, 0));
+            effect.Rotate(700, 0, true);
+            effect.Spiral(0, 100, geometry, true);
+            effect.Finish(0, 0, true);
+        }
+        GdiFlush();
+        EXPECT_EQ(CountDiffering(Screen(), grey), 0);
+        EXPECT_EQ(clock.Now(), 0u);
+    }
+}
+
 TEST_F(AnimationEffect, ASlowMachineStillGetsThreeStepsOfSlideAndRotation)
 {
     Show(page);
