@@ -8,15 +8,21 @@
 //   fade: a blended frame of PlayFadeEffect, timed between frames;
 //   mosaic: one block of PlayMosaicEffect's run (after its first, unseen
 //     run), repetitions included;
-//   flash: one copy of a picture.
+//   flash: one copy of a picture;
+//   zoom, leaf, wipe, box: the element painters' own frames, timed between
+//     the frames they show.
 // Goal: at most 16 ms a frame. The closing lines give each time against it.
 #include "foundation/animation/AnimationEffect.h"
 #include "foundation/animation/PictureEffects.h"
 #include "foundation/image/BitmapDC.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/GdiObject.h"
+#include "framework/os/TestClock.h"
 #include "framework/win/PaintDc.h"
 #include "framework/win/Wnd.h"
+#include "model/element/OlvoObject.h"
+#include "model/render/AppearanceEffects.h"
+#include "model/render/ElementPaint.h"
 
 #include <QApplication>
 #include <QImage>
@@ -25,8 +31,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace
@@ -197,6 +205,84 @@ void RegisterAll(Scene& scene)
     });
 }
 
+// ---- element cases: the painters' own frame loops over an element as
+// large as the page, timed between the frames they show (the test clock
+// lets their pauses pass at once): zoom, falling leaf, wipe and box.
+
+// The mean time between the frames the element effects show.
+double MeanBetweenElementFrames(const std::function<void()>& run)
+{
+    int nFrames = 0;
+    Clock::time_point first;
+    Clock::time_point last;
+    SetAppearanceFrameObserver([&] {
+        last = Clock::now();
+        if (nFrames++ == 0)
+            first = last;
+    });
+    run();
+    SetAppearanceFrameObserver(nullptr);
+    if (nFrames < 2)
+        return 0;
+    return std::chrono::duration<double, std::milli>(last - first).count() / (nFrames - 1);
+}
+
+void RegisterElementCases(Scene& scene)
+{
+    RegisterKindPainters();
+    static const AnimationGeometry geometry{kWidth, kHeight, 0, 0, 0, 0};
+    static std::unique_ptr<COlvoObject> element = [] {
+        ObjectData d;
+        std::memset(&d, 0, sizeof d);
+        d.Type = ElementKind::Rectangle;
+        d.Rect = RECT{0, 0, kWidth, kHeight};
+        d.DiagramStyle.Shape = StyleData::ShapeRectangle;
+        d.DiagramStyle.Width = 1;
+        d.DiagramStyle.Foreground = RGB(0, 0, 0);
+        d.DiagramStyle.Background = RGB(250, 180, 60);
+        d.DiagramStyle.BackColor = CLR_NONE;
+        d.Property.Figure.Brush = 1;
+        return std::make_unique<COlvoObject>(&d, nullptr);
+    }();
+    // Zoom in towards its place from the middle: 16 frames of 20 ms.
+    Register(scene, "zoom", [&scene] {
+        return MeanBetweenElementFrames([&] {
+            CClientDC dc(&scene.stage);
+            CTestClock clock(0, 0);
+            PlayZoomSteps(&dc, &scene.page, &scene.image, &scene.mask, scene.rc, 1, GetZoomOffset(geometry, scene.rc));
+        });
+    });
+    // Falling out of its place to the bottom edge.
+    Register(scene, "leaf", [&scene] {
+        element->m_ObjectData.Animation = AnimationData{12, 1, 0, 0, 0, 0};
+        return MeanBetweenElementFrames([&] {
+            CClientDC dc(&scene.stage);
+            CTestClock clock(0, 0);
+            AnimateLeafFall(*element, &dc, geometry, &scene.page, &scene.image, &scene.mask, scene.rc);
+        });
+    });
+    // 32 steps from the left.
+    Register(scene, "wipe", [&scene] {
+        element->m_ObjectData.Animation = AnimationData{5, 0, 0, 0, 0, 0};
+        std::unique_ptr<CBitmap> pPage(CopyBitmap(scene.page.GetBitmap()));
+        return MeanBetweenElementFrames([&] {
+            CClientDC dc(&scene.stage);
+            CTestClock clock(0, 0);
+            element->PlayWipe(&dc, 100, geometry, pPage.get(), nullptr);
+        });
+    });
+    // Two calibration frames of 100 ms make 7 frames from the centre.
+    Register(scene, "box", [&scene] {
+        element->m_ObjectData.Animation = AnimationData{4, 1, 0, 0, 0, 0};
+        std::unique_ptr<CBitmap> pPage(CopyBitmap(scene.page.GetBitmap()));
+        return MeanBetweenElementFrames([&] {
+            CClientDC dc(&scene.stage);
+            CTestClock clock(0, 100);
+            element->PlayBox(&dc, 100, geometry, pPage.get(), nullptr);
+        });
+    });
+}
+
 void Report(const Scene& scene)
 {
     std::printf("\nElement animation frames at %d x %d, element as large as the page (goal %.0f ms a frame):\n", kWidth,
@@ -221,6 +307,7 @@ int main(int argc, char** argv)
     // "slide (DIB)" times the other way.
     CAnimationEffect::SetMachineType(0);
     RegisterAll(scene);
+    RegisterElementCases(scene);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     Report(scene);

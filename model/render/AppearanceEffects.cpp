@@ -21,24 +21,34 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 namespace
 {
 constexpr int kDuration = 700;
 
-std::function<void()>& FrameObserver()
+// Set by tests on their thread; the settings dialog's preview plays effects
+// on a thread of its own.
+std::mutex g_observerMutex;
+std::function<void()> g_observer;
+
+void NoteFrame()
 {
-    static std::function<void()> observer;
-    return observer;
+    std::function<void()> observer;
+    {
+        std::lock_guard lock(g_observerMutex);
+        observer = g_observer;
+    }
+    if (observer)
+        observer();
 }
 
 // Every frame of the own loops reaches the screen before the next is drawn.
 void ShowFrame()
 {
     GdiFlush();
-    if (FrameObserver())
-        FrameObserver()();
+    NoteFrame();
 }
 
 // A clock that stands still (a test's) must not hold the show for ever.
@@ -183,7 +193,8 @@ CPoint GetZoomOffset(const AnimationGeometry& geometry, const CRect& rc)
 
 void SetAppearanceFrameObserver(std::function<void()> observer)
 {
-    FrameObserver() = std::move(observer);
+    std::lock_guard lock(g_observerMutex);
+    g_observer = std::move(observer);
 }
 
 // --- the zoom ---
@@ -304,7 +315,7 @@ void AnimateLeafFall(COlvoObject& element, CDC* pDC, const AnimationGeometry& ge
     const CPoint ptStart = position(0, angle).first;
     const DWORD dwStart = GetTickCount();
     effect.DrawAt(ptStart.x, ptStart.y);
-    ShowFrame();
+    NoteFrame(); // DrawAt has shown it
     const int nTime = static_cast<int>(std::min<DWORD>(GetTickCount() - dwStart, 0x7FFFFFFF));
     const int nSteps = nTime > 10 ? std::max(MulDiv(10, 16, nTime), 4) : 16;
     // The swing covers the same angle whatever the number of its steps.
@@ -324,7 +335,7 @@ void AnimateLeafFall(COlvoObject& element, CDC* pDC, const AnimationGeometry& ge
                 break;
             }
             effect.DrawAt(pt.x, pt.y);
-            ShowFrame();
+            NoteFrame(); // DrawAt has shown it
             Sleep(static_cast<DWORD>(nPause + i / 2));
             angle += step;
         }
