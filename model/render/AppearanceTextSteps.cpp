@@ -203,10 +203,12 @@ void COlvoObject::PlayTextStep(int nEffect, CDC* pDC, int nZoom, const Animation
     // Hiding: the page gets what stays, the frame (unless the last step
     // takes it too) and the lines after the step's; the step runs from that
     // with the step's lines to it alone.
+    bool bFrameGoes = false;
     if (s.bHiding)
     {
         const bool bLast = bWholeText || SkipTextLines(text.GetString(), nFrom + 1) >= CountAnimationLines(*this);
-        if (!(bLast && GetPlayedMotion(*this) != 0))
+        bFrameGoes = bLast && GetPlayedMotion(*this) != 0;
+        if (!bFrameGoes)
             Draw(&pageDC, nZoom, dwFlags, false, nullptr, nullptr);
         if (!bWholeText)
             DrawStringInBox(&pageDC, text.GetString(), nZoom, dwFlags, nTo + 1, AnimationEndLine);
@@ -313,8 +315,9 @@ void COlvoObject::PlayTextStep(int nEffect, CDC* pDC, int nZoom, const Animation
 
     // The step's end: its plain drawing, where the next step starts from
     // (a moving effect may have merged its own picture of the line there).
+    // Outside the band the screen already shows it, unless the frame goes.
     if (s.pAfter != nullptr)
         CopyRect(&pageDC, s.pAfter.get(), s.band);
-    CopyRect(pDC, &pageDC, s.rc);
+    CopyRect(pDC, &pageDC, s.pAfter != nullptr && !bFrameGoes ? s.band : s.rc);
     GdiFlush();
 }
