@@ -477,41 +477,49 @@ TEST_F(AppearanceTextSteps, HidingTakesTheLineAwayAndKeepsTheLaterLines)
 }
 
 // Frames at 0, 25, 50, 75 and 100 % of every effect's step for the second
-// line, showing with the first variant, on one sheet (rows: effects 2-12).
-TEST_F(AppearanceTextSteps, ContactSheet)
+// line, on two sheets (rows: effects 2-12): showing with the first variant,
+// hiding with the first hiding one.
+TEST_F(AppearanceTextSteps, ContactSheets)
 {
     constexpr int kColumns = 5;
+    // The first hiding variant of each effect 2-12.
+    const int hiding[] = {8, 4, 2, 4, 1, 1, 3, 4, 2, 2, 1};
     const int w = m_geometry.nPaperWidth / 2;
     const int h = m_geometry.nPaperHeight / 2;
-    QImage sheet(kColumns * w + 40, 11 * h, QImage::Format_RGB32);
-    sheet.fill(Qt::white);
-    QPainter painter(&sheet);
-    for (int nEffect = 2; nEffect <= 12; ++nEffect)
+    for (const bool bHiding : {false, true})
     {
-        SCOPED_TRACE(nEffect);
-        SetAnimation({nEffect, 0}, 2);
-        StartShow(false);
-        CTestClock clock(0, 2);
-        ASSERT_FALSE(Step());
-        std::vector<QImage> frames;
+        const std::string kind = bHiding ? "hiding" : "showing";
+        QImage sheet(kColumns * w + 40, 11 * h, QImage::Format_RGB32);
+        sheet.fill(Qt::white);
+        QPainter painter(&sheet);
+        for (int nEffect = 2; nEffect <= 12; ++nEffect)
         {
-            FrameRecorder recorder(*m_pScreen);
-            Step();
-            frames = recorder.Finish();
+            SCOPED_TRACE(kind + " " + std::to_string(nEffect));
+            SetAnimation({nEffect, bHiding ? hiding[nEffect - 2] : 0}, 2);
+            ASSERT_EQ(m_pFrame->IsAnimationHiding(), bHiding);
+            StartShow(bHiding);
+            CTestClock clock(0, 2);
+            ASSERT_FALSE(Step());
+            std::vector<QImage> frames;
+            {
+                FrameRecorder recorder(*m_pScreen);
+                Step();
+                frames = recorder.Finish();
+            }
+            ASSERT_GE(frames.size(), 2u);
+            const int nRow = nEffect - 2;
+            painter.drawText(QRect(0, nRow * h, 40, h), Qt::AlignCenter, QString::number(nEffect));
+            for (int i = 0; i < kColumns; ++i)
+            {
+                const size_t n = (frames.size() - 1) * i / (kColumns - 1);
+                const QImage cell = frames[n].scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                painter.drawImage(40 + i * w, nRow * h, cell);
+                const std::string file =
+                    kind + "-effect" + std::to_string(nEffect) + "-" + std::to_string(i * 25) + ".png";
+                frames[n].save(QString::fromStdString((ShotFolder() / file).string()));
+            }
         }
-        ASSERT_GE(frames.size(), 2u);
-        const int nRow = nEffect - 2;
-        painter.drawText(QRect(0, nRow * h, 40, h), Qt::AlignCenter, QString::number(nEffect));
-        for (int i = 0; i < kColumns; ++i)
-        {
-            const size_t n = (frames.size() - 1) * i / (kColumns - 1);
-            const QImage cell = frames[n].scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            painter.drawImage(40 + i * w, nRow * h, cell);
-            frames[n].save(QString::fromStdString(
-                (ShotFolder() / ("effect" + std::to_string(nEffect) + "-" + std::to_string(i * 25) + ".png"))
-                    .string()));
-        }
+        painter.end();
+        EXPECT_TRUE(sheet.save(QString::fromStdString((ShotFolder() / ("contact-sheet-" + kind + ".png")).string())));
     }
-    painter.end();
-    EXPECT_TRUE(sheet.save(QString::fromStdString((ShotFolder() / "contact-sheet.png").string())));
 }
