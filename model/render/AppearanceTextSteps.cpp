@@ -303,7 +303,9 @@ void COlvoObject::PlayTextStep(int nEffect, CDC* pDC, int nZoom, const Animation
             }
             break;
         case 11:
-            PlayZoomSteps(pDC, &pageDC, pBandImage.get(), pBandMask.get(), b, s.nConfig, GetZoomOffset(geometry, b));
+            if (s.nConfig <= 3)
+                PlayZoomSteps(pDC, &pageDC, pBandImage.get(), pBandMask.get(), b, s.nConfig,
+                              GetZoomOffset(geometry, b));
             break;
         case 12:
             AnimateLeafFall(*this, pDC, geometry, &pageDC, pImage.get(), pMask.get(), b);

@@ -348,7 +348,7 @@ TEST_F(AppearanceTextSteps, TheLastHidingStepTakesTheFrameWhenAsked)
 // plain drawing, no frame timed.
 TEST_F(AppearanceTextSteps, VariantsBeyondTheirListsEndAtOnce)
 {
-    const Variant beyond[] = {{2, 16}, {2, 200}, {3, 8}, {5, 9}, {9, 8}, {10, 4}, {10, 255}};
+    const Variant beyond[] = {{2, 16}, {2, 200}, {3, 8}, {5, 9}, {9, 8}, {10, 4}, {10, 255}, {11, 4}};
     for (const Variant& v : beyond)
     {
         CTestClock clock(0, 2);
