@@ -61,10 +61,14 @@ public:
     // in about nDuration ms; ends with Finish.
     void Slide(int nDuration, int x0, int y0, int x1, int y1, bool bFinal, CPoint ptOffset);
     // The rotation: variants 0 and 2 turn about the vertical centre line,
-    // 1 and 3 about the horizontal one; 0 and 1 show, 2 and 3 hide.
+    // 1 and 3 about the horizontal one; 0 and 1 show, 2 and 3 hide. With
+    // bFinal the element is merged into the background. The work rectangle
+    // (the element's, a tenth wider across the axis) shows the background
+    // at the end. A variant beyond the list shows the element at once.
     void Rotate(int nDuration, int nVariant, bool bFinal);
     // The spiral: variants 0-3 enter from a paper corner, 4-7 leave towards
-    // one; ends with Finish at the element's own place.
+    // one; ends with Finish at the element's own place. A variant beyond the
+    // list shows the element there at once.
     void Spiral(int nVariant, int nZoom, const AnimationGeometry& geometry, bool bFinal);
     // Ends a motion at (x, y); with bFinal the element is merged into the
     // background, not drawn on the target.
