@@ -332,6 +332,18 @@ TEST_F(AppearanceTextSteps, AtAnotherZoomEachStepEndsWithItsPlainDrawing)
             PlayAndCheck(v, nProperty);
 }
 
+// Frames handed to the screen as device-independent bitmaps (the other
+// machine type) end the moving effects' steps the same.
+TEST_F(AppearanceTextSteps, FramesThroughBitmapsEndTheSame)
+{
+    CAnimationEffect::SetMachineType(1);
+    CTestClock clock(0, 2);
+    const Variant variants[] = {{2, 3}, {2, 12}, {3, 2}, {3, 7}, {9, 1}, {9, 5}, {10, 1}, {10, 2}, {12, 0}};
+    for (const Variant& v : variants)
+        for (int nProperty : {1, 2})
+            PlayAndCheck(v, nProperty);
+}
+
 // A hiding text whose frame goes too ("最後に枠も消す"): the last step
 // leaves the page without the element.
 TEST_F(AppearanceTextSteps, TheLastHidingStepTakesTheFrameWhenAsked)
