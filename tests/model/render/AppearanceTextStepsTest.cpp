@@ -518,7 +518,8 @@ TEST_F(AppearanceTextSteps, ContactSheets)
                 Step();
                 frames = recorder.Finish();
             }
-            ASSERT_GE(frames.size(), 2u);
+            // Every effect shows the step on its way, not only its end.
+            ASSERT_GE(frames.size(), 4u);
             const int nRow = nEffect - 2;
             painter.drawText(QRect(0, nRow * h, 40, h), Qt::AlignCenter, QString::number(nEffect));
             for (int i = 0; i < kColumns; ++i)
