@@ -30,13 +30,11 @@ constexpr int kDuration = 700;
 constexpr int kFrames = 32;
 constexpr DWORD kFrameTime = 10;
 
-// What one step works with. The page DC addresses the page picture in page
-// coordinates; before and after cover the band with window origin at its
-// corner, so the same coordinates address them.
+// What one step works with, in page coordinates: before and after cover
+// the band with window origin at its corner.
 struct TextStep
 {
     CDC* pDC = nullptr;
-    CBitmapDC* pPageDC = nullptr;
     CRect rc;   // the update rectangle
     CRect band; // the step's lines, within rc
     bool bHiding = false;
@@ -190,7 +188,6 @@ void COlvoObject::PlayTextStep(int nEffect, CDC* pDC, int nZoom, const Animation
         return;
     CBitmapDC pageDC(pDC, pPage);
     pageDC.SetWindowOrg(-geometry.nLeftMargin, -geometry.nTopMargin);
-    s.pPageDC = &pageDC;
     s.bHiding = IsAnimationHiding();
     s.bWholeText = bWholeText;
     s.bVertical = IsVerticalTextDirection(GetTextDirection());
@@ -232,10 +229,15 @@ void COlvoObject::PlayTextStep(int nEffect, CDC* pDC, int nZoom, const Animation
 
     if (pImage != nullptr && pMask != nullptr && s.pAfter != nullptr)
     {
-        // The moving effects take pictures of the band alone.
-        std::unique_ptr<CBitmapDC> pBandImage = CopyOf(pDC, pImage.get(), s.band);
-        std::unique_ptr<CBitmapDC> pBandMask = CopyOf(pDC, pMask.get(), s.band);
         const CRect& b = s.band;
+        // The effects that move the line take pictures of the band alone.
+        std::unique_ptr<CBitmapDC> pBandImage;
+        std::unique_ptr<CBitmapDC> pBandMask;
+        if (nEffect == 2 || nEffect == 3 || (nEffect >= 9 && nEffect <= 11))
+        {
+            pBandImage = CopyOf(pDC, pImage.get(), b);
+            pBandMask = CopyOf(pDC, pMask.get(), b);
+        }
         switch (nEffect)
         {
         case 2: {
