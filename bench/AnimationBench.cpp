@@ -10,11 +10,14 @@
 //     run), repetitions included;
 //   flash: one copy of a picture;
 //   zoom, leaf, wipe, box: the element painters' own frames, timed between
-//     the frames they show.
+//     the frames they show;
+//   text line: one line of a text frame as large as the page sliding in
+//     through its text step, timed between the frames it shows.
 // Goal: at most 16 ms a frame. The closing lines give each time against it.
 #include "foundation/animation/AnimationEffect.h"
 #include "foundation/animation/PictureEffects.h"
 #include "foundation/image/BitmapDC.h"
+#include "framework/core/CodePage.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/GdiObject.h"
 #include "framework/os/TestClock.h"
@@ -22,6 +25,7 @@
 #include "framework/win/Wnd.h"
 #include "model/element/OlvoObject.h"
 #include "model/render/AppearanceEffects.h"
+#include "model/render/DrawFlags.h"
 #include "model/render/ElementPaint.h"
 
 #include <QApplication>
@@ -283,6 +287,56 @@ void RegisterElementCases(Scene& scene)
     });
 }
 
+// ---- text cases: ten lines of 36-point Japanese text in a text frame as
+// large as the page, revealed a line at a time.
+void RegisterTextLineCases(Scene& scene)
+{
+    static const AnimationGeometry geometry{kWidth, kHeight, 0, 0, 0, 0};
+    static std::unique_ptr<COlvoObject> frame = [] {
+        ObjectData d;
+        std::memset(&d, 0, sizeof d);
+        d.Type = ElementKind::TextBox;
+        d.Rect = RECT{0, 0, kWidth - 1, kHeight - 1};
+        StyleData& s = d.DiagramStyle;
+        s.Shape = StyleData::ShapeRectangle;
+        s.Width = 1;
+        s.Foreground = RGB(0, 0, 128);
+        s.Background = RGB(255, 255, 240);
+        s.TextColor = RGB(0, 0, 0);
+        s.BackColor = CLR_NONE;
+        s.FontSize = 360;
+        const CString face = Utf8ToCp932("ＭＳ Ｐゴシック");
+        std::strncpy(s.Japan.Name, face, sizeof s.Japan.Name - 1);
+        std::strncpy(s.AlNum.Name, face, sizeof s.AlNum.Name - 1);
+        s.Japan.CharSet = s.AlNum.CharSet = SHIFTJIS_CHARSET;
+        d.DocumentStyle = s;
+        auto e = std::make_unique<COlvoObject>(&d, nullptr);
+        std::string text;
+        for (int i = 0; i < 10; ++i)
+            text += "工程管理表の作成と計画の確認、担当部門への報告" + std::to_string(i + 1) + "\r\n";
+        e->SetText(Utf8ToCp932(text.c_str()));
+        return e;
+    }();
+    // The page with the frame, before its first line.
+    auto page = [&scene] {
+        std::unique_ptr<CBitmap> pPage(CopyBitmap(scene.page.GetBitmap()));
+        CBitmapDC dc(nullptr, pPage.get());
+        frame->Draw(&dc, 100, DrawFlag::Presentation, false, nullptr, nullptr);
+        return pPage;
+    };
+    // The first line slides in from the left.
+    Register(scene, "text line", [&scene, page] {
+        frame->m_ObjectData.Animation = AnimationData{2, 0, 2, 0, 0, 0};
+        frame->ResetAnimation();
+        std::unique_ptr<CBitmap> pPage = page();
+        return MeanBetweenFrames([&] {
+            CClientDC dc(&scene.stage);
+            CTestClock clock(0, 1);
+            frame->PlayTextStep(2, &dc, 100, geometry, pPage.get(), false);
+        });
+    });
+}
+
 void Report(const Scene& scene)
 {
     std::printf("\nElement animation frames at %d x %d, element as large as the page (goal %.0f ms a frame):\n", kWidth,
@@ -308,6 +362,7 @@ int main(int argc, char** argv)
     CAnimationEffect::SetMachineType(0);
     RegisterAll(scene);
     RegisterElementCases(scene);
+    RegisterTextLineCases(scene);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     Report(scene);
