@@ -370,6 +370,8 @@ bool CSlideShowWnd::PlayStep()
         }
     }
 
+    // A text frame whose lines follow shows its frame in a first step.
+    const bool bFrameFirst = bText && !bHides && nMotion == 1 && m.GetAnimationState() == 0;
     bool bDone;
     {
         CClientDC dc(this);
@@ -381,6 +383,11 @@ bool CSlideShowWnd::PlayStep()
     }
     GdiFlush();
 
+    if (bFrameFirst && pFinal != nullptr)
+    {
+        CPaperDC snap(m_snapshot, g);
+        CopyPageRect(&snap, pFinal.get(), rcM);
+    }
     if (bDone)
     {
         if (bHides || bText)

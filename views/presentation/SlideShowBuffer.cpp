@@ -8,6 +8,7 @@
 #include "framework/win/Wnd.h"
 #include "model/element/OlvoObject.h"
 #include "model/render/DrawFlags.h"
+#include "model/render/AppearanceAnimation.h"
 #include "model/render/DrawnExtent.h"
 #include "model/settings/PresentationData.h"
 #include "views/PageDrawing.h"
@@ -79,8 +80,7 @@ CStepState::CStepState(bool bAnimations, const std::vector<WORD>* pSteps, int nS
 
 bool CStepState::HasShowAnimation(const COlvoObject& element)
 {
-    const int nEffect = element.GetAnimationEffect();
-    return nEffect >= 1 && nEffect <= 12;
+    return GetPlayedEffect(element) != 0;
 }
 
 bool CStepState::Hides(const COlvoObject& element)
@@ -95,10 +95,7 @@ bool CStepState::IsTextMode(const COlvoObject& element)
 
 int CStepState::Motion(const COlvoObject& element)
 {
-    // The lists: showing 5 entries, hiding 3, text frames 2 each.
-    const int nMotion = element.GetAnimationMotion();
-    const int nCount = IsTextMode(element) ? 2 : Hides(element) ? 3 : 5;
-    return nMotion < nCount ? nMotion : 0;
+    return GetPlayedMotion(element);
 }
 
 int CStepState::Interval(const COlvoObject& element)
@@ -146,10 +143,8 @@ StepShow CStepState::Of(const COlvoObject& element) const
     {
         if (m_bCurrentShown)
             return AsStarting(element);
-        // A text frame keeps its frame for its lines; one that has ended
-        // hidden waits for its frame to go as well.
-        if (IsTextMode(element) && !element.IsAnimationFinished())
-            return StepShow::FrameOnly;
+        // Its painter puts in what it keeps of it (a text frame's frame and
+        // lines).
         return StepShow::Hidden;
     }
     if (i > m_nStep)

@@ -78,8 +78,9 @@ public:
     int IndexOf(const COlvoObject& element) const;
     bool IsAnimated() const { return m_bAnimations; }
 
-    // The record's values as the show reads them: an effect above 12 is
-    // none, a Motion past its list acts as 0, an Interval takes its bounds.
+    // The record's values as the show reads them (as the element's players
+    // do): an effect above 12 is none, a Motion past its list acts as 0, an
+    // Interval takes its bounds.
     static bool HasShowAnimation(const COlvoObject& element);
     static bool Hides(const COlvoObject& element);
     static bool IsTextMode(const COlvoObject& element);
