@@ -7,8 +7,8 @@
 #include "framework/os/Thread.h"
 #include "framework/win/Wnd.h"
 #include "model/element/OlvoObject.h"
-#include "model/render/DrawFlags.h"
 #include "model/render/AppearanceAnimation.h"
+#include "model/render/DrawFlags.h"
 #include "model/render/DrawnExtent.h"
 #include "model/settings/PresentationData.h"
 #include "views/PageDrawing.h"
@@ -100,7 +100,8 @@ int CStepState::Motion(const COlvoObject& element)
 
 int CStepState::Interval(const COlvoObject& element)
 {
-    return std::clamp(element.GetAnimationInterval(), 0, 999);
+    // Stored as a signed 16-bit count of seconds.
+    return std::clamp<int>(static_cast<SHORT>(element.GetAnimationInterval()), 0, 999);
 }
 
 int CStepState::IndexOf(const COlvoObject& element) const

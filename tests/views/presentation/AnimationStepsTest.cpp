@@ -18,6 +18,7 @@
 #include "framework/os/Profile.h"
 #include "framework/os/TestClock.h"
 #include "framework/win/Keys.h"
+#include "framework/win/PaintDc.h"
 #include "model/element/GifAnimation.h"
 #include "model/element/OlvoObject.h"
 #include "model/render/DrawFlags.h"
@@ -29,6 +30,7 @@
 #include "tests/model/element/PictureTestSupport.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/KeyInput.h"
+#include "tests/support/MouseInput.h"
 #include "tests/support/QtApp.h"
 #include "views/PageDrawing.h"
 #include "views/presentation/PageTransition.h"
@@ -133,9 +135,10 @@ protected:
 
     // A filled rectangle on the current page that appears (or hides) at
     // once by its own step.
-    COlvoObject* AddBox(RECT rc, COLORREF fill, int nEffect = 1, int nConfig = 0, int nMotion = 0)
+    COlvoObject* AddBox(RECT rc, COLORREF fill, int nEffect = 1, int nConfig = 0, int nMotion = 0,
+                        int nKind = ElementKind::Rectangle)
     {
-        auto* p = new COlvoObject(ElementKind::Rectangle, &m_pDoc->GetStyleTable());
+        auto* p = new COlvoObject(nKind, &m_pDoc->GetStyleTable());
         p->SetRect(rc);
         p->m_ObjectData.DiagramStyle.Background = fill;
         Animate(*p, nEffect, nConfig, nMotion);
@@ -221,7 +224,15 @@ protected:
                 n += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF) ? 1 : 0;
         return n;
     }
-    QImage Window() { return m_pShow->GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // What the window shows now, read without a repaint (which would
+    // restart its live pictures).
+    QImage Window()
+    {
+        CClientDC dc(m_pShow.get());
+        const QImage* pPixels = dc.GetPixels();
+        return pPixels != nullptr ? pPixels->convertToFormat(QImage::Format_RGB32) : QImage();
+    }
+    QImage Grab() { return m_pShow->GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
     QImage Buffer() { return m_pShow->GetCurrentBuffer().GetImage()->ToImage(); }
 
     // The window and the buffer behind it both show the plain drawing.
@@ -253,8 +264,11 @@ TEST_F(AnimationSteps, EachMotionLeavesTheElementAsItSaysAfterItsStepAndAtTheNex
         DWORD dwPause;  // slept during its own step
     };
     const Case cases[] = {
-        {0, kNormal, kNormal, 0},   {1, kDimmed, kDimmed, 100}, {2, kNormal, kDimmed, 0},
-        {3, kHidden, kHidden, 100}, {4, kNormal, kHidden, 0},
+        {0, kNormal, kNormal, 0},
+        {1, kDimmed, kDimmed, 100},
+        {2, kNormal, kDimmed, 0},
+        {3, kHidden, kHidden, 100},
+        {4, kNormal, kHidden, 0},
         // A Motion past the list acts as 0.
         {9, kNormal, kNormal, 0},
     };
@@ -263,7 +277,8 @@ TEST_F(AnimationSteps, EachMotionLeavesTheElementAsItSaysAfterItsStepAndAtTheNex
         SCOPED_TRACE(c.nMotion);
         Fresh(&c == cases);
         CTestClock clock;
-        COlvoObject* a = AddBox(RECT{100, 100, 300, 220}, kRed, 1, 0, c.nMotion);
+        // A card: dimmed, it loses its fill.
+        COlvoObject* a = AddBox(RECT{100, 100, 300, 220}, kRed, 1, 0, c.nMotion, ElementKind::Card);
         // Overlapping the first, drawn after it.
         COlvoObject* b = AddBox(RECT{250, 180, 420, 300}, kBlue);
         CSlideShowWnd& show = Start();
@@ -280,13 +295,13 @@ TEST_F(AnimationSteps, EachMotionLeavesTheElementAsItSaysAfterItsStepAndAtTheNex
         show.UpdateWindow();
         ExpectShows({{a, c.afterOwn}, {b, kHidden}}, "repainted");
         if (c.nMotion == 0)
-            SaveShot(Window(), "animation-steps-first-shown");
+            SaveShot(Grab(), "animation-steps-first-shown");
 
         Key(Qt::Key_Return);
         EXPECT_EQ(show.GetStepIndex(), 2);
         ExpectShows({{a, c.afterNext}, {b, kNormal}}, "after the next step");
         if (c.nMotion == 2)
-            SaveShot(Window(), "animation-steps-dimmed-at-next");
+            SaveShot(Grab(), "animation-steps-dimmed-at-next");
 
         // No step left: the next page.
         Key(Qt::Key_Return);
@@ -347,7 +362,7 @@ TEST_F(AnimationSteps, ATextRevealedLineByLineTakesAnAdvancePerLineAndGoBackTake
         EXPECT_EQ(show.GetCurrentPage(), 0);
         ExpectShows({{pText, Lines(n)}}, "lines " + std::to_string(n));
     }
-    SaveShot(Window(), "animation-steps-text-lines");
+    SaveShot(Grab(), "animation-steps-text-lines");
     EXPECT_EQ(show.GetStepIndex(), 1);
     // Back inside the text, a line at a time.
     Key(Qt::Key_Backspace);
@@ -420,9 +435,12 @@ TEST_F(AnimationSteps, TheAutomaticShowIgnoresAutoAndWithoutAnimationsEverything
         COlvoObject* a = AddBox(RECT{100, 100, 200, 200}, kRed);
         StartsBy(*a, 0);
         CSlideShowWnd& show = Start();
+        ExpectShows({{a, kHidden}}, "automatic, at the start");
+        // A repaint starts the page interval anew.
+        show.Invalidate(FALSE);
+        show.UpdateWindow();
         clock.Advance(990);
         EXPECT_EQ(show.GetStepIndex(), 0);
-        ExpectShows({{a, kHidden}}, "automatic, before the interval");
         clock.Advance(10);
         Settle();
         EXPECT_EQ(show.GetStepIndex(), 1);
@@ -496,7 +514,7 @@ TEST_F(AnimationSteps, TheMagnifiedPictureCountsEveryDoneStepInFull)
     WriteProfileInt("Presentation", "Percentage", 200);
     // Round the paper's centre: inside the lens.
     COlvoObject* gone = AddBox(RECT{300, 250, 360, 310}, kRed, 1, 0, 4);
-    COlvoObject* dim = AddBox(RECT{380, 250, 440, 310}, kGreen, 1, 0, 2);
+    COlvoObject* dim = AddBox(RECT{380, 250, 440, 310}, kGreen, 1, 0, 2, ElementKind::Card);
     COlvoObject* later = AddBox(RECT{460, 250, 520, 310}, kBlue);
     CSlideShowWnd& show = Start();
     const SlideGeometry& g = show.GetGeometry();
@@ -507,7 +525,7 @@ TEST_F(AnimationSteps, TheMagnifiedPictureCountsEveryDoneStepInFull)
     // On the page the first is gone and the second stands as it played.
     ExpectShows({{gone, kHidden}, {later, kHidden}}, "page");
     show.SendMessage(WM_COMMAND, ID_MAGNIFIER);
-    show.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(512, 384));
+    MouseClick(show.GetWidget(), QPoint(512, 384));
     PumpPending();
     ASSERT_TRUE(show.IsMagnified());
     const QImage picture = Window();
@@ -531,7 +549,7 @@ TEST_F(AnimationSteps, TheMagnifiedPictureCountsEveryDoneStepInFull)
     CBitmapDC dimmed(nullptr, 200, 200, RGB(255, 255, 255));
     dimmed.SetWindowOrg(dim->GetRect(M, true, false, false, true).TopLeft());
     dim->DrawCombined(&dimmed, M, DrawModeDragPreview, true, nullptr, nullptr, false);
-    const QRgb dimColour = dimmed.GetBitmap()->ToImage().pixel(20, 20) & 0xFFFFFF;
+    const QRgb dimColour = dimmed.GetBitmap()->ToImage().pixel(30, 30) & 0xFFFFFF;
     EXPECT_NE(dimColour, qRgb(30, 160, 30) & 0xFFFFFFu);
     EXPECT_EQ(picture.pixel(at(dim)) & 0xFFFFFF, dimColour);
 }
