@@ -585,3 +585,16 @@ void CSlideShowWnd::RedrawPictureSurroundings()
     StartPictureAnimations();
     GdiFlush();
 }
+
+// The visible live pictures draw nowhere until the next paint binds them.
+void CSlideShowWnd::ForgetPictureWindows()
+{
+    COlvoPage* pPage = CurrentPage();
+    if (pPage == nullptr)
+        return;
+    int n = 0;
+    for (COlvoObject* p = pPage->GetFirstObject(); p != nullptr && n < CPageDrawing::MaxElementWalk;
+         p = p->GetNext(), ++n)
+        if (p->IsVisible() && m_images.IsLivePicture(static_cast<WORD>(p->GetID())))
+            p->SetAnimationWindow(nullptr, 0, 0);
+}

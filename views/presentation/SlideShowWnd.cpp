@@ -571,6 +571,22 @@ LRESULT CSlideShowWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnRendered();
         return 0;
     }
+    // Pen strokes are drawn straight onto the screen: the live pictures hold
+    // still while the button is down, then run on over the page repainted.
+    if (message == WM_LBUTTONDOWN)
+        StopPictureAnimations();
+    if (message == WM_LBUTTONUP)
+    {
+        const LRESULT lResult = CWnd::WindowProc(message, wParam, lParam);
+        if (GetSafeHwnd() != nullptr && GetCurrentBuffer().HasPictureAnimations())
+        {
+            StartPictureAnimations();
+            ForgetPictureWindows();
+            Invalidate(FALSE);
+            UpdateWindow();
+        }
+        return lResult;
+    }
     // The context menu belongs to the main window, which passes its menu
     // preparation on while the show is active.
     if (message == WM_INITMENU)

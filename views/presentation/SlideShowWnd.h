@@ -230,6 +230,7 @@ private:
     void StartPictureAnimations();
     void StopPictureAnimations();
     void RedrawPictureSurroundings();
+    void ForgetPictureWindows();
 
     // Pen and magnifier.
     void SetPen(COLORREF cr, int nWidth);
