@@ -321,7 +321,10 @@ void CSlideShowWnd::Advance()
         ++m_nWaitingAdvances;
         return;
     }
-    DoAdvance();
+    // The steps left may all have been passed over: the advance then waits
+    // for the next page like any other.
+    if (!DoAdvance())
+        ++m_nWaitingAdvances;
 }
 
 bool CSlideShowWnd::DoAdvance()

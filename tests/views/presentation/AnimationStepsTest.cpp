@@ -479,6 +479,56 @@ TEST_F(AnimationSteps, StepsFollowThePresentationOrderThenThePageAndSkipUnknownE
     ExpectShows({{a, kHidden}, {b, kHidden}}, "the first of the order");
 }
 
+TEST_F(AnimationSteps, AnIslandsMembersWaitForItsStep)
+{
+    COlvoObject* pHead = AddBox(RECT{100, 100, 260, 140}, kYellow, 1, 0, 0, ElementKind::Card);
+    pHead->SetText(J("島"));
+    std::vector<COlvoObject*> members;
+    for (int k = 0; k < 2; ++k)
+        if (COlvoObject* pChild = m_pDoc->AddChildCard(pHead))
+        {
+            pChild->SetText(J("子"));
+            members.push_back(pChild);
+        }
+    ASSERT_EQ(members.size(), 2u);
+    pHead->UpdateSiblingLevels();
+    ASSERT_TRUE(pHead->IsIsland());
+    COlvoObject* later = AddBox(RECT{500, 100, 600, 200}, kBlue);
+    CSlideShowWnd& show = Start();
+    // Only the island and the box have steps; the members come with it.
+    EXPECT_EQ(show.GetSteps().size(), 2u);
+    ExpectShows({{pHead, kHidden}, {members[0], kHidden}, {members[1], kHidden}, {later, kHidden}}, "start");
+    Key(Qt::Key_Return);
+    ExpectShows({{later, kHidden}}, "the island with its members");
+    SaveShot(Grab(), "animation-steps-island");
+    Key(Qt::Key_Return);
+    ExpectShows({}, "all");
+    // Back over the box: the island and its members stay.
+    Key(Qt::Key_Backspace);
+    ExpectShows({{later, kHidden}}, "back over the box");
+}
+
+TEST_F(AnimationSteps, TheToolbarHoldsAStepThatStartsByItselfAndHidingItStartsItAgain)
+{
+    CTestClock clock;
+    AddBox(RECT{100, 100, 200, 200}, kRed);
+    COlvoObject* b = AddBox(RECT{220, 100, 320, 200}, kGreen);
+    StartsBy(*b, 2);
+    CSlideShowWnd& show = Start();
+    Key(Qt::Key_Return);
+    show.ShowToolbar();
+    PumpPending();
+    ASSERT_TRUE(show.IsToolbarShown());
+    clock.Advance(2500);
+    EXPECT_EQ(show.GetStepIndex(), 1);
+    show.OnRButtonDown(0, CPoint(10, 10));
+    ASSERT_FALSE(show.IsToolbarShown());
+    clock.Advance(1999);
+    EXPECT_EQ(show.GetStepIndex(), 1);
+    clock.Advance(1);
+    EXPECT_EQ(show.GetStepIndex(), 2);
+}
+
 TEST_F(AnimationSteps, APageLeftBackwardsStartsFromItsFirstStepWhenReachedAgain)
 {
     COlvoObject* a = AddBox(RECT{100, 100, 200, 200}, kRed);
@@ -561,7 +611,9 @@ TEST_F(AnimationSteps, AnAnimatedPictureRunsOnAcrossAStep)
     std::unique_ptr<COlvoObject> pPicture = MakePicture(RECT{100, 100, 260, 260}, gif);
     COlvoObject* picture = pPicture.release();
     m_pDoc->AddObject(picture);
-    COlvoObject* a = AddBox(RECT{300, 100, 400, 200}, kRed);
+    // A fade on a page with live pictures plays over a layer with their
+    // still frames.
+    COlvoObject* a = AddBox(RECT{240, 100, 400, 200}, kRed, 6);
     CSlideShowWnd& show = Start();
     ASSERT_TRUE(show.GetCurrentBuffer().HasPictureAnimations());
     CGifAnimation* pGif = picture->GetGifAnimation();
@@ -595,7 +647,9 @@ TEST_F(AnimationSteps, AnAnimatedPictureRunsOnAcrossAStep)
     // The step's element is there.
     const QPoint box(g.x0 + g.nLeft + MulDiv(350, g.nZoom, 100), g.y0 + g.nTop + MulDiv(150, g.nZoom, 100));
     EXPECT_EQ(Window().pixel(box) & 0xFFFFFF, static_cast<QRgb>(qRgb(220, 30, 30)) & 0xFFFFFF);
-    (void)a;
+    EXPECT_EQ(buffer.pixel(box) & 0xFFFFFF, static_cast<QRgb>(qRgb(220, 30, 30)) & 0xFFFFFF);
+    EXPECT_FALSE(picture->IsAnimationDisabled());
+    EXPECT_EQ(a->GetAnimationState(), 0);
 }
 
 } // namespace
