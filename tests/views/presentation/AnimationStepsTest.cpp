@@ -347,34 +347,53 @@ TEST_F(AnimationSteps, HidingElementsStayShowOrWaitAsTheirMotionSays)
 
 TEST_F(AnimationSteps, ATextRevealedLineByLineTakesAnAdvancePerLineAndGoBackTakesOneBack)
 {
-    CTestClock clock;
-    auto* pText = new COlvoObject(ElementKind::TextBox, &m_pDoc->GetStyleTable());
-    pText->SetRect(RECT{80, 80, 520, 260});
-    pText->SetText(J("一行目の文\r\n二行目の文\r\n三行目の文"));
-    // Line by line, its frame shown from the start.
-    Animate(*pText, 1, 0, 0, 2);
-    m_pDoc->AddObject(pText);
-    CSlideShowWnd& show = Start();
-    ExpectShows({{pText, Lines(0)}}, "frame alone");
-    for (int n = 1; n <= 3; ++n)
+    struct Case
     {
+        int nMotion;
+        Look atStart;
+        int nFrameSteps; // Advances that show the frame before the lines
+    };
+    // The frame shown from the start, or shown by a step of its own.
+    const Case cases[] = {{0, Lines(0), 0}, {1, kHidden, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.nMotion);
+        Fresh(&c == cases);
+        CTestClock clock;
+        auto* pText = new COlvoObject(ElementKind::TextBox, &m_pDoc->GetStyleTable());
+        pText->SetRect(RECT{80, 80, 520, 260});
+        pText->SetText(J("一行目の文\r\n二行目の文\r\n三行目の文"));
+        Animate(*pText, 1, 0, c.nMotion, 2);
+        m_pDoc->AddObject(pText);
+        CSlideShowWnd& show = Start();
+        ExpectShows({{pText, c.atStart}}, "start");
+        for (int n = 0; n < c.nFrameSteps; ++n)
+        {
+            Key(Qt::Key_Return);
+            ExpectShows({{pText, Lines(0)}}, "frame alone");
+        }
+        for (int n = 1; n <= 3; ++n)
+        {
+            Key(Qt::Key_Return);
+            EXPECT_EQ(show.GetCurrentPage(), 0);
+            ExpectShows({{pText, Lines(n)}}, "lines " + std::to_string(n));
+        }
+        if (c.nMotion == 0)
+            SaveShot(Grab(), "animation-steps-text-lines");
+        EXPECT_EQ(show.GetStepIndex(), 1);
+        // Back inside the text, a line at a time.
+        Key(Qt::Key_Backspace);
+        ExpectShows({{pText, Lines(2)}}, "one line back");
+        Key(Qt::Key_Backspace);
+        ExpectShows({{pText, Lines(1)}}, "two lines back");
+        // And forward again from there.
         Key(Qt::Key_Return);
-        EXPECT_EQ(show.GetCurrentPage(), 0);
-        ExpectShows({{pText, Lines(n)}}, "lines " + std::to_string(n));
+        ExpectShows({{pText, Lines(2)}}, "forward again");
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Return);
+        EXPECT_EQ(show.GetCurrentPage(), 1);
+        m_pShow.reset();
     }
-    SaveShot(Grab(), "animation-steps-text-lines");
-    EXPECT_EQ(show.GetStepIndex(), 1);
-    // Back inside the text, a line at a time.
-    Key(Qt::Key_Backspace);
-    ExpectShows({{pText, Lines(2)}}, "one line back");
-    Key(Qt::Key_Backspace);
-    ExpectShows({{pText, Lines(1)}}, "two lines back");
-    // And forward again from there.
-    Key(Qt::Key_Return);
-    ExpectShows({{pText, Lines(2)}}, "forward again");
-    Key(Qt::Key_Return);
-    Key(Qt::Key_Return);
-    EXPECT_EQ(show.GetCurrentPage(), 1);
 }
 
 TEST_F(AnimationSteps, AChainOfStepsThatStartOneAnotherPlaysInARowAndGoesBackAsOne)
