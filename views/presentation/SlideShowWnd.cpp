@@ -637,6 +637,9 @@ void CSlideShowWnd::DestroyToolbar()
 
 void CSlideShowWnd::OnDestroy()
 {
+    // The page's live pictures draw no more frames here.
+    StopPictureAnimations();
+    ForgetPictureWindows();
     DestroyToolbar();
     for (UINT_PTR id = kTimerIdle; id <= kTimerEndNotice; ++id)
         KillTimer(id);
