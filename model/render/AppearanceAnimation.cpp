@@ -241,6 +241,8 @@ bool COlvoObject::PlayAppearanceStep(CDC* pDC, int nZoom, const AnimationGeometr
 
     if (HasAnimationProperty() && !IsAnimationFinished() && (bHiding || nMotion != 1 || state != 0))
     {
+        if (state == 0)
+            m_arrLineBreaks.clear(); // measured anew for this run: the text may have been edited
         if (state == 0 && !bHiding)
         {
             Draw(pDC, nZoom, DrawFlag::Presentation, false, nullptr, nullptr);
@@ -444,6 +446,8 @@ bool COlvoObject::IsAnimationAtEnd()
 void COlvoObject::ResetAnimation()
 {
     m_nAnimStep[0] = m_nAnimStep[1] = 0;
+    // A page shown anew measures its lines again: the text may have changed.
+    m_arrLineBreaks.clear();
 }
 
 bool COlvoObject::IsHiddenUntilAnimated() const

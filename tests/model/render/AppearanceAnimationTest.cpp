@@ -7,6 +7,7 @@
 
 #include "foundation/animation/AnimationEffect.h"
 #include "foundation/image/BitmapDC.h"
+#include "framework/os/TestClock.h"
 #include "model/element/GifAnimation.h"
 #include "tests/model/element/PictureTestSupport.h"
 #include "tests/model/render/IslandsTestSupport.h"
@@ -346,11 +347,40 @@ TEST_F(AppearanceAnimation, ShownAtOnceAsAWhole)
         EXPECT_TRUE(Play(st, *e, c.withFinal ? &finalDC : nullptr)) << name;
         EXPECT_EQ(e->GetAnimationState(), 0) << name;
         EXPECT_PICTURE(st.Screen(), c.shows ? with : without, name);
-        RasterFixture pageView(300, 200);
         EXPECT_PICTURE(st.Page(), c.pageKeeps ? with : without, name + "-page");
         if (c.a.config == 0 && c.a.motion == 0 && !c.withFinal)
             SaveShot(st.Screen(), "effect1-whole-shown");
     }
+}
+
+// Every effect on a whole element ends with the page and the element
+// (appearing, from the show's final picture) or the page alone.
+TEST_F(AppearanceAnimation, EveryEffectEndsWithWhatItsStepShows)
+{
+    CTestClock clock(0, 1);
+    CAnimationEffect::SetMachineType(0);
+    // The first hiding variant of each effect 1-12.
+    const int hiding[] = {0, 1, 8, 4, 2, 4, 1, 1, 3, 4, 2, 2, 1};
+    for (int effect = 1; effect <= 12; ++effect)
+        for (bool bHide : {false, true})
+        {
+            const std::string name = "effect-" + std::to_string(effect) + (bHide ? "-hiding" : "-showing");
+            auto e = MakeBox(RECT{40, 30, 140, 90}, Anim{effect, bHide ? hiding[effect] : 0, 0, 0});
+            ASSERT_EQ(e->IsAnimationHiding(), bHide) << name;
+            Stage st;
+            const QImage with =
+                Expected([&e](CDC& dc) { e->Draw(&dc, 100, DrawFlag::Presentation, true, nullptr, nullptr); });
+            if (bHide)
+                e->Draw(&st.screen.dc, 100, DrawFlag::Presentation, true, nullptr, nullptr);
+            const CRect r = e->GetUpdateRect(100);
+            CBitmapDC finalDC(&st.screen.dc, r, RGB(255, 255, 255));
+            PaintBackground(finalDC);
+            e->Draw(&finalDC, 100, DrawFlag::Presentation, true, nullptr, nullptr);
+            const bool bFinal = !bHide || effect == 8;
+            EXPECT_TRUE(Play(st, *e, bFinal ? &finalDC : nullptr)) << name;
+            EXPECT_PICTURE(st.Screen(), bHide && effect != 8 ? Expected(nullptr) : with, name);
+        }
+    CAnimationEffect::SetMachineType(-1);
 }
 
 TEST_F(AppearanceAnimation, OffThePaperOrBeyondTheTableCompletesWithoutDrawing)
@@ -383,29 +413,24 @@ TEST_F(AppearanceAnimation, OffThePaperOrBeyondTheTableCompletesWithoutDrawing)
 // line (and the empty one), the second the third line.
 TEST_F(AppearanceAnimation, LineByLineShowsOneLineAndTheEmptyOnesAfterIt)
 {
-    for (int kind : {TextBox, RichTextBox})
-    {
-        auto e = MakeTextFrame(RECT{40, 30, 200, 120}, "Alpha\r\n\r\nGamma", Anim{1, 0, 2, 0}, kind);
-        if (kind == RichTextBox)
-            continue; // the rich-text frame's box needs its editor window; the kind's rules are tabled above
-        Stage st;
-        EXPECT_FALSE(Play(st, *e));
-        EXPECT_EQ(e->GetAnimationState(), 1);
-        EXPECT_EQ(e->GetShownLines(), 2);
-        EXPECT_PICTURE(st.Screen(), Expected(FrameAndLines(*e, 0, 0)), "by-line-1");
-        SaveShot(st.Screen(), "effect1-line-1");
-        EXPECT_TRUE(Play(st, *e));
-        EXPECT_EQ(e->GetAnimationState(), 0);
-        EXPECT_EQ(e->GetShownLines(), 0);
-        EXPECT_PICTURE(st.Screen(), Expected(FrameAndLines(*e, 0, 2)), "by-line-2");
-        SaveShot(st.Screen(), "effect1-line-2");
-        // The page kept up with the screen.
-        EXPECT_PICTURE(st.Page(), st.Screen(), "by-line-page");
-        // All of it is the frame's own full drawing.
-        EXPECT_PICTURE(st.Screen(),
-                       Expected([&e](CDC& dc) { e->Draw(&dc, 100, DrawFlag::Presentation, true, nullptr, nullptr); }),
-                       "by-line-whole");
-    }
+    auto e = MakeTextFrame(RECT{40, 30, 200, 120}, "Alpha\r\n\r\nGamma", Anim{1, 0, 2, 0});
+    Stage st;
+    EXPECT_FALSE(Play(st, *e));
+    EXPECT_EQ(e->GetAnimationState(), 1);
+    EXPECT_EQ(e->GetShownLines(), 2);
+    EXPECT_PICTURE(st.Screen(), Expected(FrameAndLines(*e, 0, 0)), "by-line-1");
+    SaveShot(st.Screen(), "effect1-line-1");
+    EXPECT_TRUE(Play(st, *e));
+    EXPECT_EQ(e->GetAnimationState(), 0);
+    EXPECT_EQ(e->GetShownLines(), 0);
+    EXPECT_PICTURE(st.Screen(), Expected(FrameAndLines(*e, 0, 2)), "by-line-2");
+    SaveShot(st.Screen(), "effect1-line-2");
+    // The page kept up with the screen.
+    EXPECT_PICTURE(st.Page(), st.Screen(), "by-line-page");
+    // All of it is the frame's own full drawing.
+    EXPECT_PICTURE(st.Screen(),
+                   Expected([&e](CDC& dc) { e->Draw(&dc, 100, DrawFlag::Presentation, true, nullptr, nullptr); }),
+                   "by-line-whole");
 }
 
 TEST_F(AppearanceAnimation, AllTextAtOnceIsOneStep)
@@ -471,7 +496,6 @@ TEST_F(AppearanceAnimation, FrameFirstThenItsLines)
     EXPECT_PICTURE(st.Screen(), Expected(FrameAndLines(*e, 0, 0)), "frame-then-1");
     EXPECT_TRUE(Play(st, *e));
     EXPECT_PICTURE(st.Screen(), Expected(FrameAndLines(*e, 0, 1)), "frame-then-2");
-    EXPECT_FALSE(e->IsHiddenUntilAnimated() && false);
 }
 
 TEST_F(AppearanceAnimation, StepsBack)
@@ -611,6 +635,11 @@ TEST_F(AppearanceAnimation, LineExtents)
     // The text changed: a line beyond the table measures again.
     e->SetText("Alpha\r\nBeta\r\n\r\nDelta\r\nEpsilon");
     EXPECT_EQ(e->GetTextLineExtent(4, 100), top + 100 + 1);
+    // Edited between two runs: a run starts from fresh extents.
+    e->GetStyle()->FontSize = 268;
+    EXPECT_EQ(e->GetTextLineExtent(1, 100), top + 40 + 1);
+    e->ResetAnimation();
+    EXPECT_EQ(e->GetTextLineExtent(1, 100), top + 80 + 1);
     // A frame without text answers 1; other kinds 0.
     auto empty = MakeTextFrame(RECT{40, 30, 200, 150}, "", Anim{1, 0, 2, 0});
     EXPECT_EQ(empty->GetTextLineExtent(0, 100), 1);
@@ -674,6 +703,24 @@ TEST_F(AppearanceAnimation, ImageAndMaskOfAWholeElement)
     auto timg = t->MakeAppearanceImage(&ref.dc, 100, nullptr);
     auto tmsk = t->MakeAppearanceMask(&ref.dc, 100, nullptr);
     EXPECT_EQ(MaskMismatches(Pixels(*timg), Pixels(*tmsk)), 0);
+    // A frame whose text follows in steps moves without it.
+    auto later = MakeTextFrame(RECT{40, 30, 200, 120}, "Alpha\r\nBeta", Anim{2, 0, 2, 1});
+    const QImage limg = Pixels(*later->MakeAppearanceImage(&ref.dc, 100, nullptr));
+    int textPixels = 0;
+    for (int y = 0; y < limg.height(); ++y)
+        for (int x = 0; x < limg.width(); ++x)
+            textPixels += (limg.pixel(x, y) & 0xFFFFFF) == (qRgb(200, 0, 0) & 0xFFFFFFu);
+    EXPECT_EQ(textPixels, 0);
+    EXPECT_GT(
+        [&] {
+            int n = 0;
+            const QImage q = Pixels(*timg);
+            for (int y = 0; y < q.height(); ++y)
+                for (int x = 0; x < q.width(); ++x)
+                    n += (q.pixel(x, y) & 0xFFFFFF) == (qRgb(200, 0, 0) & 0xFFFFFFu);
+            return n;
+        }(),
+        0);
     // The element's style is as it was.
     EXPECT_EQ(t->GetStyle()->TextColor, kText);
     EXPECT_EQ(t->GetStyle()->Background, kFill);
@@ -806,6 +853,14 @@ TEST_F(AppearanceAnimation, IslandDrawsItsMembersUnlessTheyWait)
         heading->DrawForAnimation(&fx.dc, 100, flags, true);
         return fx.Pixels();
     };
+    // The island's update rectangle, which every copy of the step covers,
+    // holds its members.
+    CRect both;
+    both.UnionRect(&m, &w);
+    const CRect update = heading->GetUpdateRect(100);
+    CRect u;
+    u.UnionRect(&both, &update);
+    EXPECT_EQ(u, update);
     const CPoint origin(0, 0);
     QImage q = draw(DrawFlag::Presentation);
     EXPECT_EQ(colourAt(q, m, origin), qRgb(0, 200, 0) & 0xFFFFFFu);
@@ -816,4 +871,27 @@ TEST_F(AppearanceAnimation, IslandDrawsItsMembersUnlessTheyWait)
     heading->m_ObjectData.Animation.Property = 1;
     q = draw(DrawFlag::Presentation);
     EXPECT_EQ(colourAt(q, m, origin), 0xFFFFFFu);
+}
+
+// An island shown at once brings its members, except one that waits for
+// its own step.
+TEST_F(AppearanceAnimation, IslandShownAtOnceBringsItsMembers)
+{
+    using namespace IslandsTestSupport;
+    auto heading = MakeHeading("Island", 1);
+    heading->m_ObjectData.Rect = RECT{40, 30, 120, 50};
+    auto member = MakeFigure(Rectangle, RECT{10, 40, 60, 80}, kLine, RGB(0, 200, 0));
+    auto waiting = MakeFigure(Rectangle, RECT{90, 40, 140, 80}, kLine, RGB(200, 0, 200));
+    Adopt(*heading, *member);
+    Adopt(*heading, *waiting);
+    SetAnimation(*heading, Anim{1, 0, 0, 0});
+    SetAnimation(*waiting, Anim{1, 0, 0, 0});
+    Stage st;
+    EXPECT_TRUE(Play(st, *heading));
+    const QImage q = st.Screen();
+    auto at = [&q](const CRect& rc) { return q.pixel(rc.CenterPoint().x + 20, rc.CenterPoint().y + 10) & 0xFFFFFF; };
+    EXPECT_EQ(at(member->GetRect(100, true, false, false, true)), qRgb(0, 200, 0) & 0xFFFFFFu);
+    const CRect w = waiting->GetRect(100, true, false, false, true);
+    EXPECT_EQ(at(w), Expected(nullptr).pixel(w.CenterPoint().x + 20, w.CenterPoint().y + 10) & 0xFFFFFF);
+    SaveShot(q, "effect1-island");
 }
