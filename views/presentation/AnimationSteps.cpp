@@ -210,6 +210,40 @@ void CSlideShowWnd::ClipEarlierSteps(CDC* pDC, COlvoObject& element)
     pDC->SelectClipRgn(&outlines, RGN_DIFF);
 }
 
+// An island's members in its final image: all of them when they come with
+// it; when it shows its heading and outline alone, those that stand already
+// (done steps, as their Motion left them) and none that waits for its own.
+void CSlideShowWnd::DrawIslandMembers(CDC* pDC, COlvoObject& island)
+{
+    const int F = m_geometry.nZoom;
+    const bool bAlone = island.GetAnimationProperty() == 1;
+    const CStepState state(AnimationsUsed(), &m_steps, m_nStep);
+    std::vector<std::pair<COlvoObject*, int>> stack;
+    auto pushChildren = [&](COlvoObject* p, int nDepth) {
+        std::vector<COlvoObject*> children;
+        int n = 0;
+        for (COlvoObject* c = p->GetChild(); c != nullptr && n < CPageDrawing::MaxElementWalk; c = c->GetYounger(), ++n)
+            children.push_back(c);
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.emplace_back(*it, nDepth);
+    };
+    pushChildren(&island, 1);
+    size_t nVisited = 0;
+    while (!stack.empty() && nVisited++ < 100000)
+    {
+        auto [p, nDepth] = stack.back();
+        stack.pop_back();
+        if (!p->IsVisible() || nDepth > kMaxDepth)
+            continue;
+        const StepShow show = bAlone ? state.Of(*p) : StepShow::Normal;
+        if (show == StepShow::Hidden)
+            continue;
+        const DWORD dwFlags = show == StepShow::Dimmed ? kDim : kShow;
+        p->DrawCombined(pDC, F, dwFlags, show != StepShow::FrameOnly, nullptr, nullptr, false);
+        pushChildren(p, nDepth + 1);
+    }
+}
+
 void CSlideShowWnd::DrawHidingMotion1(CDC* pDC)
 {
     COlvoObject* p = StepElement(m_nStep);
@@ -355,10 +389,9 @@ bool CSlideShowWnd::PlayStep()
                     const bool bContents = !(bText && nMotion == 1);
                     if (!(bContents && m_images.Draw(pFinal.get(), m, F)))
                     {
+                        m.DrawCombined(pFinal.get(), F, kShow, bContents, nullptr, nullptr, false);
                         if (m.IsIsland())
-                            m.DrawWithChildren(pFinal.get(), F, kShow, bContents, nullptr, nullptr);
-                        else
-                            m.DrawCombined(pFinal.get(), F, kShow, bContents, nullptr, nullptr, false);
+                            DrawIslandMembers(pFinal.get(), m);
                     }
                 }
             }

@@ -226,6 +226,7 @@ private:
     void PrepareSnapshotDC(CDC* pDC) const;
     void ClipEarlierSteps(CDC* pDC, COlvoObject& element);
     void DrawHidingMotion1(CDC* pDC);
+    void DrawIslandMembers(CDC* pDC, COlvoObject& island);
     void StartStepTimer();
     void StartPictureAnimations();
     void StopPictureAnimations();

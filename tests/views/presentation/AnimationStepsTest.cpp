@@ -241,6 +241,13 @@ protected:
         SCOPED_TRACE(where);
         PumpPending();
         const QImage expected = Plain(looks);
+        if (Differences(Window(), expected) != 0)
+        {
+            const std::filesystem::path dir = std::filesystem::path(TIVANE_BINARY_DIR) / "screenshots";
+            std::filesystem::create_directories(dir);
+            Window().save(QString::fromStdString((dir / "animation-steps-failed-actual.png").string()));
+            expected.save(QString::fromStdString((dir / "animation-steps-failed-expected.png").string()));
+        }
         EXPECT_EQ(Differences(Window(), expected), 0);
         if (bBuffer)
         {
@@ -525,6 +532,33 @@ TEST_F(AnimationSteps, AnIslandsMembersWaitForItsStep)
     // Back over the box: the island and its members stay.
     Key(Qt::Key_Backspace);
     ExpectShows({{later, kHidden}}, "back over the box");
+}
+
+TEST_F(AnimationSteps, AnIslandShownWithoutItsMembersPlaysBeneathThoseShownBefore)
+{
+    COlvoObject* pHead = AddBox(RECT{100, 100, 260, 140}, kYellow, 1, 0, 0, ElementKind::Card);
+    pHead->SetText(J("島"));
+    // Its heading and outline only: the members have steps of their own.
+    pHead->m_ObjectData.Animation.Property = 1;
+    COlvoObject* pFirst = m_pDoc->AddChildCard(pHead);
+    COlvoObject* pSecond = m_pDoc->AddChildCard(pHead);
+    ASSERT_TRUE(pFirst != nullptr && pSecond != nullptr);
+    pFirst->SetText(J("先"));
+    pSecond->SetText(J("後"));
+    Animate(*pFirst, 1, 0, 0);
+    Animate(*pSecond, 1, 0, 0);
+    pHead->UpdateSiblingLevels();
+    m_pDoc->GetPage(m_nFirst)->GetPresentationOrder() = {
+        static_cast<WORD>(pFirst->GetID()), static_cast<WORD>(pHead->GetID()), static_cast<WORD>(pSecond->GetID())};
+    CSlideShowWnd& show = Start();
+    ExpectShows({{pHead, kHidden}, {pFirst, kHidden}, {pSecond, kHidden}}, "start");
+    Key(Qt::Key_Return);
+    ExpectShows({{pHead, kHidden}, {pSecond, kHidden}}, "the first member");
+    Key(Qt::Key_Return);
+    ExpectShows({{pSecond, kHidden}}, "the island over it");
+    Key(Qt::Key_Return);
+    ExpectShows({}, "the second member");
+    EXPECT_EQ(show.GetStepIndex(), 3);
 }
 
 TEST_F(AnimationSteps, TheToolbarHoldsAStepThatStartsByItselfAndHidingItStartsItAgain)
