@@ -427,6 +427,12 @@ bool CSlideShowWnd::PlayStep()
         {
             if (bLive)
                 m.StopAnimation();
+            // A flash ends on the element's final image, whichever variant.
+            if (!bText && nEffect == 8 && pFinal != nullptr)
+            {
+                CPaperDC snap(m_snapshot, g);
+                CopyPageRect(&snap, pFinal.get(), rcM);
+            }
         }
         else if (pFinal != nullptr)
         {

@@ -321,19 +321,27 @@ TEST_F(AnimationSteps, HidingElementsStayShowOrWaitAsTheirMotionSays)
 {
     struct Case
     {
-        int nMotion;
+        int nEffect, nConfig, nMotion;
         Look atStart;
+        Look afterStep;
         DWORD dwPause;
     };
-    // Shown from the start; shown once the previous step has ended (here:
-    // when the page shows); shown just before its own step, for 500 ms.
-    const Case cases[] = {{0, kNormal, 0}, {1, kNormal, 0}, {2, kHidden, 500}};
+    const Case cases[] = {
+        // Shown from the start; shown once the previous step has ended
+        // (here: when the page shows); shown just before its own step, for
+        // 500 ms.
+        {1, 1, 0, kNormal, kHidden, 0},
+        {1, 1, 1, kNormal, kHidden, 0},
+        {1, 1, 2, kHidden, kHidden, 500},
+        // A flash ends on the element, whichever variant.
+        {8, 4, 0, kNormal, kNormal, 0},
+    };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.nMotion);
+        SCOPED_TRACE(c.nEffect * 100 + c.nMotion);
         Fresh(&c == cases);
         CTestClock clock;
-        COlvoObject* a = AddBox(RECT{100, 100, 300, 220}, kGreen, 1, 1, c.nMotion);
+        COlvoObject* a = AddBox(RECT{100, 100, 300, 220}, kGreen, c.nEffect, c.nConfig, c.nMotion);
         COlvoObject* still = AddBox(RECT{400, 100, 500, 200}, kYellow, 0);
         CSlideShowWnd& show = Start();
         // Shown once the previous step ended is drawn over the page, not
@@ -342,7 +350,7 @@ TEST_F(AnimationSteps, HidingElementsStayShowOrWaitAsTheirMotionSays)
         const DWORD dwSlept = clock.GetSleptTime();
         Key(Qt::Key_Return);
         EXPECT_EQ(clock.GetSleptTime() - dwSlept, c.dwPause);
-        ExpectShows({{a, kHidden}}, "after its step");
+        ExpectShows({{a, c.afterStep}}, "after its step");
         // Back: it stands again as the page started, unless it waits to
         // show just before its own step.
         Key(Qt::Key_Backspace);
