@@ -438,7 +438,7 @@ void CPageDrawing::DrawElementPass(CDC* pDC, COlvoPage& page, const RECT* pClip,
     {
         if (IsStopped(pDC))
             return;
-        if (!p->IsVisible())
+        if (!p->IsVisible() || (m_pHooks != nullptr && m_pHooks->LeaveOut(*p)))
             continue;
         if (bClip)
         {
@@ -538,7 +538,7 @@ bool CPageDrawing::MakeBackdrop(CBitmapDC& back, CDC* pDC, COlvoPage& page, COlv
     {
         if (IsStopped(pDC))
             break;
-        if (!q->IsVisible())
+        if (!q->IsVisible() || (m_pHooks != nullptr && m_pHooks->LeaveOut(*q)))
             continue;
         CRect meet;
         if (meet.IntersectRect(q->GetUpdateRect(nZoom), &rc))

@@ -80,6 +80,9 @@ public:
     // An element that answers for itself (neither combined nor inside a
     // filled island): true when it was drawn, or left out, here instead.
     virtual bool DrawInstead(CDC* pDC, COlvoObject& element, int nZoom) = 0;
+    // A visible element the drawing leaves out altogether (it waits for its
+    // animation): neither drawn nor laid beneath another.
+    virtual bool LeaveOut(COlvoObject& /*element*/) { return false; }
 };
 
 class CPageDrawing

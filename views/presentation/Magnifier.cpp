@@ -164,6 +164,7 @@ void CSlideShowWnd::MagnifierOff()
     Invalidate(FALSE);
     UpdateWindow();
     UpdateToolbarChecks();
+    StartStepTimer();
 }
 
 void CSlideShowWnd::Magnify()
@@ -261,9 +262,11 @@ void CSlideShowWnd::DrawMagnified(CDC* pDC)
         DrawPageBackground(pDC, paper, CPageDrawing::BackgroundOf(*pPage), M, DrawFlag::ClipboardBitmap);
         const int nLeft = MulDiv(g.nLeft, M, F), nTop = MulDiv(g.nTop, M, F);
         pDC->SetWindowOrg(xOrg - nLeft, yOrg - nTop);
-        // Every element is on the page until the show plays animation steps.
-        CPageDrawing drawing(m_pDoc);
-        drawing.DrawPageElements(pDC, *pPage, nullptr, M, DrawFlag::Presentation, true, nullptr);
+        // The page as its done steps left it, each counted in full: an
+        // element to dim or hide at the next step is dimmed or gone here.
+        StopPictureAnimations();
+        const CStepState state(AnimationsUsed(), &m_steps, m_nStep, true);
+        DrawShowElements(pDC, m_pDoc, *pPage, M, state, nullptr, DrawFlag::Presentation | DrawModeDragPreview);
     }
     CSavedDC saved(pDC);
     pDC->IntersectClipRect(&inner);

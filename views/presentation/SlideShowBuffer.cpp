@@ -7,6 +7,7 @@
 #include "framework/os/Thread.h"
 #include "framework/win/Wnd.h"
 #include "model/element/OlvoObject.h"
+#include "model/render/AppearanceAnimation.h"
 #include "model/render/DrawFlags.h"
 #include "model/render/DrawnExtent.h"
 #include "model/settings/PresentationData.h"
@@ -65,6 +66,206 @@ QImage DrawAlone(COlvoObject& element, const CRect& rect, int nZoom, COLORREF ba
 }
 
 } // namespace
+
+// ---- step states
+
+CStepState::CStepState(bool bAnimations, const std::vector<WORD>* pSteps, int nStep, bool bCurrentShown)
+    : m_bAnimations(bAnimations), m_nStep(pSteps != nullptr ? nStep : -1), m_bCurrentShown(bCurrentShown)
+{
+    if (pSteps == nullptr)
+        return;
+    for (size_t i = 0; i < pSteps->size(); ++i)
+        m_index.emplace((*pSteps)[i], static_cast<int>(i));
+}
+
+bool CStepState::HasShowAnimation(const COlvoObject& element)
+{
+    return GetPlayedEffect(element) != 0;
+}
+
+bool CStepState::Hides(const COlvoObject& element)
+{
+    return HasShowAnimation(element) && element.IsAnimationHiding();
+}
+
+bool CStepState::IsTextMode(const COlvoObject& element)
+{
+    return HasShowAnimation(element) && element.HasAnimationProperty();
+}
+
+int CStepState::Motion(const COlvoObject& element)
+{
+    return GetPlayedMotion(element);
+}
+
+int CStepState::Interval(const COlvoObject& element)
+{
+    // Stored as a signed 16-bit count of seconds.
+    return std::clamp<int>(static_cast<SHORT>(element.GetAnimationInterval()), 0, 999);
+}
+
+int CStepState::IndexOf(const COlvoObject& element) const
+{
+    const auto it = m_index.find(static_cast<WORD>(element.GetID()));
+    return it != m_index.end() ? it->second : -1;
+}
+
+StepShow CStepState::AsStarting(const COlvoObject& element) const
+{
+    if (element.IsHiddenUntilAnimated())
+        return StepShow::Hidden;
+    // A text frame that shows its lines one step at a time starts without
+    // them.
+    if (element.IsTextBox(true) && HasShowAnimation(element) && !Hides(element))
+        return StepShow::FrameOnly;
+    return StepShow::Normal;
+}
+
+StepShow CStepState::Of(const COlvoObject& element) const
+{
+    if (!m_bAnimations)
+        return StepShow::Normal;
+    const int i = m_nStep < 0 ? -1 : IndexOf(element);
+    if (i < 0)
+    {
+        if (m_nStep < 0 || !element.IsHiddenUntilAnimated())
+            return AsStarting(element);
+        // It waits for an island above it: shown once that island has been.
+        int n = 0;
+        for (const COlvoObject* p = element.GetParent(); p != nullptr && n < 4096; p = p->GetParent(), ++n)
+        {
+            const int j = IndexOf(*p);
+            if (j >= 0)
+                return j < m_nStep && !Hides(*p) ? StepShow::Normal : StepShow::Hidden;
+        }
+        return StepShow::Hidden;
+    }
+    if (i == m_nStep)
+    {
+        if (m_bCurrentShown)
+            return AsStarting(element);
+        // Its painter puts in what it keeps of it (a text frame's frame and
+        // lines).
+        return StepShow::Hidden;
+    }
+    if (i > m_nStep)
+        return AsStarting(element);
+    // A done step, as its animation and Motion left it.
+    if (element.GetAnimationEffect() == 8)
+        return StepShow::Normal;
+    if (Hides(element))
+        // A text frame whose lines went keeps its frame unless told to go.
+        return IsTextMode(element) && Motion(element) == 0 ? StepShow::FrameOnly : StepShow::Hidden;
+    if (IsTextMode(element))
+        return StepShow::Normal;
+    switch (Motion(element))
+    {
+    case 1:
+    case 2:
+        return StepShow::Dimmed;
+    case 3:
+    case 4:
+        return StepShow::Hidden;
+    default:
+        return StepShow::Normal;
+    }
+}
+
+namespace
+{
+
+// The page walk with the show's rules: what waits for its animation is left
+// out, dimmed and frame-only elements are drawn here (those the walk does
+// not hand over alone come after it, on top).
+class CShowHooks : public CPageDrawingHooks
+{
+public:
+    CShowHooks(const CStepState& state, const CElementImageMap* pImages, DWORD dwDimFlags)
+        : m_state(state), m_pImages(pImages), m_dwDimFlags(dwDimFlags)
+    {
+    }
+    bool IsCancelled() override { return false; }
+    bool LeaveOut(COlvoObject& element) override
+    {
+        const StepShow show = m_state.Of(element);
+        if (show == StepShow::Hidden)
+        {
+            OnHidden(element);
+            return true;
+        }
+        if (show == StepShow::Normal || IsAlone(element))
+            return false;
+        // A member of a filled island comes with its island.
+        COlvoObject* pIsland = element.FindFilledIsland(nullptr);
+        if (pIsland != nullptr && pIsland != &element)
+            return false;
+        if (element.GetCombineHead(true) == nullptr)
+            m_deferred.push_back(&element);
+        return true;
+    }
+    bool DrawInstead(CDC* pDC, COlvoObject& element, int nZoom) override
+    {
+        if (m_pImages != nullptr && m_pImages->IsLivePicture(static_cast<WORD>(element.GetID())))
+        {
+            OnLivePicture();
+            return true;
+        }
+        switch (m_state.Of(element))
+        {
+        case StepShow::Dimmed:
+            element.DrawCombined(pDC, nZoom, m_dwDimFlags, true, nullptr, nullptr, false);
+            return true;
+        case StepShow::FrameOnly:
+            element.DrawCombined(pDC, nZoom, kShowFlags, false, nullptr, nullptr, false);
+            return true;
+        default:
+            break;
+        }
+        return m_pImages != nullptr && m_pImages->Draw(pDC, element, nZoom);
+    }
+    void DrawDeferred(CDC* pDC, int nZoom)
+    {
+        for (COlvoObject* p : m_deferred)
+        {
+            const bool bDim = m_state.Of(*p) == StepShow::Dimmed;
+            const DWORD dwFlags = bDim ? m_dwDimFlags : kShowFlags;
+            if (p->FindFilledIsland(nullptr) == p)
+                p->DrawWithChildren(pDC, nZoom, dwFlags, bDim, nullptr, nullptr);
+            else
+                p->DrawCombined(pDC, nZoom, dwFlags, bDim, nullptr, nullptr, false);
+        }
+        m_deferred.clear();
+    }
+
+protected:
+    virtual void OnHidden(COlvoObject&) {}
+    virtual void OnLivePicture() {}
+
+private:
+    static bool IsAlone(COlvoObject& element)
+    {
+        return !element.IsCombined() && element.FindFilledIsland(nullptr) == nullptr;
+    }
+
+    const CStepState& m_state;
+    const CElementImageMap* m_pImages;
+    DWORD m_dwDimFlags;
+    std::vector<COlvoObject*> m_deferred;
+};
+
+} // namespace
+
+void DrawShowElements(CDC* pDC, COlvoDoc* pDoc, COlvoPage& page, int nZoom, const CStepState& state,
+                      const CElementImageMap* pImages, DWORD dwDimFlags)
+{
+    if (pDC == nullptr)
+        return;
+    CShowHooks hooks(state, pImages, dwDimFlags);
+    CPageDrawing drawing(pDoc);
+    drawing.SetHooks(&hooks);
+    drawing.DrawPageElements(pDC, page, nullptr, nZoom, kShowFlags, true, nullptr);
+    hooks.DrawDeferred(pDC, nZoom);
+}
 
 // ---- geometry
 
@@ -217,11 +418,15 @@ bool CElementImageMap::Draw(CDC* pDC, const COlvoObject& element, int nZoom) con
 // ---- the buffer
 
 // The walk's questions, answered from the buffer: the cancel flag, counted
-// per element, and the pictures made beforehand.
-class CSlideShowBuffer::CHooks : public CPageDrawingHooks
+// per element, the pictures made beforehand and the elements that wait for
+// their animation.
+class CSlideShowBuffer::CHooks : public CShowHooks
 {
 public:
-    explicit CHooks(CSlideShowBuffer& buffer) : m_buffer(buffer) {}
+    CHooks(CSlideShowBuffer& buffer, const CStepState& state, int nZoom)
+        : CShowHooks(state, buffer.m_pImages, kShowFlags), m_buffer(buffer), m_nZoom(nZoom)
+    {
+    }
     bool IsCancelled() override
     {
         if (m_buffer.m_bCancel.load())
@@ -229,21 +434,19 @@ public:
         m_buffer.m_nStarted.fetch_add(1, std::memory_order_acq_rel);
         return false;
     }
-    bool DrawInstead(CDC* pDC, COlvoObject& element, int nZoom) override
+
+protected:
+    void OnHidden(COlvoObject& element) override
     {
-        const CElementImageMap* pImages = m_buffer.m_pImages;
-        if (pImages == nullptr)
-            return false;
-        if (pImages->IsLivePicture(static_cast<WORD>(element.GetID())))
-        {
-            m_buffer.m_bPictureAnimations.store(true, std::memory_order_release);
-            return true;
-        }
-        return pImages->Draw(pDC, element, nZoom);
+        // Its lines are revealed at the fit zoom when its turn comes.
+        if (element.IsTextBox(true))
+            element.RecalcTextLines(m_nZoom);
     }
+    void OnLivePicture() override { m_buffer.m_bPictureAnimations.store(true, std::memory_order_release); }
 
 private:
     CSlideShowBuffer& m_buffer;
+    int m_nZoom;
 };
 
 CSlideShowBuffer::CSlideShowBuffer(CWnd* pOwner, COlvoDoc* pDoc) : m_pOwner(pOwner), m_pDoc(pDoc)
@@ -352,6 +555,8 @@ void CSlideShowBuffer::RenderPage()
 
     COlvoPage* pPage = m_pDoc != nullptr ? m_pDoc->GetPage(m_nRangeStart + m_nPage) : nullptr;
     m_geometry = SlideGeometry::Fit(pPage, size);
+    const bool bAnimations =
+        m_pDoc != nullptr && !m_pDoc->GetPresentationData().Has(PresentationData::OptionNoAnimation);
     if (pPage != nullptr && !m_geometry.bBlank)
     {
         const SlideGeometry& g = m_geometry;
@@ -363,15 +568,42 @@ void CSlideShowBuffer::RenderPage()
         CSavedDC saved(&dc);
         dc.IntersectClipRect(&paper);
         dc.SetWindowOrg(-(g.nLeft + g.x0), -(g.nTop + g.y0));
-        CHooks hooks(*this);
+        const CStepState state(bAnimations);
+        CHooks hooks(*this, state, g.nZoom);
         CPageDrawing drawing(m_pDoc);
         drawing.SetHooks(&hooks);
         drawing.DrawPageElements(&dc, *pPage, nullptr, g.nZoom, kShowFlags, true, nullptr);
+        if (!m_bCancel.load())
+            hooks.DrawDeferred(&dc, g.nZoom);
     }
     dc.SelectObject(pOld);
-    // The show uses no element animations yet: every element is on the page
-    // from the start and no page has steps.
+    if (!bAnimations || pPage == nullptr || m_geometry.bBlank)
+        m_steps.clear();
+    else if (!m_bCancel.load())
+        RebuildSteps(*pPage);
+}
+
+void CSlideShowBuffer::RebuildSteps(COlvoPage& page)
+{
+    // The page's presentation order first, then what it leaves out in page
+    // order; every element starts its animation anew.
     m_steps.clear();
+    std::unordered_set<WORD> listed;
+    auto add = [&](COlvoObject* p) {
+        if (p == nullptr || !p->IsVisible() || !CStepState::HasShowAnimation(*p))
+            return;
+        const WORD nID = static_cast<WORD>(p->GetID());
+        if (!listed.insert(nID).second)
+            return;
+        p->ResetAnimation();
+        m_steps.push_back(nID);
+    };
+    for (WORD nID : page.GetPresentationOrder())
+        add(page.FindObjectById(nID));
+    int n = 0;
+    for (COlvoObject* p = page.GetFirstObject(); p != nullptr && n < CPageDrawing::MaxElementWalk;
+         p = p->GetNext(), ++n)
+        add(p);
 }
 
 void CSlideShowBuffer::CopyTo(CDC* pDC, const RECT& rect)

@@ -53,6 +53,49 @@ struct SlideGeometry
     static SlideGeometry Fit(const COlvoPage* pPage, CSize window);
 };
 
+// How an element stands in a page of the show before step s of its step
+// list: the done steps (before s) as their animation left them, the current
+// one not yet, later ones and elements without a step as the page starts.
+enum class StepShow
+{
+    Normal,
+    Hidden,
+    Dimmed,
+    FrameOnly, // a text frame whose lines are still to come: its frame alone
+};
+
+class CStepState
+{
+public:
+    // Without steps: the page as it starts (as the buffers render it).
+    // bAnimations false: every element as it is. bCurrentShown: the current
+    // step's element as it stands on screen before its turn (as the page
+    // starts), not left out.
+    CStepState(bool bAnimations, const std::vector<WORD>* pSteps = nullptr, int nStep = 0, bool bCurrentShown = false);
+
+    StepShow Of(const COlvoObject& element) const;
+    // Its place in the step list, -1 when it has none.
+    int IndexOf(const COlvoObject& element) const;
+    bool IsAnimated() const { return m_bAnimations; }
+
+    // The record's values as the show reads them (as the element's players
+    // do): an effect above 12 is none, a Motion past its list acts as 0, an
+    // Interval takes its bounds.
+    static bool HasShowAnimation(const COlvoObject& element);
+    static bool Hides(const COlvoObject& element);
+    static bool IsTextMode(const COlvoObject& element);
+    static int Motion(const COlvoObject& element);
+    static int Interval(const COlvoObject& element);
+
+private:
+    StepShow AsStarting(const COlvoObject& element) const;
+
+    bool m_bAnimations;
+    int m_nStep;
+    bool m_bCurrentShown;
+    std::unordered_map<WORD, int> m_index;
+};
+
 class CElementImageMap
 {
 public:
@@ -154,6 +197,7 @@ private:
     friend UINT RenderBufferThread(LPVOID pParam);
     void BeginRender();
     void RenderPage();
+    void RebuildSteps(COlvoPage& page);
     // Answers whether the picture is complete.
     bool EndRender();
 
@@ -174,6 +218,14 @@ private:
     std::atomic<bool> m_bPictureAnimations{false};
     std::atomic<int> m_nStarted{0};
 };
+
+// The page's elements as they stand in the state, drawn into pDC (window
+// origin at the margin corner, clipped to the paper) at the zoom: left out,
+// dimmed (dwDimFlags) or drawn frame only as the state says; the element
+// pictures put in where they fit (pImages may be null). Animated pictures
+// of pImages are left out: the show draws them live.
+void DrawShowElements(CDC* pDC, COlvoDoc* pDoc, COlvoPage& page, int nZoom, const CStepState& state,
+                      const CElementImageMap* pImages, DWORD dwDimFlags);
 
 // The drawing thread's entry: renders the buffer pParam points to. Answers 0.
 UINT RenderBufferThread(LPVOID pParam);

@@ -315,13 +315,16 @@ void CSlideShowWnd::Advance()
     if (m_bMagnified || IsStripShown() || m_bBusy)
         return;
     // An advance asked for while the next page still renders waits its turn
-    // behind those already waiting.
-    if (m_nWaitingAdvances > 0 || (HasNextPage() && GetOtherBuffer().IsBusy()))
+    // behind those already waiting; a step of this page plays at once.
+    if (m_nWaitingAdvances > 0 || (!HasStepLeft() && HasNextPage() && GetOtherBuffer().IsBusy()))
     {
         ++m_nWaitingAdvances;
         return;
     }
-    DoAdvance();
+    // The steps left may all have been passed over: the advance then waits
+    // for the next page like any other.
+    if (!DoAdvance())
+        ++m_nWaitingAdvances;
 }
 
 bool CSlideShowWnd::DoAdvance()
@@ -332,6 +335,12 @@ bool CSlideShowWnd::DoAdvance()
     KillTimer(kTimerStep);
     if (m_bMagnifier)
         MagnifierOff();
+    // The whole step, pauses and animation included, is under the busy flag.
+    if (HasStepLeft() && PlayStep())
+    {
+        m_bBusy = false;
+        return true;
+    }
     const PresentationData& data = m_pDoc->GetPresentationData();
     if (HasNextPage() && m_nCount > 0)
     {
@@ -347,6 +356,7 @@ bool CSlideShowWnd::DoAdvance()
             GetOtherBuffer().Render();
         }
         EraseEndNotice();
+        StopPictureAnimations();
         ++m_nCounter;
         m_nStep = 0;
         m_nPage = (m_nPage + 1) % m_nCount;
@@ -354,6 +364,7 @@ bool CSlideShowWnd::DoAdvance()
         TakeCurrentBuffer();
         if (HasNextPage())
             PrepareNext(false);
+        StartStepTimer();
     }
     else if (data.Has(PresentationData::OptionPreview) || data.Has(PresentationData::OptionAutomatic))
         PostMessage(WM_COMMAND, ID_SLIDE_SHOW_END);
@@ -422,8 +433,14 @@ void CSlideShowWnd::GoBack()
         EraseEndNotice();
     if (m_bMagnifier)
         MagnifierOff();
+    if (AnimationsUsed() && StepBack())
+    {
+        m_bBusy = false;
+        return;
+    }
     if (m_nPage > 0)
     {
+        StopPictureAnimations();
         ++m_nCounter;
         CSlideShowBuffer& current = GetCurrentBuffer();
         if (current.IsBusy())
@@ -439,6 +456,10 @@ void CSlideShowWnd::GoBack()
         current.Render();
         PlayTransition(m_pDoc->GetPresentationData().GetTransitionEffect(), false);
         TakeCurrentBuffer();
+        // The page just left shows its played steps: drawn anew, it starts
+        // from its first step when it comes again.
+        if (HasNextPage())
+            PrepareNext(false);
     }
     m_bBusy = false;
 }
@@ -448,6 +469,7 @@ void CSlideShowWnd::JumpTo(int nPage)
     if (nPage < 0 || nPage >= m_nCount)
         return;
     m_nWaitingAdvances = 0;
+    StopPictureAnimations();
     m_nPage = nPage;
     m_nStep = 0;
     m_pStrip->ShowWindow(SW_HIDE);
@@ -460,6 +482,7 @@ void CSlideShowWnd::JumpTo(int nPage)
     const PresentationData& data = m_pDoc->GetPresentationData();
     if (HasNextPage() || data.Has(PresentationData::OptionAutomatic))
         PrepareNext(false);
+    StartStepTimer();
 }
 
 void CSlideShowWnd::End()
@@ -551,6 +574,22 @@ LRESULT CSlideShowWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnRendered();
         return 0;
     }
+    // Pen strokes are drawn straight onto the screen: the live pictures hold
+    // still while the button is down, then run on over the page repainted.
+    if (message == WM_LBUTTONDOWN)
+        StopPictureAnimations();
+    if (message == WM_LBUTTONUP)
+    {
+        const LRESULT lResult = CWnd::WindowProc(message, wParam, lParam);
+        if (GetSafeHwnd() != nullptr && GetCurrentBuffer().HasPictureAnimations())
+        {
+            StartPictureAnimations();
+            ForgetPictureWindows();
+            Invalidate(FALSE);
+            UpdateWindow();
+        }
+        return lResult;
+    }
     // The context menu belongs to the main window, which passes its menu
     // preparation on while the show is active.
     if (message == WM_INITMENU)
@@ -598,6 +637,9 @@ void CSlideShowWnd::DestroyToolbar()
 
 void CSlideShowWnd::OnDestroy()
 {
+    // The page's live pictures draw no more frames here.
+    StopPictureAnimations();
+    ForgetPictureWindows();
     DestroyToolbar();
     for (UINT_PTR id = kTimerIdle; id <= kTimerEndNotice; ++id)
         KillTimer(id);
@@ -616,6 +658,7 @@ void CSlideShowWnd::OnShowWindow(BOOL bShow, UINT nStatus)
     {
         TakeCurrentBuffer();
         HidePointer();
+        StartStepTimer();
     }
 }
 
@@ -625,8 +668,15 @@ void CSlideShowWnd::OnPaint()
     CRect rc = dc.m_ps.rcPaint;
     if (rc.IsRectEmpty())
         rc = ClientRect();
+    StopPictureAnimations();
     GetCurrentBuffer().CopyTo(&dc, rc);
     DrawPenStrokes(&dc);
+    ResetSnapshot();
+    if (!m_bMagnified)
+    {
+        DrawHidingMotion1(&dc);
+        StartPictureAnimations();
+    }
     if (m_bEndNotice)
     {
         CRect notice = GetEndNoticeRect();
@@ -902,6 +952,9 @@ void CSlideShowWnd::HideToolbar()
     UpdateWindow();
     if (m_bMagnified)
         ConfineToPicture();
+    // Showing the toolbar held the current step's own start.
+    if (!m_bMagnifier)
+        StartStepTimer();
 }
 
 void CSlideShowWnd::UpdateToolbarChecks()
@@ -945,6 +998,7 @@ void CSlideShowWnd::OnStrip()
         m_pStrip->ShowWindow(SW_HIDE);
     else
     {
+        KillTimer(kTimerStep);
         m_pStrip->ShowWindow(SW_SHOW);
         m_pStrip->ScrollToPage(m_nPage);
         if (m_bPointerHidden)

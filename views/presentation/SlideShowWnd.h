@@ -23,6 +23,8 @@ class CComboBox;
 class CDialogToolBar;
 class CMenu;
 class COlvoDoc;
+class COlvoObject;
+class COlvoPage;
 class CThumbnailStrip;
 
 // One straight piece of a pen stroke, in the page view's client coordinates,
@@ -123,6 +125,15 @@ public:
     bool IsStripShown() const;
     static bool IsTransitionPlaying();
 
+    // ---- element animation steps
+    // The current page's steps (element IDs in playing order) and the next
+    // one's index; empty without element animations.
+    const std::vector<WORD>& GetSteps() const { return m_steps; }
+    int GetStepIndex() const { return m_nStep; }
+    // The paper as it now stands, without pen strokes and live pictures.
+    CBitmap* GetSnapshot() { return m_snapshot.GetSafeHandle() != nullptr ? &m_snapshot : nullptr; }
+    bool ArePicturesStarted() const { return m_bPicturesStarted; }
+
     // ---- pen and magnifier
     const LOGPEN& GetPen() const { return m_logPen; }
     bool IsMagnifierOn() const { return m_bMagnifier; }
@@ -199,6 +210,29 @@ private:
     void PointerToRemembered();
     CRect ClientRect() const;
 
+    // Element animation steps (AnimationSteps.cpp).
+    bool AnimationsUsed() const;
+    COlvoPage* CurrentPage() const;
+    COlvoObject* StepElement(int nStep) const;
+    bool HasStepLeft() const;
+    bool PlayStep();
+    bool StepBack();
+    void RedrawStep();
+    // The page before step nStep drawn into the snapshot.
+    void DrawStepState(int nStep);
+    void ResetSnapshot();
+    void SnapshotToScreen(const CRect* pPageRect);
+    void PrepareScreenDC(CDC* pDC) const;
+    void PrepareSnapshotDC(CDC* pDC) const;
+    void ClipEarlierSteps(CDC* pDC, COlvoObject& element);
+    void DrawHidingMotion1(CDC* pDC);
+    void DrawIslandMembers(CDC* pDC, COlvoObject& island);
+    void StartStepTimer();
+    void StartPictureAnimations();
+    void StopPictureAnimations();
+    void RedrawPictureSurroundings();
+    void ForgetPictureWindows();
+
     // Pen and magnifier.
     void SetPen(COLORREF cr, int nWidth);
     void MagnifierOn();
@@ -224,6 +258,8 @@ private:
     CSize m_client;
     std::vector<WORD> m_steps;
     int m_nStep = 0;
+    CBitmap m_snapshot;
+    bool m_bPicturesStarted = false;
 
     bool m_bBusy = false;
     bool m_bMagnifier = false;
