@@ -158,6 +158,20 @@ public:
         {
             auto* pRow = reinterpret_cast<std::uint32_t*>(pOut->scanLine(y));
             const Span rows = SourceSpan(y, h, sh, nMode);
+            if (rows.end - rows.first == 1 && nMode == BLACKONWHITE)
+            {
+                // The common squeeze across: one row, columns ANDed.
+                const std::uint32_t* pIn32 = rowsIn[static_cast<size_t>(rows.first)];
+                for (int x = 0; x < sw; ++x)
+                {
+                    const Span& span = cols[static_cast<size_t>(x)];
+                    std::uint32_t v = pIn32[span.first];
+                    for (long long c = span.first + 1; c < span.end; ++c)
+                        v &= pIn32[c];
+                    pRow[x] = v;
+                }
+                continue;
+            }
             for (int x = 0; x < sw; ++x)
             {
                 const Span& span = cols[static_cast<size_t>(x)];
@@ -242,6 +256,29 @@ public:
             std::uint32_t* pDst = pBits + static_cast<long long>(p0 + walk.k) * nDstStride + d.x + c;
             const std::uint32_t* pImgColumn = pImg + c;
             const std::uint32_t* pMskColumn = pMsk != nullptr ? pMsk + c : nullptr;
+            if (!walk.bCombine)
+            {
+                // One source pixel each: the walk inlined.
+                const long long n2 = 2 * walk.n;
+                const long long m2 = 2 * walk.m;
+                const bool bSame = walk.n == walk.m;
+                long long q = walk.q;
+                long long rem = walk.rem;
+                for (int k = walk.k; k < kTo; ++k, pDst += nDstStride)
+                {
+                    if (q < nReadable)
+                    {
+                        const std::uint32_t img = pImgColumn[q * nStride];
+                        *pDst = pMskColumn != nullptr ? ((*pDst & pMskColumn[q * nStride]) | img) : img;
+                    }
+                    if (bSame)
+                        ++q;
+                    else
+                        for (rem += n2; rem >= m2; rem -= m2)
+                            ++q;
+                }
+                continue;
+            }
             for (; walk.k < kTo; walk.Next(), pDst += nDstStride)
             {
                 const Span span = walk.Get();
