@@ -100,6 +100,8 @@ protected:
     {
         auto* p = new COlvoObject(nKind, &m_pDoc->GetStyleTable(), 20, 4, 8);
         p->SetRect(rc);
+        p->SetStyleForeground(RGB(40, 60, 140), true);
+        p->SetStyleBackground(RGB(255, 230, 190), true);
         if (*pszText != '\0')
             p->SetText(J(pszText));
         p->m_ObjectData.Animation = a;
