@@ -19,6 +19,7 @@
 #include "framework/win/PrintStatus.h"
 #include "framework/win/SystemMetrics.h"
 #include "framework/win/WinDefs.h"
+#include "model/element/OlvoObject.h"
 #include "model/render/ElementPaint.h"
 #include "model/richtext/RichTextBox.h"
 #include "model/settings/ProgramSettings.h"
@@ -398,6 +399,8 @@ BOOL COlvoApp::InitInstance()
     static const DrawEnvironment environment = [] {
         DrawEnvironment e;
         e.IsPrintAborted = [] { return AfxGetUserAbort() != FALSE; };
+        // A presentation leaves out the members that wait for their turn.
+        e.IsHiddenUntilAnimated = [](const COlvoObject& c) { return c.IsHiddenUntilAnimated(); };
         return e;
     }();
     SetDrawEnvironment(&environment);
