@@ -649,3 +649,46 @@ TEST_F(AnimationSettings, TheWorkerPlaysOnlyASingleSelectedRowWhileTheDialogIsEd
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(AnimationSettings, ATextFrameShownLineByLineBuildsUpInTheSample)
+{
+    MakeFour();
+    // Shown at once, line by line: the frame, then a line per step, each
+    // step over what the sample showed after the one before.
+    m_elements[3]->m_ObjectData.Animation = Anim(1, 0, 2, 0, 0, 0);
+    m_elements[3]->SetSelect(true);
+    // Long pauses first, so the picture holds still for its screenshot.
+    CAnimationPreviewWorker::SetBaseDelay(200);
+    CAnimationSettingsDialog dlg(m_pDoc.get(), nullptr, nullptr);
+    bool bFrameShown = false;
+    int nSteps = 0;
+    RunModal(
+        dlg,
+        [&] {
+            bFrameShown = PumpUntil(
+                [&] {
+                    const QImage image = dlg.GetWorker().GetImage();
+                    for (int y = 0; y < image.height(); ++y)
+                        for (int x = 0; x < image.width(); ++x)
+                            if (image.pixel(x, y) == qRgb(255, 230, 190))
+                                return true;
+                    return false;
+                },
+                3000);
+            SaveShot(dlg, "858-sample-text-lines");
+            CAnimationPreviewWorker::SetBaseDelay(5);
+            PumpUntil([&] { return dlg.GetWorker().GetStepCount() >= 6; }, 3000);
+            nSteps = dlg.GetWorker().GetStepCount();
+            ClickItem(dlg, IDCANCEL);
+        },
+        10000);
+    EXPECT_TRUE(bFrameShown);
+    EXPECT_GE(nSteps, 6) << "three lines a play, played again";
+    EXPECT_EQ(m_elements[3]->GetAnimationState(), 0) << "the document's element is never played";
+    EXPECT_EQ(m_elements[3]->GetShownLines(), 0);
+}
+
+} // namespace
