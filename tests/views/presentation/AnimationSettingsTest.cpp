@@ -11,6 +11,7 @@
 #include "document/OlvoPage.h"
 #include "document/ProgramElementServices.h"
 #include "document/UndoStore.h"
+#include "framework/os/TestClock.h"
 #include "framework/win/Button.h"
 #include "framework/win/ComboBox.h"
 #include "framework/win/ListCtrl.h"
@@ -689,6 +690,53 @@ TEST_F(AnimationSettings, ATextFrameShownLineByLineBuildsUpInTheSample)
     EXPECT_GE(nSteps, 6) << "three lines a play, played again";
     EXPECT_EQ(m_elements[3]->GetAnimationState(), 0) << "the document's element is never played";
     EXPECT_EQ(m_elements[3]->GetShownLines(), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(AnimationSettings, HeldJustOutsideTheListTheDragScrollsItRowByRow)
+{
+    for (int i = 0; i < 30; ++i)
+        Add(ElementKind::Rectangle, Anim(0), CRect(10, 10 + i * 20, 60, 25 + i * 20),
+            ("R" + std::to_string(i)).c_str());
+    CAnimationSettingsDialog dlg(m_pDoc.get(), nullptr, nullptr);
+    int nTopBefore = -1, nTopAfterOne = -1, nTopAfterTwo = -1;
+    RunModal(dlg, [&] {
+        // The worker plays nothing (no effect), so the test clock is the
+        // dialog thread's alone.
+        CTestClock clock(1000);
+        ClickRow(dlg, 0);
+        QWidget* target = nullptr;
+        const QPoint from = RowPoint(dlg, 0, 0.5, &target);
+        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, from);
+        MouseMove(target, from + QPoint(0, 6), Qt::LeftButton);
+        PumpPending();
+        CListCtrl& list = List(dlg);
+        nTopBefore = list.GetTopIndex();
+        CRect rcList;
+        list.GetClientRect(&rcList);
+        QWidget* dialog = dlg.GetWidget();
+        const QPoint below = dialog->mapFromGlobal(list.GetWidget()->mapToGlobal(QPoint(40, rcList.bottom + 3)));
+        MouseMove(dialog, below, Qt::LeftButton);
+        PumpPending();
+        clock.Advance(100);
+        PumpPending();
+        nTopAfterOne = list.GetTopIndex();
+        MouseMove(dialog, below, Qt::LeftButton);
+        PumpPending();
+        clock.Advance(100);
+        PumpPending();
+        nTopAfterTwo = list.GetTopIndex();
+        MouseRelease(dialog, below);
+        PumpPending();
+        ClickItem(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(nTopBefore, 0);
+    EXPECT_EQ(nTopAfterOne, 1);
+    EXPECT_EQ(nTopAfterTwo, 2);
 }
 
 } // namespace
