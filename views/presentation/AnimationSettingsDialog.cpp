@@ -337,6 +337,17 @@ void CAnimationPreviewWorker::Restart(std::unique_ptr<AnimationSamplePlay> pPlay
     std::erase_if(m_retired, [this](const auto& p) { return p.get() != m_pPlaying; });
 }
 
+bool CAnimationPreviewWorker::IsPlaying() const
+{
+    std::lock_guard guard(m_lock);
+    return m_pPlaying != nullptr;
+}
+
+int CAnimationPreviewWorker::GetPriority() const
+{
+    return m_pThread != nullptr ? m_pThread->GetThreadPriority() : THREAD_PRIORITY_NORMAL;
+}
+
 QImage CAnimationPreviewWorker::GetImage() const
 {
     std::lock_guard guard(m_lock);
@@ -1450,6 +1461,5 @@ void CAnimationSettingsDialog::OnDestroy()
     KillTimer(kTimerSample);
     if (m_bDragging)
         EndDrag(false);
-    // The rows' items go with the list.
     CDialog::OnDestroy();
 }

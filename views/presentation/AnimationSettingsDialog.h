@@ -82,6 +82,10 @@ public:
     QImage GetImage() const;
     // How many steps have been played since the start (tests).
     int GetStepCount() const { return m_nSteps.load(); }
+    // A play is in progress (tests).
+    bool IsPlaying() const;
+    // The thread's priority (tests); the idle one while it runs.
+    int GetPriority() const;
 
     // The base pause (500 ms); tests shorten it.
     static void SetBaseDelay(DWORD dwMilliseconds);

@@ -12,6 +12,7 @@
 #include "document/ProgramElementServices.h"
 #include "document/UndoStore.h"
 #include "framework/os/TestClock.h"
+#include "framework/os/Thread.h"
 #include "framework/win/Button.h"
 #include "framework/win/ComboBox.h"
 #include "framework/win/ListCtrl.h"
@@ -606,16 +607,18 @@ TEST_F(AnimationSettings, ThePreviewShowsTheEditedPageAndCancelPutsEverythingBac
 TEST_F(AnimationSettings, TheWorkerPlaysOnlyASingleSelectedRowWhileTheDialogIsEdited)
 {
     MakeFour();
-    // A hiding slide: the worker draws the element before each play.
-    m_elements[0]->m_ObjectData.Animation = Anim(2, 9, 0, 0, 0, 0);
+    // Hidden at once: the worker draws the element before each play.
+    m_elements[0]->m_ObjectData.Animation = Anim(1, 1, 0, 0, 0, 0);
     CAnimationSettingsDialog dlg(m_pDoc.get(), nullptr, nullptr);
-    int nIdle = -1, nPlayed = 0;
+    int nIdle = -1, nPlayed = 0, nPriority = 0;
     bool bDrawn = false;
     RunModal(
         dlg,
         [&] {
             ClickRow(dlg, 1);
             ClickRow(dlg, 2, true);
+            // A step already under way ends first.
+            PumpUntil([&] { return !dlg.GetWorker().IsPlaying(); });
             const int nBefore = dlg.GetWorker().GetStepCount();
             PumpUntil([&] { return false; }, 200);
             nIdle = dlg.GetWorker().GetStepCount() - nBefore;
@@ -623,30 +626,31 @@ TEST_F(AnimationSettings, TheWorkerPlaysOnlyASingleSelectedRowWhileTheDialogIsEd
             // Edits and repaints while the worker plays.
             for (int i = 0; i < 30; ++i)
             {
-                ChooseItem(dlg, IDC_ANIMATION_CONFIG, 8 + i % 8);
+                ChooseItem(dlg, IDC_ANIMATION_CONFIG, i % 2);
                 dlg.GetWidget()->repaint();
                 PumpUntil([&] { return false; }, 10);
             }
             PumpUntil([&] { return dlg.GetWorker().GetStepCount() > 3; });
             nPlayed = dlg.GetWorker().GetStepCount();
+            nPriority = dlg.GetWorker().GetPriority();
             bDrawn = PumpUntil(
                 [&] {
                     const QImage image = dlg.GetWorker().GetImage();
                     for (int y = 0; y < image.height(); ++y)
                         for (int x = 0; x < image.width(); ++x)
-                            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                            if (image.pixel(x, y) == qRgb(255, 230, 190))
                                 return true;
                     return false;
                 },
                 2000);
-            SaveShot(dlg, "858-sample-playing");
             ClickItem(dlg, IDOK);
         },
         15000);
+    EXPECT_EQ(nPriority, THREAD_PRIORITY_IDLE);
     EXPECT_EQ(nIdle, 0) << "with two rows the sample idles";
     EXPECT_GT(nPlayed, 3);
-    EXPECT_TRUE(bDrawn);
-    EXPECT_EQ(Text(m_elements[0]->m_ObjectData.Animation), "2/13/0/0/0/0");
+    EXPECT_TRUE(bDrawn) << "the hiding element is there before it goes";
+    EXPECT_EQ(Text(m_elements[0]->m_ObjectData.Animation), "1/1/0/0/0/0");
 }
 
 } // namespace
