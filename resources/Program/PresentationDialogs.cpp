@@ -3,6 +3,7 @@
 #include "framework/core/CodePage.h"
 #include "framework/win/ComboBox.h"
 #include "framework/win/ControlDefs.h"
+#include "framework/win/ListCtrl.h"
 #include "framework/win/Slider.h"
 #include "framework/win/WinDefs.h"
 #include "resources/Program/ProgramDialogItems.h"
@@ -90,9 +91,72 @@ CDialogTemplate PageViewSettingTemplate()
 
 } // namespace
 
+// ---- the animation settings dialog (858)
+namespace
+{
+
+CDialogItemTemplate DropList(UINT id, std::initializer_list<const char*> texts, int x, int y, int cx)
+{
+    CDialogItemTemplate list = Item("ComboBox", id, "", kDropList | WS_GROUP, x, y, cx, 160);
+    for (const char* text : texts)
+        list.initStrings.push_back(Utf8ToCp932(text));
+    return list;
+}
+
+CDialogTemplate AnimationSettingsTemplate()
+{
+    // The three mode rows share one place: the code shows one of them.
+    constexpr int kRow = 134;
+    return ProgramDialogTemplate(
+        "アニメーション設定", kDialogStyle, 384, 262,
+        {
+            Item("Static", kStatic, "アニメーションを実行する順序(&S):", kLabel, 7, 7, 160, 8),
+            Item("SysListView32", IDC_ANIMATION_LIST, "",
+                 LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP | WS_GROUP, 7, 18, 170,
+                 118),
+            Item("Static", IDC_ANIMATION_MINIATURE, "", SS_BLACKFRAME, 184, 18, 120, 90),
+            Item("Button", IDC_ANIMATION_UP, "上へ移動(&U)", kButton | WS_GROUP, 184, 114, 58, 14),
+            Item("Button", IDC_ANIMATION_DOWN, "下へ移動(&D)", kButton, 246, 114, 58, 14),
+            Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 327, 7, 50, 14),
+            Item("Button", IDCANCEL, "キャンセル", kButton, 327, 25, 50, 14),
+            Item("Button", IDC_ANIMATION_PREVIEW, "プレビュー(&P)", kButton, 327, 50, 50, 14),
+            Item("Button", IDC_ANIMATION_GROUP, "アニメーション設定", kGroup, 7, 142, 245, 113),
+            Item("Static", IDC_ANIMATION_EFFECT_LABEL, "アニメーションの効果(&E):", kLabel, 14, 157, 118, 8),
+            DropList(IDC_ANIMATION_EFFECT,
+                     {"アニメーションしない", "単純表示(非表示)", "スライド", "カーテン", "ボックス", "ワイプ",
+                      "フェード", "チェッカー", "フラッシュ", "スパイラル", "回転", "ズーム", "落ち葉"},
+                     kRow, 155, 112),
+            Item("Static", IDC_ANIMATION_CONFIG_LABEL, "動作または設定(&C):", kLabel, 14, 175, 118, 8),
+            DropList(IDC_ANIMATION_CONFIG, {}, kRow, 173, 112),
+            Item("Static", IDC_ANIMATION_TEXT_MODE_LABEL, "テキスト枠の動作(&T):", kLabel, 14, 193, 118, 8),
+            DropList(IDC_ANIMATION_TEXT_MODE, {"枠全体を処理", "すべてのテキストを同時に処理", "行単位で処理"}, kRow,
+                     191, 112),
+            Item("Static", IDC_ANIMATION_ISLAND_MODE_LABEL, "島の動作(&G):", kLabel, 14, 193, 118, 8),
+            DropList(IDC_ANIMATION_ISLAND_MODE, {"子カードも同時に処理", "見出しと島取り線を処理"}, kRow, 191, 112),
+            Item("Static", IDC_ANIMATION_OPTION_LABEL, "オプション:", kLabel, 14, 193, 118, 8),
+            Item("Static", IDC_ANIMATION_MOTION_LABEL, "アニメーション前後の動作(&A):", kLabel, 14, 211, 118, 8),
+            DropList(IDC_ANIMATION_MOTION, {}, kRow, 209, 112),
+            Item("Button", IDC_ANIMATION_AUTO, "自動実行(&O)", BS_AUTO3STATE | WS_TABSTOP | WS_GROUP, 14, 231, 58, 10),
+            Item("Static", IDC_ANIMATION_INTERVAL_LABEL, "直前の動作終了から(&I):", kLabel, 74, 232, 88, 8),
+            Item("Edit", IDC_ANIMATION_INTERVAL, "", kEdit | WS_GROUP, 164, 230, 30, 12),
+            Item("Static", IDC_ANIMATION_SECONDS_LABEL, "秒後に開始", kLabel, 197, 232, 52, 8),
+            Item("Button", kStatic, "サンプル", kGroup, 259, 142, 118, 113),
+            Item("Static", IDC_ANIMATION_SAMPLE, "", SS_BLACKFRAME, 266, 155, 104, 93),
+        });
+}
+
+} // namespace
+
+void AddAnimationSettingsTemplate(CDialogTemplateTable& table)
+{
+    table.Add(IDD_ANIMATION_SETTINGS, AnimationSettingsTemplate());
+}
+// ---- end of the animation settings dialog
+
 void AddPresentationDialogTemplates(CDialogTemplateTable& table)
 {
     table.Add(IDD_PRESENTATION_CONFIG, ConfigTemplate());
     table.Add(IDD_PRESENTATION_EFFECT, EffectTemplate());
     table.Add(IDD_PAGE_VIEW_SETTING, PageViewSettingTemplate());
+    AddAnimationSettingsTemplate(table);
 }

@@ -30,3 +30,36 @@ enum : UINT
 
 // Adds the three templates to the program's table.
 void AddPresentationDialogTemplates(CDialogTemplateTable& table);
+
+// ---- the animation settings dialog (858)
+enum : UINT
+{
+    IDD_ANIMATION_SETTINGS = 858,
+
+    IDC_ANIMATION_SAMPLE = 1047,
+    IDC_ANIMATION_MINIATURE = 1048,
+    IDC_ANIMATION_UP = 1105,
+    IDC_ANIMATION_DOWN = 1109,
+    IDC_ANIMATION_LIST = 1180,
+    IDC_ANIMATION_AUTO = 1200,
+    IDC_ANIMATION_TEXT_MODE = 1323,
+    IDC_ANIMATION_INTERVAL = 1369,
+    IDC_ANIMATION_PREVIEW = 1637,
+    IDC_ANIMATION_EFFECT = 1640,
+    IDC_ANIMATION_CONFIG = 1641,
+    IDC_ANIMATION_CONFIG_LABEL = 1828,
+    IDC_ANIMATION_TEXT_MODE_LABEL = 1829,
+    IDC_ANIMATION_MOTION_LABEL = 1831,
+    IDC_ANIMATION_INTERVAL_LABEL = 1832,
+    IDC_ANIMATION_SECONDS_LABEL = 1833,
+    IDC_ANIMATION_EFFECT_LABEL = 1834,
+    IDC_ANIMATION_GROUP = 1835,
+    IDC_ANIMATION_MOTION = 1859,
+    IDC_ANIMATION_ISLAND_MODE_LABEL = 1879,
+    IDC_ANIMATION_ISLAND_MODE = 1880,
+    IDC_ANIMATION_OPTION_LABEL = 1970,
+};
+
+// Adds template 858 to the program's table.
+void AddAnimationSettingsTemplate(CDialogTemplateTable& table);
+// ---- end of the animation settings dialog

@@ -29,6 +29,8 @@
 #include "views/diagram/DiagramView.h"
 // the page-view settings
 #include "views/presentation/PageViewDialog.h"
+// the animation settings
+#include "views/presentation/AnimationSettingsDialog.h"
 
 // diagram conversions
 #include "framework/win/DocTemplate.h"
@@ -347,3 +349,14 @@ bool CProgramDiagramDialogs::RunChartPropertySheet(CDiagramView& view, COlvoObje
 }
 
 // ---- end of the Gantt chart's dialogs
+
+// ---- the animation settings
+bool CProgramDiagramDialogs::RunAnimationSettingsDialog(CDiagramView& view)
+{
+    // The preview runs the frame's slide show.
+    CAnimationSettingsDialog dlg(view.GetDocument(), &view, [&view](CWnd* pDisable) {
+        if (IMainFrameServices* pFrame = view.GetFrameServices())
+            pFrame->TogglePresentation(pDisable);
+    });
+    return dlg.DoModal() == IDOK;
+}

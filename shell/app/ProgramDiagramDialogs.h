@@ -46,6 +46,8 @@ public:
     bool RunDateFormatDialog(CDiagramView& view, CString& strText) override;
     bool RunTemplateDialog(CDiagramView& view, TemplateChoice& choice) override;
     void MakeUserPart(CDiagramView& view, COlvoObject& first) override;
+    // the animation settings
+    bool RunAnimationSettingsDialog(CDiagramView& view) override;
     // ---- end of other element commands
 };
 

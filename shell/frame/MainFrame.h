@@ -192,7 +192,7 @@ public:
     // a maximise or restore).
     void RepaintToolBars() override;
     COlvoView* RunWizardDll(LPCSTR lpszFileName);
-    void TogglePresentation(CWnd* pDisable);
+    void TogglePresentation(CWnd* pDisable) override;
     // The colour swatches of menu 479 and the radio dot of page and window
     // entries, for the menu painter; made at creation and again when the
     // system colours change.

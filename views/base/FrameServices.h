@@ -117,4 +117,9 @@ public:
     // category of that name, each cut at its first "("; a frame without
     // either leaves it.
     virtual void ShowWizardChoice(LPCSTR /*lpszToolBar*/, LPCSTR /*lpszPartsCategory*/) {}
+
+    // ---- the slide show
+    // Starts the show of the active document, disabling pDisable until it
+    // ends, or ends the running one; a frame without a show does nothing.
+    virtual void TogglePresentation(CWnd* /*pDisable*/) {}
 };

@@ -309,4 +309,13 @@ public:
     // user part of its selected elements.
     virtual void MakeUserPart(CDiagramView& view, COlvoObject& first) { (void)view, (void)first; }
     // ---- end of other element commands
+
+    // ---- the animation settings
+    // The elements' animations and the current page's presentation order;
+    // true when the document was changed (OK).
+    virtual bool RunAnimationSettingsDialog(CDiagramView& view)
+    {
+        (void)view;
+        return false;
+    }
 };

@@ -284,6 +284,7 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     ON_UPDATE_COMMAND_UI(ID_SWAP_DATA, &CDiagramView::OnUpdateExchangeWorkCards),
     ON_COMMAND(ID_INSERT_TEMPLATE, &CDiagramView::OnInsertTemplate),
     ON_UPDATE_COMMAND_UI(ID_INSERT_TEMPLATE, &CDiagramView::OnUpdateInsertTemplate),
+    ON_COMMAND(ID_ANIMATION_SETTINGS, &CDiagramView::OnAnimationSettings),
     ON_UPDATE_COMMAND_UI(ID_ANIMATION_SETTINGS, &CDiagramView::OnUpdateAnimationSettings),
     ON_COMMAND_RANGE(ID_ANIMATION_NONE, ID_ANIMATION_LEAVES, &CDiagramView::OnAnimationEffect),
     ON_UPDATE_COMMAND_UI_RANGE(ID_ANIMATION_NONE, ID_ANIMATION_LEAVES, &CDiagramView::OnUpdateAnimationEffect),

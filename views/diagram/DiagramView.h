@@ -1054,6 +1054,7 @@ public:
     void OnUpdateExchangeWorkCards(CCmdUI* pCmdUI);
     void OnInsertTemplate();
     void OnUpdateInsertTemplate(CCmdUI* pCmdUI);
+    void OnAnimationSettings();
     void OnUpdateAnimationSettings(CCmdUI* pCmdUI);
     void OnAnimationEffect(UINT nID);
     void OnUpdateAnimationEffect(CCmdUI* pCmdUI);

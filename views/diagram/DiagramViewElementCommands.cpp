@@ -310,10 +310,19 @@ void CDiagramView::OnUpdateInsertTemplate(CCmdUI* pCmdUI)
 
 // ---- animation
 
+void CDiagramView::OnAnimationSettings()
+{
+    IDiagramViewDialogs* pDialogs = GetDialogs();
+    if (pDialogs == nullptr)
+        return;
+    EndInPlaceEdit(true);
+    if (pDialogs->RunAnimationSettingsDialog(*this))
+        RedrawAll();
+}
+
 void CDiagramView::OnUpdateAnimationSettings(CCmdUI* pCmdUI)
 {
-    // Its dialog is not there yet.
-    pCmdUI->Enable(FALSE);
+    pCmdUI->Enable(GetDialogs() != nullptr);
 }
 
 void CDiagramView::OnAnimationEffect(UINT nID)
