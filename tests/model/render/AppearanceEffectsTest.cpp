@@ -139,11 +139,6 @@ void SaveStrip(const std::vector<QImage>& frames, const std::string& name)
     const std::filesystem::path dir = std::filesystem::path(TIVANE_BINARY_DIR) / "screenshots" / "appearance-effects";
     std::filesystem::create_directories(dir);
     strip.save(QString::fromStdString((dir / (name + ".png")).string()));
-    const std::filesystem::path shared = "/work/shots18/h71c";
-    std::error_code ec;
-    std::filesystem::create_directories(shared, ec);
-    if (!ec)
-        strip.save(QString::fromStdString((shared / (name + ".png")).string()));
 }
 
 class AppearanceEffects : public ::testing::Test

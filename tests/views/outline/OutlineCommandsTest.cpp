@@ -27,13 +27,7 @@ protected:
         ASSERT_EQ(m_pOutline->GetSelection(), p);
     }
     size_t Steps() const { return UndoNames().size(); }
-    void Shoot(const QImage& image, const std::string& name)
-    {
-        SaveShot(image, name);
-        std::error_code ec;
-        std::filesystem::create_directories("/work/shots16/h68a", ec);
-        image.save(QString::fromStdString("/work/shots16/h68a/" + name + ".png"), "PNG");
-    }
+    void Shoot(const QImage& image, const std::string& name) { SaveShot(image, name); }
 };
 
 TEST_F(OutlineViewCommands, MovesExchangePlacesAndAMoveThatExchangesNothingLeavesNoStep)

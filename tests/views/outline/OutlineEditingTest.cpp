@@ -63,9 +63,6 @@ TEST_F(OutlineViewEditing, ClickingATextOpensTheEntryAndEscapeKeepsWhatWasTyped)
     EXPECT_EQ(U(a->GetText(false)), "見出し");
     const QImage open = OutlineShown();
     SaveShot(open, "outline-entry-open");
-    std::error_code ec;
-    std::filesystem::create_directories("/work/shots16/h68a", ec);
-    open.save("/work/shots16/h68a/outline-entry-open.png", "PNG");
 
     const size_t n = UndoNames().size();
     Escape();

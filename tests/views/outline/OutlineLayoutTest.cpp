@@ -26,10 +26,6 @@ protected:
     {
         const QImage image = OutlineShown();
         SaveShot(image, name);
-        std::error_code ec;
-        const std::filesystem::path shots = "/work/shots16/h68a";
-        std::filesystem::create_directories(shots, ec);
-        image.save(QString::fromStdString((shots / (name + ".png")).string()), "PNG");
     }
 };
 

@@ -70,8 +70,6 @@ void SaveShot(const CWnd& dlg, const char* name)
 {
     const QString file = QString::fromUtf8(name) + ".png";
     SaveDialogScreenshot(dlg, QStringLiteral(TIVANE_BINARY_DIR "/") + file);
-    if (QDir().mkpath(QStringLiteral("/work/shots18/h71f")))
-        SaveDialogScreenshot(dlg, QStringLiteral("/work/shots18/h71f/") + file);
 }
 
 class AnimationSettings : public ::testing::Test

@@ -58,10 +58,6 @@ void SaveShot(const QImage& image, const std::string& name)
     const std::filesystem::path dir = std::filesystem::path(TIVANE_BINARY_DIR) / "screenshots";
     std::filesystem::create_directories(dir);
     image.save(QString::fromStdString((dir / (name + ".png")).string()));
-    std::error_code ec;
-    std::filesystem::create_directories("/work/shots18/h71e", ec);
-    if (!ec)
-        image.save(QString::fromStdString("/work/shots18/h71e/" + name + ".png"));
 }
 
 // How the plain drawing shows an element: as it is, not at all, dimmed, its

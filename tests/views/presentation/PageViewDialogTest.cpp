@@ -216,9 +216,6 @@ TEST_F(PageViewDialogTest, Picture)
     RunModal(dlg, [&] {
         const QString path = QStringLiteral(TIVANE_BINARY_DIR "/page-view-setting-947.png");
         EXPECT_TRUE(SaveDialogScreenshot(dlg, path));
-        QDir().mkpath(QStringLiteral("/work/shots17/h70c"));
-        QFile::remove(QStringLiteral("/work/shots17/h70c/page-view-setting-947.png"));
-        QFile::copy(path, QStringLiteral("/work/shots17/h70c/page-view-setting-947.png"));
         ClickItem(dlg, IDCANCEL);
     });
 }

@@ -43,8 +43,6 @@
 namespace
 {
 
-constexpr const char* kShots = "/work/shots17/h70c";
-
 // The page transitions as the sample sees them: the speed in force kept
 // here, every play written down with the speed in force while it played and
 // the colour the new picture has inside its black edge.
@@ -173,10 +171,6 @@ protected:
     {
         const QString path = QStringLiteral(TIVANE_BINARY_DIR "/") + QString::fromLatin1(name);
         EXPECT_TRUE(SaveDialogScreenshot(sheet, path));
-        QDir().mkpath(QString::fromLatin1(kShots));
-        const QString copy = QString::fromLatin1(kShots) + "/" + QString::fromLatin1(name);
-        QFile::remove(copy);
-        QFile::copy(path, copy);
     }
 
     CScratchFolder m_scratch;

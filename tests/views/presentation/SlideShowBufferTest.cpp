@@ -79,11 +79,6 @@ void SaveShot(const QImage& image, const std::string& name)
     const std::filesystem::path dir = std::filesystem::path(TIVANE_BINARY_DIR) / "screenshots";
     std::filesystem::create_directories(dir);
     image.save(QString::fromStdString((dir / (name + ".png")).string()));
-    const std::filesystem::path shared = "/work/shots17/h70b";
-    std::error_code ec;
-    std::filesystem::create_directories(shared, ec);
-    if (!ec)
-        image.save(QString::fromStdString((shared / (name + ".png")).string()));
 }
 
 class SlideShowBuffer : public ::testing::Test

@@ -57,10 +57,6 @@ void SaveShot(QWidget* pWidget, const std::string& name)
     const std::filesystem::path dir = std::filesystem::path(TIVANE_BINARY_DIR) / "screenshots";
     std::filesystem::create_directories(dir);
     image.save(QString::fromStdString((dir / (name + ".png")).string()));
-    std::error_code ec;
-    std::filesystem::create_directories("/work/shots17/h70d", ec);
-    if (!ec)
-        image.save(QString::fromStdString("/work/shots17/h70d/" + name + ".png"));
 }
 
 void SaveImage(const QImage& image, const std::string& name)
