@@ -24,7 +24,6 @@
 #include <vector>
 
 using animation_detail::ShowEngineFrame;
-using animation_detail::TimePasses;
 
 namespace
 {
@@ -41,22 +40,6 @@ constexpr DWORD kTrialMs = 200;
 constexpr DWORD kArcFrameMs = 10;
 // An arc never takes more steps than this, whatever the page's size says.
 constexpr int kMostArcSteps = 4096;
-
-// Copies per second of a w x h area at the DC's corner: a copy of the
-// corner, combined onto white by the three copies an element frame makes,
-// put back where it came from (the picture there does not change).
-int TimeCopies(CDC* pDC, int w, int h)
-{
-    CBitmapDC first(pDC, w, h, pDC, 0, 0, w, h);
-    CBitmapDC white(pDC, w, h, RGB(255, 255, 255));
-    const auto [nPasses, nElapsed] = TimePasses(kTrialMs, [&] {
-        white.BitBlt(0, 0, w, h, &first, 0, 0, SRCCOPY);
-        white.BitBlt(0, 0, w, h, &first, 0, 0, SRCAND);
-        white.BitBlt(0, 0, w, h, &first, 0, 0, SRCPAINT);
-        pDC->BitBlt(0, 0, w, h, &white, 0, 0, SRCCOPY);
-    });
-    return nElapsed > 0 ? MulDiv(1000, nPasses, nElapsed) : 1000 * nPasses;
-}
 
 // The source's w x h area at (sx, sy) to (x, y) of the destination through
 // a packed 24-bit device-independent bitmap of the source's bitmap.
@@ -587,18 +570,7 @@ void CAnimationEffect::MeasureMachineSpeed()
         g_nMachineType.store(nStored);
         return;
     }
-    // An off-screen picture stands for the screen: nothing is shown.
-    constexpr int kWidth = 649;
-    constexpr int kSmall = 29;
-    constexpr int kLarge = 90;
-    CBitmapDC target(nullptr, kWidth, kLarge, RGB(255, 255, 255));
-    int nType = 0;
-    if (target.GetBitmap() != nullptr)
-    {
-        const int nSmallRate = TimeCopies(&target, kWidth, kSmall);
-        const int nLargeRate = TimeCopies(&target, kWidth, kLarge);
-        nType = 3LL * nLargeRate >= nSmallRate ? 1 : 0;
-    }
+    const int nType = ProbeMachineType();
     WriteProfileInt("Presentation", "MachineType", nType);
     g_nMachineType.store(nType);
 }
@@ -918,4 +890,33 @@ void CAnimationEffect::Spiral(int nVariant, int nZoom, const AnimationGeometry& 
     for (const Arc& arc : path.arcs)
         a = MoveAlongArc(nZoom, arc.cx, arc.cy, a, arc.rx, arc.ry, path.bClockwise);
     Finish(L, T, bFinal);
+}
+
+int TimeCopyRate(CDC* pDC, int w, int h)
+{
+    if (pDC == nullptr || w <= 0 || h <= 0)
+        return 0;
+    CBitmapDC first(pDC, w, h, pDC, 0, 0, w, h);
+    CBitmapDC white(pDC, w, h, RGB(255, 255, 255));
+    const auto [nPasses, nElapsed] = TimePasses(kTrialMs, [&] {
+        white.BitBlt(0, 0, w, h, &first, 0, 0, SRCCOPY);
+        white.BitBlt(0, 0, w, h, &first, 0, 0, SRCAND);
+        white.BitBlt(0, 0, w, h, &first, 0, 0, SRCPAINT);
+        pDC->BitBlt(0, 0, w, h, &white, 0, 0, SRCCOPY);
+    });
+    return nElapsed > 0 ? MulDiv(1000, nPasses, nElapsed) : 1000 * nPasses;
+}
+
+int ProbeMachineType()
+{
+    // An off-screen picture stands for the screen: nothing is shown.
+    constexpr int kWidth = 649;
+    constexpr int kSmall = 29;
+    constexpr int kLarge = 90;
+    CBitmapDC target(nullptr, kWidth, kLarge, RGB(255, 255, 255));
+    if (target.GetBitmap() == nullptr)
+        return 0;
+    const int nSmallRate = TimeCopyRate(&target, kWidth, kSmall);
+    const int nLargeRate = TimeCopyRate(&target, kWidth, kLarge);
+    return 3LL * nLargeRate >= nSmallRate ? 1 : 0;
 }

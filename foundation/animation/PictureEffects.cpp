@@ -19,7 +19,6 @@
 #include <vector>
 
 using animation_detail::ShowEngineFrame;
-using animation_detail::TimePasses;
 
 namespace
 {

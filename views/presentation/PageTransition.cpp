@@ -1,5 +1,7 @@
 #include "views/presentation/PageTransition.h"
 
+#include "foundation/animation/FrameTiming.h"
+
 #include "foundation/window/MessagePump.h"
 #include "framework/core/MulDiv.h"
 #include "framework/core/PlatformRandom.h"
@@ -116,25 +118,6 @@ struct MemPicture
             dc.SelectObject(pOld);
     }
 };
-
-// Walks a pass of timed work until the limit has passed; only whole passes
-// count. Gives the passes and the milliseconds they took.
-template <class Pass> std::pair<int, int> TimePasses(DWORD dwLimit, Pass pass)
-{
-    const DWORD dwStart = GetTickCount();
-    int nPasses = 0;
-    DWORD dwElapsed = 0;
-    // A clock that stands still (a test's) must not hold the window for ever;
-    // the count only needs the rate.
-    constexpr int kMostPasses = 10000;
-    do
-    {
-        pass();
-        ++nPasses;
-        dwElapsed = GetTickCount() - dwStart;
-    } while (dwElapsed < dwLimit && nPasses < kMostPasses);
-    return {nPasses, static_cast<int>(std::min<DWORD>(dwElapsed, 0x7FFFFFFF))};
-}
 
 // The next unused block in the process's random order.
 int PickRandomBlock(std::vector<char>& used)
@@ -321,21 +304,7 @@ void CPageTransition::SetFrameObserver(std::function<void()> observer)
 
 int CPageTransition::TimeBlits(CDC* pDC, int nWidth, int nHeight)
 {
-    if (pDC == nullptr || nWidth <= 0 || nHeight <= 0)
-        return 0;
-    MemPicture first;
-    MemPicture second;
-    if (!first.Make(pDC, nWidth, nHeight) || !second.Make(pDC, nWidth, nHeight))
-        return 0;
-    first.dc.BitBlt(0, 0, nWidth, nHeight, pDC, 0, 0, SRCCOPY);
-    second.dc.PatBlt(0, 0, nWidth, nHeight, WHITENESS);
-    const auto [nPasses, nElapsed] = TimePasses(200, [&] {
-        second.dc.BitBlt(0, 0, nWidth, nHeight, &first.dc, 0, 0, SRCCOPY);
-        second.dc.BitBlt(0, 0, nWidth, nHeight, &first.dc, 0, 0, SRCAND);
-        second.dc.BitBlt(0, 0, nWidth, nHeight, &first.dc, 0, 0, SRCPAINT);
-        pDC->BitBlt(0, 0, nWidth, nHeight, &second.dc, 0, 0, SRCCOPY);
-    });
-    return MulDiv(1000, nPasses, nElapsed);
+    return TimeCopyRate(pDC, nWidth, nHeight);
 }
 
 void CPageTransition::MeasureMachineSpeed()
@@ -343,18 +312,7 @@ void CPageTransition::MeasureMachineSpeed()
     g_nMachineType.store(-2);
     if (RawMachineType() >= 0)
         return;
-    // An off-screen picture stands for the screen: nothing is shown.
-    CDC screen;
-    screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-    MemPicture target;
-    int nType = 0;
-    if (target.Make(&screen, 649, 90))
-    {
-        target.dc.PatBlt(0, 0, 649, 90, WHITENESS);
-        const int nSmall = TimeBlits(&target.dc, 649, 29);
-        const int nLarge = TimeBlits(&target.dc, 649, 90);
-        nType = nSmall <= 3 * nLarge ? 1 : 0;
-    }
+    const int nType = ProbeMachineType();
     WriteProfileInt("Presentation", "MachineType", nType);
     g_nMachineType.store(nType);
 }
