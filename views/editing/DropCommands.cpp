@@ -140,7 +140,9 @@ CString FirstNameOfGroupDescriptor(const std::vector<BYTE>& block)
 {
     if (block.size() <= kGroupNameOffset)
         return CString();
-    const size_t nLimit = std::min(block.size() - kGroupNameOffset, kMaxPath);
+    // The field holds 260 bytes with its terminator: an unterminated name
+    // keeps 259, as a file name may.
+    const size_t nLimit = std::min(block.size() - kGroupNameOffset, kMaxPath - 1);
     const char* p = reinterpret_cast<const char*>(block.data()) + kGroupNameOffset;
     size_t n = 0;
     while (n < nLimit && p[n] != '\0')

@@ -55,6 +55,15 @@ TEST(DropCommandsTest, DescriptorAndContentsAreReadWithinTheirBlocks)
     EXPECT_EQ(FirstNameOfGroupDescriptor(group), J("題"));
     EXPECT_EQ(FirstNameOfGroupDescriptor(std::vector<BYTE>(76, 0)), CString());
     EXPECT_EQ(FirstNameOfGroupDescriptor(std::vector<BYTE>(300, 'a')).GetLength(), 224);
+    // A field filled to its end without a terminator keeps a file name's
+    // length, and never a lead byte without its trail.
+    std::vector<BYTE> full(76, 0);
+    full.insert(full.end(), 300, 0xD2);
+    EXPECT_EQ(FirstNameOfGroupDescriptor(full).GetLength(), 259);
+    std::vector<BYTE> wide(76, 0);
+    wide.insert(wide.end(), 258, 'a');
+    wide.insert(wide.end(), {0x91, 0xE8, 0x96, 0xBC});
+    EXPECT_EQ(FirstNameOfGroupDescriptor(wide).GetLength(), 258);
 
     // Contents 72 bytes in, line breaks left out, compared with the link's end.
     std::vector<BYTE> contents(72, 'z');
