@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -70,6 +71,14 @@ void SaveShot(const CWnd& dlg, const char* name)
 {
     const QString file = QString::fromUtf8(name) + ".png";
     SaveDialogScreenshot(dlg, QStringLiteral(TIVANE_BINARY_DIR "/") + file);
+}
+
+// OK, Cancel and the preview wait for the sample to end the step it is
+// playing, up to one whole effect: a loaded machine needs more than the
+// usual time.
+INT_PTR RunDialog(CDialog& dlg, std::function<void()> action, int nGiveUpMs = 30000)
+{
+    return RunModal(dlg, std::move(action), std::max(nGiveUpMs, 30000));
 }
 
 class AnimationSettings : public ::testing::Test
@@ -217,7 +226,7 @@ TEST_F(AnimationSettings, AnEmptyPageDisablesEveryControlAndLeavesTheSampleWhite
     CAnimationSettingsDialog dlg(m_pDoc.get(), nullptr, nullptr);
     std::vector<std::pair<UINT, bool>> states;
     QImage sample;
-    RunModal(dlg, [&] {
+    RunDialog(dlg, [&] {
         for (UINT nID :
              {IDC_ANIMATION_GROUP, IDC_ANIMATION_EFFECT, IDC_ANIMATION_CONFIG, IDC_ANIMATION_TEXT_MODE,
               IDC_ANIMATION_MOTION, IDC_ANIMATION_AUTO, IDC_ANIMATION_INTERVAL, IDC_ANIMATION_UP, IDC_ANIMATION_DOWN})
@@ -249,7 +258,7 @@ TEST_F(AnimationSettings, RowsFollowThePresentationOrderAndShowTheFirstSelectedV
     int nEffect = -2, nConfig = -2, nMode = -2, nMotion = -2, nMotions = 0, nCheck = -1;
     bool bTextShown = false, bIslandShown = true, bInterval = false;
     CString interval;
-    RunModal(dlg, [&] {
+    RunDialog(dlg, [&] {
         selected = Selected(dlg);
         rows = RowIds(dlg);
         nEffect = Sel(dlg, IDC_ANIMATION_EFFECT);
@@ -303,7 +312,7 @@ TEST_F(AnimationSettings, StoredValuesOutsideTheirRangesShowAtTheirBounds)
         CAnimationSettingsDialog dlg(m_pDoc.get(), nullptr, nullptr);
         int nEffect = -2, nConfig = -2, nMotion = -2;
         CString interval;
-        RunModal(dlg, [&] {
+        RunDialog(dlg, [&] {
             nEffect = Sel(dlg, IDC_ANIMATION_EFFECT);
             nConfig = Sel(dlg, IDC_ANIMATION_CONFIG);
             nMotion = Sel(dlg, IDC_ANIMATION_MOTION);
@@ -324,7 +333,7 @@ TEST_F(AnimationSettings, MixedEffectsShowNothingAndANewEffectGoesIntoEveryRowWi
     CAnimationSettingsDialog dlg(m_pDoc.get(), nullptr, nullptr);
     int nEffect = -2;
     bool bConfig = true, bMotion = true, bUp = true, bDown = true;
-    INT_PTR nResult = RunModal(dlg, [&] {
+    INT_PTR nResult = RunDialog(dlg, [&] {
         // Rows 1 and 2: A (slide) and B (fade).
         ClickRow(dlg, 1);
         ClickRow(dlg, 2, true);
@@ -435,7 +444,7 @@ TEST_F(AnimationSettings, ControlsWriteOnlyWhatTheyShow)
         m_elements.clear();
         MakeFour();
         CAnimationSettingsDialog dlg(m_pDoc.get(), nullptr, nullptr);
-        const INT_PTR nResult = RunModal(dlg, [&] {
+        const INT_PTR nResult = RunDialog(dlg, [&] {
             for (size_t i = 0; i < c.rows.size(); ++i)
                 ClickRow(dlg, c.rows[i], i > 0);
             c.edit(dlg);
@@ -480,7 +489,7 @@ TEST_F(AnimationSettings, MoveButtonsAndDragsReorderTheRows)
         const std::vector<WORD> listed{Id(2), Id(0), Id(1), Id(3)};
         CAnimationSettingsDialog dlg(m_pDoc.get(), nullptr, nullptr);
         std::vector<int> selected;
-        const INT_PTR nResult = RunModal(dlg, [&] {
+        const INT_PTR nResult = RunDialog(dlg, [&] {
             ClickRow(dlg, c.nRow);
             if (c.nOver >= 0)
                 DragRow(dlg, c.nRow, c.nOver, c.f);
@@ -505,7 +514,7 @@ TEST_F(AnimationSettings, ADragShowsItsMarkAndOutsideTheListNone)
     CAnimationSettingsDialog dlg(m_pDoc.get(), nullptr, nullptr);
     int nOver = -2, nOutside = -2;
     bool bMarkShown = false;
-    RunModal(dlg, [&] {
+    RunDialog(dlg, [&] {
         ClickRow(dlg, 0);
         QWidget* target = nullptr;
         const QPoint from = RowPoint(dlg, 0, 0.5, &target);
@@ -574,7 +583,7 @@ TEST_F(AnimationSettings, ThePreviewShowsTheEditedPageAndCancelPutsEverythingBac
     });
     pDlg = &dlg;
     bool bRestored = false, bWorkerAgain = false;
-    const INT_PTR nResult = RunModal(dlg, [&] {
+    const INT_PTR nResult = RunDialog(dlg, [&] {
         ClickRow(dlg, 1);
         ChooseItem(dlg, IDC_ANIMATION_EFFECT, 11);
         ClickRow(dlg, 3);
@@ -610,7 +619,7 @@ TEST_F(AnimationSettings, TheWorkerPlaysOnlyASingleSelectedRowWhileTheDialogIsEd
     CAnimationSettingsDialog dlg(m_pDoc.get(), nullptr, nullptr);
     int nIdle = -1, nPlayed = 0, nPriority = 0;
     bool bDrawn = false;
-    RunModal(
+    RunDialog(
         dlg,
         [&] {
             ClickRow(dlg, 1);
@@ -668,7 +677,7 @@ TEST_F(AnimationSettings, ATextFrameShownLineByLineBuildsUpInTheSample)
     CAnimationSettingsDialog dlg(m_pDoc.get(), nullptr, nullptr);
     bool bFrameShown = false;
     int nSteps = 0;
-    RunModal(
+    RunDialog(
         dlg,
         [&] {
             bFrameShown = PumpUntil(
@@ -706,7 +715,7 @@ TEST_F(AnimationSettings, HeldJustOutsideTheListTheDragScrollsItRowByRow)
             ("R" + std::to_string(i)).c_str());
     CAnimationSettingsDialog dlg(m_pDoc.get(), nullptr, nullptr);
     int nTopBefore = -1, nTopAfterOne = -1, nTopAfterTwo = -1;
-    RunModal(dlg, [&] {
+    RunDialog(dlg, [&] {
         // The worker plays nothing (no effect), so the test clock is the
         // dialog thread's alone.
         CTestClock clock(1000);

@@ -329,8 +329,9 @@ TEST_F(AnimationSteps, HidingElementsStayShowOrWaitAsTheirMotionSays)
         {1, 1, 0, kNormal, kHidden, 0},
         {1, 1, 1, kNormal, kHidden, 0},
         {1, 1, 2, kHidden, kHidden, 500},
-        // A flash ends on the element, whichever variant.
-        {8, 4, 0, kNormal, kNormal, 0},
+        // A flash ends on the element, whichever variant; the pause is the
+        // flash's own (1,050 ms in 100 ms periods).
+        {8, 4, 0, kNormal, kNormal, 1100},
     };
     for (const Case& c : cases)
     {
