@@ -36,23 +36,6 @@ constexpr int kMaxMeasuredLines = 4096;
 // The last effect code of the table.
 constexpr int kLastEffect = 12;
 
-// The page bitmap addressed in element coordinates: the paper's left-top
-// lies at its first pixel, the margin corner at element (0, 0).
-class CPageDC : public CBitmapDC
-{
-public:
-    CPageDC(CDC* pRefDC, CBitmap* pPage, const AnimationGeometry& g) : CBitmapDC(pRefDC, pPage)
-    {
-        SetWindowOrg(-g.nLeftMargin, -g.nTopMargin);
-    }
-};
-
-void CopyArea(CDC* pTo, CDC* pFrom, const CRect& r)
-{
-    if (pTo != nullptr && pFrom != nullptr)
-        pTo->BitBlt(r.left, r.top, r.Width(), r.Height(), pFrom, r.left, r.top, SRCCOPY);
-}
-
 // The repaint rectangle lies wholly off the paper.
 bool IsOffPaper(const CRect& r, const AnimationGeometry& g)
 {
@@ -144,6 +127,18 @@ void DrawGifCurrentFrame(CDC* pDC, const CGifAnimation& gif, const CRect& body, 
 
 } // namespace
 
+CAnimationPageDC::CAnimationPageDC(CDC* pRefDC, CBitmap* pPage, const AnimationGeometry& geometry)
+    : CBitmapDC(pRefDC, pPage)
+{
+    SetWindowOrg(-geometry.nLeftMargin, -geometry.nTopMargin);
+}
+
+void CopyArea(CDC* pTo, CDC* pFrom, const CRect& r)
+{
+    if (pTo != nullptr && pFrom != nullptr && r.right > r.left && r.bottom > r.top)
+        pTo->BitBlt(r.left, r.top, r.Width(), r.Height(), pFrom, r.left, r.top, SRCCOPY);
+}
+
 int SkipTextLines(const char* pszText, int nLines)
 {
     if (pszText == nullptr || nLines < 0)
@@ -234,7 +229,7 @@ bool COlvoObject::PlayAppearanceStep(CDC* pDC, int nZoom, const AnimationGeometr
     int& state = m_nAnimStep[0];
     int& shown = m_nAnimStep[1];
     const CString text = GetText();
-    std::optional<CPageDC> page;
+    std::optional<CAnimationPageDC> page;
     if (pPage != nullptr && pPage->m_hObject != nullptr)
         page.emplace(pDC, pPage, geometry);
     CDC* pPageDC = page ? &*page : nullptr;
@@ -380,7 +375,7 @@ bool COlvoObject::StepAppearanceBack(CDC* pDC, int nZoom, const AnimationGeometr
         return false;
     }
     const CRect r = GetUpdateRect(nZoom);
-    std::optional<CPageDC> page;
+    std::optional<CAnimationPageDC> page;
     if (pPage != nullptr && pPage->m_hObject != nullptr)
         page.emplace(pDC, pPage, geometry);
     CDC* pPageDC = page ? &*page : nullptr;

@@ -2,11 +2,25 @@
 // slide show share with the element's own steps (AppearanceAnimation.cpp).
 #pragma once
 
+#include "foundation/image/BitmapDC.h"
 #include "framework/core/Types.h"
 
 class CBitmap;
 class CDC;
 class COlvoObject;
+struct AnimationGeometry;
+
+// The page bitmap addressed in element coordinates: the paper's left-top
+// lies at its first pixel, the margin corner at element (0, 0).
+class CAnimationPageDC : public CBitmapDC
+{
+public:
+    CAnimationPageDC(CDC* pRefDC, CBitmap* pPage, const AnimationGeometry& geometry);
+};
+
+// Copies r from pFrom to the same place of pTo; nothing when either is
+// missing or r is empty.
+void CopyArea(CDC* pTo, CDC* pFrom, const CRect& r);
 
 // The end of a text in a line range: every line from the first on.
 constexpr int AnimationEndLine = 0x7FFF;

@@ -55,15 +55,6 @@ void ShowFrame()
 constexpr int kMostCalibrationFrames = 10000;
 
 // The page as shown so far, addressed in element coordinates.
-class PageDC : public CBitmapDC
-{
-public:
-    PageDC(CDC* pDC, CBitmap* pPage, const AnimationGeometry& geometry) : CBitmapDC(pDC, pPage)
-    {
-        SetWindowOrg(-geometry.nLeftMargin, -geometry.nTopMargin);
-    }
-};
-
 // The page under rc with the element drawn into it: from the snapshot when
 // one is given, else drawn for the presentation.
 std::unique_ptr<CBitmapDC> MakeAfterPicture(COlvoObject& element, CDC* pDC, int nZoom, CDC* pPageDC, const CRect& rc,
@@ -77,12 +68,6 @@ std::unique_ptr<CBitmapDC> MakeAfterPicture(COlvoObject& element, CDC* pDC, int 
     return after;
 }
 
-void Blit(CDC* pDC, const CRect& rc, CDC* pSrcDC)
-{
-    if (rc.right > rc.left && rc.bottom > rc.top)
-        pDC->BitBlt(rc.left, rc.top, rc.Width(), rc.Height(), pSrcDC, rc.left, rc.top, SRCCOPY);
-}
-
 // Copies what rcOld covers and rcNew does not from the picture under the
 // element.
 void RestoreOutside(CDC* pDC, CDC* pPageDC, const CRect& rcOld, const CRect& rcNew)
@@ -92,13 +77,13 @@ void RestoreOutside(CDC* pDC, CDC* pPageDC, const CRect& rcOld, const CRect& rcN
     CRect common;
     if (rcNew.IsRectEmpty() || !common.IntersectRect(&rcOld, &rcNew))
     {
-        Blit(pDC, rcOld, pPageDC);
+        CopyArea(pDC, pPageDC, rcOld);
         return;
     }
-    Blit(pDC, CRect(rcOld.left, rcOld.top, rcOld.right, common.top), pPageDC);
-    Blit(pDC, CRect(rcOld.left, common.bottom, rcOld.right, rcOld.bottom), pPageDC);
-    Blit(pDC, CRect(rcOld.left, common.top, common.left, common.bottom), pPageDC);
-    Blit(pDC, CRect(common.right, common.top, rcOld.right, common.bottom), pPageDC);
+    CopyArea(pDC, pPageDC, CRect(rcOld.left, rcOld.top, rcOld.right, common.top));
+    CopyArea(pDC, pPageDC, CRect(rcOld.left, common.bottom, rcOld.right, rcOld.bottom));
+    CopyArea(pDC, pPageDC, CRect(rcOld.left, common.top, common.left, common.bottom));
+    CopyArea(pDC, pPageDC, CRect(common.right, common.top, rcOld.right, common.bottom));
 }
 
 // One frame of the box: even variants close in from the edges with four
@@ -107,16 +92,16 @@ void DrawBoxFrame(CDC* pDC, CDC* pSrcDC, const CRect& r, int nConfig, int dx, in
 {
     if (nConfig % 2 == 0)
     {
-        Blit(pDC, CRect(r.left, r.top, r.right, r.top + dy / 2), pSrcDC);
-        Blit(pDC, CRect(r.left, r.top, r.left + dx / 2, r.bottom), pSrcDC);
-        Blit(pDC, CRect(r.left, r.bottom - dy / 2, r.right, r.bottom), pSrcDC);
-        Blit(pDC, CRect(r.right - dx / 2, r.top, r.right, r.bottom), pSrcDC);
+        CopyArea(pDC, pSrcDC, CRect(r.left, r.top, r.right, r.top + dy / 2));
+        CopyArea(pDC, pSrcDC, CRect(r.left, r.top, r.left + dx / 2, r.bottom));
+        CopyArea(pDC, pSrcDC, CRect(r.left, r.bottom - dy / 2, r.right, r.bottom));
+        CopyArea(pDC, pSrcDC, CRect(r.right - dx / 2, r.top, r.right, r.bottom));
     }
     else
     {
         const int x = r.left + (r.Width() - dx) / 2;
         const int y = r.top + (r.Height() - dy) / 2;
-        Blit(pDC, CRect(x, y, x + dx, y + dy), pSrcDC);
+        CopyArea(pDC, pSrcDC, CRect(x, y, x + dx, y + dy));
     }
 }
 
@@ -251,7 +236,7 @@ void PlayZoomSteps(CDC* pDC, CDC* pPageDC, CBitmapDC* pImage, CBitmapDC* pMask, 
     if (pDC == nullptr || pPageDC == nullptr || pImage == nullptr || rc.IsRectEmpty() || nConfig > 3)
         return;
     if (nConfig == 3)
-        Blit(pDC, rc, pPageDC);
+        CopyArea(pDC, pPageDC, rc);
     CBitmapDC work(pDC, rc.Width(), rc.Height(), RGB(255, 255, 255));
     ZoomRun run;
     run.pDC = pDC;
@@ -355,7 +340,7 @@ void COlvoObject::PlaySlide(CDC* pDC, int nZoom, const AnimationGeometry& geomet
     if (m_ObjectData.Animation.Config > 15)
         return;
     const CRect r = GetUpdateRect(nZoom);
-    PageDC page(pDC, pPage, geometry);
+    CAnimationPageDC page(pDC, pPage, geometry);
     auto image = MakeAppearanceImage(pDC, nZoom, pSnapshot);
     auto mask = MakeAppearanceMask(pDC, nZoom, pSnapshot);
     if (image == nullptr)
@@ -373,7 +358,7 @@ void COlvoObject::PlayCurtain(CDC* pDC, int nZoom, const AnimationGeometry& geom
     if (pDC == nullptr || pPage == nullptr)
         return;
     const CRect r = GetUpdateRect(nZoom);
-    PageDC page(pDC, pPage, geometry);
+    CAnimationPageDC page(pDC, pPage, geometry);
     auto image = MakeAppearanceImage(pDC, nZoom, pSnapshot);
     auto mask = MakeAppearanceMask(pDC, nZoom, pSnapshot);
     if (image == nullptr)
@@ -420,7 +405,7 @@ void COlvoObject::PlayBox(CDC* pDC, int nZoom, const AnimationGeometry& geometry
     if (r.IsRectEmpty())
         return;
     const int nConfig = m_ObjectData.Animation.Config;
-    PageDC page(pDC, pPage, geometry);
+    CAnimationPageDC page(pDC, pPage, geometry);
     CBitmapDC snapshot(pDC, r, pDC, r.left, r.top, r.Width(), r.Height());
 
     // Half-way frames of the screen's own picture change nothing on it.
@@ -453,7 +438,7 @@ void COlvoObject::PlayWipe(CDC* pDC, int nZoom, const AnimationGeometry& geometr
     if (nConfig > 7)
         return;
     const CRect r = GetUpdateRect(nZoom);
-    PageDC page(pDC, pPage, geometry);
+    CAnimationPageDC page(pDC, pPage, geometry);
     auto after = MakeAfterPicture(*this, pDC, nZoom, &page, r, pSnapshot, !HasAnimationProperty());
     CDC* pSource = IsAnimationHiding() ? static_cast<CDC*>(&page) : after.get();
     constexpr int kSteps = 32;
@@ -478,7 +463,7 @@ void COlvoObject::PlayWipe(CDC* pDC, int nZoom, const AnimationGeometry& geometr
             band.top = r.bottom - dy;
             break;
         }
-        Blit(pDC, band, pSource);
+        CopyArea(pDC, pSource, band);
         ShowFrame();
         PaceTo(dwFrame, 10);
     }
@@ -491,7 +476,7 @@ void COlvoObject::PlayFadeIn(CDC* pDC, int nZoom, const AnimationGeometry& geome
     const CRect r = GetUpdateRect(nZoom);
     if (r.IsRectEmpty())
         return;
-    PageDC page(pDC, pPage, geometry);
+    CAnimationPageDC page(pDC, pPage, geometry);
     // There are no OLE items here, so the element is always drawn, never
     // taken from the snapshot.
     CBitmapDC bare(pDC, r, &page, r.left, r.top, r.Width(), r.Height());
@@ -511,7 +496,7 @@ void COlvoObject::PlayChecker(CDC* pDC, int nZoom, const AnimationGeometry& geom
     const CRect r = GetUpdateRect(nZoom);
     if (r.IsRectEmpty())
         return;
-    PageDC page(pDC, pPage, geometry);
+    CAnimationPageDC page(pDC, pPage, geometry);
     CBitmapDC picture(pDC, r, &page, r.left, r.top, r.Width(), r.Height());
     if (!IsAnimationHiding())
         DrawForAnimation(&picture, nZoom, DrawFlag::Presentation, true);
@@ -525,7 +510,7 @@ void COlvoObject::PlayFlash(CDC* pDC, int nZoom, const AnimationGeometry& geomet
     const CRect r = GetUpdateRect(nZoom);
     if (r.IsRectEmpty())
         return;
-    PageDC page(pDC, pPage, geometry);
+    CAnimationPageDC page(pDC, pPage, geometry);
     auto after = MakeAfterPicture(*this, pDC, nZoom, &page, r, pSnapshot, true);
     PlayFlashEffect(pDC, kDuration, m_ObjectData.Animation.Config, &page, after.get(), r);
 }
@@ -538,7 +523,7 @@ void COlvoObject::PlaySpiral(CDC* pDC, int nZoom, const AnimationGeometry& geome
     if (m_ObjectData.Animation.Config > 7)
         return;
     const CRect r = GetUpdateRect(nZoom);
-    PageDC page(pDC, pPage, geometry);
+    CAnimationPageDC page(pDC, pPage, geometry);
     auto image = MakeAppearanceImage(pDC, nZoom, pSnapshot);
     auto mask = MakeAppearanceMask(pDC, nZoom, pSnapshot);
     if (image == nullptr)
@@ -556,7 +541,7 @@ void COlvoObject::PlayRotate(CDC* pDC, int nZoom, const AnimationGeometry& geome
     if (nConfig > 3)
         return;
     const CRect r = GetUpdateRect(nZoom);
-    PageDC page(pDC, pPage, geometry);
+    CAnimationPageDC page(pDC, pPage, geometry);
     auto image = MakeAppearanceImage(pDC, nZoom, pSnapshot);
     auto mask = MakeAppearanceMask(pDC, nZoom, pSnapshot);
     if (image == nullptr)
@@ -571,7 +556,7 @@ void COlvoObject::PlayZoom(CDC* pDC, int nZoom, const AnimationGeometry& geometr
     if (pDC == nullptr || pPage == nullptr)
         return;
     const CRect r = GetUpdateRect(nZoom);
-    PageDC page(pDC, pPage, geometry);
+    CAnimationPageDC page(pDC, pPage, geometry);
     auto image = MakeAppearanceImage(pDC, nZoom, pSnapshot);
     auto mask = MakeAppearanceMask(pDC, nZoom, pSnapshot);
     PlayZoomSteps(pDC, &page, image.get(), mask.get(), r, m_ObjectData.Animation.Config, GetZoomOffset(geometry, r));
@@ -583,7 +568,7 @@ void COlvoObject::PlayLeafFall(CDC* pDC, int nZoom, const AnimationGeometry& geo
     if (pDC == nullptr || pPage == nullptr)
         return;
     const CRect r = GetUpdateRect(nZoom);
-    PageDC page(pDC, pPage, geometry);
+    CAnimationPageDC page(pDC, pPage, geometry);
     auto image = MakeAppearanceImage(pDC, nZoom, pSnapshot);
     auto mask = MakeAppearanceMask(pDC, nZoom, pSnapshot);
     AnimateLeafFall(*this, pDC, geometry, &page, image.get(), mask.get(), r);

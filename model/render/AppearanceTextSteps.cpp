@@ -51,12 +51,6 @@ std::unique_ptr<CBitmapDC> CopyOf(CDC* pRefDC, CDC* pSrcDC, const CRect& rc)
     return std::make_unique<CBitmapDC>(pRefDC, rc, pSrcDC, rc.left, rc.top, rc.Width(), rc.Height());
 }
 
-void CopyRect(CDC* pDst, CDC* pSrc, const CRect& rc)
-{
-    if (!rc.IsRectEmpty())
-        pDst->BitBlt(rc.left, rc.top, rc.Width(), rc.Height(), pSrc, rc.left, rc.top, SRCCOPY);
-}
-
 // Shows a frame of an own frame loop and keeps the loop at one frame per
 // kFrameTime at most.
 void EndFrame(DWORD& dwLast)
@@ -88,19 +82,19 @@ void PlayBoxFrames(TextStep& s)
         {
             const int ix = bAlongX ? MulDiv(w, kFrames - i, 2 * kFrames) : 0;
             const int iy = bAlongY ? MulDiv(h, kFrames - i, 2 * kFrames) : 0;
-            CopyRect(s.pDC, s.pAfter.get(), CRect(b.left + ix, b.top + iy, b.right - ix, b.bottom - iy));
+            CopyArea(s.pDC, s.pAfter.get(), CRect(b.left + ix, b.top + iy, b.right - ix, b.bottom - iy));
         }
         else
         {
             if (bAlongY)
             {
-                CopyRect(s.pDC, s.pAfter.get(), CRect(b.left, b.top, b.right, b.top + dy));
-                CopyRect(s.pDC, s.pAfter.get(), CRect(b.left, b.bottom - dy, b.right, b.bottom));
+                CopyArea(s.pDC, s.pAfter.get(), CRect(b.left, b.top, b.right, b.top + dy));
+                CopyArea(s.pDC, s.pAfter.get(), CRect(b.left, b.bottom - dy, b.right, b.bottom));
             }
             if (bAlongX)
             {
-                CopyRect(s.pDC, s.pAfter.get(), CRect(b.left, b.top, b.left + dx, b.bottom));
-                CopyRect(s.pDC, s.pAfter.get(), CRect(b.right - dx, b.top, b.right, b.bottom));
+                CopyArea(s.pDC, s.pAfter.get(), CRect(b.left, b.top, b.left + dx, b.bottom));
+                CopyArea(s.pDC, s.pAfter.get(), CRect(b.right - dx, b.top, b.right, b.bottom));
             }
         }
         EndFrame(dwLast);
@@ -137,7 +131,7 @@ void PlayWipeFrames(TextStep& s)
             part.top = b.bottom - d;
             break;
         }
-        CopyRect(s.pDC, s.pAfter.get(), part);
+        CopyArea(s.pDC, s.pAfter.get(), part);
         EndFrame(dwLast);
     }
 }
@@ -186,8 +180,7 @@ void COlvoObject::PlayTextStep(int nEffect, CDC* pDC, int nZoom, const Animation
     s.rc = GetUpdateRect(nZoom);
     if (s.rc.IsRectEmpty())
         return;
-    CBitmapDC pageDC(pDC, pPage);
-    pageDC.SetWindowOrg(-geometry.nLeftMargin, -geometry.nTopMargin);
+    CAnimationPageDC pageDC(pDC, pPage, geometry);
     s.bHiding = IsAnimationHiding();
     s.bWholeText = bWholeText;
     s.bVertical = IsVerticalTextDirection(GetTextDirection());
@@ -321,7 +314,7 @@ void COlvoObject::PlayTextStep(int nEffect, CDC* pDC, int nZoom, const Animation
     // (a moving effect may have merged its own picture of the line there).
     // Outside the band the screen already shows it, unless the frame goes.
     if (s.pAfter != nullptr)
-        CopyRect(&pageDC, s.pAfter.get(), s.band);
-    CopyRect(pDC, &pageDC, s.pAfter != nullptr && !bFrameGoes ? s.band : s.rc);
+        CopyArea(&pageDC, s.pAfter.get(), s.band);
+    CopyArea(pDC, &pageDC, s.pAfter != nullptr && !bFrameGoes ? s.band : s.rc);
     GdiFlush();
 }
