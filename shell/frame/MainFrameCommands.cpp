@@ -1189,6 +1189,11 @@ void CMainFrame::TogglePresentation(CWnd* pDisable)
     {
         pDisable->EnableWindow(FALSE);
         m_pPresentationDisabled = pDisable;
+        // The window given waits modally; a disabled modal window still
+        // holds every other window's input here, so the show stands above
+        // it as the newest modal one until it ends.
+        if (QWidget* pWidget = pShow->GetWidget())
+            pWidget->setWindowModality(Qt::ApplicationModal);
     }
     pShow->ShowFullScreenOn(this);
 }

@@ -1162,4 +1162,30 @@ TEST_F(MainFrameCommandsTest, PresentationStartsAShowOfTheActiveDocumentAndEndsI
     ASSERT_TRUE(PumpUntil([&] { return m_pFrame->GetPresentationWnd() == nullptr; }));
 }
 
+TEST_F(MainFrameCommandsTest, AShowStartedFromAModalWindowTakesTheInputAndGivesTheWindowBack)
+{
+    // A dialog's preview: the dialog waits modally and is disabled while the
+    // show runs. Input goes to the newest modal window and what it owns, so
+    // the show must be that window for the presenter's keys to reach it.
+    g_passed = {33058, 33059};
+    OpenDocument(2);
+    CWnd waiting;
+    ASSERT_TRUE(waiting.CreateEx(0, "#32770", "waiting", WS_POPUP | WS_CAPTION, CRect(0, 0, 200, 100), nullptr, 0));
+    waiting.GetWidget()->setWindowModality(Qt::ApplicationModal);
+    waiting.ShowWindow(SW_SHOW);
+    ASSERT_EQ(QApplication::activeModalWidget(), waiting.GetWidget());
+    m_pFrame->TogglePresentation(&waiting);
+    auto* pShow = dynamic_cast<CSlideShowWnd*>(m_pFrame->GetPresentationWnd());
+    ASSERT_NE(pShow, nullptr);
+    EXPECT_FALSE(waiting.IsWindowEnabled());
+    EXPECT_EQ(QApplication::activeModalWidget(), pShow->GetWidget());
+    EXPECT_EQ(QGuiApplication::modalWindow(), pShow->GetWidget()->windowHandle());
+
+    pShow->OnKeyDown(VK_ESCAPE, 1, 0);
+    ASSERT_TRUE(PumpUntil([&] { return m_pFrame->GetPresentationWnd() == nullptr; }));
+    EXPECT_TRUE(waiting.IsWindowEnabled());
+    EXPECT_EQ(QApplication::activeModalWidget(), waiting.GetWidget());
+    waiting.DestroyWindow();
+}
+
 } // namespace
