@@ -21,6 +21,7 @@
 #include "views/outline/OutlineParagraphs.h"
 
 #include <algorithm>
+#include <iterator>
 
 IMPLEMENT_DYNCREATE(CDocumentView, COlvoView)
 
@@ -121,11 +122,16 @@ int CDocumentView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     } buttons[] = {{&m_btnPrev, IDC_SHEET_PREV, IDI_SHEET_PREV},
                    {&m_btnGoto, IDC_SHEET_GOTO, IDI_SHEET_GOTO},
                    {&m_btnNext, IDC_SHEET_NEXT, IDI_SHEET_NEXT}};
-    for (const auto& b : buttons)
+    for (size_t i = 0; i < std::size(buttons); ++i)
     {
+        const auto& b = buttons[i];
         b.pButton->Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_BITMAP, rcEmpty, this, b.nID);
         if (HBITMAP hBitmap = IconBitmap(b.nIcon))
+        {
+            m_buttonImages[i].DeleteObject();
+            m_buttonImages[i].Attach(hBitmap);
             b.pButton->SetBitmap(hBitmap);
+        }
     }
     return 0;
 }

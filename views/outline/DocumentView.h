@@ -219,6 +219,9 @@ private:
     void Slide(COlvoObject* pElement, bool bOpen);
     void ForgetPaintedElements();
 
+    // The sheet buttons' images, kept while the buttons live: a button
+    // shows a bitmap it does not own.
+    CBitmap m_buttonImages[3];
     CButton m_btnPrev;
     CButton m_btnGoto;
     CButton m_btnNext;
