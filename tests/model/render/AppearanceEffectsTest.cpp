@@ -600,8 +600,11 @@ TEST_F(AppearanceEffects, SnapshotStandsForTheElementInTheAfterPicture)
         SCOPED_TRACE(c.nEffect);
         Animate(c.nEffect, c.nConfig);
         CTestClock clock(0, 5);
-        const Run run = Play([&](CDC* pDC, CBitmap* pPage) {
-            (m_pElement->*kPainters[c.nEffect - 2])(pDC, kZoom, kGeometry, pPage, snapshot.GetBitmap());
+        COlvoObject* pElement = m_pElement;
+        CBitmap* pSnapshot = snapshot.GetBitmap();
+        const auto painter = kPainters[c.nEffect - 2];
+        const Run run = Play([pElement, pSnapshot, painter](CDC* pDC, CBitmap* pPage) {
+            (pElement->*painter)(pDC, kZoom, kGeometry, pPage, pSnapshot);
         });
         EXPECT_GT(magenta(run.beforeCopy), inside.width() * inside.height() * 9 / 10);
     }
