@@ -330,6 +330,26 @@ void AnimateLeafFall(COlvoObject& element, CDC* pDC, const AnimationGeometry& ge
     effect.Finish(rcBand.left, rcBand.top, !element.IsAnimationHiding());
 }
 
+namespace
+{
+// The page under the element and the element's own picture and mask, the
+// moving effects' material.
+struct MovingElement
+{
+    MovingElement(COlvoObject& element, CDC* pDC, int nZoom, const AnimationGeometry& geometry, CBitmap* pPage,
+                  CBitmap* pSnapshot)
+        : rect(element.GetUpdateRect(nZoom)), page(pDC, pPage, geometry),
+          image(element.MakeAppearanceImage(pDC, nZoom, pSnapshot)),
+          mask(element.MakeAppearanceMask(pDC, nZoom, pSnapshot))
+    {
+    }
+    const CRect rect;
+    CAnimationPageDC page;
+    std::unique_ptr<CBitmapDC> image;
+    std::unique_ptr<CBitmapDC> mask;
+};
+} // namespace
+
 // --- the painters ---
 
 void COlvoObject::PlaySlide(CDC* pDC, int nZoom, const AnimationGeometry& geometry, CBitmap* pPage, CBitmap* pSnapshot)
@@ -339,10 +359,11 @@ void COlvoObject::PlaySlide(CDC* pDC, int nZoom, const AnimationGeometry& geomet
     // A variant beyond the list shows the element at once.
     if (m_ObjectData.Animation.Config > 15)
         return;
-    const CRect r = GetUpdateRect(nZoom);
-    CAnimationPageDC page(pDC, pPage, geometry);
-    auto image = MakeAppearanceImage(pDC, nZoom, pSnapshot);
-    auto mask = MakeAppearanceMask(pDC, nZoom, pSnapshot);
+    MovingElement moving(*this, pDC, nZoom, geometry, pPage, pSnapshot);
+    const CRect& r = moving.rect;
+    CAnimationPageDC& page = moving.page;
+    auto& image = moving.image;
+    auto& mask = moving.mask;
     if (image == nullptr)
         return;
     CPoint start;
@@ -357,10 +378,11 @@ void COlvoObject::PlayCurtain(CDC* pDC, int nZoom, const AnimationGeometry& geom
 {
     if (pDC == nullptr || pPage == nullptr)
         return;
-    const CRect r = GetUpdateRect(nZoom);
-    CAnimationPageDC page(pDC, pPage, geometry);
-    auto image = MakeAppearanceImage(pDC, nZoom, pSnapshot);
-    auto mask = MakeAppearanceMask(pDC, nZoom, pSnapshot);
+    MovingElement moving(*this, pDC, nZoom, geometry, pPage, pSnapshot);
+    const CRect& r = moving.rect;
+    CAnimationPageDC& page = moving.page;
+    auto& image = moving.image;
+    auto& mask = moving.mask;
     if (image == nullptr)
         return;
     CPoint end = r.TopLeft();
@@ -522,10 +544,11 @@ void COlvoObject::PlaySpiral(CDC* pDC, int nZoom, const AnimationGeometry& geome
     // A variant beyond the list shows the element at once.
     if (m_ObjectData.Animation.Config > 7)
         return;
-    const CRect r = GetUpdateRect(nZoom);
-    CAnimationPageDC page(pDC, pPage, geometry);
-    auto image = MakeAppearanceImage(pDC, nZoom, pSnapshot);
-    auto mask = MakeAppearanceMask(pDC, nZoom, pSnapshot);
+    MovingElement moving(*this, pDC, nZoom, geometry, pPage, pSnapshot);
+    const CRect& r = moving.rect;
+    CAnimationPageDC& page = moving.page;
+    auto& image = moving.image;
+    auto& mask = moving.mask;
     if (image == nullptr)
         return;
     CAnimationEffect effect(pDC, &page, image.get(), mask.get(), r, nullptr);
@@ -540,10 +563,11 @@ void COlvoObject::PlayRotate(CDC* pDC, int nZoom, const AnimationGeometry& geome
     // A variant beyond the list shows the element at once.
     if (nConfig > 3)
         return;
-    const CRect r = GetUpdateRect(nZoom);
-    CAnimationPageDC page(pDC, pPage, geometry);
-    auto image = MakeAppearanceImage(pDC, nZoom, pSnapshot);
-    auto mask = MakeAppearanceMask(pDC, nZoom, pSnapshot);
+    MovingElement moving(*this, pDC, nZoom, geometry, pPage, pSnapshot);
+    const CRect& r = moving.rect;
+    CAnimationPageDC& page = moving.page;
+    auto& image = moving.image;
+    auto& mask = moving.mask;
     if (image == nullptr)
         return;
     const bool bMasked = nConfig <= 1 && GetPlayedMotion(*this) <= 2;
@@ -555,10 +579,11 @@ void COlvoObject::PlayZoom(CDC* pDC, int nZoom, const AnimationGeometry& geometr
 {
     if (pDC == nullptr || pPage == nullptr)
         return;
-    const CRect r = GetUpdateRect(nZoom);
-    CAnimationPageDC page(pDC, pPage, geometry);
-    auto image = MakeAppearanceImage(pDC, nZoom, pSnapshot);
-    auto mask = MakeAppearanceMask(pDC, nZoom, pSnapshot);
+    MovingElement moving(*this, pDC, nZoom, geometry, pPage, pSnapshot);
+    const CRect& r = moving.rect;
+    CAnimationPageDC& page = moving.page;
+    auto& image = moving.image;
+    auto& mask = moving.mask;
     PlayZoomSteps(pDC, &page, image.get(), mask.get(), r, m_ObjectData.Animation.Config, GetZoomOffset(geometry, r));
 }
 
@@ -567,9 +592,10 @@ void COlvoObject::PlayLeafFall(CDC* pDC, int nZoom, const AnimationGeometry& geo
 {
     if (pDC == nullptr || pPage == nullptr)
         return;
-    const CRect r = GetUpdateRect(nZoom);
-    CAnimationPageDC page(pDC, pPage, geometry);
-    auto image = MakeAppearanceImage(pDC, nZoom, pSnapshot);
-    auto mask = MakeAppearanceMask(pDC, nZoom, pSnapshot);
+    MovingElement moving(*this, pDC, nZoom, geometry, pPage, pSnapshot);
+    const CRect& r = moving.rect;
+    CAnimationPageDC& page = moving.page;
+    auto& image = moving.image;
+    auto& mask = moving.mask;
     AnimateLeafFall(*this, pDC, geometry, &page, image.get(), mask.get(), r);
 }
