@@ -188,7 +188,18 @@ TEST(HttpGetTest, AnswersCapsLimitsAndRedirectsOverHttp)
         EXPECT_EQ(HttpGetBytes(server.Url(row.path), bytes, nStatus, row.options), row.failure);
         EXPECT_EQ(nStatus, row.nStatus);
         EXPECT_EQ(bytes.size(), row.nBytes);
-        EXPECT_EQ(server.Requests() - nBefore, row.nRequests);
+        // A request that meets only silence may be sent again once on a
+        // fresh connection by the network layer; redirects are counted
+        // exactly.
+        if (row.failure == HttpGetFailure::TimedOut)
+        {
+            EXPECT_GE(server.Requests() - nBefore, row.nRequests);
+            EXPECT_LE(server.Requests() - nBefore, row.nRequests + 1);
+        }
+        else
+        {
+            EXPECT_EQ(server.Requests() - nBefore, row.nRequests);
+        }
         // Neither limit waits for the other: silence ends at 400 ms, a
         // trickle at 1.5 s.
         EXPECT_LT(timer.elapsed(), 4000);
