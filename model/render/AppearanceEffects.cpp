@@ -360,16 +360,12 @@ void COlvoObject::PlaySlide(CDC* pDC, int nZoom, const AnimationGeometry& geomet
     if (m_ObjectData.Animation.Config > 15)
         return;
     MovingElement moving(*this, pDC, nZoom, geometry, pPage, pSnapshot);
-    const CRect& r = moving.rect;
-    CAnimationPageDC& page = moving.page;
-    auto& image = moving.image;
-    auto& mask = moving.mask;
-    if (image == nullptr)
+    if (moving.image == nullptr)
         return;
     CPoint start;
     CPoint end;
-    GetSlidePath(*this, geometry, r, &start, &end);
-    CAnimationEffect effect(pDC, &page, image.get(), mask.get(), r, nullptr);
+    GetSlidePath(*this, geometry, moving.rect, &start, &end);
+    CAnimationEffect effect(pDC, &moving.page, moving.image.get(), moving.mask.get(), moving.rect, nullptr);
     effect.Slide(kDuration, start.x, start.y, end.x, end.y, false, CPoint(0, 0));
 }
 
@@ -379,31 +375,27 @@ void COlvoObject::PlayCurtain(CDC* pDC, int nZoom, const AnimationGeometry& geom
     if (pDC == nullptr || pPage == nullptr)
         return;
     MovingElement moving(*this, pDC, nZoom, geometry, pPage, pSnapshot);
-    const CRect& r = moving.rect;
-    CAnimationPageDC& page = moving.page;
-    auto& image = moving.image;
-    auto& mask = moving.mask;
-    if (image == nullptr)
+    if (moving.image == nullptr)
         return;
-    CPoint end = r.TopLeft();
+    CPoint end = moving.rect.TopLeft();
     CPoint start = end;
     switch (m_ObjectData.Animation.Config)
     {
     case 0:
     case 6:
-        start.y -= r.Height();
+        start.y -= moving.rect.Height();
         break;
     case 1:
     case 7:
-        start.x -= r.Width();
+        start.x -= moving.rect.Width();
         break;
     case 3:
     case 5:
-        start.x += r.Width();
+        start.x += moving.rect.Width();
         break;
     case 2:
     case 4:
-        start.y += r.Height();
+        start.y += moving.rect.Height();
         break;
     default:
         break;
@@ -412,10 +404,10 @@ void COlvoObject::PlayCurtain(CDC* pDC, int nZoom, const AnimationGeometry& geom
         std::swap(start, end);
     // The opening is the element's own rectangle, in device units.
     CRgn clip;
-    clip.CreateRectRgnIndirect(&r);
+    clip.CreateRectRgnIndirect(&moving.rect);
     const CPoint org = pDC->GetWindowOrg();
     clip.OffsetRgn(-org.x, -org.y);
-    CAnimationEffect effect(pDC, &page, image.get(), mask.get(), r, &clip);
+    CAnimationEffect effect(pDC, &moving.page, moving.image.get(), moving.mask.get(), moving.rect, &clip);
     effect.Slide(kDuration, start.x, start.y, end.x, end.y, false, CPoint(0, 0));
 }
 
@@ -545,13 +537,9 @@ void COlvoObject::PlaySpiral(CDC* pDC, int nZoom, const AnimationGeometry& geome
     if (m_ObjectData.Animation.Config > 7)
         return;
     MovingElement moving(*this, pDC, nZoom, geometry, pPage, pSnapshot);
-    const CRect& r = moving.rect;
-    CAnimationPageDC& page = moving.page;
-    auto& image = moving.image;
-    auto& mask = moving.mask;
-    if (image == nullptr)
+    if (moving.image == nullptr)
         return;
-    CAnimationEffect effect(pDC, &page, image.get(), mask.get(), r, nullptr);
+    CAnimationEffect effect(pDC, &moving.page, moving.image.get(), moving.mask.get(), moving.rect, nullptr);
     effect.Spiral(m_ObjectData.Animation.Config, nZoom, geometry, false);
 }
 
@@ -564,14 +552,11 @@ void COlvoObject::PlayRotate(CDC* pDC, int nZoom, const AnimationGeometry& geome
     if (nConfig > 3)
         return;
     MovingElement moving(*this, pDC, nZoom, geometry, pPage, pSnapshot);
-    const CRect& r = moving.rect;
-    CAnimationPageDC& page = moving.page;
-    auto& image = moving.image;
-    auto& mask = moving.mask;
-    if (image == nullptr)
+    if (moving.image == nullptr)
         return;
     const bool bMasked = nConfig <= 1 && GetPlayedMotion(*this) <= 2;
-    CAnimationEffect effect(pDC, &page, image.get(), bMasked ? mask.get() : nullptr, r, nullptr);
+    CAnimationEffect effect(pDC, &moving.page, moving.image.get(), bMasked ? moving.mask.get() : nullptr, moving.rect,
+                            nullptr);
     effect.Rotate(kDuration, nConfig, bMasked);
 }
 
@@ -580,11 +565,8 @@ void COlvoObject::PlayZoom(CDC* pDC, int nZoom, const AnimationGeometry& geometr
     if (pDC == nullptr || pPage == nullptr)
         return;
     MovingElement moving(*this, pDC, nZoom, geometry, pPage, pSnapshot);
-    const CRect& r = moving.rect;
-    CAnimationPageDC& page = moving.page;
-    auto& image = moving.image;
-    auto& mask = moving.mask;
-    PlayZoomSteps(pDC, &page, image.get(), mask.get(), r, m_ObjectData.Animation.Config, GetZoomOffset(geometry, r));
+    PlayZoomSteps(pDC, &moving.page, moving.image.get(), moving.mask.get(), moving.rect, m_ObjectData.Animation.Config,
+                  GetZoomOffset(geometry, moving.rect));
 }
 
 void COlvoObject::PlayLeafFall(CDC* pDC, int nZoom, const AnimationGeometry& geometry, CBitmap* pPage,
@@ -593,9 +575,5 @@ void COlvoObject::PlayLeafFall(CDC* pDC, int nZoom, const AnimationGeometry& geo
     if (pDC == nullptr || pPage == nullptr)
         return;
     MovingElement moving(*this, pDC, nZoom, geometry, pPage, pSnapshot);
-    const CRect& r = moving.rect;
-    CAnimationPageDC& page = moving.page;
-    auto& image = moving.image;
-    auto& mask = moving.mask;
-    AnimateLeafFall(*this, pDC, geometry, &page, image.get(), mask.get(), r);
+    AnimateLeafFall(*this, pDC, geometry, &moving.page, moving.image.get(), moving.mask.get(), moving.rect);
 }
