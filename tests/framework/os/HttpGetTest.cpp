@@ -188,10 +188,10 @@ TEST(HttpGetTest, AnswersCapsLimitsAndRedirectsOverHttp)
         EXPECT_EQ(HttpGetBytes(server.Url(row.path), bytes, nStatus, row.options), row.failure);
         EXPECT_EQ(nStatus, row.nStatus);
         EXPECT_EQ(bytes.size(), row.nBytes);
-        // A request that meets only silence may be sent again once on a
-        // fresh connection by the network layer; redirects are counted
-        // exactly.
-        if (row.failure == HttpGetFailure::TimedOut)
+        // The network layer may send a request again once, on a fresh
+        // connection, when the one it used goes quiet or is cut; what the
+        // helper asks itself (redirects) is counted exactly.
+        if (row.nRequests == 1 && row.failure != HttpGetFailure::UnsafeRedirect)
         {
             EXPECT_GE(server.Requests() - nBefore, row.nRequests);
             EXPECT_LE(server.Requests() - nBefore, row.nRequests + 1);
