@@ -7,6 +7,7 @@
 
 #include "foundation/records/NameList.h"
 #include "framework/core/Geometry.h"
+#include "framework/core/ModuleApi.h"
 #include "framework/core/Types.h"
 #include "model/settings/PageRecord.h"
 
@@ -29,7 +30,7 @@ struct HitTestOptions
     bool bSingle = false;           // members of a combination count one by one
 };
 
-class COlvoPage
+class TIVANE_MODULE_API COlvoPage
 {
 public:
     // A page of doc (may be null) whose new elements take their numbers

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/OlvoPage.h"
+#include "framework/core/ModuleApi.h"
 #include "framework/core/Types.h"
 
 #include <memory>
@@ -11,7 +12,7 @@
 class CArchive;
 class COlvoDoc;
 
-class COlvoPageList
+class TIVANE_MODULE_API COlvoPageList
 {
 public:
     COlvoPageList() = default;

@@ -25,13 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         if (const CachedPresentation* p = FindDrawablePresentation(cache, dwAspect))
         {
             const IconLabelContent content = ReadIconLabelPicture(p->data.data(), p->data.size());
-            if (content.icon.width() > kMaxIconSide || content.icon.height() > kMaxIconSide ||
+            if (content.icon.width() > kMaxLabelIconSide || content.icon.height() > kMaxLabelIconSide ||
                 content.label.GetLength() > kMaxIconLabel)
                 std::abort();
         }
     // The same bytes as a file icon's picture.
     const IconLabelContent content = ReadIconLabelPicture(data, size);
-    if (content.icon.width() > kMaxIconSide || content.label.GetLength() > kMaxIconLabel)
+    if (content.icon.width() > kMaxLabelIconSide || content.label.GetLength() > kMaxIconLabel)
         std::abort();
     return 0;
 }

@@ -46,7 +46,7 @@ bool ReadStretch(const BYTE* p, size_t n, StretchedImage& out)
         return false;
     const int cy = std::abs(static_cast<int>(Short(p + 12)));
     const int cx = std::abs(static_cast<int>(Short(p + 14)));
-    if (cx == 0 || cy == 0 || cx > kMaxIconSide || cy > kMaxIconSide)
+    if (cx == 0 || cy == 0 || cx > kMaxLabelIconSide || cy > kMaxLabelIconSide)
         return false;
     const BYTE* pDib = p + kFixed;
     const size_t nDib = n - kFixed;

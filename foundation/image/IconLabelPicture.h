@@ -21,7 +21,7 @@ struct IconLabelContent
 };
 
 // The largest side an icon's record may stretch its image to.
-inline constexpr int kMaxIconSide = 1024;
+inline constexpr int kMaxLabelIconSide = 1024;
 // The longest label kept, in bytes.
 inline constexpr int kMaxIconLabel = 1024;
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "framework/core/Array.h"
+#include "framework/core/ModuleApi.h"
 #include "framework/core/String.h"
 #include "framework/core/Types.h"
 
@@ -65,12 +66,12 @@ inline FieldDescriptor* FieldAt(const CObArray& table, int nIndex)
     return reinterpret_cast<FieldDescriptor*>(table.GetAt(nIndex));
 }
 // Appends a new row (its flag cleared) at the table's end.
-FieldDescriptor* AppendField(CObArray& table, const char* pszName, int32_t nType, int32_t nSize, CObArray* pChildren);
+TIVANE_MODULE_API FieldDescriptor* AppendField(CObArray& table, const char* pszName, int32_t nType, int32_t nSize, CObArray* pChildren);
 // Frees every row of the table (never the child tables), then empties it.
-void FreeFieldTable(CObArray& table);
+TIVANE_MODULE_API void FreeFieldTable(CObArray& table);
 // The rows of an array: nCount rows named by the format with their index
 // from 0 (none for a count of 0 or below), each of the type, size and child.
-void AppendFieldArray(CObArray& table, const char* pszFormat, int nCount, int32_t nType, int32_t nSize,
+TIVANE_MODULE_API void AppendFieldArray(CObArray& table, const char* pszFormat, int nCount, int32_t nType, int32_t nSize,
                       CObArray* pChildren);
 
 // The tables GetDataTable refills and the tables their rows refer to.
@@ -84,7 +85,7 @@ struct DataTableSet
 };
 // Frees and refills the page and style arrays from the counts; answers the
 // root table.
-CObArray* RefillDataTables(const DataTableSet& tables, int32_t nStyleCount, int32_t nPageCount);
+TIVANE_MODULE_API CObArray* RefillDataTables(const DataTableSet& tables, int32_t nStyleCount, int32_t nPageCount);
 
 // ---- one field over memory
 

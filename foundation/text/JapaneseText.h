@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/core/DateTime.h"
+#include "framework/core/ModuleApi.h"
 #include "framework/core/String.h"
 #include "framework/core/Types.h"
 #include "framework/gdi/GdiDefs.h"
@@ -28,7 +29,7 @@ bool ContainsText(const char* pszPattern, const char* pszText, bool bKeepWidth, 
 // Clears nLimit + 1 bytes of pszOut and copies at most nLimit bytes of the
 // text into it without splitting a double-byte character of the code page.
 // Returns the bytes copied.
-int CopyStringTruncated(char* pszOut, const char* pszText, int nLimit, UINT nCodePage = 932);
+TIVANE_MODULE_API int CopyStringTruncated(char* pszOut, const char* pszText, int nLimit, UINT nCodePage = 932);
 
 // Lower-cases the text in place from its second byte when the first byte is
 // ASCII, else whole; double-byte characters are left alone. Returns the text.

@@ -18,6 +18,7 @@
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
+#include "framework/core/ModuleApi.h"
 #include "framework/core/Object.h"
 #include "framework/core/String.h"
 #include "framework/core/Types.h"
@@ -28,7 +29,7 @@
 
 class CDocument;
 
-class CArchive
+class TIVANE_MODULE_API CArchive
 {
 public:
     enum Mode

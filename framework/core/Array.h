@@ -17,6 +17,7 @@
 #pragma once
 
 #include "framework/core/Archive.h"
+#include "framework/core/ModuleApi.h"
 #include "framework/core/Object.h"
 #include "framework/core/String.h"
 #include "framework/core/Types.h"
@@ -90,7 +91,7 @@ template <class TYPE> void SerializeElements(CArchive& ar, TYPE* pElements, int 
 }
 
 // A count read from an archive; one too large for an array throws badIndex.
-int ReadArrayCount(CArchive& ar);
+TIVANE_MODULE_API int ReadArrayCount(CArchive& ar);
 
 template <class TYPE, class ARG_TYPE = const TYPE&> class CArray : public CObject
 {
@@ -379,7 +380,7 @@ public:
 
 // Object pointers, not owned. Serialize stores each object through the
 // archive (class, schema and contents, or a reference to one already stored).
-class CObArray : public CArray<CObject*, CObject*>
+class TIVANE_MODULE_API CObArray : public CArray<CObject*, CObject*>
 {
     DECLARE_SERIAL(CObArray)
 };

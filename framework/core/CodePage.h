@@ -12,6 +12,7 @@
 // separator.
 #pragma once
 
+#include "framework/core/ModuleApi.h"
 #include "framework/core/String.h"
 #include "framework/core/Types.h"
 
@@ -24,7 +25,7 @@ constexpr UINT CP_ACP = 0; // the system code page, 932 here
 // Lead bytes of code pages 932, 936, 949 and 950 (none for 437 and for any
 // other code page).
 bool IsDBCSLeadByteEx(UINT codePage, BYTE b);
-bool IsDBCSLeadByte(BYTE b); // code page 932
+TIVANE_MODULE_API bool IsDBCSLeadByte(BYTE b); // code page 932
 
 // Code page 932 -> Unicode. Bytes that are not valid code page 932 each give
 // U+FFFD (a lead byte with a valid trail byte gives one U+FFFD for the pair).

@@ -14,13 +14,14 @@
 // when the failure did not come from the system.
 #pragma once
 
+#include "framework/core/ModuleApi.h"
 #include "framework/core/Object.h"
 #include "framework/core/String.h"
 
 #include <memory>
 #include <utility>
 
-class CException : public CObject
+class TIVANE_MODULE_API CException : public CObject
 {
     DECLARE_DYNAMIC(CException)
 public:
@@ -137,10 +138,10 @@ protected:
     CString MessageText() const override;
 };
 
-[[noreturn]] void AfxThrowFileException(int cause, LONG lOsError = -1, const char* lpszFileName = nullptr);
-[[noreturn]] void AfxThrowArchiveException(int cause, const char* lpszArchiveName = nullptr);
-[[noreturn]] void AfxThrowUserException();
-[[noreturn]] void AfxThrowMemoryException();
+[[noreturn]] TIVANE_MODULE_API void AfxThrowFileException(int cause, LONG lOsError = -1, const char* lpszFileName = nullptr);
+[[noreturn]] TIVANE_MODULE_API void AfxThrowArchiveException(int cause, const char* lpszArchiveName = nullptr);
+[[noreturn]] TIVANE_MODULE_API void AfxThrowUserException();
+[[noreturn]] TIVANE_MODULE_API void AfxThrowMemoryException();
 [[noreturn]] void AfxThrowNotSupportedException();
 
 struct CExceptionDeleter

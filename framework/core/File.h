@@ -10,13 +10,14 @@
 #pragma once
 
 #include "framework/core/Exceptions.h"
+#include "framework/core/ModuleApi.h"
 #include "framework/core/Object.h"
 #include "framework/core/String.h"
 
 #include <string>
 #include <sys/stat.h>
 
-class CFile : public CObject
+class TIVANE_MODULE_API CFile : public CObject
 {
     DECLARE_DYNAMIC(CFile)
 public:

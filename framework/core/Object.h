@@ -4,6 +4,7 @@
 // serial class must include framework/core/Archive.h.
 #pragma once
 
+#include "framework/core/ModuleApi.h"
 #include "framework/core/Types.h"
 
 #include <vector>
@@ -28,7 +29,7 @@ struct CRuntimeClass
     static void Register(const CRuntimeClass* pClass);
 };
 
-class CObject
+class TIVANE_MODULE_API CObject
 {
 public:
     virtual ~CObject();

@@ -7,6 +7,7 @@
 // different modules) asks that table directly with Lookup.
 #pragma once
 
+#include "framework/core/ModuleApi.h"
 #include "framework/core/String.h"
 #include "framework/core/Types.h"
 
@@ -19,7 +20,7 @@ struct CStringTableEntry
     const char* pszText; // code page 932 bytes
 };
 
-class CStringTable
+class TIVANE_MODULE_API CStringTable
 {
 public:
     // When an id appears twice, the first entry wins.

@@ -11,9 +11,20 @@ namespace
 constexpr UINT kFirstAtom = 0xC000;
 constexpr UINT kLastAtom = 0xFFFF;
 
-std::mutex g_mutex;
-std::map<std::string, UINT> g_byKey;
-std::vector<CString> g_names;
+// Made on first use: atoms are registered from other files' static
+// initialisers, whose order against this file's is not defined.
+struct AtomTable
+{
+    std::mutex mutex;
+    std::map<std::string, UINT> byKey;
+    std::vector<CString> names;
+};
+
+AtomTable& Atoms()
+{
+    static AtomTable s_table;
+    return s_table;
+}
 
 std::string KeyOf(LPCSTR lpszName)
 {
@@ -29,24 +40,26 @@ UINT AfxRegisterAtom(LPCSTR lpszName)
 {
     if (lpszName == nullptr || *lpszName == '\0')
         return 0;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    AtomTable& atoms = Atoms();
+    std::lock_guard<std::mutex> lock(atoms.mutex);
     const std::string key = KeyOf(lpszName);
-    auto it = g_byKey.find(key);
-    if (it != g_byKey.end())
+    auto it = atoms.byKey.find(key);
+    if (it != atoms.byKey.end())
         return it->second;
-    const UINT nAtom = kFirstAtom + static_cast<UINT>(g_names.size());
+    const UINT nAtom = kFirstAtom + static_cast<UINT>(atoms.names.size());
     if (nAtom > kLastAtom)
         return 0;
-    g_names.emplace_back(lpszName);
-    g_byKey.emplace(key, nAtom);
+    atoms.names.emplace_back(lpszName);
+    atoms.byKey.emplace(key, nAtom);
     return nAtom;
 }
 
 bool AfxGetAtomName(UINT nAtom, CString& rName)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    if (nAtom < kFirstAtom || nAtom - kFirstAtom >= g_names.size())
+    AtomTable& atoms = Atoms();
+    std::lock_guard<std::mutex> lock(atoms.mutex);
+    if (nAtom < kFirstAtom || nAtom - kFirstAtom >= atoms.names.size())
         return false;
-    rName = g_names[nAtom - kFirstAtom];
+    rName = atoms.names[nAtom - kFirstAtom];
     return true;
 }

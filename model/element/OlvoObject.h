@@ -7,6 +7,7 @@
 #include "framework/core/Color.h"
 #include "framework/core/DateTime.h"
 #include "framework/core/Geometry.h"
+#include "framework/core/ModuleApi.h"
 #include "framework/core/String.h"
 #include "model/element/ObjectData.h"
 
@@ -31,7 +32,7 @@ struct FileIconPicture
     std::vector<BYTE> bits;
 };
 
-class COlvoObject
+class TIVANE_MODULE_API COlvoObject
 {
 public:
     // Card size and handle size nearly every caller passes.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/draw/StyleData.h"
+#include "framework/core/ModuleApi.h"
 #include "framework/core/String.h"
 #include "framework/core/Types.h"
 
@@ -12,7 +13,7 @@
 
 class CArchive;
 
-class CStyleTable
+class TIVANE_MODULE_API CStyleTable
 {
 public:
     // A damaged count is refused before anything is allocated: real tables

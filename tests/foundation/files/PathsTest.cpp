@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -362,9 +363,12 @@ TEST_F(PathsOnDisk, ShellAndProgramFolders)
     EXPECT_EQ(GetModuleFolderFile("x.dat").Str(), exeFolder + "/x.dat");
     // A loaded library's own folder; a library not loaded falls back to the
     // program's folder.
-    const fs::path osLibrary(GetLoadedModulePath("libframework_os.so").Str());
-    ASSERT_FALSE(osLibrary.empty());
-    EXPECT_EQ(GetModuleFolderFile("x.dat", "framework_os.dll").Str(), osLibrary.parent_path().string() + "/x.dat");
+    void* hModule = dlopen(TIVANE_BINARY_DIR "/decoy-wendro/libWendro.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(hModule, nullptr) << dlerror();
+    const fs::path library(GetLoadedModulePath("libWendro.so").Str());
+    ASSERT_FALSE(library.empty());
+    EXPECT_EQ(GetModuleFolderFile("x.dat", "Wendro.dll").Str(), library.parent_path().string() + "/x.dat");
+    dlclose(hModule);
     EXPECT_EQ(GetModuleFolderFile("x.dat", "NoSuch.dll").Str(), exeFolder + "/x.dat");
     EXPECT_EQ(GetProgramFolderFile("Templates").Str(), exeFolder + "/Templates");
 }

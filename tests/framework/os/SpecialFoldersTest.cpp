@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -54,10 +55,12 @@ TEST(SpecialFolders, ProgramAndLoadedModulePaths)
     ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
     EXPECT_EQ(GetExecutablePath(), exe);
 
-    const CString module = GetLoadedModulePath("libframework_os.so");
-    ASSERT_FALSE(module.IsEmpty());
-    EXPECT_EQ(std::filesystem::path(module.Str()).filename(), "libframework_os.so");
-    EXPECT_TRUE(std::filesystem::exists(module.Str()));
+    // A library the test loads itself: the stand-in reader, which needs nothing of the program.
+    void* hModule = dlopen(TIVANE_BINARY_DIR "/decoy-wendro/libWendro.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(hModule, nullptr) << dlerror();
+    const CString module = GetLoadedModulePath("libWendro.so");
+    EXPECT_EQ(std::filesystem::path(module.Str()), std::filesystem::canonical(TIVANE_BINARY_DIR "/decoy-wendro/libWendro.so"));
+    dlclose(hModule);
     EXPECT_TRUE(GetLoadedModulePath("libNoSuchModule.so").IsEmpty());
     EXPECT_TRUE(GetLoadedModulePath("").IsEmpty());
 }

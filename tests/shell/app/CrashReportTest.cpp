@@ -403,7 +403,7 @@ TEST(SystemReport, ModuleVersions)
 {
     const CString own = CString(TIVANE_FILE_VERSION) + " ";
     EXPECT_EQ(own, GetModuleVersionText(nullptr));
-    EXPECT_EQ(own, GetModuleVersionText("libframework_crash.so"));
+    EXPECT_EQ(own, GetModuleVersionText("libWendro.so"));
     EXPECT_TRUE(std::regex_match(GetModuleVersionText("libQt6Core.so.6").GetString(), std::regex(R"(6\.\d+\.\d+ )")));
     EXPECT_EQ(CString(), GetModuleVersionText("libNotThere.so"));
     EXPECT_EQ(CString(), GetModuleVersionText("/usr/lib/libNotThere.so"));

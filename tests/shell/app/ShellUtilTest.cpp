@@ -288,10 +288,10 @@ TEST(ShellUtilTest, StartProgramWaitIdle)
 
 TEST(ShellUtilTest, WizardModulesAreLookedForInTheProgramFolder)
 {
-    EXPECT_TRUE(IsWizardDllPresent("Tamble.dll")); // libTamble.so lies there
-    EXPECT_TRUE(IsWizardDllPresent("libTamble.so"));
+    EXPECT_TRUE(IsWizardDllPresent("Wendro.dll")); // libWendro.so lies there
+    EXPECT_TRUE(IsWizardDllPresent("libWendro.so"));
     EXPECT_FALSE(IsWizardDllPresent("NoSuchWizard.dll"));
-    EXPECT_FALSE(IsWizardDllPresent("../bin/Tamble.dll"));
+    EXPECT_FALSE(IsWizardDllPresent("../bin/Wendro.dll"));
     EXPECT_FALSE(IsWizardDllPresent(""));
 }
 

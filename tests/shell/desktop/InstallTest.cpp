@@ -12,6 +12,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -47,7 +49,7 @@ TEST(InstallTest, InstalledProgramRunsAndTheDesktopKnowsItsTypes)
     const fs::path folder = fs::canonical(link).parent_path();
     EXPECT_EQ(folder.filename(), "tivane");
     for (const char* file :
-         {"Tivanex", "libTamble.so", "libWendro.so", "libshell_app.so", "Holiday.dat", "OnePoint.txt", "Parts.cfg"})
+         {"Tivanex", "libWendro.so", "Holiday.dat", "OnePoint.txt", "Parts.cfg"})
         EXPECT_TRUE(fs::is_regular_file(folder / file)) << file;
     EXPECT_TRUE(fs::is_directory(folder / "Parts"));
     for (const auto& entry : fs::directory_iterator(folder))
@@ -65,7 +67,28 @@ TEST(InstallTest, InstalledProgramRunsAndTheDesktopKnowsItsTypes)
     EXPECT_EQ(out.find(TIVANE_BINARY_DIR), std::string::npos) << out;
     ASSERT_TRUE(RunCommand("env -u LD_LIBRARY_PATH /usr/bin/ldd " + Quoted(folder / "Tivanex"), out));
     EXPECT_EQ(out.find("not found"), std::string::npos) << out;
-    EXPECT_NE(out.find((folder / "libframework_core.so").string()), std::string::npos) << out;
+    // The program's own layers are inside it: the loader maps no library of ours at its start.
+    EXPECT_EQ(out.find(folder.string()), std::string::npos) << out;
+    // What the older-file reader calls of the program, the program exports.
+    std::string imports, exports;
+    ASSERT_TRUE(RunCommand("/usr/bin/nm -D --undefined-only --format=posix " + Quoted(folder / "libWendro.so"), imports));
+    ASSERT_TRUE(RunCommand("/usr/bin/nm -D --defined-only --format=posix " + Quoted(folder / "Tivanex"), exports));
+    std::set<std::string> exported;
+    std::istringstream exportLines(exports);
+    for (std::string line; std::getline(exportLines, line);)
+        exported.insert(line.substr(0, line.find(' ')));
+    std::istringstream importLines(imports);
+    int nProgramImports = 0;
+    for (std::string line; std::getline(importLines, line);)
+    {
+        const std::string symbol = line.substr(0, line.find(' '));
+        // Versioned names come from the system's libraries; weak ones may stay unresolved.
+        if (symbol.find('@') != std::string::npos || line.find(" w") != std::string::npos)
+            continue;
+        ++nProgramImports;
+        EXPECT_TRUE(exported.count(symbol)) << symbol;
+    }
+    EXPECT_GT(nProgramImports, 0);
 
     // It runs: a batch export of a sample.
     const fs::path png = scratch.Root() / "tmp/page.png";
