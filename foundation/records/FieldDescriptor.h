@@ -66,13 +66,14 @@ inline FieldDescriptor* FieldAt(const CObArray& table, int nIndex)
     return reinterpret_cast<FieldDescriptor*>(table.GetAt(nIndex));
 }
 // Appends a new row (its flag cleared) at the table's end.
-TIVANE_MODULE_API FieldDescriptor* AppendField(CObArray& table, const char* pszName, int32_t nType, int32_t nSize, CObArray* pChildren);
+TIVANE_MODULE_API FieldDescriptor* AppendField(CObArray& table, const char* pszName, int32_t nType, int32_t nSize,
+                                               CObArray* pChildren);
 // Frees every row of the table (never the child tables), then empties it.
 TIVANE_MODULE_API void FreeFieldTable(CObArray& table);
 // The rows of an array: nCount rows named by the format with their index
 // from 0 (none for a count of 0 or below), each of the type, size and child.
-TIVANE_MODULE_API void AppendFieldArray(CObArray& table, const char* pszFormat, int nCount, int32_t nType, int32_t nSize,
-                      CObArray* pChildren);
+TIVANE_MODULE_API void AppendFieldArray(CObArray& table, const char* pszFormat, int nCount, int32_t nType,
+                                        int32_t nSize, CObArray* pChildren);
 
 // The tables GetDataTable refills and the tables their rows refer to.
 struct DataTableSet

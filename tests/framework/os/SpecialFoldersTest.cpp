@@ -59,7 +59,8 @@ TEST(SpecialFolders, ProgramAndLoadedModulePaths)
     void* hModule = dlopen(TIVANE_BINARY_DIR "/decoy-wendro/libWendro.so", RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(hModule, nullptr) << dlerror();
     const CString module = GetLoadedModulePath("libWendro.so");
-    EXPECT_EQ(std::filesystem::path(module.Str()), std::filesystem::canonical(TIVANE_BINARY_DIR "/decoy-wendro/libWendro.so"));
+    EXPECT_EQ(std::filesystem::path(module.Str()),
+              std::filesystem::canonical(TIVANE_BINARY_DIR "/decoy-wendro/libWendro.so"));
     dlclose(hModule);
     EXPECT_TRUE(GetLoadedModulePath("libNoSuchModule.so").IsEmpty());
     EXPECT_TRUE(GetLoadedModulePath("").IsEmpty());

@@ -48,8 +48,7 @@ TEST(InstallTest, InstalledProgramRunsAndTheDesktopKnowsItsTypes)
     ASSERT_TRUE(fs::is_symlink(link));
     const fs::path folder = fs::canonical(link).parent_path();
     EXPECT_EQ(folder.filename(), "tivane");
-    for (const char* file :
-         {"Tivanex", "libWendro.so", "Holiday.dat", "OnePoint.txt", "Parts.cfg"})
+    for (const char* file : {"Tivanex", "libWendro.so", "Holiday.dat", "OnePoint.txt", "Parts.cfg"})
         EXPECT_TRUE(fs::is_regular_file(folder / file)) << file;
     EXPECT_TRUE(fs::is_directory(folder / "Parts"));
     for (const auto& entry : fs::directory_iterator(folder))
@@ -71,7 +70,8 @@ TEST(InstallTest, InstalledProgramRunsAndTheDesktopKnowsItsTypes)
     EXPECT_EQ(out.find(folder.string()), std::string::npos) << out;
     // What the older-file reader calls of the program, the program exports.
     std::string imports, exports;
-    ASSERT_TRUE(RunCommand("/usr/bin/nm -D --undefined-only --format=posix " + Quoted(folder / "libWendro.so"), imports));
+    ASSERT_TRUE(
+        RunCommand("/usr/bin/nm -D --undefined-only --format=posix " + Quoted(folder / "libWendro.so"), imports));
     ASSERT_TRUE(RunCommand("/usr/bin/nm -D --defined-only --format=posix " + Quoted(folder / "Tivanex"), exports));
     std::set<std::string> exported;
     std::istringstream exportLines(exports);
