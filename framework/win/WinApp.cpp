@@ -55,7 +55,12 @@ CWinApp::~CWinApp()
     delete m_pRecentFileList;
     m_pRecentFileList = nullptr;
     if (g_pApp == this)
+    {
         g_pApp = nullptr;
+        // A quit its main window asked for ends with it, not with the loops
+        // of whatever runs next.
+        AfxDiscardPendingQuit();
+    }
 }
 
 CWinApp* AfxGetApp()
@@ -184,7 +189,7 @@ int CWinApp::Run()
                 lIdleCount = 0;
         });
     }
-    QCoreApplication::exec();
+    AfxRunApplicationLoop();
     return ExitInstance();
 }
 

@@ -103,6 +103,11 @@ CPostedQueue* PostedQueue()
     return s_queue.data();
 }
 
+// Whether the application's loop runs now, and a quit handed out while it
+// did not, which waits for it.
+bool g_bInAppLoop = false;
+bool g_pendingQuit = false;
+
 // ---- timers without a window
 
 struct ThreadTimer
@@ -807,7 +812,12 @@ LRESULT DispatchMessage(const MSG* lpMsg)
     if (lpMsg->hwnd == nullptr)
     {
         if (lpMsg->message == WM_QUIT)
-            QCoreApplication::exit(static_cast<int>(lpMsg->wParam));
+        {
+            if (g_bInAppLoop)
+                QCoreApplication::exit(static_cast<int>(lpMsg->wParam));
+            else
+                g_pendingQuit = true;
+        }
         return 0;
     }
     if (!AfxIsLiveWindow(lpMsg->hwnd))
@@ -825,6 +835,28 @@ BOOL TranslateMessage(const MSG*)
 {
     // Characters are made from Qt's key events as they arrive.
     return FALSE;
+}
+
+void AfxRunApplicationLoop()
+{
+    if (g_pendingQuit)
+    {
+        g_pendingQuit = false;
+        return;
+    }
+    const bool bWasInAppLoop = g_bInAppLoop;
+    g_bInAppLoop = true;
+    QCoreApplication::exec();
+    g_bInAppLoop = bWasInAppLoop;
+}
+
+void AfxDiscardPendingQuit()
+{
+    g_pendingQuit = false;
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+    {
+    }
 }
 
 void AfxPumpOneMessage(const MSG& msg)

@@ -151,6 +151,15 @@ BOOL AfxIsMovingOrSizing();
 // Alt context, previous-state and transition bits.
 LPARAM AfxKeyLParam(const QKeyEvent* pEvent, bool bUp, bool bAlt);
 
+// Runs the application's event loop until a WM_QUIT. One handed out while
+// that loop did not run (by a modal loop before it, say) waits for it and
+// ends it at once: telling Qt to quit then would be lost to the loop and
+// make every later modal loop end as it starts.
+void AfxRunApplicationLoop();
+// Drops a quit that waits and any WM_QUIT still posted, for an application
+// that goes without running its loop.
+void AfxDiscardPendingQuit();
+
 // Windows alive now.
 bool AfxIsLiveWindow(const CWnd* pWnd);
 // Registers a widget of a window (after CreateWidget or AttachWidget).

@@ -18,7 +18,9 @@
 #include "tests/support/QtApp.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -362,6 +364,34 @@ TEST_F(CommandRoutingTest, ClosingAModifiedDocumentAsksAndTheOtherBecomesActive)
     FrameOf(m_pDoc1)->SendMessage(WM_CLOSE);
     EXPECT_EQ(m_app->GetOpenDocumentCount(), 1);
     m_pDoc1->SetModifiedFlag(FALSE);
+}
+
+// The main frame can go before the application's loop starts (a start that
+// fails, say): the quit it posts must then end the run, not be lost to it.
+TEST_F(CommandRoutingTest, AMainFrameClosedBeforeTheLoopEndsTheRun)
+{
+    m_pMain->DestroyWindow();
+    EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+    // A modal loop before the run (a box telling why the start failed, say)
+    // hands the quit out.
+    QEventLoop modal;
+    QTimer::singleShot(50, &modal, [&modal] { modal.exit(); });
+    modal.exec();
+
+    // A run that would wait for ever is ended from outside, and fails.
+    bool bStuck = false;
+    QObject scope;
+    QTimer::singleShot(3000, &scope, [&bStuck] {
+        bStuck = true;
+        QCoreApplication::exit(1);
+    });
+    m_app->Run();
+    EXPECT_FALSE(bStuck);
+
+    // Nothing of that quit is left to end a modal loop after the run.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
+    EXPECT_EQ(loop.exec(), 7);
 }
 
 // The frame's menu changes through the MDI client, so whatever hooks the

@@ -1009,6 +1009,7 @@ int StartAtFolder(HWND hwnd, UINT uMsg, LPARAM, LPARAM lpData)
 
 TEST_F(CommonDialogTest, FolderBrowserStartsAtTheFolderAndReturnsTheChosenOne)
 {
+    g_nInitialized = 0;
     ASSERT_TRUE(QDir(m_dir.path()).mkpath(QString::fromUtf8("資料/2024")));
     const CString start = Path("資料");
     char name[MAX_PATH] = {};

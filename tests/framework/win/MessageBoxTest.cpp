@@ -10,17 +10,32 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
 namespace
 {
 
-// Runs first, before any test makes the application object.
 TEST(MessageBoxWithoutApplication, FailsWithZero)
 {
-    ASSERT_EQ(QCoreApplication::instance(), nullptr);
-    EXPECT_EQ(MessageBox(nullptr, "text", "caption", MB_OK), 0);
+    // A fresh process: the tests before this one leave their application
+    // object alive.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (QCoreApplication::instance() != nullptr)
+            {
+                std::fprintf(stderr, "an application object exists\n");
+                std::_Exit(2);
+            }
+            const int result = MessageBox(nullptr, "text", "caption", MB_OK);
+            if (result != 0)
+                std::fprintf(stderr, "MessageBox gave %d\n", result);
+            std::_Exit(result == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(MessageBoxHookTest, AnswersInsteadOfShowingAndCanBeRemoved)
