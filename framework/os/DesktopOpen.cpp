@@ -9,10 +9,11 @@
 namespace
 {
 
-const std::string& Opener()
+// Looked up at each use, not once: the desktop's tools may be installed,
+// removed or moved while the program runs, and a kept path would go stale.
+std::string Opener()
 {
-    static const std::string opener = FindProgramOnPath("xdg-open");
-    return opener;
+    return FindProgramOnPath("xdg-open");
 }
 
 } // namespace
@@ -26,7 +27,7 @@ bool OpenWithDesktop(const char* pszTarget)
 {
     if (pszTarget == nullptr || *pszTarget == '\0')
         return false;
-    const std::string& opener = Opener();
+    const std::string opener = Opener();
     if (opener.empty())
         return false;
     std::string target = Cp932ToUtf8(pszTarget);

@@ -196,6 +196,10 @@ BOOL CObjectSize::OnInitDialog()
         m_editWidth.EnableWindow(FALSE);
         m_editHeight.EnableWindow(FALSE);
     }
+    m_xShown = m_x;
+    m_yShown = m_y;
+    m_nWidthShown = m_nWidth;
+    m_nHeightShown = m_nHeight;
     m_bShowing = false;
     ShowValues();
     return TRUE;
@@ -276,14 +280,15 @@ void CObjectSize::OnOK()
     {
         const Measures now = Measure(*p);
         const CRect rc = p->GetRect(100, true, false, true, true);
-        const int left = m_x != kUnset ? m_x / 10 : rc.left;
-        const int top = m_y != kUnset ? m_y / 10 : rc.top;
+        const int left = m_x != kUnset && m_x != m_xShown ? m_x / 10 : rc.left;
+        const int top = m_y != kUnset && m_y != m_yShown ? m_y / 10 : rc.top;
         if (left != rc.left || top != rc.top)
             p->MoveTo(left, top);
         if (p->IsThemeCardOrNote())
             continue;
-        // A size the page leaves as the element has it is not written again.
-        if (m_nWidth != 0 && m_nWidth != kUnset && m_nWidth != now.nWidth)
+        // A size the page leaves as it showed it, or as the element has it,
+        // is not written again.
+        if (m_nWidth != 0 && m_nWidth != kUnset && m_nWidth != m_nWidthShown && m_nWidth != now.nWidth)
         {
             RECT& r = p->m_ObjectData.Rect;
             const int w = m_nWidth / 10;
@@ -305,7 +310,7 @@ void CObjectSize::OnOK()
                 r.right = r.left + w;
             }
         }
-        if (m_nHeight != 0 && m_nHeight != kUnset && m_nHeight != now.nHeight)
+        if (m_nHeight != 0 && m_nHeight != kUnset && m_nHeight != m_nHeightShown && m_nHeight != now.nHeight)
             p->SetHeightTenths(m_nHeight);
         p->InvalidateBounds();
     }

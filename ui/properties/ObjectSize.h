@@ -54,6 +54,9 @@ protected:
 
 private:
     COlvoObject* m_pList;
+    // The values as the page opened: only what differs from them is the
+    // page's to write, so another page's change to the same elements stands.
+    int m_xShown = kUnset, m_yShown = kUnset, m_nWidthShown = 0, m_nHeightShown = 0;
     bool m_bShowing = false;
     CNumericEdit m_editX, m_editY, m_editWidth, m_editHeight;
 };

@@ -870,6 +870,10 @@ void COlvoView::TakePlaceOf(IDocumentViewSwitch& other)
         pOther->ShowWindow(SW_HIDE);
     }
     ShowWindow(SW_SHOW);
+    // Sized while hidden, the view laid its controls out without the scroll
+    // bars (they count only when shown); its first paint must find them in
+    // place, not wait for the layout timer of the show.
+    RecalcLayout();
     if (CFrameWnd* pFrame = GetParentFrame())
         pFrame->SetActiveView(this);
 }

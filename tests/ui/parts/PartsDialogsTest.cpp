@@ -38,6 +38,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
 
 namespace
 {
@@ -59,9 +60,21 @@ protected:
         RegisterProgramResources();
         RegisterProgramDialogs();
         RegisterKindPainters();
+        // Every test starts from an empty Parts folder and no configuration,
+        // and leaves neither behind: one puts a folder where "Parts.cfg"
+        // belongs, and the data folder may be kept from test to test.
         folder = GetPartsFolderPath().GetString();
         config = GetPartsConfigPath().GetString();
+        fs::remove_all(folder);
+        fs::remove_all(config);
         fs::create_directories(folder);
+    }
+    void TearDown() override
+    {
+        std::error_code error;
+        fs::remove_all(folder, error);
+        fs::remove_all(config, error);
+        CProgramDocumentTest::TearDown();
     }
 
     // A part of one card with its text, named in its header.

@@ -9,6 +9,7 @@
 #include "model/render/ElementPaint.h"
 #include "resources/Program/ProgramDialogs.h"
 #include "tests/support/ProgramDocumentTest.h"
+#include "ui/properties/OlvoPropertySheet.h"
 
 #include <cstring>
 #include <memory>
@@ -29,6 +30,9 @@ protected:
     {
         m_pDoc.reset();
         CUndoStore::WaitForWriters();
+        // A sheet opens on the page it last closed on, for the process's
+        // life; the next test's sheet starts on its first page.
+        COlvoPropertySheet::FreeSheetPageMemory();
         CProgramDocumentTest::TearDown();
     }
 

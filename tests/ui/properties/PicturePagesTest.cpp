@@ -6,6 +6,7 @@
 #include "ui/properties/ImagePreviewWnd.h"
 #include "ui/properties/MetafileConfig.h"
 #include "ui/properties/MultiFigureConfig.h"
+#include "ui/properties/ObjectSize.h"
 #include "ui/properties/PictureConfig.h"
 #include "ui/properties/TransparencyDialog.h"
 
@@ -888,4 +889,22 @@ TEST_F(PicturePagesTest, APictureClaimingAHugeSizeIsNotCopiedForTheTransparencyD
               }),
               IDCANCEL);
     ExpectRecords(before);
+}
+
+// A sheet that opens on the position-and-size page, the page it was last
+// closed on, makes that page too: left untouched, it must not put back
+// the size it showed over the picture page's new scale.
+TEST_F(PicturePagesTest, AScaleIsKeptWhenTheSheetOpenedOnThePositionAndSizePage)
+{
+    const std::vector<BYTE> wide = HalvesBmp(400, 100);
+    COlvoObject* p = AddPicture(wide, CSize(400, 100));
+    EXPECT_EQ(RunPage<CObjectSize>([](CObjectSize&, CPropertySheet& sheet) { ClickItem(sheet, IDOK); }), IDOK);
+    EXPECT_EQ(RunPage<CPictureConfig>([](CPictureConfig& page, CPropertySheet& sheet) {
+                  EXPECT_NE(FindPage<CObjectSize>(sheet)->GetSafeHwnd(), nullptr);
+                  TypeInto(page, IDC_PIC_SCALE_WIDTH, "50");
+                  PumpPending();
+                  ClickItem(sheet, IDOK);
+              }),
+              IDOK);
+    EXPECT_EQ(BodySize(*p), SizedBody(*p, 200, 100));
 }
