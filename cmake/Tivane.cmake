@@ -46,6 +46,9 @@ function(tivane_module target)
     cmake_parse_arguments(ARG "" "" "HEADERS" ${ARGN})
     add_library(${target} MODULE ${ARG_UNPARSED_ARGUMENTS})
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+    # The toolkit's core, which the program's headers reach inline, is a
+    # system library the module names itself.
+    target_link_libraries(${target} PRIVATE Qt6::Core)
     foreach(_h ${ARG_HEADERS})
         target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${_h},INTERFACE_INCLUDE_DIRECTORIES>)
         target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:${_h},INTERFACE_COMPILE_DEFINITIONS>)
