@@ -934,11 +934,19 @@ void CUndoStore::StopWriters()
     g_bStop.store(true);
 }
 
+void CUndoStore::ResumeWriters()
+{
+    g_bStop.store(false);
+}
+
 void CUndoStore::WaitForWriters()
 {
     {
         std::unique_lock<std::mutex> lock(g_mutex);
         g_idle.wait(lock, [] { return g_nBusy.load() == 0; });
+        // Every writer the stop was meant for has ended; a stop kept past
+        // this would drop every later step of the session.
+        g_bStop.store(false);
     }
     ProcessFinishedJobs(-1);
 }

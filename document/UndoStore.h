@@ -99,10 +99,13 @@ public:
     // drops the steps whose write failed. The idle handler calls it with 1;
     // answers whether finished jobs remain.
     static bool ProcessFinishedJobs(int nMax);
-    // Asks running writers to stop early (the main frame is closing).
+    // Asks running writers, and those started until the next resume or wait,
+    // to stop early (the main frame is closing).
     static void StopWriters();
-    // Waits until no writer runs, then destroys every finished job. Exit and
-    // tests call it.
+    // Lets writers write again (closing the main frame was cancelled).
+    static void ResumeWriters();
+    // Waits until no writer runs, then destroys every finished job; writers
+    // started afterwards write again. Exit and tests call it.
     static void WaitForWriters();
     // Writers started while held wait before writing until released (tests
     // hold them to see what an undo does while one runs). Release before

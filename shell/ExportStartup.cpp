@@ -19,15 +19,18 @@
 void InstallProgramServices()
 {
     static CDiagramElementServices services;
-    static bool bInstalled = false;
-    if (bInstalled)
-        return;
-    bInstalled = true;
-    // A write past the file-size limit fails like a full disk and is
-    // reported; the signal would end the process without a word and leave
-    // the save's new file behind.
-    signal(SIGXFSZ, SIG_IGN);
-    RegisterKindPainters();
+    static bool bPrepared = false;
+    if (!bPrepared)
+    {
+        bPrepared = true;
+        // A write past the file-size limit fails like a full disk and is
+        // reported; the signal would end the process without a word and
+        // leave the save's new file behind.
+        signal(SIGXFSZ, SIG_IGN);
+        RegisterKindPainters();
+    }
+    // Every call: services set aside since the first would leave documents
+    // without their dates, pictures and links.
     SetElementServices(&services);
 }
 

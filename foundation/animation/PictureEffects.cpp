@@ -24,7 +24,8 @@ namespace
 {
 // The block reveal's copies per block, scaled by its first run, and whether
 // that run took place.
-std::atomic<unsigned> g_nMosaicRepeat{300};
+constexpr unsigned kFirstRepeats = 300;
+std::atomic<unsigned> g_nMosaicRepeat{kFirstRepeats};
 std::atomic<bool> g_bMosaicCalibrated{false};
 // A machine so slow or so fast that the scale runs away still copies each
 // block once and not endlessly often.
@@ -217,6 +218,12 @@ void PlayMosaicEffect(CDC* pDC, int nDuration, CDC* pPictureDC, const CRect& rc)
     const int nSaved = pDC->SaveDC();
     RevealBlocks(pDC, pPictureDC, rc, s, g_nMosaicRepeat.load(), true);
     pDC->RestoreDC(nSaved);
+}
+
+void ResetMosaicTiming()
+{
+    g_nMosaicRepeat.store(kFirstRepeats);
+    g_bMosaicCalibrated.store(false);
 }
 
 void PlayFlashEffect(CDC* pDC, int nDuration, int nVariant, CDC* pOtherDC, CDC* pFinalDC, const CRect& rc)

@@ -20,6 +20,9 @@ void PlayFadeEffect(CDC* pDC, int nDuration, const CRect& rc, const CPackedDib& 
 // Copies rc from pPictureDC to pDC block by block in random order. The
 // first call of the process runs once unseen to time itself.
 void PlayMosaicEffect(CDC* pDC, int nDuration, CDC* pPictureDC, const CRect& rc);
+// Forgets the timing, so that the next block reveal times itself again as the
+// first of a process does (tests, which must know which run is the unseen one).
+void ResetMosaicTiming();
 // The side of the blocks for a width x height rectangle: at most 1024
 // blocks, as small as that allows, not below 2 pixels.
 int GetMosaicBlockSize(int nWidth, int nHeight);

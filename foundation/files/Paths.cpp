@@ -124,13 +124,30 @@ CString ModuleFileName(const char* pszModuleName)
     return "lib" + name + ".so";
 }
 
+namespace
+{
+
+// The folder once formed, shared by every thread.
+struct AppDataFolderCache
+{
+    std::mutex mutex;
+    CString strFolder;
+};
+
+AppDataFolderCache& GetAppDataFolderCache()
+{
+    static AppDataFolderCache cache;
+    return cache;
+}
+
+} // namespace
+
 CString GetAppDataFolder()
 {
-    static std::mutex s_mutex;
-    static CString s_strFolder;
-    const std::lock_guard<std::mutex> lock(s_mutex);
-    if (!s_strFolder.IsEmpty())
-        return s_strFolder;
+    AppDataFolderCache& cache = GetAppDataFolderCache();
+    const std::lock_guard<std::mutex> lock(cache.mutex);
+    if (!cache.strFolder.IsEmpty())
+        return cache.strFolder;
 
     const CString strDataHome = GetXdgDataHome();
     const CString strProduct = LoadProgramString(IDS_PRODUCT_NAME);
@@ -143,8 +160,15 @@ CString GetAppDataFolder()
     // folder is private to the user.
     if (!FileExists(strFolder))
         CreateFolderChain(strFolder, 0700);
-    s_strFolder = strFolder;
-    return s_strFolder;
+    cache.strFolder = strFolder;
+    return cache.strFolder;
+}
+
+void ResetAppDataFolderForTesting()
+{
+    AppDataFolderCache& cache = GetAppDataFolderCache();
+    const std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.strFolder.Empty();
 }
 
 CString GetAppDataFilePath(const char* pszFileName)

@@ -20,6 +20,9 @@
 // was, even when it has been deleted meanwhile. Empty, and tried again on the
 // next call, when the data folder or the product name cannot be found.
 CString GetAppDataFolder();
+// Forgets the folder formed, so that the next call forms it again from the
+// XDG data folder of that moment: for tests that move the home folder.
+void ResetAppDataFolderForTesting();
 // GetAppDataFolder() + "/" + name; empty when the folder is.
 CString GetAppDataFilePath(const char* pszFileName);
 

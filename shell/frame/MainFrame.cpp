@@ -654,7 +654,14 @@ void CMainFrame::OnClose()
             *m_pCurrentLayout->pState = std::move(state);
     }
     SetActiveView(nullptr, FALSE);
+    CWinApp* pWinApp = AfxGetApp();
+    const bool bMain = pWinApp != nullptr && pWinApp->m_pMainWnd == this;
     CMDIFrameWnd::OnClose();
+    // A main frame that is still the main window was kept open at the save
+    // question: the session goes on, and its edits need their undo steps.
+    // Only the pointer is compared, as a closed frame is gone by now.
+    if (bMain && pWinApp->m_pMainWnd == this)
+        CUndoStore::ResumeWriters();
 }
 
 void CMainFrame::OnDestroy()

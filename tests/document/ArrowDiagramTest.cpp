@@ -293,7 +293,8 @@ protected:
     {
         EnsureQtApp();
         // Documents copy the program's table; the styles the calculation
-        // names must be in it.
+        // names must be in it. The table is given back at the end.
+        savedStyles = GetAppStyleTable();
         if (GetAppStyleTable().Find(OlvoLoadString(40205)) == nullptr)
             AddBuiltInStyles(GetAppStyleTable());
         SetElementServices(&services);
@@ -307,8 +308,10 @@ protected:
     {
         SetMessageBoxHook(previousHook);
         SetElementServices(nullptr);
+        GetAppStyleTable() = savedStyles;
     }
 
+    CStyleTable savedStyles;
     CProgramElementServices services;
     MessageBoxHook previousHook;
     std::vector<std::string> messages;

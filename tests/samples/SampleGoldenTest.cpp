@@ -6,6 +6,7 @@
 #include "document/OlvoDoc.h"
 #include "framework/core/MessageBoxCore.h"
 #include "framework/os/Profile.h"
+#include "model/element/ElementServices.h"
 #include "model/settings/ProgramSettings.h"
 #include "model/settings/SettingsProfile.h"
 #include "shell/ExportStartup.h"
@@ -38,9 +39,16 @@ protected:
         // defaults), then the element services.
         OpenProgramProfile();
         ReadProgramSettings();
+        previousServices = GetElementServices();
         InstallProgramServices();
     }
-    void TearDown() override { CloseProfile(); }
+    void TearDown() override
+    {
+        SetElementServices(previousServices);
+        CloseProfile();
+    }
+
+    IElementServices* previousServices = nullptr;
 
     CScratchFolder scratch;
     CMessageCapture messages;

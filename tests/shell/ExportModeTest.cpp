@@ -5,8 +5,12 @@
 #include "document/OlvoDoc.h"
 #include "framework/core/CodePage.h"
 #include "framework/core/MessageBoxCore.h"
+#include "framework/os/Profile.h"
 #include "framework/storage/Storage.h"
+#include "model/settings/ProgramSettings.h"
 #include "model/settings/SettingsProfile.h"
+#include "model/settings/StyleSettings.h"
+#include "model/style/StyleTable.h"
 #include "shell/ExportStartup.h"
 #include "shell/OlvoCommandLineInfo.h"
 #include "tests/loader/DorvFixtures.h"
@@ -109,6 +113,8 @@ protected:
     {
         EnsureQtApp();
         InstallProgramServices();
+        savedSettings = GetProgramSettings();
+        savedStyles = GetAppStyleTable();
         fs::create_directory(scratch.Root() / "docs");
         fs::create_directory(scratch.Root() / "out.d");
         document = scratch.Root() / "docs" / "plan.tvx";
@@ -119,10 +125,22 @@ protected:
         ASSERT_TRUE(fs::exists(kTivanex)) << kTivanex << " is not built";
     }
 
+    // Export mode run in this process reads the scratch profile into the
+    // program's settings and styles and leaves the profile open; a real run
+    // ends the process there, a test gives them back.
+    void TearDown() override
+    {
+        CloseProfile();
+        GetAppStyleTable() = savedStyles;
+        GetProgramSettings() = savedSettings;
+    }
+
     fs::path Err() const { return scratch.Root() / "stderr.txt"; }
 
     CScratchFolder scratch;
     fs::path document;
+    ProgramSettings savedSettings;
+    CStyleTable savedStyles;
 };
 
 TEST_F(ExportModeTest, WritesThePageAndExitsZero)

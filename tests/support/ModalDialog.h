@@ -6,6 +6,8 @@
 #include "framework/win/Dialog.h"
 #include "tests/support/QtApp.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QObject>
@@ -18,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 inline INT_PTR RunModal(CDialog& dlg, std::function<void()> action, int nGiveUpMs = 5000)
 {
@@ -53,11 +56,38 @@ inline bool SaveDialogScreenshot(const CWnd& dlg, const QString& path)
     return dlg.GetWidget() != nullptr && dlg.GetWidget()->grab().toImage().save(path);
 }
 
+namespace modal_dialog_detail
+{
+// The watchers of WhenDialogShown still waiting. A watcher whose dialog never
+// came ends with its test: left running it would act on a later test's
+// dialog with what its own test left on the stack.
+inline std::vector<QPointer<QTimer>>& PendingWatchers()
+{
+    static std::vector<QPointer<QTimer>> watchers;
+    return watchers;
+}
+class CWatcherCleanup : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        std::vector<QPointer<QTimer>> watchers;
+        watchers.swap(PendingWatchers());
+        for (const QPointer<QTimer>& pTimer : watchers)
+            delete pTimer.data();
+    }
+};
+inline const bool g_bWatcherCleanup = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CWatcherCleanup);
+    return true;
+}();
+} // namespace modal_dialog_detail
+
 // Runs fn on the next modal dialog of ours that opens over `under` (within
 // two seconds), as a person would act on it.
 inline void WhenDialogShown(CWnd* pUnder, std::function<void(CDialog&)> fn)
 {
     auto* pTimer = new QTimer;
+    modal_dialog_detail::PendingWatchers().emplace_back(pTimer);
     pTimer->setInterval(5);
     auto ticks = std::make_shared<int>(0);
     QObject::connect(pTimer, &QTimer::timeout, [pTimer, pUnder, fn, ticks]() {

@@ -1,6 +1,8 @@
 // A scratch folder for tests that touch the file system, with the process's
 // home, XDG and temporary-folder variables pointed into it, so that nothing
-// outside it is read or written. Removed with everything in it at the end.
+// outside it is read or written. Removed with everything in it at the end,
+// after the variables and the current folder (which a file dialog or the
+// start-up may have moved into it) are put back.
 #pragma once
 
 #include "framework/core/String.h"
@@ -21,6 +23,8 @@ public:
         if (mkdtemp(pattern.data()) == nullptr)
             std::abort();
         m_root = pattern;
+        std::error_code ec;
+        m_savedCurrent = std::filesystem::current_path(ec);
         for (const char* sub : {"home", "data", "config", "tmp"})
             std::filesystem::create_directory(m_root / sub);
         for (int i = 0; i < kVars; ++i)
@@ -44,6 +48,8 @@ public:
                 unsetenv(kVarNames[i]);
         }
         std::error_code ec;
+        if (!m_savedCurrent.empty())
+            std::filesystem::current_path(m_savedCurrent, ec);
         // Folders made read-only by a test must be writable again to go.
         for (auto it = std::filesystem::recursive_directory_iterator(m_root, ec);
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
@@ -80,6 +86,7 @@ private:
     static constexpr const char* kVarNames[kVars] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
                                                      "TMPDIR"};
     std::filesystem::path m_root;
+    std::filesystem::path m_savedCurrent;
     std::optional<std::string> m_saved[kVars];
 };
 

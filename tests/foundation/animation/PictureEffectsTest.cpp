@@ -51,8 +51,17 @@ std::vector<int> RefBlockOrder(RefRandom& rnd, int nBlocks)
 class PictureEffects : public ::testing::Test
 {
 protected:
-    void SetUp() override { EnsureQtApp(); }
-    void TearDown() override { CAnimationEffect::SetFrameObserver(nullptr); }
+    void SetUp() override
+    {
+        EnsureQtApp();
+        // Every test sees the block reveal as the process's first.
+        ResetMosaicTiming();
+    }
+    void TearDown() override
+    {
+        CAnimationEffect::SetFrameObserver(nullptr);
+        ResetMosaicTiming();
+    }
 
     // A picture the effects draw into, and its copy after every frame.
     struct Target

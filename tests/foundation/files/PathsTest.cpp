@@ -184,6 +184,11 @@ TEST(Paths, ToWideString)
 class PathsOnDisk : public ::testing::Test
 {
 protected:
+    // The data folder is kept for the process; each test forms it in its
+    // own scratch home, and none keeps one that goes with its scratch.
+    void SetUp() override { ResetAppDataFolderForTesting(); }
+    void TearDown() override { ResetAppDataFolderForTesting(); }
+
     CScratchFolder m_scratch;
 };
 

@@ -22,9 +22,11 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -304,20 +306,33 @@ public:
     }
 };
 
+// A session bus of the tests' own, started once: the toolkit connects to the
+// session bus once a process and never again, so the bus (and the address in
+// the environment) lasts as long as the process. The daemon ends with it.
+QByteArray TestSessionBusAddress()
+{
+    static const QByteArray s_address = [] {
+        auto* pDaemon = new QProcess; // kept to the end of the process
+        pDaemon->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        pDaemon->start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        if (!pDaemon->waitForStarted(5000) || !pDaemon->waitForReadyRead(5000))
+            return QByteArray();
+        const QByteArray address = pDaemon->readLine().trimmed();
+        if (!address.isEmpty())
+            qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        return address;
+    }();
+    return s_address;
+}
+
 TEST(FileProperties, TheFileManagerOnTheSessionBusIsAskedAndNoneAnsweringIsFalse)
 {
     EnsureQtApp();
     EXPECT_FALSE(ShowSpecialFolderProperties(nullptr, 17));
 
-    // A bus of the test's own; the process's first use of the session bus
-    // must find its address.
-    QProcess daemon;
-    daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    ASSERT_TRUE(daemon.waitForStarted(5000)) << "dbus-daemon is needed";
-    ASSERT_TRUE(daemon.waitForReadyRead(5000));
-    const QByteArray address = daemon.readLine().trimmed();
-    ASSERT_FALSE(address.isEmpty());
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    // The process's first use of the session bus must find its address.
+    const QByteArray address = TestSessionBusAddress();
+    ASSERT_FALSE(address.isEmpty()) << "dbus-daemon is needed";
     ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
 
     CScratchFolder scratch;
@@ -350,9 +365,8 @@ TEST(FileProperties, TheFileManagerOnTheSessionBusIsAskedAndNoneAnsweringIsFalse
     AfxRemoveMenuResourceTable(&table);
 
     other.unregisterService("org.freedesktop.FileManager1");
+    other.unregisterObject("/org/freedesktop/FileManager1");
     QDBusConnection::disconnectFromBus("file-manager");
-    daemon.kill();
-    daemon.waitForFinished(5000);
 }
 
 } // namespace

@@ -543,7 +543,9 @@ TEST_F(FitTest, InvalidateBoundsEndsOnALoopingTree)
 
 TEST_F(FitTest, ClearDrawCacheFreesTheImageAndPositions)
 {
-    static int deleted = 0;
+    // Counted from this run on: a repeated run finds the last run's count.
+    static int deleted;
+    deleted = 0;
     struct CountedDC : CDC
     {
         ~CountedDC() override { ++deleted; }

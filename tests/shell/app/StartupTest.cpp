@@ -5,6 +5,7 @@
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "document/UndoStore.h"
+#include "foundation/files/Paths.h"
 #include "foundation/files/TempFiles.h"
 #include "framework/os/InstanceFolder.h"
 #include "framework/os/Profile.h"
@@ -15,6 +16,8 @@
 #include "model/settings/ProgramSettings.h"
 #include "model/settings/ProgressFileList.h"
 #include "model/settings/SettingsProfile.h"
+#include "model/settings/StyleSettings.h"
+#include "model/style/StyleTable.h"
 #include "resources/Program/CommandIds.h"
 #include "resources/Program/ProgramDialogs.h"
 #include "shell/ExportStartup.h"
@@ -72,6 +75,14 @@ protected:
     void SetUp() override
     {
         EnsureQtApp();
+        // The start reads the profile over the settings' defaults and forms
+        // the data folder in this scratch home, as in a new process; what it
+        // read is given back at the end.
+        savedSettings = GetProgramSettings();
+        savedStyles = GetAppStyleTable();
+        GetProgramSettings() = ProgramSettings();
+        GetAppStyleTable() = CStyleTable();
+        ResetAppDataFolderForTesting();
         // The profile as a user left it: an author, so no dialog asks, no
         // notice of a failed desktop registration, and File New without the
         // wizard the program folder ships.
@@ -86,6 +97,9 @@ protected:
         if (m_bStarted)
             Exit();
         CloseProfile();
+        ResetAppDataFolderForTesting();
+        GetAppStyleTable() = savedStyles;
+        GetProgramSettings() = savedSettings;
     }
 
     // Writes to the program's profile before the start.
@@ -136,6 +150,8 @@ protected:
     CMessageCapture messages;
     CStartupApp app;
     bool m_bStarted = false;
+    ProgramSettings savedSettings;
+    CStyleTable savedStyles;
 };
 
 struct StartCase
