@@ -26,7 +26,7 @@ TIMEFORMAT='%R %U %S'
 longest_step=$(awk 'NR > 1 { d = $2 - $1; if (d > m) { m = d; n = $4 } } END { printf "%.1f %s", m / 1000, n }' \
     build/.ninja_log)
 # The longest test run, from ctest's report lines ("... Passed   12.34 sec").
-longest_test=$(grep -E ' sec$' "$work/test.log" | awk '{ t = $(NF - 1); if (t + 0 > m) { m = t + 0; n = $4 } } END { printf "%.1f %s", m, n }')
+longest_test=$(grep -E 'Test +#[0-9]+: .* sec$' "$work/test.log" | awk '{ t = $(NF - 1); if (t + 0 > m) { m = t + 0; n = $4 } } END { printf "%.1f %s", m, n }')
 
 read -r bw bu bs <"$work/build.time"
 read -r tw tu ts <"$work/test.time"
