@@ -138,7 +138,8 @@ protected:
     CString MessageText() const override;
 };
 
-[[noreturn]] TIVANE_MODULE_API void AfxThrowFileException(int cause, LONG lOsError = -1, const char* lpszFileName = nullptr);
+[[noreturn]] TIVANE_MODULE_API void AfxThrowFileException(int cause, LONG lOsError = -1,
+                                                          const char* lpszFileName = nullptr);
 [[noreturn]] TIVANE_MODULE_API void AfxThrowArchiveException(int cause, const char* lpszArchiveName = nullptr);
 [[noreturn]] TIVANE_MODULE_API void AfxThrowUserException();
 [[noreturn]] TIVANE_MODULE_API void AfxThrowMemoryException();
