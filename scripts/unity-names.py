@@ -28,18 +28,27 @@ def read(path):
 
 
 def internal_names(text):
-    """Names declared at the top level of the file's unnamed namespaces, or
-    static at file scope (the code is formatted: top-level lines start in
-    the first column)."""
+    """Names the file declares with internal linkage where a later file of
+    its batch can see them: at the top level of unnamed namespaces that are
+    not inside a named one, or static at file scope, and the macros it
+    defines and leaves defined (the code is formatted: top-level lines start
+    in the first column)."""
     names = set()
-    unnamed = False
+    scopes = []  # True for an unnamed namespace
     for line in text.split('\n'):
-        if re.match(r'^namespace\s*(\{)?\s*$', line):
-            unnamed = True
-        elif unnamed and re.match(r'^\}\s*//\s*namespace\s*$', line):
-            unnamed = False
+        opened = re.match(r'^namespace(\s+[\w:]+)?\s*(\{)?\s*$', line)
+        define = re.match(r'^#\s*define\s+([A-Za-z_]\w*)', line)
+        undef = re.match(r'^#\s*undef\s+([A-Za-z_]\w*)', line)
+        if opened:
+            scopes.append(opened.group(1) is None)
+        elif scopes and re.match(r'^\}\s*//\s*namespace\b', line):
+            scopes.pop()
+        elif define:
+            names.add(define.group(1))
+        elif undef:
+            names.discard(undef.group(1))
         elif line and not line[0].isspace() and not line.startswith(('#', '//', '}', '{')):
-            if unnamed or line.startswith('static '):
+            if all(scopes) and (scopes or line.startswith('static ')):
                 for pattern in DECLARATIONS:
                     m = pattern.match(line)
                     if m:
@@ -59,6 +68,8 @@ def main():
         for source in re.findall(r'#include "([^"]+)"', read(path)):
             text = read(source)
             words = set(re.findall(r'\b[A-Za-z_]\w*\b', text))
+            # a macro the file defines again is its own (the compiler warns when the two differ)
+            words -= set(re.findall(r'^#\s*define\s+([A-Za-z_]\w*)', text, re.M))
             for name, where in sorted(declared.items()):
                 if name in words:
                     found.append((source, name, where))

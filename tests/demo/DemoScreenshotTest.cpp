@@ -31,6 +31,10 @@
 
 #include <set>
 
+// This file's own names, apart from those of the files built with it.
+namespace demo_screenshot_test
+{
+
 TEST(DemoScreenshotTest, TwoDocumentsInAnMdiFrameAreDrawnAndSaved)
 {
     EnsureQtApp();
@@ -311,3 +315,5 @@ TEST(DemoScreenshotTest, CommonDialogsAreDrawnAndSaved)
     }
     AfxSetPrinterNames(std::nullopt);
 }
+
+} // namespace demo_screenshot_test

@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace arrow_diagram_test
+{
+
 using namespace ElementKind;
 
 namespace
@@ -707,3 +711,5 @@ TEST_F(ArrowDiagramTest, MatchesAWalkOfEveryPathOnRandomDiagrams)
 }
 
 } // namespace
+
+} // namespace arrow_diagram_test

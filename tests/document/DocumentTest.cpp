@@ -31,6 +31,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace document_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -752,3 +756,5 @@ TEST_F(FullDocumentTest, ProgressIsReportedPageByPage)
 }
 
 } // namespace
+
+} // namespace document_test

@@ -26,6 +26,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace embedded_item_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -383,3 +387,5 @@ print(label.decode(), src.decode() == sys.argv[3], hex(kind), path.decode() == s
 }
 
 } // namespace
+
+} // namespace embedded_item_test

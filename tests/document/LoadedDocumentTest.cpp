@@ -26,6 +26,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace loaded_document_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -228,3 +232,5 @@ TEST_F(LoadedDocumentTest, OpenedDocumentsHoldWhatEarlierBuildsHeld)
 }
 
 } // namespace
+
+} // namespace loaded_document_test

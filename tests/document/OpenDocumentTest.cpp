@@ -22,6 +22,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace open_document_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -168,3 +172,5 @@ TEST_F(OpenDocumentTest, FilesByKind)
         EXPECT_FALSE(doc.IsModified());
     }
 }
+
+} // namespace open_document_test

@@ -25,6 +25,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace page_access_test
+{
+
 namespace
 {
 
@@ -809,3 +813,5 @@ TEST_F(PagePrintingTest, PreparingASheetGoesToTheViewOfItsPage)
 }
 
 } // namespace
+
+} // namespace page_access_test

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace page_bars_test
+{
+
 TEST(PageBarsTest, ShowsAndHidesOnlyThePagesBars)
 {
     EnsureQtApp();
@@ -50,3 +54,5 @@ TEST(PageBarsTest, ShowsAndHidesOnlyThePagesBars)
     pFrame->DestroyWindow();
     PumpPending();
 }
+
+} // namespace page_bars_test

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace page_elements_test
+{
+
 using namespace ElementKind;
 
 namespace
@@ -730,3 +734,5 @@ TEST_F(PageElementsTest, FindersCountsAndDeselection)
 }
 
 } // namespace
+
+} // namespace page_elements_test

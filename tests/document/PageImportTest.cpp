@@ -35,6 +35,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace page_import_test
+{
+
 namespace fs = std::filesystem;
 using namespace ElementKind;
 
@@ -892,3 +896,5 @@ TEST_F(PageImportTest, DvpThatCannotBeReadFailsAndLeavesThePage)
 }
 
 } // namespace
+
+} // namespace page_import_test

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace page_list_test
+{
+
 namespace
 {
 
@@ -159,3 +163,5 @@ TEST(PageListTest, InsertingIntoAnEmptyListGivesABlankRecord)
 }
 
 } // namespace
+
+} // namespace page_list_test

@@ -66,6 +66,10 @@ void operator delete[](void* p, size_t) noexcept
     operator delete(p);
 }
 
+// This file's own names, apart from those of the files built with it.
+namespace page_store_test
+{
+
 namespace
 {
 
@@ -849,3 +853,5 @@ TEST_F(PageStoreTest, PageListLoadEndsAtTheStopFlagAndRefusesDamage)
 }
 
 } // namespace
+
+} // namespace page_store_test

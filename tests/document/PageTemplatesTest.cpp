@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace page_templates_test
+{
+
 namespace
 {
 
@@ -330,3 +334,5 @@ TEST_F(PageTemplatesTest, ListStopsAtItsBufferSize)
 }
 
 } // namespace
+
+} // namespace page_templates_test

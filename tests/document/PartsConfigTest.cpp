@@ -17,6 +17,10 @@
 #include <iterator>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace parts_config_test
+{
+
 namespace
 {
 
@@ -234,3 +238,5 @@ TEST_F(PartsConfigTest, RemovingAKeyMovesTheLaterOnesDown)
 }
 
 } // namespace
+
+} // namespace parts_config_test

@@ -23,6 +23,10 @@
 #include <memory>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace parts_file_test
+{
+
 namespace
 {
 
@@ -315,3 +319,5 @@ TEST_F(PartsFileTest, AStopBetweenElementsYieldsNone)
 }
 
 } // namespace
+
+} // namespace parts_file_test

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace precoded_records_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -98,3 +102,5 @@ TEST_F(PrecodedRecordsTest, ShortRunsAreLeftToTheStores)
     CPrecodedRecords records;
     EXPECT_FALSE(records.Code(all));
 }
+
+} // namespace precoded_records_test

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace presentation_cache_test
+{
+
 namespace
 {
 
@@ -168,3 +172,5 @@ TEST(PresentationCache, StreamsAreFoundByTheirNumberedNames)
 }
 
 } // namespace
+
+} // namespace presentation_cache_test

@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace program_element_services_test
+{
+
 namespace
 {
 
@@ -203,10 +207,12 @@ TEST_F(ProgramElementServicesTest, ChartCellDatesUseTheChartsFormatFromTheProgra
         CString format;
         EXPECT_EQ(program.GetGanttDateFormat(chart, format), row.pszFormat != nullptr);
         program.RecalcGanttSchedule(chart);
-        EXPECT_STREQ(chart.GetCell(StartCol, ::Row(1))->GetText(false),
+        EXPECT_STREQ(chart.GetCell(StartCol, program_element_services_test::Row(1))->GetText(false),
                      FormatDate(D(2026, 1, 5), row.pszFormat, WEEKDAY_NONE).GetString());
     }
     list = saved;
 }
 
 } // namespace
+
+} // namespace program_element_services_test

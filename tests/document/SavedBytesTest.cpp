@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace saved_bytes_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -76,3 +80,5 @@ TEST_F(SavedBytesTest, RandomDocumentsSaveAsEarlierBuildsSavedThem)
 }
 
 } // namespace
+
+} // namespace saved_bytes_test

@@ -26,6 +26,10 @@
 #include <unistd.h>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace tvx_file_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -336,3 +340,5 @@ print(m.author.hex() if m.author else None)
 }
 
 } // namespace
+
+} // namespace tvx_file_test

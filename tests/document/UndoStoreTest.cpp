@@ -34,6 +34,10 @@
 #include <unistd.h>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace undo_store_test
+{
+
 namespace
 {
 
@@ -980,3 +984,5 @@ TEST_F(UndoStoreTest, StepWhoseWriteFailedIsDropped)
 }
 
 } // namespace
+
+} // namespace undo_store_test

@@ -32,6 +32,10 @@
 #include <unistd.h>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace viewer_doc_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -569,3 +573,5 @@ TEST(ScalePaperUnitsTest, MillimetresBecomeTenthsAndTheHeaderAndFooterTakeTheLow
 }
 
 } // namespace
+
+} // namespace viewer_doc_test

@@ -16,6 +16,10 @@
 
 #include <stdlib.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace layer_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -227,3 +231,5 @@ TEST_F(PlantedIncludes, EachBrokenRuleIsReported)
 }
 
 } // namespace
+
+} // namespace layer_test

@@ -13,6 +13,10 @@
 #include <iterator>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace dorv_card_conversion_test
+{
+
 namespace
 {
 
@@ -371,3 +375,5 @@ TEST(DorvCardConversionTest, LineLinksTakeTheElementIdForm)
 }
 
 } // namespace
+
+} // namespace dorv_card_conversion_test

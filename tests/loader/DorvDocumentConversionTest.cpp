@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace dorv_document_conversion_test
+{
+
 namespace
 {
 
@@ -232,3 +236,5 @@ TEST(DorvDocumentConversionTest, LoadFileAppliesEveryConversion)
 }
 
 } // namespace
+
+} // namespace dorv_document_conversion_test

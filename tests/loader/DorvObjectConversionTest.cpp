@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace dorv_object_conversion_test
+{
+
 namespace
 {
 
@@ -585,3 +589,5 @@ TEST(DorvObjectConversionTest, OlderVersionsSetTheTextBackgroundOrVerticalAlignm
 }
 
 } // namespace
+
+} // namespace dorv_object_conversion_test

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace dorv_run_coding_test
+{
+
 namespace
 {
 
@@ -179,3 +183,5 @@ TEST(DorvRunCodingTest, EmbeddedFileStopsAtItsBound)
 }
 
 } // namespace
+
+} // namespace dorv_run_coding_test

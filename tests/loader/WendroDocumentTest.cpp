@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace wendro_document_test
+{
+
 namespace
 {
 
@@ -181,3 +185,5 @@ TEST(WendroDocumentTest, APartsFileWithThreeParts)
 }
 
 } // namespace
+
+} // namespace wendro_document_test

@@ -20,6 +20,10 @@
 #include <fstream>
 #include <sys/wait.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace wendro_library_test
+{
+
 namespace
 {
 
@@ -158,3 +162,5 @@ TEST(WendroLibraryTest, FileInformationHookReadsThroughTheLibrary)
 }
 
 } // namespace
+
+} // namespace wendro_library_test

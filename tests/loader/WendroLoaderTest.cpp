@@ -13,6 +13,10 @@
 #include <fstream>
 #include <iterator>
 
+// This file's own names, apart from those of the files built with it.
+namespace wendro_loader_test
+{
+
 namespace
 {
 
@@ -372,3 +376,5 @@ TEST(WendroLoaderTest, NullArgumentsAreRefused)
 }
 
 } // namespace
+
+} // namespace wendro_loader_test

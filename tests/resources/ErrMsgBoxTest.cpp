@@ -7,6 +7,10 @@
 
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace err_msg_box_test
+{
+
 namespace
 {
 
@@ -74,3 +78,5 @@ TEST_F(ErrMsgBoxTest, MissingIdShowsAnEmptyText)
 }
 
 } // namespace
+
+} // namespace err_msg_box_test

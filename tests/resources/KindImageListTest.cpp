@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace kind_image_list_test
+{
+
 TEST(KindImageListTest, HoldsTheToolIconsInTableOrder)
 {
     EnsureQtApp();
@@ -45,3 +49,5 @@ TEST(KindImageListTest, HoldsTheToolIconsInTableOrder)
     EXPECT_GT(nSolid, 100);
     EXPECT_EQ(GetToolIconIndex(3), 1);
 }
+
+} // namespace kind_image_list_test

@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace picture_contact_sheet_test
+{
+
 namespace
 {
 
@@ -205,3 +209,5 @@ TEST(PictureContactSheet, WritesTheSheet)
 }
 
 } // namespace
+
+} // namespace picture_contact_sheet_test

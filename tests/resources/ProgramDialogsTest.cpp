@@ -10,6 +10,10 @@
 
 #include <set>
 
+// This file's own names, apart from those of the files built with it.
+namespace program_dialogs_test
+{
+
 namespace
 {
 
@@ -71,3 +75,5 @@ TEST(ProgramDialogsTest, TemplatesAreWholeAndTheirTextsExact)
 }
 
 } // namespace
+
+} // namespace program_dialogs_test

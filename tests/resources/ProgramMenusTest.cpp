@@ -22,6 +22,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace program_menus_test
+{
+
 namespace
 {
 
@@ -556,3 +560,5 @@ TEST(MenuTableGenTest, RefusesFaultyData)
 }
 
 } // namespace
+
+} // namespace program_menus_test

@@ -9,6 +9,10 @@
 
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace program_pictures_test
+{
+
 namespace
 {
 
@@ -174,3 +178,5 @@ TEST(ProgramPictures, NumbersNameTheirOwnModulesPictures)
 }
 
 } // namespace
+
+} // namespace program_pictures_test

@@ -21,6 +21,10 @@
 
 extern char** environ;
 
+// This file's own names, apart from those of the files built with it.
+namespace program_strings_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -357,3 +361,5 @@ TEST_F(ProgramStringsGenerator, TwoFilesMakeOneSortedTable)
 }
 
 } // namespace
+
+} // namespace program_strings_test

@@ -12,6 +12,10 @@
 
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace program_tool_bars_test
+{
+
 TEST(ProgramToolBarsTest, ResourcesLoadWithTheirCommandsWhereTheirStripIsDrawn)
 {
     EnsureGuiApp();
@@ -37,3 +41,5 @@ TEST(ProgramToolBarsTest, ResourcesLoadWithTheirCommandsWhereTheirStripIsDrawn)
     CToolBarTemplate none;
     EXPECT_FALSE(AfxLoadToolBarResource(1, none));
 }
+
+} // namespace program_tool_bars_test

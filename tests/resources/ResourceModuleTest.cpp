@@ -8,6 +8,10 @@
 
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace resource_module_test
+{
+
 namespace
 {
 
@@ -224,3 +228,5 @@ TEST_F(ResourceModuleTest, CursorHotspotFollowsTheSize)
 }
 
 } // namespace
+
+} // namespace resource_module_test

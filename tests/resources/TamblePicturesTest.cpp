@@ -11,6 +11,10 @@
 #include <set>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace tamble_pictures_test
+{
+
 namespace
 {
 
@@ -279,3 +283,5 @@ TEST(TamblePictures, DrawingsDifferExceptWhereTheyMeanTheSame)
 }
 
 } // namespace
+
+} // namespace tamble_pictures_test

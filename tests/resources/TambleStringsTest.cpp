@@ -25,6 +25,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace tamble_strings_test
+{
+
 namespace
 {
 
@@ -319,3 +323,5 @@ TEST_F(TambleStringsGenerator, WritesTheTableSortedById)
 }
 
 } // namespace
+
+} // namespace tamble_strings_test

@@ -14,6 +14,10 @@
 #include <cstdlib>
 #include <map>
 
+// This file's own names, apart from those of the files built with it.
+namespace tool_bar_images_test
+{
+
 namespace
 {
 
@@ -121,3 +125,5 @@ TEST(ToolBarImagesTest, ContactSheet)
     p.end();
     ASSERT_TRUE(sheet.save(QStringLiteral(TIVANE_BINARY_DIR "/toolbar-images.png")));
 }
+
+} // namespace tool_bar_images_test

@@ -6,6 +6,10 @@
 
 #include <set>
 
+// This file's own names, apart from those of the files built with it.
+namespace tool_pictures_test
+{
+
 namespace
 {
 
@@ -108,3 +112,5 @@ TEST(ToolPictures, KindImageListHasOneSixteenPixelImagePerIcon)
 }
 
 } // namespace
+
+} // namespace tool_pictures_test

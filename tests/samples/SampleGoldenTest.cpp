@@ -24,6 +24,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace sample_golden_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -98,3 +102,5 @@ TEST_F(SampleGoldens, EveryPageWithElementsMatchesItsGolden)
 }
 
 } // namespace
+
+} // namespace sample_golden_test

@@ -28,6 +28,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace samples_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -311,3 +315,5 @@ TEST_F(Samples, TablePageHoldsATableAPictureAndAQRCode)
 }
 
 } // namespace
+
+} // namespace samples_test

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace command_line_test
+{
+
 namespace
 {
 // 予, 定 and 表 in code page 932: 予 and 表 end in the byte "\".
@@ -204,3 +208,5 @@ TEST(CommandLineTest, OutputPathOverTheLimitIsRefused)
     EXPECT_NE(std::string(strError).find("limit"), std::string::npos) << strError.GetString();
     EXPECT_FALSE(BuildExportOutputPath("/d/p.tvx", (std::string(5000, 'x') + "/a.png").c_str(), strPath));
 }
+
+} // namespace command_line_test

@@ -42,6 +42,10 @@
 #include <unistd.h>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace export_mode_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -516,3 +520,5 @@ TEST_F(ExportModeTest, StartUpSweepsTheDocumentsAbandonedSaves)
     EXPECT_EQ(SaveLeftovers(docs), (std::vector<std::string>{other, live}));
     close(hLive);
 }
+
+} // namespace export_mode_test

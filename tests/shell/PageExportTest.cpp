@@ -41,6 +41,10 @@
 #include <unistd.h>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace page_export_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -797,3 +801,5 @@ TEST(WmfBoundsTest, PlaceableHeaderReadsBack)
     EXPECT_TRUE(ReadPlaceableHeader(file.data(), file.size(), parsed));
     EXPECT_EQ(parsed.inch, 377);
 }
+
+} // namespace page_export_test

@@ -25,6 +25,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace picture_export_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -175,3 +179,5 @@ TEST_F(PictureExportTest, PictureWhoseFormPassesTheBudgetIsLeftOutWithTheMemoryM
     ASSERT_FALSE(card.isEmpty());
     EXPECT_EQ(image.copy(card), page.copy(card));
 }
+
+} // namespace picture_export_test

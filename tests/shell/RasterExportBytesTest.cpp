@@ -33,6 +33,10 @@
 #include <sys/resource.h>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace raster_export_bytes_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -234,3 +238,5 @@ TEST_F(RasterExportBytesTest, PngWriteFailingPartWayKeepsTheOldFile)
     EXPECT_EQ(entries(), before);
     EXPECT_TRUE(messages.empty());
 }
+
+} // namespace raster_export_bytes_test

@@ -30,6 +30,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace wmf_export_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -253,3 +257,5 @@ TEST_F(WmfExportTest, UnwritablePlaceFailsWithAReason)
     EXPECT_FALSE(strError.IsEmpty());
     EXPECT_FALSE(fs::exists(path));
 }
+
+} // namespace wmf_export_test

@@ -28,6 +28,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace frame_outline_test
+{
+
 using namespace ElementKind;
 
 namespace
@@ -320,3 +324,5 @@ TEST_F(FrameOutlineTest, LowerLevelsSurviveSaveAndReopen)
     ASSERT_TRUE(AppendFrameOutline(reopened, out));
     EXPECT_EQ(out, NestedOutline());
 }
+
+} // namespace frame_outline_test

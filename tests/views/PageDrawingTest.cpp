@@ -27,6 +27,10 @@
 #include <memory>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace page_drawing_test
+{
+
 using namespace ElementKind;
 
 namespace
@@ -384,3 +388,5 @@ TEST_F(PageDrawingTest, WritesContactSheet)
 }
 
 } // namespace
+
+} // namespace page_drawing_test

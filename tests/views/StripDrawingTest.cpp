@@ -30,6 +30,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace strip_drawing_test
+{
+
 using namespace ElementKind;
 
 namespace
@@ -326,3 +330,5 @@ TEST_F(StripDrawingTest, FiguresDrawAlikeWholeAndInStrips)
 }
 
 } // namespace
+
+} // namespace strip_drawing_test

@@ -25,6 +25,10 @@
 #include <functional>
 #include <unistd.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace file_dialog_bases_test
+{
+
 namespace
 {
 
@@ -287,3 +291,5 @@ TEST_F(FileDialogBasesTest, PreviewPaneWidensTheDialogWhichMayNarrowBackToItsSiz
     // The pane starts about as wide as the list is high.
     EXPECT_GT(nPaneWidth, nPaneHeight / 2);
 }
+
+} // namespace file_dialog_bases_test

@@ -20,6 +20,7 @@
 #include "resources/Program/IconDialogs.h"
 #include "resources/Program/ProgramDialogs.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
+#include "tests/support/Japanese.h"
 #include "tests/support/ModalDialog.h"
 #include "tests/support/QtApp.h"
 
@@ -41,6 +42,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace icon_controls_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -48,11 +53,6 @@ namespace
 
 constexpr UINT kCombo = 100;
 constexpr UINT kList = 101;
-
-std::string U(const CString& s)
-{
-    return Cp932ToUtf8(s.GetString());
-}
 
 int CountIn(const CString& path)
 {
@@ -358,3 +358,5 @@ TEST_F(IconControlsTest, BrowsingKeepsTheFullPathAndWarnsOfFilesWithoutIcons)
     EXPECT_EQ(boxes[0].flags & MB_ICONMASK, MB_ICONWARNING);
     EXPECT_EQ(g_beeps, std::vector<UINT>{MB_ICONWARNING});
 }
+
+} // namespace icon_controls_test

@@ -6,6 +6,7 @@
 #include "foundation/image/IconFile.h"
 
 #include "framework/core/CodePage.h"
+#include "tests/support/Japanese.h"
 #include "tests/support/QtApp.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,10 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+// This file's own names, apart from those of the files built with it.
+namespace shell_icon_cache_test
+{
 
 namespace fs = std::filesystem;
 
@@ -47,11 +52,6 @@ HICON SystemIcon(int nIndex)
     HICON h = nullptr;
     ExtractIconEx(CShellIconCache::SystemIconFile(), nIndex, &h, nullptr, 1);
     return h;
-}
-
-std::string U(const CString& s)
-{
-    return Cp932ToUtf8(s.GetString());
 }
 
 } // namespace
@@ -142,3 +142,5 @@ TEST(ShellIconCache, AFilesIconIsExtractedOnceAndMissesAreNotKept)
     DestroyIcon(h);
     fs::remove_all(pattern);
 }
+
+} // namespace shell_icon_cache_test

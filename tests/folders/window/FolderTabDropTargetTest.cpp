@@ -35,6 +35,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace folder_tab_drop_target_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -516,3 +520,5 @@ TEST_F(FolderTabDrop, AMoveThatLeavesFilesBehindIsReportedAsACopy)
 }
 
 } // namespace
+
+} // namespace folder_tab_drop_target_test

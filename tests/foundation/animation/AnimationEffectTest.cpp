@@ -22,6 +22,10 @@
 #include <set>
 #include <utility>
 
+// This file's own names, apart from those of the files built with it.
+namespace animation_effect_test
+{
+
 using namespace engine_test;
 
 namespace
@@ -726,3 +730,5 @@ TEST_F(AnimationEffect, BothMachineTypesShowTheSameRotationAndSpiralFrames)
     for (size_t i = 0; i < byType[0].size(); ++i)
         EXPECT_EQ(CountDiffering(byType[0][i], byType[1][i]), 0) << "frame " << i;
 }
+
+} // namespace animation_effect_test

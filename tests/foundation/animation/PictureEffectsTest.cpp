@@ -17,6 +17,10 @@
 #include <set>
 #include <utility>
 
+// This file's own names, apart from those of the files built with it.
+namespace picture_effects_test
+{
+
 using namespace engine_test;
 
 namespace
@@ -272,3 +276,5 @@ TEST_F(PictureEffects, FlashAlternatesAtItsPeriodForItsStretchedDurationAndEndsO
         EXPECT_EQ(clock.Now(), c.nFrames * c.dwPeriod);
     }
 }
+
+} // namespace picture_effects_test

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace day_comparison_test
+{
+
 namespace
 {
 TEST(DayComparisonTest, WholeDaysThenCalendarDayThenHour)
@@ -35,3 +39,5 @@ TEST(DayComparisonTest, WholeDaysThenCalendarDayThenHour)
     }
 }
 } // namespace
+
+} // namespace day_comparison_test

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace era_date_test
+{
+
 TEST(FormatDate, ChangesEraOnItsExactFirstDay)
 {
     const struct
@@ -270,3 +274,5 @@ TEST(FormatDate, WritesWhatTheFormerTranslationWrote)
     }
     QLocale::setDefault(saved);
 }
+
+} // namespace era_date_test

@@ -16,6 +16,10 @@
 #include <unistd.h>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace holiday_test
+{
+
 namespace
 {
 
@@ -603,3 +607,5 @@ TEST_F(HolidayTest, ShippedCalendarGivesThisYearsHolidays)
 }
 
 } // namespace
+
+} // namespace holiday_test

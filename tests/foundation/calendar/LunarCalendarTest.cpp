@@ -9,6 +9,10 @@
 #include <thread>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace lunar_calendar_test
+{
+
 namespace
 {
 struct LunarCase
@@ -119,3 +123,5 @@ TEST(LunarCalendar, ThreadsRebuildingTheCacheDoNotDisturbEachOther)
         thread.join();
     EXPECT_EQ(wrong.load(), 0);
 }
+
+} // namespace lunar_calendar_test

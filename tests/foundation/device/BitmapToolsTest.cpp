@@ -8,6 +8,10 @@
 
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace bitmap_tools_test
+{
+
 namespace
 {
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -125,3 +129,5 @@ TEST(BitmapToolsTest, NoDisabledBitmapWithoutASource)
     EXPECT_EQ(CreateDisabledBitmap(brush, kWhite), nullptr);
 }
 } // namespace
+
+} // namespace bitmap_tools_test

@@ -5,6 +5,10 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace display_color_test
+{
+
 namespace
 {
 TEST(DisplayColorTest, GrayIsTheChannelMeanLightenedAndClamped)
@@ -110,3 +114,5 @@ TEST(DisplayColorTest, NearestGrayIsWhatTheDeviceShowsOfTheGray)
     mono.SelectObject(pOldMono);
 }
 } // namespace
+
+} // namespace display_color_test

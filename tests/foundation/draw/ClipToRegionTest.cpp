@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace clip_to_region_test
+{
+
 TEST(ClipToRegionTest, IntersectsTheExistingClip)
 {
     CBitmapDC bdc(nullptr, 20, 20, RGB(255, 255, 255));
@@ -16,3 +20,5 @@ TEST(ClipToRegionTest, IntersectsTheExistingClip)
     EXPECT_FALSE(ClipToRegion(&bdc, nullptr));
     EXPECT_FALSE(ClipToRegion(nullptr, &rgn));
 }
+
+} // namespace clip_to_region_test

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace draw_resource_bitmap_test
+{
+
 TEST(DrawResourceBitmap, TilesFromTheRectanglesCorner)
 {
     // Tile 2053 (pattern 13): white pixels at (2, 2) and (6, 6) only.
@@ -19,3 +23,5 @@ TEST(DrawResourceBitmap, TilesFromTheRectanglesCorner)
     EXPECT_EQ(fx.At(21, 19), RGB(0, 200, 0));
     EXPECT_EQ(fx.Count(RGB(255, 255, 255), 40, 40), 8);
 }
+
+} // namespace draw_resource_bitmap_test

@@ -15,6 +15,10 @@
 #include <gtest/gtest.h>
 #include <numbers>
 
+// This file's own names, apart from those of the files built with it.
+namespace drawing_util_test
+{
+
 TEST(DrawingUtilTest, DerivedColours)
 {
     EXPECT_EQ(GetContrastColor(RGB(0, 0, 0)), RGB(255, 255, 255));
@@ -198,3 +202,5 @@ TEST(DrawingUtilTest, HeaderCellWithZeroWidthUsesTheItemWidth)
     EXPECT_EQ(DrawHeaderCell(&bdc, cell, "abc", 20, 7), 10);
     EXPECT_EQ(cell.left, 38);
 }
+
+} // namespace drawing_util_test

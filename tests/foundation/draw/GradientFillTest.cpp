@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 #include <set>
 
+// This file's own names, apart from those of the files built with it.
+namespace gradient_fill_test
+{
+
 namespace
 {
 
@@ -188,3 +192,5 @@ TEST(GradientFill, GoldenImages)
     FillGradientRotatedRect(&fx.dc, RECT{120, 290, 190, 250}, 25, three, 3, 2, 0, 0);
     EXPECT_TRUE(MatchesGolden(fx, "gradients"));
 }
+
+} // namespace gradient_fill_test

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace hexagon_points_test
+{
+
 namespace
 {
 
@@ -67,3 +71,5 @@ TEST(HexagonPointsCountTest, AnswersSixWithoutABuffer)
 }
 
 } // namespace
+
+} // namespace hexagon_points_test

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+// This file's own names, apart from those of the files built with it.
+namespace line_style_test
+{
+
 namespace
 {
 
@@ -319,3 +323,5 @@ TEST(LineStyle, SmallBrushAndShadeHelpers)
     EXPECT_EQ(GetGrayShade(1), GetStockBrushColor(LTGRAY_BRUSH));
     EXPECT_EQ(GetGrayShade(7), GetStockBrushColor(GRAY_BRUSH));
 }
+
+} // namespace line_style_test

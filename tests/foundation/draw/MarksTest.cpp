@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace marks_test
+{
+
 TEST(Marks, CrossAndXMarks)
 {
     RasterFixture fx(16, 8);
@@ -23,3 +27,5 @@ TEST(Marks, CrossAndXMarks)
                                            "................",
                                        }));
 }
+
+} // namespace marks_test

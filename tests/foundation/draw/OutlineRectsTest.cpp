@@ -5,6 +5,10 @@
 #include <random>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace outline_rects_test
+{
+
 namespace
 {
 std::vector<POINT> Outline(const std::vector<RECT>& rects)
@@ -241,3 +245,5 @@ TEST(OutlineRectsTest, GetInnerRectEx)
     EXPECT_EQ(CRect(viaStyle), CRect(8, 8, 51, 51));
 }
 } // namespace
+
+} // namespace outline_rects_test

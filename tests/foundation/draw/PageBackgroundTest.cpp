@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace page_background_test
+{
+
 namespace
 {
 
@@ -135,3 +139,5 @@ TEST(PageBackground, PatternIsMagnifiedOnTheScreenAndPlainInMetafiles)
     DrawPageBackgroundPart(&fx.dc, RECT{0, 0, 32, 32}, f, 200, 0);
     EXPECT_EQ(fx.Count(kFill, 16, 16), 8); // two pixels, each 2 x 2
 }
+
+} // namespace page_background_test

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace pattern_brush_test
+{
+
 namespace
 {
 constexpr COLORREF kColor = RGB(200, 30, 30);
@@ -105,3 +109,5 @@ TEST(PatternBrush, ZoomedFillKeepsToTheClipRegion)
     fx.dc.FillRect(&all, &brush);
     EXPECT_EQ(fx.Count(kColor, 40, 40), 1600);
 }
+
+} // namespace pattern_brush_test

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace pie_chord_region_test
+{
+
 TEST(PieChordRegion, EqualRadialPointsGiveTheWholeEllipse)
 {
     CRgn pie, ellipse;
@@ -59,3 +63,5 @@ TEST(PieChordRegion, EmptyRectangleStillGivesOnePixel)
     pie.GetRgnBox(&box);
     EXPECT_EQ(box, (RECT{5, 5, 6, 6}));
 }
+
+} // namespace pie_chord_region_test

@@ -10,6 +10,10 @@
 #include <numbers>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace polygon_inset_test
+{
+
 namespace
 {
 constexpr double kPi = std::numbers::pi;
@@ -239,3 +243,5 @@ TEST(PolygonInsetTest, ThinPolygonRaisesTheUserException)
     }
 }
 } // namespace
+
+} // namespace polygon_inset_test

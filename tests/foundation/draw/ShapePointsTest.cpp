@@ -7,6 +7,10 @@
 #include <numbers>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace shape_points_test
+{
+
 namespace
 {
 constexpr double kPi = std::numbers::pi;
@@ -358,3 +362,5 @@ TEST(ShapePointsTest, ArcNeverWritesPastTheBuffer)
     EXPECT_EQ(buffer[4].x, -7);
 }
 } // namespace
+
+} // namespace shape_points_test

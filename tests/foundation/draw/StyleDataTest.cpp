@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace style_data_test
+{
+
 namespace
 {
 
@@ -323,3 +327,5 @@ TEST(StyleDataTest, LogFontRoundTripCarriesOnlyFaceAndFontBytes)
     t.SetLogFont(lf, false);
     EXPECT_EQ(std::string(t.Japan.Name), std::string(31, 'F'));
 }
+
+} // namespace style_data_test

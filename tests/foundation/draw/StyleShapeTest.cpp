@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 #include <set>
 
+// This file's own names, apart from those of the files built with it.
+namespace style_shape_test
+{
+
 namespace
 {
 
@@ -202,3 +206,5 @@ TEST(StyleShape, GoldenImage)
     PaintStyleShape(&fx.dc, RECT{230, 10, 310, 100}, ellipse, true, 100, nullptr, false);
     EXPECT_TRUE(MatchesGolden(fx, "style-shapes"));
 }
+
+} // namespace style_shape_test

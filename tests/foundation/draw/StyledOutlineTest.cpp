@@ -6,6 +6,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace styled_outline_test
+{
+
 namespace
 {
 
@@ -326,3 +330,5 @@ TEST(StyledOutline, GoldenImages)
     DrawSmoothCurve(&fx.dc, curve, 5, &white);
     EXPECT_TRUE(MatchesGolden(fx, "outline-curves"));
 }
+
+} // namespace styled_outline_test

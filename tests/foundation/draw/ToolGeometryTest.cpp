@@ -5,6 +5,10 @@
 #include <cmath>
 #include <numbers>
 
+// This file's own names, apart from those of the files built with it.
+namespace tool_geometry_test
+{
+
 namespace
 {
 constexpr double kPi = std::numbers::pi;
@@ -125,3 +129,5 @@ TEST(ToolGeometryTest, PointsBoundsAreInclusive)
     EXPECT_EQ(GetPointsBoundingRect(pts, 3), CRect(4, 4, 15, 107));
 }
 } // namespace
+
+} // namespace tool_geometry_test

@@ -22,6 +22,10 @@
 #include <unistd.h>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace document_info_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -412,3 +416,5 @@ TEST(DocumentInfo, WriteDocumentPropertiesRefusals)
 }
 
 } // namespace
+
+} // namespace document_info_test

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace error_report_test
+{
+
 namespace
 {
 struct Box
@@ -117,3 +121,5 @@ TEST_F(ErrorReportTest, ErrorCodeIsTheExtraTextInHexAndDecimal)
     }
 }
 } // namespace
+
+} // namespace error_report_test

@@ -8,6 +8,10 @@
 #include <string>
 #include <unistd.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace file_status_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -74,3 +78,5 @@ TEST(FileStatus, RelativePathsBecomeAbsoluteAndFailuresLeaveTheRecord)
 }
 
 } // namespace
+
+} // namespace file_status_test

@@ -12,6 +12,10 @@
 #include <fstream>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace file_types_test
+{
+
 namespace
 {
 
@@ -202,3 +206,5 @@ TEST(FileTypes, DorvIconFollowsTheInstalledEdition)
 }
 
 } // namespace
+
+} // namespace file_types_test

@@ -17,6 +17,10 @@
 #include <sys/stat.h>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace folder_contents_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -198,3 +202,5 @@ TEST(FolderContents, CountsThroughTheInstalledFinder)
 }
 
 } // namespace
+
+} // namespace folder_contents_test

@@ -16,6 +16,10 @@
 #include <stdexcept>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace html_file_test
+{
+
 namespace
 {
 
@@ -190,3 +194,5 @@ TEST(HtmlFile, AnExceptionPassingThroughKeepsTheOldPage)
 }
 
 } // namespace
+
+} // namespace html_file_test

@@ -6,6 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+// This file's own names, apart from those of the files built with it.
+namespace ini_file_test
+{
+
 namespace
 {
 
@@ -88,3 +92,5 @@ TEST_F(IniFileTest, ReadsTextsUpTo255Bytes)
 }
 
 } // namespace
+
+} // namespace ini_file_test

@@ -8,6 +8,10 @@
 #include <fstream>
 #include <system_error>
 
+// This file's own names, apart from those of the files built with it.
+namespace manifest_test
+{
+
 namespace
 {
 TEST(Manifest, AbsentOnTheLaterPlatformGenerationEvenWithTheFile)
@@ -28,3 +32,5 @@ TEST(Manifest, AbsentOnTheLaterPlatformGenerationEvenWithTheFile)
     EXPECT_FALSE(IsManifestPresent());
 }
 } // namespace
+
+} // namespace manifest_test

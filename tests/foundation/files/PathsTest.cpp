@@ -18,6 +18,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace paths_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -379,3 +383,5 @@ TEST_F(PathsOnDisk, ShellAndProgramFolders)
 }
 
 } // namespace
+
+} // namespace paths_test

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace res_string_test
+{
+
 namespace
 {
 TEST(ResString, LoadsTheResourceLibrarysTexts)
@@ -28,3 +32,5 @@ TEST(ResString, LoadsTheResourceLibrarysTexts)
 }
 
 } // namespace
+
+} // namespace res_string_test

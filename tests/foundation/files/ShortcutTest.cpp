@@ -18,6 +18,10 @@
 #include <sys/stat.h>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace shortcut_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -452,3 +456,5 @@ TEST(Shortcut, IsShortcutToDocument)
 }
 
 } // namespace
+
+} // namespace shortcut_test

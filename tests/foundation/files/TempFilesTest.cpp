@@ -15,6 +15,10 @@
 #include <unistd.h>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace temp_files_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -328,3 +332,5 @@ TEST(TempFiles, StaleFilesGoButThoseOfARunningInstanceStay)
 }
 
 } // namespace
+
+} // namespace temp_files_test

@@ -15,6 +15,10 @@
 #include <string>
 #include <sys/stat.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace text_out_file_test
+{
+
 namespace
 {
 
@@ -164,3 +168,5 @@ TEST_F(TextOutFileTest, ATargetThatCannotBeWrittenFailsAtConstructionAndIsKept)
 }
 
 } // namespace
+
+} // namespace text_out_file_test

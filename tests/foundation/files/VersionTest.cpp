@@ -4,6 +4,10 @@
 
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace version_test
+{
+
 namespace
 {
 
@@ -62,3 +66,5 @@ TEST(Version, ProgramVersionIsTheProjectVersion)
 }
 
 } // namespace
+
+} // namespace version_test

@@ -9,6 +9,10 @@
 #include <random>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace bitmap_dc_test
+{
+
 namespace
 {
 const COLORREF kWhite = RGB(255, 255, 255);
@@ -224,3 +228,5 @@ TEST(BitmapDCTest, GetDIBGivesThePixelsInEitherRowOrder)
     }
     EXPECT_TRUE(CBitmapDC().GetDIB().empty());
 }
+
+} // namespace bitmap_dc_test

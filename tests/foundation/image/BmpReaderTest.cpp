@@ -10,6 +10,10 @@
 #include <string>
 #include <utility>
 
+// This file's own names, apart from those of the files built with it.
+namespace bmp_reader_test
+{
+
 namespace
 {
 
@@ -200,3 +204,5 @@ TEST(BmpReaderTest, RunLengthPicturesFarLargerThanTheirCodesAreRefused)
     ASSERT_TRUE(DecodeBmpImage(blank.data(), blank.size(), image));
     EXPECT_EQ(image.size(), QSize(300, 300));
 }
+
+} // namespace bmp_reader_test

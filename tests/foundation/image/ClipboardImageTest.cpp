@@ -8,6 +8,10 @@
 
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace clipboard_image_test
+{
+
 TEST(ClipboardImageTest, PicturesTravelAsPngAndBmp)
 {
     for (const char* name :
@@ -43,3 +47,5 @@ TEST(ClipboardImageTest, OtherTypesAndDamagedBytesGiveNothing)
     EXPECT_TRUE(DibFromClipboardImage(ClipboardMimeBmp, src.data(), src.size()).empty());
     EXPECT_TRUE(DibFromClipboardImage(ClipboardMimePng, src.data(), src.size() / 2).empty());
 }
+
+} // namespace clipboard_image_test

@@ -12,6 +12,10 @@
 #include <iterator>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace draw_dib_test
+{
+
 namespace
 {
 
@@ -225,3 +229,5 @@ TEST(DrawDibTest, UnreadableBytesDrawNothing)
     EXPECT_EQ(DrawDIB(nullptr, RECT{0, 0, 5, 3}, nullptr, Bmp24().data(), Bmp24().size(), 0, 100, SRCCOPY),
               CSize(0, 0));
 }
+
+} // namespace draw_dib_test

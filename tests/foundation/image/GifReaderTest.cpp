@@ -8,6 +8,10 @@
 #include <QImageReader>
 #include <cstring>
 
+// This file's own names, apart from those of the files built with it.
+namespace gif_reader_test
+{
+
 namespace
 {
 
@@ -211,3 +215,5 @@ TEST(GifReaderTest, DamagedFilesGiveNoPicture)
     junk[desc] = 0x99;
     EXPECT_TRUE(Frame(junk, 0).empty());
 }
+
+} // namespace gif_reader_test

@@ -15,6 +15,10 @@
 #include <string>
 #include <unistd.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace icon_file_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -284,3 +288,5 @@ TEST(IconFile, OnlyTheChosenImageIsDecoded)
     EXPECT_TRUE(ReadIconImage(ico.data(), ico.size(), 0, 64, 64).isNull());
     EXPECT_TRUE(ReadIconImage(ico.data(), ico.size(), 1, 32, 32).isNull());
 }
+
+} // namespace icon_file_test

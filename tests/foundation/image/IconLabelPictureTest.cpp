@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace icon_label_picture_test
+{
+
 namespace
 {
 
@@ -163,3 +167,5 @@ TEST(IconLabelPicture, DamagedRecordsGiveNoIcon)
 }
 
 } // namespace
+
+} // namespace icon_label_picture_test

@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+// This file's own names, apart from those of the files built with it.
+namespace image_format_test
+{
+
 namespace
 {
 
@@ -149,3 +153,5 @@ TEST(ImageFormatTest, ReadBigEndian32)
     const BYTE b[4] = {0x12, 0x34, 0x56, 0x78};
     EXPECT_EQ(ReadBigEndian32(b), 0x12345678u);
 }
+
+} // namespace image_format_test

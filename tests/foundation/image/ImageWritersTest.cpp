@@ -23,6 +23,10 @@
 #include <random>
 #include <sys/resource.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace image_writers_test
+{
+
 namespace
 {
 
@@ -404,3 +408,5 @@ TEST(ImageWritersTest, BmpFileOfAPackedDib)
     const BYTE junk[8] = {1, 2, 3};
     EXPECT_FALSE(EncodeBmp(junk, sizeof(junk), bmp));
 }
+
+} // namespace image_writers_test

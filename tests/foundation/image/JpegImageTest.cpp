@@ -12,6 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace jpeg_image_test
+{
+
 TEST(JpegImageTest, GreyAndColourDecodeToBottomUpDibs)
 {
     const int grey[4] = {30, 90, 160, 230};
@@ -90,3 +94,5 @@ TEST(JpegImageTest, StreamCutShortTakesNoMemoryForRowsItNeverHad)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "2: a picture came out; 3: more than 64 MB were touched";
 }
+
+} // namespace jpeg_image_test

@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace pdf_writer_test
+{
+
 namespace
 {
 
@@ -306,3 +310,5 @@ TEST(PdfWriter, DashedPensKeepTheirDashesThroughTheMetafile)
         EXPECT_NEAR(got, want, 1);
     }
 }
+
+} // namespace pdf_writer_test

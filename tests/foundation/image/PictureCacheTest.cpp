@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace picture_cache_test
+{
+
 namespace
 {
 
@@ -254,3 +258,5 @@ TEST(PictureCache, DrawingPastTheBudgetDrawsNothingAndTellsTheUserOnce)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], OlvoLoadString(40150).GetString());
 }
+
+} // namespace picture_cache_test

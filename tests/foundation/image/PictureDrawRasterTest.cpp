@@ -18,6 +18,10 @@
 #include <cstring>
 #include <iterator>
 
+// This file's own names, apart from those of the files built with it.
+namespace picture_draw_raster_test
+{
+
 namespace
 {
 
@@ -421,3 +425,5 @@ TEST(PictureDrawRaster, EachKindGoesToItsOwnDrawer)
     EXPECT_EQ(DrawPngImage(&c.dc, rc, nullptr, gif.data(), gif.size(), 0, 100), CSize(0, 0));
     EXPECT_EQ(c.At(2, 2), kUnder);
 }
+
+} // namespace picture_draw_raster_test

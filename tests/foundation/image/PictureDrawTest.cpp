@@ -15,6 +15,10 @@
 
 #include <functional>
 
+// This file's own names, apart from those of the files built with it.
+namespace picture_draw_test
+{
+
 namespace
 {
 
@@ -355,3 +359,5 @@ TEST(PictureDraw, TurnedHalfUnitEdgesAndOnePixelLines)
                 << std::hex << turn << std::dec << " " << size.cx << " x " << size.cy;
     }
 }
+
+} // namespace picture_draw_test

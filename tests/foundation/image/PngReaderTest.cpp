@@ -10,6 +10,10 @@
 #include <cstring>
 #include <fstream>
 
+// This file's own names, apart from those of the files built with it.
+namespace png_reader_test
+{
+
 TEST(PngReaderTest, DepthsAndColourTypesBecomeTheExpectedDibs)
 {
     // sameAsQt: Qt's own reader gives the same colours (it keeps alpha and
@@ -151,3 +155,5 @@ TEST(PngReaderTest, PixelCountIsLimitedLikeEveryBitmap)
     ASSERT_LT(beyond.size(), 100000);
     EXPECT_TRUE(DecodePngBytes(beyond.constData(), static_cast<size_t>(beyond.size())).empty());
 }
+
+} // namespace png_reader_test

@@ -17,6 +17,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace pptx_writer_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -360,3 +364,5 @@ TEST_F(PptxPackage, FailedWriteLeavesNoFileAndReportsFailure)
 }
 
 } // namespace
+
+} // namespace pptx_writer_test

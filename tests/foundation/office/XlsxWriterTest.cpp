@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace xlsx_writer_test
+{
+
 namespace
 {
 
@@ -66,3 +70,5 @@ TEST(XlsxWriter, RefusesPicturesItCannotHold)
 }
 
 } // namespace
+
+} // namespace xlsx_writer_test

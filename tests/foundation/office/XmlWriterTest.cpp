@@ -11,6 +11,10 @@
 #include <unistd.h>
 #include <utility>
 
+// This file's own names, apart from those of the files built with it.
+namespace xml_writer_test
+{
+
 namespace
 {
 
@@ -181,3 +185,5 @@ for t, a in zip(texts, attrs):
 }
 
 } // namespace
+
+} // namespace xml_writer_test

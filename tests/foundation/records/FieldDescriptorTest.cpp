@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace field_descriptor_test
+{
+
 namespace
 {
 
@@ -174,3 +178,5 @@ TEST(FieldDescriptor, StoresWithinTheFieldAndTheMemory)
     BYTE mem[4] = {};
     EXPECT_FALSE(StoreFieldValue(FieldDescriptor("r", FIELD_INT, 4, &child), mem, 4, "1"));
 }
+
+} // namespace field_descriptor_test

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace name_list_test
+{
+
 TEST(NameList, RoundTripsRawAndPackedWithAnEmptyName)
 {
     for (BOOL pack : {FALSE, TRUE})
@@ -100,3 +104,5 @@ TEST(NameList, FailedReadKeepsTheNamesBeforeIt)
     ASSERT_EQ(back.GetCount(), 2);
     EXPECT_STREQ(back.GetAt(1), "two");
 }
+
+} // namespace name_list_test

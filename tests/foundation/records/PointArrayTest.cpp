@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+// This file's own names, apart from those of the files built with it.
+namespace point_array_test
+{
+
 TEST(PointArray, SmallArrayStoresCountThenPoints)
 {
     CPointArray points;
@@ -89,3 +93,5 @@ TEST(PointArray, ClassesAreCreatableByName)
     EXPECT_TRUE(obj->IsKindOf(RUNTIME_CLASS(CPointArray)));
     EXPECT_NE(CRuntimeClass::FromName("CRectArray"), nullptr);
 }
+
+} // namespace point_array_test

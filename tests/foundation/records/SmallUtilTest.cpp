@@ -4,6 +4,10 @@
 
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace small_util_test
+{
+
 namespace
 {
 
@@ -46,3 +50,5 @@ TEST(SmallUtil, FormatInt)
 }
 
 } // namespace
+
+} // namespace small_util_test

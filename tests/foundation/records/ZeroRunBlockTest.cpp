@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace zero_run_block_test
+{
+
 namespace
 {
 std::vector<BYTE> Code(const std::vector<BYTE>& plain)
@@ -349,3 +353,5 @@ TEST(ZeroRunBlock, DecodesDamagedBlocksAsTheReferenceDecoder)
         }
     }
 }
+
+} // namespace zero_run_block_test

@@ -9,6 +9,10 @@
 #include <ctime>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace japanese_text_test
+{
+
 TEST(ToHalfWidthText, FoldsFullWidthCharacters)
 {
     const struct
@@ -382,3 +386,5 @@ TEST(ParseDateText, ReadsYearMonthDayAndRefusesDatesThatDoNotExist)
         }
     }
 }
+
+} // namespace japanese_text_test

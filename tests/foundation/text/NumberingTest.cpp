@@ -7,6 +7,10 @@
 #include <climits>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace numbering_test
+{
+
 TEST(FormatOrdinal, WritesEveryStyle)
 {
     struct Case
@@ -167,3 +171,5 @@ TEST(FormatFileSize, WritesBytesAndKilobytes)
     for (const auto& c : cases)
         EXPECT_EQ(U(FormatFileSize(c.size, c.exact)), c.expected) << c.size << (c.exact ? " exact" : "");
 }
+
+} // namespace numbering_test

@@ -4,6 +4,10 @@
 
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace qr_code_text_test
+{
+
 TEST(MakeQrCodeText, BuildsEachCarrierFormat)
 {
     const struct
@@ -55,3 +59,5 @@ TEST(MakeQrCodeText, TreatsNoTextAsEmpty)
     EXPECT_EQ(std::string(MakeQrCodeText(nullptr, 0, 0)), "");
     EXPECT_EQ(std::string(MakeQrCodeText(nullptr, 1, 0)), "MECARD:;");
 }
+
+} // namespace qr_code_text_test

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace string_tokenizer_test
+{
+
 namespace
 {
 std::vector<std::string> Tokens(CStringTokenizer& t)
@@ -89,3 +93,5 @@ TEST(StringTokenizer, SplitsStringTableEntriesFromTheResourceChain)
     AfxRemoveResourceTable(&shared);
     AfxRemoveResourceTable(&own);
 }
+
+} // namespace string_tokenizer_test

@@ -8,6 +8,10 @@
 #include <string>
 #include <thread>
 
+// This file's own names, apart from those of the files built with it.
+namespace tool_text_test
+{
+
 namespace
 {
 // "漢a字" in code page 932: two double-byte characters around an ASCII one.
@@ -220,3 +224,5 @@ TEST(ToolTextTest, FormatTenths)
     }
 }
 } // namespace
+
+} // namespace tool_text_test

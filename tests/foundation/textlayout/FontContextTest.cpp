@@ -18,6 +18,10 @@
 #include <thread>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace font_context_test
+{
+
 namespace
 {
 
@@ -531,3 +535,5 @@ TEST(FontContextTest, KeptFontsServeSeveralThreads)
         t.join();
     EXPECT_EQ(mismatches.load(), 0);
 }
+
+} // namespace font_context_test

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace text_advance_test
+{
+
 namespace
 {
 
@@ -458,3 +462,5 @@ TEST_F(TextAdvanceTest, AnAdvanceGrowsAsTheWholeTextIsMeasured)
         EXPECT_EQ(advance.Along(), 0);
     }
 }
+
+} // namespace text_advance_test

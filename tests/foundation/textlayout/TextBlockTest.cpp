@@ -10,6 +10,10 @@
 #include <map>
 #include <memory>
 
+// This file's own names, apart from those of the files built with it.
+namespace text_block_test
+{
+
 namespace
 {
 
@@ -216,3 +220,5 @@ TEST_F(TextBlockTest, NumberingLabelsStandOnTheLinesTheyNumber)
     EXPECT_TRUE(Draw(turned.get(), CRect(10, 10, 110, 110), "A\nB", 0, 0, &roman));
     EXPECT_EQ(Boxes(), "(12,14)-(20,28) (12,34)-(20,48) (91,14)-(99,28) (101,14)-(109,28) (101,34)-(109,48) ");
 }
+
+} // namespace text_block_test

@@ -12,6 +12,10 @@
 #include <map>
 #include <memory>
 
+// This file's own names, apart from those of the files built with it.
+namespace text_draw_test
+{
+
 namespace
 {
 
@@ -207,3 +211,5 @@ TEST_F(TextDrawTest, PdfPagesTakeTheRecordedForm)
     EXPECT_EQ(size, onScreen);
     pdf.DeleteDC();
 }
+
+} // namespace text_draw_test

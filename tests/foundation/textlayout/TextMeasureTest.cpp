@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// This file's own names, apart from those of the files built with it.
+namespace text_measure_test
+{
+
 namespace
 {
 
@@ -209,3 +213,5 @@ TEST_F(TextMeasureTest, FitsFontSizes)
     // Vertical text fits its length into the height.
     EXPECT_EQ(FitFontSizeToRect(&dc, "AB", &s, 20, 40, 100, 2700), 135);
 }
+
+} // namespace text_measure_test

@@ -26,6 +26,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace base_frame_test
+{
+
 namespace
 {
 
@@ -538,3 +542,5 @@ TEST_F(BaseFrameTest, ActivationFlagIsSetOnlyWhileTheFrameworkActivates)
 }
 
 } // namespace
+
+} // namespace base_frame_test

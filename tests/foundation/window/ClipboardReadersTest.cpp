@@ -19,6 +19,10 @@
 #include <cstring>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace clipboard_readers_test
+{
+
 namespace
 {
 
@@ -273,3 +277,5 @@ TEST_F(ClipboardReadersTest, MetafileWhoseHeaderLiesGivesOnlyItsWholeRecords)
 }
 
 } // namespace
+
+} // namespace clipboard_readers_test

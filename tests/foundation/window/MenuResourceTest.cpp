@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace menu_resource_test
+{
+
 namespace
 {
 
@@ -150,3 +154,5 @@ TEST(WindowUtilTest, ListColumnsComeFromPairsAndNegativeWidthsAlignRight)
 }
 
 } // namespace
+
+} // namespace menu_resource_test

@@ -7,6 +7,10 @@
 
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace message_pump_test
+{
+
 namespace
 {
 
@@ -59,3 +63,5 @@ TEST(MessagePumpTest, ScrollBarCaptureIsTold)
 }
 
 } // namespace
+
+} // namespace message_pump_test

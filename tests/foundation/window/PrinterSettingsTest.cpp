@@ -17,6 +17,10 @@
 #include <cstring>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace printer_settings_test
+{
+
 namespace
 {
 
@@ -285,3 +289,5 @@ TEST_F(PrinterSettings, HeadersArePlacedByTheirPositionAndSeparator)
 }
 
 } // namespace
+
+} // namespace printer_settings_test

@@ -7,6 +7,10 @@
 
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace runtime_menus_test
+{
+
 namespace
 {
 
@@ -152,3 +156,5 @@ TEST(DefaultItemTest, MakeMenuItemDefaultAddsTheDefaultState)
 }
 
 } // namespace
+
+} // namespace runtime_menus_test

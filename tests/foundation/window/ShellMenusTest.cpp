@@ -29,6 +29,10 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace shell_menus_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -370,3 +374,5 @@ TEST(FileProperties, TheFileManagerOnTheSessionBusIsAskedAndNoneAnsweringIsFalse
 }
 
 } // namespace
+
+} // namespace shell_menus_test

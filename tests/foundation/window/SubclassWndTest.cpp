@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace subclass_wnd_test
+{
+
 namespace
 {
 
@@ -151,3 +155,5 @@ TEST_F(SubclassWndTest, BarWindowHookSendsContextMenusToItsTarget)
 }
 
 } // namespace
+
+} // namespace subclass_wnd_test

@@ -17,6 +17,10 @@
 
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace text_out_clipboard_test
+{
+
 namespace
 {
 
@@ -86,3 +90,5 @@ TEST_F(TextOutClipboardTest, AFileExportHandsNothingOver)
 }
 
 } // namespace
+
+} // namespace text_out_clipboard_test

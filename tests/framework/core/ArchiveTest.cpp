@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace archive_test
+{
+
 using Bytes = std::vector<BYTE>;
 
 namespace
@@ -876,3 +880,5 @@ TEST(ArchiveObjectsStore, NonSerialClassCannotBeWritten)
     EXPECT_EQ(ArchiveCause([&] { ar << &plain; }), CArchiveException::badClass);
     ar.Abort();
 }
+
+} // namespace archive_test

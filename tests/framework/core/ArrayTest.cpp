@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace array_test
+{
+
 using Bytes = std::vector<BYTE>;
 
 namespace
@@ -291,3 +295,5 @@ TEST(ArrayTest, RuntimeClasses)
     EXPECT_FALSE(ptrs.IsSerializable());
     EXPECT_STREQ(CStringArray().GetRuntimeClass()->m_lpszClassName, "CStringArray");
 }
+
+} // namespace array_test

@@ -8,6 +8,10 @@
 #include <thread>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace code_page_test
+{
+
 namespace
 {
 
@@ -264,3 +268,5 @@ TEST(CodePageTest, ThreadsConvertIndependently)
 }
 
 } // namespace
+
+} // namespace code_page_test

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <ctime>
 
+// This file's own names, apart from those of the files built with it.
+namespace date_time_test
+{
+
 namespace
 {
 
@@ -239,3 +243,5 @@ TEST_F(LocalTimeTest, CTimeAndSpan)
     EXPECT_TRUE(t < later);
     EXPECT_GE(CTime::GetCurrentTime().GetYear(), 2024);
 }
+
+} // namespace date_time_test

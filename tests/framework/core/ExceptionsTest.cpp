@@ -5,6 +5,10 @@
 #include <cerrno>
 #include <cstring>
 
+// This file's own names, apart from those of the files built with it.
+namespace exceptions_test
+{
+
 TEST(FileException, ErrnoMapsToTheFrameworkCauses)
 {
     const struct
@@ -127,3 +131,5 @@ TEST(Exception, ErrorMessages)
     EXPECT_FALSE(CFileException().GetErrorMessage(buf, sizeof buf));
     EXPECT_TRUE(CArchiveException(CArchiveException::badClass).GetErrorMessage(buf, sizeof buf));
 }
+
+} // namespace exceptions_test

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace file_bytes_test
+{
+
 namespace fs = std::filesystem;
 
 TEST(FileBytesTest, ReadsAndDeletesByStoredName)
@@ -44,3 +48,5 @@ TEST(FileBytesTest, EmptyFileAndFolder)
     EXPECT_TRUE(bytes.empty());
     EXPECT_FALSE(ReadFileBytes(scratch.Root().c_str(), bytes, 10));
 }
+
+} // namespace file_bytes_test

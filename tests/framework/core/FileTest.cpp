@@ -11,6 +11,10 @@
 #include <sys/stat.h>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace file_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -302,3 +306,5 @@ TEST(MemFile, CannotBeOpenedByName)
     CMemFile f;
     EXPECT_TRUE(CatchException<CNotSupportedException>([&] { f.Open("x", CFile::modeRead); }));
 }
+
+} // namespace file_test

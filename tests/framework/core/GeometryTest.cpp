@@ -6,6 +6,10 @@
 
 #include <cstddef>
 
+// This file's own names, apart from those of the files built with it.
+namespace geometry_test
+{
+
 namespace
 {
 
@@ -240,3 +244,5 @@ TEST(ColorTest, PackingMatchesColorref)
     static_assert(CLR_INVALID == 0xFFFFFFFFu && CLR_NONE == 0xFFFFFFFFu && CLR_DEFAULT == 0xFF000000u);
     SUCCEED();
 }
+
+} // namespace geometry_test

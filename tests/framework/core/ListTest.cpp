@@ -5,6 +5,10 @@
 #include <stdexcept>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace list_test
+{
+
 namespace
 {
 
@@ -101,3 +105,5 @@ TEST(ListTest, PointerListsCompareAddresses)
     EXPECT_EQ(obs.GetHead(), &item);
     EXPECT_TRUE(obs.IsKindOf(RUNTIME_CLASS(CObList)));
 }
+
+} // namespace list_test

@@ -4,6 +4,10 @@
 
 #include <climits>
 
+// This file's own names, apart from those of the files built with it.
+namespace mul_div_test
+{
+
 TEST(MulDivTest, RoundsHalvesAwayFromZeroWithOperandSigns)
 {
     struct Case
@@ -52,3 +56,5 @@ TEST(MulDivTest, ZeroDivisorAndOverflowGiveMinusOne)
         EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.expected)
             << c.number << "*" << c.numerator << "/" << c.denominator;
 }
+
+} // namespace mul_div_test

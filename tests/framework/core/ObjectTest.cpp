@@ -7,6 +7,10 @@
 #include <memory>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace object_test
+{
+
 class CObjBase : public CObject
 {
     DECLARE_SERIAL(CObjBase)
@@ -120,3 +124,5 @@ TEST(DeleteObjectsOnce, PassesOverWhatOwnersDeleted)
     DeleteObjectsOnce({a, b, nullptr, c, d, e, e});
     EXPECT_EQ(log, (std::vector<int>{1, 2, 3, 4, 5}));
 }
+
+} // namespace object_test

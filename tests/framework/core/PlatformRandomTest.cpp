@@ -7,6 +7,10 @@
 #include <thread>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace platform_random_test
+{
+
 TEST(PlatformRandomTest, SequenceFromTheStartSeedAndAfterReseeding)
 {
     // The platform's first values from seed 1, and from seed 12345.
@@ -32,3 +36,5 @@ TEST(PlatformRandomTest, EachThreadHasItsOwnSequence)
     EXPECT_EQ(nOther, 41);
     EXPECT_EQ(PlatformRand(), 18467);
 }
+
+} // namespace platform_random_test

@@ -6,6 +6,10 @@
 #include <thread>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace resource_strings_test
+{
+
 namespace
 {
 
@@ -115,3 +119,5 @@ TEST_F(ResourceStringsTest, RegistrationAndLookupFromSeveralThreads)
 }
 
 } // namespace
+
+} // namespace resource_strings_test

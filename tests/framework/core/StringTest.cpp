@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace string_test
+{
+
 namespace
 {
 
@@ -580,3 +584,5 @@ TEST(StringTest, SearchAndReplaceAgreeWithACharacterWiseReference)
 }
 
 } // namespace
+
+} // namespace string_test

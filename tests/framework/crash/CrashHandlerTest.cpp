@@ -21,6 +21,10 @@
 #include <unistd.h>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace crash_handler_test
+{
+
 namespace
 {
 
@@ -305,3 +309,5 @@ TEST(CrashReportFormat, DatesInLocalTimeWithEnglishWeekdays)
 }
 
 } // namespace
+
+} // namespace crash_handler_test

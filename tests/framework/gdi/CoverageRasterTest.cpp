@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 #include <map>
 
+// This file's own names, apart from those of the files built with it.
+namespace coverage_raster_test
+{
+
 namespace
 {
 
@@ -112,3 +116,5 @@ TEST(CoverageRaster, AntialiasedTextKeepsOutOfAClipHole)
     EXPECT_EQ(inHole, 0);
     EXPECT_GT(outside, 1000);
 }
+
+} // namespace coverage_raster_test

@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace dc_page_device_test
+{
+
 TEST(DcPageDeviceTest, PdfPagesTakeTheSameCalls)
 {
     QTemporaryDir dir;
@@ -51,3 +55,5 @@ TEST(DcPageDeviceTest, PrinterPagesArePrinters)
     dc.MoveTo(0, 0);
     EXPECT_TRUE(dc.LineTo(500, 500));
 }
+
+} // namespace dc_page_device_test

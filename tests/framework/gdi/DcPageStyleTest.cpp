@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace dc_page_style_test
+{
+
 namespace
 {
 
@@ -468,3 +472,5 @@ TEST(DcPageStyleTest, HatchesKeepTheScreenSpacing)
         }
     }
 }
+
+} // namespace dc_page_style_test

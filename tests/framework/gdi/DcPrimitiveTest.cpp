@@ -3,6 +3,10 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace dc_primitive_test
+{
+
 namespace
 {
 const COLORREF kBlack = RGB(0, 0, 0);
@@ -254,3 +258,5 @@ TEST(DcPrimitiveTest, EdgesUseTheThreeDColours)
     EXPECT_EQ(f.At(4, 4), GetSysColor(COLOR_BTNSHADOW));
     EXPECT_EQ(f.At(2, 2), kWhite);
 }
+
+} // namespace dc_primitive_test

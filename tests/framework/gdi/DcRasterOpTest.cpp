@@ -7,6 +7,10 @@
 #include <random>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace dc_raster_op_test
+{
+
 namespace
 {
 const COLORREF kBlack = RGB(0, 0, 0);
@@ -305,3 +309,5 @@ TEST(DcRasterOpTest, ConvertingBlitsOutOfALargerSourceEqualBlitsOfTheCutPiece)
         EXPECT_EQ(Pixels(same.dc, 40, 30), Pixels(expected.dc, 40, 30)) << "source " << c.sx << "," << c.sy;
     }
 }
+
+} // namespace dc_raster_op_test

@@ -8,6 +8,10 @@
 #include <ostream>
 #include <type_traits>
 
+// This file's own names, apart from those of the files built with it.
+namespace dc_selection_test
+{
+
 static_assert(!std::is_copy_constructible_v<CDCSelection>);
 static_assert(!std::is_copy_assignable_v<CDCSelection>);
 
@@ -268,3 +272,5 @@ TEST(DcSelectionTest, PreviousObjectOutlivesItsWrapper)
     dc.LineTo(10, 0);
     EXPECT_EQ(dc.GetPixel(5, 0), kRed);
 }
+
+} // namespace dc_selection_test

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+// This file's own names, apart from those of the files built with it.
+namespace dc_state_test
+{
+
 namespace
 {
 const COLORREF kBlack = RGB(0, 0, 0);
@@ -240,3 +244,5 @@ TEST(DcStateTest, FillRgnFrameRgnAndPaintRgn)
     f.dc.InvertRgn(&rgn);
     EXPECT_EQ(f.At(5, 5), kWhite);
 }
+
+} // namespace dc_state_test

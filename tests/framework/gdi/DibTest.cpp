@@ -8,6 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace dib_test
+{
+
 namespace
 {
 const COLORREF kBlack = RGB(0, 0, 0);
@@ -438,3 +442,5 @@ TEST(DibTest, LargeDibDrawnSmallDecodesOnlyThePixelsThatLand)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "2: refused; 3: wrong pixels; 4: more than 64 MB were touched";
 }
+
+} // namespace dib_test

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace emf_fixture_test
+{
+
 namespace
 {
 
@@ -182,3 +186,5 @@ TEST(EmfBits, RecordsWithCountsPastTheirEndDrawNothing)
     EXPECT_EQ(f.At(5, 5), kBlue);
     DeleteEnhMetaFile(h);
 }
+
+} // namespace emf_fixture_test

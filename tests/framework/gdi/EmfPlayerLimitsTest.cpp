@@ -20,6 +20,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace emf_player_limits_test
+{
+
 namespace
 {
 
@@ -508,3 +512,5 @@ TEST(EmfPlayerLimits, WholePixelTurnsMoveThePixelsOfPaths)
             DeleteEnhMetaFile(h);
         }
 }
+
+} // namespace emf_player_limits_test

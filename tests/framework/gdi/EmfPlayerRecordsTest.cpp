@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace emf_player_records_test
+{
+
 namespace
 {
 
@@ -778,3 +782,5 @@ TEST(EmfPathRecords, HugeShapesInPathsStayWithinTheSurface)
     ASSERT_TRUE(Play(e, f));
     EXPECT_EQ(f.At(20, 15), kBlue);
 }
+
+} // namespace emf_player_records_test

@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace emf_record_play_test
+{
+
 namespace
 {
 
@@ -521,3 +525,5 @@ TEST(EmfRecordPlay, FillsAreWrittenAsEveryReaderDrawsThem)
         DeleteEnhMetaFile(h);
     }
 }
+
+} // namespace emf_record_play_test

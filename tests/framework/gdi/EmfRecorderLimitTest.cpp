@@ -11,6 +11,10 @@
 
 #include <functional>
 
+// This file's own names, apart from those of the files built with it.
+namespace emf_recorder_limit_test
+{
+
 namespace
 {
 
@@ -146,3 +150,5 @@ TEST(EmfRecorderLimitTest, HugeSourceRectanglesRecordOnlyTheBitmap)
         DeleteEnhMetaFile(h);
     }
 }
+
+} // namespace emf_recorder_limit_test

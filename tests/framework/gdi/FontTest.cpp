@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace font_test
+{
+
 namespace
 {
 
@@ -220,3 +224,5 @@ TEST(FontTest, EnumeratesInstalledAndVerticalFaces)
     EXPECT_EQ(EnumFontFamiliesEx(&c.dc, &lf, proc, reinterpret_cast<LPARAM>(&stopped), 0), 0);
     EXPECT_EQ(stopped.faces.size(), 2u);
 }
+
+} // namespace font_test

@@ -22,6 +22,10 @@
 #include <thread>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace glyph_cache_test
+{
+
 namespace
 {
 
@@ -576,3 +580,5 @@ TEST(GlyphCache, TwoThreadsDrawTextAtOnce)
     EXPECT_EQ(got1, ref1);
     EXPECT_LE(small.Bytes(), 16u * 1024);
 }
+
+} // namespace glyph_cache_test

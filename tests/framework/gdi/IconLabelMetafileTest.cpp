@@ -20,6 +20,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace icon_label_metafile_test
+{
+
 namespace
 {
 
@@ -287,3 +291,5 @@ TEST(IconLabelMetafile, LibwmfReadsThePicture)
 }
 
 } // namespace
+
+} // namespace icon_label_metafile_test

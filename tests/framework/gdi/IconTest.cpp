@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace icon_test
+{
+
 namespace
 {
 
@@ -100,3 +104,5 @@ TEST(Icon, InfoSplitsIntoMaskAndColour)
 }
 
 } // namespace
+
+} // namespace icon_test

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace raster_limit_test
+{
+
 TEST(RasterLimitTest, HugeShapesPaintOnlyTheVisiblePart)
 {
     const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
@@ -41,3 +45,5 @@ TEST(RasterLimitTest, HugeShapesPaintOnlyTheVisiblePart)
     f.dc.Polygon(triangle, 3);
     EXPECT_EQ(f.Count(RGB(255, 255, 255), 16, 16), 16 * 16);
 }
+
+} // namespace raster_limit_test

@@ -7,6 +7,10 @@
 
 #include <cstring>
 
+// This file's own names, apart from those of the files built with it.
+namespace real_font_kept_test
+{
+
 TEST(RealFontKept, AFaceAddedLaterIsTakenByTheSameFont)
 {
     LOGFONT lf{};
@@ -20,3 +24,5 @@ TEST(RealFontKept, AFaceAddedLaterIsTakenByTheSameFont)
     ASSERT_STREQ(TestFontFace(), "TivaneTest");
     EXPECT_EQ(CRealFont::Get(lf)->FaceFamily(), "TivaneTest");
 }
+
+} // namespace real_font_kept_test

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace region_test
+{
+
 namespace
 {
 int Area(const CRegionData& r)
@@ -133,3 +137,5 @@ TEST(RegionTest, SpansAndRectanglesNormalise)
     CRegionData c = CRegionData::FromRects({RECT{0, 0, 5, 5}, RECT{5, 0, 10, 5}});
     EXPECT_EQ(c, CRegionData::FromRect(0, 0, 10, 5));
 }
+
+} // namespace region_test

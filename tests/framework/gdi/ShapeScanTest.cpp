@@ -28,6 +28,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace shape_scan_test
+{
+
 namespace Old
 {
 #include "ShapeReference.inc"
@@ -546,3 +550,5 @@ TEST(ShapeScan, SpanListsMatchRegionOperations)
 }
 
 } // namespace
+
+} // namespace shape_scan_test

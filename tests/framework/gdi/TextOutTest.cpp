@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+// This file's own names, apart from those of the files built with it.
+namespace text_out_test
+{
+
 namespace
 {
 
@@ -287,3 +291,5 @@ TEST_F(TextOutTest, GrayStringDrawsInTheGreyTextColour)
     EXPECT_EQ(BoxesText(c.Boxes(RGB(128, 128, 128))), "(11,12)-(19,26) (21,12)-(29,26) ");
     EXPECT_EQ(c.dc.GetTextColor(), RGB(0, 0, 0));
 }
+
+} // namespace text_out_test

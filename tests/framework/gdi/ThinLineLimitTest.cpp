@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace thin_line_limit_test
+{
+
 namespace
 {
 
@@ -356,3 +360,5 @@ TEST(ThinLineLimitTest, HugeCurvesFinish)
         }
     }
 }
+
+} // namespace thin_line_limit_test

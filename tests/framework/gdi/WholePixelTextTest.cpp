@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace whole_pixel_text_test
+{
+
 namespace
 {
 
@@ -375,3 +379,5 @@ TEST(WholePixelText, FillsAsTheListPerLineDid)
         ASSERT_EQ(differing, 0);
     }
 }
+
+} // namespace whole_pixel_text_test

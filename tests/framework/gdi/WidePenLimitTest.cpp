@@ -11,6 +11,10 @@
 #include <functional>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace wide_pen_limit_test
+{
+
 namespace
 {
 
@@ -236,3 +240,5 @@ TEST(WidePenLimitTest, PensFarWiderThanTheBitmapCostWhatCanBeSeen)
         EXPECT_EQ(f.Count(kRed, 64, 64), 64 * 64);
     }
 }
+
+} // namespace wide_pen_limit_test

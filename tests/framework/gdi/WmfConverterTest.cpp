@@ -26,6 +26,10 @@
 #include <utility>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace wmf_converter_test
+{
+
 namespace
 {
 
@@ -955,3 +959,5 @@ TEST(WmfConverter, HostileRecordsAreNotReadPastTheirEnd)
     EXPECT_TRUE(EnhMetaFileToWmfBits(reinterpret_cast<const BYTE*>(junk), sizeof(junk), &window).empty());
     EXPECT_TRUE(EnhMetaFileToWmfBits(nullptr, 0, nullptr).empty());
 }
+
+} // namespace wmf_converter_test

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace wmf_player_test
+{
+
 TEST(WmfPlayer, PlaceableHeaderIsRead)
 {
     std::vector<BYTE> b = ReadMetafileFixture("hand.wmf");
@@ -66,3 +70,5 @@ TEST(WmfPlayer, MetafilePictBlockRoundTripsAndPlays)
     DeleteEnhMetaFile(emf);
     DeleteMetaFile(hmf);
 }
+
+} // namespace wmf_player_test

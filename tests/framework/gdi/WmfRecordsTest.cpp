@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace wmf_records_test
+{
+
 namespace
 {
 
@@ -543,3 +547,5 @@ TEST(WmfRecords, EveryCutOfTheRecordsConvertsSafely)
         at += static_cast<size_t>(words) * 2;
     }
 }
+
+} // namespace wmf_records_test

@@ -23,6 +23,10 @@
 #include <sys/stat.h>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace mail_test
+{
+
 namespace
 {
 
@@ -284,3 +288,5 @@ TEST(FailedMailPromptTest, CallersShowTheFrameworksText)
 }
 
 } // namespace
+
+} // namespace mail_test

@@ -15,6 +15,10 @@
 
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace rich_text_property_test
+{
+
 namespace
 {
 
@@ -150,3 +154,5 @@ TEST_F(RichTextPropertyTest, NullFormatsAreRefusedWithoutADialog)
 }
 
 } // namespace
+
+} // namespace rich_text_property_test

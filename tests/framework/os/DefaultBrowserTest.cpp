@@ -17,6 +17,10 @@
 #include <thread>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace default_browser_test
+{
+
 TEST(DefaultBrowser, DesktopExecIsSplitWithoutFieldCodes)
 {
     const std::pair<const char*, std::vector<std::string>> rows[] = {
@@ -78,3 +82,5 @@ TEST(DesktopOpen, TheOpenerIsLookedForOnThePathAtEachUse)
 
     setenv("PATH", oldPath.c_str(), 1);
 }
+
+} // namespace default_browser_test

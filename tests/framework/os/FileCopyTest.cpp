@@ -1,5 +1,6 @@
 #include "framework/os/FileCopy.h"
 
+#include "tests/support/SaveChecks.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,16 +11,16 @@
 #include <iterator>
 #include <sys/stat.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace file_copy_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
 {
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using SaveChecks::ReadAll;
 
 TEST(FileCopy, CopiesWholeAndFailsWithoutTouchingAnything)
 {
@@ -79,3 +80,5 @@ TEST(FileCopy, MoveAcrossFileSystemsRemovesTheSourceOnlyAfterAWholeCopy)
 }
 
 } // namespace
+
+} // namespace file_copy_test

@@ -14,6 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace file_hold_test
+{
+
 namespace
 {
 
@@ -133,3 +137,5 @@ TEST(FileHoldTest, SavesOfAHeldFileGoThroughAndLeaveItHeld)
     hold.Release();
     EXPECT_EQ(TestFileExclusive(link.c_str()), FileExclusiveFree);
 }
+
+} // namespace file_hold_test

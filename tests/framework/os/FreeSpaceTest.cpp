@@ -9,6 +9,10 @@
 #include <filesystem>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace free_space_test
+{
+
 TEST(FreeSpaceTest, AgreesWithDfAndFailsForAMissingFolder)
 {
     const std::string folder = std::filesystem::temp_directory_path().string();
@@ -26,3 +30,5 @@ TEST(FreeSpaceTest, AgreesWithDfAndFailsForAMissingFolder)
     EXPECT_FALSE(GetFolderFreeSpace("", &nKept));
     EXPECT_FALSE(GetFolderFreeSpace(nullptr, &nKept));
 }
+
+} // namespace free_space_test

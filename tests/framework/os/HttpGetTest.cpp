@@ -25,6 +25,10 @@
 #include <optional>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace http_get_test
+{
+
 namespace
 {
 
@@ -290,3 +294,5 @@ TEST(HttpGetTest, HttpsChecksCertificatesAndTakesRedirectsFromHttp)
 }
 
 } // namespace
+
+} // namespace http_get_test

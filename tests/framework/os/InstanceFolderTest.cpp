@@ -12,6 +12,10 @@
 #include <unistd.h>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace instance_folder_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -214,3 +218,5 @@ TEST_F(InstanceFolderTest, AnotherProcessHoldsItsFolderUntilItEnds)
 }
 
 } // namespace
+
+} // namespace instance_folder_test

@@ -12,6 +12,10 @@
 #include <filesystem>
 #include <fstream>
 
+// This file's own names, apart from those of the files built with it.
+namespace mount_watch_test
+{
+
 namespace
 {
 
@@ -69,3 +73,5 @@ TEST(MountWatchTest, TheTimerReadsTheTable)
 }
 
 } // namespace
+
+} // namespace mount_watch_test

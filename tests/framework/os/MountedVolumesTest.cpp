@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+// This file's own names, apart from those of the files built with it.
+namespace mounted_volumes_test
+{
+
 // The root is a drive wherever it lives, and the kernel's own file systems
 // never show as drives.
 TEST(MountedVolumesTest, ListsTheRootAndNoPseudoFileSystem)
@@ -20,3 +24,5 @@ TEST(MountedVolumesTest, ListsTheRootAndNoPseudoFileSystem)
             << volume.strRoot;
     }
 }
+
+} // namespace mounted_volumes_test

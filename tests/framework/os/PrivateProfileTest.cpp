@@ -9,6 +9,10 @@
 #include <string>
 #include <sys/stat.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace private_profile_test
+{
+
 namespace
 {
 
@@ -278,3 +282,5 @@ TEST_F(PrivateProfileTest, WritersInTwoProcessesLoseNoKeys)
 }
 
 } // namespace
+
+} // namespace private_profile_test

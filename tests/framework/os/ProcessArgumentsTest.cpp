@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace process_arguments_test
+{
+
 TEST(ProcessArgumentsTest, ArgumentsBecomeCodePage932)
 {
     const char* argv[] = {"Tivanex", "/e", "/home/山田/計画.tvx", "out.png", nullptr};
@@ -38,3 +42,5 @@ TEST(ProcessArgumentsTest, ConsoleLinesAreUtf8)
     std::fclose(f);
     EXPECT_EQ(std::string(buffer, n), "指定されたファイル形式\n\n");
 }
+
+} // namespace process_arguments_test

@@ -12,6 +12,10 @@
 #include <thread>
 #include <unistd.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace profile_test
+{
+
 namespace
 {
 
@@ -313,3 +317,5 @@ TEST_F(ProfileTest, TwoProcessesStoringAtOnceLoseNothing)
 }
 
 } // namespace
+
+} // namespace profile_test

@@ -24,6 +24,10 @@
 #include <unistd.h>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace safe_save_file_test
+{
+
 namespace fs = std::filesystem;
 using namespace SaveChecks;
 
@@ -609,3 +613,5 @@ TEST_F(SafeSaveFileTest, SaversInTwoProcessesTakeTurns)
 }
 
 } // namespace
+
+} // namespace safe_save_file_test

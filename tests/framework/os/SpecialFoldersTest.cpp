@@ -9,6 +9,10 @@
 #include <fstream>
 #include <unistd.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace special_folders_test
+{
+
 namespace
 {
 
@@ -67,3 +71,5 @@ TEST(SpecialFolders, ProgramAndLoadedModulePaths)
 }
 
 } // namespace
+
+} // namespace special_folders_test

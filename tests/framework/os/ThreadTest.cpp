@@ -13,6 +13,10 @@
 #include <thread>
 #include <unistd.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace thread_test
+{
+
 namespace
 {
 
@@ -123,3 +127,5 @@ TEST(ThreadTest, PrioritiesBecomeTheThreadsNiceValue)
     }
     delete pThread;
 }
+
+} // namespace thread_test

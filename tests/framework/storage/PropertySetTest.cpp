@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace property_set_test
+{
+
 namespace
 {
 
@@ -298,3 +302,5 @@ TEST(PropertySetTest, LongStringsAreCutWithoutSplittingACharacter)
 }
 
 } // namespace
+
+} // namespace property_set_test

@@ -24,6 +24,10 @@
 #include <unistd.h>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace storage_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -726,3 +730,5 @@ TEST_F(StorageTest, AKilledSaveLeavesTheOldFileIntact)
 }
 
 } // namespace
+
+} // namespace storage_test

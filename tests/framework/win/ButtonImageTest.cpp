@@ -12,6 +12,10 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace button_image_test
+{
+
 namespace
 {
 
@@ -69,3 +73,5 @@ TEST(ButtonImageTest, BitmapTakesThePlaceOfTheTextAndIsHeldWhenSet)
     EXPECT_EQ(pPush->text(), QStringLiteral("Colour"));
     dlg.DestroyWindow();
 }
+
+} // namespace button_image_test

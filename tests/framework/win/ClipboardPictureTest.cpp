@@ -24,6 +24,10 @@
 #include <cstring>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace clipboard_picture_test
+{
+
 namespace
 {
 
@@ -672,3 +676,5 @@ TEST_F(ClipboardPictureTest, PuttingAFormatAgainReplacesItsHandle)
 }
 
 } // namespace
+
+} // namespace clipboard_picture_test

@@ -20,6 +20,10 @@
 #include <utility>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace clipboard_test
+{
+
 namespace
 {
 
@@ -261,3 +265,5 @@ TEST_F(ClipboardTest, CopiedFilesTravelAsFileUrlsBothWays)
 }
 
 } // namespace
+
+} // namespace clipboard_test

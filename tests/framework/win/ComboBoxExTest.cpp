@@ -20,6 +20,10 @@
 #include <utility>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace combo_box_ex_test
+{
+
 namespace
 {
 
@@ -170,3 +174,5 @@ TEST(ComboBoxExTest, ItemsKeepTheirImagesAndDataAndShowTheImages)
 }
 
 } // namespace
+
+} // namespace combo_box_ex_test

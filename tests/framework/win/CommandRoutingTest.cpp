@@ -27,6 +27,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace command_routing_test
+{
+
 namespace
 {
 
@@ -439,3 +443,5 @@ TEST_F(CommandRoutingTest, TheFramesMenuChangesThroughTheMdiClient)
 }
 
 } // namespace
+
+} // namespace command_routing_test

@@ -43,6 +43,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace common_dialog_test
+{
+
 namespace
 {
 
@@ -1049,3 +1053,5 @@ TEST_F(CommonDialogTest, FolderBrowserStartsAtTheFolderAndReturnsTheChosenOne)
     EXPECT_EQ(RunModal(dlg, [&] { dlg.GetQtDialog()->reject(); }), IDCANCEL);
     EXPECT_EQ(dlg.GetFolderPath(), start);
 }
+
+} // namespace common_dialog_test

@@ -15,6 +15,10 @@
 
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace control_bar_test
+{
+
 namespace
 {
 
@@ -419,3 +423,5 @@ TEST_F(ControlBarTest, Screenshot)
 }
 
 } // namespace
+
+} // namespace control_bar_test

@@ -22,6 +22,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace date_time_test
+{
+
 namespace
 {
 
@@ -422,3 +426,5 @@ TEST_F(DateTimeTest, DateControlsTellTheParentWhatTheUserDid)
 }
 
 } // namespace
+
+} // namespace date_time_test

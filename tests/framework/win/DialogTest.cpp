@@ -27,6 +27,10 @@
 #include <utility>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace dialog_test
+{
+
 namespace
 {
 
@@ -1048,3 +1052,5 @@ TEST_F(DialogTest, OnCtlColorGivesAControlItsTextColourAndBackground)
 }
 
 } // namespace
+
+} // namespace dialog_test

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace dock_state_test
+{
+
 namespace
 {
 
@@ -236,3 +240,5 @@ TEST_F(DockStateTest, WhatTheFrameCannotTakeIsPassedOver)
 }
 
 } // namespace
+
+} // namespace dock_state_test

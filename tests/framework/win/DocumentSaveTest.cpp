@@ -19,6 +19,10 @@
 #include <sys/stat.h>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace document_save_test
+{
+
 namespace fs = std::filesystem;
 using namespace SaveChecks;
 
@@ -286,3 +290,5 @@ TEST_F(DocumentSaveTest, TwoProcessesSavingOneDocumentNeverMixTheirBytes)
 }
 
 } // namespace
+
+} // namespace document_save_test

@@ -27,6 +27,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace drag_drop_test
+{
+
 namespace
 {
 
@@ -659,3 +663,5 @@ TEST(DragDropDataTest, ABrowsersDropGivesItsAddressTitleAndPageFragmentInThePlat
 }
 
 } // namespace
+
+} // namespace drag_drop_test

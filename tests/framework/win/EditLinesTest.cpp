@@ -20,6 +20,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace edit_lines_test
+{
+
 namespace
 {
 
@@ -289,3 +293,5 @@ TEST_F(EditLinesTest, ResultsKeepWhatCodePage932HoldsUpToTheLimit)
         EXPECT_EQ(maxText, r.maxText);
     }
 }
+
+} // namespace edit_lines_test

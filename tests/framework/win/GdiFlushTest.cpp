@@ -16,6 +16,10 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace gdi_flush_test
+{
+
 namespace
 {
 
@@ -126,3 +130,5 @@ TEST_F(GdiFlushTest, AClippedPointerIsMovedBackInsideAndReadInside)
     SetCursorPos(500, 400);
     EXPECT_EQ(QCursor::pos(), QPoint(500, 400));
 }
+
+} // namespace gdi_flush_test

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace grip_sizing_test
+{
+
 namespace
 {
 
@@ -69,3 +73,5 @@ TEST(GripSizingTest, APressOnTheGripSizesTheFrame)
     pFrame->DestroyWindow();
     PumpPending();
 }
+
+} // namespace grip_sizing_test

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace hooks_test
+{
+
 namespace
 {
 
@@ -200,3 +204,5 @@ TEST_F(HooksTest, CbtHookHearsWindowsComeAndGoAndMayRefuse)
 }
 
 } // namespace
+
+} // namespace hooks_test

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace image_list_test
+{
+
 namespace
 {
 
@@ -420,3 +424,5 @@ TEST(ImageList, DragImageFollowsThePointOnAnOverlay)
     EXPECT_FALSE(CImageList::DragMove(CPoint(0, 0)));
     lock.DestroyWindow();
 }
+
+} // namespace image_list_test

@@ -25,6 +25,10 @@
 #include <utility>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace list_controls_test
+{
+
 namespace
 {
 
@@ -420,3 +424,5 @@ TEST_F(ListControlsTest, DropDownCombosAreOneFieldHigh)
     EXPECT_GE(below, 0);
     EXPECT_GT(simple, dropList);
 }
+
+} // namespace list_controls_test

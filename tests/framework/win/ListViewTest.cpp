@@ -24,6 +24,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace list_view_test
+{
+
 namespace
 {
 
@@ -875,3 +879,5 @@ TEST_F(ListViewTest, AStyleSetWithoutAMessageShowsAtTheNextPaint)
 }
 
 } // namespace
+
+} // namespace list_view_test

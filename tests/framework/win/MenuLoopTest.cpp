@@ -18,6 +18,10 @@
 #include <functional>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace menu_loop_test
+{
+
 namespace
 {
 
@@ -423,3 +427,5 @@ TEST(MenuItemInfoTest, TheTypeComesWithItsDataAndOwnerDrawingKeepsNeither)
 }
 
 } // namespace
+
+} // namespace menu_loop_test

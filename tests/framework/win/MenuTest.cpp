@@ -12,6 +12,10 @@
 
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace menu_test
+{
+
 namespace
 {
 
@@ -151,3 +155,5 @@ TEST_F(TrackPopupTest, ReturnsTheChosenCommandOrPostsIt)
 }
 
 } // namespace
+
+} // namespace menu_test

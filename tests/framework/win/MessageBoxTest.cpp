@@ -15,6 +15,10 @@
 #include <functional>
 #include <memory>
 
+// This file's own names, apart from those of the files built with it.
+namespace message_box_test
+{
+
 namespace
 {
 
@@ -196,3 +200,5 @@ TEST_F(MessageBoxShown, EscapeCancelsOnlyWhereTheBoxCanBeCancelled)
 }
 
 } // namespace
+
+} // namespace message_box_test

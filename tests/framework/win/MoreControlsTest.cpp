@@ -27,6 +27,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace more_controls_test
+{
+
 namespace
 {
 
@@ -578,3 +582,5 @@ TEST_F(MoreControlsTest, SheetTabsAreATabControl)
 }
 
 } // namespace
+
+} // namespace more_controls_test

@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace non_client_test
+{
+
 namespace
 {
 
@@ -172,3 +176,5 @@ TEST_F(NonClientTest, PressOnASizingBorderSizesTheWindow)
 }
 
 } // namespace
+
+} // namespace non_client_test

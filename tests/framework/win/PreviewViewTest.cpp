@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace preview_view_test
+{
+
 namespace
 {
 
@@ -179,3 +183,5 @@ TEST_F(PreviewView, WithoutAPrinterThereIsNoPreview)
 }
 
 } // namespace
+
+} // namespace preview_view_test

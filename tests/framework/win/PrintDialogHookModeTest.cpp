@@ -14,6 +14,10 @@
 #include <functional>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace print_dialog_hook_mode_test
+{
+
 namespace
 {
 
@@ -171,3 +175,5 @@ TEST_F(PrintDialogHookModeTest, PageOutsideTheRangeIsRefused)
 }
 
 } // namespace
+
+} // namespace print_dialog_hook_mode_test

@@ -35,6 +35,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace print_loop_test
+{
+
 namespace
 {
 
@@ -429,3 +433,5 @@ TEST_F(PrintLoop, DocumentPropertiesEditsTheDeviceMode)
 }
 
 } // namespace
+
+} // namespace print_loop_test

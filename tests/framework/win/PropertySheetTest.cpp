@@ -20,6 +20,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace property_sheet_test
+{
+
 namespace
 {
 
@@ -762,3 +766,5 @@ TEST_F(WizardTest, PostedButtonsDisabledFinishAndFinishText)
 }
 
 } // namespace
+
+} // namespace property_sheet_test

@@ -26,6 +26,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace range_controls_test
+{
+
 namespace
 {
 
@@ -725,3 +729,5 @@ TEST_F(RangeControlsTest, ScrollBarAnswersItsMessages)
 }
 
 } // namespace
+
+} // namespace range_controls_test

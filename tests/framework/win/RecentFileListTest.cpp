@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace recent_file_list_test
+{
+
 namespace
 {
 
@@ -165,3 +169,5 @@ TEST_F(RecentFileListTest, TheAppOpensAnEntryAndDropsOneThatNoLongerOpens)
 }
 
 } // namespace
+
+} // namespace recent_file_list_test

@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace scroll_bar_paint_test
+{
+
 namespace
 {
 
@@ -134,3 +138,5 @@ TEST_F(ScrollBarPaintTest, StepsShowWhatWholeRepaintsShow)
 }
 
 } // namespace
+
+} // namespace scroll_bar_paint_test

@@ -13,6 +13,10 @@
 #include <cstdlib>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace scroll_view_test
+{
+
 namespace
 {
 
@@ -255,3 +259,5 @@ TEST_F(ScrollViewTest, ARefusedMappingModeChangesNothing)
 }
 
 } // namespace
+
+} // namespace scroll_view_test

@@ -7,6 +7,10 @@
 #include <QMainWindow>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace splitter_test
+{
+
 namespace
 {
 
@@ -271,3 +275,5 @@ TEST_F(SplitterTest, TheFirstPaneInsideNestedSplittersBecomesTheActiveView)
     pFrame->InitialUpdateFrame(&doc, FALSE);
     EXPECT_EQ(pFrame->GetActiveView(), pFrame->inner.GetPane(0, 0));
 }
+
+} // namespace splitter_test

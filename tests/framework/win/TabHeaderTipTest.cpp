@@ -24,6 +24,10 @@
 #include <utility>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace tab_header_tip_test
+{
+
 namespace
 {
 
@@ -663,3 +667,5 @@ TEST_F(TipFixture, AnEmptyAnswerShowsNothingAndDelaysFollowTheAutomaticRule)
 }
 
 } // namespace
+
+} // namespace tab_header_tip_test

@@ -10,6 +10,10 @@
 
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace test_clock_test
+{
+
 namespace
 {
 
@@ -85,3 +89,5 @@ TEST_F(TestClock, TimersFireWhenTheClockPassesTheirTimesInOrder)
 }
 
 } // namespace
+
+} // namespace test_clock_test

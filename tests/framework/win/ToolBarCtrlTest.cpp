@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace tool_bar_ctrl_test
+{
+
 namespace
 {
 
@@ -304,3 +308,5 @@ TEST_F(ToolBarCtrlTest, PaintsImagesEmbossedWhenDisabledAndDitheredWhenChecked)
     EXPECT_EQ(QColor(shot.pixel(Rect(2).left, Rect(2).top)), QColor(qShadow));
     EXPECT_EQ(QColor(shot.pixel(Rect(2).right - 1, Rect(2).bottom - 1)), QColor(qHilite));
 }
+
+} // namespace tool_bar_ctrl_test

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace tool_bar_layout_test
+{
+
 namespace
 {
 
@@ -167,3 +171,5 @@ TEST(ToolBarLayoutTest, SizeToolBarFindsTheNarrowestRowsAndFitsHeights)
         EXPECT_EQ(bar.Size(), c.size);
     }
 }
+
+} // namespace tool_bar_layout_test

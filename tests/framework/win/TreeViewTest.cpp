@@ -20,6 +20,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace tree_view_test
+{
+
 namespace
 {
 
@@ -687,3 +691,5 @@ TEST_F(TreeViewTest, TenThousandItemsUnderOneParent)
 }
 
 } // namespace
+
+} // namespace tree_view_test

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace window_pos_test
+{
+
 namespace
 {
 
@@ -194,3 +198,5 @@ TEST_F(WindowPosTest, QtMovingOrSizingAWindowIsToldTheSameWay)
 }
 
 } // namespace
+
+} // namespace window_pos_test

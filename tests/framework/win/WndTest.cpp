@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace wnd_test
+{
+
 namespace
 {
 
@@ -441,3 +445,5 @@ TEST_F(WndTest, ModifierStateComesFromKeysSeenAndTogglesFromPresses)
 }
 
 } // namespace
+
+} // namespace wnd_test

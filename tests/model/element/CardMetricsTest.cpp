@@ -2,6 +2,10 @@
 
 #include <memory>
 
+// This file's own names, apart from those of the files built with it.
+namespace card_metrics_test
+{
+
 namespace
 {
 
@@ -132,3 +136,5 @@ TEST_F(CardMetricsTest, CountsAndMinimum)
 }
 
 } // namespace
+
+} // namespace card_metrics_test

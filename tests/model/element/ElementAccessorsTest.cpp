@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_accessors_test
+{
+
 namespace
 {
 
@@ -274,3 +278,5 @@ TEST(ElementAccessorsTest, CornersColoursAndCounts)
 }
 
 } // namespace
+
+} // namespace element_accessors_test

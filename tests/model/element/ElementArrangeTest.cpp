@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_arrange_test
+{
+
 namespace
 {
 
@@ -675,3 +679,5 @@ TEST_F(ArrangeTest, FileIconDrawsItsKeptPictureOrAPlainRectangle)
 }
 
 } // namespace
+
+} // namespace element_arrange_test

@@ -5,6 +5,10 @@
 #include <ctime>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_construction_test
+{
+
 namespace
 {
 
@@ -442,3 +446,5 @@ TEST_F(ElementConstructionTest, TheDateDefaultIsNowInTheZoneInForce)
         }
     }
 }
+
+} // namespace element_construction_test

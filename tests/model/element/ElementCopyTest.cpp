@@ -8,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_copy_test
+{
+
 namespace
 {
 
@@ -658,3 +662,5 @@ TEST_F(ElementCopyTest, AnElementDestroyedWithABackupFreesIt)
 }
 
 } // namespace
+
+} // namespace element_copy_test

@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_edit_test
+{
+
 namespace
 {
 
@@ -464,3 +468,5 @@ TEST_F(EditTest, APointMovesATablesEditingToTheCellUnderIt)
 }
 
 } // namespace
+
+} // namespace element_edit_test

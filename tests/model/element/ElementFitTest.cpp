@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_fit_test
+{
+
 namespace
 {
 
@@ -734,3 +738,5 @@ TEST_F(FitTest, FramesFittedTogetherMatchFramesFittedAlone)
         EXPECT_EQ(std::memcmp(&b.Property, &a.Property, sizeof a.Property), 0);
     }
 }
+
+} // namespace element_fit_test

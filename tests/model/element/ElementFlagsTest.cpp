@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_flags_test
+{
+
 namespace
 {
 
@@ -322,3 +326,5 @@ TEST(ElementFlagBitsTest, CurveAndTypeThreeLines)
 }
 
 } // namespace
+
+} // namespace element_flags_test

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_gantt_cells_test
+{
+
 namespace
 {
 
@@ -332,3 +336,5 @@ TEST_F(GanttCellsTest, AMissingTaskLeavesNoPieceAndBorrowersSeeTheLinks)
 }
 
 } // namespace
+
+} // namespace element_gantt_cells_test

@@ -4,6 +4,10 @@
 #include <memory>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_grid_test
+{
+
 namespace
 {
 
@@ -354,3 +358,5 @@ TEST_F(GridTest, FocusAtAPointHitTestsAtTheEffectiveEditingZoom)
 }
 
 } // namespace
+
+} // namespace element_grid_test

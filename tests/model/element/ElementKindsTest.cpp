@@ -3,6 +3,10 @@
 #include <map>
 #include <set>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_kinds_test
+{
+
 namespace
 {
 
@@ -296,3 +300,5 @@ TEST(ElementKindsTest, EditableTextAndResizingByKind)
 }
 
 } // namespace
+
+} // namespace element_kinds_test

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_link_line_test
+{
+
 namespace
 {
 using namespace ElementKind;
@@ -502,3 +506,5 @@ TEST_F(ElementLinkLineTest, DamagedPointListsAreRead)
 }
 
 } // namespace
+
+} // namespace element_link_line_test

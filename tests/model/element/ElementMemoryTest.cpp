@@ -20,6 +20,10 @@
 #include <unistd.h>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_memory_test
+{
+
 namespace
 {
 
@@ -429,3 +433,5 @@ TEST_F(ElementMemoryTest, TablesNestedBeyondTheBoundAreRefused)
 }
 
 } // namespace
+
+} // namespace element_memory_test

@@ -8,6 +8,10 @@
 #include <initializer_list>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_move_test
+{
+
 namespace
 {
 constexpr double Pi = 3.14159265358979323846;
@@ -449,3 +453,5 @@ TEST_F(ElementMoveTest, CopySizeFromAnotherBox)
     EXPECT_RECT(line.m_ObjectData.Rect, 0, 0, 0, 50);
 }
 } // namespace
+
+} // namespace element_move_test

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_outline_points_test
+{
+
 namespace
 {
 
@@ -199,3 +203,5 @@ TEST_F(ElementOutlineTest, RoundRectTakesItsCornerAndItsUnitFlag)
 }
 
 } // namespace
+
+} // namespace element_outline_points_test

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_points_test
+{
+
 namespace
 {
 
@@ -458,3 +462,5 @@ TEST_F(DrawnBoundsTest, WithoutInkTheExtentIsThatOfThePoints)
 }
 
 } // namespace
+
+} // namespace element_points_test

@@ -9,6 +9,10 @@
 #include <initializer_list>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_rects_test
+{
+
 namespace
 {
 constexpr double Pi = 3.14159265358979323846;
@@ -513,3 +517,5 @@ TEST(ElementRectsTest, CombinationRectangleUnitesItsMembers)
     EXPECT_RECT(a.GetRect(100, true, false, true, true), 0, 0, 40, 20);
 }
 } // namespace
+
+} // namespace element_rects_test

@@ -3,6 +3,10 @@
 #include <numbers>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_rotation_test
+{
+
 namespace
 {
 
@@ -225,3 +229,5 @@ TEST(ElementRotationTest, TurningAPolygonMovesItsPointsNotItsAngle)
 }
 
 } // namespace
+
+} // namespace element_rotation_test

@@ -3,6 +3,10 @@
 #include <cstddef>
 #include <cstring>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_state_test
+{
+
 namespace
 {
 
@@ -220,3 +224,5 @@ TEST(ElementStateTest, HeightInTenthsByFamily)
 }
 
 } // namespace
+
+} // namespace element_state_test

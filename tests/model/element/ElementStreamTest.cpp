@@ -17,6 +17,10 @@
 #include <memory>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_stream_test
+{
+
 namespace
 {
 
@@ -601,3 +605,5 @@ TEST_F(ElementStreamTest, TablesNestedPastTheBoundFail)
 }
 
 } // namespace
+
+} // namespace element_stream_test

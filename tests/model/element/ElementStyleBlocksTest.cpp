@@ -8,6 +8,10 @@
 #include <cstring>
 #include <memory>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_style_blocks_test
+{
+
 namespace
 {
 
@@ -430,3 +434,5 @@ TEST_F(FontContextTest, WidthLimitLowersTheZoomDownTo11)
 }
 
 } // namespace
+
+} // namespace element_style_blocks_test

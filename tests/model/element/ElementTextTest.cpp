@@ -5,6 +5,10 @@
 #include <memory>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_text_test
+{
+
 namespace
 {
 
@@ -315,3 +319,5 @@ TEST(PredecessorNumbersTest, EachNumberIsReadWithItsOwnLength)
 }
 
 } // namespace
+
+} // namespace element_text_test

@@ -5,6 +5,10 @@
 #include <memory>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_tree_ops_test
+{
+
 namespace
 {
 
@@ -258,3 +262,5 @@ TEST_F(TreeOpsTest, OpenToLevelOpensTheLevelsAboveIt)
 }
 
 } // namespace
+
+} // namespace element_tree_ops_test

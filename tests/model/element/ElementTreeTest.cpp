@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_tree_test
+{
+
 namespace
 {
 
@@ -930,3 +934,5 @@ TEST(ElementTreeLookupTest, FilledIslandIsTheTopmostWithFillOrShadow)
 }
 
 } // namespace
+
+} // namespace element_tree_test

@@ -10,6 +10,10 @@
 
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace picture_data_test
+{
+
 namespace
 {
 
@@ -333,3 +337,5 @@ TEST(PictureDataTest, RotationIsKeptAfterTheTransparentColour)
 }
 
 } // namespace
+
+} // namespace picture_data_test

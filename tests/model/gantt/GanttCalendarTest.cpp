@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace gantt_calendar_test
+{
+
 namespace
 {
 
@@ -549,3 +553,5 @@ TEST_F(GanttCalendarTest, ADrawingsMemoKeepsEachChartsDaysOff)
         EXPECT_EQ(answers(hours), hoursAlone);
     }
 }
+
+} // namespace gantt_calendar_test

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace gantt_chart_test
+{
+
 namespace
 {
 
@@ -545,3 +549,5 @@ TEST_F(GanttChartTest, WorkCardsKeepTheirStepAndProgress)
     card.SetOperationID(12);
     EXPECT_EQ(card.GetOperationID(), 12);
 }
+
+} // namespace gantt_chart_test

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace gantt_date_scale_test
+{
+
 namespace
 {
 
@@ -742,3 +746,5 @@ TEST(GanttScaleMetricsTest, NamedCases)
         EXPECT_EQ(m.nFirst, c.expected.nFirst);
     }
 }
+
+} // namespace gantt_date_scale_test

@@ -16,6 +16,10 @@
 #include <utility>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace gantt_schedule_test
+{
+
 using GanttScheduleGraph::Network;
 using GanttScheduleGraph::Task;
 
@@ -1092,3 +1096,5 @@ TEST_F(GanttScheduleTest, DamagedBarsStayBounded)
     EXPECT_EQ(Bar(chart, Row(2)).Top, 2000000000);
     EXPECT_EQ(Bar(chart, Row(3)).Margin, INT_MAX);
 }
+
+} // namespace gantt_schedule_test

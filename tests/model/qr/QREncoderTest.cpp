@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace qr_encoder_test
+{
+
 // Expected values come from the standard's published tables and worked
 // example, and from symbols that an independent reader decoded; nothing here
 // recomputes a module the way the encoder does.
@@ -1135,3 +1139,5 @@ TEST(QREncoderTest, ReadsSettingsFromThePropertyBlock)
     EXPECT_EQ(4, s.carrierFormat);
     EXPECT_EQ(-1, s.entryType);
 }
+
+} // namespace qr_encoder_test

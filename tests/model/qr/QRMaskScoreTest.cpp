@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace qr_mask_score_test
+{
+
 // The encoder scores the eight mask patterns on bit lines. Here the same
 // rules are written out plainly, module by module, and every pattern's score,
 // the pattern chosen and the symbol are compared with them over many texts,
@@ -280,3 +284,5 @@ TEST(QRMaskScoreTest, RandomTextsScoreAsTheReference)
 }
 
 } // namespace
+
+} // namespace qr_mask_score_test

@@ -22,6 +22,10 @@
 #include <memory>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace appearance_animation_test
+{
+
 using namespace ElementKind;
 
 namespace
@@ -895,3 +899,5 @@ TEST_F(AppearanceAnimation, IslandShownAtOnceBringsItsMembers)
     EXPECT_EQ(at(w), Expected(nullptr).pixel(w.CenterPoint().x + 20, w.CenterPoint().y + 10) & 0xFFFFFF);
     SaveShot(q, "effect1-island");
 }
+
+} // namespace appearance_animation_test

@@ -43,6 +43,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace appearance_effects_test
+{
+
 namespace
 {
 constexpr int kZoom = 100;
@@ -632,3 +636,5 @@ TEST_F(AppearanceEffects, WipeOfATextFrameWhoseLinesFollowShowsTheFrameAlone)
     EXPECT_EQ(run.beforeCopy.copy(shown), expected.copy(shown));
 }
 } // namespace
+
+} // namespace appearance_effects_test

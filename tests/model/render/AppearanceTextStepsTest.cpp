@@ -32,6 +32,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace appearance_text_steps_test
+{
+
 namespace
 {
 
@@ -536,3 +540,5 @@ TEST_F(AppearanceTextSteps, ContactSheets)
         EXPECT_TRUE(sheet.save(QString::fromStdString((ShotFolder() / ("contact-sheet-" + kind + ".png")).string())));
     }
 }
+
+} // namespace appearance_text_steps_test

@@ -3,6 +3,10 @@
 #include "tests/model/render/GoldenImages.h"
 #include "tests/model/render/RenderTestSupport.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace arcs_test
+{
+
 namespace
 {
 
@@ -217,3 +221,5 @@ TEST_F(ArcPainting, GoldenSectorsBowsAndArcs)
 }
 
 } // namespace
+
+} // namespace arcs_test

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace brackets_test
+{
+
 using namespace ElementKind;
 
 namespace
@@ -253,3 +257,5 @@ TEST_F(BracketPainting, BracketInsideAnIslandLandsOnItsRectangle)
 }
 
 } // namespace
+
+} // namespace brackets_test

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace cards_test
+{
+
 using namespace ElementKind;
 
 using namespace CardsTestSupport;
@@ -322,3 +326,5 @@ TEST_F(CardPainting, AtOriginWithGivenPenAndBrush)
     EXPECT_EQ(CountColor(img, kInk), 0);
     EXPECT_EQ(CountColor(img, kFill), 0);
 }
+
+} // namespace cards_test

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_draw_test
+{
+
 namespace
 {
 
@@ -552,3 +556,5 @@ TEST_F(ElementDraw, PresentationSkipsChildrenWaitingForTheirAnimation)
 }
 
 } // namespace
+
+} // namespace element_draw_test

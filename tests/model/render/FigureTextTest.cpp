@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace figure_text_test
+{
+
 using namespace ElementKind;
 
 namespace
@@ -411,3 +415,5 @@ TEST_F(FigureText, SecondPassStaysInsideTheOutline)
 }
 
 } // namespace
+
+} // namespace figure_text_test

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace figures_test
+{
+
 using namespace ElementKind;
 
 namespace
@@ -227,3 +231,5 @@ TEST_F(FigurePainters, RefusedFiguresDrawNothing)
 }
 
 } // namespace
+
+} // namespace figures_test

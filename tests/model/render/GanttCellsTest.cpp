@@ -5,6 +5,10 @@
 
 #include <QPainter>
 
+// This file's own names, apart from those of the files built with it.
+namespace gantt_cells_test
+{
+
 using namespace TablePaintingSamples;
 
 namespace
@@ -240,3 +244,5 @@ TEST_F(GanttCellsTest, ContactSheet)
     const std::string path = std::string(TIVANE_BINARY_DIR) + "/render2-tables-contact-sheet.png";
     EXPECT_TRUE(sheet.save(QString::fromStdString(path), "PNG"));
 }
+
+} // namespace gantt_cells_test

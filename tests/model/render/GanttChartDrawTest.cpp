@@ -23,6 +23,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace gantt_chart_draw_test
+{
+
 namespace
 {
 
@@ -670,3 +674,5 @@ TEST_F(GanttChartDraw, ContactSheet)
     painter.end();
     EXPECT_TRUE(sheet.save(QString(TIVANE_BINARY_DIR) + "/render2-cards-gantt-contact-sheet.png", "PNG"));
 }
+
+} // namespace gantt_chart_draw_test

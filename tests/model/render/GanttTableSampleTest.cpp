@@ -12,6 +12,10 @@
 
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace gantt_table_sample_test
+{
+
 namespace
 {
 
@@ -188,3 +192,5 @@ TEST_F(GanttTableSampleTest, RowsLowerThanALineGetLinesOnly)
 }
 
 } // namespace
+
+} // namespace gantt_table_sample_test

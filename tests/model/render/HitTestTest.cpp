@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace hit_test_test
+{
+
 using namespace ElementKind;
 
 namespace
@@ -591,3 +595,5 @@ TEST_F(HitTesting, CombinationMemberHasTheWholeCombinationsBox)
 }
 
 } // namespace
+
+} // namespace hit_test_test

@@ -20,6 +20,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace islands_test
+{
+
 using namespace ElementKind;
 using namespace IslandsTestSupport;
 
@@ -549,3 +553,5 @@ TEST_F(Islands, MetafilePlaybackMatchesDrawing)
             }
         }
 }
+
+} // namespace islands_test

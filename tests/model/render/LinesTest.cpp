@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace lines_test
+{
+
 namespace
 {
 
@@ -435,3 +439,5 @@ TEST_F(LinePainting, GoldenPolylinesAndPolygons)
 }
 
 } // namespace
+
+} // namespace lines_test

@@ -11,6 +11,10 @@
 #include <functional>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace metafile_check_test
+{
+
 using namespace ElementKind;
 
 namespace
@@ -331,3 +335,5 @@ TEST_F(MetafileCheck, PlaybackGivesTheSamePixelsAsDrawing)
 }
 
 } // namespace
+
+} // namespace metafile_check_test

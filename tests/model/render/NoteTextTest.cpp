@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace note_text_test
+{
+
 namespace
 {
 
@@ -73,3 +77,5 @@ TEST(NoteTextTest, ComposesShownItemsIntoAlignedColumns)
         EXPECT_EQ(std::string(c.text), text.GetString());
     }
 }
+
+} // namespace note_text_test

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace notes_test
+{
+
 using namespace ElementKind;
 using namespace IslandsTestSupport;
 
@@ -142,3 +146,5 @@ TEST_F(Notes, GoldenImages)
 {
     ExpectGoldenShape("note", "three-items", kNotePage, [] { return MakeNote(); });
 }
+
+} // namespace notes_test

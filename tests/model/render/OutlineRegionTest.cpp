@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace outline_region_test
+{
+
 using namespace ElementKind;
 
 namespace
@@ -556,3 +560,5 @@ TEST_F(OutlineRegions, RegionCoversWhatIsDrawn)
 }
 
 } // namespace
+
+} // namespace outline_region_test

@@ -24,6 +24,10 @@
 #include <QTemporaryDir>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace pictures_test
+{
+
 namespace
 {
 
@@ -486,3 +490,5 @@ TEST_F(Pictures, ContactSheet)
 }
 
 } // namespace
+
+} // namespace pictures_test

@@ -8,6 +8,10 @@
 
 #include <memory>
 
+// This file's own names, apart from those of the files built with it.
+namespace qr_code_test
+{
+
 using namespace TablePaintingSamples;
 
 namespace
@@ -149,3 +153,5 @@ TEST_F(QRCodeTest, GoldenImages)
         return MakeCode(RECT{10, 10, 50, 50}, std::string(4000, 'a').c_str(), 3);
     });
 }
+
+} // namespace qr_code_test

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace relation_symbols_test
+{
+
 using namespace ElementKind;
 
 namespace
@@ -468,3 +472,5 @@ TEST_F(RelationConversion, DrawingLayerOutlines)
 }
 
 } // namespace
+
+} // namespace relation_symbols_test

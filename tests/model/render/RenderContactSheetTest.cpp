@@ -15,6 +15,10 @@
 #include <cstring>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace render_contact_sheet_test
+{
+
 namespace
 {
 
@@ -437,3 +441,5 @@ TEST(RenderContactSheet, WritesTheSheet)
 }
 
 } // namespace
+
+} // namespace render_contact_sheet_test

@@ -14,6 +14,10 @@
 #include <cstring>
 #include <memory>
 
+// This file's own names, apart from those of the files built with it.
+namespace rich_text_frame_test
+{
+
 namespace
 {
 
@@ -74,3 +78,5 @@ TEST_F(RichTextFrameTest, WithoutContentsOnlyTheFrameIsDrawn)
 }
 
 } // namespace
+
+} // namespace rich_text_frame_test

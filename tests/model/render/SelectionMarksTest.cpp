@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace selection_marks_test
+{
+
 using namespace ElementKind;
 
 namespace
@@ -525,3 +529,5 @@ TEST_F(SelectionMarks, ContactSheet)
 }
 
 } // namespace
+
+} // namespace selection_marks_test

@@ -11,6 +11,10 @@
 
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace shape_painter_test
+{
+
 namespace
 {
 
@@ -503,3 +507,5 @@ TEST(ShapePainter, RelationSymbolBandAlongTheAxis)
 }
 
 } // namespace
+
+} // namespace shape_painter_test

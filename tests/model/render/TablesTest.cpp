@@ -5,6 +5,10 @@
 
 #include "foundation/image/BitmapDC.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace tables_test
+{
+
 using namespace TablePaintingSamples;
 
 namespace
@@ -226,3 +230,5 @@ TEST_F(TablesTest, PlacedGridDrawsItsInnerLines)
     // No cell is drawn: the centre's fill is missing.
     EXPECT_EQ(fx.At(55, 40), kWhite);
 }
+
+} // namespace tables_test

@@ -6,6 +6,10 @@
 #include "foundation/textlayout/FontContext.h"
 #include "model/render/GanttCellPainters.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace text_frame_test
+{
+
 using namespace TablePaintingSamples;
 
 namespace
@@ -166,3 +170,5 @@ TEST(DateWithHour, KeepsTheDayAndSetsTheHour)
     EXPECT_EQ(h.GetMinute(), 0);
     EXPECT_EQ(h.GetSecond(), 0);
 }
+
+} // namespace text_frame_test

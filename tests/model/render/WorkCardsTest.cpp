@@ -8,6 +8,10 @@
 #include <cstring>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace work_cards_test
+{
+
 using namespace ElementKind;
 using namespace IslandsTestSupport;
 
@@ -148,3 +152,5 @@ TEST_F(WorkCards, GoldenImages)
         }
     ExpectGoldenShape("man-hours", "long-line", kManHoursPage, [] { return MakeManHours(); });
 }
+
+} // namespace work_cards_test

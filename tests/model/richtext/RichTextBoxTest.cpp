@@ -40,6 +40,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace rich_text_box_test
+{
+
 namespace
 {
 
@@ -703,3 +707,5 @@ TEST_F(RichTextBoxTest, TabAsksTheEditingToMoveOnOnce)
 }
 
 } // namespace
+
+} // namespace rich_text_box_test

@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace rtf_test
+{
+
 namespace
 {
 
@@ -301,3 +305,5 @@ TEST_F(RtfTest, DamagedStreamsReadWithinBounds)
 }
 
 } // namespace
+
+} // namespace rtf_test

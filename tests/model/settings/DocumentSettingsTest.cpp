@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace document_settings_test
+{
+
 namespace
 {
 
@@ -125,3 +129,5 @@ TEST(DocumentSettingsTest, DisplayFlagsAreBitsOfTheirOwn)
 }
 
 } // namespace
+
+} // namespace document_settings_test

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+// This file's own names, apart from those of the files built with it.
+namespace page_form_test
+{
+
 namespace
 {
 
@@ -182,3 +186,5 @@ TEST_F(PageFormTest, AnUnknownBackgroundKindReadsAsNone)
 }
 
 } // namespace
+
+} // namespace page_form_test

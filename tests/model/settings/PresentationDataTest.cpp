@@ -8,6 +8,10 @@
 #include <climits>
 #include <cstring>
 
+// This file's own names, apart from those of the files built with it.
+namespace presentation_data_test
+{
+
 TEST(PresentationDataTest, LiesAt1216OfTheDocumentSettingsLittleEndian)
 {
     DocumentSettings s;
@@ -65,3 +69,5 @@ TEST(PresentationDataTest, StoredValuesAreTakenWithinTheirBounds)
         EXPECT_EQ(d.GetPageInterval(), taken) << stored;
     }
 }
+
+} // namespace presentation_data_test

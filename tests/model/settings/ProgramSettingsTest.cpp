@@ -3,6 +3,10 @@
 #include <cstring>
 #include <filesystem>
 
+// This file's own names, apart from those of the files built with it.
+namespace program_settings_test
+{
+
 namespace
 {
 
@@ -438,3 +442,5 @@ TEST_F(ProgramSettingsTest, DeleteProfileKeysTakesEveryKeyOfTheList)
 }
 
 } // namespace
+
+} // namespace program_settings_test

@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+// This file's own names, apart from those of the files built with it.
+namespace style_settings_test
+{
+
 namespace
 {
 
@@ -227,3 +231,5 @@ TEST_F(StyleSettingsTest, AddStyleFromResourceNamesTheStyleFromTamble)
 }
 
 } // namespace
+
+} // namespace style_settings_test

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace style_table_test
+{
+
 namespace
 {
 
@@ -531,3 +535,5 @@ TEST(StyleTableTest, FindAnswersAsComparingEveryNameDid)
     // A null name is the empty name, which the first cleared entry has.
     EXPECT_EQ(empty.Find(nullptr), empty.GetAt(0));
 }
+
+} // namespace style_table_test

@@ -2,6 +2,10 @@
 
 #include <utility>
 
+// This file's own names, apart from those of the files built with it.
+namespace table_borders_test
+{
+
 namespace
 {
 
@@ -190,3 +194,5 @@ TEST_F(TableBordersTest, ACoveredCellHasNoBorderToMove)
     EXPECT_EQ(Str(GetWidths(t)), Str(w));
     EXPECT_TABLE_OK(t);
 }
+
+} // namespace table_borders_test

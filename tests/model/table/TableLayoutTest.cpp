@@ -4,6 +4,10 @@
 #include "framework/core/MulDiv.h"
 #include "model/element/ShareSplit.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace table_layout_test
+{
+
 namespace
 {
 
@@ -331,3 +335,5 @@ TEST_F(TableLayoutTest, ImpossibleSizesChangeNothing)
         EXPECT_TABLE_OK(t);
     }
 }
+
+} // namespace table_layout_test

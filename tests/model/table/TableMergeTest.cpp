@@ -7,6 +7,10 @@
 #include <string>
 #include <utility>
 
+// This file's own names, apart from those of the files built with it.
+namespace table_merge_test
+{
+
 namespace
 {
 
@@ -295,3 +299,5 @@ TEST_F(TableMergeTest, SelectionsAcrossLinesCannotBeEqualised)
     EXPECT_TRUE(t.CanEqualizeColumnWidths());
     EXPECT_TRUE(t.CanEqualizeRowHeights());
 }
+
+} // namespace table_merge_test

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+// This file's own names, apart from those of the files built with it.
+namespace table_model_test
+{
+
 // The support header's own check must see the faults it is there for.
 TEST_F(TableTest, InvariantsAcceptNewTablesAndBlocksAndCatchBrokenShares)
 {
@@ -839,3 +843,5 @@ TEST_F(TableTest, SumsSwitchTheInputTypeOffAndCopiedTypesSwitchSumsOff)
     EXPECT_FALSE(b->IsVertSum());
     EXPECT_EQ(b->GetAutoExpandRaw(), 8u);
 }
+
+} // namespace table_model_test

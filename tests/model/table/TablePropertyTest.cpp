@@ -7,6 +7,10 @@
 #include <random>
 #include <sstream>
 
+// This file's own names, apart from those of the files built with it.
+namespace table_property_test
+{
+
 namespace
 {
 
@@ -292,3 +296,5 @@ TEST_F(TablePropertyTest, RandomOperationSequencesKeepTheTableWhole)
         }
     }
 }
+
+} // namespace table_property_test

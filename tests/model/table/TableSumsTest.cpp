@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+// This file's own names, apart from those of the files built with it.
+namespace table_sums_test
+{
+
 namespace
 {
 
@@ -196,3 +200,5 @@ TEST_F(TableSumsTest, CollapsedRowsAndColumnsAreRemoved)
         EXPECT_EQ(t.m_tableCells.size(), 1u);
     }
 }
+
+} // namespace table_sums_test

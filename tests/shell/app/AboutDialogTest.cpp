@@ -15,6 +15,10 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace about_dialog_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -120,3 +124,5 @@ TEST_F(AboutDialogTest, CtrlOkShowsTheSystemInformationWithTheOpenDocumentCount)
     EXPECT_TRUE(seen.bAboutOpenAfter);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
+
+} // namespace about_dialog_test

@@ -14,6 +14,10 @@
 #include <QLineEdit>
 #include <QTimer>
 
+// This file's own names, apart from those of the files built with it.
+namespace app_commands_test
+{
+
 namespace
 {
 
@@ -124,3 +128,5 @@ TEST_F(AppCommandsTest, FileOpenOffersTheProgramsFilesAndItsReadOnlyChoice)
     EXPECT_EQ(docs[0]->GetPathName(), CString(path.c_str()));
     EXPECT_TRUE(docs[0]->IsReadOnly());
 }
+
+} // namespace app_commands_test

@@ -9,6 +9,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace app_open_dialog_test
+{
+
 namespace
 {
 
@@ -70,3 +74,5 @@ TEST_F(AppOpenDialogTest, TheMenusReadOnlyAndCopyChoicesChooseTheOpenMode)
     EXPECT_FALSE(docs[1]->IsReadOnly());
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
 }
+
+} // namespace app_open_dialog_test

@@ -13,6 +13,10 @@
 
 #include <cstring>
 
+// This file's own names, apart from those of the files built with it.
+namespace app_open_document_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -306,3 +310,5 @@ TEST_F(AppOpenDocumentTest, NewDocumentFromAFileDropsTheBackgroundOnlyForThatDoc
     EXPECT_EQ(pPlain->GetCurrentPage()->GetRecord().ModeA.Form.Background, PageBackgroundFill);
     EXPECT_TRUE(messages.empty());
 }
+
+} // namespace app_open_document_test

@@ -28,6 +28,10 @@
 #include <unistd.h>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace crash_end_to_end_test
+{
+
 namespace
 {
 
@@ -125,3 +129,5 @@ TEST(CrashEndToEnd, TheReportHoldsTheSystemTheDescriptionTheFaultAndTheStack)
 }
 
 } // namespace
+
+} // namespace crash_end_to_end_test

@@ -34,6 +34,10 @@
 #include <unistd.h>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace crash_report_test
+{
+
 namespace
 {
 
@@ -410,3 +414,5 @@ TEST(SystemReport, ModuleVersions)
 }
 
 } // namespace
+
+} // namespace crash_report_test

@@ -14,6 +14,10 @@
 
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace divide_line_command_test
+{
+
 namespace
 {
 
@@ -87,3 +91,5 @@ TEST_F(DivideLineCommandTest, TheCommandEditsTheCurrentPagesDivision)
         EXPECT_EQ(pDoc->IsModified() != FALSE, row.bModified);
     }
 }
+
+} // namespace divide_line_command_test

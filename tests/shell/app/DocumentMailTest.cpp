@@ -23,6 +23,10 @@
 #include <functional>
 #include <set>
 
+// This file's own names, apart from those of the files built with it.
+namespace document_mail_test
+{
+
 namespace
 {
 
@@ -395,3 +399,5 @@ TEST_F(DocumentMailTest, CancelSendsNothingAndPresentationSettingsOpenTheInstall
     EXPECT_TRUE(bShown);
     EXPECT_FALSE(pDoc->IsModified());
 }
+
+} // namespace document_mail_test

@@ -11,6 +11,7 @@
 #include "shell/app/NewWizardDialog.h"
 #include "shell/app/NewWizardScript.h"
 #include "tests/shell/app/AppCommandsHarness.h"
+#include "tests/support/Japanese.h"
 #include "tests/support/MouseInput.h"
 #include "ui/gantt/GanttWizard.h"
 
@@ -25,6 +26,10 @@
 
 #include <atomic>
 #include <unistd.h>
+
+// This file's own names, apart from those of the files built with it.
+namespace new_wizard_test
+{
 
 namespace
 {
@@ -44,11 +49,6 @@ std::vector<CString> Lines(const std::string& utf8)
         start = end + 1;
     }
     return lines;
-}
-
-std::string U(const CString& s)
-{
-    return Cp932ToUtf8(s.Str());
 }
 
 // A folder of its own inside the program's "Templates", where the dialog
@@ -825,3 +825,5 @@ TEST_F(NewWizardFileNewTest, ANameOfNoFileTakesThePaperOfThatPageTemplate)
     }
     EXPECT_EQ(m_app->CountedDocuments(), 2);
 }
+
+} // namespace new_wizard_test

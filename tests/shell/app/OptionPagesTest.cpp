@@ -22,6 +22,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace option_pages_test
+{
+
 namespace
 {
 
@@ -444,3 +448,5 @@ TEST_F(OptionPagesTest, Screenshots)
         ClickItem(preference, IDCANCEL);
     });
 }
+
+} // namespace option_pages_test

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace page_view_tool_test
+{
+
 namespace
 {
 
@@ -105,3 +109,5 @@ TEST_F(PageViewToolTest, AClickWithTheToolAsksForThePageAndOkPlacesTheElement)
         }
     }
 }
+
+} // namespace page_view_tool_test

@@ -28,6 +28,10 @@
 
 #include <memory>
 
+// This file's own names, apart from those of the files built with it.
+namespace program_diagram_dialogs_test
+{
+
 namespace
 {
 
@@ -310,3 +314,5 @@ TEST_F(ProgramDiagramDialogsTest, TextEditOnAWorkCardRunsTheWorkCardDialog)
         EXPECT_EQ(pDoc->IsModified() != FALSE, nButton == IDOK);
     }
 }
+
+} // namespace program_diagram_dialogs_test

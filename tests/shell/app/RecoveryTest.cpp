@@ -21,6 +21,10 @@
 
 #include <map>
 
+// This file's own names, apart from those of the files built with it.
+namespace recovery_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -253,3 +257,5 @@ TEST_F(RecoveryTest, RegisteringADocumentTakesOneEntryAndKeepsItsCopyOnANewPath)
     EXPECT_EQ(TestFileExclusive(second.c_str()), FileExclusiveHeld);
     EXPECT_EQ(TestFileExclusive(first.c_str()), FileExclusiveFree);
 }
+
+} // namespace recovery_test

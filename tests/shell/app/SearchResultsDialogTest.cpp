@@ -23,6 +23,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace search_results_dialog_test
+{
+
 namespace
 {
 
@@ -206,3 +210,5 @@ TEST_F(SearchResultsDialogTest, AFolderWithoutSavedSearchesShowsAnEmptyList)
 }
 
 } // namespace
+
+} // namespace search_results_dialog_test

@@ -37,6 +37,10 @@
 #include <optional>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace shell_util_test
+{
+
 namespace
 {
 
@@ -381,3 +385,5 @@ TEST(ShellUtilTest, StringListAndDocumentClassText)
 }
 
 } // namespace
+
+} // namespace shell_util_test

@@ -11,6 +11,10 @@
 #include <QScreen>
 #include <QWidget>
 
+// This file's own names, apart from those of the files built with it.
+namespace splash_wnd_test
+{
+
 namespace
 {
 
@@ -50,3 +54,5 @@ TEST(SplashWnd, ShownWithTheVersionThenDestroyed)
 }
 
 } // namespace
+
+} // namespace splash_wnd_test

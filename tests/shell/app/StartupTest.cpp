@@ -37,6 +37,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace startup_test
+{
+
 namespace
 {
 
@@ -434,3 +438,5 @@ TEST_F(StartupTest, RecoveryCopiesHoldTheStartActionUntilTheDialogSaysNoRestore)
 }
 
 } // namespace
+
+} // namespace startup_test

@@ -29,6 +29,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace system_sheets_test
+{
+
 namespace
 {
 
@@ -858,3 +862,5 @@ TEST_F(SystemSheetsTest, EveryPageIsPictured)
                   IDCANCEL);
     }
 }
+
+} // namespace system_sheets_test

@@ -26,6 +26,10 @@
 #include <sstream>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace desktop_registration_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -262,3 +266,5 @@ TEST_F(DesktopRegistrationTest, FailureShowsTheNoticeWhoseCheckBoxTurnsItOff)
 }
 
 } // namespace
+
+} // namespace desktop_registration_test

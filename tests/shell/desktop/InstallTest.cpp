@@ -16,6 +16,10 @@
 #include <sstream>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace install_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -178,3 +182,5 @@ TEST(InstallTest, InstalledProgramRunsAndTheDesktopKnowsItsTypes)
 }
 
 } // namespace
+
+} // namespace install_test

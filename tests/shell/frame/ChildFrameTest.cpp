@@ -25,6 +25,10 @@
 #include <utility>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace child_frame_test
+{
+
 // A view that writes down what its frame asks of it.
 class CChildFrameTestView : public COlvoView
 {
@@ -263,3 +267,5 @@ TEST_F(ChildFrameTest, ViewFillsTheFrameAndAnswersItsHitTest)
 }
 
 } // namespace
+
+} // namespace child_frame_test

@@ -43,6 +43,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace main_frame_commands_test
+{
+
 namespace
 {
 
@@ -1189,3 +1193,5 @@ TEST_F(MainFrameCommandsTest, AShowStartedFromAModalWindowTakesTheInputAndGivesT
 }
 
 } // namespace
+
+} // namespace main_frame_commands_test

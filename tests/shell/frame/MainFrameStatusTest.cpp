@@ -49,6 +49,10 @@
 #include <utility>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace main_frame_status_test
+{
+
 namespace
 {
 
@@ -650,3 +654,5 @@ TEST_F(MainFrameStatusTest, PartsCategoryByName)
     }
     EXPECT_EQ(pPalette->GetCurrentCategory(), 0);
 }
+
+} // namespace main_frame_status_test

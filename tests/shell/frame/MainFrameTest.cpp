@@ -32,6 +32,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace main_frame_test
+{
+
 // A document's view at its plainest.
 class CFrameTestView : public COlvoView
 {
@@ -619,3 +623,5 @@ TEST_F(MainFrameTest, ClosingInPreviewPostsTheExitCommandOnce)
 }
 
 } // namespace
+
+} // namespace main_frame_test

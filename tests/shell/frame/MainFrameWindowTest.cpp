@@ -46,6 +46,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace main_frame_window_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -962,3 +966,5 @@ TEST_F(MainFrameWindowTest, MissingTheoryDocumentSaysHowToGetAViewer)
 }
 
 } // namespace
+
+} // namespace main_frame_window_test

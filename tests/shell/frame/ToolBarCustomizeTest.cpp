@@ -43,6 +43,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace tool_bar_customize_test
+{
+
 class CCustomizeTestView : public COlvoView
 {
     DECLARE_DYNCREATE(CCustomizeTestView)
@@ -664,3 +668,5 @@ TEST_F(ToolBarCustomizeTest, FloatingBarTakesPartInDrags)
 }
 
 } // namespace
+
+} // namespace tool_bar_customize_test

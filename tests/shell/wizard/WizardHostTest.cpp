@@ -18,6 +18,10 @@
 #include <map>
 #include <sstream>
 
+// This file's own names, apart from those of the files built with it.
+namespace wizard_host_test
+{
+
 namespace
 {
 
@@ -270,3 +274,5 @@ TEST_F(WizardHostTest, LoadedWizardIsNamedToCrashHandler)
     }
     EXPECT_FALSE(IsLoaded("libGrouvel.so"));
 }
+
+} // namespace wizard_host_test

@@ -37,6 +37,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace dialog_frame_test
+{
+
 namespace
 {
 
@@ -395,3 +399,5 @@ TEST(OlvoSplitterWndTest, TheBarAboveTheSecondRowStaysAndTheOthersMove)
 }
 
 } // namespace
+
+} // namespace dialog_frame_test

@@ -6,6 +6,10 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace menu_bar_caption_buttons_test
+{
+
 namespace
 {
 
@@ -51,3 +55,5 @@ TEST(MenuBarCaptionButtonsTest, TheCloseButtonIsTheRestoreFrameWithTheCrossMoved
 }
 
 } // namespace
+
+} // namespace menu_bar_caption_buttons_test

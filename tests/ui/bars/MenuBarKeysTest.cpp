@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace menu_bar_keys_test
+{
+
 namespace
 {
 
@@ -176,3 +180,5 @@ TEST(MenuBarKeysTest, AltAfterTheKanjiKeyAndKeysDuringTheSystemMenuPass)
 }
 
 } // namespace
+
+} // namespace menu_bar_keys_test

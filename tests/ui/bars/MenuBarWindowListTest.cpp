@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace menu_bar_window_list_test
+{
+
 namespace
 {
 
@@ -50,3 +54,5 @@ TEST(MenuBarWindowListTest, VisibleChildrenFollowTheLastSeparatorInIdOrderWithTh
 }
 
 } // namespace
+
+} // namespace menu_bar_window_list_test

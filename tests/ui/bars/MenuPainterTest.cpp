@@ -17,6 +17,10 @@
 
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace menu_painter_test
+{
+
 namespace
 {
 
@@ -429,3 +433,5 @@ TEST_F(MenuPainterTest, Screenshot)
 }
 
 } // namespace
+
+} // namespace menu_painter_test

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace menu_strip_frame_test
+{
+
 namespace
 {
 
@@ -220,3 +224,5 @@ TEST_F(MenuStripFrameTest, Screenshot)
     ASSERT_TRUE(shot.copy(0, 0, std::min(shot.width(), 640), shot.height())
                     .save(QStringLiteral(TIVANE_BINARY_DIR "/ui-bars-menu-strip.png")));
 }
+
+} // namespace menu_strip_frame_test

@@ -26,6 +26,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace olvo_menu_bar_test
+{
+
 namespace
 {
 
@@ -670,3 +674,5 @@ TEST_F(OlvoMenuBarTest, ScreenshotsOfTheBarWithAMaximisedChildAndOfAnOpenPopup)
 }
 
 } // namespace
+
+} // namespace olvo_menu_bar_test

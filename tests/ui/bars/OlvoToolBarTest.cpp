@@ -25,6 +25,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace olvo_tool_bar_test
+{
+
 namespace
 {
 
@@ -515,3 +519,5 @@ TEST_F(OlvoToolBarTest, Screenshot)
         for (int x = rc.right - GetDropDownWidth(); x < rc.right; ++x)
             EXPECT_NE(normal.pixel(x, y) & 0xFFFFFF, Rgb(GetSysColor(COLOR_BTNTEXT))) << x << "," << y;
 }
+
+} // namespace olvo_tool_bar_test

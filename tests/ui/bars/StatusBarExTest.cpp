@@ -22,6 +22,10 @@
 #include <set>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace status_bar_ex_test
+{
+
 namespace
 {
 
@@ -217,3 +221,5 @@ TEST_F(StatusBarExTest, PaneWidthAndFont)
     EXPECT_GT(bar.GetTextWidth("MMMMMMMM"), before);
     bar.SetFont(nullptr);
 }
+
+} // namespace status_bar_ex_test

@@ -12,6 +12,10 @@
 
 #include <memory>
 
+// This file's own names, apart from those of the files built with it.
+namespace tool_bar_command_table_test
+{
+
 namespace
 {
 
@@ -93,3 +97,5 @@ TEST_F(ToolBarCommandTableTest, OwnBitmapsTakeTheSystemColours)
 }
 
 } // namespace
+
+} // namespace tool_bar_command_table_test

@@ -22,6 +22,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace tool_bar_frame_test
+{
+
 namespace
 {
 
@@ -181,3 +185,5 @@ TEST_F(ToolBarFrameTest, BordersAndGripperKeepTheirPixelsAndTheButtonsTheirPlace
         EXPECT_EQ(layouts, file.readAll().toStdString());
     }
 }
+
+} // namespace tool_bar_frame_test

@@ -32,6 +32,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace tool_bar_sets_test
+{
+
 namespace
 {
 
@@ -594,3 +598,5 @@ TEST_F(ToolBarSetsTest, Screenshot)
     ASSERT_TRUE(sheet.save(QStringLiteral(TIVANE_BINARY_DIR "/ui-bars-toolbar-sets.png")));
     bar.DestroyWindow();
 }
+
+} // namespace tool_bar_sets_test

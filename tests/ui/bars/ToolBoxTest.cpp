@@ -26,6 +26,10 @@
 #include <utility>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace tool_box_test
+{
+
 namespace
 {
 
@@ -633,3 +637,5 @@ TEST_F(ToolBoxTest, Screenshot)
     const CRect split = a->GetSplitterRect();
     EXPECT_NE(box.pixelColor(split.left + 2, split.top + 20), face);
 }
+
+} // namespace tool_box_test

@@ -22,6 +22,10 @@
 
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace date_entry_test
+{
+
 namespace
 {
 
@@ -508,3 +512,5 @@ TEST_F(DateComboTest, DateButtonPicksMidnight)
     EXPECT_EQ(Str(button.GetDate()), "2026-05-07 Thu 00:00");
     EXPECT_FALSE(button.GetPopup().IsShown());
 }
+
+} // namespace date_entry_test

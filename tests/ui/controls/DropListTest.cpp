@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace drop_list_test
+{
+
 namespace
 {
 
@@ -518,3 +522,5 @@ TEST_F(DropListTest, Screenshot)
 }
 
 } // namespace
+
+} // namespace drop_list_test

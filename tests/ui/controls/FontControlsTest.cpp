@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace font_controls_test
+{
+
 namespace
 {
 
@@ -136,3 +140,5 @@ TEST_F(FontControlsTest, StartsFromTheCallersFontAndReadsTheChoiceBack)
 }
 
 } // namespace
+
+} // namespace font_controls_test

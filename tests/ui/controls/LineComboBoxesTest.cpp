@@ -12,6 +12,10 @@
 
 #include <cstdlib>
 
+// This file's own names, apart from those of the files built with it.
+namespace line_combo_boxes_test
+{
+
 namespace
 {
 
@@ -218,3 +222,5 @@ TEST_F(LineComboBoxesTest, AskedToDrawWhileEmptyTheComboFillsItself)
     DrawComboItem(styles, 0, 50, 20);
     EXPECT_EQ(styles.GetCount(), 5);
 }
+
+} // namespace line_combo_boxes_test

@@ -35,6 +35,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace list_combo_test
+{
+
 namespace
 {
 
@@ -849,3 +853,5 @@ TEST_F(ListComboTest, Screenshot)
 }
 
 } // namespace
+
+} // namespace list_combo_test

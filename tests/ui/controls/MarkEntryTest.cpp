@@ -17,6 +17,10 @@
 #include <memory>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace mark_entry_test
+{
+
 namespace
 {
 
@@ -151,3 +155,5 @@ TEST_F(MarkEntryTest, TabAndShiftTabMoveEditingThroughTheServices)
 }
 
 } // namespace
+
+} // namespace mark_entry_test

@@ -12,6 +12,10 @@
 
 #include <climits>
 
+// This file's own names, apart from those of the files built with it.
+namespace numeric_edit_test
+{
+
 namespace
 {
 
@@ -283,3 +287,5 @@ TEST_F(NumericEditTest, ValueInRangeCountsDisplayedUnits)
 }
 
 } // namespace
+
+} // namespace numeric_edit_test

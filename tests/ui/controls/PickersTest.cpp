@@ -33,6 +33,10 @@
 #include <functional>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace pickers_test
+{
+
 namespace
 {
 
@@ -491,3 +495,5 @@ TEST_F(PickersTest, Screenshot)
     EXPECT_FALSE(dropped.isNull());
     EXPECT_FALSE(calendar.isNull());
 }
+
+} // namespace pickers_test

@@ -37,6 +37,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace text_entry_test
+{
+
 namespace
 {
 
@@ -1054,3 +1058,5 @@ TEST_F(TextEntryTest, Screenshots)
         Close(pEntry);
     }
 }
+
+} // namespace text_entry_test

@@ -25,6 +25,10 @@
 #include <map>
 #include <memory>
 
+// This file's own names, apart from those of the files built with it.
+namespace toolbar_combos_test
+{
+
 namespace
 {
 
@@ -661,3 +665,5 @@ TEST_F(ToolbarCombosTest, Screenshot)
     EXPECT_FALSE(faces.isNull());
     EXPECT_FALSE(zooms.isNull());
 }
+
+} // namespace toolbar_combos_test

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace tree_list_test
+{
+
 namespace
 {
 
@@ -495,3 +499,5 @@ TEST_F(TreeListTest, DeletingItemsAndTheControlFreesTheirRecords)
 }
 
 } // namespace
+
+} // namespace tree_list_test

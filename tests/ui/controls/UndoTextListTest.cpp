@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace undo_text_list_test
+{
+
 namespace
 {
 
@@ -310,3 +314,5 @@ TEST_F(UndoTextList, Screenshot)
 }
 
 } // namespace
+
+} // namespace undo_text_list_test

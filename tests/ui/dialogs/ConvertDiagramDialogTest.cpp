@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace convert_diagram_dialog_test
+{
+
 namespace
 {
 
@@ -235,3 +239,5 @@ TEST_F(ConvertDiagramDialogTest, Screenshots)
 }
 
 } // namespace
+
+} // namespace convert_diagram_dialog_test

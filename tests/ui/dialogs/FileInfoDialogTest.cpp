@@ -16,6 +16,10 @@
 #include <utility>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace file_info_dialog_test
+{
+
 namespace
 {
 
@@ -171,3 +175,5 @@ TEST_F(FileInfoDialogTest, CancelLeavesTheRecordAsItWas)
 }
 
 } // namespace
+
+} // namespace file_info_dialog_test

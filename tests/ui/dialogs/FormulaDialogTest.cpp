@@ -23,6 +23,10 @@
 #include <utility>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace formula_dialog_test
+{
+
 namespace
 {
 
@@ -308,3 +312,5 @@ TEST_F(FormulaDialogTest, Screenshot)
 }
 
 } // namespace
+
+} // namespace formula_dialog_test

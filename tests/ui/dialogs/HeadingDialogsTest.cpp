@@ -26,6 +26,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace heading_dialogs_test
+{
+
 namespace
 {
 
@@ -356,3 +360,5 @@ TEST_F(HeadingDialogsTest, FormatDialogScreenshot)
 }
 
 } // namespace
+
+} // namespace heading_dialogs_test

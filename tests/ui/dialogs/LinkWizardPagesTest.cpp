@@ -26,6 +26,10 @@
 #include <filesystem>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace link_wizard_pages_test
+{
+
 namespace
 {
 
@@ -244,3 +248,5 @@ TEST_F(LinkWizardPagesTest, BareIconFileIsFoundInTheProgramsIconFolderOnly)
 }
 
 } // namespace
+
+} // namespace link_wizard_pages_test

@@ -12,6 +12,7 @@
 #include "resources/Program/ProgramResources.h"
 #include "resources/Program/WizardDialogs.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
+#include "tests/support/Japanese.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/ModalDialog.h"
 
@@ -25,15 +26,14 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace new_document_dialog_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
 {
-
-std::string U(const CString& s)
-{
-    return Cp932ToUtf8(std::string_view(s.GetString(), static_cast<size_t>(s.GetLength())));
-}
 
 // Menu files in a folder of their own under "Templates", gone afterwards.
 class CMenuFiles
@@ -262,3 +262,5 @@ TEST_F(NewDocumentDialogTest, TheShippedMenuInAPicture)
     EXPECT_GT(nItems, 1);
     EXPECT_TRUE(bSaved);
 }
+
+} // namespace new_document_dialog_test

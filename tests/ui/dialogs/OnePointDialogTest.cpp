@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace one_point_dialog_test
+{
+
 namespace
 {
 
@@ -179,3 +183,5 @@ TEST_F(OnePointDialogTest, TheProgramsTipsFileReadsAsTips)
 }
 
 } // namespace
+
+} // namespace one_point_dialog_test

@@ -28,6 +28,10 @@
 #include <memory>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace qr_code_dialog_test
+{
+
 namespace
 {
 
@@ -364,3 +368,5 @@ TEST_F(QrCodeDialogTest, Screenshots)
 }
 
 } // namespace
+
+} // namespace qr_code_dialog_test

@@ -51,6 +51,10 @@
 #include <utility>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace small_dialogs_test
+{
+
 namespace
 {
 
@@ -664,3 +668,5 @@ TEST_F(SmallDialogsTest, PicturesOfTheDialogsOnOneSheet)
 }
 
 } // namespace
+
+} // namespace small_dialogs_test

@@ -14,6 +14,10 @@
 
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace system_info_dialog_test
+{
+
 namespace
 {
 
@@ -71,3 +75,5 @@ TEST_F(SystemInfoDialogTest, ShowsTheCreditsAndTheCountOfOpenDocuments)
 }
 
 } // namespace
+
+} // namespace system_info_dialog_test

@@ -15,6 +15,10 @@
 #include <utility>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace tab_child_dialog_test
+{
+
 namespace
 {
 
@@ -123,3 +127,5 @@ TEST(TabChildDialog, MadeAsAHiddenChildAndPassesCommandsAndNotificationsToThePag
     tab.DestroyWindow();
     page.DestroyWindow();
 }
+
+} // namespace tab_child_dialog_test

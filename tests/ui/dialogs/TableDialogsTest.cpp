@@ -23,6 +23,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace table_dialogs_test
+{
+
 namespace
 {
 
@@ -417,3 +421,5 @@ TEST_F(OperationDialogTest, Screenshots)
 }
 
 } // namespace
+
+} // namespace table_dialogs_test

@@ -23,6 +23,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace theme_dialog_test
+{
+
 namespace
 {
 
@@ -218,3 +222,5 @@ TEST_F(ThemeDialogTest, AnEmptyStepNameIsNotAddedToTheList)
 }
 
 } // namespace
+
+} // namespace theme_dialog_test

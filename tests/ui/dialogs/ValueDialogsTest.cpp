@@ -38,6 +38,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace value_dialogs_test
+{
+
 namespace
 {
 
@@ -437,3 +441,5 @@ TEST_F(PartialDiagramTest, Screenshots)
 }
 
 } // namespace
+
+} // namespace value_dialogs_test

@@ -24,6 +24,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace window_list_dialog_test
+{
+
 namespace
 {
 
@@ -339,3 +343,5 @@ TEST_F(WindowListDialogTest, Screenshot)
 }
 
 } // namespace
+
+} // namespace window_list_dialog_test

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace zoom_dialog_test
+{
+
 namespace
 {
 
@@ -236,3 +240,5 @@ TEST_F(ZoomDialogTest, Screenshot)
 }
 
 } // namespace
+
+} // namespace zoom_dialog_test

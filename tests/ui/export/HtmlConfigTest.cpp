@@ -24,6 +24,10 @@
 #include <fstream>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace html_config_test
+{
+
 namespace
 {
 
@@ -302,3 +306,5 @@ TEST_F(HtmlConfigTest, SamplePaintersCentreWhatTheyDraw)
 }
 
 } // namespace
+
+} // namespace html_config_test

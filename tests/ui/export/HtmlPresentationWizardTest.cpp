@@ -24,6 +24,10 @@
 #include <filesystem>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace html_presentation_wizard_test
+{
+
 namespace
 {
 
@@ -283,3 +287,5 @@ TEST_F(HtmlPresentationWizardTest, LinkKindsItemsAndTheConfirmation)
 }
 
 } // namespace
+
+} // namespace html_presentation_wizard_test

@@ -21,6 +21,10 @@
 #include <functional>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace send_mail_wizard_test
+{
+
 namespace
 {
 
@@ -218,3 +222,5 @@ TEST_F(SendMailWizardTest, PicturesOfBothPages)
 }
 
 } // namespace
+
+} // namespace send_mail_wizard_test

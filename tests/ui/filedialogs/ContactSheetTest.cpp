@@ -21,6 +21,10 @@
 #include <utility>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace contact_sheet_test
+{
+
 TEST(FileDialogsContactSheetTest, EveryDialogOnOneSheet)
 {
     EnsureQtApp();
@@ -102,3 +106,5 @@ TEST(FileDialogsContactSheetTest, EveryDialogOnOneSheet)
     for (const auto& [label, image] : shots)
         EXPECT_FALSE(image.isNull()) << label.toStdString();
 }
+
+} // namespace contact_sheet_test

@@ -16,6 +16,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace export_dialogs_test
+{
+
 namespace
 {
 
@@ -161,3 +165,5 @@ TEST_F(ExportDialogsTest, CancelledPdfDialogKeepsNoChoice)
     dlg.m_nLastPage = 3;
     EXPECT_EQ(RunModal(dlg, [&] { ClickItem(dlg, IDCANCEL); }), IDCANCEL);
 }
+
+} // namespace export_dialogs_test

@@ -14,6 +14,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace import_image_dialog_test
+{
+
 namespace
 {
 
@@ -179,3 +183,5 @@ TEST_F(ImportImageDialogTest, FilesPastTheLimitEmptyOrDamagedShowNothing)
     EXPECT_TRUE(seen[4].bShown);
     EXPECT_FALSE(seen[5].bShown);
 }
+
+} // namespace import_image_dialog_test

@@ -44,6 +44,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace insert_object_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -543,3 +547,5 @@ TEST_F(InsertObjectTest, TheCommandMakesTheChosenFileIcon)
             SaveShot(ShownDrawingArea(), "insert-object-inserted-icon");
     }
 }
+
+} // namespace insert_object_test

@@ -39,6 +39,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace open_dialog_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -627,3 +631,5 @@ TEST_F(OpenDialogTest, SaveAsUsesTheProgramsDialogThroughTheFactory)
 }
 
 } // namespace
+
+} // namespace open_dialog_test

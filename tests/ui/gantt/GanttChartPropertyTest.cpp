@@ -24,6 +24,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace gantt_chart_property_test
+{
+
 namespace
 {
 
@@ -340,3 +344,5 @@ TEST_F(GanttChartPropertyGui, TheElementSheetMakesTheChartPageForTheChart)
     ASSERT_NE(pChartPage, nullptr);
     EXPECT_EQ(pChartPage->m_pChart, &chart);
 }
+
+} // namespace gantt_chart_property_test

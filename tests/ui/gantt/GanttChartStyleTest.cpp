@@ -14,6 +14,10 @@
 
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace gantt_chart_style_test
+{
+
 namespace
 {
 
@@ -109,3 +113,5 @@ TEST_F(GanttChartStyleGui, AMissingStyleShowsTheBuiltInOneAndOkAddsIt)
     ASSERT_NE(Style(table, 40518), nullptr);
     EXPECT_EQ(Style(table, 40518)->Foreground, crBuiltIn);
 }
+
+} // namespace gantt_chart_style_test

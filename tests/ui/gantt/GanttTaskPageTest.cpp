@@ -32,6 +32,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace gantt_task_page_test
+{
+
 namespace
 {
 
@@ -468,3 +472,5 @@ TEST_F(GanttTaskPageGui, TheElementSheetMakesThePageOnlyForATaskCell)
 }
 
 } // namespace
+
+} // namespace gantt_task_page_test

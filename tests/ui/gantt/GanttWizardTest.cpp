@@ -23,6 +23,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace gantt_wizard_test
+{
+
 namespace
 {
 
@@ -511,3 +515,5 @@ TEST_F(GanttWizardGui, CandidatesFollowChainsFullListsAndRoom)
 }
 
 } // namespace
+
+} // namespace gantt_wizard_test

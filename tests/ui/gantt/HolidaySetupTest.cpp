@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace holiday_setup_test
+{
+
 namespace
 {
 
@@ -292,3 +296,5 @@ TEST_F(HolidaySetupGui, AddStopsAtTheLargestNumberOfRulesAChartStores)
         ClickItem(sheet, IDCANCEL);
     });
 }
+
+} // namespace holiday_setup_test

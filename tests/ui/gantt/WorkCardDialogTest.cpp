@@ -19,6 +19,10 @@
 #include <climits>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace work_card_dialog_test
+{
+
 namespace
 {
 
@@ -155,3 +159,5 @@ TEST(WorkCardDialogGui, CancelKeepsTheValues)
     EXPECT_EQ(dlg.m_nVolume, 35);
     EXPECT_EQ(U(dlg.m_strPerson), "鈴木");
 }
+
+} // namespace work_card_dialog_test

@@ -31,6 +31,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace background_page_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -443,3 +447,5 @@ TEST_F(BackgroundPageTest, TheSampleKeepsThePapersShapeAndCentresIt)
     EXPECT_EQ(left, (120 - 85) / 2);
     EXPECT_EQ(top, 0);
 }
+
+} // namespace background_page_test

@@ -37,6 +37,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace divide_line_test
+{
+
 namespace
 {
 
@@ -516,3 +520,5 @@ TEST_F(DivideLineTest, Screenshot)
     });
     EXPECT_TRUE(bSaved);
 }
+
+} // namespace divide_line_test

@@ -40,6 +40,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace header_footer_test
+{
+
 namespace
 {
 
@@ -421,3 +425,5 @@ TEST_F(HeaderFooterTest, Screenshot)
 }
 
 } // namespace
+
+} // namespace header_footer_test

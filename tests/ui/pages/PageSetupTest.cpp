@@ -33,6 +33,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace page_setup_test
+{
+
 namespace
 {
 
@@ -466,3 +470,5 @@ TEST_F(PageSetupTest, Screenshot)
 }
 
 } // namespace
+
+} // namespace page_setup_test

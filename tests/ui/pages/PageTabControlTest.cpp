@@ -18,6 +18,10 @@
 
 #include <QTest>
 
+// This file's own names, apart from those of the files built with it.
+namespace page_tab_control_test
+{
+
 namespace
 {
 
@@ -213,3 +217,5 @@ TEST_F(PageTabControl, TheGripSizesARestoredFrame)
 }
 
 } // namespace
+
+} // namespace page_tab_control_test

@@ -16,6 +16,10 @@
 
 #include <algorithm>
 
+// This file's own names, apart from those of the files built with it.
+namespace page_tab_strip_test
+{
+
 namespace
 {
 
@@ -267,3 +271,5 @@ TEST_F(PageTabStrip, ScreenshotOfADragOverTwentyTabs)
 }
 
 } // namespace
+
+} // namespace page_tab_strip_test

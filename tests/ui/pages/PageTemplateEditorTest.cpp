@@ -42,6 +42,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace page_template_editor_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -745,3 +749,5 @@ TEST_F(BackgroundTemplateTest, ThePatternListShowsTheStoredPatternAndOkStoresThe
 }
 
 } // namespace
+
+} // namespace page_template_editor_test

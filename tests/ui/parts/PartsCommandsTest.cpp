@@ -16,6 +16,10 @@
 
 #include <QMenu>
 
+// This file's own names, apart from those of the files built with it.
+namespace parts_commands_test
+{
+
 namespace
 {
 
@@ -328,3 +332,5 @@ TEST_F(PartsCommands, ARenamedPartShowsItsNewNameAndNoOrCancelChangeNothing)
 }
 
 } // namespace
+
+} // namespace parts_commands_test

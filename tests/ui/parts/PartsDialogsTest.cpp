@@ -40,6 +40,10 @@
 #include <string>
 #include <system_error>
 
+// This file's own names, apart from those of the files built with it.
+namespace parts_dialogs_test
+{
+
 namespace
 {
 
@@ -512,3 +516,5 @@ TEST_F(UserPartTest, APartThatCannotBeWrittenIsToldAndNotEntered)
 }
 
 } // namespace
+
+} // namespace parts_dialogs_test

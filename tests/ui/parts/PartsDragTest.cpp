@@ -9,6 +9,10 @@
 #include "framework/win/Cursor.h"
 #include "tests/support/MouseInput.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace parts_drag_test
+{
+
 namespace
 {
 
@@ -155,3 +159,5 @@ TEST_F(PartsDrag, NothingIsInsertedOutsideTheViewInAnotherModeOrForAnUnreadableP
 }
 
 } // namespace
+
+} // namespace parts_drag_test

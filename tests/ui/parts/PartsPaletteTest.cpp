@@ -12,6 +12,10 @@
 #include <QComboBox>
 #include <QTest>
 
+// This file's own names, apart from those of the files built with it.
+namespace parts_palette_test
+{
+
 namespace
 {
 
@@ -259,3 +263,5 @@ TEST_F(PartsThumbnail, APartIsDrawnCentredAtTheZoomThatFitsLessOne)
 }
 
 } // namespace
+
+} // namespace parts_palette_test

@@ -6,6 +6,10 @@
 
 #include "ui/parts/UserPart.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace parts_reload_test
+{
+
 namespace
 {
 
@@ -121,3 +125,5 @@ TEST_F(PartsReload, ClosingThePaletteStopsTheWorker)
 }
 
 } // namespace
+
+} // namespace parts_reload_test

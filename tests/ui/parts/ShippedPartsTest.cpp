@@ -22,6 +22,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace shipped_parts_test
+{
+
 namespace
 {
 
@@ -135,3 +139,5 @@ TEST_F(ShippedPartsTest, EveryPartReadsBackAndDraws)
 }
 
 } // namespace
+
+} // namespace shipped_parts_test

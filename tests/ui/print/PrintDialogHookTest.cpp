@@ -20,6 +20,10 @@
 #include <functional>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace print_dialog_hook_test
+{
+
 namespace
 {
 
@@ -459,3 +463,5 @@ TEST_F(PrintDialogHook, Screenshot)
 }
 
 } // namespace
+
+} // namespace print_dialog_hook_test

@@ -16,6 +16,10 @@
 
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace print_settings_dialogs_test
+{
+
 namespace
 {
 
@@ -402,3 +406,5 @@ TEST_F(PrintCaution, AnswersAndTheDontShowBox)
 }
 
 } // namespace
+
+} // namespace print_settings_dialogs_test

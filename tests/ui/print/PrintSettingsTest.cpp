@@ -8,6 +8,10 @@
 
 #include <cstring>
 
+// This file's own names, apart from those of the files built with it.
+namespace print_settings_test
+{
+
 namespace
 {
 
@@ -190,3 +194,5 @@ TEST(SheetInfoTest, BlockRoundTrips)
 }
 
 } // namespace
+
+} // namespace print_settings_test

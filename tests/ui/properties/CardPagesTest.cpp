@@ -35,6 +35,10 @@
 #include <utility>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace card_pages_test
+{
+
 namespace
 {
 
@@ -761,3 +765,5 @@ TEST_F(CardPagesTest, TheFrameSampleAndScreenshots)
 }
 
 } // namespace
+
+} // namespace card_pages_test

@@ -28,6 +28,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace cell_pages_test
+{
+
 namespace
 {
 
@@ -678,3 +682,5 @@ TEST_F(CellPagesTest, SplitCellsRefusesAnEmptyOrOutOfRangeCountAndStays)
         EXPECT_EQ(r.nID == IDC_SPLIT_COLUMNS ? dlg.m_nColumns : dlg.m_nRows, 5);
     }
 }
+
+} // namespace cell_pages_test

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace combine_text_edit_page_test
+{
+
 namespace
 {
 
@@ -89,3 +93,5 @@ TEST_F(CombineTextEditPageTest, OpensWithTheMembersStateAndWritesTheChosenOne)
         EXPECT_EQ(Bits(), c.bits);
     }
 }
+
+} // namespace combine_text_edit_page_test

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace figure_attribute_test
+{
+
 namespace
 {
 
@@ -340,3 +344,5 @@ TEST_F(FigureAttributeTest, EveryKindTakesTheSnapModeAndNothingElse)
         EXPECT_EQ(FirstDifference(e->m_ObjectData, expected), -1);
     }
 }
+
+} // namespace figure_attribute_test

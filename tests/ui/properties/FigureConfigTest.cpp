@@ -22,6 +22,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace figure_config_test
+{
+
 namespace
 {
 
@@ -420,3 +424,5 @@ TEST_F(FigureConfigTest, SamplesMatchTheGoldenPictures)
         sheet.EndDialog(IDCANCEL);
     });
 }
+
+} // namespace figure_config_test

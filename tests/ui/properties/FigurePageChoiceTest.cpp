@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace figure_page_choice_test
+{
+
 using namespace ElementKind;
 
 namespace
@@ -243,3 +247,5 @@ TEST_F(FigurePageChoiceTest, AGanttCellGetsTheTaskPageInATaskRowOnly)
     }
 }
 } // namespace
+
+} // namespace figure_page_choice_test

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace figure_page_common_test
+{
+
 namespace
 {
 
@@ -118,3 +122,5 @@ TEST_F(FigurePageCommonTest, TheSampleIsDrawnOnACopyAndEveryElementIsPutBack)
             red += fx.At(x, y) == kRed ? 1 : 0;
     EXPECT_GT(red, 200);
 }
+
+} // namespace figure_page_common_test

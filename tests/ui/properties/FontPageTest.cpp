@@ -37,6 +37,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace font_page_test
+{
+
 namespace
 {
 
@@ -616,3 +620,5 @@ TEST_F(FontPageTest, TheElementSheetsResetButtonGivesTheFontPageTheChosenStyle)
     EXPECT_EQ(s.FontSize, 150);
     EXPECT_EQ(s.TextColor, RGB(9, 8, 7));
 }
+
+} // namespace font_page_test

@@ -35,6 +35,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace frame_pages_test
+{
+
 namespace
 {
 
@@ -702,3 +706,5 @@ TEST_F(StyleFramePageTest, ThePageWritesIntoTheStyleWithinItsLocks)
 }
 
 } // namespace
+
+} // namespace frame_pages_test

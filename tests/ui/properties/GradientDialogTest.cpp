@@ -22,6 +22,10 @@
 #include <functional>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace gradient_dialog_test
+{
+
 namespace
 {
 
@@ -372,3 +376,5 @@ TEST_F(GradientDialogTest, ScreenshotWithoutAList)
 }
 
 } // namespace
+
+} // namespace gradient_dialog_test

@@ -15,6 +15,10 @@
 
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace grid_dialog_test
+{
+
 namespace
 {
 
@@ -271,3 +275,5 @@ TEST_F(GridDialogTest, Screenshot)
 }
 
 } // namespace
+
+} // namespace grid_dialog_test

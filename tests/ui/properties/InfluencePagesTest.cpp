@@ -22,6 +22,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace influence_pages_test
+{
+
 namespace
 {
 
@@ -565,3 +569,5 @@ TEST_F(InfluencePagesTest, SamplesOfARippleAndABracketMatchTheirGoldenPictures)
     });
     EXPECT_TRUE(bShot);
 }
+
+} // namespace influence_pages_test

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace line_config_test
+{
+
 namespace
 {
 
@@ -448,3 +452,5 @@ TEST_F(LineConfigTest, SamplesMatchTheGoldenPictures)
         sheet.EndDialog(IDCANCEL);
     });
 }
+
+} // namespace line_config_test

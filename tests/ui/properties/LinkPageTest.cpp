@@ -35,6 +35,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace link_page_test
+{
+
 namespace
 {
 
@@ -553,3 +557,5 @@ TEST_F(LinkPageTest, SeveralLinesKeepWhatDiffers)
 }
 
 } // namespace
+
+} // namespace link_page_test

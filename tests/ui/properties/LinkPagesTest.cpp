@@ -54,6 +54,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace link_pages_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -730,3 +734,5 @@ TEST_F(OleObjectPageTest, AspectsWithoutAPictureAndCancelChangeNothing)
 }
 
 } // namespace
+
+} // namespace link_pages_test

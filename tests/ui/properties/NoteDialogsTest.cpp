@@ -29,6 +29,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace note_dialogs_test
+{
+
 namespace
 {
 
@@ -541,3 +545,5 @@ print(c['SystemInformation']['Author'], c['SystemInformation']['Place'])
         EXPECT_EQ(ItemsOf(*pNote).lines[4], 2);
     }
 }
+
+} // namespace note_dialogs_test

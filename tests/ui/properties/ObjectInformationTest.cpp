@@ -24,6 +24,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace object_information_test
+{
+
 namespace
 {
 
@@ -320,3 +324,5 @@ TEST_F(ObjectInformationTest, ALibraryWithoutTheLookupGivesAnEmptyTree)
         ClickItem(sheet, IDOK);
     });
 }
+
+} // namespace object_information_test

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace object_list_page_test
+{
+
 namespace
 {
 
@@ -142,3 +146,5 @@ TEST_F(ObjectListPageTest, Screenshot)
 }
 
 } // namespace
+
+} // namespace object_list_page_test

@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace object_pages_test
+{
+
 namespace
 {
 
@@ -353,3 +357,5 @@ TEST_F(ObjectPagesTest, Screenshots)
 }
 
 } // namespace
+
+} // namespace object_pages_test

@@ -14,6 +14,10 @@
 #include <set>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace pattern_drop_list_test
+{
+
 namespace
 {
 
@@ -191,3 +195,5 @@ TEST_F(PatternDropListTest, Screenshot)
 }
 
 } // namespace
+
+} // namespace pattern_drop_list_test

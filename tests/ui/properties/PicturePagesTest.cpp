@@ -28,6 +28,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace picture_pages_test
+{
+
 namespace
 {
 
@@ -908,3 +912,5 @@ TEST_F(PicturePagesTest, AScaleIsKeptWhenTheSheetOpenedOnThePositionAndSizePage)
               IDOK);
     EXPECT_EQ(BodySize(*p), SizedBody(*p, 200, 100));
 }
+
+} // namespace picture_pages_test

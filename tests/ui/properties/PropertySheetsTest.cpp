@@ -31,6 +31,10 @@
 #include <string>
 #include <sys/wait.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace property_sheets_test
+{
+
 using namespace ElementKind;
 using K = PropertyPageKind;
 
@@ -556,3 +560,5 @@ TEST_F(PropertySheetsTest, DISABLED_RecordLibraryProbe)
 }
 
 } // namespace
+
+} // namespace property_sheets_test

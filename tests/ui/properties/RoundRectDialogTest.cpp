@@ -12,6 +12,10 @@
 #include <array>
 #include <functional>
 
+// This file's own names, apart from those of the files built with it.
+namespace round_rect_dialog_test
+{
+
 namespace
 {
 
@@ -134,3 +138,5 @@ TEST_F(RoundRectDialogTest, Screenshot)
 }
 
 } // namespace
+
+} // namespace round_rect_dialog_test

@@ -15,6 +15,10 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace style_sample_static_test
+{
+
 namespace
 {
 
@@ -114,3 +118,5 @@ TEST_F(StyleSampleStaticTest, SizeZeroFitsTheBoxAndVerticalDirectionsTurnTheText
 }
 
 } // namespace
+
+} // namespace style_sample_static_test

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace text_align_page_test
+{
+
 namespace
 {
 
@@ -283,3 +287,5 @@ TEST_F(TextAlignPageTest, Screenshot)
 }
 
 } // namespace
+
+} // namespace text_align_page_test

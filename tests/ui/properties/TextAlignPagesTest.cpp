@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace text_align_pages_test
+{
+
 using namespace ElementKind;
 
 namespace
@@ -734,3 +738,5 @@ TEST_F(TextAlignPagesTest, Screenshots)
         EXPECT_TRUE(bSaved);
     }
 }
+
+} // namespace text_align_pages_test

@@ -27,6 +27,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace text_style_dialog_test
+{
+
 namespace
 {
 
@@ -560,3 +564,5 @@ TEST_F(TextStyleDialogTest, Screenshots)
 }
 
 } // namespace
+
+} // namespace text_style_dialog_test

@@ -35,6 +35,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace wizard_sheet_test
+{
+
 namespace
 {
 
@@ -476,3 +480,5 @@ TEST_F(WizardSheetTest, PictureOfASheetWithToolbarStatusBarAndGrip)
 }
 
 } // namespace
+
+} // namespace wizard_sheet_test

@@ -30,6 +30,10 @@
 #include <fstream>
 #include <iterator>
 
+// This file's own names, apart from those of the files built with it.
+namespace olvo_view_pages_test
+{
+
 namespace
 {
 
@@ -577,3 +581,5 @@ TEST_F(OlvoViewPagesTest, FormatBarFollowsTheSelection)
 }
 
 } // namespace
+
+} // namespace olvo_view_pages_test

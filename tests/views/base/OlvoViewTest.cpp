@@ -17,6 +17,10 @@
 // The harness view's class record, for every test of this folder.
 IMPLEMENT_DYNCREATE(CHarnessView, COlvoView)
 
+// This file's own names, apart from those of the files built with it.
+namespace olvo_view_test
+{
+
 namespace
 {
 
@@ -382,3 +386,5 @@ TEST_F(OlvoViewTest, ScreenshotsAtThreeZoomsWithTwelveTabs)
 }
 
 } // namespace
+
+} // namespace olvo_view_test

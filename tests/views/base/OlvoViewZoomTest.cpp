@@ -13,6 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 
+// This file's own names, apart from those of the files built with it.
+namespace olvo_view_zoom_test
+{
+
 namespace
 {
 
@@ -437,3 +441,5 @@ TEST_F(OlvoViewZoomTest, ShrinkAndEnlargeStepTenPercent)
 }
 
 } // namespace
+
+} // namespace olvo_view_zoom_test

@@ -31,6 +31,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace page_dialogs_test
+{
+
 namespace
 {
 
@@ -432,3 +436,5 @@ TEST_F(PageDialogs, ListDragAndGrip)
 }
 
 } // namespace
+
+} // namespace page_dialogs_test

@@ -6,6 +6,10 @@
 #include "tests/views/diagram/DiagramHarness.h"
 #include "views/diagram/DiagramElementServices.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace animation_settings_command_test
+{
+
 namespace
 {
 
@@ -105,3 +109,5 @@ TEST_F(AnimationSettingsCommandGui, OpensTheDialogAndOkRedrawsTheView)
         EXPECT_EQ(ShownAt(middle), row.shown);
     }
 }
+
+} // namespace animation_settings_command_test

@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace chart_properties_command_test
+{
+
 namespace
 {
 
@@ -155,3 +159,5 @@ TEST_F(ChartPropertiesCommandGui, CancelDropsTheStepAndOkKeepsOneThatUndoes)
     ASSERT_NE(pRestored, nullptr);
     EXPECT_EQ(SheetBytes(*pRestored), SheetBytes(before));
 }
+
+} // namespace chart_properties_command_test

@@ -18,6 +18,10 @@
 #include <cstring>
 #include <filesystem>
 
+// This file's own names, apart from those of the files built with it.
+namespace diagram_clipboard_test
+{
+
 namespace
 {
 
@@ -157,3 +161,5 @@ TEST_F(DiagramClipboardTest, InPlaceEditorTakesPasteOnlyWithText)
 }
 
 } // namespace
+
+} // namespace diagram_clipboard_test

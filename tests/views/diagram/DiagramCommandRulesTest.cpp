@@ -11,6 +11,10 @@
 
 #include <filesystem>
 
+// This file's own names, apart from those of the files built with it.
+namespace diagram_command_rules_test
+{
+
 namespace
 {
 
@@ -290,3 +294,5 @@ TEST_F(DiagramCommandRulesTest, APressOnOneElementShowsItsNumberAndText)
 }
 
 } // namespace
+
+} // namespace diagram_command_rules_test

@@ -21,6 +21,10 @@
 #include <filesystem>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace diagram_drawing_test
+{
+
 namespace
 {
 
@@ -529,3 +533,5 @@ TEST_F(DiagramDrawingTest, APageWithASelectionMatchesItsGolden)
 }
 
 } // namespace
+
+} // namespace diagram_drawing_test

@@ -32,6 +32,10 @@
 #include <fstream>
 #include <map>
 
+// This file's own names, apart from those of the files built with it.
+namespace diagram_drop_test
+{
+
 namespace
 {
 
@@ -635,3 +639,5 @@ TEST_F(DiagramDropTest, APageAfterDropsForAPersonToLookAt)
 }
 
 } // namespace
+
+} // namespace diagram_drop_test

@@ -4,6 +4,10 @@
 #include "tests/support/Japanese.h"
 #include "tests/views/diagram/DiagramHarness.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace diagram_editing_adapter_test
+{
+
 namespace
 {
 
@@ -105,3 +109,5 @@ TEST_F(DiagramEditingAdapterTest, AChangeIsPaintedMarkedBeepedAndTold)
 }
 
 } // namespace
+
+} // namespace diagram_editing_adapter_test

@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace diagram_editing_gui_test
+{
+
 namespace
 {
 
@@ -378,3 +382,5 @@ TEST_F(DiagramEditingGui, RearrangingThePageGoldenPictures)
 }
 
 } // namespace
+
+} // namespace diagram_editing_gui_test

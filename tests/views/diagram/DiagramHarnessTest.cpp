@@ -1,6 +1,10 @@
 // The harness itself: a diagram view opens over a document and closes.
 #include "tests/views/diagram/DiagramHarness.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace diagram_harness_test
+{
+
 namespace
 {
 
@@ -19,3 +23,5 @@ TEST_F(DiagramHarnessTest, OpensADiagramViewOverTheDocument)
 }
 
 } // namespace
+
+} // namespace diagram_harness_test

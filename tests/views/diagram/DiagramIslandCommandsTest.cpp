@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace diagram_island_commands_test
+{
+
 namespace
 {
 
@@ -131,3 +135,5 @@ TEST_F(DiagramIslandCommands, RearrangingTheWholePageIsOneUndoStep)
 }
 
 } // namespace
+
+} // namespace diagram_island_commands_test

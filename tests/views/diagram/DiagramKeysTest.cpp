@@ -17,6 +17,10 @@
 #include <fstream>
 #include <functional>
 
+// This file's own names, apart from those of the files built with it.
+namespace diagram_keys_test
+{
+
 namespace
 {
 
@@ -393,3 +397,5 @@ TEST_F(DiagramKeysTest, QueuedPicturesBecomeFramesAndOnlyTheProgramsOwnTemporary
 }
 
 } // namespace
+
+} // namespace diagram_keys_test

@@ -6,6 +6,10 @@
 #include "tests/views/diagram/DiagramHarness.h"
 #include "views/editing/LayoutCommands.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace diagram_layout_test
+{
+
 namespace
 {
 
@@ -128,3 +132,5 @@ TEST_F(DiagramLayoutTest, StackingOrderThroughTheView)
 }
 
 } // namespace
+
+} // namespace diagram_layout_test

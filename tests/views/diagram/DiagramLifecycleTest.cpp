@@ -25,6 +25,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace diagram_lifecycle_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -616,3 +620,5 @@ TEST_F(DiagramLifecycleTest, CancelledOrOversizedInsertsLeaveNothing)
 }
 
 } // namespace
+
+} // namespace diagram_lifecycle_test

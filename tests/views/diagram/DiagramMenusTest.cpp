@@ -23,6 +23,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace diagram_menus_test
+{
+
 namespace
 {
 
@@ -1035,3 +1039,5 @@ TEST_F(DiagramMenusTest, ScreenshotsOfThePageMenuAndOfASelectionMenu)
 }
 
 } // namespace
+
+} // namespace diagram_menus_test

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace diagram_methods_gui_convert_test
+{
+
 namespace
 {
 
@@ -335,3 +339,5 @@ TEST_F(DiagramMethodsGuiConvert, NewDocumentTakesTheSuffixAndLeavesTheSourceUndo
 }
 
 } // namespace
+
+} // namespace diagram_methods_gui_convert_test

@@ -26,6 +26,10 @@
 #include <unistd.h>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace diagram_methods_gui_frames_test
+{
+
 namespace
 {
 
@@ -484,3 +488,5 @@ TEST_F(DiagramMethodsGuiFrames, PartialDiagramsAreNumberedAndForgetDeletedPages)
 }
 
 } // namespace
+
+} // namespace diagram_methods_gui_frames_test

@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace diagram_methods_gui_gantt_test
+{
+
 namespace
 {
 
@@ -263,3 +267,5 @@ TEST_F(DiagramMethodsGuiGantt, PageFilesGetAPageOfTheirOwnEvenBesideAFrame)
 }
 
 } // namespace
+
+} // namespace diagram_methods_gui_gantt_test

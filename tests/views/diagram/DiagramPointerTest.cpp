@@ -15,6 +15,10 @@
 
 #include <algorithm>
 
+// This file's own names, apart from those of the files built with it.
+namespace diagram_pointer_test
+{
+
 namespace
 {
 
@@ -738,3 +742,5 @@ TEST_F(DiagramPointerTest, TheSelectionSummaryFollowsEachPress)
 }
 
 } // namespace
+
+} // namespace diagram_pointer_test

@@ -25,6 +25,10 @@
 #include <functional>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace diagram_print_test
+{
+
 namespace
 {
 
@@ -611,3 +615,5 @@ TEST_F(DiagramPrintTest, PreviewOpensAtTheCurrentPage)
     EXPECT_GT(nBlue, 50);
     view.ClosePrintPreview();
 }
+
+} // namespace diagram_print_test

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace diagram_scroll_test
+{
+
 namespace
 {
 
@@ -504,3 +508,5 @@ TEST_F(DiagramScrollTest, TheViewsOwnReleaseIsNoLoss)
 }
 
 } // namespace
+
+} // namespace diagram_scroll_test

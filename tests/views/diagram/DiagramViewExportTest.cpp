@@ -22,6 +22,10 @@
 #include <filesystem>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace diagram_view_export_test
+{
+
 namespace
 {
 
@@ -136,3 +140,5 @@ TEST_F(DiagramViewExportTest, OneUsedPageIsExportedWithoutADialog)
     ASSERT_TRUE(view.ExportPage(0, Out("one.pdf").c_str()));
     EXPECT_EQ(PdfPageCount(Out("one.pdf")), 1);
 }
+
+} // namespace diagram_view_export_test

@@ -20,6 +20,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_creation_test
+{
+
 // Readable rectangles, sizes and points in failure messages.
 static std::ostream& operator<<(std::ostream& os, const CSize& size)
 {
@@ -911,3 +915,5 @@ TEST_F(ElementCreation, APolygonMidInputShowsItsSegments)
 }
 
 } // namespace
+
+} // namespace element_creation_test

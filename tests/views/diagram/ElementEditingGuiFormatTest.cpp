@@ -22,6 +22,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_editing_gui_format_test
+{
+
 namespace
 {
 
@@ -386,3 +390,5 @@ TEST(ElementEditingGui, CutAPolygonAtTheRightClickedPoint)
     EXPECT_EQ(points.back(), CPoint(332, 212));
     EXPECT_EQ(rig.UndoNames(), (std::vector<std::string>{"編集", "編集"}));
 }
+
+} // namespace element_editing_gui_format_test

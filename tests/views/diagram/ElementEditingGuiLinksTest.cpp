@@ -26,6 +26,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_editing_gui_links_test
+{
+
 namespace
 {
 
@@ -476,3 +480,5 @@ TEST(ElementEditingGui, ArrangementsSheetGoldenPicture)
     PumpPending();
     EXPECT_TRUE(MatchesGoldenPicture(h.Fresh(), kGoldenDir / "arrangements.png", "links-arrangements"));
 }
+
+} // namespace element_editing_gui_links_test

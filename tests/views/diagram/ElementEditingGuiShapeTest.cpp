@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_editing_gui_shape_test
+{
+
 namespace
 {
 
@@ -385,3 +389,5 @@ TEST(ElementEditingGui, ClosedIslandDisplayFromItsDialog)
 }
 
 } // namespace
+
+} // namespace element_editing_gui_shape_test

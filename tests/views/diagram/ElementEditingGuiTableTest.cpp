@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace element_editing_gui_table_test
+{
+
 namespace
 {
 
@@ -263,3 +267,5 @@ TEST(ElementEditingGui, TableRowMovedDownFromTheCellsContextMenu)
     EXPECT_EQ(gui.LastUndo(), "テーブルの操作");
     gui.Stop();
 }
+
+} // namespace element_editing_gui_table_test

@@ -23,6 +23,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace gantt_chart_command_test
+{
+
 namespace
 {
 
@@ -213,3 +217,5 @@ TEST_F(GanttChartCommandGui, CancelRecordsNothingAndExtraInformationLeavesOutThe
 }
 
 } // namespace
+
+} // namespace gantt_chart_command_test

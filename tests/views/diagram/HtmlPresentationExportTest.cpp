@@ -26,6 +26,10 @@
 #include <fstream>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace html_presentation_export_test
+{
+
 namespace
 {
 
@@ -378,3 +382,5 @@ TEST_F(HtmlPresentationExportTest, LinkPicturesShareOneCopyAndNeverReplaceEachOt
             10);
     }
 }
+
+} // namespace html_presentation_export_test

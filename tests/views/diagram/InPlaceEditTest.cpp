@@ -35,6 +35,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace in_place_edit_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -328,3 +332,5 @@ TEST_F(InPlaceEditTest, GanttCellsOpenTheirOwnEditors)
 }
 
 } // namespace
+
+} // namespace in_place_edit_test

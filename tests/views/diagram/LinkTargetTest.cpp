@@ -10,6 +10,10 @@
 #include <cmath>
 #include <filesystem>
 
+// This file's own names, apart from those of the files built with it.
+namespace link_target_test
+{
+
 namespace
 {
 
@@ -492,3 +496,5 @@ TEST_F(LinkTargetView, ALineRoutedAroundPicksTheCardTheLinkPositionsFaceTowards)
 }
 
 } // namespace
+
+} // namespace link_target_test

@@ -22,6 +22,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace nudge_repaint_test
+{
+
 namespace
 {
 
@@ -311,3 +315,5 @@ TEST_F(NudgeRepaintTest, APressTheWindowDidNotPaintIsComposedWholeWhenItShows)
         EXPECT_EQ(ShownDrawingArea(), FreshRender()) << bChangesOnly;
     }
 }
+
+} // namespace nudge_repaint_test

@@ -12,6 +12,10 @@
 #include <filesystem>
 #include <numbers>
 
+// This file's own names, apart from those of the files built with it.
+namespace pointer_cursor_test
+{
+
 namespace
 {
 
@@ -305,3 +309,5 @@ TEST_F(PointerCursorView, TheTextAndFactorLineToolsShowWhatTheyWouldDo)
 }
 
 } // namespace
+
+} // namespace pointer_cursor_test

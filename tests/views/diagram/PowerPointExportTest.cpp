@@ -25,6 +25,10 @@
 #include <fstream>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace power_point_export_test
+{
+
 namespace
 {
 
@@ -135,3 +139,5 @@ TEST_F(PowerPointExportTest, AFolderThatCannotHoldTheFileGetsAMessageAndNoFile)
     }
     EXPECT_TRUE(std::filesystem::is_regular_file(Out("plain")));
 }
+
+} // namespace power_point_export_test

@@ -29,6 +29,10 @@
 #include <filesystem>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace print_commands_test
+{
+
 namespace
 {
 
@@ -337,3 +341,5 @@ print(png[:4] == b'\x89PNG', w, h, int(ext.get('cx')) // 9525, int(ext.get('cy')
 }
 
 } // namespace
+
+} // namespace print_commands_test

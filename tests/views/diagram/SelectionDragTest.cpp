@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace selection_drag_test
+{
+
 void PrintTo(const CRect& r, std::ostream* os)
 {
     *os << static_cast<const RECT&>(r);
@@ -667,3 +671,5 @@ TEST_F(SelectionDrag, HeldOverAPageTabTheDragGoesOnOnThatPage)
 }
 
 } // namespace
+
+} // namespace selection_drag_test

@@ -33,6 +33,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace text_edit_command_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -659,3 +663,5 @@ TEST_F(TextEditCommandTest, AChangedPredecessorRedrawsTheChartWhileItIsEdited)
 }
 
 } // namespace
+
+} // namespace text_edit_command_test

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace view_override_test
+{
+
 namespace
 {
 
@@ -364,3 +368,5 @@ TEST_F(ViewOverrideTest, FormatToolbarFollowsTheEditedRichText)
 }
 
 } // namespace
+
+} // namespace view_override_test

@@ -10,6 +10,10 @@
 #include <sstream>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace card_arrangements_test
+{
+
 namespace
 {
 
@@ -320,3 +324,5 @@ TEST_F(CardArrangements, TheRuleAsksForOneIslandOfTheArrangementsSize)
 }
 
 } // namespace
+
+} // namespace card_arrangements_test

@@ -30,6 +30,10 @@
 #include <sstream>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace clipboard_commands_test
+{
+
 namespace
 {
 
@@ -853,3 +857,5 @@ TEST_F(ClipboardCommands, CopyNeedsASelectionThatIsNotTableCells)
 }
 
 } // namespace
+
+} // namespace clipboard_commands_test

@@ -15,6 +15,10 @@
 #include <map>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace conversion_commands_test
+{
+
 namespace
 {
 
@@ -670,3 +674,5 @@ TEST_F(ConversionCommands, ConversionToNewDocumentSavesAndReopens)
 }
 
 } // namespace
+
+} // namespace conversion_commands_test

@@ -9,6 +9,10 @@
 #include <set>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace delete_duplicate_commands_test
+{
+
 namespace
 {
 
@@ -466,3 +470,5 @@ TEST_F(DeleteDuplicateCommands, UndoAndRedoListTheirStepsNewestFirst)
 }
 
 } // namespace
+
+} // namespace delete_duplicate_commands_test

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace drop_commands_test
+{
+
 namespace
 {
 
@@ -106,3 +110,5 @@ TEST(DropCommandsTest, DroppedTextIsUtf8Or932WithCrLf)
 }
 
 } // namespace
+
+} // namespace drop_commands_test

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace file_import_commands_test
+{
+
 using namespace ElementKind;
 
 namespace
@@ -307,3 +311,5 @@ TEST_F(OutlineFrames, TheTopFrameAndItsThemeAreFound)
 }
 
 } // namespace
+
+} // namespace file_import_commands_test

@@ -20,6 +20,10 @@
 #include <string>
 #include <unistd.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace format_commands_test
+{
+
 namespace
 {
 
@@ -834,3 +838,5 @@ TEST_F(FormatCommands, DeletingAnAnchorKeepsEnoughPoints)
 }
 
 } // namespace
+
+} // namespace format_commands_test

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace gantt_commands_test
+{
+
 using namespace ElementKind;
 
 namespace
@@ -411,3 +415,5 @@ TEST_F(GanttCommands, DisplayFlagsAndChartCommands)
 }
 
 } // namespace
+
+} // namespace gantt_commands_test

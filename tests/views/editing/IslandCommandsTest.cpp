@@ -11,6 +11,10 @@
 #include <random>
 #include <utility>
 
+// This file's own names, apart from those of the files built with it.
+namespace island_commands_test
+{
+
 namespace
 {
 
@@ -694,3 +698,5 @@ TEST_F(ArrowLayout, ACycleIsReportedAndNoJunctionMoves)
 }
 
 } // namespace
+
+} // namespace island_commands_test

@@ -6,6 +6,10 @@
 
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace layout_commands_test
+{
+
 namespace
 {
 
@@ -351,3 +355,5 @@ TEST_F(LayoutCommands, RefusedRulesLeaveNoStep)
 }
 
 } // namespace
+
+} // namespace layout_commands_test

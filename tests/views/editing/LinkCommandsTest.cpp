@@ -6,6 +6,10 @@
 
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace link_commands_test
+{
+
 namespace
 {
 
@@ -196,3 +200,5 @@ TEST_F(LinkCommands, AnElementThatCannotBeMadeLeavesNoStep)
 }
 
 } // namespace
+
+} // namespace link_commands_test

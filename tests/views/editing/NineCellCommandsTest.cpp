@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace nine_cell_commands_test
+{
+
 namespace
 {
 
@@ -347,3 +351,5 @@ TEST_F(NineCellCommands, RingLayoutPlacesEllipsesClockwiseFromTheTop)
 }
 
 } // namespace
+
+} // namespace nine_cell_commands_test

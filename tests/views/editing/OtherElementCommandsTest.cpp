@@ -12,6 +12,10 @@
 #include <string>
 #include <unistd.h>
 
+// This file's own names, apart from those of the files built with it.
+namespace other_element_commands_test
+{
+
 namespace
 {
 
@@ -238,3 +242,5 @@ TEST_F(OtherElementCommands, HeadingAssistantTextsAndMemoTarget)
 }
 
 } // namespace
+
+} // namespace other_element_commands_test

@@ -1,6 +1,10 @@
 // The selection summary the editing commands' update rules read.
 #include "tests/views/editing/EditingTestSupport.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace selection_summary_test
+{
+
 namespace
 {
 
@@ -134,3 +138,5 @@ TEST_F(SelectionSummary, UndoStepIsDroppedUnlessKept)
 }
 
 } // namespace
+
+} // namespace selection_summary_test

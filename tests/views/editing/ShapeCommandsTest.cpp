@@ -11,6 +11,10 @@
 
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace shape_commands_test
+{
+
 namespace
 {
 
@@ -632,3 +636,5 @@ TEST_F(ShapeCommands, ClosedIslandThicknessReachesEveryElement)
 }
 
 } // namespace
+
+} // namespace shape_commands_test

@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace table_commands_test
+{
+
 namespace
 {
 
@@ -712,3 +716,5 @@ TEST_F(TableCommands, EveryActionRetestsItsRule)
 }
 
 } // namespace
+
+} // namespace table_commands_test

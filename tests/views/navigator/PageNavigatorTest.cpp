@@ -27,6 +27,10 @@
 
 IMPLEMENT_DYNCREATE(CHarnessView, COlvoView)
 
+// This file's own names, apart from those of the files built with it.
+namespace page_navigator_test
+{
+
 // The harness view drawing its page through the view interface, as the
 // diagram view does for the navigator.
 class CNavigatorTestView : public CHarnessView
@@ -457,3 +461,5 @@ TEST_F(PageNavigatorTest, ThePictureMatchesItsGolden)
 }
 
 } // namespace
+
+} // namespace page_navigator_test

@@ -9,6 +9,10 @@
 #include <filesystem>
 #include <fstream>
 
+// This file's own names, apart from those of the files built with it.
+namespace outline_clipboard_test
+{
+
 namespace
 {
 
@@ -123,3 +127,5 @@ TEST_F(OutlineViewClipboard, TheWordProcessorCopyIsGreyedWithoutAnRtfHandler)
 }
 
 } // namespace
+
+} // namespace outline_clipboard_test

@@ -13,6 +13,10 @@
 #include <filesystem>
 #include <fstream>
 
+// This file's own names, apart from those of the files built with it.
+namespace outline_commands_test
+{
+
 namespace
 {
 
@@ -321,3 +325,5 @@ TEST_F(OutlineViewCommands, TheProgramsNoteDialogEditsTheNote)
 }
 
 } // namespace
+
+} // namespace outline_commands_test

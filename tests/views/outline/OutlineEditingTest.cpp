@@ -8,6 +8,10 @@
 #include <QInputMethodEvent>
 #include <filesystem>
 
+// This file's own names, apart from those of the files built with it.
+namespace outline_editing_test
+{
+
 namespace
 {
 
@@ -169,3 +173,5 @@ TEST_F(OutlineViewEditing, TheThemeFramesDialogRenamesThePageOrDropsItsStep)
 }
 
 } // namespace
+
+} // namespace outline_editing_test

@@ -11,6 +11,10 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+// This file's own names, apart from those of the files built with it.
+namespace outline_html_test
+{
+
 namespace
 {
 std::string Html(COlvoPage& page)
@@ -195,3 +199,5 @@ TEST_F(OutlineViewHtml, PythonParserReadsBalancedNesting)
     EXPECT_EQ(out.substr(0, out.find('\n')), "OK 2") << out;
     EXPECT_NE(out.find("S1 Plan|1.|第一|(1)|a < b & c|1)|深い|2.|last"), std::string::npos) << out;
 }
+
+} // namespace outline_html_test

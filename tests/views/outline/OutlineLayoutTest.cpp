@@ -6,6 +6,10 @@
 
 #include <filesystem>
 
+// This file's own names, apart from those of the files built with it.
+namespace outline_layout_test
+{
+
 namespace
 {
 
@@ -245,3 +249,5 @@ TEST_F(OutlineViewLayout, TheSheetMatchesItsGoldenPictureAtFullAndHalfZoom)
 }
 
 } // namespace
+
+} // namespace outline_layout_test

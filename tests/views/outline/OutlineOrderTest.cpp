@@ -3,6 +3,10 @@
 // elements.
 #include "tests/views/outline/OutlineHarness.h"
 
+// This file's own names, apart from those of the files built with it.
+namespace outline_order_test
+{
+
 namespace
 {
 
@@ -154,3 +158,5 @@ TEST_F(OutlineViewOrder, HeadingNumbersFollowTheLevelsFormat)
 }
 
 } // namespace
+
+} // namespace outline_order_test

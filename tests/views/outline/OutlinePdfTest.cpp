@@ -7,6 +7,10 @@
 
 #include <cstdlib>
 
+// This file's own names, apart from those of the files built with it.
+namespace outline_pdf_test
+{
+
 namespace
 {
 int PdfPages(const std::string& path)
@@ -122,3 +126,5 @@ TEST_F(OutlineViewPdf, FailuresAreReported)
         EXPECT_EQ(m_doc->GetPercentage(), nZoom) << c.name;
     }
 }
+
+} // namespace outline_pdf_test

@@ -15,6 +15,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+// This file's own names, apart from those of the files built with it.
+namespace outline_print_test
+{
+
 namespace
 {
 struct PdfInfo
@@ -164,3 +168,5 @@ TEST_F(OutlineViewPrinting, DamagedFormPrintsNothingWithAMessage)
     view.PrintOutline(&dc, &info, false);
     EXPECT_EQ(messages.size(), 1u);
 }
+
+} // namespace outline_print_test

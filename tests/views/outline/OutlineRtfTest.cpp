@@ -14,6 +14,10 @@
 
 #include <regex>
 
+// This file's own names, apart from those of the files built with it.
+namespace outline_rtf_test
+{
+
 namespace
 {
 std::string Rtf(COlvoPage& page)
@@ -327,3 +331,5 @@ TEST_F(OutlineViewRtf, LibreOfficeReadsHeadingsLevelsAndPaper)
         EXPECT_NEAR(std::stod(m[1]) * (m[2] == "in" ? 2.54 : 1.0), cm, 0.05) << side;
     }
 }
+
+} // namespace outline_rtf_test

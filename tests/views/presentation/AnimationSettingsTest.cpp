@@ -40,6 +40,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace animation_settings_test
+{
+
 namespace
 {
 
@@ -751,3 +755,5 @@ TEST_F(AnimationSettings, HeldJustOutsideTheListTheDragScrollsItRowByRow)
 }
 
 } // namespace
+
+} // namespace animation_settings_test

@@ -44,6 +44,10 @@
 #include <memory>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace animation_steps_test
+{
+
 namespace
 {
 
@@ -711,3 +715,5 @@ TEST_F(AnimationSteps, AnAnimatedPictureRunsOnAcrossAStep)
 }
 
 } // namespace
+
+} // namespace animation_steps_test

@@ -38,6 +38,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace page_transition_test
+{
+
 namespace
 {
 
@@ -903,3 +907,5 @@ TEST_F(PageTransition, EachFrameHandlesOneWaitingMessage)
         EXPECT_EQ(handledAtFrame[i], std::min<size_t>(i, 5)) << i;
     EXPECT_EQ(m_stage.handled, (std::vector<UINT>{WM_USER, WM_USER + 1, WM_USER + 2, WM_USER + 3, WM_USER + 4}));
 }
+
+} // namespace page_transition_test

@@ -28,6 +28,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace page_view_dialog_test
+{
+
 namespace
 {
 
@@ -221,3 +225,5 @@ TEST_F(PageViewDialogTest, Picture)
 }
 
 } // namespace
+
+} // namespace page_view_dialog_test

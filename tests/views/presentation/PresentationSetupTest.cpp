@@ -40,6 +40,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace presentation_setup_test
+{
+
 namespace
 {
 
@@ -710,3 +714,5 @@ TEST_F(PresentationSetupTest, PictureOfTheTransitionPageWithASampleHalfWay)
 }
 
 } // namespace
+
+} // namespace presentation_setup_test

@@ -45,6 +45,10 @@
 #include <thread>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace slide_show_buffer_test
+{
+
 namespace
 {
 
@@ -655,3 +659,5 @@ TEST_F(SlideShowBuffer, TheDrawingThreadRendersEveryKindWhileThisThreadDrawsAndC
 }
 
 } // namespace
+
+} // namespace slide_show_buffer_test

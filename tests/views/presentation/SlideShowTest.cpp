@@ -46,6 +46,10 @@
 #include <memory>
 #include <string>
 
+// This file's own names, apart from those of the files built with it.
+namespace slide_show_test
+{
+
 namespace
 {
 
@@ -684,3 +688,5 @@ TEST_F(SlideShow, ThePreparingNoticeShowsItsTextAndTheInformationSign)
 }
 
 } // namespace
+
+} // namespace slide_show_test

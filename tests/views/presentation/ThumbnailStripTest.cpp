@@ -33,6 +33,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace thumbnail_strip_test
+{
+
 namespace
 {
 
@@ -655,3 +659,5 @@ TEST_F(ThumbnailStrip, Screenshots)
 }
 
 } // namespace
+
+} // namespace thumbnail_strip_test

@@ -33,6 +33,10 @@
 #include <string>
 #include <vector>
 
+// This file's own names, apart from those of the files built with it.
+namespace olvo_file_view_test
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -483,3 +487,5 @@ TEST_F(OlvoFileView, GoldenPictures)
 }
 
 } // namespace
+
+} // namespace olvo_file_view_test
