@@ -1,4 +1,4 @@
-// Test helpers: POINT and RECT as text, so that failures and the names of
+// Test helpers: POINT, SIZE and RECT as text, so that failures and the names of
 // table rows show them.
 #pragma once
 
@@ -9,6 +9,10 @@
 inline std::ostream& operator<<(std::ostream& os, const POINT& p)
 {
     return os << "(" << p.x << ", " << p.y << ")";
+}
+inline std::ostream& operator<<(std::ostream& os, const SIZE& s)
+{
+    return os << s.cx << " x " << s.cy;
 }
 inline std::ostream& operator<<(std::ostream& os, const RECT& r)
 {

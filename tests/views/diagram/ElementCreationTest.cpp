@@ -6,6 +6,7 @@
 #include "foundation/image/BitmapDC.h"
 #include "model/settings/ProgramSettings.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
+#include "tests/support/GeometryText.h"
 #include "tests/support/GoldenPicture.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/ModalDialog.h"
@@ -23,16 +24,6 @@
 // This file's own names, apart from those of the files built with it.
 namespace element_creation_test
 {
-
-// Readable rectangles, sizes and points in failure messages.
-static std::ostream& operator<<(std::ostream& os, const CSize& size)
-{
-    return os << size.cx << " x " << size.cy;
-}
-static std::ostream& operator<<(std::ostream& os, const CPoint& pt)
-{
-    return os << "(" << pt.x << ", " << pt.y << ")";
-}
 
 namespace
 {

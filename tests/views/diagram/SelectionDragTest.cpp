@@ -20,15 +20,6 @@
 namespace selection_drag_test
 {
 
-void PrintTo(const CRect& r, std::ostream* os)
-{
-    *os << static_cast<const RECT&>(r);
-}
-void PrintTo(const CSize& s, std::ostream* os)
-{
-    *os << s.cx << " x " << s.cy;
-}
-
 namespace
 {
 
