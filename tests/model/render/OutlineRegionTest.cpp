@@ -5,6 +5,7 @@
 #include "tests/model/render/RenderTestSupport.h"
 
 #include "framework/gdi/GdiObject.h"
+#include "tests/support/GeometryText.h"
 
 #include <cmath>
 #include <functional>
@@ -30,13 +31,6 @@ using RgnPtr = std::unique_ptr<CRgn>;
 RgnPtr Region(COlvoObject& e, int zoom, int margin = 0, bool islandText = false)
 {
     return RgnPtr(e.CreateOutlineRegion(zoom, margin, islandText));
-}
-
-// "(left, top, right, bottom)", so that a failure shows the rectangle.
-std::string Str(const RECT& r)
-{
-    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
-           std::to_string(r.bottom) + ")";
 }
 
 CRect Box(const CRgn& rgn)
@@ -177,7 +171,7 @@ TEST_F(OutlineRegions, RegionOfEachKind)
         auto e = c.make();
         RgnPtr rgn = Region(*e, 100);
         ASSERT_NE(rgn, nullptr);
-        EXPECT_EQ(Str(Box(*rgn)), Str(CRect(c.box)));
+        EXPECT_EQ(Box(*rgn), CRect(c.box));
         for (const POINT& p : c.inside)
             EXPECT_TRUE(rgn->PtInRegion(p)) << "(" << p.x << ", " << p.y << ") should be inside";
         for (const POINT& p : c.outside)
@@ -192,8 +186,8 @@ TEST_F(OutlineRegions, MarginGrowsTheArea)
     auto rect = MakeTurnable(Rectangle, 20, 20, 120, 50);
     RgnPtr r0 = Region(*rect, 200, 0), r3 = Region(*rect, 200, 3);
     ASSERT_TRUE(r0 && r3);
-    EXPECT_EQ(Str(Box(*r0)), Str(CRect(40, 40, 241, 141)));
-    EXPECT_EQ(Str(Box(*r3)), Str(CRect(37, 37, 244, 144)));
+    EXPECT_EQ(Box(*r0), CRect(40, 40, 241, 141));
+    EXPECT_EQ(Box(*r3), CRect(37, 37, 244, 144));
 
     // Round a relation symbol the margin is the same everywhere: as far
     // past the shaft (the middle half of the band) as past the head.
@@ -308,7 +302,7 @@ TEST_F(OutlineRegions, FramesAndCards)
         ASSERT_NE(rgn, nullptr);
         CRect expected = rc;
         expected.InflateRect(2, 2);
-        EXPECT_EQ(Str(Box(*rgn)), Str(expected));
+        EXPECT_EQ(Box(*rgn), expected);
     }
 
     auto card = MakeFigure(Card, RECT{20, 30, 120, 90}, kInk, kFill);
@@ -319,7 +313,7 @@ TEST_F(OutlineRegions, FramesAndCards)
     ASSERT_NE(rgn, nullptr);
     CRect moved = rc;
     moved.OffsetRect(1, 1);
-    EXPECT_EQ(Str(Box(*rgn)), Str(moved));
+    EXPECT_EQ(Box(*rgn), moved);
     ASSERT_GT(card->GetFrameMargin(100).cx, 0);
     EXPECT_FALSE(rgn->PtInRegion(moved.left, moved.top)); // the corner is rounded off
     EXPECT_TRUE(rgn->PtInRegion(moved.CenterPoint()));
@@ -380,7 +374,7 @@ TEST_F(OutlineRegions, IslandFrameBand)
     CRect expected = frame;
     expected.InflateRect(3, 3);
     expected = CRect(expected.left * 2, expected.top * 2, expected.right * 2, expected.bottom * 2);
-    EXPECT_EQ(Str(Box(*outer)), Str(expected));
+    EXPECT_EQ(Box(*outer), expected);
     EXPECT_FALSE(outer->PtInRegion(expected.left, expected.top));
 }
 
