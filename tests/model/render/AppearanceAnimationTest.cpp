@@ -10,6 +10,7 @@
 #include "framework/os/TestClock.h"
 #include "model/element/GifAnimation.h"
 #include "tests/model/element/PictureTestSupport.h"
+#include "tests/model/render/BlockRevealTiming.h"
 #include "tests/model/render/IslandsTestSupport.h"
 #include "tests/model/render/RenderTestSupport.h"
 #include "tests/support/TextFixture.h"
@@ -180,7 +181,13 @@ void SaveShot(const QImage& img, const std::string& name)
 class AppearanceAnimation : public ::testing::Test
 {
 protected:
-    AppearanceAnimation() { RegisterKindPainters(); }
+    AppearanceAnimation()
+    {
+        RegisterKindPainters();
+        TimeBlockRevealToOneCopy();
+    }
+    // The block reveal's timing, taken on a test's clock, is no other test's.
+    ~AppearanceAnimation() override { ResetMosaicTiming(); }
     StandInPainters m_clear; // empties the painter table afterwards
 
     bool Play(Stage& st, COlvoObject& e, CDC* pFinal = nullptr, CBitmap* pSnapshot = nullptr)

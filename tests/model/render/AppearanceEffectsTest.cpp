@@ -26,6 +26,7 @@
 #include "model/settings/PageRecord.h"
 #include "model/settings/ProgramSettings.h"
 #include "model/settings/SettingsProfile.h"
+#include "tests/model/render/BlockRevealTiming.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/QtApp.h"
 
@@ -156,6 +157,7 @@ protected:
         GetProgramSettings() = ProgramSettings();
         RegisterKindPainters();
         CAnimationEffect::SetMachineType(0);
+        TimeBlockRevealToOneCopy();
         m_pDoc = std::make_unique<COlvoDoc>();
         m_pDoc->m_bAutoDelete = FALSE;
         const std::string path =
@@ -189,6 +191,7 @@ protected:
         m_pDoc.reset();
         CUndoStore::WaitForWriters();
         CAnimationEffect::SetMachineType(0);
+        ResetMosaicTiming();
         CloseProfile();
         SetElementServices(nullptr);
     }

@@ -18,6 +18,7 @@
 #include "model/render/AppearanceEffects.h"
 #include "model/render/DrawFlags.h"
 #include "model/render/ElementPaint.h"
+#include "tests/model/render/BlockRevealTiming.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/ProgramDocumentTest.h"
 
@@ -156,15 +157,7 @@ protected:
         CProgramDocumentTest::SetUp();
         RegisterKindPainters();
         CAnimationEffect::SetMachineType(0);
-        {
-            // The block reveal times its first run once per process: on a
-            // clock this slow one copy of each block fills the duration,
-            // so that the steps below copy each block once.
-            CTestClock slow(0, 1000000);
-            CBitmapDC scratch(nullptr, 16, 16, kPaper);
-            CBitmapDC picture(nullptr, 16, 16, kPaper);
-            PlayMosaicEffect(&scratch, 700, &picture, CRect(0, 0, 16, 16));
-        }
+        TimeBlockRevealToOneCopy();
         m_pDoc = std::make_unique<COlvoDoc>();
         m_pDoc->m_bAutoDelete = FALSE;
         ASSERT_TRUE(m_pDoc->OnNewDocument());
@@ -184,6 +177,7 @@ protected:
     void TearDown() override
     {
         CAnimationEffect::SetMachineType(-1);
+        ResetMosaicTiming();
         m_pDoc.reset();
         CProgramDocumentTest::TearDown();
     }
