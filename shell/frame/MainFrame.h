@@ -443,6 +443,8 @@ protected:
     std::unique_ptr<CStatusBarEx> m_pStatusBar;        // 59393
     std::unique_ptr<CProgressCtrl> m_pProgress;
     CString m_strMessageText;
+    // The message-pane text kept by the last push.
+    CString m_strPushedMessage;
     CSize m_sizeStartButtons;
     CWnd* m_pMenuStrip = nullptr;
     std::array<CBarLayout, kLayoutCount> m_layouts;

@@ -45,13 +45,6 @@ constexpr int kMinFontTenths = 10;
 // beside the frame's border.
 constexpr int kEasyConnectTopGap = 20;
 
-// The text kept by the last push, for the whole program.
-CString& PushedMessage()
-{
-    static CString s_text;
-    return s_text;
-}
-
 // Where the overview tool box was docked before it was floated.
 UINT g_nOverviewDockBar = 0;
 CRect g_rcOverview;
@@ -175,11 +168,11 @@ void CMainFrame::PushStatus(UINT nID)
 {
     if (nID == 0)
     {
-        SetStatusText(PushedMessage());
+        SetStatusText(m_strPushedMessage);
         return;
     }
     if (m_pStatusBar != nullptr && m_pStatusBar->GetSafeHwnd() != nullptr)
-        PushedMessage() = m_pStatusBar->GetPaneText(0);
+        m_strPushedMessage = m_pStatusBar->GetPaneText(0);
     SetStatusText(LoadProgramString(nID));
 }
 

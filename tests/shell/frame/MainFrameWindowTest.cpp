@@ -665,15 +665,20 @@ TEST_F(MainFrameWindowTest, DesktopFontAndColourChangesReachTheFrame)
 {
     m_pMain->StartWindowServices();
     m_pMain->heard.clear();
-    QFont font = QApplication::font();
+    const QFont oldFont = QApplication::font();
+    const QPalette oldPalette = QApplication::palette();
+    QFont font = oldFont;
     font.setPointSize(font.pointSize() + 2);
     QApplication::setFont(font);
-    QPalette palette = QApplication::palette();
+    QPalette palette = oldPalette;
     palette.setColor(QPalette::Window, Qt::darkCyan);
     QApplication::setPalette(palette);
     PumpPending();
     EXPECT_EQ(std::count(m_pMain->heard.begin(), m_pMain->heard.end(), WM_SETTINGCHANGE), 1);
     EXPECT_EQ(std::count(m_pMain->heard.begin(), m_pMain->heard.end(), WM_SYSCOLORCHANGE), 1);
+    QApplication::setFont(oldFont);
+    QApplication::setPalette(oldPalette);
+    PumpPending();
 }
 
 // ---- volumes

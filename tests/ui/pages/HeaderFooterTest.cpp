@@ -73,6 +73,9 @@ protected:
         OpenProgramProfile();
         GetProgramSettings() = ProgramSettings();
         InitPageTemplatePaths(m_scratch.Path("data").GetString());
+        // The sheet opens on the page each test asks for, whichever page a
+        // sheet closed on before.
+        COlvoPropertySheet::FreeSheetPageMemory();
         MakeDocument(5);
     }
     void TearDown() override
