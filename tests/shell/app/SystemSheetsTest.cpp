@@ -19,6 +19,7 @@
 #include "tests/support/KeyInput.h"
 #include "tests/support/RunCommand.h"
 #include "ui/dialogs/HeadingDialogs.h"
+#include "ui/properties/OlvoPropertySheet.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,17 @@ std::string StepButtons(const CWnd& page)
 class SystemSheetsTest : public AppCommandsHarness
 {
 protected:
+    void SetUp() override
+    {
+        AppCommandsHarness::SetUp();
+        // A sheet opens on the page a sheet of its caption last closed on.
+        COlvoPropertySheet::FreeSheetPageMemory();
+    }
+    void TearDown() override
+    {
+        COlvoPropertySheet::FreeSheetPageMemory();
+        AppCommandsHarness::TearDown();
+    }
     // The sheet opened on page nPage; act works it and presses a button.
     static INT_PTR Run(CPropertySheet& sheet, int nPage, const std::function<void(CPropertyPage&)>& act)
     {
