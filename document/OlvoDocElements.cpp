@@ -9,7 +9,7 @@ namespace
 {
 
 // Far more elements than any page holds; only a looping chain gets here.
-constexpr int MaxChain = 1 << 22;
+constexpr int MaxDocElementChain = 1 << 22;
 
 } // namespace
 
@@ -139,7 +139,7 @@ int COlvoDoc::UpdateOverviewFlags(BOOL bKeep)
 void COlvoDoc::UpdateMaxObjectId(COlvoObject* pFirst)
 {
     int n = 0;
-    for (const COlvoObject* p = pFirst; p && n < MaxChain; p = p->GetNext(), ++n)
+    for (const COlvoObject* p = pFirst; p && n < MaxDocElementChain; p = p->GetNext(), ++n)
         if (p->GetID() > m_dwMaxObjectId)
             m_dwMaxObjectId = p->GetID();
 }

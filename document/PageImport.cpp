@@ -46,7 +46,7 @@ constexpr int kCardChars = 20;
 constexpr int kCardLines = 4;
 constexpr int kHandleSize = 8;
 // A template page is read once, by the main thread; nothing stops it.
-constexpr BYTE kNoStop = 0;
+constexpr BYTE kImportNoStop = 0;
 
 std::vector<COlvoObject*> ChainOf(const COlvoPage& page)
 {
@@ -144,7 +144,7 @@ bool IsBlank(char c)
 
 // The line without the blanks at its right end (a line of blanks alone is
 // empty); a trail byte is never a blank, so no double-byte character is cut.
-std::string_view TrimRight(const CString& line)
+std::string_view TrimImportLineRight(const CString& line)
 {
     std::string_view s(line.GetString(), static_cast<size_t>(line.GetLength()));
     while (!s.empty() && IsBlank(s.back()))
@@ -240,7 +240,7 @@ BOOL COlvoDoc::ImportTemplatePage(int nIndex, CArchive& ar)
     }
 
     // Read beside the page, so a damaged file leaves the page whole.
-    auto pPage = std::make_unique<COlvoPage>(this, &m_dwMaxObjectId, &kNoStop);
+    auto pPage = std::make_unique<COlvoPage>(this, &m_dwMaxObjectId, &kImportNoStop);
     pPage->Serialize(ar, nVersion, TRUE);
     const std::vector<COlvoObject*> chain = ChainOf(*pPage);
     for (COlvoObject* p : chain)
@@ -279,7 +279,7 @@ BOOL COlvoDoc::ImportTextPage(int nIndex, CArchive& ar)
     CString line;
     while (ar.ReadString(line))
     {
-        const std::string_view s = TrimRight(line);
+        const std::string_view s = TrimImportLineRight(line);
         if (s.empty())
             continue;
         if (lines.size() >= nRoom || LeadingTabs(s) > kMaxTextDepth)
@@ -313,7 +313,7 @@ int COlvoDoc::BuildTextTree(COlvoPage* pPage, const std::vector<CString>& lines,
     int i = std::max(nStart, 0);
     while (i < nCount)
     {
-        const std::string_view s = TrimRight(lines[static_cast<size_t>(i)]);
+        const std::string_view s = TrimImportLineRight(lines[static_cast<size_t>(i)]);
         if (s.empty())
         {
             ++i;
@@ -375,7 +375,7 @@ BOOL COlvoDoc::ReadDorvPage(int nIndex, CArchive& ar)
     // Read beside the page, into a copy of its record and of the document's
     // styles: a file the loader refuses halfway changes neither. No
     // temporary path: nothing would read the embedded file it extracted.
-    COlvoPage read(this, &m_dwMaxObjectId, &kNoStop);
+    COlvoPage read(this, &m_dwMaxObjectId, &kImportNoStop);
     read.GetRecord() = pPage->GetRecord();
     MarkPaperUnwritten(read.GetRecord());
     CStyleTable styles = m_styleTable;

@@ -17,8 +17,8 @@ constexpr DWORD kMaxFormatName = 256;
 // far smaller than this.
 constexpr DWORD kMaxTargetDevice = 64U << 10;
 // "\2OlePres000" to "\2OlePres999".
-constexpr char kPrefix[] = "\002OlePres";
-constexpr int kPrefixLength = sizeof(kPrefix) - 1;
+constexpr char kOlePresPrefix[] = "\002OlePres";
+constexpr int kPrefixLength = sizeof(kOlePresPrefix) - 1;
 constexpr size_t kMaxStreams = 1000;
 
 class CReader
@@ -52,7 +52,7 @@ private:
 // The stream's number, or -1 when it is no presentation stream.
 int PresentationNumber(const CString& name)
 {
-    if (name.GetLength() != kPrefixLength + 3 || name.Left(kPrefixLength).CompareNoCase(kPrefix) != 0)
+    if (name.GetLength() != kPrefixLength + 3 || name.Left(kPrefixLength).CompareNoCase(kOlePresPrefix) != 0)
         return -1;
     int n = 0;
     for (int i = kPrefixLength; i < name.GetLength(); ++i)

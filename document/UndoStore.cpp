@@ -392,7 +392,7 @@ void ReadExactly(CArchive& ar, void* p, UINT n)
         AfxThrowArchiveException(CArchiveException::endOfFile);
 }
 
-template <size_t N> void Terminate(char (&field)[N])
+template <size_t N> void TerminateUndoField(char (&field)[N])
 {
     field[N - 1] = '\0';
 }
@@ -778,10 +778,10 @@ bool CUndoStore::RestoreSnapshot(const CString& strFile)
             ReadZeroRunBlock(ar, &record, sizeof record);
             if (record.Size != PageRecord::RecordSize)
                 AfxThrowArchiveException(CArchiveException::badSchema);
-            Terminate(record.Name);
-            Terminate(record.StepName);
-            Terminate(record.Theme);
-            Terminate(record.Author);
+            TerminateUndoField(record.Name);
+            TerminateUndoField(record.StepName);
+            TerminateUndoField(record.Theme);
+            TerminateUndoField(record.Author);
             // The pictures come after the elements; until then the record
             // promises none.
             for (PageModeData* pMode : {&record.ModeA, &record.ModeB, &record.ModeC})

@@ -22,7 +22,7 @@ IMPLEMENT_DYNAMIC(CChangeIconDialog, CDialog)
 namespace
 {
 
-int IconCount(LPCSTR lpszFile)
+int ChangeIconCount(LPCSTR lpszFile)
 {
     return static_cast<int>(reinterpret_cast<std::uintptr_t>(ExtractIcon(nullptr, lpszFile, static_cast<UINT>(-1))));
 }
@@ -136,7 +136,7 @@ BOOL CChangeIconDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRE
 bool CChangeIconDialog::FillList(const CString& strFile, int nIndex)
 {
     CListBox* pList = IconList();
-    if (pList == nullptr || strFile.IsEmpty() || IconCount(strFile) <= 0)
+    if (pList == nullptr || strFile.IsEmpty() || ChangeIconCount(strFile) <= 0)
         return false;
     const int nCount = FillIconList(pList, strFile);
     pList->SetCurSel(nCount > 0 ? std::clamp(nIndex, 0, nCount - 1) : -1);

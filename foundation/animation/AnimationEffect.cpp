@@ -35,7 +35,7 @@ std::function<void(int, int)> g_observer;
 
 constexpr int kNoPosition = -32767;
 // Calibrations time this long.
-constexpr DWORD kTrialMs = 200;
+constexpr DWORD kEffectTrialMs = 200;
 // Frames of an arc come at most this often when the machine is fast.
 constexpr DWORD kArcFrameMs = 10;
 // An arc never takes more steps than this, whatever the page's size says.
@@ -688,7 +688,7 @@ void CAnimationEffect::Slide(int nDuration, int x0, int y0, int x1, int y1, bool
         return;
     // Frames of the background onto itself: the screen does not change.
     const auto [nFrames, nElapsed] =
-        TimePasses(kTrialMs, [&] { ComposeFrame(m_pTarget, 0, 0, m_pScratch.get(), m_pScratch.get()); });
+        TimePasses(kEffectTrialMs, [&] { ComposeFrame(m_pTarget, 0, 0, m_pScratch.get(), m_pScratch.get()); });
     // The first frame of the motion repaints nothing.
     m_ptLast = CPoint(kNoPosition, kNoPosition);
     int s = nElapsed > 0 ? MulDiv(nDuration, nFrames, nElapsed) : 3;
@@ -788,7 +788,8 @@ void CAnimationEffect::Rotate(int nDuration, int nVariant, bool bFinal)
     // The trial frames land a screen's height below the window: unseen.
     const CPoint origin = m_pTarget->GetWindowOrg();
     m_pTarget->SetWindowOrg(origin.x, origin.y - GetSystemMetrics(SM_CYSCREEN));
-    const auto [nFrames, nElapsed] = TimePasses(kTrialMs, [&] { StretchFrame(nVariant, 50, 100, &work, &work, work); });
+    const auto [nFrames, nElapsed] =
+        TimePasses(kEffectTrialMs, [&] { StretchFrame(nVariant, 50, 100, &work, &work, work); });
     m_pTarget->SetWindowOrg(origin);
     int f = nElapsed > 0 ? MulDiv(nDuration, nFrames, nElapsed) : 3;
     f = std::max(f, 3);
@@ -898,7 +899,7 @@ int TimeCopyRate(CDC* pDC, int w, int h)
         return 0;
     CBitmapDC first(pDC, w, h, pDC, 0, 0, w, h);
     CBitmapDC white(pDC, w, h, RGB(255, 255, 255));
-    const auto [nPasses, nElapsed] = TimePasses(kTrialMs, [&] {
+    const auto [nPasses, nElapsed] = TimePasses(kEffectTrialMs, [&] {
         white.BitBlt(0, 0, w, h, &first, 0, 0, SRCCOPY);
         white.BitBlt(0, 0, w, h, &first, 0, 0, SRCAND);
         white.BitBlt(0, 0, w, h, &first, 0, 0, SRCPAINT);

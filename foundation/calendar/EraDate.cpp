@@ -34,7 +34,7 @@ constexpr const char kAfternoonText[] = "\x8C\xDF\x8C\xE3"; // 午後
 constexpr const char* kWeekdayKanji[7] = {
     "\x93\xFA", "\x8C\x8E", "\x89\xCE", "\x90\x85", "\x96\xD8", "\x8B\xE0", "\x93\x79", // 日月火水木金土
 };
-constexpr const char* kWeekdayNames[3][7] = {
+constexpr const char* kEraWeekdayNames[3][7] = {
     {"(\x93\xFA)", "(\x8C\x8E)", "(\x89\xCE)", "(\x90\x85)", "(\x96\xD8)", "(\x8B\xE0)", "(\x93\x79)"},
     {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"},
     {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"},
@@ -239,5 +239,5 @@ CString FormatWeekday(const COleDateTime& date, int nStyle)
     const int weekday = date.GetDayOfWeek();
     if (nStyle < 0 || nStyle > 2 || weekday < 1 || weekday > 7)
         return CString();
-    return CString(kWeekdayNames[nStyle][weekday - 1]);
+    return CString(kEraWeekdayNames[nStyle][weekday - 1]);
 }

@@ -10,7 +10,7 @@
 namespace
 {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kPieTwoPi = 2 * std::numbers::pi;
 
 // Border edges in the order the platform's arcs run on the screen.
 enum Edge
@@ -41,9 +41,9 @@ Edge EdgeOf(double a, const double k[4])
 double Normalize(double a)
 {
     while (a < 0)
-        a += kTwoPi;
-    while (a >= kTwoPi)
-        a -= kTwoPi;
+        a += kPieTwoPi;
+    while (a >= kPieTwoPi)
+        a -= kPieTwoPi;
     return a;
 }
 

@@ -11,8 +11,8 @@
 
 namespace
 {
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kShapePi = std::numbers::pi;
+constexpr double kShapeTwoPi = 2 * std::numbers::pi;
 
 // How far below a whole unit a value may land by the rounding of doubles
 // (sin pi is not 0 there) and still count as that unit.
@@ -83,10 +83,10 @@ int MakeRotatedEllipsePoints(POINT* pts, int count, double angle, double length,
     const double ccy = scale * cy;
     for (int i = 0; i < count; ++i)
     {
-        const double phi = kTwoPi - i * kTwoPi / count;
+        const double phi = kShapeTwoPi - i * kShapeTwoPi / count;
         double x, y;
         EllipsePoint(L, H, phi, ccx, ccy, x, y);
-        TurnPoint(x, y, ccx, ccy, angle - kPi / 2);
+        TurnPoint(x, y, ccx, ccy, angle - kShapePi / 2);
         pts[i] = {ToUnits(x), ToUnits(y)};
     }
     return count;
@@ -118,10 +118,10 @@ int MakeRotatedRoundRectPoints(POINT* pts, int count, double angle, double lengt
 
     const double ccx = scale * cx;
     const double ccy = scale * cy;
-    const bool turned = angle != kPi / 2;
+    const bool turned = angle != kShapePi / 2;
     auto store = [&](int i, double x, double y) {
         if (turned)
-            TurnPoint(x, y, ccx, ccy, angle - kPi / 2);
+            TurnPoint(x, y, ccx, ccy, angle - kShapePi / 2);
         pts[i] = {ToUnits(x), ToUnits(y)};
     };
 
@@ -143,7 +143,7 @@ int MakeRotatedRoundRectPoints(POINT* pts, int count, double angle, double lengt
     static constexpr int kSignY[4] = {1, -1, -1, 1};
     for (int i = 0; i < count; ++i)
     {
-        const double phi = kTwoPi - i * kTwoPi / count - kPi / count;
+        const double phi = kShapeTwoPi - i * kShapeTwoPi / count - kShapePi / count;
         double x, y;
         EllipsePoint(cw, ch, phi, ccx, ccy, x, y);
         // Equal quarters; a count that is not a multiple of 4 still splits
@@ -211,18 +211,18 @@ int MakeArcOutlinePoints(POINT* pts, int nBufferCount, int left, int top, int ri
         steps = static_cast<int>(std::min(std::trunc(R * 0.01), static_cast<double>(INT_MAX)));
     if (steps <= 0)
         return 0;
-    const double g = kTwoPi / steps;
+    const double g = kShapeTwoPi / steps;
 
     double start, end;
     if (W > H && H == 0)
     {
-        start = kPi / 2;
-        end = 3 * kPi / 2;
+        start = kShapePi / 2;
+        end = 3 * kShapePi / 2;
     }
     else if (W < H && W == 0)
     {
         start = 0;
-        end = kPi;
+        end = kShapePi;
     }
     else
     {
@@ -234,15 +234,15 @@ int MakeArcOutlinePoints(POINT* pts, int nBufferCount, int left, int top, int ri
                 oy *= static_cast<double>(W) / H;
             else if (W < H)
                 ox *= static_cast<double>(H) / W;
-            double a = ComputeAngle(ox, oy) + kPi;
-            while (a >= kTwoPi)
-                a -= kTwoPi;
+            double a = ComputeAngle(ox, oy) + kShapePi;
+            while (a >= kShapeTwoPi)
+                a -= kShapeTwoPi;
             return a;
         };
         start = radialAngle(xStart, yStart);
         end = radialAngle(xEnd, yEnd);
         if (end <= start)
-            end += kTwoPi;
+            end += kShapeTwoPi;
     }
 
     const double kx = W < H ? static_cast<double>(W) / H : 1.0;

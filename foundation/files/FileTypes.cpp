@@ -12,12 +12,12 @@
 namespace
 {
 
-constexpr UINT IDS_EXT_TVX = 40057;
-constexpr UINT IDS_EXT_DVP = 40058;
-constexpr UINT IDS_EXT_DVT = 40059;
-constexpr UINT IDS_EXT_LNK = 40260;
+constexpr UINT IDS_FILETYPE_EXT_TVX = 40057;
+constexpr UINT IDS_FILETYPE_EXT_DVP = 40058;
+constexpr UINT IDS_FILETYPE_EXT_DVT = 40059;
+constexpr UINT IDS_FILETYPE_EXT_LNK = 40260;
 constexpr UINT IDS_EXT_DVM = 40428;
-constexpr UINT IDS_EXT_OLV = 40594;
+constexpr UINT IDS_FILETYPE_EXT_OLV = 40594;
 constexpr UINT IDS_TEMP_DOCUMENT_PREFIX = 40112; // "Olvo"
 constexpr UINT IDS_CANNOT_OPEN_FILE = 40286;     // "%s は存在しないか、..."
 
@@ -90,22 +90,22 @@ bool HasResExtension(const char* pszPath, UINT nID)
 
 bool IsTvxFile(const char* pszPath)
 {
-    return HasResExtension(pszPath, IDS_EXT_TVX);
+    return HasResExtension(pszPath, IDS_FILETYPE_EXT_TVX);
 }
 
 bool IsOlvFile(const char* pszPath)
 {
-    return HasResExtension(pszPath, IDS_EXT_OLV);
+    return HasResExtension(pszPath, IDS_FILETYPE_EXT_OLV);
 }
 
 bool IsDvpFile(const char* pszPath)
 {
-    return HasResExtension(pszPath, IDS_EXT_DVP);
+    return HasResExtension(pszPath, IDS_FILETYPE_EXT_DVP);
 }
 
 bool IsDvtFile(const char* pszPath)
 {
-    return HasResExtension(pszPath, IDS_EXT_DVT);
+    return HasResExtension(pszPath, IDS_FILETYPE_EXT_DVT);
 }
 
 bool IsTemplateFile(const char* pszPath)
@@ -115,7 +115,7 @@ bool IsTemplateFile(const char* pszPath)
 
 bool IsShortcutFile(const char* pszPath)
 {
-    return HasResExtension(pszPath, IDS_EXT_LNK);
+    return HasResExtension(pszPath, IDS_FILETYPE_EXT_LNK);
 }
 
 bool IsImportableFile(const char* pszPath)

@@ -9,7 +9,7 @@
 namespace
 {
 
-template <class T> T ReadAt(const BYTE* p, size_t off)
+template <class T> T ReadBmpAt(const BYTE* p, size_t off)
 {
     T v;
     std::memcpy(&v, p + off, sizeof(T));
@@ -36,7 +36,7 @@ bool ReadBmpLayout(const void* data, size_t size, BmpLayout& layout)
         return false;
     const BYTE* header = p + headerOffset;
     size_t available = size - headerOffset;
-    DWORD headerSize = ReadAt<DWORD>(header, 0);
+    DWORD headerSize = ReadBmpAt<DWORD>(header, 0);
     if (headerSize != sizeof(BITMAPCOREHEADER) && headerSize != sizeof(BITMAPINFOHEADER))
         return false;
     Dib::Info info;
@@ -47,7 +47,7 @@ bool ReadBmpLayout(const void* data, size_t size, BmpLayout& layout)
     size_t bitsOffset = tableEnd;
     if (file)
     {
-        DWORD offBits = ReadAt<DWORD>(p, offsetof(BITMAPFILEHEADER, bfOffBits));
+        DWORD offBits = ReadBmpAt<DWORD>(p, offsetof(BITMAPFILEHEADER, bfOffBits));
         // Some writers leave the offset 0; the rows then follow the table.
         if (offBits != 0)
         {

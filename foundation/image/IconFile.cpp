@@ -19,12 +19,12 @@ constexpr size_t kIconEntryBytes = 16;
 constexpr size_t kMaxIconImages = 64;
 constexpr size_t kMaxLibraryIcons = 4096;
 
-WORD Word(const BYTE* p)
+WORD IconWord(const BYTE* p)
 {
     return static_cast<WORD>(p[0] | (p[1] << 8));
 }
 
-DWORD Dword(const BYTE* p)
+DWORD IconDword(const BYTE* p)
 {
     return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
            (static_cast<DWORD>(p[3]) << 24);
@@ -51,15 +51,15 @@ bool IsLibrary(const BYTE* p, size_t size)
 // 0 when the bytes are not one.
 size_t IcoImageCount(const BYTE* p, size_t size)
 {
-    if (size < kIconDirBytes || Word(p) != 0 || Word(p + 2) != 1)
+    if (size < kIconDirBytes || IconWord(p) != 0 || IconWord(p + 2) != 1)
         return 0;
-    const size_t count = Word(p + 4);
+    const size_t count = IconWord(p + 4);
     if (count == 0 || count > kMaxIconImages || size < kIconDirBytes + count * kIconEntryBytes)
         return 0;
     for (size_t i = 0; i < count; ++i)
     {
         const BYTE* e = p + kIconDirBytes + i * kIconEntryBytes;
-        const size_t bytes = Dword(e + 8), offset = Dword(e + 12);
+        const size_t bytes = IconDword(e + 8), offset = IconDword(e + 12);
         if (bytes == 0 || offset > size || bytes > size - offset)
             return 0;
     }
@@ -175,8 +175,8 @@ bool ReadDibImage(const BYTE* p, size_t size, CIconImage& out)
 bool ReadIcoEntry(const BYTE* p, size_t i, CIconImage& image)
 {
     const BYTE* e = p + kIconDirBytes + i * kIconEntryBytes;
-    const BYTE* data = p + Dword(e + 12);
-    const size_t bytes = Dword(e + 8);
+    const BYTE* data = p + IconDword(e + 12);
+    const size_t bytes = IconDword(e + 8);
     if (bytes >= 8 && data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G')
     {
         image.bitCount = 32;
@@ -240,12 +240,12 @@ QImage Scaled(const QImage& image, int cx, int cy)
 // The bytes of library icon nIndex, or false.
 bool LibraryIcon(const BYTE* p, size_t size, size_t nIndex, const BYTE*& icon, size_t& bytes)
 {
-    const size_t count = Dword(p + sizeof(kLibrarySignature));
+    const size_t count = IconDword(p + sizeof(kLibrarySignature));
     const size_t tableStart = sizeof(kLibrarySignature) + 4;
     if (count > kMaxLibraryIcons || nIndex >= count || size - tableStart < count * 8)
         return false;
     const BYTE* e = p + tableStart + nIndex * 8;
-    const size_t offset = Dword(e), length = Dword(e + 4);
+    const size_t offset = IconDword(e), length = IconDword(e + 4);
     if (offset > size || length > size - offset)
         return false;
     icon = p + offset;
@@ -262,7 +262,7 @@ int CountIcons(const void* data, size_t size)
     const auto* p = static_cast<const BYTE*>(data);
     if (IsLibrary(p, size))
     {
-        const size_t count = Dword(p + sizeof(kLibrarySignature));
+        const size_t count = IconDword(p + sizeof(kLibrarySignature));
         const size_t tableStart = sizeof(kLibrarySignature) + 4;
         if (count > kMaxLibraryIcons || size - tableStart < count * 8)
             return 0;
@@ -322,7 +322,7 @@ QImage ReadIconImage(const void* data, size_t size, int nIndex, int cx, int cy)
     for (size_t i = 0; i < count; ++i)
     {
         const BYTE* e = icon + kIconDirBytes + i * kIconEntryBytes;
-        sizes.emplace_back(QSize(e[0] != 0 ? e[0] : 256, e[1] != 0 ? e[1] : 256), Word(e + 6));
+        sizes.emplace_back(QSize(e[0] != 0 ? e[0] : 256, e[1] != 0 ? e[1] : 256), IconWord(e + 6));
     }
     const int best = BestSize(sizes, cx, cy);
     CIconImage image;

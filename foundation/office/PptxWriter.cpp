@@ -69,19 +69,19 @@ void WriteMasterColourMapping(CXmlWriter& xml)
     xml.EndElement();
 }
 
-struct Relationship
+struct PptxRelationship
 {
     std::string id;
     std::string type; // after kRelType
     std::string target;
 };
 
-std::string RelationshipsXml(const std::vector<Relationship>& rels)
+std::string RelationshipsXml(const std::vector<PptxRelationship>& rels)
 {
     CXmlWriter xml;
     xml.StartElement("Relationships");
     xml.Attribute("xmlns", kNsRels);
-    for (const Relationship& rel : rels)
+    for (const PptxRelationship& rel : rels)
         xml.Element("Relationship", {{"Id", rel.id}, {"Type", kRelType + rel.type}, {"Target", rel.target}});
     return xml.Finish();
 }
@@ -389,8 +389,8 @@ std::string CPptxWriter::PresentationXml() const
 
 std::string CPptxWriter::PresentationRelsXml() const
 {
-    std::vector<Relationship> rels = {{"rId1", "slideMaster", "slideMasters/slideMaster1.xml"},
-                                      {"rId2", "theme", "theme/theme1.xml"}};
+    std::vector<PptxRelationship> rels = {{"rId1", "slideMaster", "slideMasters/slideMaster1.xml"},
+                                          {"rId2", "theme", "theme/theme1.xml"}};
     for (size_t i = 0; i < m_slides.size(); ++i)
         rels.push_back({"rId" + std::to_string(i + 3), "slide", "slides/" + SlideName(i)});
     return RelationshipsXml(rels);
@@ -447,7 +447,7 @@ std::string CPptxWriter::SlideXml(size_t index) const
 
 std::string CPptxWriter::SlideRelsXml(size_t index) const
 {
-    std::vector<Relationship> rels = {{"rId1", "slideLayout", "../slideLayouts/slideLayout1.xml"}};
+    std::vector<PptxRelationship> rels = {{"rId1", "slideLayout", "../slideLayouts/slideLayout1.xml"}};
     if (!m_slides[index].emf.empty())
         rels.push_back({"rId2", "image", "../media/" + MediaName(index)});
     return RelationshipsXml(rels);

@@ -147,7 +147,7 @@ BYTE HalfWidthSign(WORD code)
     }
 }
 
-enum ByteKind
+enum JapaneseByteKind
 {
     SINGLE_BYTE,
     LEAD_BYTE,
@@ -155,9 +155,9 @@ enum ByteKind
 };
 
 // The kind of every byte, found by walking the text from its start.
-std::vector<ByteKind> ByteKinds(const char* pszText, int nLength)
+std::vector<JapaneseByteKind> ByteKinds(const char* pszText, int nLength)
 {
-    std::vector<ByteKind> kinds(static_cast<size_t>(nLength), SINGLE_BYTE);
+    std::vector<JapaneseByteKind> kinds(static_cast<size_t>(nLength), SINGLE_BYTE);
     for (int i = 0; i < nLength; i = NextCharIndex(pszText, nLength, i))
     {
         if (NextCharIndex(pszText, nLength, i) - i == 2)
@@ -185,7 +185,7 @@ bool IsLeadByteInCodePage(int nCodePage, BYTE b)
     return nCodePage > 0 && IsDBCSLeadByteEx(static_cast<UINT>(nCodePage), b);
 }
 
-bool IsAsciiDigit(char ch)
+bool IsJapaneseAsciiDigit(char ch)
 {
     return ch >= '0' && ch <= '9';
 }
@@ -236,7 +236,7 @@ bool FindInText(const char* pszPattern, const char* pszText)
         return true;
     if (patternLength > textLength)
         return false;
-    const std::vector<ByteKind> kinds = ByteKinds(pszText, textLength);
+    const std::vector<JapaneseByteKind> kinds = ByteKinds(pszText, textLength);
     for (int i = 0; i <= textLength - patternLength; ++i)
     {
         if (pszText[i] != pszPattern[0])
@@ -368,7 +368,7 @@ CString& LocalizeDateTimeText(CString& rText)
     const int mark = rText.Find(kWeekdayMark);
     if (mark > 0)
     {
-        const std::vector<ByteKind> kinds = ByteKinds(rText, rText.GetLength());
+        const std::vector<JapaneseByteKind> kinds = ByteKinds(rText, rText.GetLength());
         const char digit = rText[mark - 1];
         // Anything but a lone digit 0 to 6 is left as it is.
         if (kinds[static_cast<size_t>(mark) - 1] == SINGLE_BYTE && digit >= '0' && digit <= '6')
@@ -416,7 +416,7 @@ bool ParseDateText(const char* pszText, COleDateTime& rDate)
         if (pos == length - 1)
         {
             // The last character counts only when it is a digit.
-            if (!IsAsciiDigit(pszText[pos]))
+            if (!IsJapaneseAsciiDigit(pszText[pos]))
                 break;
             value = pszText[pos] - '0';
             pos = length;
@@ -426,7 +426,7 @@ bool ParseDateText(const char* pszText, COleDateTime& rDate)
             // The field's first character is taken whatever it is (so a
             // sign counts), then its digits; the byte after them separates.
             const int start = pos++;
-            while (pos < length && IsAsciiDigit(pszText[pos]))
+            while (pos < length && IsJapaneseAsciiDigit(pszText[pos]))
                 ++pos;
             const long long parsed = std::strtoll(CString(pszText + start, pos - start), nullptr, 10);
             value = static_cast<int>(parsed > INT_MAX ? INT_MAX : parsed < INT_MIN ? INT_MIN : parsed);

@@ -20,7 +20,7 @@
 namespace
 {
 
-constexpr COLORREF kNone = static_cast<COLORREF>(-1);
+constexpr COLORREF kNoBlockColor = static_cast<COLORREF>(-1);
 constexpr long long kUnit = 10000; // positions are held in 1/10000 of a unit
 
 // The block's frame: lines stack along y (escapements 0 and 1800) or
@@ -184,9 +184,9 @@ bool DrawBlock(CDC* pDC, const CFontContext* pContext, const RECT& rect, const c
     bool metafile = IsMetafileDC(pDC);
     int saved = metafile ? pDC->SaveDC() : 0;
     UINT oldAlign = pDC->SetTextAlign(TA_LEFT);
-    int oldMode = pDC->SetBkMode(backColor == kNone ? TRANSPARENT : OPAQUE);
+    int oldMode = pDC->SetBkMode(backColor == kNoBlockColor ? TRANSPARENT : OPAQUE);
     COLORREF oldText = pDC->SetTextColor(textColor);
-    COLORREF oldBack = pDC->SetBkColor(backColor == kNone ? pDC->GetBkColor() : backColor);
+    COLORREF oldBack = pDC->SetBkColor(backColor == kNoBlockColor ? pDC->GetBkColor() : backColor);
 
     CDC mem;
     mem.CreateCompatibleDC(nullptr);

@@ -42,7 +42,7 @@ constexpr UINT kZoomOther = 32818;
 constexpr UINT kSendToMenu = 543;
 constexpr UINT kSendToBriefcase = 33302;
 constexpr UINT kDropMenu = 821;
-constexpr UINT kDropMove = 33411;
+constexpr UINT kRuntimeDropMove = 33411;
 constexpr UINT kDropCopy = 33412;
 constexpr UINT kDropShortcut = 33413;
 
@@ -293,14 +293,14 @@ int ShowDropActionMenu(CWnd* pWnd, int x, int y)
     CMenu menu;
     if (!menu.LoadMenu(kDropMenu))
         return 0;
-    MakeMenuItemDefault(&menu, kDropMove, FALSE);
+    MakeMenuItemDefault(&menu, kRuntimeDropMove, FALSE);
     CMenu* pPopup = menu.GetSubMenu(0);
     if (pPopup == nullptr)
         return 0;
     const UINT nCmd = static_cast<UINT>(pPopup->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, pWnd));
     switch (nCmd)
     {
-    case kDropMove:
+    case kRuntimeDropMove:
         return 2;
     case kDropCopy:
         return 1;

@@ -75,7 +75,7 @@ long long WalkChars(const CRealFont& font, const CDCState& st, const unsigned ch
     return pen;
 }
 
-long long Advance(const CRealFont& font, const CDCState& st, const unsigned char* s, int n, const int* lpDx)
+long long DcTextAdvance(const CRealFont& font, const CDCState& st, const unsigned char* s, int n, const int* lpDx)
 {
     return WalkChars(font, st, s, n, lpDx, [](UINT, long long) {});
 }
@@ -138,8 +138,8 @@ CSize CDC::GetTextExtent(LPCSTR lpszString, int nCount) const
         return CSize(0, 0);
     // What every context's OutputText measures, the font realised once.
     auto font = RealFontOf(m_st);
-    const int w = ClampedWidth(
-        Advance(*font, m_st, reinterpret_cast<const unsigned char*>(lpszString), Length(lpszString, nCount), nullptr));
+    const int w = ClampedWidth(DcTextAdvance(*font, m_st, reinterpret_cast<const unsigned char*>(lpszString),
+                                             Length(lpszString, nCount), nullptr));
     return CSize(w, font->Metrics().tmHeight);
 }
 
@@ -190,7 +190,7 @@ int CDC::OutputText(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszStri
     const TEXTMETRIC& tm = font->Metrics();
     auto* s = reinterpret_cast<const unsigned char*>(lpszString);
     int n = lpszString != nullptr ? nCount : 0;
-    int width = ClampedWidth(Advance(*font, m_st, s, n, lpDx));
+    int width = ClampedWidth(DcTextAdvance(*font, m_st, s, n, lpDx));
     if (!bDraw || !m_device)
         return width;
 

@@ -28,7 +28,7 @@ constexpr int kMaxLabelWidth = 96;
 // Between the icon and its label, pixels.
 constexpr int kLabelGap = 2;
 // The 16-bit records hold coordinates and counts as signed words.
-constexpr int kMaxCoord = 0x7FFF;
+constexpr int kMaxLabelCoord = 0x7FFF;
 
 class CRecordWriter
 {
@@ -46,7 +46,10 @@ public:
         m_bytes.push_back(static_cast<BYTE>(w & 0xFF));
         m_bytes.push_back(static_cast<BYTE>(w >> 8));
     }
-    void PutShort(int v) { PutWord(static_cast<WORD>(static_cast<SHORT>(std::clamp(v, -kMaxCoord, kMaxCoord)))); }
+    void PutShort(int v)
+    {
+        PutWord(static_cast<WORD>(static_cast<SHORT>(std::clamp(v, -kMaxLabelCoord, kMaxLabelCoord))));
+    }
     void PutDword(DWORD d)
     {
         PutWord(static_cast<WORD>(d & 0xFFFF));
@@ -223,11 +226,11 @@ METAFILEPICT OleMetafilePictFromIconAndLabel(HICON hIcon, LPCSTR lpszLabel)
     const int nPixelsY = std::max(1, dc.GetDeviceCaps(LOGPIXELSY));
     dc.SelectObject(pOldFont);
 
-    const int cxIcon = std::min(image.width(), kMaxCoord);
-    const int cyIcon = std::min(image.height(), kMaxCoord);
+    const int cxIcon = std::min(image.width(), kMaxLabelCoord);
+    const int cyIcon = std::min(image.height(), kMaxLabelCoord);
     const int nLines = lines.second.IsEmpty() ? (lines.first.IsEmpty() ? 0 : 1) : 2;
-    const int cx = std::min(std::max({cxIcon, cxFirst, cxSecond}), kMaxCoord);
-    const int cy = std::min(cyIcon + (nLines > 0 ? kLabelGap + nLines * cyLine : 0), kMaxCoord);
+    const int cx = std::min(std::max({cxIcon, cxFirst, cxSecond}), kMaxLabelCoord);
+    const int cy = std::min(cyIcon + (nLines > 0 ? kLabelGap + nLines * cyLine : 0), kMaxLabelCoord);
 
     CRecordWriter w;
     w.Begin(META_SETWINDOWORG);

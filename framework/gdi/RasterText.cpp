@@ -130,7 +130,7 @@ QImage FillMask(const QPainterPath& path, const QRect& box, bool antialias)
 
 // Where the scan lines through the pixel centres of one axis cross the
 // outlines: per line, each crossing's position along it and direction.
-struct Crossing
+struct TextCrossing
 {
     double at;
     int dir;
@@ -149,8 +149,8 @@ QImage WholePixels(const QPainterPath& path, const QRect& box)
     whole.fill(0);
     const QList<QPolygonF> polygons = path.toSubpathPolygons();
     const bool bWinding = path.fillRule() == Qt::WindingFill;
-    thread_local std::vector<std::pair<int, Crossing>> raw;
-    thread_local std::vector<Crossing> grouped;
+    thread_local std::vector<std::pair<int, TextCrossing>> raw;
+    thread_local std::vector<TextCrossing> grouped;
     thread_local std::vector<size_t> starts, next;
     // bRows: lines y = centre, positions x; else the other way round.
     auto scan = [&](bool bRows) {
@@ -183,7 +183,7 @@ QImage WholePixels(const QPainterPath& path, const QRect& box)
                 for (int line = first; line <= last; ++line)
                 {
                     const double c = line + 0.5;
-                    raw.push_back({line, Crossing{b0 + (c - a0) * (b1 - b0) / (a1 - a0), a1 > a0 ? 1 : -1}});
+                    raw.push_back({line, TextCrossing{b0 + (c - a0) * (b1 - b0) / (a1 - a0), a1 > a0 ? 1 : -1}});
                 }
             }
         }
@@ -200,11 +200,11 @@ QImage WholePixels(const QPainterPath& path, const QRect& box)
         {
             const auto first = grouped.begin() + static_cast<std::ptrdiff_t>(starts[static_cast<size_t>(line)]);
             const auto last = grouped.begin() + static_cast<std::ptrdiff_t>(starts[static_cast<size_t>(line) + 1]);
-            std::sort(first, last, [](const Crossing& l, const Crossing& r) { return l.at < r.at; });
-            const std::span<const Crossing> xs(first, last);
+            std::sort(first, last, [](const TextCrossing& l, const TextCrossing& r) { return l.at < r.at; });
+            const std::span<const TextCrossing> xs(first, last);
             int count = 0;
             double start = 0;
-            for (const Crossing& x : xs)
+            for (const TextCrossing& x : xs)
             {
                 const bool wasInside = bWinding ? count != 0 : (count & 1) != 0;
                 count += bWinding ? x.dir : 1;

@@ -18,40 +18,40 @@
 namespace
 {
 
-constexpr WORD META_EOF = 0x0000;
-constexpr WORD META_SAVEDC = 0x001E;
-constexpr WORD META_SETBKMODE = 0x0102;
-constexpr WORD META_SETMAPMODE = 0x0103;
-constexpr WORD META_SETROP2 = 0x0104;
-constexpr WORD META_SETPOLYFILLMODE = 0x0106;
-constexpr WORD META_SETSTRETCHBLTMODE = 0x0107;
-constexpr WORD META_RESTOREDC = 0x0127;
-constexpr WORD META_SELECTOBJECT = 0x012D;
-constexpr WORD META_SETTEXTALIGN = 0x012E;
-constexpr WORD META_DIBCREATEPATTERNBRUSH = 0x0142;
-constexpr WORD META_DELETEOBJECT = 0x01F0;
-constexpr WORD META_SETBKCOLOR = 0x0201;
-constexpr WORD META_SETTEXTCOLOR = 0x0209;
-constexpr WORD META_SETWINDOWORG = 0x020B;
-constexpr WORD META_SETWINDOWEXT = 0x020C;
-constexpr WORD META_CREATEPENINDIRECT = 0x02FA;
-constexpr WORD META_CREATEFONTINDIRECT = 0x02FB;
-constexpr WORD META_CREATEBRUSHINDIRECT = 0x02FC;
-constexpr WORD META_POLYGON = 0x0324;
-constexpr WORD META_POLYLINE = 0x0325;
-constexpr WORD META_EXCLUDECLIPRECT = 0x0415;
-constexpr WORD META_INTERSECTCLIPRECT = 0x0416;
-constexpr WORD META_ELLIPSE = 0x0418;
-constexpr WORD META_RECTANGLE = 0x041B;
-constexpr WORD META_SETPIXEL = 0x041F;
-constexpr WORD META_POLYPOLYGON = 0x0538;
-constexpr WORD META_ROUNDRECT = 0x061C;
-constexpr WORD META_PATBLT = 0x061D;
-constexpr WORD META_ARC = 0x0817;
-constexpr WORD META_PIE = 0x081A;
-constexpr WORD META_CHORD = 0x0830;
-constexpr WORD META_EXTTEXTOUT = 0x0A32;
-constexpr WORD META_STRETCHDIB = 0x0F43;
+constexpr WORD WMF_META_EOF = 0x0000;
+constexpr WORD WMF_META_SAVEDC = 0x001E;
+constexpr WORD WMF_META_SETBKMODE = 0x0102;
+constexpr WORD WMF_META_SETMAPMODE = 0x0103;
+constexpr WORD WMF_META_SETROP2 = 0x0104;
+constexpr WORD WMF_META_SETPOLYFILLMODE = 0x0106;
+constexpr WORD WMF_META_SETSTRETCHBLTMODE = 0x0107;
+constexpr WORD WMF_META_RESTOREDC = 0x0127;
+constexpr WORD WMF_META_SELECTOBJECT = 0x012D;
+constexpr WORD WMF_META_SETTEXTALIGN = 0x012E;
+constexpr WORD WMF_META_DIBCREATEPATTERNBRUSH = 0x0142;
+constexpr WORD WMF_META_DELETEOBJECT = 0x01F0;
+constexpr WORD WMF_META_SETBKCOLOR = 0x0201;
+constexpr WORD WMF_META_SETTEXTCOLOR = 0x0209;
+constexpr WORD WMF_META_SETWINDOWORG = 0x020B;
+constexpr WORD WMF_META_SETWINDOWEXT = 0x020C;
+constexpr WORD WMF_META_CREATEPENINDIRECT = 0x02FA;
+constexpr WORD WMF_META_CREATEFONTINDIRECT = 0x02FB;
+constexpr WORD WMF_META_CREATEBRUSHINDIRECT = 0x02FC;
+constexpr WORD WMF_META_POLYGON = 0x0324;
+constexpr WORD WMF_META_POLYLINE = 0x0325;
+constexpr WORD WMF_META_EXCLUDECLIPRECT = 0x0415;
+constexpr WORD WMF_META_INTERSECTCLIPRECT = 0x0416;
+constexpr WORD WMF_META_ELLIPSE = 0x0418;
+constexpr WORD WMF_META_RECTANGLE = 0x041B;
+constexpr WORD WMF_META_SETPIXEL = 0x041F;
+constexpr WORD WMF_META_POLYPOLYGON = 0x0538;
+constexpr WORD WMF_META_ROUNDRECT = 0x061C;
+constexpr WORD WMF_META_PATBLT = 0x061D;
+constexpr WORD WMF_META_ARC = 0x0817;
+constexpr WORD WMF_META_PIE = 0x081A;
+constexpr WORD WMF_META_CHORD = 0x0830;
+constexpr WORD WMF_META_EXTTEXTOUT = 0x0A32;
+constexpr WORD WMF_META_STRETCHDIB = 0x0F43;
 
 // Counts of points, polygons and characters are signed 16-bit words.
 constexpr size_t kMaxCount = 0x7FFF;
@@ -289,7 +289,7 @@ void CEmfToWmf::FreeSlot(int slot)
 {
     if (slot < 0 || static_cast<size_t>(slot) >= m_slots.size() || m_slots[static_cast<size_t>(slot)] == 0)
         return;
-    Emit(META_DELETEOBJECT, {static_cast<WORD>(slot)});
+    Emit(WMF_META_DELETEOBJECT, {static_cast<WORD>(slot)});
     m_slots[static_cast<size_t>(slot)] = 0;
     for (int* sel : {&m_st.pen, &m_st.brush, &m_st.font})
         if (*sel == slot)
@@ -319,8 +319,8 @@ int CEmfToWmf::MakePen(WORD style, LONG width, COLORREF color)
 {
     int slot = TakeSlot(kPen);
     if (slot >= 0)
-        Emit(META_CREATEPENINDIRECT, {style, Clamp16(std::max<LONG>(0, width)), 0, static_cast<WORD>(color & 0xFFFF),
-                                      static_cast<WORD>((color >> 16) & 0xFF)});
+        Emit(WMF_META_CREATEPENINDIRECT, {style, Clamp16(std::max<LONG>(0, width)), 0,
+                                          static_cast<WORD>(color & 0xFFFF), static_cast<WORD>((color >> 16) & 0xFF)});
     return slot;
 }
 
@@ -328,8 +328,8 @@ int CEmfToWmf::MakeBrush(UINT style, COLORREF color, WORD hatch)
 {
     int slot = TakeSlot(kBrush);
     if (slot >= 0)
-        Emit(META_CREATEBRUSHINDIRECT, {static_cast<WORD>(style), static_cast<WORD>(color & 0xFFFF),
-                                        static_cast<WORD>((color >> 16) & 0xFF), hatch});
+        Emit(WMF_META_CREATEBRUSHINDIRECT, {static_cast<WORD>(style), static_cast<WORD>(color & 0xFFFF),
+                                            static_cast<WORD>((color >> 16) & 0xFF), hatch});
     return slot;
 }
 
@@ -349,7 +349,7 @@ int CEmfToWmf::MakeFont(const LOGFONTW& lf)
                                   lf.lfOutPrecision, lf.lfClipPrecision, lf.lfQuality,   lf.lfPitchAndFamily};
     std::string face = FaceBytes(lf.lfFaceName, lf.lfCharSet);
     std::memcpy(tail + 8, face.data(), face.size());
-    Emit(META_CREATEFONTINDIRECT, w, tail, sizeof(tail));
+    Emit(WMF_META_CREATEFONTINDIRECT, w, tail, sizeof(tail));
     return slot;
 }
 
@@ -391,7 +391,7 @@ void CEmfToWmf::Select(int slot, int kind)
 {
     if (slot < 0)
         return;
-    Emit(META_SELECTOBJECT, {static_cast<WORD>(slot)});
+    Emit(WMF_META_SELECTOBJECT, {static_cast<WORD>(slot)});
     if (kind == kPen)
         m_st.pen = slot;
     else if (kind == kBrush)
@@ -418,25 +418,25 @@ void CEmfToWmf::StateRecord(DWORD type, DWORD v)
     switch (type)
     {
     case Emr::SETBKMODE:
-        SetState(META_SETBKMODE, m_st.bkMode, static_cast<WORD>(v));
+        SetState(WMF_META_SETBKMODE, m_st.bkMode, static_cast<WORD>(v));
         break;
     case Emr::SETROP2:
-        SetState(META_SETROP2, m_st.rop2, static_cast<WORD>(v));
+        SetState(WMF_META_SETROP2, m_st.rop2, static_cast<WORD>(v));
         break;
     case Emr::SETPOLYFILLMODE:
-        SetState(META_SETPOLYFILLMODE, m_st.polyFill, static_cast<WORD>(v));
+        SetState(WMF_META_SETPOLYFILLMODE, m_st.polyFill, static_cast<WORD>(v));
         break;
     case Emr::SETSTRETCHBLTMODE:
-        SetState(META_SETSTRETCHBLTMODE, m_st.stretch, static_cast<WORD>(v));
+        SetState(WMF_META_SETSTRETCHBLTMODE, m_st.stretch, static_cast<WORD>(v));
         break;
     case Emr::SETTEXTALIGN:
-        SetState(META_SETTEXTALIGN, m_st.textAlign, static_cast<WORD>(v));
+        SetState(WMF_META_SETTEXTALIGN, m_st.textAlign, static_cast<WORD>(v));
         break;
     case Emr::SETBKCOLOR:
-        SetColor(META_SETBKCOLOR, m_st.bkColor, v);
+        SetColor(WMF_META_SETBKCOLOR, m_st.bkColor, v);
         break;
     case Emr::SETTEXTCOLOR:
-        SetColor(META_SETTEXTCOLOR, m_st.textColor, v);
+        SetColor(WMF_META_SETTEXTCOLOR, m_st.textColor, v);
         break;
     case Emr::SETARCDIRECTION:
         m_clockwise = v == AD_CLOCKWISE;
@@ -503,7 +503,7 @@ void CEmfToWmf::CreateBrush(const Rec& r, bool bDib)
     if (slot >= 0)
     {
         std::vector<BYTE> dib = PackedDib24(img);
-        Emit(META_DIBCREATEPATTERNBRUSH, {static_cast<WORD>(BS_DIBPATTERN), static_cast<WORD>(DIB_RGB_COLORS)},
+        Emit(WMF_META_DIBCREATEPATTERNBRUSH, {static_cast<WORD>(BS_DIBPATTERN), static_cast<WORD>(DIB_RGB_COLORS)},
              dib.data(), dib.size());
     }
     Bind(ih, slot);
@@ -537,7 +537,7 @@ void CEmfToWmf::Polygon(WORD fn, const std::vector<POINT>& pts)
         put(pts.data(), pts.size());
         return;
     }
-    if (fn == META_POLYLINE)
+    if (fn == WMF_META_POLYLINE)
     {
         // Pieces that share their end points.
         for (size_t at = 0; at + 1 < pts.size(); at += kMaxCount - 1)
@@ -562,7 +562,7 @@ void CEmfToWmf::PolyPolygon(const std::vector<POINT>& pts, const std::vector<siz
         std::vector<WORD> w{static_cast<WORD>(head.size())};
         w.insert(w.end(), head.begin(), head.end());
         w.insert(w.end(), body.begin(), body.end());
-        Emit(META_POLYPOLYGON, w);
+        Emit(WMF_META_POLYPOLYGON, w);
         head.clear();
         body.clear();
     };
@@ -651,10 +651,10 @@ void CEmfToWmf::Poly(DWORD type, const Rec& r)
             if (flat.empty() || flat.back().x != v.x || flat.back().y != v.y)
                 flat.push_back(v);
         }
-        Polygon(META_POLYLINE, flat);
+        Polygon(WMF_META_POLYLINE, flat);
         return;
     }
-    Polygon(type == Emr::POLYGON || type == Emr::POLYGON16 ? META_POLYGON : META_POLYLINE, pts);
+    Polygon(type == Emr::POLYGON || type == Emr::POLYGON16 ? WMF_META_POLYGON : WMF_META_POLYLINE, pts);
 }
 
 void CEmfToWmf::Box(WORD fn, const RECT& rc, const std::vector<WORD>& before)
@@ -682,8 +682,8 @@ bool CEmfToWmf::ReadRegion(const Rec& r, size_t at, size_t bytes, std::vector<RE
 
 void CEmfToWmf::PatBlt(const RECT& rc, DWORD rop)
 {
-    Emit(META_PATBLT, {static_cast<WORD>(rop & 0xFFFF), static_cast<WORD>(rop >> 16), Clamp16(rc.bottom - rc.top),
-                       Clamp16(rc.right - rc.left), Clamp16(rc.top), Clamp16(rc.left)});
+    Emit(WMF_META_PATBLT, {static_cast<WORD>(rop & 0xFFFF), static_cast<WORD>(rop >> 16), Clamp16(rc.bottom - rc.top),
+                           Clamp16(rc.right - rc.left), Clamp16(rc.top), Clamp16(rc.left)});
 }
 
 // Pattern blits go out as rectangles without an outline in the mix mode
@@ -704,17 +704,17 @@ void CEmfToWmf::Fill(const std::vector<RECT>& rects, DWORD rop)
     }
     const WORD rop2 = m_st.rop2;
     const int pen = m_st.pen;
-    Emit(META_SELECTOBJECT, {static_cast<WORD>(nullPen)});
+    Emit(WMF_META_SELECTOBJECT, {static_cast<WORD>(nullPen)});
     if (mix != rop2)
-        Emit(META_SETROP2, {static_cast<WORD>(mix)});
+        Emit(WMF_META_SETROP2, {static_cast<WORD>(mix)});
     for (const RECT& rc : rects)
         if (rc.left < rc.right && rc.top < rc.bottom)
-            Box(META_RECTANGLE, RECT{rc.left, rc.top, rc.right + 1, rc.bottom + 1}, {});
+            Box(WMF_META_RECTANGLE, RECT{rc.left, rc.top, rc.right + 1, rc.bottom + 1}, {});
     if (mix != rop2)
-        Emit(META_SETROP2, {rop2});
+        Emit(WMF_META_SETROP2, {rop2});
     const int back = pen >= 0 ? pen : StockSlot(BLACK_PEN, kind);
     if (back >= 0)
-        Emit(META_SELECTOBJECT, {static_cast<WORD>(back)});
+        Emit(WMF_META_SELECTOBJECT, {static_cast<WORD>(back)});
 }
 
 // Regions are painted rectangle by rectangle with the brush; the region
@@ -749,7 +749,7 @@ void CEmfToWmf::Region(DWORD type, const Rec& r)
         return;
     const int current = m_st.brush;
     if (slot != current)
-        Emit(META_SELECTOBJECT, {static_cast<WORD>(slot)});
+        Emit(WMF_META_SELECTOBJECT, {static_cast<WORD>(slot)});
     Fill(rects, PATCOPY);
     if (slot != current)
     {
@@ -757,7 +757,7 @@ void CEmfToWmf::Region(DWORD type, const Rec& r)
         if (back < 0)
             back = StockSlot(WHITE_BRUSH, kind);
         if (back >= 0)
-            Emit(META_SELECTOBJECT, {static_cast<WORD>(back)});
+            Emit(WMF_META_SELECTOBJECT, {static_cast<WORD>(back)});
     }
 }
 
@@ -769,25 +769,25 @@ void CEmfToWmf::RestoreState()
     const WmfState now = m_st;
     m_st = m_saved;
     if (now.bkMode != m_st.bkMode)
-        SetState(META_SETBKMODE, m_st.bkMode, now.bkMode);
+        SetState(WMF_META_SETBKMODE, m_st.bkMode, now.bkMode);
     if (now.rop2 != m_st.rop2)
-        SetState(META_SETROP2, m_st.rop2, now.rop2);
+        SetState(WMF_META_SETROP2, m_st.rop2, now.rop2);
     if (now.polyFill != m_st.polyFill)
-        SetState(META_SETPOLYFILLMODE, m_st.polyFill, now.polyFill);
+        SetState(WMF_META_SETPOLYFILLMODE, m_st.polyFill, now.polyFill);
     if (now.stretch != m_st.stretch)
-        SetState(META_SETSTRETCHBLTMODE, m_st.stretch, now.stretch);
+        SetState(WMF_META_SETSTRETCHBLTMODE, m_st.stretch, now.stretch);
     if (now.textAlign != m_st.textAlign)
-        SetState(META_SETTEXTALIGN, m_st.textAlign, now.textAlign);
+        SetState(WMF_META_SETTEXTALIGN, m_st.textAlign, now.textAlign);
     if (now.bkColor != m_st.bkColor)
-        SetColor(META_SETBKCOLOR, m_st.bkColor, now.bkColor);
+        SetColor(WMF_META_SETBKCOLOR, m_st.bkColor, now.bkColor);
     if (now.textColor != m_st.textColor)
-        SetColor(META_SETTEXTCOLOR, m_st.textColor, now.textColor);
+        SetColor(WMF_META_SETTEXTCOLOR, m_st.textColor, now.textColor);
     m_st.pen = now.pen;
     m_st.brush = now.brush;
     m_st.font = now.font;
     for (int slot : {now.pen, now.brush, now.font})
         if (slot >= 0)
-            Emit(META_SELECTOBJECT, {static_cast<WORD>(slot)});
+            Emit(WMF_META_SELECTOBJECT, {static_cast<WORD>(slot)});
 }
 
 // The 16-bit form can only narrow a clip, so every clip is set inside a
@@ -803,26 +803,26 @@ void CEmfToWmf::Clip(const Rec& r)
         return;
     if (m_clipSaved)
     {
-        Emit(META_RESTOREDC, {static_cast<WORD>(-1)});
+        Emit(WMF_META_RESTOREDC, {static_cast<WORD>(-1)});
         m_clipSaved = false;
         RestoreState();
     }
     if (!bRegion)
         return;
-    Emit(META_SAVEDC, {});
+    Emit(WMF_META_SAVEDC, {});
     m_saved = m_st;
     m_clipSaved = true;
     CRegionData rgn = CRegionData::FromRects(rects);
     if (rgn.IsEmpty())
     {
-        Box(META_INTERSECTCLIPRECT, RECT{0, 0, 0, 0}, {});
+        Box(WMF_META_INTERSECTCLIPRECT, RECT{0, 0, 0, 0}, {});
         return;
     }
     const RECT bounds = rgn.Bounds();
-    Box(META_INTERSECTCLIPRECT, bounds, {});
+    Box(WMF_META_INTERSECTCLIPRECT, bounds, {});
     CRegionData outside = CRegionData::Combine(CRegionData(bounds), rgn, RGN_DIFF);
     for (const RECT& rc : outside.Rects())
-        Box(META_EXCLUDECLIPRECT, rc, {});
+        Box(WMF_META_EXCLUDECLIPRECT, rc, {});
 }
 
 void CEmfToWmf::Blt(DWORD type, const Rec& r)
@@ -857,7 +857,7 @@ void CEmfToWmf::Blt(DWORD type, const Rec& r)
     std::vector<BYTE> dib = PackedDib24(img);
     // Bottom-up rows count the source from the bottom.
     const long long ySrc = static_cast<long long>(img.height()) - b.ySrc - s.cySrc;
-    Emit(META_STRETCHDIB,
+    Emit(WMF_META_STRETCHDIB,
          {static_cast<WORD>(b.dwRop & 0xFFFF), static_cast<WORD>(b.dwRop >> 16), static_cast<WORD>(DIB_RGB_COLORS),
           Clamp16(s.cySrc), Clamp16(s.cxSrc), Clamp16(ySrc), Clamp16(b.xSrc), Clamp16(b.cyDest), Clamp16(b.cxDest),
           Clamp16(b.yDest), Clamp16(b.xDest)},
@@ -882,7 +882,7 @@ void CEmfToWmf::Text(const Rec& r, bool bWide)
         int slot = MakeSolidBrush(m_st.bkColor);
         if (slot < 0)
             return;
-        Emit(META_SELECTOBJECT, {static_cast<WORD>(slot)});
+        Emit(WMF_META_SELECTOBJECT, {static_cast<WORD>(slot)});
         RECT rc = t.rcl;
         if (rc.right < rc.left)
             std::swap(rc.left, rc.right);
@@ -892,8 +892,8 @@ void CEmfToWmf::Text(const Rec& r, bool bWide)
         int kind = kBrush;
         int back = m_st.brush >= 0 ? m_st.brush : StockSlot(WHITE_BRUSH, kind);
         if (back >= 0)
-            Emit(META_SELECTOBJECT, {static_cast<WORD>(back)});
-        Emit(META_DELETEOBJECT, {static_cast<WORD>(slot)});
+            Emit(WMF_META_SELECTOBJECT, {static_cast<WORD>(back)});
+        Emit(WMF_META_DELETEOBJECT, {static_cast<WORD>(slot)});
         m_slots[static_cast<size_t>(slot)] = 0;
         return;
     }
@@ -950,7 +950,7 @@ void CEmfToWmf::Text(const Rec& r, bool bWide)
         tail.push_back(static_cast<BYTE>(c & 0xFF));
         tail.push_back(static_cast<BYTE>(c >> 8));
     }
-    Emit(META_EXTTEXTOUT, w, tail.data(), tail.size());
+    Emit(WMF_META_EXTTEXTOUT, w, tail.data(), tail.size());
 }
 
 void CEmfToWmf::Record(DWORD type, const Rec& r)
@@ -1019,13 +1019,13 @@ void CEmfToWmf::Record(DWORD type, const Rec& r)
     case Emr::ELLIPSE: {
         RECT rc{};
         if (r.Read(8, rc))
-            Box(type == Emr::RECTANGLE ? META_RECTANGLE : META_ELLIPSE, rc, {});
+            Box(type == Emr::RECTANGLE ? WMF_META_RECTANGLE : WMF_META_ELLIPSE, rc, {});
         break;
     }
     case Emr::ROUNDRECT: {
         EMRROUNDRECT e{};
         if (r.Read(0, e))
-            Box(META_ROUNDRECT, e.rclBox, {Clamp16(e.szlCorner.cy), Clamp16(e.szlCorner.cx)});
+            Box(WMF_META_ROUNDRECT, e.rclBox, {Clamp16(e.szlCorner.cy), Clamp16(e.szlCorner.cx)});
         break;
     }
     case Emr::ARC:
@@ -1039,17 +1039,17 @@ void CEmfToWmf::Record(DWORD type, const Rec& r)
         POINT a = e.ptlStart, b = e.ptlEnd;
         if (m_clockwise)
             std::swap(a, b);
-        Box(type == Emr::ARC   ? META_ARC
-            : type == Emr::PIE ? META_PIE
-                               : META_CHORD,
+        Box(type == Emr::ARC   ? WMF_META_ARC
+            : type == Emr::PIE ? WMF_META_PIE
+                               : WMF_META_CHORD,
             e.rclBox, {Clamp16(b.y), Clamp16(b.x), Clamp16(a.y), Clamp16(a.x)});
         break;
     }
     case Emr::SETPIXELV: {
         EMRSETPIXELV e{};
         if (r.Read(0, e))
-            Emit(META_SETPIXEL, {static_cast<WORD>(e.crColor & 0xFFFF), static_cast<WORD>((e.crColor >> 16) & 0xFF),
-                                 Clamp16(e.ptlPixel.y), Clamp16(e.ptlPixel.x)});
+            Emit(WMF_META_SETPIXEL, {static_cast<WORD>(e.crColor & 0xFFFF), static_cast<WORD>((e.crColor >> 16) & 0xFF),
+                                     Clamp16(e.ptlPixel.y), Clamp16(e.ptlPixel.x)});
         break;
     }
     case Emr::FILLRGN:
@@ -1084,10 +1084,10 @@ std::vector<BYTE> CEmfToWmf::Convert(const BYTE* p, size_t n, const RECT* pWindo
         return {};
     if (pWindow != nullptr)
     {
-        Emit(META_SETMAPMODE, {static_cast<WORD>(MM_ANISOTROPIC)});
-        Emit(META_SETWINDOWORG, {Clamp16(pWindow->top), Clamp16(pWindow->left)});
-        Emit(META_SETWINDOWEXT, {Clamp16(static_cast<long long>(pWindow->bottom) - pWindow->top),
-                                 Clamp16(static_cast<long long>(pWindow->right) - pWindow->left)});
+        Emit(WMF_META_SETMAPMODE, {static_cast<WORD>(MM_ANISOTROPIC)});
+        Emit(WMF_META_SETWINDOWORG, {Clamp16(pWindow->top), Clamp16(pWindow->left)});
+        Emit(WMF_META_SETWINDOWEXT, {Clamp16(static_cast<long long>(pWindow->bottom) - pWindow->top),
+                                     Clamp16(static_cast<long long>(pWindow->right) - pWindow->left)});
     }
     size_t at = h.nSize;
     while (n - at >= sizeof(EMR))
@@ -1100,8 +1100,8 @@ std::vector<BYTE> CEmfToWmf::Convert(const BYTE* p, size_t n, const RECT* pWindo
         at += e.nSize;
     }
     if (m_clipSaved)
-        Emit(META_RESTOREDC, {static_cast<WORD>(-1)});
-    Emit(META_EOF, {});
+        Emit(WMF_META_RESTOREDC, {static_cast<WORD>(-1)});
+    Emit(WMF_META_EOF, {});
 
     METAHEADER mh{};
     mh.mtType = 1;

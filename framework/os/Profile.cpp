@@ -37,7 +37,7 @@ struct ProfileState
     int nBatchDepth = 0;
 };
 
-ProfileState& State()
+ProfileState& Profiles()
 {
     static ProfileState state;
     return state;
@@ -153,7 +153,7 @@ std::optional<QString> ReadText(LPCSTR lpszSection, LPCSTR lpszEntry)
     const QString key = EntryKey(lpszSection, lpszEntry);
     if (key.isEmpty())
         return std::nullopt;
-    ProfileState& st = State();
+    ProfileState& st = Profiles();
     std::lock_guard lock(st.mutex);
     QSettings* settings = Settings(st);
     if (settings == nullptr || !settings->contains(key))
@@ -166,9 +166,9 @@ std::optional<QString> ReadText(LPCSTR lpszSection, LPCSTR lpszEntry)
     return value.toString();
 }
 
-BOOL Write(const QString& key, std::optional<QString> value)
+BOOL WriteProfileEntry(const QString& key, std::optional<QString> value)
 {
-    ProfileState& st = State();
+    ProfileState& st = Profiles();
     std::lock_guard lock(st.mutex);
     QSettings* settings = Settings(st);
     if (settings == nullptr)
@@ -187,7 +187,7 @@ BOOL Write(const QString& key, std::optional<QString> value)
 
 void SetProfileName(LPCSTR lpszCompany, LPCSTR lpszAppName)
 {
-    ProfileState& st = State();
+    ProfileState& st = Profiles();
     std::lock_guard lock(st.mutex);
     if (st.bOpened)
         Store(st);
@@ -201,7 +201,7 @@ void SetProfileName(LPCSTR lpszCompany, LPCSTR lpszAppName)
 
 void CloseProfile()
 {
-    ProfileState& st = State();
+    ProfileState& st = Profiles();
     std::lock_guard lock(st.mutex);
     if (st.bOpened)
         Store(st);
@@ -212,7 +212,7 @@ void CloseProfile()
 
 CString GetProfileFilePath()
 {
-    ProfileState& st = State();
+    ProfileState& st = Profiles();
     std::lock_guard lock(st.mutex);
     Settings(st);
     return st.settings != nullptr ? Utf8ToCp932(st.strPath) : CString();
@@ -281,7 +281,7 @@ BOOL WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue)
     const QString key = EntryKey(lpszSection, lpszEntry);
     if (key.isEmpty())
         return FALSE;
-    return Write(key, QString::number(nValue));
+    return WriteProfileEntry(key, QString::number(nValue));
 }
 
 BOOL WriteProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszValue)
@@ -292,14 +292,14 @@ BOOL WriteProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszValue)
         const QString section = SectionKey(lpszSection);
         if (section.isEmpty())
             return FALSE;
-        return Write(section, std::nullopt);
+        return WriteProfileEntry(section, std::nullopt);
     }
     const QString key = EntryKey(lpszSection, lpszEntry);
     if (key.isEmpty())
         return lpszValue == nullptr ? TRUE : FALSE;
     if (lpszValue == nullptr)
-        return Write(key, std::nullopt);
-    return Write(key, Cp932ToQString(lpszValue));
+        return WriteProfileEntry(key, std::nullopt);
+    return WriteProfileEntry(key, Cp932ToQString(lpszValue));
 }
 
 BOOL DeleteProfileTree(LPCSTR lpszSection)
@@ -310,7 +310,7 @@ BOOL DeleteProfileTree(LPCSTR lpszSection)
     // The sections below it, whichever way the file spells the backslash.
     QStringList below;
     {
-        ProfileState& st = State();
+        ProfileState& st = Profiles();
         std::lock_guard lock(st.mutex);
         QSettings* settings = Settings(st);
         if (settings == nullptr)
@@ -324,27 +324,27 @@ BOOL DeleteProfileTree(LPCSTR lpszSection)
     CProfileWriteBatch batch;
     BOOL bDone = TRUE;
     for (const QString& group : below)
-        bDone = Write(group, std::nullopt) && bDone;
-    return Write(section, std::nullopt) && bDone;
+        bDone = WriteProfileEntry(group, std::nullopt) && bDone;
+    return WriteProfileEntry(section, std::nullopt) && bDone;
 }
 
 BOOL FlushProfile()
 {
-    ProfileState& st = State();
+    ProfileState& st = Profiles();
     std::lock_guard lock(st.mutex);
     return Store(st) ? TRUE : FALSE;
 }
 
 CProfileWriteBatch::CProfileWriteBatch()
 {
-    ProfileState& st = State();
+    ProfileState& st = Profiles();
     std::lock_guard lock(st.mutex);
     st.nBatchDepth++;
 }
 
 CProfileWriteBatch::~CProfileWriteBatch()
 {
-    ProfileState& st = State();
+    ProfileState& st = Profiles();
     std::lock_guard lock(st.mutex);
     if (--st.nBatchDepth == 0)
         Store(st);

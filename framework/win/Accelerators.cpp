@@ -20,7 +20,7 @@ struct AccelTableData
 namespace
 {
 
-std::mutex g_mutex;
+std::mutex g_acceleratorMutex;
 std::set<const AccelTableData*> g_tables;
 std::vector<std::pair<const CAcceleratorResource*, std::size_t>> g_resources;
 std::map<UINT, std::unique_ptr<AccelTableData>> g_loaded;
@@ -38,14 +38,14 @@ HACCEL CreateAcceleratorTable(const ACCEL* paccel, int cAccel)
         return nullptr;
     auto* pTable = new AccelTableData;
     pTable->entries.assign(paccel, paccel + cAccel);
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_acceleratorMutex);
     g_tables.insert(pTable);
     return pTable;
 }
 
 BOOL DestroyAcceleratorTable(HACCEL hAccel)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_acceleratorMutex);
     if (hAccel == nullptr || g_tables.count(hAccel) == 0 || hAccel->bShared)
         return FALSE;
     g_tables.erase(hAccel);
@@ -55,7 +55,7 @@ BOOL DestroyAcceleratorTable(HACCEL hAccel)
 
 int CopyAcceleratorTable(HACCEL hAccelSrc, LPACCEL lpAccelDst, int cAccelEntries)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_acceleratorMutex);
     if (hAccelSrc == nullptr || g_tables.count(hAccelSrc) == 0)
         return 0;
     const int n = static_cast<int>(hAccelSrc->entries.size());
@@ -72,7 +72,7 @@ int TranslateAccelerator(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg)
         return 0;
     std::vector<ACCEL> entries;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_acceleratorMutex);
         if (hAccTable == nullptr || g_tables.count(hAccTable) == 0)
             return 0;
         entries = hAccTable->entries;
@@ -109,7 +109,7 @@ int TranslateAccelerator(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg)
 
 void AfxAddAcceleratorResources(const CAcceleratorResource* pResources, std::size_t nCount)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_acceleratorMutex);
     for (const auto& r : g_resources)
     {
         if (r.first == pResources)
@@ -120,7 +120,7 @@ void AfxAddAcceleratorResources(const CAcceleratorResource* pResources, std::siz
 
 void AfxRemoveAcceleratorResources(const CAcceleratorResource* pResources)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_acceleratorMutex);
     g_resources.erase(std::remove_if(g_resources.begin(), g_resources.end(),
                                      [pResources](const auto& r) { return r.first == pResources; }),
                       g_resources.end());
@@ -128,7 +128,7 @@ void AfxRemoveAcceleratorResources(const CAcceleratorResource* pResources)
 
 HACCEL AfxLoadAccelerators(UINT nIDResource)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_acceleratorMutex);
     for (const auto& r : g_resources)
     {
         for (std::size_t i = 0; i < r.second; ++i)

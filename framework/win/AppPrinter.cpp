@@ -14,7 +14,7 @@ struct AppPrinterState
     std::unique_ptr<QPrinter> printer;
 };
 
-AppPrinterState& State()
+AppPrinterState& PrinterState()
 {
     static AppPrinterState state;
     return state;
@@ -25,7 +25,7 @@ DEVMODE* LockDevMode()
 {
     if (!AfxGetPrinterDeviceDefaults())
         return nullptr;
-    HGLOBAL h = State().hDevMode;
+    HGLOBAL h = PrinterState().hDevMode;
     if (GlobalSize(h) < sizeof(DEVMODE))
         return nullptr;
     return static_cast<DEVMODE*>(GlobalLock(h));
@@ -35,7 +35,7 @@ DEVMODE* LockDevMode()
 
 bool AfxGetPrinterDeviceDefaults()
 {
-    AppPrinterState& st = State();
+    AppPrinterState& st = PrinterState();
     if (st.hDevMode != nullptr)
         return true;
     const CString device = AfxDefaultPrinterName();
@@ -48,17 +48,17 @@ bool AfxGetPrinterDeviceDefaults()
 
 HGLOBAL AfxGetAppDevNames()
 {
-    return State().hDevNames;
+    return PrinterState().hDevNames;
 }
 
 HGLOBAL AfxGetAppDevMode()
 {
-    return State().hDevMode;
+    return PrinterState().hDevMode;
 }
 
 void AfxSetAppPrinterSetting(HGLOBAL hDevNames, HGLOBAL hDevMode)
 {
-    AppPrinterState& st = State();
+    AppPrinterState& st = PrinterState();
     if (st.hDevNames != nullptr && st.hDevNames != hDevNames)
         GlobalFree(st.hDevNames);
     if (st.hDevMode != nullptr && st.hDevMode != hDevMode)
@@ -70,12 +70,12 @@ void AfxSetAppPrinterSetting(HGLOBAL hDevNames, HGLOBAL hDevMode)
 void AfxFreeAppPrinterSetting()
 {
     AfxSetAppPrinterSetting(nullptr, nullptr);
-    State().printer.reset();
+    PrinterState().printer.reset();
 }
 
 QPrinter& AfxGetAppPrinter()
 {
-    AppPrinterState& st = State();
+    AppPrinterState& st = PrinterState();
     if (!st.printer)
         st.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     AfxGetPrinterDeviceDefaults();
@@ -88,7 +88,7 @@ void SetPrinterOrientation(short nOrientation)
     if (DEVMODE* pdm = LockDevMode())
     {
         pdm->dmOrientation = nOrientation;
-        GlobalUnlock(State().hDevMode);
+        GlobalUnlock(PrinterState().hDevMode);
     }
 }
 
@@ -101,7 +101,7 @@ void SetPrinterPaper(short nPaperSize, short nPaperSource, short nOrientation)
         pdm->dmOrientation = nOrientation;
         pdm->dmFields |= DM_ORIENTATION | DM_PAPERSIZE | DM_DEFAULTSOURCE;
         pdm->dmFields &= ~(DM_PAPERLENGTH | DM_PAPERWIDTH);
-        GlobalUnlock(State().hDevMode);
+        GlobalUnlock(PrinterState().hDevMode);
     }
 }
 
@@ -112,8 +112,8 @@ LPDEVMODE LockPrinterSettings()
 
 void UnlockPrinterSettings()
 {
-    if (State().hDevMode != nullptr)
-        GlobalUnlock(State().hDevMode);
+    if (PrinterState().hDevMode != nullptr)
+        GlobalUnlock(PrinterState().hDevMode);
 }
 
 bool IsPrinterMonochrome()
@@ -122,7 +122,7 @@ bool IsPrinterMonochrome()
     if (pdm == nullptr)
         return true;
     const bool bMono = (pdm->dmFields & DM_COLOR) != 0 && pdm->dmColor == DMCOLOR_MONOCHROME;
-    GlobalUnlock(State().hDevMode);
+    GlobalUnlock(PrinterState().hDevMode);
     return bMono || AfxGetAppPrinter().colorMode() == QPrinter::GrayScale;
 }
 

@@ -20,7 +20,7 @@ struct AtomTable
     std::vector<CString> names;
 };
 
-AtomTable& Atoms()
+AtomTable& AtomsTable()
 {
     static AtomTable s_table;
     return s_table;
@@ -40,7 +40,7 @@ UINT AfxRegisterAtom(LPCSTR lpszName)
 {
     if (lpszName == nullptr || *lpszName == '\0')
         return 0;
-    AtomTable& atoms = Atoms();
+    AtomTable& atoms = AtomsTable();
     std::lock_guard<std::mutex> lock(atoms.mutex);
     const std::string key = KeyOf(lpszName);
     auto it = atoms.byKey.find(key);
@@ -56,7 +56,7 @@ UINT AfxRegisterAtom(LPCSTR lpszName)
 
 bool AfxGetAtomName(UINT nAtom, CString& rName)
 {
-    AtomTable& atoms = Atoms();
+    AtomTable& atoms = AtomsTable();
     std::lock_guard<std::mutex> lock(atoms.mutex);
     if (nAtom < kFirstAtom || nAtom - kFirstAtom >= atoms.names.size())
         return false;

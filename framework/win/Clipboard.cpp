@@ -89,7 +89,7 @@ struct ClipboardState
 // What the clipboard holds stays valid until the process ends, as on the
 // platform; the state is never destroyed, so no exit-time destructor frees
 // blocks or drawing objects after the tables that own them are gone.
-ClipboardState& State()
+ClipboardState& ClipboardData()
 {
     static ClipboardState* s_pState = new ClipboardState;
     return *s_pState;
@@ -216,7 +216,7 @@ bool FitsFormat(UINT uFormat, HANDLE h)
 // Whether the clipboard still holds what this process published.
 bool StillOurs()
 {
-    ClipboardState& s = State();
+    ClipboardState& s = ClipboardData();
     QClipboard* pClip = SystemClipboard();
     return pClip != nullptr && !s.pPublished.isNull() && pClip->mimeData() == s.pPublished.data();
 }
@@ -583,7 +583,7 @@ private:
 
 void Publish()
 {
-    ClipboardState& s = State();
+    ClipboardState& s = ClipboardData();
     QClipboard* pClip = SystemClipboard();
     if (pClip == nullptr)
         return;
@@ -858,7 +858,7 @@ std::vector<UINT> AvailableFormats()
     };
     if (StillOurs())
     {
-        const std::vector<Entry>& ours = State().ours;
+        const std::vector<Entry>& ours = ClipboardData().ours;
         for (const Entry& entry : ours)
             add(entry.format);
         for (const Entry& entry : ours)
@@ -935,7 +935,7 @@ std::vector<UINT> AvailableFormats()
 
 BOOL OpenClipboard(HWND hWndNewOwner)
 {
-    ClipboardState& s = State();
+    ClipboardState& s = ClipboardData();
     if (s.bOpen || SystemClipboard() == nullptr)
         return FALSE;
     s.bOpen = true;
@@ -945,7 +945,7 @@ BOOL OpenClipboard(HWND hWndNewOwner)
 
 BOOL CloseClipboard()
 {
-    ClipboardState& s = State();
+    ClipboardState& s = ClipboardData();
     if (!s.bOpen)
         return FALSE;
     s.bOpen = false;
@@ -956,7 +956,7 @@ BOOL CloseClipboard()
 
 BOOL EmptyClipboard()
 {
-    ClipboardState& s = State();
+    ClipboardState& s = ClipboardData();
     if (!s.bOpen)
         return FALSE;
     if (AfxIsLiveWindow(s.hOwner) && s.hOwner != s.hOpener && StillOurs())
@@ -972,7 +972,7 @@ BOOL EmptyClipboard()
 
 HANDLE SetClipboardData(UINT uFormat, HANDLE hMem)
 {
-    ClipboardState& s = State();
+    ClipboardState& s = ClipboardData();
     if (!s.bOpen || hMem == nullptr || uFormat == 0)
         return nullptr;
     if (!FitsFormat(uFormat, hMem))
@@ -1006,7 +1006,7 @@ HANDLE SetClipboardData(UINT uFormat, HANDLE hMem)
 
 HANDLE GetClipboardData(UINT uFormat)
 {
-    ClipboardState& s = State();
+    ClipboardState& s = ClipboardData();
     if (!s.bOpen)
         return nullptr;
     if (StillOurs())
@@ -1030,7 +1030,7 @@ HANDLE GetClipboardData(UINT uFormat)
 
 BOOL AfxSetClipboardDataLater(UINT uFormat, std::function<HBITMAP()> render)
 {
-    ClipboardState& s = State();
+    ClipboardState& s = ClipboardData();
     if (!s.bOpen || uFormat != CF_BITMAP || !render)
         return FALSE;
     if (!StillOurs())
@@ -1064,7 +1064,7 @@ int CountClipboardFormats()
 
 UINT EnumClipboardFormats(UINT format)
 {
-    if (!State().bOpen)
+    if (!ClipboardData().bOpen)
         return 0;
     const std::vector<UINT> formats = AvailableFormats();
     if (format == 0)
@@ -1100,7 +1100,7 @@ int GetClipboardFormatName(UINT format, LPSTR lpszFormatName, int cchMaxCount)
 
 HWND GetClipboardOwner()
 {
-    ClipboardState& s = State();
+    ClipboardState& s = ClipboardData();
     // Emptied by a window of ours and not taken by anyone since.
     const bool bOurs = StillOurs() || (s.pPublished.isNull() && s.ours.empty());
     return bOurs && AfxIsLiveWindow(s.hOwner) ? s.hOwner : nullptr;
@@ -1108,7 +1108,7 @@ HWND GetClipboardOwner()
 
 HWND GetOpenClipboardWindow()
 {
-    return State().bOpen ? State().hOpener : nullptr;
+    return ClipboardData().bOpen ? ClipboardData().hOpener : nullptr;
 }
 
 bool AfxHasPicture(const QMimeData* pData)

@@ -28,7 +28,7 @@ namespace
 
 constexpr size_t kMaxFilters = 256;
 
-CString Text932(const char* utf8)
+CString FileDialogText932(const char* utf8)
 {
     return Utf8ToCp932(utf8);
 }
@@ -321,8 +321,8 @@ QDialog* CFileDialog::CreateQtDialog(QWidget* pParentWidget)
         pDialog->setFilter(pDialog->filter() | QDir::Hidden);
 
     const CString title = m_ofn.lpstrTitle != nullptr ? CString(m_ofn.lpstrTitle)
-                          : m_bOpenFileDialog         ? Text932("ファイルを開く")
-                                                      : Text932("名前を付けて保存");
+                          : m_bOpenFileDialog         ? FileDialogText932("ファイルを開く")
+                                                      : FileDialogText932("名前を付けて保存");
     pDialog->setWindowTitle(ToQString(title));
     // The platform's own labels (Qt's are English here).
     pDialog->setLabelText(QFileDialog::LookIn, QString::fromUtf8("ファイルの場所(&I):"));
@@ -568,9 +568,9 @@ bool CFileDialog::ValidateAndStore()
     {
         CString text;
         if (bPathMustExist && !IsDirectory(FolderOf(path)))
-            text = path + Text932("\nパスが存在しません。\nパスが正しいかどうかを確認してください。");
+            text = path + FileDialogText932("\nパスが存在しません。\nパスが正しいかどうかを確認してください。");
         else if (bMustExist && !Exists(path))
-            text = path + Text932("\nファイルが見つかりません。\nファイル名を確認して再実行してください。");
+            text = path + FileDialogText932("\nファイルが見つかりません。\nファイル名を確認して再実行してください。");
         if (!text.IsEmpty())
         {
             ::MessageBox(pDialog, text, caption, MB_OK | MB_ICONEXCLAMATION);
@@ -579,7 +579,7 @@ bool CFileDialog::ValidateAndStore()
     }
     if (!m_bOpenFileDialog && (m_ofn.Flags & OFN_OVERWRITEPROMPT) && Exists(names.front()))
     {
-        const CString text = names.front() + Text932(" は既に存在します。\n上書きしますか?");
+        const CString text = names.front() + FileDialogText932(" は既に存在します。\n上書きしますか?");
         if (::MessageBox(pDialog, text, caption, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
             return false;
     }

@@ -14,10 +14,10 @@ struct GlobalBlock
     int nLocks = 0;
 };
 
-std::mutex g_mutex;
+std::mutex g_globalMemoryMutex;
 std::unordered_set<const GlobalBlock*> g_blocks;
 
-GlobalBlock* Valid(HGLOBAL hMem)
+GlobalBlock* ValidGlobalBlock(HGLOBAL hMem)
 {
     auto* pBlock = static_cast<GlobalBlock*>(hMem);
     return pBlock != nullptr && g_blocks.count(pBlock) != 0 ? pBlock : nullptr;
@@ -29,15 +29,15 @@ HGLOBAL GlobalAlloc(UINT, SIZE_T dwBytes)
 {
     auto* pBlock = new GlobalBlock;
     pBlock->bytes.assign(dwBytes, 0);
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_globalMemoryMutex);
     g_blocks.insert(pBlock);
     return pBlock;
 }
 
 HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    GlobalBlock* pBlock = Valid(hMem);
+    std::lock_guard<std::mutex> lock(g_globalMemoryMutex);
+    GlobalBlock* pBlock = ValidGlobalBlock(hMem);
     if (pBlock == nullptr || pBlock->nLocks > 0)
         return nullptr;
     pBlock->bytes.resize(dwBytes, 0);
@@ -46,8 +46,8 @@ HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT)
 
 HGLOBAL GlobalFree(HGLOBAL hMem)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    GlobalBlock* pBlock = Valid(hMem);
+    std::lock_guard<std::mutex> lock(g_globalMemoryMutex);
+    GlobalBlock* pBlock = ValidGlobalBlock(hMem);
     if (pBlock == nullptr)
         return hMem;
     g_blocks.erase(pBlock);
@@ -57,8 +57,8 @@ HGLOBAL GlobalFree(HGLOBAL hMem)
 
 LPVOID GlobalLock(HGLOBAL hMem)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    GlobalBlock* pBlock = Valid(hMem);
+    std::lock_guard<std::mutex> lock(g_globalMemoryMutex);
+    GlobalBlock* pBlock = ValidGlobalBlock(hMem);
     if (pBlock == nullptr)
         return nullptr;
     ++pBlock->nLocks;
@@ -70,8 +70,8 @@ LPVOID GlobalLock(HGLOBAL hMem)
 
 BOOL GlobalUnlock(HGLOBAL hMem)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    GlobalBlock* pBlock = Valid(hMem);
+    std::lock_guard<std::mutex> lock(g_globalMemoryMutex);
+    GlobalBlock* pBlock = ValidGlobalBlock(hMem);
     if (pBlock == nullptr || pBlock->nLocks == 0)
         return FALSE;
     return --pBlock->nLocks > 0;
@@ -79,8 +79,8 @@ BOOL GlobalUnlock(HGLOBAL hMem)
 
 SIZE_T GlobalSize(HGLOBAL hMem)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    GlobalBlock* pBlock = Valid(hMem);
+    std::lock_guard<std::mutex> lock(g_globalMemoryMutex);
+    GlobalBlock* pBlock = ValidGlobalBlock(hMem);
     return pBlock != nullptr ? pBlock->bytes.size() : 0;
 }
 

@@ -19,7 +19,7 @@ IMPLEMENT_DYNAMIC(CHeaderCtrl, CWnd)
 namespace
 {
 
-constexpr size_t kMaxItems = 0x7FFF;
+constexpr size_t kMaxHeaderItems = 0x7FFF;
 // Widths beyond this are a runaway caller; they would overflow the layout.
 constexpr int kMaxWidth = 0x7FFFFF;
 // How near a divider the pointer grips it, on either side.
@@ -289,7 +289,7 @@ LRESULT CHeaderCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case HDM_INSERTITEM: {
         auto* pItem = reinterpret_cast<const HDITEM*>(lParam);
         const int nPos = static_cast<int>(wParam);
-        if (pItem == nullptr || nPos < 0 || m_items.size() >= kMaxItems)
+        if (pItem == nullptr || nPos < 0 || m_items.size() >= kMaxHeaderItems)
             return -1;
         Item item;
         if (pItem->mask & HDI_WIDTH)

@@ -43,7 +43,7 @@ constexpr int kLabelPad = 6;
 // Typed characters find items while they come quicker than this.
 constexpr DWORD kSearchPause = 1000;
 
-const bool s_registered =
+const bool s_listCtrlRegistered =
     (AfxRegisterDialogControlClass("SysListView32", [] { return std::make_unique<CListCtrl>(); }), true);
 
 } // namespace
@@ -153,7 +153,7 @@ private:
 CListCtrl::CListCtrl()
     : m_crBk(GetSysColor(COLOR_WINDOW)), m_crText(GetSysColor(COLOR_WINDOWTEXT)), m_crTextBk(CLR_NONE)
 {
-    (void)s_registered;
+    (void)s_listCtrlRegistered;
 }
 
 CListCtrl::~CListCtrl()

@@ -29,7 +29,7 @@ constexpr double kDefaultMarginMm = 25.0;
 // Margins are read in whole tenths of a millimetre.
 constexpr double kMaxMarginMm = 1000.0;
 
-CString Text932(const char* utf8)
+CString PageSetupText932(const char* utf8)
 {
     return Utf8ToCp932(utf8);
 }
@@ -64,7 +64,7 @@ public:
         if (m_pMargins[0]->value() + m_pMargins[2]->value() >= paper.width() ||
             m_pMargins[1]->value() + m_pMargins[3]->value() >= paper.height())
         {
-            ::MessageBox(this, Text932("余白の値が大きすぎます。用紙に収まる値を指定してください。"),
+            ::MessageBox(this, PageSetupText932("余白の値が大きすぎます。用紙に収まる値を指定してください。"),
                          FromQString(windowTitle()), MB_OK | MB_ICONEXCLAMATION);
             m_pMargins[0]->setFocus();
             return false;

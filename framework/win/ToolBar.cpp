@@ -16,7 +16,7 @@ namespace
 {
 
 // More buttons than this in a resource or a call is a runaway caller.
-constexpr int kMaxButtons = 4096;
+constexpr int kMaxToolBarButtons = 4096;
 // Image strips are drawn on light grey, which shows as the button face.
 constexpr COLORREF kStripFace = RGB(192, 192, 192);
 
@@ -123,7 +123,7 @@ void CToolBar::SetSizes(SIZE sizeButton, SIZE sizeImage)
 BOOL CToolBar::LoadToolBar(UINT nIDResource)
 {
     CToolBarTemplate tpl;
-    if (!AfxLoadToolBarResource(nIDResource, tpl) || tpl.items.size() > static_cast<size_t>(kMaxButtons) ||
+    if (!AfxLoadToolBarResource(nIDResource, tpl) || tpl.items.size() > static_cast<size_t>(kMaxToolBarButtons) ||
         tpl.cxImage <= 0 || tpl.cyImage <= 0)
     {
         if (tpl.hBitmap != nullptr)
@@ -152,7 +152,7 @@ BOOL CToolBar::SetBitmap(HBITMAP hbmImageWell)
 
 BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
 {
-    if (nIDCount < 0 || nIDCount > kMaxButtons)
+    if (nIDCount < 0 || nIDCount > kMaxToolBarButtons)
         return FALSE;
     while (SendMessage(TB_BUTTONCOUNT) > 0)
         SendMessage(TB_DELETEBUTTON, 0);

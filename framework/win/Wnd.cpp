@@ -2837,7 +2837,7 @@ UINT RegisterWindowMessage(LPCSTR lpString)
 namespace
 {
 AFX_BEEP_HOOK g_pBeepHook = nullptr;
-}
+} // namespace
 
 void MessageBeep(UINT uType)
 {

@@ -29,19 +29,19 @@ constexpr size_t kNoteShownOffset = 92;                  // the note's shown-ite
 constexpr char kNoteName[] = "\x92\x8D\x8B\x4C";         // 注記
 constexpr char kCardName[] = "\x83\x4A\x81\x5B\x83\x68"; // カード
 
-std::string FieldText(const char* p, size_t nWidth)
+std::string CardFieldText(const char* p, size_t nWidth)
 {
     return std::string(p, strnlen(p, nWidth));
 }
 
-template <size_t N> void CopyText(char (&target)[N], const std::string& text, int nLimit = static_cast<int>(N) - 1)
+template <size_t N> void CopyCardText(char (&target)[N], const std::string& text, int nLimit = static_cast<int>(N) - 1)
 {
     CopyStringTruncated(target, text.c_str(), std::min(nLimit, static_cast<int>(N) - 1));
 }
 
-void TakeFont(const DorvFontRecord& font, FontRecord& target)
+void TakeCardFont(const DorvFontRecord& font, FontRecord& target)
 {
-    CopyText(target.Name, FieldText(font.FaceName, sizeof font.FaceName));
+    CopyCardText(target.Name, CardFieldText(font.FaceName, sizeof font.FaceName));
     target.CharSet = font.CharSet;
     target.OutPrecision = font.OutPrecision;
     target.ClipPrecision = font.ClipPrecision;
@@ -56,7 +56,7 @@ void FillStyle(StyleData& style, const std::string& name, const DorvDocumentBloc
     int nFound = -1;
     for (int i = 0; i < DorvDocumentBlock::StyleCount; ++i)
     {
-        if (FieldText(document.Styles[i].Name, sizeof document.Styles[i].Name) == name)
+        if (CardFieldText(document.Styles[i].Name, sizeof document.Styles[i].Name) == name)
         {
             nFound = i;
             break;
@@ -64,12 +64,12 @@ void FillStyle(StyleData& style, const std::string& name, const DorvDocumentBloc
     }
     if (nFound <= 0)
     {
-        CopyText(style.Name, kCardName);
+        CopyCardText(style.Name, kCardName);
         nFound = 0;
     }
     const DorvStyleEntry& entry = document.Styles[nFound];
-    TakeFont(entry.Japan, style.Japan);
-    TakeFont(entry.AlNum, style.AlNum);
+    TakeCardFont(entry.Japan, style.Japan);
+    TakeCardFont(entry.AlNum, style.AlNum);
     style.FontSize = static_cast<SHORT>(entry.FontSize * 10);
     style.Effect = (entry.Weight >= 700 ? 0x1u : 0u) | (entry.Italic != 0 ? 0x2u : 0u);
     style.Underline = entry.Underline;
@@ -94,7 +94,8 @@ void SetNoteLabels(ObjectData& element, const char* pLabelBlock)
     if (pLabelBlock != nullptr)
     {
         for (int i = 0; i < kLabelCount; ++i)
-            labels[i] = FieldText(pLabelBlock + kLabelOffsets[i], DorvLabelRecord::LabelBlockSize - kLabelOffsets[i]);
+            labels[i] =
+                CardFieldText(pLabelBlock + kLabelOffsets[i], DorvLabelRecord::LabelBlockSize - kLabelOffsets[i]);
     }
     else
     {
@@ -120,7 +121,7 @@ void SetNoteValues(ObjectData& element, const DorvCardRecord& card, void*& pBloc
     size_t nTotal = 0;
     for (int i = 0; i < DorvCardRecord::ItemCount; ++i)
     {
-        values[i] = FieldText(card.Items[i], DorvCardRecord::ItemSize);
+        values[i] = CardFieldText(card.Items[i], DorvCardRecord::ItemSize);
         nTotal += values[i].size();
     }
     const size_t nSize = nTotal + 9;
@@ -155,18 +156,18 @@ void ConvertCard(const DorvCardRecord& card, const DorvDocumentBlock& document, 
     element.Level = static_cast<SHORT>(card.Level);
     element.GroupingLevel = static_cast<SHORT>(card.GroupLevel);
 
-    const std::string styleName = FieldText(card.StyleName, sizeof card.StyleName);
+    const std::string styleName = CardFieldText(card.StyleName, sizeof card.StyleName);
     if (nType == DorvCardRecord::TypeDocumentInfo)
-        CopyText(element.DiagramStyle.Name, kNoteName);
+        CopyCardText(element.DiagramStyle.Name, kNoteName);
     else
-        CopyText(element.DiagramStyle.Name, HalfWidthDigits(styleName, false));
+        CopyCardText(element.DiagramStyle.Name, HalfWidthDigits(styleName, false));
     StyleData& title = element.Property.Card.TitleStyle;
-    const std::string firstStyle = FieldText(document.Styles[0].Name, sizeof document.Styles[0].Name);
+    const std::string firstStyle = CardFieldText(document.Styles[0].Name, sizeof document.Styles[0].Name);
     if (nType == DorvCardRecord::TypeCard)
     {
         std::memcpy(title.Name, element.DiagramStyle.Name, sizeof title.Name);
         FillStyle(title, styleName, document);
-        CopyText(element.DiagramStyle.Name, firstStyle);
+        CopyCardText(element.DiagramStyle.Name, firstStyle);
     }
     FillStyle(element.DiagramStyle, nType == DorvCardRecord::TypeCard ? firstStyle : styleName, document);
 
@@ -184,8 +185,9 @@ void ConvertCard(const DorvCardRecord& card, const DorvDocumentBlock& document, 
     if (nType == DorvCardRecord::TypeTheme)
     {
         element.ID = kThemeId;
-        CopyText(element.Text, FieldText(document.Caption, sizeof document.Caption));
-        CopyText(element.Property.TextBox.ListFormat, FieldText(document.ListFormat, sizeof document.ListFormat));
+        CopyCardText(element.Text, CardFieldText(document.Caption, sizeof document.Caption));
+        CopyCardText(element.Property.TextBox.ListFormat,
+                     CardFieldText(document.ListFormat, sizeof document.ListFormat));
     }
     else if (nType == DorvCardRecord::TypeDocumentInfo)
     {
@@ -194,7 +196,7 @@ void ConvertCard(const DorvCardRecord& card, const DorvDocumentBlock& document, 
     }
     else
     {
-        CopyText(element.Text, FieldText(card.Text, sizeof card.Text));
+        CopyCardText(element.Text, CardFieldText(card.Text, sizeof card.Text));
         if (card.Closed != 0)
             element.Status |= ObjectData::StatusIslandClosed;
         if (card.Collapsed != 0)
@@ -218,11 +220,11 @@ void ConvertCard(const DorvCardRecord& card, const DorvDocumentBlock& document, 
     element.DocumentSeqNo = card.OutlineSequence;
     element.DocumentLine = card.OutlineLine;
     element.DocumentDispPos.top = card.OutlineTop;
-    CopyText(element.Creater, FieldText(card.Creator, sizeof card.Creator));
+    CopyCardText(element.Creater, CardFieldText(card.Creator, sizeof card.Creator));
     CardProperty& property = element.Property.Card;
     property.CharCount = property.MinimumCharCount = card.CardWidth;
     property.LineCount = property.MinimumLineCount = card.CardHeight;
-    CopyText(element.HyperLink, FieldText(card.Hyperlink, sizeof card.Hyperlink), 255);
+    CopyCardText(element.HyperLink, CardFieldText(card.Hyperlink, sizeof card.Hyperlink), 255);
 }
 
 // Every type but 0 (an empty record) becomes an element of that kind.
@@ -231,7 +233,7 @@ bool IsConverted(const DorvCardRecord& card)
     return card.Type != 0 && card.Skip == 0 && card.Skip2 == 0 && card.TakenByObject == 0;
 }
 
-bool IsLinkedKind(LONG nKind)
+bool IsLinkedCardKind(LONG nKind)
 {
     return (nKind >= ElementKind::CauseEffect && nKind <= ElementKind::MutualRelation) || nKind == ElementKind::Line ||
            nKind == ElementKind::ConnectLine || nKind == ElementKind::FactorLine;
@@ -384,7 +386,7 @@ void ResolveDorvLinks(ObjectData** ppObjects, int nFirst, int nCount)
     for (int i = 0; i < nCount; ++i)
     {
         FigureProperty& figure = ppObjects[i]->Property.Figure;
-        if (!IsLinkedKind(ppObjects[i]->Type))
+        if (!IsLinkedCardKind(ppObjects[i]->Type))
             continue;
         figure.LinkFromID = resolve(figure.LinkFromID);
         figure.LinkToID = resolve(figure.LinkToID);

@@ -28,8 +28,8 @@ namespace
 // The affinity layout keeps this much room between any two members.
 constexpr int Gap = 6;
 // Islands nest a few levels deep; a damaged tree must not recurse forever.
-constexpr int MaxNesting = 64;
-constexpr int MaxWalk = ElementInternal::MaxTreeWalk;
+constexpr int MaxArrangeNesting = 64;
+constexpr int MaxArrangeWalk = ElementInternal::MaxTreeWalk;
 // A grid's cells in the order Tab visits them: the centre, then clockwise
 // from the top-left corner.
 constexpr int GridTabOrder[COlvoObject::GridCellCount] = {4, 0, 1, 2, 5, 8, 7, 6, 3};
@@ -109,14 +109,15 @@ bool PairIslands(std::vector<Member>& isl, int nInnerW, int nInnerH)
 void ArrangeAt(COlvoObject& island, int nDepth)
 {
     std::vector<COlvoObject*> children;
-    for (COlvoObject* c = island.GetChild(); c && static_cast<int>(children.size()) < MaxWalk; c = c->GetYounger())
+    for (COlvoObject* c = island.GetChild(); c && static_cast<int>(children.size()) < MaxArrangeWalk;
+         c = c->GetYounger())
     {
         if (c == &island || std::find(children.begin(), children.end(), c) != children.end())
             break;
         children.push_back(c);
     }
     for (COlvoObject* c : children)
-        if (c->GetKind() == Island && !c->IsProtected() && nDepth < MaxNesting)
+        if (c->GetKind() == Island && !c->IsProtected() && nDepth < MaxArrangeNesting)
             ArrangeAt(*c, nDepth + 1);
 
     std::vector<Member> islands;
@@ -457,7 +458,7 @@ int CountLeavesAt(COlvoObject& e, bool alone, int nDepth, ElementInternal::CTree
     if (!alone && !e.IsPlainCard(false))
         return 0;
     int n = 0;
-    for (COlvoObject* c = e.GetChild(); c && nDepth < MaxNesting && walk.Enter(*c); c = c->GetYounger())
+    for (COlvoObject* c = e.GetChild(); c && nDepth < MaxArrangeNesting && walk.Enter(*c); c = c->GetYounger())
     {
         if (c->m_ObjectData.Status & (ObjectData::StatusRemoved | ObjectData::StatusHidden))
             continue;
@@ -692,7 +693,8 @@ int COlvoObject::GetLeafRowCount()
 std::vector<COlvoObject*> ElementInternal::CombinationMembers(COlvoObject& e)
 {
     std::vector<COlvoObject*> members;
-    for (COlvoObject* p = e.GetCombineFirst(); p && static_cast<int>(members.size()) < MaxWalk; p = p->m_pCombineNext)
+    for (COlvoObject* p = e.GetCombineFirst(); p && static_cast<int>(members.size()) < MaxArrangeWalk;
+         p = p->m_pCombineNext)
     {
         if (std::find(members.begin(), members.end(), p) != members.end())
             break;

@@ -16,9 +16,9 @@ using namespace ElementKind;
 
 namespace
 {
-constexpr double Pi = 3.14159265358979323846;
+constexpr double MovePi = 3.14159265358979323846;
 // Chains and trees come from documents: never follow more links than this.
-constexpr int MaxLinkWalk = 100000;
+constexpr int MaxMoveLinkWalk = 100000;
 
 void UpdateLayoutOf(COlvoObject& e, int nFlag)
 {
@@ -26,7 +26,7 @@ void UpdateLayoutOf(COlvoObject& e, int nFlag)
         pServices->UpdateLayout(e, nFlag);
 }
 
-POINT* PointsOf(COlvoObject& e)
+POINT* MovablePointsOf(COlvoObject& e)
 {
     return reinterpret_cast<POINT*>(e.m_pInherentData);
 }
@@ -38,7 +38,7 @@ int PointCountOf(const COlvoObject& e)
 
 void OffsetPointList(COlvoObject& e, int dx, int dy)
 {
-    POINT* pts = PointsOf(e);
+    POINT* pts = MovablePointsOf(e);
     const int n = PointCountOf(e);
     for (int i = 0; i < n; ++i)
     {
@@ -138,7 +138,7 @@ void COlvoObject::OffsetBy(int dx, int dy)
     // cached ones.
     InvalidateBounds();
     int n = 0;
-    for (COlvoObject* c = m_pChild; c && n < MaxLinkWalk; c = c->m_pYounger, ++n)
+    for (COlvoObject* c = m_pChild; c && n < MaxMoveLinkWalk; c = c->m_pYounger, ++n)
     {
         // Such lines are kept in page coordinates, so they do not follow
         // their parent by themselves.
@@ -174,8 +174,8 @@ void COlvoObject::SetBounds(int x, int y, int w, int h)
     if (bArc)
     {
         const CPoint c = static_cast<CRect&>(rc).CenterPoint();
-        aStart = ::GetAngle(c.x - fig.Start.x, c.y - fig.Start.y) + Pi;
-        aEnd = ::GetAngle(c.x - fig.End.x, c.y - fig.End.y) + Pi;
+        aStart = ::GetAngle(c.x - fig.Start.x, c.y - fig.Start.y) + MovePi;
+        aEnd = ::GetAngle(c.x - fig.End.x, c.y - fig.End.y) + MovePi;
     }
     MoveTo(x, y);
     rc.right = rc.left + w;
@@ -312,7 +312,7 @@ void COlvoObject::ApplyHandleDrag(const HandleDrag& drag)
         {
             const CPoint c = GetRect(100, false, false, true, true).CenterPoint();
             int n = 0;
-            for (COlvoObject* p = this; p && n < MaxLinkWalk; p = p->m_pCombineNext, ++n)
+            for (COlvoObject* p = this; p && n < MaxMoveLinkWalk; p = p->m_pCombineNext, ++n)
             {
                 p->RotateBy(drag.ptStart, drag.ptNow, c);
                 if (p != this)
@@ -365,7 +365,7 @@ void COlvoObject::ApplyHandleDrag(const HandleDrag& drag)
             const int i = nHandle - 8;
             if (i < PointCountOf(*this))
             {
-                POINT& p = PointsOf(*this)[i];
+                POINT& p = MovablePointsOf(*this)[i];
                 p.x = Snap(p.x + 10 * drag.dx, drag.nGridUnit, drag.nGridStep * 10);
                 p.y = Snap(p.y + 10 * drag.dy, drag.nGridUnit, drag.nGridStep * 10);
                 RecalcRectFromPoints();
@@ -390,7 +390,7 @@ void COlvoObject::ApplyHandleDrag(const HandleDrag& drag)
         {
             CPoint p = drag.ptNow;
             if (drag.dwFlags & DragConstrainAngle)
-                p = SnapPointToAngleStep(GetBodyRect(100, true).CenterPoint(), p, Pi / 4);
+                p = SnapPointToAngleStep(GetBodyRect(100, true).CenterPoint(), p, MovePi / 4);
             if (nHandle == 8)
                 SetStartPoint(p, true);
             else
@@ -402,7 +402,7 @@ void COlvoObject::ApplyHandleDrag(const HandleDrag& drag)
         m_ObjectData.Moved = 1;
         SetGroupLineCorrect(0);
         SetAutoAdjust(0);
-        POINT* pts = PointsOf(*this);
+        POINT* pts = MovablePointsOf(*this);
         const int n = PointCountOf(*this);
         const int i = nHandle;
         POINT& p = pts[i];
@@ -510,7 +510,7 @@ void COlvoObject::ResizeByHandle(int nHandle, int dx, int dy, int x, int y, int 
             const double fx2 = fx * W2 / W;
             const double fy2 = fy * H2 / H;
             const double c = ::GetAngle(static_cast<int>(fx2 - mx2), static_cast<int>(fy2 - my2));
-            const double a2 = c + Pi / 2;
+            const double a2 = c + MovePi / 2;
             const double half = edge / 2;
             rc.left = static_cast<int>(mx2 - half * std::sin(a2));
             rc.top = static_cast<int>(my2 - half * std::cos(a2));
@@ -548,7 +548,7 @@ void COlvoObject::ResizeByHandle(int nHandle, int dx, int dy, int x, int y, int 
             SetAutoExpand(0);
         if (IsFreeShape(*this) || IsBentLine(true))
         {
-            POINT* pts = PointsOf(*this);
+            POINT* pts = MovablePointsOf(*this);
             const int n = PointCountOf(*this);
             for (int i = 0; i < n; ++i)
             {
@@ -615,7 +615,7 @@ void COlvoObject::ResizeByHandle(int nHandle, int dx, int dy, int x, int y, int 
             const CPoint ptr(x, y);
             CPoint p;
             if (dwFlags & DragConstrainAngle)
-                p = SnapPointToAngleStep(other, ptr, Pi / 4);
+                p = SnapPointToAngleStep(other, ptr, MovePi / 4);
             else if (!(dwFlags & DragKeepDirection))
                 p = SnapPoint(ptr, unit, step);
             else
@@ -757,9 +757,9 @@ void COlvoObject::ResizeByHandle(int nHandle, int dx, int dy, int x, int y, int 
             bSetHeight = true;
         const double aNew = ::GetAngle(rc.right - rc.left, rc.bottom - rc.top);
         double turn = std::fabs(aNew - a);
-        if (turn > Pi)
-            turn = 2 * Pi - turn;
-        if (turn > Pi / 2)
+        if (turn > MovePi)
+            turn = 2 * MovePi - turn;
+        if (turn > MovePi / 2)
         {
             std::swap(rc.left, rc.right);
             std::swap(rc.top, rc.bottom);
@@ -782,7 +782,7 @@ void COlvoObject::ResizeByHandle(int nHandle, int dx, int dy, int x, int y, int 
         {
             if (nHandle >= 0 && nHandle < n)
             {
-                POINT& p = PointsOf(*this)[nHandle];
+                POINT& p = MovablePointsOf(*this)[nHandle];
                 p.x = Snap(p.x + 10 * dx, unit, step * 10);
                 p.y = Snap(p.y + 10 * dy, unit, step * 10);
                 RecalcRectFromPoints();
@@ -803,7 +803,7 @@ void COlvoObject::ResizeByHandle(int nHandle, int dx, int dy, int x, int y, int 
             const bool bFactor = IsFactorLine(true);
             CPoint p;
             if (bFactor != ((dwFlags & DragConstrainAngle) != 0))
-                p = SnapPointToAngleStep(other, ptr, bFactor ? Pi / 8 : Pi / 4);
+                p = SnapPointToAngleStep(other, ptr, bFactor ? MovePi / 8 : MovePi / 4);
             else if (!(dwFlags & DragKeepDirection))
                 p = SnapPoint(ptr, unit, step);
             else

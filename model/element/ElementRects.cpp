@@ -31,7 +31,7 @@ constexpr int MaxLinkWalk = 100000;
 // point anyone could have placed.
 constexpr int MaxEllipseRadius = 1 << 16;
 
-constexpr double Pi = 3.14159265358979323846;
+constexpr double RectsPi = 3.14159265358979323846;
 
 int Scale(int v, int nZoom)
 {
@@ -76,7 +76,7 @@ int PointCount(const COlvoObject& e)
     return e.m_pInherentData ? static_cast<int>(e.m_ObjectData.InherentDataSize / sizeof(POINT)) : 0;
 }
 
-const POINT* Points(const COlvoObject& e)
+const POINT* RectPointsOf(const COlvoObject& e)
 {
     return reinterpret_cast<const POINT*>(e.m_pInherentData);
 }
@@ -298,7 +298,7 @@ CRect COlvoObject::CalcRect(int nZoom, bool bInPage, bool bWithText, bool bUseCa
     }
     else if ((IsLine(true) || IsBezierCurve(true)) && HasPointList(*this))
     {
-        r = GetPointsBoundingRect(Points(*this), PointCount(*this));
+        r = GetPointsBoundingRect(RectPointsOf(*this), PointCount(*this));
         r.left /= 10;
         r.top /= 10;
         r.right = r.right / 10 + 1;
@@ -442,7 +442,7 @@ CRect COlvoObject::GetIslandRect(int nZoom, bool bWithTitle, bool bNoShadow)
         CRect frame(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
         if (m_ObjectData.Moved && HasPointList(*this))
         {
-            frame = GetPointsBoundingRect(Points(*this), PointCount(*this));
+            frame = GetPointsBoundingRect(RectPointsOf(*this), PointCount(*this));
             frame.OffsetRect(GetOriginOffset());
         }
         int n = 0;
@@ -770,13 +770,13 @@ double COlvoObject::GetAngle() const
         const RECT& rc = m_ObjectData.Rect;
         return ::GetAngle(rc.right - rc.left, rc.bottom - rc.top);
     }
-    return m_ObjectData.Property.Figure.Angle + Pi / 2;
+    return m_ObjectData.Property.Figure.Angle + RectsPi / 2;
 }
 
 void COlvoObject::SetAngle(double dAngle)
 {
     if (CanRotate(true) && !IsPolygonOrPolyline(true))
-        m_ObjectData.Property.Figure.Angle = dAngle - Pi / 2;
+        m_ObjectData.Property.Figure.Angle = dAngle - RectsPi / 2;
 }
 
 CPoint COlvoObject::GetStartPoint(int nZoom, bool bInPage) const

@@ -23,8 +23,8 @@ namespace
 
 constexpr int MaxDaysOff = 3 * 366;
 
-constexpr int UnitHour = -1;
-constexpr int UnitDay = 0;
+constexpr int CalendarUnitHour = -1;
+constexpr int CalendarUnitDay = 0;
 constexpr int UnitWeek = 1;
 constexpr int UnitTenDays = 2;
 constexpr int UnitMonth = 3;
@@ -33,8 +33,8 @@ constexpr int UnitYear = 6;
 constexpr int ExclusiveSaturday = 1;
 constexpr int ExclusiveSunday = 2;
 constexpr int ExclusiveHolidays = 4;
-constexpr int ExclusiveDaysHidden = 0x1000;
-constexpr int ExclusiveHoursHidden = 0x2000;
+constexpr int CalendarDaysHidden = 0x1000;
+constexpr int CalendarHoursHidden = 0x2000;
 
 constexpr int Saturday = 7; // GetDayOfWeek
 constexpr int Sunday = 1;
@@ -80,7 +80,7 @@ bool IsMonthUnit(int nUnit)
     return nUnit >= UnitMonth && nUnit <= UnitYear;
 }
 
-bool IsValid(const COleDateTime& t)
+bool IsValidCalendarTime(const COleDateTime& t)
 {
     return t.GetStatus() == COleDateTime::valid;
 }
@@ -93,21 +93,21 @@ bool SameDay(const COleDateTime& a, const COleDateTime& b)
 // Rebuilt from its parts, so that hour steps do not pile up rounding.
 COleDateTime Normal(const COleDateTime& t)
 {
-    if (!IsValid(t))
+    if (!IsValidCalendarTime(t))
         return t;
     return COleDateTime(t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(), t.GetMinute(), t.GetSecond());
 }
 
-COleDateTime AddDays(const COleDateTime& t, double days)
+COleDateTime AddCalendarDays(const COleDateTime& t, double days)
 {
-    if (!IsValid(t))
+    if (!IsValidCalendarTime(t))
         return t;
     return t + COleDateTimeSpan(days);
 }
 
 COleDateTime AddHours(const COleDateTime& t, int nHours)
 {
-    if (!IsValid(t))
+    if (!IsValidCalendarTime(t))
         return t;
     return Normal(t + COleDateTimeSpan(nHours / 24.0));
 }
@@ -116,7 +116,7 @@ COleDateTime AddHours(const COleDateTime& t, int nHours)
 // seconds kept.
 COleDateTime WithHour(const COleDateTime& t, int nHour)
 {
-    if (!IsValid(t))
+    if (!IsValidCalendarTime(t))
         return t;
     const COleDateTime midnight(t.GetYear(), t.GetMonth(), t.GetDay(), 0, t.GetMinute(), t.GetSecond());
     return AddHours(midnight, nHour);
@@ -141,7 +141,7 @@ COleDateTime FirstOfFollowingMonth(long long nYear, long long nMonthIndex, const
     return Build(nYear, nMonthIndex + 1, 1, time);
 }
 
-int DaysBetween(const COleDateTime& from, const COleDateTime& to)
+int CalendarDaysBetween(const COleDateTime& from, const COleDateTime& to)
 {
     const double d = std::round((to - from).GetTotalDays());
     return static_cast<int>(std::clamp(d, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
@@ -155,8 +155,8 @@ bool InList(const WORD* pList, WORD key)
 // The first working day from t on (t itself when it is one).
 COleDateTime SkipDaysOff(const COlvoObject& chart, COleDateTime t)
 {
-    for (int i = 0; i < MaxDaysOff && IsValid(t) && chart.IsGanttHoliday(t); ++i)
-        t = AddDays(t, 1);
+    for (int i = 0; i < MaxDaysOff && IsValidCalendarTime(t) && chart.IsGanttHoliday(t); ++i)
+        t = AddCalendarDays(t, 1);
     return t;
 }
 
@@ -164,12 +164,12 @@ COleDateTime SkipDaysOff(const COlvoObject& chart, COleDateTime t)
 // reached, until n have been counted.
 COleDateTime StepWorkingDays(const COlvoObject& chart, COleDateTime t, int n, int nStep)
 {
-    for (int k = 0; k < n && IsValid(t); ++k)
+    for (int k = 0; k < n && IsValidCalendarTime(t); ++k)
     {
         int nGap = 0;
         do
-            t = AddDays(t, nStep);
-        while (IsValid(t) && chart.IsGanttHoliday(t) && ++nGap < MaxDaysOff);
+            t = AddCalendarDays(t, nStep);
+        while (IsValidCalendarTime(t) && chart.IsGanttHoliday(t) && ++nGap < MaxDaysOff);
     }
     return t;
 }
@@ -256,17 +256,17 @@ void KeepStep(const COlvoObject& chart, const COleDateTime& start, int nCount, b
 COleDateTime COlvoObject::AddGanttTerms(const COleDateTime& start, int nCount, bool bToEnd) const
 {
     const int nUnit = GetGanttTermUnit();
-    if (nUnit == UnitHour)
+    if (nUnit == CalendarUnitHour)
         return AddGanttHours(start, nCount, bToEnd, true);
     if (nUnit == UnitWeek || nUnit == UnitTenDays)
     {
         if (nCount == 0)
             return start;
-        return AddDays(start, static_cast<double>(nCount) * TermDaysOf(nUnit) - (bToEnd ? 1 : 0));
+        return AddCalendarDays(start, static_cast<double>(nCount) * TermDaysOf(nUnit) - (bToEnd ? 1 : 0));
     }
     if (IsMonthUnit(nUnit))
     {
-        if (nCount == 0 || !IsValid(start))
+        if (nCount == 0 || !IsValidCalendarTime(start))
             return start;
         long long nMonthIndex = start.GetMonth() - 1;
         const int d = start.GetDay();
@@ -275,11 +275,11 @@ COleDateTime COlvoObject::AddGanttTerms(const COleDateTime& start, int nCount, b
         nMonthIndex += static_cast<long long>(std::max(nCount, 0)) * MonthsPerStep(nUnit);
         int nDay = bToEnd ? (d == 1 ? 31 : d - 1) : d;
         COleDateTime t = Build(start.GetYear(), nMonthIndex, nDay, start);
-        if (!IsValid(t))
+        if (!IsValidCalendarTime(t))
         {
             if (!bToEnd)
                 return FirstOfFollowingMonth(start.GetYear(), nMonthIndex, start);
-            while (!IsValid(t) && nDay > 1)
+            while (!IsValidCalendarTime(t) && nDay > 1)
                 t = Build(start.GetYear(), nMonthIndex, --nDay, start);
         }
         return t;
@@ -295,7 +295,7 @@ COleDateTime COlvoObject::AdvanceGanttDate(const COleDateTime& start, int nCount
     if (std::optional<COleDateTime> kept = KeptStep(*this, start, nCount, bToEnd))
         return *kept;
     COleDateTime t;
-    if (GetGanttTermUnit() >= UnitDay)
+    if (GetGanttTermUnit() >= CalendarUnitDay)
         t = AddGanttTerms(start, nCount, bToEnd);
     else
     {
@@ -315,15 +315,15 @@ COleDateTime COlvoObject::SubtractGanttTerms(const COleDateTime& end, int nCount
         return end;
     const int nUnit = GetGanttTermUnit();
     if (nUnit == UnitWeek || nUnit == UnitTenDays)
-        return AddDays(end, -(static_cast<double>(nCount) * TermDaysOf(nUnit) - (bFromEnd ? 1 : 0)));
+        return AddCalendarDays(end, -(static_cast<double>(nCount) * TermDaysOf(nUnit) - (bFromEnd ? 1 : 0)));
     if (IsMonthUnit(nUnit))
     {
-        if (!IsValid(end))
+        if (!IsValidCalendarTime(end))
             return end;
         const long long nMonthIndex =
             end.GetMonth() - 1 - static_cast<long long>(std::max(nCount, 0)) * MonthsPerStep(nUnit);
         const COleDateTime t = Build(end.GetYear(), nMonthIndex, bFromEnd ? end.GetDay() + 1 : end.GetDay(), end);
-        return IsValid(t) ? t : FirstOfFollowingMonth(end.GetYear(), nMonthIndex, end);
+        return IsValidCalendarTime(t) ? t : FirstOfFollowingMonth(end.GetYear(), nMonthIndex, end);
     }
     // Days (hours too): the end itself is not moved first.
     const int nNeed = bFromEnd ? nCount - 1 : nCount;
@@ -344,14 +344,14 @@ COleDateTime COlvoObject::AddGanttHours(const COleDateTime& start, int nCount, b
         return start;
     COleDateTime t = start;
     COleDateTime prev = start;
-    for (int i = 0; i < nCount && IsValid(t); ++i)
+    for (int i = 0; i < nCount && IsValidCalendarTime(t); ++i)
     {
         t = AddHours(t, 1);
         for (;;)
         {
             ++nCounter;
             if (t.GetHour() > h.nEnd)
-                t = AddDays(t, 1);
+                t = AddCalendarDays(t, 1);
             if (!SameDay(t, prev))
             {
                 t = WithHour(AdvanceGanttDate(t, 0, false), h.nStart);
@@ -380,16 +380,16 @@ COleDateTime COlvoObject::SubtractGanttHours(const COleDateTime& end, int nCount
         return end;
     COleDateTime t = end;
     COleDateTime prev = end;
-    for (int i = 0; i < nCount && IsValid(t); ++i)
+    for (int i = 0; i < nCount && IsValidCalendarTime(t); ++i)
     {
         t = AddHours(t, -1);
         for (;;)
         {
             if (t.GetHour() < h.nStart)
-                t = AddDays(t, -1);
+                t = AddCalendarDays(t, -1);
             if (!SameDay(t, prev))
                 t = WithHour(SubtractGanttTerms(WithHour(prev, 0), 1, false), h.nEnd);
-            if (IsValid(t) && IsExcludedHour(t.GetHour()))
+            if (IsValidCalendarTime(t) && IsExcludedHour(t.GetHour()))
             {
                 t = WithHour(t, t.GetHour() - 1);
                 continue;
@@ -405,16 +405,16 @@ COleDateTime COlvoObject::ClampToWorkingHours(const COleDateTime& start, int nCo
 {
     const WorkingHours h = StoredHours(*this);
     COleDateTime t = start;
-    if (IsValid(t) && t.GetHour() < h.nStart)
+    if (IsValidCalendarTime(t) && t.GetHour() < h.nStart)
         t = WithHour(t, h.nStart);
     COleDateTime prev = t;
-    for (int i = 0; i < nCount && IsValid(t); ++i)
+    for (int i = 0; i < nCount && IsValidCalendarTime(t); ++i)
     {
         t = AddHours(t, 1);
-        while (IsValid(t) && IsExcludedHour(t.GetHour()))
+        while (IsValidCalendarTime(t) && IsExcludedHour(t.GetHour()))
             t = WithHour(t, t.GetHour() + 1);
         if (t.GetHour() > h.nEnd)
-            t = AddDays(t, 1);
+            t = AddCalendarDays(t, 1);
         if (!SameDay(t, prev))
             t = WithHour(AdvanceGanttDate(t, 0, false), h.nStart);
         prev = t;
@@ -517,7 +517,7 @@ CGanttDaysOffMemo::~CGanttDaysOffMemo()
 
 bool COlvoObject::IsGanttHoliday(const COleDateTime& date) const
 {
-    if (GetGanttTermUnit() >= UnitWeek || !IsValid(date))
+    if (GetGanttTermUnit() >= UnitWeek || !IsValidCalendarTime(date))
         return false;
     if (t_pDaysOffMemo == nullptr || !std::isfinite(date.m_dt))
         return HolidayByRules(*this, date);
@@ -561,42 +561,42 @@ int COlvoObject::GetGanttStartDate(COleDateTime& start) const
     const int nExclusive = GetGanttExclusive();
     const int nGoalType = GetGanttGoal(start);
 
-    if (nUnit != UnitDay || (nExclusive & ExclusiveDaysHidden))
+    if (nUnit != CalendarUnitDay || (nExclusive & CalendarDaysHidden))
     {
         if (nGoalType == 1)
         {
             // Planned backwards in hours, the chart starts n working hours
             // before its goal.
-            start = nUnit == UnitHour ? SubtractGanttHours(start, n) : SubtractGanttTerms(start, n, true);
+            start = nUnit == CalendarUnitHour ? SubtractGanttHours(start, n) : SubtractGanttTerms(start, n, true);
         }
-        else if (GetGanttSmallUnit() != 0 || (nExclusive & ExclusiveDaysHidden))
+        else if (GetGanttSmallUnit() != 0 || (nExclusive & CalendarDaysHidden))
             start = AdvanceGanttDate(start, 0, true);
-        if (nUnit != UnitHour)
+        if (nUnit != CalendarUnitHour)
             return n;
 
         const WorkingHours h = StoredHours(*this);
-        if (IsValid(start) && start.GetHour() < h.nStart)
+        if (IsValidCalendarTime(start) && start.GetHour() < h.nStart)
             start = WithHour(start, h.nStart);
-        while (IsValid(start) && IsExcludedHour(start.GetHour()))
+        while (IsValidCalendarTime(start) && IsExcludedHour(start.GetHour()))
             start = WithHour(start, start.GetHour() + 1);
-        if (nExclusive & ExclusiveHoursHidden)
+        if (nExclusive & CalendarHoursHidden)
             return n;
 
         // One column per hour, the excluded ones included.
         int r = 1;
         COleDateTime t = start;
         COleDateTime prev = t;
-        for (int i = 0; i < n - 1 && IsValid(t); ++i)
+        for (int i = 0; i < n - 1 && IsValidCalendarTime(t); ++i)
         {
             ++r;
             t = AddHours(t, 1);
-            while (IsValid(t) && IsExcludedHour(t.GetHour()))
+            while (IsValidCalendarTime(t) && IsExcludedHour(t.GetHour()))
             {
                 t = WithHour(t, t.GetHour() + 1);
                 ++r;
             }
             if (t.GetHour() > h.nEnd)
-                t = AddDays(t, 1);
+                t = AddCalendarDays(t, 1);
             if (!SameDay(t, prev))
                 t = WithHour(AdvanceGanttDate(t, 0, false), h.nStart);
             prev = t;
@@ -612,11 +612,11 @@ int COlvoObject::GetGanttStartDate(COleDateTime& start) const
     if (nGoalType == 1)
     {
         const COleDateTime t = StepWorkingDays(*this, start, n - 1, -1);
-        nLength = DaysBetween(t, start) + 1;
+        nLength = CalendarDaysBetween(t, start) + 1;
         start = t;
     }
     else
-        nLength = DaysBetween(start, AdvanceGanttDate(start, n, true)) + 1;
+        nLength = CalendarDaysBetween(start, AdvanceGanttDate(start, n, true)) + 1;
     if (GetGanttSmallUnit() == 0)
     {
         // Each bar's end, stepped from the start. Stepping more days never
@@ -638,7 +638,8 @@ int COlvoObject::GetGanttStartDate(COleDateTime& start) const
         for (int k = 0; k < 2; ++k)
         {
             if (nMostSteps[k])
-                nLength = std::max(nLength, DaysBetween(start, AdvanceGanttDate(start, *nMostSteps[k], k == 1)));
+                nLength =
+                    std::max(nLength, CalendarDaysBetween(start, AdvanceGanttDate(start, *nMostSteps[k], k == 1)));
         }
     }
     return nLength;
@@ -649,10 +650,10 @@ COleDateTime COlvoObject::FindGanttWindowStart(const COleDateTime& target, int n
     COleDateTime t;
     GetGanttStartDate(t);
     // Each step moves t on, so t passes target at the latest.
-    while (IsValid(t) && AddGanttTerms(t, n, true) < target)
+    while (IsValidCalendarTime(t) && AddGanttTerms(t, n, true) < target)
     {
         const COleDateTime next = AddGanttTerms(t, 1, false);
-        if (!IsValid(next) || next <= t)
+        if (!IsValidCalendarTime(next) || next <= t)
             break;
         t = next;
     }

@@ -28,18 +28,18 @@ constexpr SHORT ExclusiveDefault = 7; // Saturdays, Sundays and calendar holiday
 constexpr int ExclusiveDaysHidden = 0x1000;
 constexpr int ExclusiveHoursHidden = 0x2000;
 
-constexpr int UnitHour = -1;
-constexpr int UnitDay = 0;
+constexpr int ChartUnitHour = -1;
+constexpr int ChartUnitDay = 0;
 
 // Alignment code of a centred text.
 constexpr int AlignCentre = 1;
 
-TableSheetProperty& Sheet(COlvoObject& chart)
+TableSheetProperty& GanttSheetOf(COlvoObject& chart)
 {
     return chart.m_ObjectData.Property.TableSheet;
 }
 
-const TableSheetProperty& Sheet(const COlvoObject& chart)
+const TableSheetProperty& GanttSheetOf(const COlvoObject& chart)
 {
     return chart.m_ObjectData.Property.TableSheet;
 }
@@ -165,7 +165,7 @@ COlvoObject* COlvoObject::GetGanttRowCell(int nRow, bool bByTaskId) const
 {
     if (bByTaskId)
         nRow = FindGanttTaskRow(static_cast<DWORD>(nRow));
-    const int nCol = GanttRoleColumn(Sheet(*this).BarCol);
+    const int nCol = GanttRoleColumn(GanttSheetOf(*this).BarCol);
     // Column 0 holds the task numbers, never the bars.
     if (nRow < 0 || nCol <= 0)
         return nullptr;
@@ -174,7 +174,7 @@ COlvoObject* COlvoObject::GetGanttRowCell(int nRow, bool bByTaskId) const
 
 int COlvoObject::FindGanttTaskRow(DWORD dwTaskID) const
 {
-    const LONG nRows = Sheet(*this).RowCount;
+    const LONG nRows = GanttSheetOf(*this).RowCount;
     for (int r = GanttFirstTaskRow; r < nRows; ++r)
     {
         const COlvoObject* pFirst = GetCell(0, r);
@@ -193,7 +193,7 @@ COlvoObject* COlvoObject::GetGanttTaskCell(DWORD dwTaskID, int nCol) const
 int COlvoObject::GetNextGanttTaskNumber() const
 {
     long long nMax = 0;
-    const LONG nRows = Sheet(*this).RowCount;
+    const LONG nRows = GanttSheetOf(*this).RowCount;
     for (int r = GanttFirstTaskRow; r < nRows; ++r)
     {
         const COlvoObject* pFirst = GetCell(0, r);
@@ -220,107 +220,107 @@ bool COlvoObject::IsGanttTaskRow(int nRow) const
 
 int COlvoObject::GetGanttTermUnit() const
 {
-    return Sheet(*this).TermUnit;
+    return GanttSheetOf(*this).TermUnit;
 }
 
 void COlvoObject::SetGanttTermUnit(int nUnit)
 {
-    Sheet(*this).TermUnit = static_cast<SHORT>(nUnit);
+    GanttSheetOf(*this).TermUnit = static_cast<SHORT>(nUnit);
 }
 
 int COlvoObject::GetGanttMiddleUnit() const
 {
-    return Sheet(*this).MiddleUnit;
+    return GanttSheetOf(*this).MiddleUnit;
 }
 
 void COlvoObject::SetGanttMiddleUnit(int nUnit)
 {
-    Sheet(*this).MiddleUnit = static_cast<SHORT>(nUnit);
+    GanttSheetOf(*this).MiddleUnit = static_cast<SHORT>(nUnit);
 }
 
 int COlvoObject::GetGanttMiddleFormat() const
 {
-    return Sheet(*this).MiddleFormat;
+    return GanttSheetOf(*this).MiddleFormat;
 }
 
 void COlvoObject::SetGanttMiddleFormat(int nFormat)
 {
-    Sheet(*this).MiddleFormat = static_cast<SHORT>(nFormat);
+    GanttSheetOf(*this).MiddleFormat = static_cast<SHORT>(nFormat);
 }
 
 int COlvoObject::GetGanttSmallUnit() const
 {
-    return Sheet(*this).SmallUnit;
+    return GanttSheetOf(*this).SmallUnit;
 }
 
 void COlvoObject::SetGanttSmallUnit(int nUnit)
 {
-    Sheet(*this).SmallUnit = static_cast<SHORT>(nUnit);
+    GanttSheetOf(*this).SmallUnit = static_cast<SHORT>(nUnit);
 }
 
 int COlvoObject::GetGanttSmallFormat() const
 {
-    return Sheet(*this).SmallFormat;
+    return GanttSheetOf(*this).SmallFormat;
 }
 
 void COlvoObject::SetGanttSmallFormat(int nFormat)
 {
-    Sheet(*this).SmallFormat = static_cast<SHORT>(nFormat);
+    GanttSheetOf(*this).SmallFormat = static_cast<SHORT>(nFormat);
 }
 
 int COlvoObject::GetGanttTotalTerm() const
 {
-    return Sheet(*this).TotalTerm;
+    return GanttSheetOf(*this).TotalTerm;
 }
 
 void COlvoObject::SetGanttTotalTerm(int nTotal)
 {
-    Sheet(*this).TotalTerm = static_cast<SHORT>(nTotal);
+    GanttSheetOf(*this).TotalTerm = static_cast<SHORT>(nTotal);
 }
 
 void COlvoObject::GetGanttDateTypes(int& nDateType, int& nWeekType) const
 {
-    nDateType = Sheet(*this).DateType;
-    nWeekType = Sheet(*this).WeekType;
+    nDateType = GanttSheetOf(*this).DateType;
+    nWeekType = GanttSheetOf(*this).WeekType;
 }
 
 void COlvoObject::SetGanttDateTypes(int nDateType, int nWeekType)
 {
-    Sheet(*this).DateType = static_cast<SHORT>(nDateType);
-    Sheet(*this).WeekType = static_cast<SHORT>(nWeekType);
+    GanttSheetOf(*this).DateType = static_cast<SHORT>(nDateType);
+    GanttSheetOf(*this).WeekType = static_cast<SHORT>(nWeekType);
 }
 
 int COlvoObject::GetGanttExclusive() const
 {
-    return static_cast<WORD>(Sheet(*this).Exclusive);
+    return static_cast<WORD>(GanttSheetOf(*this).Exclusive);
 }
 
 void COlvoObject::SetGanttExclusive(int nExclusive)
 {
-    Sheet(*this).Exclusive = static_cast<SHORT>(nExclusive);
+    GanttSheetOf(*this).Exclusive = static_cast<SHORT>(nExclusive);
 }
 
 WORD* COlvoObject::GetGanttExclusiveDates()
 {
-    return Sheet(*this).ExclusiveDate;
+    return GanttSheetOf(*this).ExclusiveDate;
 }
 
 WORD* COlvoObject::GetGanttInclusiveDates()
 {
-    return Sheet(*this).InclusiveDate;
+    return GanttSheetOf(*this).InclusiveDate;
 }
 
 void COlvoObject::GetGanttWorkingHours(int& nStart, int& nEnd, bool bFill) const
 {
-    nStart = Sheet(*this).StartHour;
-    nEnd = Sheet(*this).EndHour;
+    nStart = GanttSheetOf(*this).StartHour;
+    nEnd = GanttSheetOf(*this).EndHour;
     if (bFill && nStart == 0 && nEnd == 0)
         nEnd = 23;
 }
 
 void COlvoObject::SetGanttGoal(int nType, const COleDateTime& date)
 {
-    TableSheetProperty& sheet = Sheet(*this);
+    TableSheetProperty& sheet = GanttSheetOf(*this);
     sheet.Goal.Type = static_cast<BYTE>(nType);
     // An invalid date has no parts to keep.
     if (date.GetStatus() != COleDateTime::valid)
@@ -333,7 +333,7 @@ void COlvoObject::SetGanttGoal(int nType, const COleDateTime& date)
 
 int COlvoObject::GetGanttGoal(COleDateTime& date) const
 {
-    const TableSheetProperty& sheet = Sheet(*this);
+    const TableSheetProperty& sheet = GanttSheetOf(*this);
     date = COleDateTime(sheet.Date.Year, sheet.Date.Month, sheet.Date.Day, sheet.Goal.Hour, 0, 0);
     return sheet.Goal.Type;
 }
@@ -341,7 +341,7 @@ int COlvoObject::GetGanttGoal(COleDateTime& date) const
 void COlvoObject::InitGanttChart(const CHolidayCalendar& calendar, int nPersonCol, int nStartCol, int nEndCol,
                                  int nTermCol, int nPrevOpeCol, int nAttainCol)
 {
-    TableSheetProperty& sheet = Sheet(*this);
+    TableSheetProperty& sheet = GanttSheetOf(*this);
     auto pCalendar = std::make_unique<CHolidayCalendar>(calendar);
     sheet.HolidayCount = static_cast<SHORT>(std::min(pCalendar->GetCount(), CHolidayCalendar::kMaxHolidays));
     FreeKindData();
@@ -487,7 +487,7 @@ bool COlvoObject::GetTaskSchedule(TermBarProperty& record, COleDateTime* pActual
 
     const int nExclusive = chart.GetGanttExclusive();
     const int nUnit = chart.GetGanttTermUnit();
-    if (nUnit == UnitDay)
+    if (nUnit == ChartUnitDay)
     {
         if (nExclusive & ExclusiveDaysHidden)
             return true;
@@ -508,7 +508,7 @@ bool COlvoObject::GetTaskSchedule(TermBarProperty& record, COleDateTime* pActual
             record.Term = 1 + DaysBetween(d2, chart.AdvanceGanttDate(d2, record.Term, true));
         return true;
     }
-    if (nUnit == UnitHour)
+    if (nUnit == ChartUnitHour)
     {
         // Without hidden hours the bar spans the excluded hours' columns too.
         const bool bCount = !(nExclusive & ExclusiveHoursHidden);

@@ -78,7 +78,7 @@ TermBarProperty* BarOf(const COlvoObject& chart, int nRow)
     return pBar ? &pBar->m_ObjectData.Property.TermBarProp : nullptr;
 }
 
-bool HasBar(const TermBarProperty& bar)
+bool HasScheduleBar(const TermBarProperty& bar)
 {
     return bar.Type == 1 || bar.Term != 0;
 }
@@ -128,7 +128,7 @@ ChartGraph ReadGraph(const COlvoObject& chart)
         t.Top = bar.Top;
         t.Pos = bar.Pos;
         t.Filler = bar.Filler != 0;
-        t.HasBar = HasBar(bar);
+        t.HasBar = HasScheduleBar(bar);
         t.PrevListed = bar.PrevCount;
         for (int i = 0; i < ListCount(bar.PrevCount); ++i)
             if (const int p = find(bar.Prev[i]); p >= 0)
@@ -397,7 +397,7 @@ bool TaskDateRange(const COlvoObject& cell, bool bEnd, COleDateTime& current, CO
         return false;
     const COlvoObject& chart = *pChart;
     const TermBarProperty* pBar = BarOf(chart, nRow);
-    if (!pBar || !HasBar(*pBar))
+    if (!pBar || !HasScheduleBar(*pBar))
         return false;
     const TermBarProperty& bar = *pBar;
     const Calendar cal(chart);
@@ -552,7 +552,7 @@ void COlvoObject::RecalcGanttSchedule()
         if (!pBar)
             continue;
         const TermBarProperty& bar = *pBar;
-        const bool bBar = HasBar(bar);
+        const bool bBar = HasScheduleBar(bar);
         bool bMovable = bar.PrevCount != 0;
         if (!bMovable)
         {

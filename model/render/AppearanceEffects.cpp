@@ -26,7 +26,7 @@
 
 namespace
 {
-constexpr int kDuration = 700;
+constexpr int kAppearanceDuration = 700;
 
 // Set by tests on their thread; the settings dialog's preview plays effects
 // on a thread of its own.
@@ -366,7 +366,7 @@ void COlvoObject::PlaySlide(CDC* pDC, int nZoom, const AnimationGeometry& geomet
     CPoint end;
     GetSlidePath(*this, geometry, moving.rect, &start, &end);
     CAnimationEffect effect(pDC, &moving.page, moving.image.get(), moving.mask.get(), moving.rect, nullptr);
-    effect.Slide(kDuration, start.x, start.y, end.x, end.y, false, CPoint(0, 0));
+    effect.Slide(kAppearanceDuration, start.x, start.y, end.x, end.y, false, CPoint(0, 0));
 }
 
 void COlvoObject::PlayCurtain(CDC* pDC, int nZoom, const AnimationGeometry& geometry, CBitmap* pPage,
@@ -408,7 +408,7 @@ void COlvoObject::PlayCurtain(CDC* pDC, int nZoom, const AnimationGeometry& geom
     const CPoint org = pDC->GetWindowOrg();
     clip.OffsetRgn(-org.x, -org.y);
     CAnimationEffect effect(pDC, &moving.page, moving.image.get(), moving.mask.get(), moving.rect, &clip);
-    effect.Slide(kDuration, start.x, start.y, end.x, end.y, false, CPoint(0, 0));
+    effect.Slide(kAppearanceDuration, start.x, start.y, end.x, end.y, false, CPoint(0, 0));
 }
 
 void COlvoObject::PlayBox(CDC* pDC, int nZoom, const AnimationGeometry& geometry, CBitmap* pPage, CBitmap* pSnapshot)
@@ -433,7 +433,7 @@ void COlvoObject::PlayBox(CDC* pDC, int nZoom, const AnimationGeometry& geometry
         ++k;
         dwElapsed = GetTickCount() - dwStart;
     } while (dwElapsed <= 199 && k < kMostCalibrationFrames);
-    const int n = std::max(MulDiv(kDuration, k, static_cast<int>(std::min<DWORD>(dwElapsed, 0x7FFFFFFF))), 3);
+    const int n = std::max(MulDiv(kAppearanceDuration, k, static_cast<int>(std::min<DWORD>(dwElapsed, 0x7FFFFFFF))), 3);
 
     auto after = MakeAfterPicture(*this, pDC, nZoom, &page, r, pSnapshot, true);
     CDC* pSource = nConfig <= 1 ? static_cast<CDC*>(after.get()) : &page;
@@ -500,7 +500,7 @@ void COlvoObject::PlayFadeIn(CDC* pDC, int nZoom, const AnimationGeometry& geome
     CBitmapDC& before = bHiding ? drawn : bare;
     CBitmapDC& after = bHiding ? bare : drawn;
     const CPackedDib start = before.GetDIB(24);
-    PlayFadeEffect(pDC, kDuration, r, start, after.GetBitmap());
+    PlayFadeEffect(pDC, kAppearanceDuration, r, start, after.GetBitmap());
 }
 
 void COlvoObject::PlayChecker(CDC* pDC, int nZoom, const AnimationGeometry& geometry, CBitmap* pPage, CBitmap*)
@@ -514,7 +514,7 @@ void COlvoObject::PlayChecker(CDC* pDC, int nZoom, const AnimationGeometry& geom
     CBitmapDC picture(pDC, r, &page, r.left, r.top, r.Width(), r.Height());
     if (!IsAnimationHiding())
         DrawForAnimation(&picture, nZoom, DrawFlag::Presentation, true);
-    PlayMosaicEffect(pDC, kDuration, &picture, r);
+    PlayMosaicEffect(pDC, kAppearanceDuration, &picture, r);
 }
 
 void COlvoObject::PlayFlash(CDC* pDC, int nZoom, const AnimationGeometry& geometry, CBitmap* pPage, CBitmap* pSnapshot)
@@ -526,7 +526,7 @@ void COlvoObject::PlayFlash(CDC* pDC, int nZoom, const AnimationGeometry& geomet
         return;
     CAnimationPageDC page(pDC, pPage, geometry);
     auto after = MakeAfterPicture(*this, pDC, nZoom, &page, r, pSnapshot, true);
-    PlayFlashEffect(pDC, kDuration, m_ObjectData.Animation.Config, &page, after.get(), r);
+    PlayFlashEffect(pDC, kAppearanceDuration, m_ObjectData.Animation.Config, &page, after.get(), r);
 }
 
 void COlvoObject::PlaySpiral(CDC* pDC, int nZoom, const AnimationGeometry& geometry, CBitmap* pPage, CBitmap* pSnapshot)
@@ -557,7 +557,7 @@ void COlvoObject::PlayRotate(CDC* pDC, int nZoom, const AnimationGeometry& geome
     const bool bMasked = nConfig <= 1 && GetPlayedMotion(*this) <= 2;
     CAnimationEffect effect(pDC, &moving.page, moving.image.get(), bMasked ? moving.mask.get() : nullptr, moving.rect,
                             nullptr);
-    effect.Rotate(kDuration, nConfig, bMasked);
+    effect.Rotate(kAppearanceDuration, nConfig, bMasked);
 }
 
 void COlvoObject::PlayZoom(CDC* pDC, int nZoom, const AnimationGeometry& geometry, CBitmap* pPage, CBitmap* pSnapshot)

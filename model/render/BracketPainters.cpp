@@ -206,7 +206,7 @@ void DrawSquareBracket(CShapePainter& sp, const ElementPaint& p, bool bVertical)
     s.Quarter(ends, b.nBottom - f, d, f, 0, 1, toSpine, 0);
 }
 
-template <class Paint> void Guarded(const ElementPaint& p, Paint paint)
+template <class Paint> void GuardedBracket(const ElementPaint& p, Paint paint)
 {
     try
     {
@@ -223,22 +223,22 @@ template <class Paint> void Guarded(const ElementPaint& p, Paint paint)
 
 void PaintVertBrace(const ElementPaint& p)
 {
-    Guarded(p, [&](CShapePainter& sp) { DrawCurlyBrace(sp, p, true); });
+    GuardedBracket(p, [&](CShapePainter& sp) { DrawCurlyBrace(sp, p, true); });
 }
 
 void PaintHorzBrace(const ElementPaint& p)
 {
-    Guarded(p, [&](CShapePainter& sp) { DrawCurlyBrace(sp, p, false); });
+    GuardedBracket(p, [&](CShapePainter& sp) { DrawCurlyBrace(sp, p, false); });
 }
 
 void PaintVertSquareBracket(const ElementPaint& p)
 {
-    Guarded(p, [&](CShapePainter& sp) { DrawSquareBracket(sp, p, true); });
+    GuardedBracket(p, [&](CShapePainter& sp) { DrawSquareBracket(sp, p, true); });
 }
 
 void PaintHorzSquareBracket(const ElementPaint& p)
 {
-    Guarded(p, [&](CShapePainter& sp) { DrawSquareBracket(sp, p, false); });
+    GuardedBracket(p, [&](CShapePainter& sp) { DrawSquareBracket(sp, p, false); });
 }
 
 } // namespace

@@ -36,7 +36,7 @@ namespace
 constexpr int kMaxCardLines = 1000;
 constexpr int kMaxCardChars = 10000;
 // More pile steps than this cannot be told apart.
-constexpr int kMaxPileSteps = 256;
+constexpr int kMaxCardPileSteps = 256;
 
 constexpr int kPenNull = 5;
 
@@ -201,7 +201,7 @@ void COlvoObject::DrawCard(CDC* pDC, bool bAtPosition, int nZoom, DWORD dwFlags,
     if (m_nThicknessCount != 0)
     {
         // Cards beneath: the deepest first, each next one a step nearer.
-        int n = std::min(GetLeafRowCount(), kMaxPileSteps);
+        int n = std::min(GetLeafRowCount(), kMaxCardPileSteps);
         if (zoom < 100)
             n = n * zoom / 100;
         const int w = std::max(1, zoom / 100);

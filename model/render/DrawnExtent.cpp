@@ -17,7 +17,7 @@ namespace
 // sums of two stay within an int.
 constexpr long long kFar = 1LL << 28;
 // Members of one drawn unit looked at, as the drawing entry walks them.
-constexpr int kMaxChain = 100000;
+constexpr int kMaxExtentChain = 100000;
 // The deepest pile a closed card draws beneath itself.
 constexpr long long kMaxPileSteps = 256;
 
@@ -98,7 +98,7 @@ void AddCombined(CRect& extent, COlvoObject& e, int nZoom)
 {
     AddMember(extent, e, nZoom);
     int n = 0;
-    for (COlvoObject* p = e.GetCombineNext(true); p != nullptr && p != &e && n < kMaxChain;
+    for (COlvoObject* p = e.GetCombineNext(true); p != nullptr && p != &e && n < kMaxExtentChain;
          p = p->GetCombineNext(true), ++n)
         AddMember(extent, *p, nZoom);
 }
@@ -119,13 +119,13 @@ CRect GetDrawnExtent(COlvoObject& element, int nZoom)
     // draws them in the highlight mode.
     std::vector<COlvoObject*> stack{&element};
     int n = 0;
-    while (!stack.empty() && n++ < kMaxChain)
+    while (!stack.empty() && n++ < kMaxExtentChain)
     {
         COlvoObject* p = stack.back();
         stack.pop_back();
         AddCombined(extent, *p, nZoom);
         int m = 0;
-        for (COlvoObject* c = p->GetChild(); c != nullptr && m < kMaxChain; c = c->GetYounger(), ++m)
+        for (COlvoObject* c = p->GetChild(); c != nullptr && m < kMaxExtentChain; c = c->GetYounger(), ++m)
             stack.push_back(c);
     }
     return extent;
@@ -155,14 +155,14 @@ void NoteSkippedPageMember(COlvoObject& element, CDC* pDC, DWORD dwFlags)
     const DrawEnvironment& env = GetDrawEnvironment();
     std::vector<COlvoObject*> stack{&element};
     int n = 0;
-    while (!stack.empty() && n++ < kMaxChain)
+    while (!stack.empty() && n++ < kMaxExtentChain)
     {
         COlvoObject* p = stack.back();
         stack.pop_back();
         p->m_ptDrawOrigin = org;
         const bool bAnimating = bPresentation && p->m_ObjectData.Animation.Property == 1;
         int m = 0;
-        for (COlvoObject* c = p->GetChild(); c != nullptr && m < kMaxChain; c = c->GetYounger(), ++m)
+        for (COlvoObject* c = p->GetChild(); c != nullptr && m < kMaxExtentChain; c = c->GetYounger(), ++m)
         {
             if (!c->IsVisible())
                 continue;

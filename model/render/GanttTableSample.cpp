@@ -24,14 +24,14 @@ enum : UINT
     IDS_TOTAL = 40437,
 };
 
-CString Text(UINT nID)
+CString SampleText(UINT nID)
 {
     CString s;
     s.LoadString(nID);
     return s;
 }
 
-int Width(CDC* pDC, const CString& s)
+int SampleTextWidth(CDC* pDC, const CString& s)
 {
     return pDC->GetTextExtent(s).cx;
 }
@@ -87,9 +87,9 @@ void DrawGanttTable(CDC* pDC, const RECT& rect, const std::vector<CString>& name
     const int cyText = tm.tmHeight;
     const int nNames = static_cast<int>(names.size());
 
-    const CString strId = Text(IDS_ID);
-    const CString strName = Text(IDS_NAME);
-    const CString strDate = Text(IDS_DATE);
+    const CString strId = SampleText(IDS_ID);
+    const CString strName = SampleText(IDS_NAME);
+    const CString strDate = SampleText(IDS_DATE);
     const std::array<std::pair<bool, UINT>, 6> optional{{{columns.bPerson, IDS_PERSON},
                                                          {columns.bTerm, IDS_TERM},
                                                          {columns.bStart, IDS_START},
@@ -97,18 +97,18 @@ void DrawGanttTable(CDC* pDC, const RECT& rect, const std::vector<CString>& name
                                                          {columns.bPredecessor, IDS_PREDECESSOR},
                                                          {columns.bProgress, IDS_PROGRESS}}};
 
-    int cxName = Width(pDC, strName);
+    int cxName = SampleTextWidth(pDC, strName);
     for (const CString& name : names)
-        cxName = std::max(cxName, Width(pDC, name));
-    const int cxId = Width(pDC, nNames > 9 ? CString("99") : strId);
+        cxName = std::max(cxName, SampleTextWidth(pDC, name));
+    const int cxId = SampleTextWidth(pDC, nNames > 9 ? CString("99") : strId);
 
     int cxLeft = (inner.right - inner.left) - (cxId + 3);
     for (const auto& [bShown, nID] : optional)
     {
         if (bShown)
-            cxLeft -= Width(pDC, Text(nID)) + 3;
+            cxLeft -= SampleTextWidth(pDC, SampleText(nID)) + 3;
     }
-    const int cxDate = Width(pDC, strDate);
+    const int cxDate = SampleTextWidth(pDC, strDate);
     if (cxLeft - cxName < cxDate + 3)
         cxName = std::max(0, cxLeft - cxDate - 3);
 
@@ -121,8 +121,8 @@ void DrawGanttTable(CDC* pDC, const RECT& rect, const std::vector<CString>& name
     {
         if (!bShown)
             continue;
-        const CString text = Text(nID);
-        const int cx = Width(pDC, text);
+        const CString text = SampleText(nID);
+        const int cx = SampleTextWidth(pDC, text);
         if (nID == IDS_TERM)
             term = Column{x, cx};
         x = HeaderCell(pDC, inner, x, cx, text);
@@ -137,7 +137,7 @@ void DrawGanttTable(CDC* pDC, const RECT& rect, const std::vector<CString>& name
     if (cyRows / (nNames + 1) >= cyText)
     {
         CellText(pDC, id, yHeader, bandEnd(0), "0", DT_RIGHT);
-        CellText(pDC, name, yHeader, bandEnd(0), Text(IDS_TOTAL), DT_LEFT);
+        CellText(pDC, name, yHeader, bandEnd(0), SampleText(IDS_TOTAL), DT_LEFT);
         for (int k = 1; k <= nNames; ++k)
         {
             const int top = bandEnd(k - 1);

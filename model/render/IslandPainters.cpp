@@ -33,7 +33,7 @@ namespace
 {
 
 // The frame keeps this far from the cards; its corners are rounded by it.
-constexpr int kIslandMargin = 6;
+constexpr int kIslandPaintMargin = 6;
 // The rounded outline routine holds this many points; longer outlines are
 // drawn with plain corners.
 constexpr size_t kMaxRoundedPoints = 63;
@@ -89,7 +89,7 @@ void DrawOutline(CDC* pDC, const std::vector<POINT>& pts, int nZoom)
 {
     if (pts.size() <= kMaxRoundedPoints)
     {
-        DrawZoomedPolygon(pDC, pts.data(), static_cast<int>(pts.size()), kIslandMargin, nZoom, true);
+        DrawZoomedPolygon(pDC, pts.data(), static_cast<int>(pts.size()), kIslandPaintMargin, nZoom, true);
         return;
     }
     std::vector<POINT> z(pts.size());
@@ -273,7 +273,7 @@ void COlvoObject::DrawIslandFrame(CDC* pDC, int nZoom, DWORD dwFlags)
 
     std::vector<POINT> pts;
     const bool bFresh = bPreview && (GetAutoAdjust() || GetGroupLineCorrect() != 0);
-    if (GetIslandOutline(pts, true, kIslandMargin, !bFresh) < 2)
+    if (GetIslandOutline(pts, true, kIslandPaintMargin, !bFresh) < 2)
         return;
 
     // The fill, or what keeps a shadow from showing through an unfilled

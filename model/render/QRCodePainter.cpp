@@ -21,13 +21,13 @@ namespace
 
 // Tamble's address of the product's web page, which an empty code carries.
 constexpr UINT kProductPageId = 40018;
-constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kQRWhite = 0xFFFFFF;
 constexpr COLORREF kBackdrop = 0xF0F0F0;
 
 void DrawCrossedSquare(CDC* pDC, const CRect& r, int s, COLORREF ink)
 {
     const CRect sq(r.left, r.top, r.left + s, r.top + s);
-    pDC->FillSolidRect(&sq, kWhite);
+    pDC->FillSolidRect(&sq, kQRWhite);
     CPen pen(PS_SOLID, 3, ink);
     CPen* pOld = pDC->SelectObject(&pen);
     pDC->MoveTo(sq.left, sq.top);
@@ -76,7 +76,7 @@ void PaintQRCode(const ElementPaint& p)
         return;
     }
     const int m = s / n;
-    pDC->FillSolidRect(r.left, r.top, n * m, n * m, kWhite);
+    pDC->FillSolidRect(r.left, r.top, n * m, n * m, kQRWhite);
     // Runs of dark modules along a row are one fill each: the same pixels
     // as one square a module.
     for (int y = 0; y < n; ++y)

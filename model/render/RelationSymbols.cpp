@@ -28,7 +28,7 @@ namespace
 constexpr int kMaxRipples = 4096;
 constexpr int kMaxRipplePoints = 1 << 16;
 
-int Trunc(double v)
+int TruncSymbol(double v)
 {
     return std::isfinite(v) ? static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0)) : 0;
 }
@@ -50,7 +50,7 @@ void PaintRelationSymbol(const ElementPaint& p)
         const double a = e.GetAngle();
         CRect ref(e.m_ObjectData.Rect);
         ref.OffsetRect(e.GetOriginOffset());
-        ref.OffsetRect(Trunc(H * std::cos(a) * 0.05), Trunc(H * std::sin(a) * -0.05));
+        ref.OffsetRect(TruncSymbol(H * std::cos(a) * 0.05), TruncSymbol(H * std::sin(a) * -0.05));
         const CRect refAtZoom = ScaleRect(ref, p.nZoom);
         const int nWidth = static_cast<int>(static_cast<long long>(p.nZoom) * H / 1000);
 
@@ -113,7 +113,7 @@ void PaintRippleSymbol(const ElementPaint& p)
         }
         const int m = spacingBase + 3;
         const double a = e.GetAngle();
-        const int sx = Trunc(m * std::sin(a)), sy = Trunc(m * std::cos(a));
+        const int sx = TruncSymbol(m * std::sin(a)), sy = TruncSymbol(m * std::cos(a));
         auto diagonal = [&] {
             return std::sqrt(static_cast<double>(R.Width()) * R.Width() + static_cast<double>(R.Height()) * R.Height());
         };

@@ -24,7 +24,7 @@ constexpr int kMaxIslandHandles = 6;
 // Guards against a damaged point list.
 constexpr int kMaxPointHandles = 1 << 16;
 
-int Trunc(double v)
+int TruncSelection(double v)
 {
     if (!(v > -2147483648.0 && v < 2147483647.0))
         return 0;
@@ -74,11 +74,11 @@ void RelationShape(COlvoObject& e, int nZoom, int t, SelectionShape& s)
     }
     const CRect r = ScaleRect(e.ToPageRect(e.m_ObjectData.Rect), nZoom);
     const double sn = std::sin(a), cs = std::cos(a);
-    const int dx = Trunc(t * sn), dy = Trunc(t * cs);
+    const int dx = TruncSelection(t * sn), dy = TruncSelection(t * cs);
     const POINT start = Pt(r.left - dx, r.top - dy);
     const POINT end = Pt(r.right + dx, r.bottom + dy);
-    const int w = t + Trunc(static_cast<double>(nZoom) * e.GetHeightTenths() / 2000);
-    const int wx = Trunc(w * cs), wy = Trunc(-w * sn);
+    const int w = t + TruncSelection(static_cast<double>(nZoom) * e.GetHeightTenths() / 2000);
+    const int wx = TruncSelection(w * cs), wy = TruncSelection(-w * sn);
     s.Outline.Add(CPoint(start.x + wx, start.y + wy));
     s.Outline.Add(CPoint(end.x + wx, end.y + wy));
     s.Outline.Add(CPoint(end.x - wx, end.y - wy));
@@ -129,7 +129,7 @@ void BentLineShape(COlvoObject& e, int nZoom, int t, SelectionShape& s)
             a = MeanAngle(SegmentAngle(P[i - 1], P[i]), SegmentAngle(P[i], P[i + 1]));
             d = (t + 2) / 2;
         }
-        const int ox = Trunc(d * std::cos(a)), oy = Trunc(-d * std::sin(a));
+        const int ox = TruncSelection(d * std::cos(a)), oy = TruncSelection(-d * std::sin(a));
         side[i] = Pt(P[i].x + ox, P[i].y + oy);
         side[2 * n - 1 - i] = Pt(P[i].x - ox, P[i].y - oy);
     }
@@ -169,11 +169,11 @@ void StraightLineShape(COlvoObject& e, int nZoom, int t, SelectionShape& s)
     CShapePainter sp(&e, nZoom, nullptr, false, 0, 0);
     const double a = sp.GetAngle();
     const double sn = std::sin(a), cs = std::cos(a);
-    const int F = Trunc(t * sn), G = Trunc(t * cs);
+    const int F = TruncSelection(t * sn), G = TruncSelection(t * cs);
     const POINT p0 = sp.GetPoint(0), p1 = sp.GetPoint(1);
     const POINT start = Pt(p0.x - F, p0.y - G), end = Pt(p1.x + F, p1.y + G);
     const int h = t / 2;
-    const int wx = Trunc(h * cs), wy = Trunc(-h * sn);
+    const int wx = TruncSelection(h * cs), wy = TruncSelection(-h * sn);
     s.Outline.Add(CPoint(start.x + wx, start.y + wy));
     s.Outline.Add(CPoint(end.x + wx, end.y + wy));
     s.Outline.Add(CPoint(end.x - wx, end.y - wy));
@@ -194,14 +194,14 @@ void TurnableBoxShape(COlvoObject& e, int nZoom, int t, SelectionShape& s)
     const double a = SegmentAngle(c[0], c[1]);
     const double b = a - kPi / 4, d = std::sqrt(2.0 * t * t);
     const double sb = std::sin(b), cb = std::cos(b);
-    s.Outline.Add(CPoint(c[0].x + Trunc(-d * sb), c[0].y + Trunc(-d * cb)));
-    s.Outline.Add(CPoint(c[1].x + Trunc(d * cb), c[1].y + Trunc(-d * sb)));
-    s.Outline.Add(CPoint(c[2].x + Trunc(d * sb), c[2].y + Trunc(d * cb)));
-    s.Outline.Add(CPoint(c[3].x + Trunc(-d * cb), c[3].y + Trunc(d * sb)));
+    s.Outline.Add(CPoint(c[0].x + TruncSelection(-d * sb), c[0].y + TruncSelection(-d * cb)));
+    s.Outline.Add(CPoint(c[1].x + TruncSelection(d * cb), c[1].y + TruncSelection(-d * sb)));
+    s.Outline.Add(CPoint(c[2].x + TruncSelection(d * sb), c[2].y + TruncSelection(d * cb)));
+    s.Outline.Add(CPoint(c[3].x + TruncSelection(-d * cb), c[3].y + TruncSelection(d * sb)));
     s.Outline.Add(s.Outline[0]);
     for (int i : {0, 3, 2, 1, 0})
         s.Outline.Add(CPoint(c[i]));
-    const int F = Trunc(t * std::sin(a)), G = Trunc(t * std::cos(a));
+    const int F = TruncSelection(t * std::sin(a)), G = TruncSelection(t * std::cos(a));
     s.HalfWidth = F;
     s.HalfHeight = G;
     AddTurnedSquares(s, F, G);
@@ -273,8 +273,8 @@ void PointHandles(COlvoObject& e, int nZoom, SelectionShape& s)
         for (int i = 0; i < n; ++i)
         {
             const CPoint p = e.GetPoint(i);
-            COlvoObject::AddHandleSquare(s, Trunc(static_cast<double>(p.x) * nZoom / 100),
-                                         Trunc(static_cast<double>(p.y) * nZoom / 100));
+            COlvoObject::AddHandleSquare(s, TruncSelection(static_cast<double>(p.x) * nZoom / 100),
+                                         TruncSelection(static_cast<double>(p.y) * nZoom / 100));
         }
     }
 }

@@ -42,9 +42,9 @@ QImage& LayoutDevice()
     return image;
 }
 
-constexpr int ShiftJisCharset = 128;
+constexpr int kDrawShiftJisCharset = 128;
 
-QString FaceOf(const QTextCharFormat& f, const QTextDocument& doc)
+QString DrawFaceOf(const QTextCharFormat& f, const QTextDocument& doc)
 {
     const QStringList families = f.fontFamilies().toStringList();
     if (!families.isEmpty() && !families.first().isEmpty())
@@ -52,10 +52,10 @@ QString FaceOf(const QTextCharFormat& f, const QTextDocument& doc)
     return doc.defaultFont().family();
 }
 
-int CharsetOf(const QTextCharFormat& f)
+int DrawCharsetOf(const QTextCharFormat& f)
 {
     return f.hasProperty(RtfFormat::CharsetProperty) ? std::clamp(f.intProperty(RtfFormat::CharsetProperty), 0, 255)
-                                                     : ShiftJisCharset;
+                                                     : kDrawShiftJisCharset;
 }
 
 // The colour a character is drawn in for the colour mode (low four bits of
@@ -163,7 +163,7 @@ void CRichTextBox::DrawInto(CDC* pDC, const RECT& rcArea100, int nZoom, DWORD dw
             QTextCharFormat g;
             g.setFontPointSize(pts * 100.0 / m_nZoom);
             const CMappedFace face =
-                MapFaceName(FromQString(FaceOf(f, m_doc)).GetString(), static_cast<BYTE>(CharsetOf(f)), 0);
+                MapFaceName(FromQString(DrawFaceOf(f, m_doc)).GetString(), static_cast<BYTE>(DrawCharsetOf(f)), 0);
             g.setFontFamilies(QStringList{QString::fromStdString(face.family)});
             c.setPosition(fr.position());
             c.setPosition(fr.position() + fr.length(), QTextCursor::KeepAnchor);
@@ -227,8 +227,8 @@ void CRichTextBox::DrawInto(CDC* pDC, const RECT& rcArea100, int nZoom, DWORD dw
                 lf.lfItalic = f.fontItalic() ? 1 : 0;
                 lf.lfUnderline = f.fontUnderline() ? 1 : 0;
                 lf.lfStrikeOut = f.fontStrikeOut() ? 1 : 0;
-                lf.lfCharSet = static_cast<BYTE>(CharsetOf(orig));
-                const CString face = FromQString(FaceOf(orig, m_doc));
+                lf.lfCharSet = static_cast<BYTE>(DrawCharsetOf(orig));
+                const CString face = FromQString(DrawFaceOf(orig, m_doc));
                 std::strncpy(lf.lfFaceName, face.GetString(), LF_FACESIZE - 1);
                 if (face.GetLength() >= LF_FACESIZE)
                 {

@@ -73,7 +73,7 @@ struct State
     }
 };
 
-struct Font
+struct RtfFontEntry
 {
     QByteArray name;
     QString face; // the name decoded once, when the entry ends
@@ -134,11 +134,11 @@ private:
     bool m_bFailed = false;
     bool m_bDone = false;
 
-    std::map<int, Font> m_fonts;
+    std::map<int, RtfFontEntry> m_fonts;
     int m_deff = 0;
     bool m_bFontOpen = false;
     int m_fontNumber = 0;
-    Font m_font;
+    RtfFontEntry m_font;
 
     std::vector<QColor> m_colors;
     int m_red = 0, m_green = 0, m_blue = 0;
@@ -343,7 +343,7 @@ void CParser::Word(const char* w, bool bParam, int n)
             EndFont();
             m_bFontOpen = true;
             m_fontNumber = n;
-            m_font = Font();
+            m_font = RtfFontEntry();
         }
         else if (is("fcharset"))
             m_font.charset = std::clamp(n, 0, 255);

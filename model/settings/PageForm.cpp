@@ -24,7 +24,7 @@ constexpr SHORT kDefaultPosInForm = 200;
 enum FormKey
 {
     KeyType,
-    KeyWidth,
+    KeyFormWidth,
     KeyLength,
     KeyPortrait,
     KeyLeftMargin,
@@ -150,7 +150,7 @@ void ReadPageForm(UINT nSectionID, FormData& form, const char* pszPaperName, BOO
     GetPaperSizeFromName(pszPaperName, bPortraitDefault, nDefaultWidth, nDefaultLength);
 
     CopyFixedString(form.Name, sizeof(form.Name), GetProfileString(section, keys[KeyType], pszPaperName));
-    form.Width = static_cast<LONG>(GetProfileInt(section, keys[KeyWidth], nDefaultWidth));
+    form.Width = static_cast<LONG>(GetProfileInt(section, keys[KeyFormWidth], nDefaultWidth));
     form.Height = static_cast<LONG>(GetProfileInt(section, keys[KeyLength], nDefaultLength));
     form.Portrait = GetProfileBool(section, keys[KeyPortrait], bPortraitDefault ? 1 : 0);
     form.Margin.left = static_cast<LONG>(GetProfileInt(section, keys[KeyLeftMargin], kDefaultMargin));
@@ -176,7 +176,7 @@ void WritePageForm(UINT nSectionID, const FormData& form, int nInitPageNo)
     const std::vector<CString> keys = KeyList(IDS_KEYS_PAGE_FORM, FormKeyCount);
     CProfileWriteBatch batch;
     WriteProfileString(section, keys[KeyType], FixedText(form.Name, sizeof(form.Name)));
-    WriteProfileInt(section, keys[KeyWidth], form.Width);
+    WriteProfileInt(section, keys[KeyFormWidth], form.Width);
     WriteProfileInt(section, keys[KeyLength], form.Height);
     WriteProfileInt(section, keys[KeyPortrait], form.Portrait ? 1 : 0);
     WriteProfileInt(section, keys[KeyLeftMargin], form.Margin.left);

@@ -13,7 +13,7 @@
 namespace
 {
 
-constexpr UINT IDS_SECTION_SYSTEM_CONFIG = 40197;
+constexpr UINT IDS_SETTINGS_SECTION_SYSTEM_CONFIG = 40197;
 constexpr UINT IDS_KEYS_SYSTEM_CONFIG = 40198;
 constexpr UINT IDS_SECTION_WORK_SPACE = 40182;
 constexpr UINT IDS_KEYS_WORK_SPACE = 40183;
@@ -33,7 +33,7 @@ constexpr UINT IDS_KEY_SMART_LINK = 40190;
 constexpr UINT IDS_STEP_NAME_DEFAULTS = 40184;
 constexpr UINT IDS_SECTION_FOLDER = 40251;
 constexpr UINT IDS_KEY_FOLDER_DEFAULT = 40252;
-constexpr UINT IDS_SECTION_PROGRESS_FILE = 40200;
+constexpr UINT IDS_SETTINGS_SECTION_PROGRESS_FILE = 40200;
 constexpr UINT IDS_SECTION_DIAGRAM_FORM = 40164;
 constexpr UINT IDS_SECTION_DOCUMENT_FORM = 40166;
 constexpr UINT IDS_DEFAULT_PAPER = 40156;
@@ -386,14 +386,14 @@ void WriteEditingFiles(const std::vector<CString>& files)
 
 int GetProgressFileCount()
 {
-    return GetProfileIntClamped(LoadProgramString(IDS_SECTION_PROGRESS_FILE), "Count", 0, 0, MaxProgressFiles);
+    return GetProfileIntClamped(LoadProgramString(IDS_SETTINGS_SECTION_PROGRESS_FILE), "Count", 0, 0, MaxProgressFiles);
 }
 
 void ClearProgressFiles()
 {
     // The whole section: entries after a hole left by a closed document go
     // too, and so do "Count" and the section's default value.
-    WriteProfileString(LoadProgramString(IDS_SECTION_PROGRESS_FILE), nullptr, nullptr);
+    WriteProfileString(LoadProgramString(IDS_SETTINGS_SECTION_PROGRESS_FILE), nullptr, nullptr);
 }
 
 OnePointSettings ReadOnePointSettings()
@@ -421,7 +421,8 @@ void ReadProgramSettings(const char* pszRegisteredCompany)
     s.Author = GetProfileString(information, authorKeys[0], "");
     s.Place = GetProfileString(information, authorKeys[1], pszRegisteredCompany);
 
-    ReadInts(LoadProgramString(IDS_SECTION_SYSTEM_CONFIG), IDS_KEYS_SYSTEM_CONFIG, 0, kSystemConfig, s.SystemConfig);
+    ReadInts(LoadProgramString(IDS_SETTINGS_SECTION_SYSTEM_CONFIG), IDS_KEYS_SYSTEM_CONFIG, 0, kSystemConfig,
+             s.SystemConfig);
     ReadInts(LoadProgramString(IDS_SECTION_WORK_SPACE), IDS_KEYS_WORK_SPACE, 0, kWorkSpace, s.WorkSpace);
 
     const CString paper = LoadProgramString(IDS_DEFAULT_PAPER);
@@ -472,7 +473,8 @@ void WriteProgramSettings(int nToolBarButtonCount, const char* pszVersion, const
     WriteProfileInt(environment, environmentKeys[0], s.FileDialogMode);
     WriteProfileInt(environment, environmentKeys[1], s.PrintWarring);
 
-    WriteInts(LoadProgramString(IDS_SECTION_SYSTEM_CONFIG), IDS_KEYS_SYSTEM_CONFIG, 0, kSystemConfig, s.SystemConfig);
+    WriteInts(LoadProgramString(IDS_SETTINGS_SECTION_SYSTEM_CONFIG), IDS_KEYS_SYSTEM_CONFIG, 0, kSystemConfig,
+              s.SystemConfig);
     WriteToolBarButtonCount(nToolBarButtonCount);
     WriteInts(LoadProgramString(IDS_SECTION_WORK_SPACE), IDS_KEYS_WORK_SPACE, 0, kWorkSpace, s.WorkSpace);
 

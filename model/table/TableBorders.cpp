@@ -12,7 +12,7 @@ using namespace TableGrid;
 namespace
 {
 
-constexpr int Whole = COlvoObject::ShareWhole;
+constexpr int BorderShareWhole = COlvoObject::ShareWhole;
 // Every column or row keeps this many units when a boundary is dragged.
 constexpr int MinBoundaryGap = 8;
 // A border is hit this close to it, and no share falls below the minimum.
@@ -63,11 +63,11 @@ void MoveBoundary(COlvoObject& t, bool bWidth, int nIndex, int nPos)
     int nLast = nSlots - 1;
     while (nLast > nSlot && fixed(nLast))
         --nLast;
-    if (S > 0 && S < Whole)
+    if (S > 0 && S < BorderShareWhole)
     {
         for (int l = 0; l < a.Lines(); ++l)
         {
-            int nRest = Whole;
+            int nRest = BorderShareWhole;
             for (int s = 0; s < nSlots; ++s)
             {
                 if (s == nLast)
@@ -75,7 +75,8 @@ void MoveBoundary(COlvoObject& t, bool bWidth, int nIndex, int nPos)
                 int v = a.Get(l, s);
                 if (!fixed(s))
                 {
-                    v = s < nSlot ? MulDiv(MulDiv(v, p, S), Whole, W) : MulDiv(MulDiv(v, W - p, Whole - S), Whole, W);
+                    v = s < nSlot ? MulDiv(MulDiv(v, p, S), BorderShareWhole, W)
+                                  : MulDiv(MulDiv(v, W - p, BorderShareWhole - S), BorderShareWhole, W);
                     a.Set(l, s, v);
                 }
                 nRest -= v;
@@ -331,8 +332,8 @@ int COlvoObject::MoveCellBorder(bool bColumnBorder, int nIndex, int nPos)
         const int nMax = (bColumnBorder ? rcR.right : rcR.bottom) - nInner;
         nPos = std::min(std::max(nPos, nMin), nMax);
     }
-    int c = MulDiv(nPos, Whole, W);
-    int e = Whole - c;
+    int c = MulDiv(nPos, BorderShareWhole, W);
+    int e = BorderShareWhole - c;
     int nAdjusted = 0;
     for (const Side& side : lines)
     {
@@ -342,8 +343,8 @@ int COlvoObject::MoveCellBorder(bool bColumnBorder, int nIndex, int nPos)
             if (++nAdjusted > 1)
                 return nPos;
             c = nBefore - nLeft + MinShare;
-            e = nLeft - nBefore + Whole - MinShare;
-            nPos = MulDiv(c, W, Whole);
+            e = nLeft - nBefore + BorderShareWhole - MinShare;
+            nPos = MulDiv(c, W, BorderShareWhole);
         }
         const int nRight = a.Get(side.nLine, side.nRight);
         if (nRight + e - nAfter < MinShare)
@@ -351,8 +352,8 @@ int COlvoObject::MoveCellBorder(bool bColumnBorder, int nIndex, int nPos)
             if (++nAdjusted > 1)
                 return nPos;
             e = nAfter - nRight + MinShare;
-            c = Whole - e;
-            nPos = MulDiv(c, W, Whole);
+            c = BorderShareWhole - e;
+            nPos = MulDiv(c, W, BorderShareWhole);
         }
     }
     for (const Side& side : lines)

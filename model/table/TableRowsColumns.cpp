@@ -242,12 +242,12 @@ void ClearBar(TermBarProperty& bar)
     bar.PrevCount = bar.NextCount = 0;
 }
 
-std::vector<int> Spread(COlvoObject& t, bool bWidth)
+std::vector<int> SpreadSpans(COlvoObject& t, bool bWidth)
 {
     return bWidth ? t.SpreadMergedWidths() : t.SpreadMergedHeights();
 }
 
-void Join(COlvoObject& t, bool bWidth, const std::vector<int>& spans)
+void JoinSpans(COlvoObject& t, bool bWidth, const std::vector<int>& spans)
 {
     if (bWidth)
         t.JoinMergedWidths(spans);
@@ -268,7 +268,7 @@ void InsertLine(COlvoObject& t, bool bRow, int nAt, int nNb, int nCross, bool bG
     int e = 0;
     if (bGrow)
     {
-        spans = Spread(t, bGrowWidth);
+        spans = SpreadSpans(t, bGrowWidth);
         nSize = InnerLength(t, bGrowWidth);
         const Axis a(t, bGrowWidth);
         e = MulDiv(nSize, a.Get(nCross, nNb), Whole);
@@ -331,7 +331,7 @@ void InsertLine(COlvoObject& t, bool bRow, int nAt, int nNb, int nCross, bool bG
             }
             a.Set(l, nAt, nRest);
         }
-        Join(t, bGrowWidth, spans);
+        JoinSpans(t, bGrowWidth, spans);
         GrowTable(t, bGrowWidth, e);
     }
 }
@@ -426,7 +426,7 @@ void DeleteLine(COlvoObject& t, bool bRow, int nAt, int nCross)
     }
 
     const bool bWidth = !bRow;
-    std::vector<int> spans = Spread(t, bWidth);
+    std::vector<int> spans = SpreadSpans(t, bWidth);
     {
         const Axis a(t, bWidth);
         const int d = MulDiv(InnerLength(t, bWidth), a.Get(nCross, nAt), Whole);
@@ -487,7 +487,7 @@ void DeleteLine(COlvoObject& t, bool bRow, int nAt, int nCross)
     MoveCurrentCell(t, move, nCols - (bRow ? 0 : 1));
     Reshape(t, move, &spans);
     Rechain(t);
-    Join(t, bWidth, spans);
+    JoinSpans(t, bWidth, spans);
 
     if (!bRow && t.IsGanttChart())
         for (int i = 0; i < RoleCount; ++i)

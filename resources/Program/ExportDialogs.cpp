@@ -9,7 +9,7 @@ namespace
 
 using namespace ProgramDialogStyles;
 
-constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | ES_NUMBER;
+constexpr DWORD kExportEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | ES_NUMBER;
 
 CDialogTemplate PdfExportTemplate()
 {
@@ -22,9 +22,9 @@ CDialogTemplate PdfExportTemplate()
                           10),
         ProgramDialogItem("Button", IDC_PDF_RANGE, "ページ指定(&S)", BS_AUTORADIOBUTTON, 14, 34, 62, 10),
         ProgramDialogItem("Button", IDC_PDF_CURRENT, "現在のページ(&C)", BS_AUTORADIOBUTTON, 14, 68, 80, 10),
-        ProgramDialogItem("Edit", IDC_PDF_FROM, "", kEdit | WS_GROUP, 78, 32, 30, 13),
+        ProgramDialogItem("Edit", IDC_PDF_FROM, "", kExportEdit | WS_GROUP, 78, 32, 30, 13),
         ProgramDialogItem("Static", kStatic, "ページから(&F)", SS_LEFT, 112, 34, 62, 10),
-        ProgramDialogItem("Edit", IDC_PDF_TO, "", kEdit, 78, 49, 30, 13),
+        ProgramDialogItem("Edit", IDC_PDF_TO, "", kExportEdit, 78, 49, 30, 13),
         ProgramDialogItem("Static", kStatic, "ページまで(&T)", SS_LEFT, 112, 51, 62, 10),
         ProgramDialogItem("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 74, 91, 50, 14),
         ProgramDialogItem("Button", IDCANCEL, "キャンセル", BS_PUSHBUTTON | WS_TABSTOP, 129, 91, 50, 14),

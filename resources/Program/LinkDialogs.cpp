@@ -19,7 +19,7 @@ constexpr DWORD kListCombo = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
 // sets it itself.
 constexpr DWORD kPositionButton = BS_CHECKBOX | BS_PUSHLIKE;
 
-CDialogItemTemplate Item(const char* cls, UINT id, const char* utf8, DWORD style, int x, int y, int cx, int cy)
+CDialogItemTemplate LinkItem(const char* cls, UINT id, const char* utf8, DWORD style, int x, int y, int cx, int cy)
 {
     return ProgramDialogItem(cls, id, utf8, style, x, y, cx, cy);
 }
@@ -37,42 +37,43 @@ CDialogTemplate LinkObjectTemplate()
     return Template(
         "　関係付け　", kPageStyle, 262, 178,
         {
-            Item("Button", kStatic, "関係元", kGroup, 7, 4, 248, 62),
-            Item("Static", IDC_LINK_FROM_LABEL, "オブジェクト(&M):", kLabel, 14, 18, 56, 9),
-            Item("ComboBox", IDC_LINK_FROM_OBJECT, "", kListCombo | WS_GROUP, 72, 16, 176, 100),
-            Item("Static", IDC_LINK_FROM_POS_LABEL, "接続位置(&P)：", kLabel, 14, 35, 56, 9),
-            Item("ComboBox", IDC_LINK_FROM_POS, "", kListCombo | WS_GROUP, 72, 33, 120, 100),
-            Item("Button", IDC_LINK_FROM_AUTO, "変形時に関係付けオブジェクトを検索する", kCheck | WS_GROUP, 14, 50, 200,
-                 10),
-            Item("Button", kStatic, "関係先", kGroup, 7, 70, 248, 62),
-            Item("Static", IDC_LINK_TO_LABEL, "オブジェクト(&O)：", kLabel, 14, 84, 56, 9),
-            Item("ComboBox", IDC_LINK_TO_OBJECT, "", kListCombo | WS_GROUP, 72, 82, 176, 100),
-            Item("Static", IDC_LINK_TO_POS_LABEL, "接続位置(&S)：", kLabel, 14, 101, 56, 9),
-            Item("ComboBox", IDC_LINK_TO_POS, "", kListCombo | WS_GROUP, 72, 99, 120, 100),
-            Item("Button", IDC_LINK_TO_AUTO, "変形時に関係付けオブジェクトを検索する", kCheck | WS_GROUP, 14, 116, 200,
-                 10),
-            Item("Static", IDC_LINK_METHOD_LABEL, "接続方法(&L):", kLabel, 7, 142, 50, 9),
-            Item("ComboBox", IDC_LINK_METHOD, "", kListCombo | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_GROUP, 60, 140,
-                 100, 80),
-            Item("Button", IDC_LINK_KEEP_POINTS, "中間点は自動配置しない(&X)", kCheck | WS_GROUP, 7, 160, 150, 10),
+            LinkItem("Button", kStatic, "関係元", kGroup, 7, 4, 248, 62),
+            LinkItem("Static", IDC_LINK_FROM_LABEL, "オブジェクト(&M):", kLabel, 14, 18, 56, 9),
+            LinkItem("ComboBox", IDC_LINK_FROM_OBJECT, "", kListCombo | WS_GROUP, 72, 16, 176, 100),
+            LinkItem("Static", IDC_LINK_FROM_POS_LABEL, "接続位置(&P)：", kLabel, 14, 35, 56, 9),
+            LinkItem("ComboBox", IDC_LINK_FROM_POS, "", kListCombo | WS_GROUP, 72, 33, 120, 100),
+            LinkItem("Button", IDC_LINK_FROM_AUTO, "変形時に関係付けオブジェクトを検索する", kCheck | WS_GROUP, 14, 50,
+                     200, 10),
+            LinkItem("Button", kStatic, "関係先", kGroup, 7, 70, 248, 62),
+            LinkItem("Static", IDC_LINK_TO_LABEL, "オブジェクト(&O)：", kLabel, 14, 84, 56, 9),
+            LinkItem("ComboBox", IDC_LINK_TO_OBJECT, "", kListCombo | WS_GROUP, 72, 82, 176, 100),
+            LinkItem("Static", IDC_LINK_TO_POS_LABEL, "接続位置(&S)：", kLabel, 14, 101, 56, 9),
+            LinkItem("ComboBox", IDC_LINK_TO_POS, "", kListCombo | WS_GROUP, 72, 99, 120, 100),
+            LinkItem("Button", IDC_LINK_TO_AUTO, "変形時に関係付けオブジェクトを検索する", kCheck | WS_GROUP, 14, 116,
+                     200, 10),
+            LinkItem("Static", IDC_LINK_METHOD_LABEL, "接続方法(&L):", kLabel, 7, 142, 50, 9),
+            LinkItem("ComboBox", IDC_LINK_METHOD, "", kListCombo | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_GROUP, 60,
+                     140, 100, 80),
+            LinkItem("Button", IDC_LINK_KEEP_POINTS, "中間点は自動配置しない(&X)", kCheck | WS_GROUP, 7, 160, 150, 10),
         });
 }
 
 CDialogTemplate LinkTargetTemplate()
 {
     // The caption is the end's, set when the dialog opens.
-    return Template("", kDialogStyle, 252, 196,
-                    {
-                        Item("Static", kStatic, "対象オブジェクト(&T)：", kLabel, 7, 7, 100, 9),
-                        Item("SysListView32", IDC_LINK_TARGET_LIST, "",
-                             LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 7, 18, 180, 130),
-                        Item("Button", IDC_LINK_TARGET_CARDS, "カードと島(&C)", kCheck, 7, 154, 80, 10),
-                        Item("Button", IDC_LINK_TARGET_JUNCTIONS, "結合点(&T)", kCheck, 90, 154, 60, 10),
-                        Item("Button", IDC_LINK_TARGET_OTHERS, "その他のオブジェクト(&O)", kCheck, 7, 167, 110, 10),
-                        Item("ComboBox", IDC_LINK_TARGET_PARENT, "", kListCombo, 7, 180, 180, 80),
-                        Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 195, 18, 50, 14),
-                        Item("Button", IDCANCEL, "キャンセル", kButton, 195, 36, 50, 14),
-                    });
+    return Template(
+        "", kDialogStyle, 252, 196,
+        {
+            LinkItem("Static", kStatic, "対象オブジェクト(&T)：", kLabel, 7, 7, 100, 9),
+            LinkItem("SysListView32", IDC_LINK_TARGET_LIST, "",
+                     LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 7, 18, 180, 130),
+            LinkItem("Button", IDC_LINK_TARGET_CARDS, "カードと島(&C)", kCheck, 7, 154, 80, 10),
+            LinkItem("Button", IDC_LINK_TARGET_JUNCTIONS, "結合点(&T)", kCheck, 90, 154, 60, 10),
+            LinkItem("Button", IDC_LINK_TARGET_OTHERS, "その他のオブジェクト(&O)", kCheck, 7, 167, 110, 10),
+            LinkItem("ComboBox", IDC_LINK_TARGET_PARENT, "", kListCombo, 7, 180, 180, 80),
+            LinkItem("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 195, 18, 50, 14),
+            LinkItem("Button", IDCANCEL, "キャンセル", kButton, 195, 36, 50, 14),
+        });
 }
 
 CDialogTemplate LinkPositionTemplate()
@@ -81,11 +82,11 @@ CDialogTemplate LinkPositionTemplate()
     // centre in the middle, the automatic choices under them.
     constexpr int cx = 48, cy = 14, gap = 2, x0 = 3, y0 = 3;
     auto cell = [&](UINT id, const char* text, int col, int row) {
-        return Item("Button", id, text, kPositionButton, x0 + col * (cx + gap), y0 + row * (cy + gap), cx, cy);
+        return LinkItem("Button", id, text, kPositionButton, x0 + col * (cx + gap), y0 + row * (cy + gap), cx, cy);
     };
     constexpr int cxWide = 3 * cx + 2 * gap;
     auto wide = [&](UINT id, const char* text, int row) {
-        return Item("Button", id, text, kPositionButton, x0, y0 + row * (cy + gap), cxWide, cy);
+        return LinkItem("Button", id, text, kPositionButton, x0, y0 + row * (cy + gap), cxWide, cy);
     };
     return Template("", WS_POPUP | WS_BORDER | DS_SETFONT, x0 * 2 + cxWide, y0 * 2 + 6 * cy + 5 * gap,
                     {

@@ -49,7 +49,7 @@ namespace
 
 using namespace ProgramDialogStyles;
 
-CDialogItemTemplate Item(const char* cls, UINT id, const char* utf8, DWORD style, int x, int y, int cx, int cy)
+CDialogItemTemplate ProgramItem(const char* cls, UINT id, const char* utf8, DWORD style, int x, int y, int cx, int cy)
 {
     return ProgramDialogItem(cls, id, utf8, style, x, y, cx, cy);
 }
@@ -64,22 +64,22 @@ CDialogTemplate ZoomTemplate()
     // The fit radio's text is chosen when the dialog opens.
     return Dialog("表示倍率", 196, 128,
                   {
-                      Item("Button", IDC_ZOOM_25, "２５％(&1)", kRadio | WS_GROUP | WS_TABSTOP, 10, 10, 56, 10),
-                      Item("Button", IDC_ZOOM_50, "５０％(&2)", kRadio, 10, 24, 56, 10),
-                      Item("Button", IDC_ZOOM_75, "７５％(&3)", kRadio, 10, 38, 56, 10),
-                      Item("Button", IDC_ZOOM_100, "１００％(&N)", kRadio, 10, 52, 56, 10),
-                      Item("Button", IDC_ZOOM_150, "１５０％(&4)", kRadio, 10, 66, 56, 10),
-                      Item("Button", IDC_ZOOM_200, "２００％(&5)", kRadio, 72, 10, 56, 10),
-                      Item("Button", IDC_ZOOM_400, "４００％(&6)", kRadio, 72, 24, 56, 10),
-                      Item("Button", IDC_ZOOM_600, "６００％(&7)", kRadio, 72, 38, 56, 10),
-                      Item("Button", IDC_ZOOM_800, "８００％(&8)", kRadio, 72, 52, 56, 10),
-                      Item("Button", IDC_ZOOM_FIT, "ページの横に合わせる(&S)", kRadio, 10, 84, 118, 10),
-                      Item("Button", IDC_ZOOM_WHOLE, "ページ全体を表示する(&A)", kRadio, 10, 98, 118, 10),
-                      Item("Button", IDC_ZOOM_OTHER, "その他(&O)", kRadio, 10, 112, 54, 10),
-                      Item("Edit", IDC_ZOOM_PERCENT, "", kEdit | WS_GROUP, 66, 110, 44, 13),
-                      Item("Static", kStatic, "％", kLabel, 112, 112, 12, 10),
-                      Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 138, 8, 50, 14),
-                      Item("Button", IDCANCEL, "キャンセル", kButton, 138, 26, 50, 14),
+                      ProgramItem("Button", IDC_ZOOM_25, "２５％(&1)", kRadio | WS_GROUP | WS_TABSTOP, 10, 10, 56, 10),
+                      ProgramItem("Button", IDC_ZOOM_50, "５０％(&2)", kRadio, 10, 24, 56, 10),
+                      ProgramItem("Button", IDC_ZOOM_75, "７５％(&3)", kRadio, 10, 38, 56, 10),
+                      ProgramItem("Button", IDC_ZOOM_100, "１００％(&N)", kRadio, 10, 52, 56, 10),
+                      ProgramItem("Button", IDC_ZOOM_150, "１５０％(&4)", kRadio, 10, 66, 56, 10),
+                      ProgramItem("Button", IDC_ZOOM_200, "２００％(&5)", kRadio, 72, 10, 56, 10),
+                      ProgramItem("Button", IDC_ZOOM_400, "４００％(&6)", kRadio, 72, 24, 56, 10),
+                      ProgramItem("Button", IDC_ZOOM_600, "６００％(&7)", kRadio, 72, 38, 56, 10),
+                      ProgramItem("Button", IDC_ZOOM_800, "８００％(&8)", kRadio, 72, 52, 56, 10),
+                      ProgramItem("Button", IDC_ZOOM_FIT, "ページの横に合わせる(&S)", kRadio, 10, 84, 118, 10),
+                      ProgramItem("Button", IDC_ZOOM_WHOLE, "ページ全体を表示する(&A)", kRadio, 10, 98, 118, 10),
+                      ProgramItem("Button", IDC_ZOOM_OTHER, "その他(&O)", kRadio, 10, 112, 54, 10),
+                      ProgramItem("Edit", IDC_ZOOM_PERCENT, "", kEdit | WS_GROUP, 66, 110, 44, 13),
+                      ProgramItem("Static", kStatic, "％", kLabel, 112, 112, 12, 10),
+                      ProgramItem("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 138, 8, 50, 14),
+                      ProgramItem("Button", IDCANCEL, "キャンセル", kButton, 138, 26, 50, 14),
                   });
 }
 
@@ -87,8 +87,8 @@ CDialogTemplate FileInfoTemplate()
 {
     constexpr int xLabel = 7, cxLabel = 52, xEdit = 62, cxEdit = 190, dy = 18;
     auto row = [&](int n, UINT id, const char* label, DWORD style = 0, int cy = 13) {
-        return std::pair{Item("Static", kStatic, label, kLabel, xLabel, 9 + n * dy, cxLabel, 10),
-                         Item("Edit", id, "", kEdit | style, xEdit, 7 + n * dy, cxEdit, cy)};
+        return std::pair{ProgramItem("Static", kStatic, label, kLabel, xLabel, 9 + n * dy, cxLabel, 10),
+                         ProgramItem("Edit", id, "", kEdit | style, xEdit, 7 + n * dy, cxEdit, cy)};
     };
     const auto name = row(0, IDC_INFO_FILE_NAME, "ファイル名:", ES_READONLY);
     const auto theme = row(1, IDC_INFO_THEME, "テーマ(&T):");
@@ -121,30 +121,30 @@ CDialogTemplate FileInfoTemplate()
             keywords.second,
             comments.first,
             comments.second,
-            Item("Button", IDC_INFO_COMPRESS, "圧縮保存(&P)", BS_AUTOCHECKBOX | WS_TABSTOP, xEdit, 194, 80, 10),
-            Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 148, 208, 50, 14),
-            Item("Button", IDCANCEL, "キャンセル", kButton, 202, 208, 50, 14),
+            ProgramItem("Button", IDC_INFO_COMPRESS, "圧縮保存(&P)", BS_AUTOCHECKBOX | WS_TABSTOP, xEdit, 194, 80, 10),
+            ProgramItem("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 148, 208, 50, 14),
+            ProgramItem("Button", IDCANCEL, "キャンセル", kButton, 202, 208, 50, 14),
         });
 }
 
 CDialogTemplate OnePointTemplate()
 {
     // The panels come first so the texts and the icon paint over them.
-    return Dialog(
-        "ワンポイント", 262, 146,
-        {
-            Item("Static", IDC_ONE_POINT_FRAME, "", SS_BLACKFRAME, 7, 7, 192, 112),
-            Item("Static", IDC_ONE_POINT_TITLE_BACK, "", kLabel, 44, 8, 154, 26),
-            Item("Static", IDC_ONE_POINT_TEXT_BACK, "", kLabel, 44, 34, 154, 84),
-            Item("Static", IDC_ONE_POINT_ICON, "", SS_ICON | SS_CENTERIMAGE, 8, 8, 36, 110),
-            Item("Static", IDC_ONE_POINT_TITLE, "便利な使い方．．．", kLabel, 52, 14, 140, 16),
-            Item("Static", IDC_ONE_POINT_TEXT, "ワンポイントのデータが見つかりません。\nワンポイントは使用できません。",
-                 kLabel, 52, 38, 140, 76),
-            Item("Button", IDC_ONE_POINT_SHOW, "起動時にワンポイントを表示する(&S)", BS_AUTOCHECKBOX | WS_TABSTOP, 7,
-                 126, 150, 10),
-            Item("Button", IDOK, "閉じる", BS_DEFPUSHBUTTON | WS_TABSTOP, 206, 7, 50, 14),
-            Item("Button", IDC_ONE_POINT_NEXT, "次を表示(&N)", kButton, 206, 25, 50, 14),
-        });
+    return Dialog("ワンポイント", 262, 146,
+                  {
+                      ProgramItem("Static", IDC_ONE_POINT_FRAME, "", SS_BLACKFRAME, 7, 7, 192, 112),
+                      ProgramItem("Static", IDC_ONE_POINT_TITLE_BACK, "", kLabel, 44, 8, 154, 26),
+                      ProgramItem("Static", IDC_ONE_POINT_TEXT_BACK, "", kLabel, 44, 34, 154, 84),
+                      ProgramItem("Static", IDC_ONE_POINT_ICON, "", SS_ICON | SS_CENTERIMAGE, 8, 8, 36, 110),
+                      ProgramItem("Static", IDC_ONE_POINT_TITLE, "便利な使い方．．．", kLabel, 52, 14, 140, 16),
+                      ProgramItem("Static", IDC_ONE_POINT_TEXT,
+                                  "ワンポイントのデータが見つかりません。\nワンポイントは使用できません。", kLabel, 52,
+                                  38, 140, 76),
+                      ProgramItem("Button", IDC_ONE_POINT_SHOW, "起動時にワンポイントを表示する(&S)",
+                                  BS_AUTOCHECKBOX | WS_TABSTOP, 7, 126, 150, 10),
+                      ProgramItem("Button", IDOK, "閉じる", BS_DEFPUSHBUTTON | WS_TABSTOP, 206, 7, 50, 14),
+                      ProgramItem("Button", IDC_ONE_POINT_NEXT, "次を表示(&N)", kButton, 206, 25, 50, 14),
+                  });
 }
 
 CDialogTemplate UserInfoTemplate()
@@ -152,14 +152,15 @@ CDialogTemplate UserInfoTemplate()
     return Dialog(
         "Tivane", 232, 92,
         {
-            Item("Static", kStatic,
-                 "ここで入力された情報が注記に設定されます。\n後で修正する場合には、初期設定の注記タブで修正します。",
-                 kLabel, 7, 7, 218, 24),
-            Item("Static", kStatic, "作成者(&A):", kLabel, 7, 40, 48, 10),
-            Item("Edit", IDC_USER_INFO_AUTHOR, "", kEdit, 58, 38, 167, 13),
-            Item("Static", kStatic, "場所(&P):", kLabel, 7, 58, 48, 10),
-            Item("Edit", IDC_USER_INFO_PLACE, "", kEdit, 58, 56, 167, 13),
-            Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 175, 74, 50, 14),
+            ProgramItem(
+                "Static", kStatic,
+                "ここで入力された情報が注記に設定されます。\n後で修正する場合には、初期設定の注記タブで修正します。",
+                kLabel, 7, 7, 218, 24),
+            ProgramItem("Static", kStatic, "作成者(&A):", kLabel, 7, 40, 48, 10),
+            ProgramItem("Edit", IDC_USER_INFO_AUTHOR, "", kEdit, 58, 38, 167, 13),
+            ProgramItem("Static", kStatic, "場所(&P):", kLabel, 7, 58, 48, 10),
+            ProgramItem("Edit", IDC_USER_INFO_PLACE, "", kEdit, 58, 56, 167, 13),
+            ProgramItem("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 175, 74, 50, 14),
         });
 }
 
@@ -168,15 +169,15 @@ CDialogTemplate WindowListTemplate()
     return Dialog(
         "ウィンドウの一覧", 274, 140,
         {
-            Item("Static", kStatic, "ウィンドウの選択(&W):", kLabel, 7, 7, 170, 10),
-            Item("ListBox", IDC_WINDOW_LIST, "",
-                 LBS_NOTIFY | LBS_SORT | LBS_EXTENDEDSEL | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 18, 170, 115),
-            Item("Button", IDOK, "表示", BS_DEFPUSHBUTTON | WS_TABSTOP, 184, 18, 82, 14),
-            Item("Button", IDC_WINDOW_SAVE, "上書き保存(&S)", kButton, 184, 36, 82, 14),
-            Item("Button", IDC_WINDOW_CLOSE, "ウィンドウを閉じる(&C)", kButton, 184, 54, 82, 14),
-            Item("Button", IDC_WINDOW_TILE_HORZ, "上下に表示(&H)", kButton, 184, 72, 82, 14),
-            Item("Button", IDC_WINDOW_TILE_VERT, "左右に表示(&V)", kButton, 184, 90, 82, 14),
-            Item("Button", IDCANCEL, "終了", kButton, 184, 119, 82, 14),
+            ProgramItem("Static", kStatic, "ウィンドウの選択(&W):", kLabel, 7, 7, 170, 10),
+            ProgramItem("ListBox", IDC_WINDOW_LIST, "",
+                        LBS_NOTIFY | LBS_SORT | LBS_EXTENDEDSEL | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 18, 170, 115),
+            ProgramItem("Button", IDOK, "表示", BS_DEFPUSHBUTTON | WS_TABSTOP, 184, 18, 82, 14),
+            ProgramItem("Button", IDC_WINDOW_SAVE, "上書き保存(&S)", kButton, 184, 36, 82, 14),
+            ProgramItem("Button", IDC_WINDOW_CLOSE, "ウィンドウを閉じる(&C)", kButton, 184, 54, 82, 14),
+            ProgramItem("Button", IDC_WINDOW_TILE_HORZ, "上下に表示(&H)", kButton, 184, 72, 82, 14),
+            ProgramItem("Button", IDC_WINDOW_TILE_VERT, "左右に表示(&V)", kButton, 184, 90, 82, 14),
+            ProgramItem("Button", IDCANCEL, "終了", kButton, 184, 119, 82, 14),
         });
 }
 
@@ -184,39 +185,41 @@ CDialogTemplate TextStyleTemplate()
 {
     // The description's tabs line up its values; the sample is drawn by
     // the dialog.
-    return Dialog("スタイル", 318, 186,
-                  {
-                      Item("SysListView32", IDC_TEXT_STYLE_LIST, "",
-                           LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER | WS_BORDER | WS_TABSTOP,
-                           7, 7, 110, 172),
-                      Item("Static", IDC_TEXT_STYLE_DESCRIPTION, "", kLabel, 124, 7, 128, 124),
-                      Item("Static", IDC_TEXT_STYLE_SAMPLE, "Aa亜あア", kLabel | WS_BORDER, 124, 136, 128, 43),
-                      Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 260, 7, 50, 14),
-                      Item("Button", IDCANCEL, "キャンセル", kButton, 260, 24, 50, 14),
-                      Item("Button", IDC_TEXT_STYLE_APPLY, "適用(&A)", kButton, 260, 41, 50, 14),
-                      Item("Button", IDC_TEXT_STYLE_ADD, "追加(&A)...", kButton, 260, 66, 50, 14),
-                      Item("Button", IDC_TEXT_STYLE_MODIFY, "変更(&M)...", kButton, 260, 83, 50, 14),
-                      Item("Button", IDC_TEXT_STYLE_DELETE, "削除(&D)", kButton, 260, 100, 50, 14),
-                  });
+    return Dialog(
+        "スタイル", 318, 186,
+        {
+            ProgramItem("SysListView32", IDC_TEXT_STYLE_LIST, "",
+                        LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER | WS_BORDER | WS_TABSTOP, 7,
+                        7, 110, 172),
+            ProgramItem("Static", IDC_TEXT_STYLE_DESCRIPTION, "", kLabel, 124, 7, 128, 124),
+            ProgramItem("Static", IDC_TEXT_STYLE_SAMPLE, "Aa亜あア", kLabel | WS_BORDER, 124, 136, 128, 43),
+            ProgramItem("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 260, 7, 50, 14),
+            ProgramItem("Button", IDCANCEL, "キャンセル", kButton, 260, 24, 50, 14),
+            ProgramItem("Button", IDC_TEXT_STYLE_APPLY, "適用(&A)", kButton, 260, 41, 50, 14),
+            ProgramItem("Button", IDC_TEXT_STYLE_ADD, "追加(&A)...", kButton, 260, 66, 50, 14),
+            ProgramItem("Button", IDC_TEXT_STYLE_MODIFY, "変更(&M)...", kButton, 260, 83, 50, 14),
+            ProgramItem("Button", IDC_TEXT_STYLE_DELETE, "削除(&D)", kButton, 260, 100, 50, 14),
+        });
 }
 
 CDialogTemplate TextAlignTemplate()
 {
-    return Dialog("テキスト", 212, 150,
-                  {
-                      Item("Button", kStatic, "横方向", BS_GROUPBOX, 7, 7, 96, 70),
-                      Item("Button", IDC_TEXT_ALIGN_LEFT, "左揃え(&L)", kRadio | WS_GROUP | WS_TABSTOP, 15, 20, 80, 10),
-                      Item("Button", IDC_TEXT_ALIGN_CENTER, "中央揃え(&C)", kRadio, 15, 34, 80, 10),
-                      Item("Button", IDC_TEXT_ALIGN_RIGHT, "右揃え(&R)", kRadio, 15, 48, 80, 10),
-                      Item("Button", IDC_TEXT_ALIGN_JUSTIFY, "均等揃え(&J)", kRadio, 15, 62, 80, 10),
-                      Item("Button", kStatic, "縦方向", BS_GROUPBOX | WS_GROUP, 109, 7, 96, 70),
-                      Item("Button", IDC_TEXT_ALIGN_TOP, "上揃え(&T)", kRadio | WS_GROUP | WS_TABSTOP, 117, 20, 80, 10),
-                      Item("Button", IDC_TEXT_ALIGN_MIDDLE, "中央揃え(&E)", kRadio, 117, 34, 80, 10),
-                      Item("Button", IDC_TEXT_ALIGN_BOTTOM, "下揃え(&B)", kRadio, 117, 48, 80, 10),
-                      Item("Button", IDC_TEXT_ALIGN_VJUSTIFY, "均等揃え(&I)", kRadio, 117, 62, 80, 10),
-                      Item("Static", IDC_TEXT_ALIGN_SAMPLE, "あいうえお\nかきくけこ\nABCDE abcde", kLabel | WS_GROUP, 7,
-                           84, 198, 59),
-                  });
+    return Dialog(
+        "テキスト", 212, 150,
+        {
+            ProgramItem("Button", kStatic, "横方向", BS_GROUPBOX, 7, 7, 96, 70),
+            ProgramItem("Button", IDC_TEXT_ALIGN_LEFT, "左揃え(&L)", kRadio | WS_GROUP | WS_TABSTOP, 15, 20, 80, 10),
+            ProgramItem("Button", IDC_TEXT_ALIGN_CENTER, "中央揃え(&C)", kRadio, 15, 34, 80, 10),
+            ProgramItem("Button", IDC_TEXT_ALIGN_RIGHT, "右揃え(&R)", kRadio, 15, 48, 80, 10),
+            ProgramItem("Button", IDC_TEXT_ALIGN_JUSTIFY, "均等揃え(&J)", kRadio, 15, 62, 80, 10),
+            ProgramItem("Button", kStatic, "縦方向", BS_GROUPBOX | WS_GROUP, 109, 7, 96, 70),
+            ProgramItem("Button", IDC_TEXT_ALIGN_TOP, "上揃え(&T)", kRadio | WS_GROUP | WS_TABSTOP, 117, 20, 80, 10),
+            ProgramItem("Button", IDC_TEXT_ALIGN_MIDDLE, "中央揃え(&E)", kRadio, 117, 34, 80, 10),
+            ProgramItem("Button", IDC_TEXT_ALIGN_BOTTOM, "下揃え(&B)", kRadio, 117, 48, 80, 10),
+            ProgramItem("Button", IDC_TEXT_ALIGN_VJUSTIFY, "均等揃え(&I)", kRadio, 117, 62, 80, 10),
+            ProgramItem("Static", IDC_TEXT_ALIGN_SAMPLE, "あいうえお\nかきくけこ\nABCDE abcde", kLabel | WS_GROUP, 7,
+                        84, 198, 59),
+        });
 }
 
 CDialogTemplate GradientTemplate()
@@ -226,37 +229,38 @@ CDialogTemplate GradientTemplate()
     return Dialog(
         "グラデーションの設定", 250, 100,
         {
-            Item("Button", IDC_GRADIENT_TWO, "２色(&T)", kRadio | WS_GROUP | WS_TABSTOP, 7, 7, 44, 10),
-            Item("Button", IDC_GRADIENT_THREE, "３色(&R)", kRadio, 54, 7, 44, 10),
-            Item("Button", IDC_GRADIENT_COLOR1, "第１色", kButton | WS_GROUP, 7, 21, 40, 16),
-            Item("Button", IDC_GRADIENT_COLOR2, "第２色", kButton, 51, 21, 40, 16),
-            Item("Button", IDC_GRADIENT_COLOR3, "第３色", kButton, 95, 21, 40, 16),
-            Item("Button", IDC_GRADIENT_VERT, "上から下へ(&V)", kRadio | WS_GROUP | WS_TABSTOP, 7, 45, 90, 10),
-            Item("Button", IDC_GRADIENT_HORZ, "左から右へ(&H)", kRadio, 7, 59, 90, 10),
-            Item("Button", IDC_GRADIENT_CENTRE, "中から外へ(&C)", kRadio, 7, 73, 90, 10),
-            Item("Static", IDC_GRADIENT_PREVIEW, "", kLabel, 142, 7, 46, 66),
-            Item("Button", IDC_GRADIENT_UP, "", kArrow | WS_GROUP, 142, 77, 11, 14),
-            Item("Button", IDC_GRADIENT_DOWN, "", kArrow, 154, 77, 11, 14),
-            Item("Button", IDC_GRADIENT_LEFT, "", kArrow, 166, 77, 11, 14),
-            Item("Button", IDC_GRADIENT_RIGHT, "", kArrow, 178, 77, 11, 14),
-            Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 194, 7, 50, 14),
-            Item("Button", IDCANCEL, "キャンセル", kButton, 194, 25, 50, 14),
+            ProgramItem("Button", IDC_GRADIENT_TWO, "２色(&T)", kRadio | WS_GROUP | WS_TABSTOP, 7, 7, 44, 10),
+            ProgramItem("Button", IDC_GRADIENT_THREE, "３色(&R)", kRadio, 54, 7, 44, 10),
+            ProgramItem("Button", IDC_GRADIENT_COLOR1, "第１色", kButton | WS_GROUP, 7, 21, 40, 16),
+            ProgramItem("Button", IDC_GRADIENT_COLOR2, "第２色", kButton, 51, 21, 40, 16),
+            ProgramItem("Button", IDC_GRADIENT_COLOR3, "第３色", kButton, 95, 21, 40, 16),
+            ProgramItem("Button", IDC_GRADIENT_VERT, "上から下へ(&V)", kRadio | WS_GROUP | WS_TABSTOP, 7, 45, 90, 10),
+            ProgramItem("Button", IDC_GRADIENT_HORZ, "左から右へ(&H)", kRadio, 7, 59, 90, 10),
+            ProgramItem("Button", IDC_GRADIENT_CENTRE, "中から外へ(&C)", kRadio, 7, 73, 90, 10),
+            ProgramItem("Static", IDC_GRADIENT_PREVIEW, "", kLabel, 142, 7, 46, 66),
+            ProgramItem("Button", IDC_GRADIENT_UP, "", kArrow | WS_GROUP, 142, 77, 11, 14),
+            ProgramItem("Button", IDC_GRADIENT_DOWN, "", kArrow, 154, 77, 11, 14),
+            ProgramItem("Button", IDC_GRADIENT_LEFT, "", kArrow, 166, 77, 11, 14),
+            ProgramItem("Button", IDC_GRADIENT_RIGHT, "", kArrow, 178, 77, 11, 14),
+            ProgramItem("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 194, 7, 50, 14),
+            ProgramItem("Button", IDCANCEL, "キャンセル", kButton, 194, 25, 50, 14),
         });
 }
 
 CDialogTemplate RoundRectTemplate()
 {
-    return Dialog("角丸矩形の設定", 186, 60,
-                  {
-                      Item("Button", IDC_ROUND_PIXELS, "ピクセル(&X)", kRadio | WS_GROUP | WS_TABSTOP, 7, 7, 70, 10),
-                      Item("Button", IDC_ROUND_PERCENT, "パーセンテージ(&P)", kRadio, 7, 21, 80, 10),
-                      Item("Static", kStatic, "横(&H):", kLabel, 7, 41, 26, 10),
-                      Item("Edit", IDC_ROUND_HORZ, "", kEdit | WS_GROUP, 34, 39, 30, 13),
-                      Item("Static", kStatic, "縦(&V):", kLabel, 70, 41, 26, 10),
-                      Item("Edit", IDC_ROUND_VERT, "", kEdit | WS_GROUP, 97, 39, 30, 13),
-                      Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 130, 7, 50, 14),
-                      Item("Button", IDCANCEL, "キャンセル", kButton, 130, 25, 50, 14),
-                  });
+    return Dialog(
+        "角丸矩形の設定", 186, 60,
+        {
+            ProgramItem("Button", IDC_ROUND_PIXELS, "ピクセル(&X)", kRadio | WS_GROUP | WS_TABSTOP, 7, 7, 70, 10),
+            ProgramItem("Button", IDC_ROUND_PERCENT, "パーセンテージ(&P)", kRadio, 7, 21, 80, 10),
+            ProgramItem("Static", kStatic, "横(&H):", kLabel, 7, 41, 26, 10),
+            ProgramItem("Edit", IDC_ROUND_HORZ, "", kEdit | WS_GROUP, 34, 39, 30, 13),
+            ProgramItem("Static", kStatic, "縦(&V):", kLabel, 70, 41, 26, 10),
+            ProgramItem("Edit", IDC_ROUND_VERT, "", kEdit | WS_GROUP, 97, 39, 30, 13),
+            ProgramItem("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 130, 7, 50, 14),
+            ProgramItem("Button", IDCANCEL, "キャンセル", kButton, 130, 25, 50, 14),
+        });
 }
 
 CDialogTemplate GridTemplate()
@@ -267,23 +271,24 @@ CDialogTemplate GridTemplate()
     return Dialog(
         "格子の設定", 216, 112,
         {
-            Item("Button", IDC_GRID_ON, "格子を設定(&G)", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 7, 7, 100, 10),
-            Item("ComboBox", IDC_GRID_UNIT, "", kList, 7, 21, 80, 70),
-            Item("Button", IDC_GRID_DOT, "点(&D)", kRadio | WS_GROUP | WS_TABSTOP, 7, 41, 34, 10),
-            Item("Button", IDC_GRID_CROSS, "十字(&C)", kRadio, 43, 41, 40, 10),
-            Item("Button", IDC_GRID_LINE, "線(&L)", kRadio, 85, 41, 34, 10),
-            Item("Button", IDC_GRID_HIDDEN, "非表示(&N)", kRadio, 121, 41, 54, 10),
-            Item("Button", IDC_GRID_STEP_BOX, "間隔", BS_GROUPBOX | WS_GROUP, 7, 55, 150, 26),
-            Item("Button", IDC_GRID_STEP_4, "&4", kRadio | WS_GROUP | WS_TABSTOP, 14, 66, 24, 10),
-            Item("Button", IDC_GRID_STEP_8, "&8", kRadio, 42, 66, 24, 10),
-            Item("Button", IDC_GRID_STEP_16, "&16", kRadio, 70, 66, 26, 10),
-            Item("Button", IDC_GRID_STEP_32, "&32", kRadio, 98, 66, 26, 10),
-            Item("Button", IDC_GRID_STEP_64, "&64", kRadio, 126, 66, 26, 10),
-            Item("Static", IDC_GRID_STEP_LABEL, "間隔(&S):", kLabel | WS_GROUP, 7, 63, 40, 10),
-            Item("Edit", IDC_GRID_STEP, "", kEdit | WS_GROUP, 50, 61, 40, 13),
-            Item("ComboBox", IDC_GRID_COLOR, "", kList | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 7, 89, 90, 100),
-            Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 160, 7, 50, 14),
-            Item("Button", IDCANCEL, "キャンセル", kButton, 160, 25, 50, 14),
+            ProgramItem("Button", IDC_GRID_ON, "格子を設定(&G)", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 7, 7, 100,
+                        10),
+            ProgramItem("ComboBox", IDC_GRID_UNIT, "", kList, 7, 21, 80, 70),
+            ProgramItem("Button", IDC_GRID_DOT, "点(&D)", kRadio | WS_GROUP | WS_TABSTOP, 7, 41, 34, 10),
+            ProgramItem("Button", IDC_GRID_CROSS, "十字(&C)", kRadio, 43, 41, 40, 10),
+            ProgramItem("Button", IDC_GRID_LINE, "線(&L)", kRadio, 85, 41, 34, 10),
+            ProgramItem("Button", IDC_GRID_HIDDEN, "非表示(&N)", kRadio, 121, 41, 54, 10),
+            ProgramItem("Button", IDC_GRID_STEP_BOX, "間隔", BS_GROUPBOX | WS_GROUP, 7, 55, 150, 26),
+            ProgramItem("Button", IDC_GRID_STEP_4, "&4", kRadio | WS_GROUP | WS_TABSTOP, 14, 66, 24, 10),
+            ProgramItem("Button", IDC_GRID_STEP_8, "&8", kRadio, 42, 66, 24, 10),
+            ProgramItem("Button", IDC_GRID_STEP_16, "&16", kRadio, 70, 66, 26, 10),
+            ProgramItem("Button", IDC_GRID_STEP_32, "&32", kRadio, 98, 66, 26, 10),
+            ProgramItem("Button", IDC_GRID_STEP_64, "&64", kRadio, 126, 66, 26, 10),
+            ProgramItem("Static", IDC_GRID_STEP_LABEL, "間隔(&S):", kLabel | WS_GROUP, 7, 63, 40, 10),
+            ProgramItem("Edit", IDC_GRID_STEP, "", kEdit | WS_GROUP, 50, 61, 40, 13),
+            ProgramItem("ComboBox", IDC_GRID_COLOR, "", kList | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 7, 89, 90, 100),
+            ProgramItem("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 160, 7, 50, 14),
+            ProgramItem("Button", IDCANCEL, "キャンセル", kButton, 160, 25, 50, 14),
         });
 }
 
@@ -295,41 +300,42 @@ constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
 // The paper kinds are filled in by the page; the edits' spins are their own.
 CDialogTemplate PageSetupTemplate()
 {
-    auto mm = [](int x, int y) { return Item("Static", kStatic, "mm", kLabel, x, y, 14, 8); };
-    return Dialog("用紙サイズと余白", 224, 190,
-                  {
-                      Item("Button", kStatic, "用紙サイズ(&Z)", kGroupBox, 7, 4, 210, 72),
-                      Item("ComboBox", IDC_PAPER_KIND, "", kDropList | WS_GROUP, 14, 16, 196, 150),
-                      Item("Static", kStatic, "用紙幅(&W):", kLabel, 14, 37, 48, 8),
-                      Item("Edit", IDC_PAPER_WIDTH, "", kEdit, 64, 35, 52, 12),
-                      mm(120, 37),
-                      Item("Static", kStatic, "用紙長(&L):", kLabel, 14, 55, 48, 8),
-                      Item("Edit", IDC_PAPER_LENGTH, "", kEdit, 64, 53, 52, 12),
-                      mm(120, 55),
-                      Item("Static", IDC_PAPER_PICTURE, "", SS_ICON, 144, 36, 20, 20),
-                      Item("Button", IDC_PAPER_PORTRAIT, "縦(&P)", kRadio | WS_GROUP | WS_TABSTOP, 172, 36, 40, 10),
-                      Item("Button", IDC_PAPER_LANDSCAPE, "横(&A)", kRadio, 172, 52, 40, 10),
-                      Item("Button", kStatic, "余白", kGroupBox, 7, 80, 210, 50),
-                      Item("Static", kStatic, "上(&T):", kLabel, 14, 94, 24, 8),
-                      Item("Edit", IDC_MARGIN_TOP, "", kEdit | WS_GROUP, 40, 92, 46, 12),
-                      mm(90, 94),
-                      Item("Static", kStatic, "下(&B):", kLabel, 116, 94, 24, 8),
-                      Item("Edit", IDC_MARGIN_BOTTOM, "", kEdit, 142, 92, 46, 12),
-                      mm(192, 94),
-                      Item("Static", kStatic, "左(&F):", kLabel, 14, 112, 24, 8),
-                      Item("Edit", IDC_MARGIN_LEFT, "", kEdit, 40, 110, 46, 12),
-                      mm(90, 112),
-                      Item("Static", kStatic, "右(&R):", kLabel, 116, 112, 24, 8),
-                      Item("Edit", IDC_MARGIN_RIGHT, "", kEdit, 142, 110, 46, 12),
-                      mm(192, 112),
-                      Item("Button", kStatic, "ヘッダとフッタの位置", kGroupBox, 7, 134, 210, 50),
-                      Item("Static", kStatic, "上からのヘッダ位置(&H):", kLabel, 14, 148, 92, 8),
-                      Item("Edit", IDC_HEADER_POS, "", kEdit, 108, 146, 46, 12),
-                      mm(158, 148),
-                      Item("Static", kStatic, "下からのフッタ位置(&O):", kLabel, 14, 166, 92, 8),
-                      Item("Edit", IDC_FOOTER_POS, "", kEdit, 108, 164, 46, 12),
-                      mm(158, 166),
-                  });
+    auto mm = [](int x, int y) { return ProgramItem("Static", kStatic, "mm", kLabel, x, y, 14, 8); };
+    return Dialog(
+        "用紙サイズと余白", 224, 190,
+        {
+            ProgramItem("Button", kStatic, "用紙サイズ(&Z)", kGroupBox, 7, 4, 210, 72),
+            ProgramItem("ComboBox", IDC_PAPER_KIND, "", kDropList | WS_GROUP, 14, 16, 196, 150),
+            ProgramItem("Static", kStatic, "用紙幅(&W):", kLabel, 14, 37, 48, 8),
+            ProgramItem("Edit", IDC_PAPER_WIDTH, "", kEdit, 64, 35, 52, 12),
+            mm(120, 37),
+            ProgramItem("Static", kStatic, "用紙長(&L):", kLabel, 14, 55, 48, 8),
+            ProgramItem("Edit", IDC_PAPER_LENGTH, "", kEdit, 64, 53, 52, 12),
+            mm(120, 55),
+            ProgramItem("Static", IDC_PAPER_PICTURE, "", SS_ICON, 144, 36, 20, 20),
+            ProgramItem("Button", IDC_PAPER_PORTRAIT, "縦(&P)", kRadio | WS_GROUP | WS_TABSTOP, 172, 36, 40, 10),
+            ProgramItem("Button", IDC_PAPER_LANDSCAPE, "横(&A)", kRadio, 172, 52, 40, 10),
+            ProgramItem("Button", kStatic, "余白", kGroupBox, 7, 80, 210, 50),
+            ProgramItem("Static", kStatic, "上(&T):", kLabel, 14, 94, 24, 8),
+            ProgramItem("Edit", IDC_MARGIN_TOP, "", kEdit | WS_GROUP, 40, 92, 46, 12),
+            mm(90, 94),
+            ProgramItem("Static", kStatic, "下(&B):", kLabel, 116, 94, 24, 8),
+            ProgramItem("Edit", IDC_MARGIN_BOTTOM, "", kEdit, 142, 92, 46, 12),
+            mm(192, 94),
+            ProgramItem("Static", kStatic, "左(&F):", kLabel, 14, 112, 24, 8),
+            ProgramItem("Edit", IDC_MARGIN_LEFT, "", kEdit, 40, 110, 46, 12),
+            mm(90, 112),
+            ProgramItem("Static", kStatic, "右(&R):", kLabel, 116, 112, 24, 8),
+            ProgramItem("Edit", IDC_MARGIN_RIGHT, "", kEdit, 142, 110, 46, 12),
+            mm(192, 112),
+            ProgramItem("Button", kStatic, "ヘッダとフッタの位置", kGroupBox, 7, 134, 210, 50),
+            ProgramItem("Static", kStatic, "上からのヘッダ位置(&H):", kLabel, 14, 148, 92, 8),
+            ProgramItem("Edit", IDC_HEADER_POS, "", kEdit, 108, 146, 46, 12),
+            mm(158, 148),
+            ProgramItem("Static", kStatic, "下からのフッタ位置(&O):", kLabel, 14, 166, 92, 8),
+            ProgramItem("Edit", IDC_FOOTER_POS, "", kEdit, 108, 164, 46, 12),
+            mm(158, 166),
+        });
 }
 
 CDialogTemplate HeaderFooterTemplate()
@@ -376,27 +382,27 @@ CDialogTemplate HeaderFooterTemplate()
         const Ids& c = n == 0 ? header : footer;
         const int y = 4 + n * 76;
         for (const CDialogItemTemplate& item : {
-                 Item("Button", kStatic, c.group, kGroupBox, 7, y, 248, 72),
-                 Item("Edit", c.text, "", kEdit | WS_GROUP, 14, y + 12, 204, 13),
-                 Item("Button", c.keyword, c.keywordText, kCheck | BS_PUSHLIKE, 222, y + 12, 26, 13),
-                 Item("Static", kStatic, c.position_, kLabel, 14, y + 32, 30, 8),
-                 Item("ComboBox", c.position, "", kDropList, 46, y + 30, 44, 60),
-                 Item("Button", c.separator, c.separator_, kCheck, 100, y + 31, 60, 10),
-                 Item("Button", c.font, c.font_, kButton, 188, y + 29, 60, 14),
-                 Item("Static", kStatic, c.start_, kLabel, 14, y + 52, 62, 8),
-                 Item("Edit", c.start, "", kEdit, 78, y + 50, 30, 12),
-                 Item("Button", c.hasEnd, c.hasEnd_, kCheck, 114, y + 51, 100, 10),
-                 Item("Edit", c.end, "", kEdit, 216, y + 50, 32, 12),
+                 ProgramItem("Button", kStatic, c.group, kGroupBox, 7, y, 248, 72),
+                 ProgramItem("Edit", c.text, "", kEdit | WS_GROUP, 14, y + 12, 204, 13),
+                 ProgramItem("Button", c.keyword, c.keywordText, kCheck | BS_PUSHLIKE, 222, y + 12, 26, 13),
+                 ProgramItem("Static", kStatic, c.position_, kLabel, 14, y + 32, 30, 8),
+                 ProgramItem("ComboBox", c.position, "", kDropList, 46, y + 30, 44, 60),
+                 ProgramItem("Button", c.separator, c.separator_, kCheck, 100, y + 31, 60, 10),
+                 ProgramItem("Button", c.font, c.font_, kButton, 188, y + 29, 60, 14),
+                 ProgramItem("Static", kStatic, c.start_, kLabel, 14, y + 52, 62, 8),
+                 ProgramItem("Edit", c.start, "", kEdit, 78, y + 50, 30, 12),
+                 ProgramItem("Button", c.hasEnd, c.hasEnd_, kCheck, 114, y + 51, 100, 10),
+                 ProgramItem("Edit", c.end, "", kEdit, 216, y + 50, 32, 12),
              })
             t.items.push_back(item);
     }
     for (const CDialogItemTemplate& item : {
-             Item("Static", kStatic, "ページ番号形式(&M):", kLabel, 7, 160, 70, 8),
-             Item("ComboBox", IDC_PAGE_NUMBER_FORMAT, "", kDropList | WS_GROUP, 80, 158, 80, 100),
-             Item("Static", kStatic, "初期値(&L):", kLabel, 170, 160, 40, 8),
-             Item("Edit", IDC_FIRST_PAGE_NUMBER, "", kEdit, 212, 158, 42, 12),
-             Item("Button", IDC_HEADER_FIXED_POS, "用紙方向が混在していても常に上下方向に配置する(&G)", kCheck, 7, 178,
-                  248, 10),
+             ProgramItem("Static", kStatic, "ページ番号形式(&M):", kLabel, 7, 160, 70, 8),
+             ProgramItem("ComboBox", IDC_PAGE_NUMBER_FORMAT, "", kDropList | WS_GROUP, 80, 158, 80, 100),
+             ProgramItem("Static", kStatic, "初期値(&L):", kLabel, 170, 160, 40, 8),
+             ProgramItem("Edit", IDC_FIRST_PAGE_NUMBER, "", kEdit, 212, 158, 42, 12),
+             ProgramItem("Button", IDC_HEADER_FIXED_POS, "用紙方向が混在していても常に上下方向に配置する(&G)", kCheck,
+                         7, 178, 248, 10),
          })
         t.items.push_back(item);
     return t;
@@ -409,49 +415,50 @@ CDialogTemplate BackgroundTemplate()
     return Dialog(
         "　背景　", 262, 144,
         {
-            Item("Static", kStatic, "背景のスタイル(&S):", kLabel, 7, 9, 70, 8),
-            Item("ComboBox", IDC_BACKGROUND_STYLE, "", kDropList | WS_GROUP, 80, 7, 95, 80),
-            Item("Button", IDC_BACKGROUND_SETTINGS, "設定", kGroupBox, 7, 26, 168, 110),
-            Item("Static", IDC_PATTERN_LABEL, "パターン(&P):", kLabel, 14, 42, 50, 8),
-            Item("Static", IDC_BACKGROUND_PATTERN, "ここにパターンCBが出る", kLabel | WS_BORDER, 66, 40, 90, 14),
-            Item("Static", IDC_PATTERN_FORE_LABEL, "前景色(&F):", kLabel, 14, 62, 50, 8),
-            Item("Button", IDC_PATTERN_FORE, "", kButton, 66, 60, 40, 14),
-            Item("Static", IDC_PATTERN_BACK_LABEL, "背景色(&B):", kLabel, 14, 80, 50, 8),
-            Item("Button", IDC_PATTERN_BACK, "", kButton, 66, 78, 40, 14),
-            Item("Static", IDC_BACKGROUND_GRADIENT_COLOR1_LABEL, "色1(&1):", kLabel, 14, 184, 32, 8),
-            Item("Button", IDC_BACKGROUND_GRADIENT_COLOR1, "", kButton, 48, 182, 40, 14),
-            Item("Static", IDC_BACKGROUND_GRADIENT_COLOR2_LABEL, "色2(&2):", kLabel, 14, 202, 32, 8),
-            Item("Button", IDC_BACKGROUND_GRADIENT_COLOR2, "", kButton, 48, 200, 40, 14),
-            Item("Button", IDC_BACKGROUND_GRADIENT_HAS_COLOR3, "色3(&3):", kCheck, 14, 220, 34, 10),
-            Item("Button", IDC_BACKGROUND_GRADIENT_COLOR3, "", kButton, 48, 218, 40, 14),
-            Item("Button", IDC_BACKGROUND_GRADIENT_DIRECTION, "方向", kGroupBox, 94, 180, 76, 54),
-            Item("Button", IDC_BACKGROUND_GRADIENT_DOWN, "上から下へ(&C)", kRadio | WS_GROUP | WS_TABSTOP, 100, 192, 66,
-                 10),
-            Item("Button", IDC_BACKGROUND_GRADIENT_ACROSS, "左から右へ(&A)", kRadio, 100, 205, 66, 10),
-            Item("Button", IDC_BACKGROUND_GRADIENT_OUTWARD, "中から外へ(&R)", kRadio, 100, 218, 66, 10),
-            Item("Static", IDC_PICTURE_LAYOUT_LABEL, "表示方法(&D):", kLabel, 14, 262, 50, 8),
-            Item("ComboBox", IDC_PICTURE_LAYOUT, "", kDropList | WS_GROUP, 66, 260, 104, 60),
-            Item("Static", IDC_PICTURE_COLOR_LABEL, "GIFの背景色(&G):", kLabel, 14, 282, 60, 8),
-            Item("Button", IDC_PICTURE_COLOR, "", kButton, 76, 280, 40, 14),
-            Item("Button", IDC_PICTURE_LOAD, "読み込み(&I)...", kButton, 14, 300, 64, 14),
-            Item("Static", IDC_BACKGROUND_SAMPLE, "", SS_SUNKEN, 182, 30, 73, 56),
+            ProgramItem("Static", kStatic, "背景のスタイル(&S):", kLabel, 7, 9, 70, 8),
+            ProgramItem("ComboBox", IDC_BACKGROUND_STYLE, "", kDropList | WS_GROUP, 80, 7, 95, 80),
+            ProgramItem("Button", IDC_BACKGROUND_SETTINGS, "設定", kGroupBox, 7, 26, 168, 110),
+            ProgramItem("Static", IDC_PATTERN_LABEL, "パターン(&P):", kLabel, 14, 42, 50, 8),
+            ProgramItem("Static", IDC_BACKGROUND_PATTERN, "ここにパターンCBが出る", kLabel | WS_BORDER, 66, 40, 90, 14),
+            ProgramItem("Static", IDC_PATTERN_FORE_LABEL, "前景色(&F):", kLabel, 14, 62, 50, 8),
+            ProgramItem("Button", IDC_PATTERN_FORE, "", kButton, 66, 60, 40, 14),
+            ProgramItem("Static", IDC_PATTERN_BACK_LABEL, "背景色(&B):", kLabel, 14, 80, 50, 8),
+            ProgramItem("Button", IDC_PATTERN_BACK, "", kButton, 66, 78, 40, 14),
+            ProgramItem("Static", IDC_BACKGROUND_GRADIENT_COLOR1_LABEL, "色1(&1):", kLabel, 14, 184, 32, 8),
+            ProgramItem("Button", IDC_BACKGROUND_GRADIENT_COLOR1, "", kButton, 48, 182, 40, 14),
+            ProgramItem("Static", IDC_BACKGROUND_GRADIENT_COLOR2_LABEL, "色2(&2):", kLabel, 14, 202, 32, 8),
+            ProgramItem("Button", IDC_BACKGROUND_GRADIENT_COLOR2, "", kButton, 48, 200, 40, 14),
+            ProgramItem("Button", IDC_BACKGROUND_GRADIENT_HAS_COLOR3, "色3(&3):", kCheck, 14, 220, 34, 10),
+            ProgramItem("Button", IDC_BACKGROUND_GRADIENT_COLOR3, "", kButton, 48, 218, 40, 14),
+            ProgramItem("Button", IDC_BACKGROUND_GRADIENT_DIRECTION, "方向", kGroupBox, 94, 180, 76, 54),
+            ProgramItem("Button", IDC_BACKGROUND_GRADIENT_DOWN, "上から下へ(&C)", kRadio | WS_GROUP | WS_TABSTOP, 100,
+                        192, 66, 10),
+            ProgramItem("Button", IDC_BACKGROUND_GRADIENT_ACROSS, "左から右へ(&A)", kRadio, 100, 205, 66, 10),
+            ProgramItem("Button", IDC_BACKGROUND_GRADIENT_OUTWARD, "中から外へ(&R)", kRadio, 100, 218, 66, 10),
+            ProgramItem("Static", IDC_PICTURE_LAYOUT_LABEL, "表示方法(&D):", kLabel, 14, 262, 50, 8),
+            ProgramItem("ComboBox", IDC_PICTURE_LAYOUT, "", kDropList | WS_GROUP, 66, 260, 104, 60),
+            ProgramItem("Static", IDC_PICTURE_COLOR_LABEL, "GIFの背景色(&G):", kLabel, 14, 282, 60, 8),
+            ProgramItem("Button", IDC_PICTURE_COLOR, "", kButton, 76, 280, 40, 14),
+            ProgramItem("Button", IDC_PICTURE_LOAD, "読み込み(&I)...", kButton, 14, 300, 64, 14),
+            ProgramItem("Static", IDC_BACKGROUND_SAMPLE, "", SS_SUNKEN, 182, 30, 73, 56),
         });
 }
 
 CDialogTemplate PageTemplateListTemplate()
 {
     // The tabs come first, so the list and its label paint over them.
-    return Dialog("ページテンプレート", 262, 170,
-                  {
-                      Item("SysTabControl32", IDC_PAGE_TEMPLATE_TABS, "", WS_TABSTOP, 7, 7, 190, 156),
-                      Item("Static", kStatic, "一覧(&L):", kLabel, 14, 26, 60, 8),
-                      Item("ListBox", IDC_PAGE_TEMPLATE_LIST, "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 14,
-                           37, 176, 120),
-                      Item("Button", IDC_PAGE_TEMPLATE_ADD, "追加(&A)...", kButton, 205, 7, 50, 14),
-                      Item("Button", IDC_PAGE_TEMPLATE_EDIT, "編集(&M)...", kButton | WS_DISABLED, 205, 25, 50, 14),
-                      Item("Button", IDC_PAGE_TEMPLATE_DELETE, "削除(&D)", kButton | WS_DISABLED, 205, 43, 50, 14),
-                      Item("Button", IDOK, "終了", BS_DEFPUSHBUTTON | WS_TABSTOP, 205, 149, 50, 14),
-                  });
+    return Dialog(
+        "ページテンプレート", 262, 170,
+        {
+            ProgramItem("SysTabControl32", IDC_PAGE_TEMPLATE_TABS, "", WS_TABSTOP, 7, 7, 190, 156),
+            ProgramItem("Static", kStatic, "一覧(&L):", kLabel, 14, 26, 60, 8),
+            ProgramItem("ListBox", IDC_PAGE_TEMPLATE_LIST, "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 14, 37,
+                        176, 120),
+            ProgramItem("Button", IDC_PAGE_TEMPLATE_ADD, "追加(&A)...", kButton, 205, 7, 50, 14),
+            ProgramItem("Button", IDC_PAGE_TEMPLATE_EDIT, "編集(&M)...", kButton | WS_DISABLED, 205, 25, 50, 14),
+            ProgramItem("Button", IDC_PAGE_TEMPLATE_DELETE, "削除(&D)", kButton | WS_DISABLED, 205, 43, 50, 14),
+            ProgramItem("Button", IDOK, "終了", BS_DEFPUSHBUTTON | WS_TABSTOP, 205, 149, 50, 14),
+        });
 }
 
 } // namespace

@@ -20,7 +20,7 @@
 namespace
 {
 
-constexpr UINT IDS_SECTION_SYSTEM_ENVIRONMENT = 40089;
+constexpr UINT IDS_EXIT_SECTION_SYSTEM_ENVIRONMENT = 40089;
 
 CString CurrentFolderForProfile()
 {
@@ -33,7 +33,7 @@ CString CurrentFolderForProfile()
 }
 
 // The folder part of a path ("" when it has none).
-CString FolderOf(const CString& strPath)
+CString ExitFolderOf(const CString& strPath)
 {
     const int n = strPath.ReverseFind('/');
     return n > 0 ? CString(strPath.Left(n)) : CString();
@@ -67,7 +67,7 @@ void COlvoApp::RemoveProgressEntries()
     int nKept = 0;
     for (const ProgressFileEntry& entry : ReadProgressFileEntries())
     {
-        const CString strFolder = FolderOf(entry.strTemp);
+        const CString strFolder = ExitFolderOf(entry.strTemp);
         const bool bOwn = !strOwn.IsEmpty() && strFolder == strOwn;
         if (entry.strTemp.IsEmpty() || bOwn || strFolder.IsEmpty() || !CInstanceFolder::IsHeld(strFolder))
             RemoveProgressFileEntry(entry.nIndex);
@@ -87,7 +87,7 @@ int COlvoApp::ExitInstance()
         CProfileWriteBatch batch;
         // 3: the main frame's place, for an interactive start.
         if (!m_bEmbedded && !m_rectMainNormal.IsRectEmpty())
-            WriteWindowPlacement(IDS_SECTION_SYSTEM_ENVIRONMENT, m_rectMainNormal, m_bMainMaximized);
+            WriteWindowPlacement(IDS_EXIT_SECTION_SYSTEM_ENVIRONMENT, m_rectMainNormal, m_bMainMaximized);
         // 2, 4-10: every settings section, the version and the dialogs'
         // folder. The toolbar's button count is written back as read until
         // the program's own main frame counts its buttons.

@@ -19,7 +19,7 @@
 namespace
 {
 
-constexpr ULONGLONG kMaxReportBytes = 16 * 1024 * 1024;
+constexpr ULONGLONG kMaxShownReportBytes = 16 * 1024 * 1024;
 constexpr int kMaxRecipients = 2;
 
 } // namespace
@@ -111,7 +111,7 @@ void CCrashFinishedDialog::OnOK()
 void CCrashFinishedDialog::OnShowText()
 {
     std::vector<BYTE> bytes;
-    if (!ReadFileBytes(m_strReportPath, bytes, kMaxReportBytes))
+    if (!ReadFileBytes(m_strReportPath, bytes, kMaxShownReportBytes))
         return;
     CString strText = m_strReportPath;
     const int nDot = strText.ReverseFind('.');

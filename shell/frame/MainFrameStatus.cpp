@@ -31,7 +31,7 @@ namespace
 // The message text's limit in bytes.
 constexpr int kMaxMessageBytes = 256;
 // The information pane is the extended-selection indicator's, the second.
-constexpr int kInfoPane = 1;
+constexpr int kStatusInfoPane = 1;
 // Room beside the information text.
 constexpr int kInfoPaneMargin = 6;
 // The idle prompt.
@@ -182,8 +182,8 @@ void CMainFrame::SetInfoText(LPCSTR lpszText)
         return;
     const bool bEmpty = lpszText == nullptr || *lpszText == '\0';
     const int cxWidth = bEmpty ? 0 : m_pStatusBar->GetTextWidth(lpszText) + kInfoPaneMargin;
-    m_pStatusBar->SetPaneWidth(kInfoPane, cxWidth);
-    m_pStatusBar->SetPaneText(kInfoPane, bEmpty ? "" : lpszText);
+    m_pStatusBar->SetPaneWidth(kStatusInfoPane, cxWidth);
+    m_pStatusBar->SetPaneText(kStatusInfoPane, bEmpty ? "" : lpszText);
 }
 
 // The 7-pane layout with an extra pane after the message, whose indicators

@@ -73,7 +73,7 @@ QImage Minimize(QSize size, bool bPressed)
     return image;
 }
 
-QImage Restore(QSize size, bool bPressed)
+QImage RestoreCaptionImage(QSize size, bool bPressed)
 {
     QImage image = ButtonFace(size, bPressed);
     const int d = bPressed ? 1 : 0;
@@ -87,7 +87,7 @@ QImage Restore(QSize size, bool bPressed)
     return image;
 }
 
-QImage Close(const QImage& restore, bool bPressed)
+QImage CloseCaptionImage(const QImage& restore, bool bPressed)
 {
     QImage image = restore;
     Fill(image, 2, 2, image.width() - 4, image.height() - 4, Rgb(GetSysColor(COLOR_BTNFACE)));
@@ -113,9 +113,9 @@ void CreateCaptionButtonBitmaps(CCaptionButtonBitmaps& bitmaps)
     for (int pressed = 0; pressed < 2; ++pressed)
     {
         CBitmap* pSet = pressed != 0 ? bitmaps.pressed : bitmaps.normal;
-        const QImage restore = Restore(size, pressed != 0);
+        const QImage restore = RestoreCaptionImage(size, pressed != 0);
         Set(pSet[CCaptionButtonBitmaps::Minimize], Minimize(size, pressed != 0));
         Set(pSet[CCaptionButtonBitmaps::Restore], restore);
-        Set(pSet[CCaptionButtonBitmaps::Close], Close(restore, pressed != 0));
+        Set(pSet[CCaptionButtonBitmaps::Close], CloseCaptionImage(restore, pressed != 0));
     }
 }

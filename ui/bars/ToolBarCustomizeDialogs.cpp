@@ -30,7 +30,7 @@ namespace
 constexpr UINT IDS_USER_TOOLBAR_NAME = 40362;
 constexpr UINT IDS_DELETE_TOOLBAR = 40363;
 
-bool IsLive(const CWnd* pWnd)
+bool IsLiveCustomizeWnd(const CWnd* pWnd)
 {
     return pWnd != nullptr && pWnd->GetSafeHwnd() != nullptr;
 }
@@ -47,7 +47,7 @@ CString Formatted(UINT nFormatID, const char* pszArg)
 CString TitleOf(COlvoToolBar* pBar)
 {
     CString str;
-    if (IsLive(pBar))
+    if (IsLiveCustomizeWnd(pBar))
         pBar->GetWindowText(str);
     return str;
 }
@@ -68,13 +68,13 @@ void FillCheckList(CCheckListCtrl& list, const std::vector<CToolBarEntry>& bars)
     for (const CToolBarEntry& entry : bars)
     {
         const int n = list.InsertItem(list.GetItemCount(), TitleOf(entry.pBar));
-        list.SetCheck(n, IsLive(entry.pBar) && entry.pBar->IsVisible());
+        list.SetCheck(n, IsLiveCustomizeWnd(entry.pBar) && entry.pBar->IsVisible());
     }
 }
 
 void RecalcDockingFrame(COlvoToolBar* pBar)
 {
-    if (!IsLive(pBar))
+    if (!IsLiveCustomizeWnd(pBar))
         return;
     if (CFrameWnd* pFrame = pBar->GetDockingFrame())
         pFrame->RecalcLayout();
@@ -195,7 +195,7 @@ void CToolBarSettingsDialog::OnOK()
     for (size_t i = 0; i < m_bars.size() && static_cast<int>(i) < m_list.GetItemCount(); ++i)
     {
         COlvoToolBar* pBar = m_bars[i].pBar;
-        if (IsLive(pBar))
+        if (IsLiveCustomizeWnd(pBar))
             pBar->ShowBar(m_list.GetCheck(static_cast<int>(i)));
     }
     if (!m_bars.empty())
@@ -420,7 +420,7 @@ void CToolBarConfigDialog::EnableBars(bool bEnable)
     for (CToolBarEntry* pEntry : AllBars())
     {
         COlvoToolBar* pBar = pEntry->pBar;
-        if (!IsLive(pBar))
+        if (!IsLiveCustomizeWnd(pBar))
             continue;
         if (!bEnable && pBar->IsFloating())
         {
@@ -497,7 +497,7 @@ void CToolBarConfigDialog::SyncVisibility()
         {
             COlvoToolBar* pBar = bars[i].pBar;
             const BOOL bCheck = list.GetCheck(static_cast<int>(i));
-            if (!IsLive(pBar) || (pBar->IsVisible() != FALSE) == (bCheck != FALSE))
+            if (!IsLiveCustomizeWnd(pBar) || (pBar->IsVisible() != FALSE) == (bCheck != FALSE))
                 continue;
             pBar->ShowBar(bCheck);
             RecalcDockingFrame(pBar);
@@ -596,14 +596,14 @@ void CToolBarConfigDialog::OnDelete()
         ids.push_back(entry.nID);
     std::sort(ids.begin(), ids.end());
     pUser->erase(pUser->begin() + n);
-    if (IsLive(pBar))
+    if (IsLiveCustomizeWnd(pBar))
         pBar->DestroyWindow();
     delete pBar;
     for (size_t i = 0; i < pUser->size(); ++i)
     {
         CToolBarEntry& entry = (*pUser)[i];
         entry.nID = ids[i];
-        if (IsLive(entry.pBar))
+        if (IsLiveCustomizeWnd(entry.pBar))
             entry.pBar->SetDlgCtrlID(static_cast<int>(ids[i]));
     }
     FillUserList();
@@ -625,7 +625,7 @@ void CToolBarConfigDialog::OnLarge()
     bLarge = !bLarge;
     for (CToolBarEntry* pEntry : AllBars())
     {
-        if (!IsLive(pEntry->pBar))
+        if (!IsLiveCustomizeWnd(pEntry->pBar))
             continue;
         pEntry->pBar->SetLargeButtons(bLarge);
         RecalcDockingFrame(pEntry->pBar);

@@ -3,7 +3,7 @@
 namespace
 {
 
-constexpr UINT kCalendarId = 1;
+constexpr UINT kDateButtonCalendarId = 1;
 
 } // namespace
 
@@ -18,7 +18,7 @@ int CDateButton::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CButton::OnCreate(lpCreateStruct) == -1)
         return -1;
-    if (!m_popup.Create(this, kCalendarId))
+    if (!m_popup.Create(this, kDateButtonCalendarId))
         return -1;
     return 0;
 }

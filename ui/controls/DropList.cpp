@@ -20,7 +20,7 @@
 namespace
 {
 
-constexpr int kEdge = 2; // the client edge, which the control draws itself
+constexpr int kDropListEdge = 2; // the client edge, which the control draws itself
 
 // One popup is open at a time, so these serve every drop list.
 HHOOK g_hHook = nullptr;
@@ -278,7 +278,7 @@ void CDropList::CreateList()
 {
     CRect rc;
     GetClientRect(&rc);
-    rc.DeflateRect(kEdge, kEdge);
+    rc.DeflateRect(kDropListEdge, kDropListEdge);
     m_rcButton = rc;
     m_rcButton.left = std::max(rc.left, rc.right - GetSystemMetrics(SM_CXVSCROLL));
     m_bPressed = false;
@@ -346,7 +346,7 @@ void CDropList::DrawFace(CDC* pDC, UINT nAction)
 {
     CRect rc;
     GetClientRect(&rc);
-    rc.DeflateRect(kEdge, kEdge);
+    rc.DeflateRect(kDropListEdge, kDropListEdge);
     rc.right = m_rcButton.left;
     DRAWITEMSTRUCT dis{};
     dis.CtlType = ODT_COMBOBOX;

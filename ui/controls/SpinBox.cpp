@@ -27,12 +27,12 @@ constexpr UINT kMarginDelay = 100;
 
 // One spin box edits at a time; the hook serves it.
 CSpinBox* g_pTarget = nullptr;
-HHOOK g_hHook = nullptr;
+HHOOK g_hSpinBoxHook = nullptr;
 
 LRESULT SpinBoxKeyboardHook(int nCode, WPARAM wParam, LPARAM lParam)
 {
     if (nCode < 0)
-        return CallNextHookEx(g_hHook, nCode, wParam, lParam);
+        return CallNextHookEx(g_hSpinBoxHook, nCode, wParam, lParam);
     const bool bUp = (static_cast<DWORD>(lParam) & 0x80000000u) != 0;
     CSpinBox* pBox = g_pTarget != nullptr && ::IsWindow(g_pTarget) ? g_pTarget : nullptr;
     if (wParam == VK_ESCAPE)
@@ -47,7 +47,7 @@ LRESULT SpinBoxKeyboardHook(int nCode, WPARAM wParam, LPARAM lParam)
             pBox->SendMessage(WM_KEYDOWN, VK_DELETE, 0);
         return 1;
     }
-    return CallNextHookEx(g_hHook, nCode, wParam, lParam);
+    return CallNextHookEx(g_hSpinBoxHook, nCode, wParam, lParam);
 }
 
 } // namespace
@@ -58,10 +58,10 @@ CSpinBox::~CSpinBox()
 {
     if (g_pTarget == this)
         g_pTarget = nullptr;
-    if (g_pTarget == nullptr && g_hHook != nullptr)
+    if (g_pTarget == nullptr && g_hSpinBoxHook != nullptr)
     {
-        UnhookWindowsHookEx(g_hHook);
-        g_hHook = nullptr;
+        UnhookWindowsHookEx(g_hSpinBoxHook);
+        g_hSpinBoxHook = nullptr;
     }
     m_spin.DestroyWindow();
     DestroyWindow();
@@ -111,8 +111,8 @@ BOOL CSpinBox::Create(COlvoObject* pObject, CWnd* pParent, DWORD dwStyle, const 
     // The text keeps clear of the spin button from the start.
     SetMargins(LOWORD(GetMargins()), static_cast<UINT>(cx));
     g_pTarget = this;
-    if (g_hHook == nullptr)
-        g_hHook = SetWindowsHookEx(WH_KEYBOARD, SpinBoxKeyboardHook, nullptr, GetCurrentThreadId());
+    if (g_hSpinBoxHook == nullptr)
+        g_hSpinBoxHook = SetWindowsHookEx(WH_KEYBOARD, SpinBoxKeyboardHook, nullptr, GetCurrentThreadId());
     return TRUE;
 }
 

@@ -31,7 +31,7 @@ constexpr UINT kTreeId = 2;
 constexpr UINT kEditId = 2;
 constexpr WORD kDeleteRetiredEdit = 3;
 
-QColor SysColor(int nIndex)
+QColor TreeListSysColor(int nIndex)
 {
     const COLORREF cr = GetSysColor(nIndex);
     return QColor(GetRValue(cr), GetGValue(cr), GetBValue(cr));
@@ -207,8 +207,8 @@ void CTreeListInner::PaintColumns(QObject* pViewport)
     painter.setClipRegion(clip);
     painter.setFont(pWidget->font());
     const QFontMetrics metrics(pWidget->font());
-    const QColor text = SysColor(COLOR_WINDOWTEXT);
-    const QPen grid(SysColor(COLOR_BTNHIGHLIGHT), 1);
+    const QColor text = TreeListSysColor(COLOR_WINDOWTEXT);
+    const QPen grid(TreeListSysColor(COLOR_BTNHIGHLIGHT), 1);
 
     for (HTREEITEM hItem = GetFirstVisibleItem(); hItem != nullptr; hItem = GetNextVisibleItem(hItem))
     {

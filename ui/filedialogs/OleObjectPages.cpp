@@ -57,7 +57,7 @@ CString NameOf(const CString& path)
     return nSlash >= 0 ? path.Mid(nSlash + 1) : path;
 }
 
-bool IsPlainFile(const CString& path)
+bool IsPlainOleFile(const CString& path)
 {
     std::error_code ec;
     return !path.IsEmpty() && std::filesystem::is_regular_file(Cp932ToUtf8(path.GetString()), ec);
@@ -322,7 +322,7 @@ CString COleObjectFromClipboard::CopiedLocalFile()
         strPath = name.data();
     }
     DragFinish(hDrop);
-    return IsPlainFile(strPath) ? strPath : CString();
+    return IsPlainOleFile(strPath) ? strPath : CString();
 }
 
 BOOL COleObjectFromClipboard::OnInitDialog()

@@ -18,7 +18,7 @@ namespace
 
 constexpr UINT kZeroTermWarning = 40553;
 constexpr DWORD kNoTask = 0xFFFFFFFF;
-constexpr int kMaxTerm = 999;
+constexpr int kMaxOperationTerm = 999;
 constexpr int kMaxLinks = 16;
 constexpr const char* kDateFormat = "yyyy/mm/dd";
 
@@ -33,7 +33,8 @@ COlvoObjectPropertyPage* MakeGanttChartOperation(const PropertyPageArgs& args)
     return pPage;
 }
 
-const PropertyPageRegistration s_registration(PropertyPageKind::GanttChartOperation, &MakeGanttChartOperation);
+const PropertyPageRegistration s_ganttChartOperationRegistration(PropertyPageKind::GanttChartOperation,
+                                                                 &MakeGanttChartOperation);
 
 // A stored link list, bounded as the record allows whatever the file said.
 struct LinkList
@@ -357,7 +358,7 @@ LRESULT CGanttChartOperation::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
 
 void CGanttChartOperation::SetTermRange(int nKind)
 {
-    m_term.SetRange(nKind == 1 ? 0 : 1, kMaxTerm);
+    m_term.SetRange(nKind == 1 ? 0 : 1, kMaxOperationTerm);
 }
 
 void CGanttChartOperation::RefreshDates()

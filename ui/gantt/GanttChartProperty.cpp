@@ -25,8 +25,8 @@ namespace
 
 constexpr UINT IDS_DATE_FORMATS = 40516;
 constexpr UINT IDS_NO_WEEKDAY = 40020;
-constexpr std::array<UINT, 6> kSmallFormatLists{40519, 40520, 40521, 40522, 40523, 40524};
-constexpr std::array<UINT, 4> kMiddleFormatLists{40522, 40523, 40524, 40525};
+constexpr std::array<UINT, 6> kPropertySmallFormatLists{40519, 40520, 40521, 40522, 40523, 40524};
+constexpr std::array<UINT, 4> kPropertyMiddleFormatLists{40522, 40523, 40524, 40525};
 constexpr std::array<UINT, CGanttChartProperty::TabCount> kTabTemplates{IDD_GANTT_TAB_DATE_FORMAT, IDD_GANTT_TAB_ITEMS,
                                                                         IDD_GANTT_TAB_SCALE, IDD_GANTT_TAB_NON_WORKING,
                                                                         IDD_GANTT_TAB_HOLIDAYS};
@@ -53,7 +53,7 @@ constexpr ColumnBox kColumnBoxes[] = {
     {IDC_CHART_ATTAIN, &TableSheetProperty::AttainCol, &GanttTableColumns::bProgress},
 };
 
-std::vector<CString> SplitLines(const CString& text)
+std::vector<CString> SplitPropertyLines(const CString& text)
 {
     std::vector<CString> lines;
     const char* p = text.GetString();
@@ -199,7 +199,7 @@ BOOL CGanttChartProperty::OnInitDialog()
     const int nGoalType = m_pChart->GetGanttGoal(goal);
     m_bStart = nGoalType == 0;
     CheckRadioButton(IDC_CHART_START, IDC_CHART_END, m_bStart ? IDC_CHART_START : IDC_CHART_END);
-    m_dateFormats = SplitLines(LoadProgramString(IDS_DATE_FORMATS));
+    m_dateFormats = SplitPropertyLines(LoadProgramString(IDS_DATE_FORMATS));
     AfxSubclassDlgItem(&m_dateBox, IDC_CHART_DATE, this);
     if (sheet.DateType >= 0 && sheet.DateType < static_cast<int>(m_dateFormats.size()))
         m_dateBox.m_strFormat = m_dateFormats[static_cast<size_t>(sheet.DateType)];
@@ -310,8 +310,8 @@ void CGanttChartProperty::FillMiddleFormats()
 {
     const int nUnit = Selected(IDC_CHART_MIDDLE_UNIT);
     auto* pCombo = static_cast<CComboBox*>(Control(IDC_CHART_MIDDLE_FORMAT));
-    if (pCombo != nullptr && nUnit >= 0 && nUnit < static_cast<int>(kMiddleFormatLists.size()))
-        FillComboBoxFromResource(*pCombo, kMiddleFormatLists[static_cast<size_t>(nUnit)]);
+    if (pCombo != nullptr && nUnit >= 0 && nUnit < static_cast<int>(kPropertyMiddleFormatLists.size()))
+        FillComboBoxFromResource(*pCombo, kPropertyMiddleFormatLists[static_cast<size_t>(nUnit)]);
     m_nFilledMiddle = nUnit;
 }
 
@@ -319,8 +319,8 @@ void CGanttChartProperty::FillSmallFormats()
 {
     const int nUnit = Selected(IDC_CHART_SMALL_UNIT);
     auto* pCombo = static_cast<CComboBox*>(Control(IDC_CHART_SMALL_FORMAT));
-    if (pCombo != nullptr && nUnit >= 0 && nUnit < static_cast<int>(kSmallFormatLists.size()))
-        FillComboBoxFromResource(*pCombo, kSmallFormatLists[static_cast<size_t>(nUnit)]);
+    if (pCombo != nullptr && nUnit >= 0 && nUnit < static_cast<int>(kPropertySmallFormatLists.size()))
+        FillComboBoxFromResource(*pCombo, kPropertySmallFormatLists[static_cast<size_t>(nUnit)]);
     m_nFilledSmall = nUnit;
 }
 

@@ -30,7 +30,7 @@ struct StyleButton
     // Progress and milestone bars are filled with their colour too.
     bool bBackground;
 };
-constexpr StyleButton kButtons[CGanttChartStyle::ButtonCount] = {
+constexpr StyleButton kStyleButtons[CGanttChartStyle::ButtonCount] = {
     {IDC_STYLE_NORMAL, IDS_NORMAL_STYLE, false}, {IDC_STYLE_CRITICAL, IDS_CRITICAL_STYLE, false},
     {IDC_STYLE_SLACK, IDS_SLACK_STYLE, false},   {IDC_STYLE_PROGRESS, IDS_PROGRESS_STYLE, true},
     {IDC_STYLE_PATH, IDS_PATH_STYLE, false},     {IDC_STYLE_MILESTONE, IDS_MILESTONE_STYLE, true},
@@ -78,9 +78,9 @@ BOOL CGanttChartStyle::OnInitDialog()
     const CStyleTable* pTable = m_pChart != nullptr ? m_pChart->m_pStyleTable : nullptr;
     for (size_t i = 0; i < m_buttons.size(); ++i)
     {
-        AfxSubclassDlgItem(&m_buttons[i], kButtons[i].nID, this);
+        AfxSubclassDlgItem(&m_buttons[i], kStyleButtons[i].nID, this);
         bool bBuiltIn = false;
-        m_buttons[i].SetColor(StyleOf(pTable, kButtons[i].nNameID, bBuiltIn).Foreground);
+        m_buttons[i].SetColor(StyleOf(pTable, kStyleButtons[i].nNameID, bBuiltIn).Foreground);
     }
     bool bBuiltIn = false;
     const StyleEntry critical = StyleOf(pTable, IDS_CRITICAL_STYLE, bBuiltIn);
@@ -95,11 +95,11 @@ void CGanttChartStyle::OnOK()
     {
         for (size_t i = 0; i < m_buttons.size(); ++i)
         {
-            StyleEntry* pEntry = EntryToWrite(*pTable, kButtons[i].nNameID);
+            StyleEntry* pEntry = EntryToWrite(*pTable, kStyleButtons[i].nNameID);
             if (pEntry == nullptr)
                 continue;
             pEntry->Foreground = m_buttons[i].GetColor();
-            if (kButtons[i].bBackground)
+            if (kStyleButtons[i].bBackground)
                 pEntry->Background = pEntry->Foreground;
         }
         if (StyleEntry* pCritical = EntryToWrite(*pTable, IDS_CRITICAL_STYLE))

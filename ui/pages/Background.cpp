@@ -27,24 +27,24 @@
 namespace
 {
 
-constexpr const char* kStyles[] = {"背景なし", "塗り潰す", "グラデーション", "イメージ"};
-constexpr const char* kLayouts[] = {"タイル表示する", "用紙サイズに合わせて表示する", "用紙の中央へ表示する"};
+constexpr const char* kBackgroundStyles[] = {"背景なし", "塗り潰す", "グラデーション", "イメージ"};
+constexpr const char* kBackgroundLayouts[] = {"タイル表示する", "用紙サイズに合わせて表示する", "用紙の中央へ表示する"};
 // The colour buttons in the order of m_colors.
 enum
 {
-    Fore,
-    Back,
-    First,
-    Second,
-    Third,
-    Transparent
+    ForeButton,
+    BackButton,
+    FirstButton,
+    SecondButton,
+    ThirdButton,
+    TransparentButton
 };
-constexpr UINT kColorIds[] = {IDC_PATTERN_FORE,
-                              IDC_PATTERN_BACK,
-                              IDC_BACKGROUND_GRADIENT_COLOR1,
-                              IDC_BACKGROUND_GRADIENT_COLOR2,
-                              IDC_BACKGROUND_GRADIENT_COLOR3,
-                              IDC_PICTURE_COLOR};
+constexpr UINT kBackgroundColorIds[] = {IDC_PATTERN_FORE,
+                                        IDC_PATTERN_BACK,
+                                        IDC_BACKGROUND_GRADIENT_COLOR1,
+                                        IDC_BACKGROUND_GRADIENT_COLOR2,
+                                        IDC_BACKGROUND_GRADIENT_COLOR3,
+                                        IDC_PICTURE_COLOR};
 constexpr std::initializer_list<UINT> kPatternGroup = {IDC_PATTERN_LABEL,      IDC_BACKGROUND_PATTERN,
                                                        IDC_PATTERN_FORE_LABEL, IDC_PATTERN_FORE,
                                                        IDC_PATTERN_BACK_LABEL, IDC_PATTERN_BACK};
@@ -55,14 +55,14 @@ constexpr std::initializer_list<UINT> kGradientGroup = {
     IDC_BACKGROUND_GRADIENT_OUTWARD};
 constexpr std::initializer_list<UINT> kPictureGroup = {IDC_PICTURE_LAYOUT_LABEL, IDC_PICTURE_LAYOUT,
                                                        IDC_PICTURE_COLOR_LABEL, IDC_PICTURE_COLOR, IDC_PICTURE_LOAD};
-constexpr UINT kDirections[] = {IDC_BACKGROUND_GRADIENT_DOWN, IDC_BACKGROUND_GRADIENT_ACROSS,
-                                IDC_BACKGROUND_GRADIENT_OUTWARD};
-constexpr COLORREF kBlack = 0, kWhite = 0xFFFFFF;
-constexpr int kSampleInset = 4;
-constexpr UINT kPictureTitle = 40120, kPictureFilter = 40118;
+constexpr UINT kBackgroundDirections[] = {IDC_BACKGROUND_GRADIENT_DOWN, IDC_BACKGROUND_GRADIENT_ACROSS,
+                                          IDC_BACKGROUND_GRADIENT_OUTWARD};
+constexpr COLORREF kBackgroundBlack = 0, kBackgroundWhite = 0xFFFFFF;
+constexpr int kBackgroundSampleInset = 4;
+constexpr UINT kBackgroundPictureTitle = 40120, kBackgroundPictureFilter = 40118;
 constexpr UINT kNotFound = 40148, kBroken = 40149, kNoMemory = 40150;
 
-void FillList(CWnd& page, int nID, std::span<const char* const> texts)
+void FillBackgroundList(CWnd& page, int nID, std::span<const char* const> texts)
 {
     auto* pCombo = static_cast<CComboBox*>(page.GetDlgItem(nID));
     pCombo->ResetContent();
@@ -128,7 +128,7 @@ void CBackgroundPageSample::OnPaint()
     CRect rc;
     GetClientRect(&rc);
     dc.FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
-    rc.DeflateRect(kSampleInset, kSampleInset);
+    rc.DeflateRect(kBackgroundSampleInset, kBackgroundSampleInset);
     m_pOwner->DrawSample(&dc, rc);
 }
 
@@ -172,7 +172,7 @@ ON_CBN_SELCHANGE(IDC_BACKGROUND_STYLE, &CBackground::OnStyleChanged),
         m_patterns.SetWindowPos(GetDlgItem(IDC_PATTERN_LABEL), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     for (size_t i = 0; i < std::size(m_colors); ++i)
-        AfxSubclassDlgItem(&m_colors[i], kColorIds[i], this);
+        AfxSubclassDlgItem(&m_colors[i], kBackgroundColorIds[i], this);
     // The sample is a window of ours in the place of the template's static.
     if (CWnd* pStatic = GetDlgItem(IDC_BACKGROUND_SAMPLE))
     {
@@ -183,8 +183,8 @@ ON_CBN_SELCHANGE(IDC_BACKGROUND_STYLE, &CBackground::OnStyleChanged),
         m_pSample = std::make_unique<CBackgroundPageSample>(this);
         m_pSample->CreateEx(WS_EX_CLIENTEDGE, nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, this, IDC_BACKGROUND_SAMPLE);
     }
-    FillList(*this, IDC_BACKGROUND_STYLE, kStyles);
-    FillList(*this, IDC_PICTURE_LAYOUT, kLayouts);
+    FillBackgroundList(*this, IDC_BACKGROUND_STYLE, kBackgroundStyles);
+    FillBackgroundList(*this, IDC_PICTURE_LAYOUT, kBackgroundLayouts);
 
     if (m_pForm == nullptr && m_pDoc != nullptr && m_pDoc->GetPageForm() != nullptr)
         m_pForm = &m_pDoc->GetPageForm()->Form;
@@ -210,17 +210,17 @@ void CBackground::ShowValues(const Values& v)
     static_cast<CComboBox*>(GetDlgItem(IDC_BACKGROUND_STYLE))->SetCurSel(v.nStyle);
     m_nPattern = v.nPattern;
     m_patterns.SetCurSel(v.nPattern);
-    m_colors[Fore].SetColor(v.fore);
-    m_colors[Back].SetColor(v.back);
-    m_colors[First].SetColor(v.gradient[0]);
-    m_colors[Second].SetColor(v.gradient[1]);
-    m_colors[Third].SetColor(v.gradient[2]);
+    m_colors[ForeButton].SetColor(v.fore);
+    m_colors[BackButton].SetColor(v.back);
+    m_colors[FirstButton].SetColor(v.gradient[0]);
+    m_colors[SecondButton].SetColor(v.gradient[1]);
+    m_colors[ThirdButton].SetColor(v.gradient[2]);
     CheckDlgButton(IDC_BACKGROUND_GRADIENT_HAS_COLOR3, v.bThird ? BST_CHECKED : BST_UNCHECKED);
-    m_colors[Third].ShowColor(v.bThird);
+    m_colors[ThirdButton].ShowColor(v.bThird);
     CheckRadioButton(IDC_BACKGROUND_GRADIENT_DOWN, IDC_BACKGROUND_GRADIENT_OUTWARD,
-                     static_cast<int>(kDirections[std::clamp(v.nEffect, 0, 2)]));
+                     static_cast<int>(kBackgroundDirections[std::clamp(v.nEffect, 0, 2)]));
     static_cast<CComboBox*>(GetDlgItem(IDC_PICTURE_LAYOUT))->SetCurSel(v.nLayout);
-    m_colors[Transparent].SetColor(v.gifBack);
+    m_colors[TransparentButton].SetColor(v.gifBack);
     m_picture = v.picture;
     m_strPath = v.strPath;
     ApplyStyle(false);
@@ -239,16 +239,16 @@ CBackground::Values CBackground::ShownValues() const
     Values v;
     v.nStyle = GetStyle();
     v.nPattern = m_nPattern;
-    v.fore = m_colors[Fore].GetColor();
-    v.back = m_colors[Back].GetColor();
-    v.gradient[0] = m_colors[First].GetColor();
-    v.gradient[1] = m_colors[Second].GetColor();
-    v.gradient[2] = m_colors[Third].GetColor();
+    v.fore = m_colors[ForeButton].GetColor();
+    v.back = m_colors[BackButton].GetColor();
+    v.gradient[0] = m_colors[FirstButton].GetColor();
+    v.gradient[1] = m_colors[SecondButton].GetColor();
+    v.gradient[2] = m_colors[ThirdButton].GetColor();
     v.bThird = IsDlgButtonChecked(IDC_BACKGROUND_GRADIENT_HAS_COLOR3) == BST_CHECKED;
     const int nEffect = GetCheckedRadioButton(IDC_BACKGROUND_GRADIENT_DOWN, IDC_BACKGROUND_GRADIENT_OUTWARD);
     v.nEffect = nEffect == IDC_BACKGROUND_GRADIENT_ACROSS ? 1 : nEffect == IDC_BACKGROUND_GRADIENT_OUTWARD ? 2 : 0;
     v.nLayout = std::max(0, static_cast<CComboBox*>(GetDlgItem(IDC_PICTURE_LAYOUT))->GetCurSel());
-    v.gifBack = m_colors[Transparent].GetColor();
+    v.gifBack = m_colors[TransparentButton].GetColor();
     return v;
 }
 
@@ -282,8 +282,8 @@ void CBackground::OnPatternChanged()
 void CBackground::OnLoad()
 {
     CString strTitle, strFilter;
-    strTitle.LoadString(kPictureTitle);
-    strFilter.LoadString(kPictureFilter);
+    strTitle.LoadString(kBackgroundPictureTitle);
+    strFilter.LoadString(kBackgroundPictureFilter);
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, strFilter, this);
     dialog.m_ofn.lpstrTitle = strTitle.GetString();
     if (dialog.DoModal() == IDOK)
@@ -339,13 +339,13 @@ bool CBackground::ReadPicture(const char* pszPath, std::vector<BYTE>& bytes)
 void CBackground::OnThirdColor()
 {
     CheckDlgButton(IDC_BACKGROUND_GRADIENT_HAS_COLOR3, BST_CHECKED);
-    m_colors[Third].ShowColor(true);
+    m_colors[ThirdButton].ShowColor(true);
     OnSampleChanged();
 }
 
 void CBackground::OnHasThirdColor()
 {
-    m_colors[Third].ShowColor(IsDlgButtonChecked(IDC_BACKGROUND_GRADIENT_HAS_COLOR3) == BST_CHECKED);
+    m_colors[ThirdButton].ShowColor(IsDlgButtonChecked(IDC_BACKGROUND_GRADIENT_HAS_COLOR3) == BST_CHECKED);
     OnSampleChanged();
 }
 
@@ -426,7 +426,7 @@ void DrawBackgroundSample(CDC* pDC, const CRect& rc, int nPercent, const CBackgr
         break;
     }
     default:
-        pDC->FillSolidRect(&rc, kWhite);
+        pDC->FillSolidRect(&rc, kBackgroundWhite);
         break;
     }
 }

@@ -14,7 +14,7 @@
 namespace
 {
 
-constexpr UINT kPortraitIcon = 186, kLandscapeIcon = 187;
+constexpr UINT kNupPortraitIcon = 186, kNupLandscapeIcon = 187;
 constexpr UINT IDS_NUP_1 = 40325, IDS_NUP_2 = 40327, IDS_NUP_3 = 40179, IDS_NUP_4 = 40180, IDS_NUP_8 = 40181;
 constexpr UINT IDS_NUP_MARGINS = 40169;
 
@@ -89,7 +89,7 @@ void CNupPrintDialog::ShowLabels()
             pPicture->SetIcon(OlvoLoadIcon(kPictures[m_bPortrait ? 1 : 0][m_bMemo ? 1 : 0][i]));
     }
     if (auto* pIcon = static_cast<CStatic*>(GetDlgItem(IDC_NUP_ORIENT_ICON)))
-        pIcon->SetIcon(OlvoLoadIcon(m_bPortrait ? kPortraitIcon : kLandscapeIcon));
+        pIcon->SetIcon(OlvoLoadIcon(m_bPortrait ? kNupPortraitIcon : kNupLandscapeIcon));
 }
 
 void CNupPrintDialog::OnChoice()

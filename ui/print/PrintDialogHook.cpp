@@ -321,7 +321,7 @@ void AddControls(CDialog* pDlg)
         st.preview.reset();
 }
 
-void OnInitDialog(CDialog* pDlg, PRINTDLG* pd)
+void OnInitHookedDialog(CDialog* pDlg, PRINTDLG* pd)
 {
     HookState& st = State();
     st.monochrome.reset();
@@ -640,7 +640,7 @@ UINT_PTR PrintDialogHook(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message)
     {
     case WM_INITDIALOG:
-        OnInitDialog(pDlg, reinterpret_cast<PRINTDLG*>(lParam));
+        OnInitHookedDialog(pDlg, reinterpret_cast<PRINTDLG*>(lParam));
         return 0;
     case WM_PAINT:
         // The preview is drawn after the dialog has painted.

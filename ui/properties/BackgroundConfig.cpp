@@ -9,8 +9,8 @@
 namespace
 {
 
-constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr COLORREF kBlack = 0x000000;
+constexpr COLORREF kBackgroundConfigWhite = 0xFFFFFF;
+constexpr COLORREF kBackgroundConfigBlack = 0x000000;
 // Patterns above this one are drawn in two colours.
 constexpr int kLastPlainPattern = 1;
 
@@ -80,9 +80,10 @@ BOOL CBackgroundConfig::OnInitDialog()
 
 void CBackgroundConfig::UpdateControls()
 {
-    m_backColor.SetColor(m_nBackground != kMixedValue ? static_cast<COLORREF>(m_nBackground) : kWhite);
+    m_backColor.SetColor(m_nBackground != kMixedValue ? static_cast<COLORREF>(m_nBackground) : kBackgroundConfigWhite);
     m_backColor.ShowColor(m_nBackground != kMixedValue);
-    m_patternColor.SetColor(m_nPatternColor != kMixedValue ? static_cast<COLORREF>(m_nPatternColor) : kBlack);
+    m_patternColor.SetColor(m_nPatternColor != kMixedValue ? static_cast<COLORREF>(m_nPatternColor)
+                                                           : kBackgroundConfigBlack);
     m_patternColor.ShowColor(m_nPatternColor != kMixedValue);
     if (m_nPattern == kMixedValue || m_patterns.SelectString(-1, static_cast<ULONG_PTR>(m_nPattern + 1)) < 0)
         m_patterns.SetCurSel(-1);
@@ -126,8 +127,10 @@ void CBackgroundConfig::DrawSample(CDC* pDC)
     const CRect rc = GetSampleRect();
     if (rc.IsRectEmpty())
         return;
-    const COLORREF clrBack = m_nBackground != kMixedValue ? static_cast<COLORREF>(m_nBackground) : kWhite;
-    const COLORREF clrPattern = m_nPatternColor != kMixedValue ? static_cast<COLORREF>(m_nPatternColor) : kBlack;
+    const COLORREF clrBack =
+        m_nBackground != kMixedValue ? static_cast<COLORREF>(m_nBackground) : kBackgroundConfigWhite;
+    const COLORREF clrPattern =
+        m_nPatternColor != kMixedValue ? static_cast<COLORREF>(m_nPatternColor) : kBackgroundConfigBlack;
     CPatternBrush brush(m_nPattern != kMixedValue ? static_cast<UINT>(m_nPattern + 1) : 1U, clrBack, clrPattern);
     pDC->FillRect(&rc, &brush);
 }

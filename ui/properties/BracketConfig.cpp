@@ -17,15 +17,15 @@
 namespace
 {
 
-constexpr int kBlack = 0x000000;
-constexpr int kMaxTransparency = 9;
+constexpr int kBracketBlack = 0x000000;
+constexpr int kMaxBracketTransparency = 9;
 
 COlvoObjectPropertyPage* MakeBracketConfig(const PropertyPageArgs& args)
 {
     return new CBracketConfig(args.pList);
 }
 
-const PropertyPageRegistration s_registration(PropertyPageKind::BracketConfig, &MakeBracketConfig);
+const PropertyPageRegistration s_bracketConfigRegistration(PropertyPageKind::BracketConfig, &MakeBracketConfig);
 
 CComboBox* UnitBox(CWnd& page)
 {
@@ -67,10 +67,10 @@ BOOL CBracketConfig::OnInitDialog()
     CFigurePageBase::OnInitDialog();
     AfxSubclassDlgItem(&m_amount, IDC_BRACKET_ROUND, this);
     m_amount.SetRange(kMinRound, kMaxRound);
-    m_transparency.SetRange(0, kMaxTransparency);
+    m_transparency.SetRange(0, kMaxBracketTransparency);
     const std::vector<COlvoObject*> elements = Elements(false);
     if (elements.empty())
-        m_nColor = kBlack;
+        m_nColor = kBracketBlack;
     bool bFirst = true;
     for (const COlvoObject* p : elements)
     {
@@ -117,7 +117,7 @@ void CBracketConfig::UpdateControls()
     m_bLoading = true;
     m_width.SelectWidth(m_nWidth);
     m_style.SetCurSel(m_nStyle);
-    m_color.SetColor(m_nColor != kMixedValue ? static_cast<COLORREF>(m_nColor) : kBlack);
+    m_color.SetColor(m_nColor != kMixedValue ? static_cast<COLORREF>(m_nColor) : kBracketBlack);
     m_color.ShowColor(m_nColor != kMixedValue);
     if (m_nUnit != kMixedValue)
     {

@@ -38,7 +38,7 @@ COlvoObjectPropertyPage* MakeCardAlign(const PropertyPageArgs& args)
     return new CCardAlign(args.pList);
 }
 
-const PropertyPageRegistration s_registration(PropertyPageKind::CardAlign, &MakeCardAlign);
+const PropertyPageRegistration s_cardAlignRegistration(PropertyPageKind::CardAlign, &MakeCardAlign);
 
 // The document of the main window's active view, if any.
 COlvoDoc* ActiveDocument()

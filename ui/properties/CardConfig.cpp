@@ -24,8 +24,8 @@ IMPLEMENT_DYNAMIC(CCardConfig, COlvoObjectPropertyPage)
 namespace
 {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kCardBlack = RGB(0, 0, 0);
+constexpr COLORREF kCardWhite = RGB(255, 255, 255);
 constexpr UINT IDS_CARD_STYLE = 40011;
 constexpr UINT IDS_LONE_CARD_STYLE = 40212;
 constexpr UINT IDS_SHADOW_DEPTH_RANGE = 40387;
@@ -37,7 +37,7 @@ COlvoObjectPropertyPage* MakeCardConfig(const PropertyPageArgs& args)
     return new CCardConfig(args.pList);
 }
 
-const PropertyPageRegistration s_registration(PropertyPageKind::CardConfig, &MakeCardConfig);
+const PropertyPageRegistration s_cardConfigRegistration(PropertyPageKind::CardConfig, &MakeCardConfig);
 
 // The program style whose line an automatic card frame takes.
 const StyleEntry* AutomaticFrameStyle(const COlvoObject& card)
@@ -103,7 +103,7 @@ BOOL CCardConfig::OnInitDialog()
     const std::vector<COlvoObject*> cards = Elements(false);
     if (cards.empty())
     {
-        m_frameColor.SetColor(kBlack);
+        m_frameColor.SetColor(kCardBlack);
         return TRUE;
     }
     bool bFirst = true;
@@ -153,7 +153,7 @@ void CCardConfig::ShowSpecified()
     SelectItemData(m_shape, m_nShape);
     m_width.SelectWidth(m_nWidth);
     m_lineStyle.SetCurSel(m_nStyle);
-    m_frameColor.SetColor(m_nForeground != kMixedValue ? static_cast<COLORREF>(m_nForeground) : kBlack);
+    m_frameColor.SetColor(m_nForeground != kMixedValue ? static_cast<COLORREF>(m_nForeground) : kCardBlack);
     m_frameColor.ShowColor(m_nForeground != kMixedValue);
 }
 
@@ -173,7 +173,7 @@ void CCardConfig::UpdateControls()
         m_lineStyle.SetCurSel(-1);
         m_frameColor.ShowColor(false);
     }
-    m_fillColor.SetColor(m_nBackground != kMixedValue ? static_cast<COLORREF>(m_nBackground) : kWhite);
+    m_fillColor.SetColor(m_nBackground != kMixedValue ? static_cast<COLORREF>(m_nBackground) : kCardWhite);
     m_fillColor.ShowColor(m_nBackground != kMixedValue);
     ShowTransparency();
     m_shadow.Show();

@@ -14,7 +14,7 @@ COlvoObjectPropertyPage* MakeCombineTextEditPage(const PropertyPageArgs& args)
     return new CCombineTextEditPage(args.pList);
 }
 
-const PropertyPageRegistration s_registration(PropertyPageKind::CombinedText, &MakeCombineTextEditPage);
+const PropertyPageRegistration s_combineTextEditRegistration(PropertyPageKind::CombinedText, &MakeCombineTextEditPage);
 
 } // namespace
 

@@ -13,12 +13,12 @@
 namespace
 {
 
-constexpr UINT IDS_DATA_INFO_KINDS = 40003;
+constexpr UINT IDS_DEFAULT_DATA_INFO_KINDS = 40003;
 constexpr UINT IDS_DATA_INFO_COLUMNS = 40186;
 
 CString KindText(int nKind)
 {
-    const std::vector<CString> kinds = LoadStringList(IDS_DATA_INFO_KINDS);
+    const std::vector<CString> kinds = LoadStringList(IDS_DEFAULT_DATA_INFO_KINDS);
     return nKind >= 0 && static_cast<size_t>(nKind) < kinds.size() ? kinds[static_cast<size_t>(nKind)] : CString();
 }
 

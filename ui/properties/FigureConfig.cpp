@@ -24,7 +24,7 @@ COlvoObjectPropertyPage* MakeFigureConfig(const PropertyPageArgs& args)
     return new CFigureConfig(args.pList);
 }
 
-const PropertyPageRegistration s_registration(PropertyPageKind::FigureConfig, &MakeFigureConfig);
+const PropertyPageRegistration s_figureConfigRegistration(PropertyPageKind::FigureConfig, &MakeFigureConfig);
 
 int ColorValue(COLORREF clr)
 {

@@ -21,8 +21,8 @@ IMPLEMENT_DYNAMIC(CConfigPage, COlvoObjectPropertyPage)
 namespace
 {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kFrameBlack = RGB(0, 0, 0);
+constexpr COLORREF kFrameWhite = RGB(255, 255, 255);
 constexpr int kMaxRate = 9;
 
 COlvoObjectPropertyPage* MakeFrameConfig(const PropertyPageArgs& args)
@@ -30,9 +30,9 @@ COlvoObjectPropertyPage* MakeFrameConfig(const PropertyPageArgs& args)
     return new CFrameConfig(args.pList);
 }
 
-const PropertyPageRegistration s_registration(PropertyPageKind::FrameConfig, &MakeFrameConfig);
+const PropertyPageRegistration s_frameConfigRegistration(PropertyPageKind::FrameConfig, &MakeFrameConfig);
 
-bool Checked(const CDialog& page, UINT nID)
+bool IsFrameChecked(const CDialog& page, UINT nID)
 {
     return page.IsDlgButtonChecked(static_cast<int>(nID)) == BST_CHECKED;
 }
@@ -130,12 +130,12 @@ int CFrameShadow::TypedDepth() const
 
 bool CFrameShadow::IsShown() const
 {
-    return Checked(*m_pPage, IDC_SHADOW_SHOWN);
+    return IsFrameChecked(*m_pPage, IDC_SHADOW_SHOWN);
 }
 
 bool CFrameShadow::IsNone() const
 {
-    return Checked(*m_pPage, IDC_SHADOW_NONE);
+    return IsFrameChecked(*m_pPage, IDC_SHADOW_NONE);
 }
 
 void CFrameShadow::Validate(CDataExchange* pDX) const
@@ -363,7 +363,7 @@ BOOL CFrameConfig::OnInitDialog()
     InitFramePage();
     if (Elements(false).empty())
     {
-        m_frameColor.SetColor(kBlack);
+        m_frameColor.SetColor(kFrameBlack);
         GetDlgItem(IDC_FILL_LABEL)->ShowWindow(SW_HIDE);
         return TRUE;
     }
@@ -398,10 +398,10 @@ void CFrameConfig::UpdateControls()
     {
         CheckPair(*this, IDC_FRAME_NONE, IDC_FRAME_SHOWN, 0);
     }
-    m_frameColor.SetColor(m_nForeground != kMixedValue ? static_cast<COLORREF>(m_nForeground) : kBlack);
-    m_frameColor.ShowColor(Checked(*this, IDC_FRAME_SHOWN) && m_nForeground != kMixedValue);
+    m_frameColor.SetColor(m_nForeground != kMixedValue ? static_cast<COLORREF>(m_nForeground) : kFrameBlack);
+    m_frameColor.ShowColor(IsFrameChecked(*this, IDC_FRAME_SHOWN) && m_nForeground != kMixedValue);
     SetButtonCheck(GetDlgItem(IDC_FILL), m_nFill);
-    m_fillColor.SetColor(m_nBackground != kMixedValue ? static_cast<COLORREF>(m_nBackground) : kWhite);
+    m_fillColor.SetColor(m_nBackground != kMixedValue ? static_cast<COLORREF>(m_nBackground) : kFrameWhite);
     m_fillColor.ShowColor(m_nBackground != kMixedValue);
     ShowTransparency();
     m_shadow.Show();
@@ -489,9 +489,9 @@ StyleData* CFrameConfig::ApplyToSample(COlvoObject* pElement)
     };
     if (pElement->IsFrameKind(true))
     {
-        if (Checked(*this, IDC_FRAME_NONE))
+        if (IsFrameChecked(*this, IDC_FRAME_NONE))
             s.Shape = StyleData::ShapeNone;
-        else if (Checked(*this, IDC_FRAME_SHOWN))
+        else if (IsFrameChecked(*this, IDC_FRAME_SHOWN))
             applyOutline();
         if (m_nFill == BST_CHECKED && m_nBackground != kMixedValue)
             pElement->SetStyleBackground(static_cast<COLORREF>(m_nBackground));
@@ -633,7 +633,7 @@ void CConfigPage::UpdateControls()
         OnFrameAuto();
     }
     CheckDlgButton(IDC_STYLE_FILL, e.Background != CLR_NONE ? BST_CHECKED : BST_UNCHECKED);
-    m_fillColor.SetColor(e.Background != CLR_NONE ? e.Background : kWhite);
+    m_fillColor.SetColor(e.Background != CLR_NONE ? e.Background : kFrameWhite);
     m_fillColor.ShowColor(e.Background != CLR_NONE);
     if (e.Shadow != 0)
     {
@@ -666,7 +666,7 @@ void CConfigPage::OnFrameSet()
     SelectItemData(m_shape, e.Shape);
     m_width.SelectWidth(WidthCode(e));
     m_lineStyle.SetCurSel(e.Style);
-    m_frameColor.SetColor(e.Foreground != CLR_NONE ? e.Foreground : kBlack);
+    m_frameColor.SetColor(e.Foreground != CLR_NONE ? e.Foreground : kFrameBlack);
     m_frameColor.ShowColor(e.Foreground != CLR_NONE);
     RedrawSample();
 }
@@ -769,8 +769,8 @@ void CConfigPage::ResetToStyle(StyleEntry* pEntry)
         e.Shape = StyleData::ShapeRectangle;
         e.Style = 0;
         e.Width = 1;
-        e.Foreground = kBlack;
-        e.Background = kWhite;
+        e.Foreground = kFrameBlack;
+        e.Background = kFrameWhite;
         e.Shadow = 0;
         e.Depth = 4;
     }
@@ -784,11 +784,11 @@ StyleData* CConfigPage::ApplyToSample(COlvoObject* pElement)
     ClearTableCellCache(*pElement);
     StyleData& s = *pElement->GetStyle();
     const StyleEntry& e = *m_pEntry;
-    if (Checked(*this, IDC_STYLE_FRAME_AUTO))
+    if (IsFrameChecked(*this, IDC_STYLE_FRAME_AUTO))
     {
         s.Shape = StyleData::ShapeNone;
     }
-    else if (Checked(*this, IDC_STYLE_FRAME_SET))
+    else if (IsFrameChecked(*this, IDC_STYLE_FRAME_SET))
     {
         s.Shape = KnownOr(s.Shape, e.Shape);
         s.Width = e.Width;
@@ -816,7 +816,7 @@ void CConfigPage::DrawSample(CDC* pDC)
     CRect rc = GetSampleRect();
     if (rc.IsRectEmpty())
         return;
-    pDC->FillSolidRect(&rc, kWhite);
+    pDC->FillSolidRect(&rc, kFrameWhite);
     DrawSunkenSampleFrame(pDC, rc);
     rc.DeflateRect(8, 8);
     std::unique_ptr<COlvoObject> pElement = NewSampleFrame(rc);

@@ -18,7 +18,7 @@
 namespace
 {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kGradientWhite = RGB(255, 255, 255);
 constexpr std::array<UINT, 3> kColorButtons{IDC_GRADIENT_COLOR1, IDC_GRADIENT_COLOR2, IDC_GRADIENT_COLOR3};
 
 // Bridge symbols, ellipses, rectangles and rounded rectangles: their
@@ -69,7 +69,7 @@ CGradientDialog::CGradientDialog(COlvoObject* pHead, CWnd* pParent)
         }
     }
     if (bFirst)
-        m_colors = {RGB(0, 0, 0), kWhite, RGB(0, 0, 0)};
+        m_colors = {RGB(0, 0, 0), kGradientWhite, RGB(0, 0, 0)};
     if (nSelected != 1)
     {
         // No single element to show: a rectangle without an outline stands in.
@@ -91,7 +91,7 @@ void CGradientDialog::TakeValues(const COlvoObject& element, bool bFirst)
         if (nCount == 1)
         {
             nCount = 2;
-            colors[0] = kWhite;
+            colors[0] = kGradientWhite;
         }
         m_nColorCount = nCount;
         m_colors = colors;
@@ -158,7 +158,7 @@ ON_BN_CLICKED(IDC_GRADIENT_TWO, &CGradientDialog::OnTwoColors),
     if (m_nColorCount == 1 && m_colors[0] != kNoColor)
     {
         m_nColorCount = 2;
-        m_colors[0] = kWhite;
+        m_colors[0] = kGradientWhite;
     }
     if (m_nColorCount == 2 || m_nColorCount == 3)
         CheckRadioButton(IDC_GRADIENT_TWO, IDC_GRADIENT_THREE,
@@ -360,7 +360,7 @@ void CGradientDialog::DrawPreview(CDC* pDC, const CRect& rcClient)
         return;
     CBitmap* pOld = dc.SelectObject(&bitmap);
     CRect area(0, 0, rcClient.Width(), rcClient.Height());
-    dc.FillSolidRect(&area, kWhite);
+    dc.FillSolidRect(&area, kGradientWhite);
     if (m_pHead == nullptr)
         dc.DrawEdge(&area, EDGE_SUNKEN, BF_RECT);
     area.DeflateRect(2, 2);

@@ -22,7 +22,7 @@ IMPLEMENT_DYNAMIC(CGroupConfig, COlvoObjectPropertyPage)
 namespace
 {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kGroupBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 // Without a single island the sample's line is drawn this wide.
 constexpr int kSampleWidth = 3;
@@ -32,7 +32,7 @@ COlvoObjectPropertyPage* MakeGroupConfig(const PropertyPageArgs& args)
     return new CGroupConfig(args.pList);
 }
 
-const PropertyPageRegistration s_registration(PropertyPageKind::GroupConfig, &MakeGroupConfig);
+const PropertyPageRegistration s_groupConfigRegistration(PropertyPageKind::GroupConfig, &MakeGroupConfig);
 
 int CorrectionIndex(int nValue)
 {
@@ -70,7 +70,7 @@ BOOL CGroupConfig::OnInitDialog()
     const std::vector<COlvoObject*> elements = Elements(false);
     if (elements.empty())
     {
-        m_frameColor.SetColor(kBlack);
+        m_frameColor.SetColor(kGroupBlack);
         return TRUE;
     }
     bool bFirst = true;
@@ -132,7 +132,7 @@ void CGroupConfig::ShowControls()
                              : 0U);
     if (m_nMode == 0)
         m_width.SelectWidth(m_nWidth);
-    m_frameColor.SetColor(m_nForeground != kMixedValue ? static_cast<COLORREF>(m_nForeground) : kBlack);
+    m_frameColor.SetColor(m_nForeground != kMixedValue ? static_cast<COLORREF>(m_nForeground) : kGroupBlack);
     m_frameColor.ShowColor(m_nMode == 0 && m_nForeground != kMixedValue);
     const bool bKnownFill = m_nBackground != kMixedFill;
     const bool bFilled = bKnownFill && m_nBackground != static_cast<int>(CLR_NONE);

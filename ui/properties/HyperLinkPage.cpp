@@ -26,7 +26,7 @@ COlvoObjectPropertyPage* MakeHyperLink(const PropertyPageArgs& args)
     return new CHyperLink(args.pList);
 }
 
-const PropertyPageRegistration s_registration(PropertyPageKind::HyperLink, &MakeHyperLink);
+const PropertyPageRegistration s_hyperLinkRegistration(PropertyPageKind::HyperLink, &MakeHyperLink);
 
 // A copied text longer than any address is not looked at.
 constexpr size_t kMaxCopied = 4096;

@@ -13,9 +13,9 @@
 namespace
 {
 
-constexpr int kBlack = 0x000000;
+constexpr int kInfluenceBlack = 0x000000;
 constexpr int kMaxBend = 16;
-constexpr int kMaxTransparency = 9;
+constexpr int kMaxInfluenceTransparency = 9;
 constexpr int kDefaultSpacing = 8;
 constexpr int kDefaultCurve = 8;
 constexpr int kDefaultWidth = 1;
@@ -65,12 +65,12 @@ BOOL CInfluenceMarkConfig::OnInitDialog()
     CFigurePageBase::OnInitDialog();
     m_spacing.SetRange(0, kMaxBend);
     m_curve.SetRange(0, kMaxBend);
-    m_transparency.SetRange(0, kMaxTransparency);
+    m_transparency.SetRange(0, kMaxInfluenceTransparency);
     const std::vector<COlvoObject*> elements = Elements(false);
     if (elements.empty())
     {
-        m_nColor = kBlack;
-        m_color.SetColor(kBlack);
+        m_nColor = kInfluenceBlack;
+        m_color.SetColor(kInfluenceBlack);
     }
     bool bFirst = true;
     for (const COlvoObject* p : elements)
@@ -103,7 +103,7 @@ BOOL CInfluenceMarkConfig::OnInitDialog()
 void CInfluenceMarkConfig::UpdateControls()
 {
     m_width.SelectWidth(m_nWidth);
-    m_color.SetColor(m_nColor != kMixedValue ? static_cast<COLORREF>(m_nColor) : kBlack);
+    m_color.SetColor(m_nColor != kMixedValue ? static_cast<COLORREF>(m_nColor) : kInfluenceBlack);
     m_color.ShowColor(m_nColor != kMixedValue);
     // A mixed value leaves the thumb where it stands.
     if (m_nSpacing >= 0)
@@ -289,7 +289,7 @@ void CInfluenceConfigPage::ResetToStyle(StyleEntry* pEntry)
     m_pStyle->Shape = pEntry != nullptr ? pEntry->Shape : kDefaultSpacing;
     m_pStyle->Style = pEntry != nullptr ? pEntry->Style : kDefaultCurve;
     m_pStyle->Width = pEntry != nullptr ? pEntry->Width : static_cast<SHORT>(kDefaultWidth);
-    m_pStyle->Foreground = pEntry != nullptr ? pEntry->Foreground : static_cast<COLORREF>(kBlack);
+    m_pStyle->Foreground = pEntry != nullptr ? pEntry->Foreground : static_cast<COLORREF>(kInfluenceBlack);
     UpdateControls();
 }
 

@@ -22,7 +22,7 @@ IMPLEMENT_DYNAMIC(CLinkObject, COlvoObjectPropertyPage)
 namespace
 {
 
-constexpr UINT IDS_LINK_NONE = 40037;
+constexpr UINT IDS_LINK_OBJECT_NONE = 40037;
 constexpr UINT IDS_LINK_SAME_ELEMENT = 40053;
 constexpr UINT kNoElementIcon = 340;
 constexpr UINT kMethodIcons[] = {305, 306, 307, 2057};
@@ -33,7 +33,7 @@ COlvoObjectPropertyPage* MakeLinkObject(const PropertyPageArgs& args)
     return new CLinkObject(args.pList);
 }
 
-const PropertyPageRegistration s_registration(PropertyPageKind::LinkObject, &MakeLinkObject);
+const PropertyPageRegistration s_linkObjectRegistration(PropertyPageKind::LinkObject, &MakeLinkObject);
 
 void AddIcon(CImageList& images, HICON hIcon)
 {
@@ -117,7 +117,7 @@ BOOL CLinkObject::OnInitDialog()
     ReplacePlaceholder(IDC_LINK_TO_OBJECT, m_toObject);
     ReplacePlaceholder(IDC_LINK_TO_POS, m_toPos);
     CString none;
-    none.LoadString(IDS_LINK_NONE);
+    none.LoadString(IDS_LINK_OBJECT_NONE);
     for (CPopupComboBox* pBox : {&m_fromObject, &m_toObject})
     {
         pBox->SetText(none);
@@ -217,7 +217,7 @@ void CLinkObject::ShowEnd(End& end)
     else
     {
         CString none;
-        none.LoadString(IDS_LINK_NONE);
+        none.LoadString(IDS_LINK_OBJECT_NONE);
         end.pElementBox->SetText(none);
         end.pElementBox->SetCurrentItem(m_images.GetImageCount() - 1);
     }

@@ -21,7 +21,7 @@ COlvoObjectPropertyPage* MakeMetafileConfig(const PropertyPageArgs& args)
     return new CMetafileConfig(args.pList);
 }
 
-const PropertyPageRegistration s_registration(PropertyPageKind::MetafileConfig, &MakeMetafileConfig);
+const PropertyPageRegistration s_metafileConfigRegistration(PropertyPageKind::MetafileConfig, &MakeMetafileConfig);
 
 bool IsSideways(int nRotation)
 {

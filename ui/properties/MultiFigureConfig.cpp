@@ -22,7 +22,8 @@ COlvoObjectPropertyPage* MakeMultiFigureConfig(const PropertyPageArgs& args)
     return new CMultiFigureConfig(args.pList);
 }
 
-const PropertyPageRegistration s_registration(PropertyPageKind::MultiFigureConfig, &MakeMultiFigureConfig);
+const PropertyPageRegistration s_multiFigureConfigRegistration(PropertyPageKind::MultiFigureConfig,
+                                                               &MakeMultiFigureConfig);
 
 int ColorValue(COLORREF clr)
 {

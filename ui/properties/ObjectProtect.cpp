@@ -23,7 +23,7 @@ COlvoObjectPropertyPage* MakeObjectProtect(const PropertyPageArgs& args)
     return new CObjectProtect(args.pList);
 }
 
-const PropertyPageRegistration s_registration(PropertyPageKind::ObjectProtect, &MakeObjectProtect);
+const PropertyPageRegistration s_objectProtectRegistration(PropertyPageKind::ObjectProtect, &MakeObjectProtect);
 
 int CheckState(CWnd& page, UINT nID)
 {

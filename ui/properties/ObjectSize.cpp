@@ -30,7 +30,7 @@ COlvoObjectPropertyPage* MakeObjectSize(const PropertyPageArgs& args)
     return new CObjectSize(args.pList);
 }
 
-const PropertyPageRegistration s_registration(PropertyPageKind::ObjectSize, &MakeObjectSize);
+const PropertyPageRegistration s_objectSizeRegistration(PropertyPageKind::ObjectSize, &MakeObjectSize);
 
 struct Measures
 {

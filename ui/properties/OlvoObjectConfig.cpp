@@ -33,7 +33,8 @@ COlvoObjectPropertyPage* MakeOlvoObjectConfig(const PropertyPageArgs& args)
     return new COlvoObjectConfig(args.pList);
 }
 
-const PropertyPageRegistration s_registration(PropertyPageKind::OlvoObjectConfig, &MakeOlvoObjectConfig);
+const PropertyPageRegistration s_olvoObjectConfigRegistration(PropertyPageKind::OlvoObjectConfig,
+                                                              &MakeOlvoObjectConfig);
 
 void ClearPicture(METAFILEPICT& mfp)
 {

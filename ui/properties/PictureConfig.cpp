@@ -29,7 +29,7 @@ COlvoObjectPropertyPage* MakePictureConfig(const PropertyPageArgs& args)
     return new CPictureConfig(args.pList);
 }
 
-const PropertyPageRegistration s_registration(PropertyPageKind::PictureConfig, &MakePictureConfig);
+const PropertyPageRegistration s_pictureConfigRegistration(PropertyPageKind::PictureConfig, &MakePictureConfig);
 
 CString LoadText(UINT nID)
 {

@@ -31,7 +31,8 @@ COlvoObjectPropertyPage* MakeTableCellProperty(const PropertyPageArgs& args)
     return new CTableCellProperty(args.pList);
 }
 
-const PropertyPageRegistration s_registration(PropertyPageKind::TableCellProperty, &MakeTableCellProperty);
+const PropertyPageRegistration s_tableCellPropertyRegistration(PropertyPageKind::TableCellProperty,
+                                                               &MakeTableCellProperty);
 
 // The list text as the cell holds it: up to its NUL, never past its block.
 CString StoredListText(const COlvoObject& cell)

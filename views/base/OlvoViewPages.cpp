@@ -29,7 +29,7 @@ constexpr UINT kUndoDuplicate = 40509;
 // The tab menu and the page menu.
 constexpr UINT kTabMenu = 360;
 constexpr UINT kPageMenu = 364;
-constexpr int kThemeKind = 1;
+constexpr int kPagesThemeKind = 1;
 
 // What the page dialogs call, passed on to the view.
 class CViewPageOperations : public IPageOperations
@@ -301,7 +301,7 @@ void COlvoView::OnPageRename()
         pDoc->SetPageTheme(strName);
     for (COlvoObject* p = GetCurrentPage()->GetFirstObject(); p != nullptr; p = p->GetNext())
     {
-        if (!p->IsVisible() || p->GetKind() != kThemeKind)
+        if (!p->IsVisible() || p->GetKind() != kPagesThemeKind)
             continue;
         if (nResult == IDC_PAGE_SET_STEP_NAME)
             p->SetStepName(strName);

@@ -40,7 +40,7 @@ bool HasPageCode(const char* pszText)
     return HeaderHasPageCode(CString(pszText, static_cast<int>(strnlen(pszText, sizeof(HeaderFooterData::Text)))));
 }
 
-constexpr int kThemeKind = 1;
+constexpr int kPrintThemeKind = 1;
 constexpr int kCardKind = 2;
 constexpr int kNoteKind = 4;
 constexpr int kRichTextKind = 30;
@@ -244,7 +244,7 @@ int COlvoView::UpdateFormatToolBar(COlvoObject* pFirst, COlvoObject* pChain)
                 pFirst = nullptr;
                 break;
             }
-            if (nKind < kThemeKind || nKind > kNoteKind)
+            if (nKind < kPrintThemeKind || nKind > kNoteKind)
                 bNonCard = true;
             if (nKind == kCardKind)
                 bStyleCombo = false;

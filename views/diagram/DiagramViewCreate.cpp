@@ -27,8 +27,8 @@ namespace
 constexpr long long kMaxTableCells = 32767;
 
 constexpr int kDefaultSide = 64;
-constexpr int kTableColumnWidth = 64;
-constexpr int kTableRowHeight = 24;
+constexpr int kNewTableColumnWidth = 64;
+constexpr int kNewTableRowHeight = 24;
 constexpr int kGridWidth = 279;
 constexpr int kGridHeight = 180;
 constexpr int kSmallSide = 32;
@@ -45,7 +45,7 @@ constexpr int kGanttTermCol = 3;
 constexpr int kGanttPrevCol = 6;
 constexpr int kGanttAttainCol = 7;
 
-const SystemInformationSettings& Info()
+const SystemInformationSettings& CreateInfo()
 {
     return GetProgramSettings().SystemInformation;
 }
@@ -72,7 +72,7 @@ CSize DefaultSize(COlvoObject& e, int nKind, int nCols, int nRows)
     case HorzSquareBracket:
         return CSize(kDefaultSide, 4);
     case Table:
-        return CSize(nCols * kTableColumnWidth, nRows * kTableRowHeight);
+        return CSize(nCols * kNewTableColumnWidth, nRows * kNewTableRowHeight);
     case FileIcon:
     case JunctionPoint:
         return CSize(kSmallSide, kSmallSide);
@@ -101,7 +101,7 @@ COlvoObject* CDiagramView::CreateObjectOfKind(int nKind, int x, int y, int nCols
     COlvoDoc* pDoc = GetDocument();
     if (pDoc == nullptr)
         return nullptr;
-    const SystemInformationSettings& info = Info();
+    const SystemInformationSettings& info = CreateInfo();
     auto* pElement = new COlvoObject(nKind, &pDoc->GetStyleTable(), info.CardCharCount, info.CardLineCount,
                                      COlvoObject::DefaultHandleSize, this);
     if (nKind == Card)
@@ -153,7 +153,7 @@ COlvoObject* CDiagramView::CreateObjectForTool(UINT nTool, int x, int y, int nCo
     COlvoObject* pElement = CreateObjectOfKind(nKind, x, y, nCols, nRows, bCentred);
     if (pElement == nullptr)
         return nullptr;
-    const SystemInformationSettings& info = Info();
+    const SystemInformationSettings& info = CreateInfo();
     switch (nTool)
     {
     case ID_TOOL_THEME: {
@@ -216,8 +216,8 @@ COlvoObject* CDiagramView::CreateGanttChart(const CRect& rect, int nRows, int nO
     int nCols = kGanttColumns;
     int nAllRows = std::max(nRows, 1) + kGanttHeaderRows;
     FitTableCellCount(nCols, nAllRows);
-    auto* pChart = new COlvoObject(Table, &pDoc->GetStyleTable(), Info().CardCharCount, Info().CardLineCount,
-                                   COlvoObject::DefaultHandleSize, this);
+    auto* pChart = new COlvoObject(Table, &pDoc->GetStyleTable(), CreateInfo().CardCharCount,
+                                   CreateInfo().CardLineCount, COlvoObject::DefaultHandleSize, this);
     pChart->SetTableSize(nCols, nAllRows, true);
     pChart->SetStyleById(kGanttStyle, TRUE);
     pChart->SetDocumentStyleById(kGanttStyle, TRUE);

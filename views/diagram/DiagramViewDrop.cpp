@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr UINT kUndoMove = 40241;
+constexpr UINT kUndoDropMove = 40241;
 constexpr UINT kUndoResize = 40243;
 } // namespace
 
@@ -70,7 +70,7 @@ void CDiagramView::MoveFrameCell(int nTargetCell)
     const int nFocused = pFrame->GetFirstSelectedGridCell();
     if (nFocused < 0 || nTargetCell < 0 || nTargetCell == nFocused)
         return;
-    pDoc->RecordUndo(kUndoMove);
+    pDoc->RecordUndo(kUndoDropMove);
     pFrame->SwapGridCellsLinked(nFocused, nTargetCell);
     SwapSubFramePages(pFrame, nFocused, nTargetCell);
     pFrame->SelectGridCell(nFocused, false);

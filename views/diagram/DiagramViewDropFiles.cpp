@@ -25,7 +25,7 @@ namespace
 constexpr UINT kUndoInsert = 40297;
 // "貼り付け"
 constexpr UINT kUndoPasteFiles = 40374;
-constexpr UINT kFileUnprocessable = 40199;
+constexpr UINT kDroppedFileUnprocessable = 40199;
 constexpr UINT kHyperlinkStyle = 40092;
 // Each next file of a drop lands this much further right and down.
 constexpr int kFileStep = 16;
@@ -409,6 +409,6 @@ void CDiagramView::AddDroppedToSelection(COlvoObject* pElement)
 void CDiagramView::ReportUnprocessableFile(const CString& strPath)
 {
     CString text;
-    text.Format(LoadProgramString(kFileUnprocessable), strPath.GetString());
+    text.Format(LoadProgramString(kDroppedFileUnprocessable), strPath.GetString());
     AfxMessageBox(text, MB_ICONWARNING);
 }

@@ -38,7 +38,7 @@ constexpr int kExtentPerUnit = 26;
 constexpr int kMaxLeadingText = 255;
 constexpr int kMaxFileIconSide = 1024;
 
-bool IsDown(int vk)
+bool IsLifecycleKeyDown(int vk)
 {
     return GetKeyState(vk) < 0;
 }
@@ -209,8 +209,8 @@ void CDiagramView::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
     PointerState& ps = Pointer();
     const bool bShift = (nFlags & MK_SHIFT) != 0;
-    const bool bAlt = IsDown(VK_MENU);
-    if (IsDown(VK_SPACE))
+    const bool bAlt = IsLifecycleKeyDown(VK_MENU);
+    if (IsLifecycleKeyDown(VK_SPACE))
     {
         ps.bLeftPressed = true;
         StartPanning(point);

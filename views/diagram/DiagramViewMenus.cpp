@@ -84,7 +84,7 @@ constexpr int kPageViewListPos = 8;
 constexpr int kAlignPopupPos = 6;
 constexpr int kListedPages = static_cast<int>(kCmdPageLast - kCmdPageFirst + 1);
 // The centre cell of a nine-cell frame.
-constexpr int kCentreCell = 4;
+constexpr int kMenuCentreCell = 4;
 // The nine-cell frame's commands
 constexpr UINT kCmdShowLower = 33443;
 constexpr UINT kCmdCloseLower = 33444;
@@ -105,27 +105,27 @@ constexpr UINT IDS_OPEN_FILE_ICON = 40535;
 constexpr int kSeparatorHeight = 4;
 // Bounds a walk along a page's chain or a menu tree, which a damaged file
 // or a runaway loop could make endless.
-constexpr int kMaxChain = 1 << 22;
+constexpr int kMaxMenuChain = 1 << 22;
 constexpr int kMaxRemovals = 64;
 constexpr int kMaxMenuDepth = 8;
 constexpr int kMaxIslandChildren = 4096;
 
 bool g_bHeadingAssistant = false;
 
-template <class F> void ForEachElement(COlvoDoc* pDoc, F&& f)
+template <class F> void ForEachMenuElement(COlvoDoc* pDoc, F&& f)
 {
     COlvoPage* pPage = pDoc != nullptr ? pDoc->GetCurrentPage() : nullptr;
     if (pPage == nullptr)
         return;
     int n = 0;
-    for (COlvoObject* p = pPage->GetFirstObject(); p != nullptr && n < kMaxChain; p = p->GetNext(), ++n)
+    for (COlvoObject* p = pPage->GetFirstObject(); p != nullptr && n < kMaxMenuChain; p = p->GetNext(), ++n)
         f(p);
 }
 
 std::vector<COlvoObject*> SelectedElements(COlvoDoc* pDoc)
 {
     std::vector<COlvoObject*> selected;
-    ForEachElement(pDoc, [&](COlvoObject* p) {
+    ForEachMenuElement(pDoc, [&](COlvoObject* p) {
         if (p->IsSelected())
             selected.push_back(p);
     });
@@ -312,7 +312,7 @@ UINT CDiagramView::ChooseSelectionMenu()
         return nCells == 0 ? kMenuTable : nCells == 1 ? kMenuTableCell : kMenuTableCells;
     }
     if (nKind == ElementKind::Grid && e.GetFirstSelectedGridCell() >= 0)
-        return e.GetFirstSelectedGridCell() == kCentreCell ? kMenuFrameCentre : kMenuFrameOuter;
+        return e.GetFirstSelectedGridCell() == kMenuCentreCell ? kMenuFrameCentre : kMenuFrameOuter;
     if (nKind == ElementKind::ConnectLine)
         return e.IsBentLine() && ps.nHandle >= 0 ? kMenuBezierPoint : kMenuConnectLine;
     if (nKind == ElementKind::Bridge || nKind == ElementKind::Ellipse || nKind == ElementKind::Rectangle ||
@@ -534,7 +534,7 @@ void CDiagramView::PruneFrameCellItems(CMenu* pMenu, COlvoObject& frame)
         remove({kCmdCloseLower, kCmdShowLower, kCmdCloseFrame, kCmdUpperPage, kCmdCloseAllLower, kCmdShowAllLower});
         return;
     }
-    if (nFocused == kCentreCell)
+    if (nFocused == kMenuCentreCell)
     {
         remove({kCmdCloseLower, kCmdShowLower});
         if (frame.GetOwner() != nullptr)

@@ -18,7 +18,7 @@
 namespace
 {
 
-constexpr UINT kUndoAttributes = 40245;
+constexpr UINT kUndoNineCellAttributes = 40245;
 // "(DFD)": what ring layout pages add to their names.
 constexpr UINT kRingPageSuffix = 40447;
 constexpr int kCellPropertyMargin = 16;
@@ -207,7 +207,7 @@ void CDiagramView::OnFrameCellProperties()
     COlvoObject* pFrame = GetCurrentFrame();
     if (pDoc == nullptr || pFrame == nullptr || pFrame->GetFirstSelectedGridCell() < 0)
         return;
-    const bool bRecorded = pDoc->RecordUndo(kUndoAttributes) != FALSE;
+    const bool bRecorded = pDoc->RecordUndo(kUndoNineCellAttributes) != FALSE;
     DrawSelectionMarks();
     CFigureProperty sheet(pFrame->GetGridCell(0), &pDoc->GetStyleTable(), this);
     if (sheet.DoModal() != IDOK)

@@ -45,7 +45,7 @@ CDiagramView::PrintHook& DialogHook()
 // to ask first (area in tenths of a millimetre squared times dots per inch).
 constexpr long long kSlowPrintLimit = 72000000;
 
-const FormData* FormOf(COlvoDoc* pDoc, int nPage)
+const FormData* PrintFormOf(COlvoDoc* pDoc, int nPage)
 {
     const PageModeData* pMode = pDoc != nullptr ? pDoc->GetPageFormAt(nPage) : nullptr;
     return pMode != nullptr ? &pMode->Form : nullptr;
@@ -60,7 +60,7 @@ CPoint PrintingOffset(CDC* pDC)
     return CPoint(pt);
 }
 
-bool IsEpsonDevice()
+bool IsEpsonPrintDevice()
 {
     return IsEpsonPrinter(PrinterSetting{AfxGetAppDevMode(), AfxGetAppDevNames()});
 }
@@ -216,7 +216,7 @@ BOOL CDiagramView::OnPreparePrinting(CPrintInfo* pInfo)
 
     PrintSettings& ps = m_printSettings;
     ps.document = pDoc;
-    const FormData* pCurrentForm = FormOf(pDoc, pDoc->GetCurrentPageIndex());
+    const FormData* pCurrentForm = PrintFormOf(pDoc, pDoc->GetCurrentPageIndex());
     ps.pageForm = pCurrentForm;
     ps.flags = (GetDisplayMode() == 1 ? PRINT_MONOCHROME : 0) | (m_bPreviewRequested ? PRINT_FIT : 0);
     ps.copies = 1;
@@ -224,7 +224,7 @@ BOOL CDiagramView::OnPreparePrinting(CPrintInfo* pInfo)
     ps.rotated = 0;
     ps.accepted = 0;
 
-    const FormData* pFirst = FormOf(pDoc, 0);
+    const FormData* pFirst = PrintFormOf(pDoc, 0);
     if (pFirst != nullptr)
         SetPrinterOrientation(pFirst->Portrait ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE);
 
@@ -272,7 +272,7 @@ BOOL CDiagramView::OnPreparePrinting(CPrintInfo* pInfo)
                 pd.Flags |= PD_USEDEVMODECOPIESANDCOLLATE;
             }
             if (IsOnePagePerSheet(pInfo) && ps.fromPage == ps.toPage)
-                if (const FormData* pOnly = FormOf(pDoc, ps.fromPage - 1))
+                if (const FormData* pOnly = PrintFormOf(pDoc, ps.fromPage - 1))
                     pdm->dmOrientation = pOnly->Portrait ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
             UnlockPrinterSettings();
         }
@@ -484,7 +484,7 @@ void CDiagramView::PreparePrintDC(CDC* pDC, CPrintInfo* pInfo)
     if (pDC == nullptr || pInfo == nullptr)
         return;
     CPoint origin = PrintingOffset(pDC);
-    if (IsEpsonDevice() && origin.x == 0)
+    if (IsEpsonPrintDevice() && origin.x == 0)
     {
         if (origin.y != 0)
             origin = CPoint(-6, origin.y - 6);
@@ -493,7 +493,7 @@ void CDiagramView::PreparePrintDC(CDC* pDC, CPrintInfo* pInfo)
     }
     if (IsOnePagePerSheet(pInfo))
     {
-        const FormData* pForm = FormOf(GetDocument(), static_cast<int>(pInfo->m_nCurPage) - 1);
+        const FormData* pForm = PrintFormOf(GetDocument(), static_cast<int>(pInfo->m_nCurPage) - 1);
         const bool bSheetPortrait = pDC->GetDeviceCaps(PHYSICALWIDTH) <= pDC->GetDeviceCaps(PHYSICALHEIGHT);
         const bool bDiffers = pForm != nullptr && (pForm->Portrait != FALSE) != bSheetPortrait;
         if (bDiffers)
@@ -520,7 +520,7 @@ void CDiagramView::PreparePrintDC(CDC* pDC, CPrintInfo* pInfo)
 
 CSize CDiagramView::GetHeaderFooterArea(CDC* pDC, int nPage, bool bFit, bool bRotated, bool bMargins)
 {
-    const FormData* pForm = FormOf(GetDocument(), nPage);
+    const FormData* pForm = PrintFormOf(GetDocument(), nPage);
     if (pDC == nullptr || pForm == nullptr || pForm->Width <= 0 || pForm->Height <= 0)
         return CSize(0, 0);
     int scale = 100;

@@ -30,7 +30,7 @@ int Coord(long long v)
     return static_cast<int>(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2));
 }
 
-CRect RectAt100(COlvoObject& e)
+CRect CardRectAt100(COlvoObject& e)
 {
     return e.GetRect(100, true, false, true, false);
 }
@@ -141,7 +141,7 @@ int GetMaxCardSize(const std::vector<COlvoObject*>& cards)
 {
     int W = 0;
     for (COlvoObject* p : cards)
-        W = std::max(W, Clamped(RectAt100(*p).Width()));
+        W = std::max(W, Clamped(CardRectAt100(*p).Width()));
     return W;
 }
 
@@ -155,7 +155,7 @@ size_t LayoutCards(const std::vector<COlvoObject*>& cards, size_t nFirst, int W,
         for (int col = 0; col < nColumns && i < cards.size(); ++col, ++i)
         {
             COlvoObject* p = cards[i];
-            nRowHeight = std::max(nRowHeight, Clamped(RectAt100(*p).Height()));
+            nRowHeight = std::max(nRowHeight, Clamped(CardRectAt100(*p).Height()));
             p->MoveTo(Coord(x), pos.y);
             x += W + kCardArrangeGap;
         }
@@ -180,7 +180,7 @@ bool ArrangeCards(CEditContext& c, CEditFeedback& f, UINT nCommand)
     CUndoStep undo(c, kUndoArrangeCards);
     f.Repaint(&island);
     island.InvalidateBounds();
-    const CPoint corner = RectAt100(island).TopLeft();
+    const CPoint corner = CardRectAt100(island).TopLeft();
     const std::vector<COlvoObject*> cards = VisibleIslandMembers(island);
     const int W = GetMaxCardSize(cards);
     // The outline follows the cards again.

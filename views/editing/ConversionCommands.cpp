@@ -24,7 +24,7 @@ namespace
 {
 
 using ElementList = std::vector<COlvoObject*>;
-using ElementSet = std::unordered_set<const COlvoObject*>;
+using ConvertedElementSet = std::unordered_set<const COlvoObject*>;
 
 // Auto-expand mode of a text frame that fits its text.
 constexpr DWORD kExpandFitText = 10;
@@ -129,7 +129,7 @@ private:
 ElementList CardChildren(COlvoObject& card, bool bVisibleOnly, bool& bLooped)
 {
     ElementList kids;
-    ElementSet seen;
+    ConvertedElementSet seen;
     for (COlvoObject* p = card.GetChild(); p != nullptr; p = p->GetYounger())
     {
         if (!seen.insert(p).second)
@@ -271,7 +271,7 @@ std::vector<CNode> ReadSourceTree(CSourceWalk& walk, COlvoObject& root, const CS
                                   DiagramConversion conv, int nWrap, std::vector<size_t>& preorder)
 {
     std::vector<CNode> nodes;
-    ElementSet seen;
+    ConvertedElementSet seen;
     seen.insert(&root);
     nodes.push_back(CNode{&root, strRootText, {}, 0});
     std::vector<size_t> stack{0};
@@ -665,7 +665,7 @@ bool CanConvertDiagram(const CEditContext& c, DiagramConversion conv)
 bool IsConvertibleSource(COlvoPage& page, COlvoObject& source, DiagramConversion conv)
 {
     CSourceWalk walk(page, conv);
-    ElementSet reached{&source};
+    ConvertedElementSet reached{&source};
     ElementList stack;
     for (COlvoObject* p : walk.RootChildren(source))
         if (p != nullptr)

@@ -27,7 +27,7 @@ constexpr int kCentreCell = 4;
 // Twenty letters H: every imported text frame is this wide.
 constexpr const char* kFrameWidthText = "HHHHHHHHHHHHHHHHHHHH";
 // A table holds at most this many cells.
-constexpr long long kMaxTableCells = 32767;
+constexpr long long kMaxImportTableCells = 32767;
 
 bool IsUtf8(std::string_view s, bool& bAscii)
 {
@@ -230,7 +230,7 @@ bool ImportTextLines(CEditContext& c, CEditFeedback& f, const std::vector<CStrin
     const bool bTable = request.nKind == Table;
     const long long nColumns = std::max(1, request.nColumns);
     const long long nRows = (n + nColumns - 1) / nColumns;
-    if (bTable && (nRows > kMaxImportTableRows || nRows * nColumns > kMaxTableCells))
+    if (bTable && (nRows > kMaxImportTableRows || nRows * nColumns > kMaxImportTableCells))
     {
         f.Message(kMessageImportTooMany);
         return false;

@@ -67,7 +67,7 @@ bool IsSelectable(const COlvoObject& e, bool bIgnoreProtection)
     return e.IsVisible() && (bIgnoreProtection || !e.IsProtected());
 }
 
-CRect RectAt100(COlvoObject& e)
+CRect IslandRectAt100(COlvoObject& e)
 {
     return e.GetRect(100, true, false, true, false);
 }
@@ -316,7 +316,7 @@ void LayoutCircle(COlvoPage& page, CSize size)
         if (p->GetChild() != nullptr)
             p->SetOpen(false, true);
         const double angle = (nCount - 1 - i) * step + M_PI;
-        const CRect r = RectAt100(*p);
+        const CRect r = IslandRectAt100(*p);
         p->MoveTo(static_cast<int>(radius * std::sin(angle)) + size.cx / 2 - r.Width() / 2,
                   static_cast<int>(radius * std::cos(angle)) + size.cy / 2 - r.Height() / 2);
     }
@@ -423,7 +423,7 @@ void LayoutSingleCards(COlvoPage& page, int W, int H, int islandsY, const CIslan
     ForEachPageElement(&page, [&](COlvoObject* p) {
         if (p->GetType() != ElementKind::Card || p->GetChild() != nullptr || p->GetParent() != nullptr || !take(*p))
             return;
-        const CRect r = RectAt100(*p);
+        const CRect r = IslandRectAt100(*p);
         const int w = SizeOf(r.left, r.right);
         const int h = SizeOf(r.top, r.bottom);
         x -= w;
@@ -636,16 +636,16 @@ int RearrangeIslands(COlvoPage& page, const CIslandLayout& o, CEditFeedback* pFe
         COlvoObject* pTheme = page.FindFirstViewMapObject(false);
         if (pTheme != nullptr && take(*pTheme))
         {
-            const CRect r = RectAt100(*pTheme);
+            const CRect r = IslandRectAt100(*pTheme);
             pTheme->MoveTo((W - r.Width()) / 2, 0);
-            y = RectAt100(*pTheme).bottom + kSpacing;
+            y = IslandRectAt100(*pTheme).bottom + kSpacing;
         }
         COlvoObject* pNote = page.FindFirstOverviewObject(false);
         if (pNote != nullptr && take(*pNote))
         {
-            const CRect r = RectAt100(*pNote);
+            const CRect r = IslandRectAt100(*pNote);
             pNote->MoveTo(W - r.Width(), 0);
-            y = std::max(y, static_cast<int>(RectAt100(*pNote).bottom) + kSpacing);
+            y = std::max(y, static_cast<int>(IslandRectAt100(*pNote).bottom) + kSpacing);
         }
     }
     ForEachPageElement(&page, [&](COlvoObject* p) {
@@ -703,10 +703,10 @@ bool RearrangeIslandsCommand(CEditContext& c, CEditFeedback& f, const CIslandLay
         {
             COlvoObject* pTop = TopAncestor(p);
             pTop->InvalidateBounds();
-            CRect rc = RectAt100(*pTop);
+            CRect rc = IslandRectAt100(*pTop);
             pTop->SetAutoPlaced(true);
             ArrangeIsland(*p);
-            rc.UnionRect(rc, RectAt100(*pTop));
+            rc.UnionRect(rc, IslandRectAt100(*pTop));
             rc.InflateRect(nWiden, nWiden);
             f.Repaint(rc);
         }

@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr UINT IDS_UNDO_OPEN_ISLAND = 40371;
+constexpr UINT IDS_SLIDE_UNDO_OPEN_ISLAND = 40371;
 // The calibration runs at least this long, in milliseconds.
 constexpr DWORD kCalibration = 100;
 // No more frames than rows moved, and never an endless slide.
@@ -57,7 +57,7 @@ void CDocumentView::Slide(COlvoObject* pElement, bool bOpen)
     if (pDoc == nullptr || pElement == nullptr || GetSafeHwnd() == nullptr)
         return;
     if (bOpen)
-        pDoc->RecordUndo(IDS_UNDO_OPEN_ISLAND);
+        pDoc->RecordUndo(IDS_SLIDE_UNDO_OPEN_ISLAND);
     const int nZoom = GetZoom();
     const CPoint scroll = GetScrollPosition();
     CRect rcDraw;

@@ -36,7 +36,7 @@ namespace
 
 constexpr int kMaxEffect = 12;
 constexpr int kEffectFlash = 8;
-constexpr int kMaxInterval = 999;
+constexpr int kMaxAnimationInterval = 999;
 // In the copies of the rows: the selected elements differed.
 constexpr WORD kMixedAuto = 2;
 constexpr int kMixed = -1;
@@ -78,7 +78,7 @@ int StoredEffect(const AnimationData& a)
 
 int StoredInterval(const AnimationData& a)
 {
-    return std::clamp<int>(static_cast<SHORT>(a.Interval), 0, kMaxInterval);
+    return std::clamp<int>(static_cast<SHORT>(a.Interval), 0, kMaxAnimationInterval);
 }
 
 int StoredAuto(const AnimationData& a)
@@ -551,7 +551,7 @@ BOOL CAnimationSettingsDialog::OnInitDialog()
     AfxSubclassDlgItem(&m_sample, IDC_ANIMATION_SAMPLE, this);
     m_miniature.m_painter = [this](CDC* pDC) { PaintMiniature(pDC); };
     m_sample.m_painter = [this](CDC* pDC) { PaintSample(pDC); };
-    m_interval.SetRange(0, kMaxInterval);
+    m_interval.SetRange(0, kMaxAnimationInterval);
 
     CRect rcList;
     m_list.GetClientRect(&rcList);
@@ -936,7 +936,7 @@ void CAnimationSettingsDialog::StoreControls()
     CString seconds;
     m_interval.GetWindowText(seconds);
     const bool bInterval = m_interval.IsWindowEnabled() != FALSE && !seconds.IsEmpty();
-    const int nInterval = std::clamp(m_interval.GetValue(), 0, kMaxInterval);
+    const int nInterval = std::clamp(m_interval.GetValue(), 0, kMaxAnimationInterval);
     for (int nRow : SelectedRows())
     {
         AnimationData& a = RowItem(nRow)->animation;

@@ -29,7 +29,7 @@
 namespace
 {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kStepsWhite = RGB(255, 255, 255);
 constexpr DWORD kShow = DrawFlag::Presentation;
 // Dimmed: on the page state and after a step's animation.
 constexpr DWORD kDim = DrawModeDragPreview;
@@ -134,7 +134,7 @@ void CSlideShowWnd::ResetSnapshot()
     CBitmap* pImage = GetCurrentBuffer().GetImage();
     if (pImage == nullptr)
     {
-        snap.FillSolidRect(0, 0, g.nPaperWidth, g.nPaperHeight, kWhite);
+        snap.FillSolidRect(0, 0, g.nPaperWidth, g.nPaperHeight, kStepsWhite);
         return;
     }
     CBitmapDC image(nullptr, pImage);
@@ -164,7 +164,7 @@ void CSlideShowWnd::DrawStepState(int nStep)
         return;
     CBitmapDC snap(nullptr, &m_snapshot);
     const CRect paper(0, 0, g.nPaperWidth, g.nPaperHeight);
-    snap.FillSolidRect(&paper, kWhite);
+    snap.FillSolidRect(&paper, kStepsWhite);
     DrawPageBackground(&snap, paper, CPageDrawing::BackgroundOf(*pPage), g.nZoom, DrawFlag::ClipboardBitmap);
     PrepareSnapshotDC(&snap);
     const CStepState state(AnimationsUsed(), &m_steps, nStep);
@@ -333,7 +333,7 @@ bool CSlideShowWnd::PlayStep()
     {
         pLayer = std::make_unique<CBitmapDC>();
         const CRect rc(rcM.left, rcM.top, rcM.right + 1, rcM.bottom + 1);
-        if (pLayer->CreateForRect(nullptr, rc, kWhite))
+        if (pLayer->CreateForRect(nullptr, rc, kStepsWhite))
         {
             {
                 CPaperDC snap(m_snapshot, g);
@@ -374,7 +374,7 @@ bool CSlideShowWnd::PlayStep()
     {
         pFinal = std::make_unique<CBitmapDC>();
         pBefore = std::make_unique<CBitmapDC>();
-        if (pFinal->CreateForRect(nullptr, rcM, kWhite) && pBefore->CreateForRect(nullptr, rcM, kWhite))
+        if (pFinal->CreateForRect(nullptr, rcM, kStepsWhite) && pBefore->CreateForRect(nullptr, rcM, kStepsWhite))
         {
             CPaperDC snap(m_snapshot, g);
             CopyPageRect(pFinal.get(), &snap, rcM);

@@ -21,8 +21,8 @@
 namespace
 {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kMagnifierBlack = RGB(0, 0, 0);
+constexpr COLORREF kMagnifierWhite = RGB(255, 255, 255);
 constexpr COLORREF kShadow = RGB(128, 128, 128);
 
 int StepIndex(int nPercent)
@@ -212,7 +212,7 @@ void CSlideShowWnd::Pan(int dx, int dy)
 
 void CSlideShowWnd::OutlineLens(CDC* pDC)
 {
-    CBrush black(kBlack);
+    CBrush black(kMagnifierBlack);
     pDC->FrameRect(&m_rcLens, &black);
 }
 
@@ -243,8 +243,8 @@ void CSlideShowWnd::DrawMagnified(CDC* pDC)
     m_rcMagnified = CRect(CPoint((W - cx) / 2, (H - cy) / 2), CSize(cx, cy));
     const CRect& rc = m_rcMagnified;
 
-    CBrush black(kBlack);
-    pDC->FillSolidRect(&rc, kWhite);
+    CBrush black(kMagnifierBlack);
+    pDC->FillSolidRect(&rc, kMagnifierWhite);
     pDC->FrameRect(&rc, &black);
     pDC->FillSolidRect(rc.left + 4, rc.bottom, rc.Width(), 4, kShadow);
     pDC->FillSolidRect(rc.right, rc.top + 4, 4, rc.Height(), kShadow);

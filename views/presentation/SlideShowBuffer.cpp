@@ -21,8 +21,8 @@
 namespace
 {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBufferBlack = RGB(0, 0, 0);
+constexpr COLORREF kBufferWhite = RGB(255, 255, 255);
 // The fit leaves this much black on each side.
 constexpr int kFitMargin = 16;
 // Pictures larger than this are not made: no screen shows them, and a damaged
@@ -357,8 +357,8 @@ void CElementImageMap::Add(COlvoObject& element, const SlideGeometry& g)
     Image image;
     image.rect = rect;
     image.nZoom = nZoom;
-    image.onBlack = DrawAlone(element, rect, nZoom, kBlack);
-    image.onWhite = DrawAlone(element, rect, nZoom, kWhite);
+    image.onBlack = DrawAlone(element, rect, nZoom, kBufferBlack);
+    image.onWhite = DrawAlone(element, rect, nZoom, kBufferWhite);
     if (image.onBlack.isNull() || image.onWhite.isNull())
         return;
     m_images[static_cast<WORD>(element.GetID())] = std::move(image);
@@ -551,7 +551,7 @@ void CSlideShowBuffer::RenderPage()
     if (!dc.CreateCompatibleDC(nullptr))
         return;
     CBitmap* pOld = dc.SelectObject(&m_image);
-    dc.FillSolidRect(0, 0, size.cx, size.cy, kBlack);
+    dc.FillSolidRect(0, 0, size.cx, size.cy, kBufferBlack);
 
     COlvoPage* pPage = m_pDoc != nullptr ? m_pDoc->GetPage(m_nRangeStart + m_nPage) : nullptr;
     m_geometry = SlideGeometry::Fit(pPage, size);
@@ -561,7 +561,7 @@ void CSlideShowBuffer::RenderPage()
     {
         const SlideGeometry& g = m_geometry;
         const CRect paper = g.PaperRect();
-        dc.FillSolidRect(&paper, kWhite);
+        dc.FillSolidRect(&paper, kBufferWhite);
         // The background picture drawn whole, as for a bitmap that leaves
         // the program.
         DrawPageBackground(&dc, paper, CPageDrawing::BackgroundOf(*pPage), g.nZoom, DrawFlag::ClipboardBitmap);
