@@ -53,6 +53,11 @@ function(tivane_module target)
         target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${_h},INTERFACE_INCLUDE_DIRECTORIES>)
         target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:${_h},INTERFACE_COMPILE_DEFINITIONS>)
     endforeach()
+    # The dynamic-type check would read the type information of the
+    # program's classes, which the program does not export.
+    if(TIVANE_ASAN)
+        target_compile_options(${target} PRIVATE -fno-sanitize=vptr)
+    endif()
     set_property(GLOBAL APPEND PROPERTY TIVANE_MODULES ${target})
 endfunction()
 

@@ -81,13 +81,33 @@ TEST(InstallTest, InstalledProgramRunsAndTheDesktopKnowsItsTypes)
     std::istringstream exportLines(exports);
     for (std::string line; std::getline(exportLines, line);)
         exported.insert(line.substr(0, line.find(' ')));
+    // What the module's own libraries define (a sanitizer's runtime among them).
+    std::set<std::string> fromLibraries;
+    ASSERT_TRUE(RunCommand("env -u LD_LIBRARY_PATH /usr/bin/ldd " + Quoted(folder / "libWendro.so"), out));
+    std::istringstream libraryLines(out);
+    for (std::string line; std::getline(libraryLines, line);)
+    {
+        const size_t arrow = line.find("=> /");
+        if (arrow == std::string::npos)
+            continue;
+        const std::string library = line.substr(arrow + 3, line.find(" (", arrow) - arrow - 3);
+        std::string defined;
+        ASSERT_TRUE(RunCommand("/usr/bin/nm -D --defined-only --format=posix " + Quoted(library), defined));
+        std::istringstream definedLines(defined);
+        for (std::string symbolLine; std::getline(definedLines, symbolLine);)
+        {
+            const std::string name = symbolLine.substr(0, symbolLine.find(' '));
+            fromLibraries.insert(name.substr(0, name.find('@')));
+        }
+    }
     std::istringstream importLines(imports);
     int nProgramImports = 0;
     for (std::string line; std::getline(importLines, line);)
     {
         const std::string symbol = line.substr(0, line.find(' '));
         // Versioned names come from the system's libraries; weak ones may stay unresolved.
-        if (symbol.find('@') != std::string::npos || line.find(" w") != std::string::npos)
+        if (symbol.find('@') != std::string::npos || line.find(" w") != std::string::npos ||
+            fromLibraries.count(symbol))
             continue;
         ++nProgramImports;
         EXPECT_TRUE(exported.count(symbol)) << symbol;
