@@ -94,6 +94,10 @@ protected:
     }
     void TearDown() override
     {
+        // An edit a test leaves open closes as the user's next click would
+        // close it, editor and all.
+        if (m_pDiagram != nullptr && m_pDiagram->GetSafeHwnd() != nullptr)
+            m_pDiagram->EndInPlaceEdit(false);
         CDiagramView::SetDialogs(nullptr);
         GetProgramSettings().SystemInformation = m_savedInfo;
         DiagramHarness::TearDown();
@@ -791,7 +795,7 @@ TEST_F(ElementCreation, AFactorLineOnALineGetsItsTextFrame)
         EXPECT_EQ(rcText.top, 300 - rcText.Height() / 2);
     }
     EXPECT_EQ(CDiagramView::Pointer().pEdited, pText);
-    CDiagramView::Pointer().pEdited = nullptr;
+    m_pDiagram->EndInPlaceEdit(false);
 
     // A bone on that line: its text is the small style's and hangs below
     // the line's own text frame, which stays where it is.
@@ -819,7 +823,7 @@ TEST_F(ElementCreation, TheTextToolEditsOrMakesAFrame)
     Click(CPoint(150, 150));
     EXPECT_EQ(CDiagramView::Pointer().pEdited, pRect);
     EXPECT_EQ(LastUndo(), "編集");
-    CDiagramView::Pointer().pEdited = nullptr;
+    m_pDiagram->EndInPlaceEdit(false);
 
     // Protected content is passed over like empty paper.
     Click(CPoint(350, 150));
