@@ -18,6 +18,7 @@
 #include "framework/gdi/Dc.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -540,16 +541,22 @@ void COlvoObject::AutoSizeToText()
     const RECT margin = GetTextMargin();
     RECT inner = {0, 0, 0, 0};
     GetInnerRectEx(inner, style.Shape, width, style.Shadow, style.Depth, &margin, true, 100);
-    const int ix = inner.left - inner.right;
-    const int iy = inner.top - inner.bottom;
-    int w = size.cx + ListPrefixWidth(*this, m, text) + ix;
-    int h = size.cy + iy;
+    // Margins read from a pasted or opened element may be anything: the sums
+    // are taken wide and held to the int range.
+    const auto clampInt = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+    const int ix = clampInt(static_cast<long long>(inner.left) - inner.right);
+    const int iy = clampInt(static_cast<long long>(inner.top) - inner.bottom);
+    int w = clampInt(static_cast<long long>(size.cx) + ListPrefixWidth(*this, m, text) + ix);
+    int h = clampInt(static_cast<long long>(size.cy) + iy);
 
     RECT rc = m_ObjectData.Rect;
     // Neither horizontal bit: the width stays and the text wraps inside it;
     // an empty frame keeps the height of one letter.
     if (!FitSpan(rc.left, rc.right, w, dwAuto & 1, dwAuto & 2) && !text.empty())
-        h = iy + MeasureWrappedText(m.m_pDC, m.m_pContext, text.c_str(), (rc.right - rc.left) - ix).cy;
+        h = clampInt(static_cast<long long>(iy) +
+                     MeasureWrappedText(m.m_pDC, m.m_pContext, text.c_str(),
+                                        clampInt(static_cast<long long>(rc.right) - rc.left - ix))
+                         .cy);
     FitSpan(rc.top, rc.bottom, h, dwAuto & 4, dwAuto & 8);
     m_ObjectData.Rect = rc;
 }
