@@ -44,6 +44,17 @@ void ReadEverything()
 
 } // namespace
 
+// Every input costs some hundred thousand allocations, most inside Qt's
+// settings code, whose missing frame pointers send the fast unwinder into
+// stale stack words: nearly every allocation stack from three frames on is
+// new, and the sanitizer's stack store grew by some 0.3 MB an input (1 GB by
+// the thousandth with the quarantine). Three frames name the allocating
+// code; a quarantine of 64 MB still spans several inputs.
+extern "C" const char* __asan_default_options()
+{
+    return "malloc_context_size=3:quarantine_size_mb=64";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

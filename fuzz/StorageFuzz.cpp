@@ -2,7 +2,9 @@
 // every stream, parsing both summary property sets (and every stream as a
 // property set), and writing the whole tree again as a save does, which
 // copies what it did not read. Whatever the file claims, nothing may read or
-// allocate past what it holds.
+// allocate past what it holds. The directory balancer meets the input's own
+// bytes too: it must refuse what is not well formed without a stray access.
+#include "framework/storage/CompoundDirectory.h"
 #include "framework/storage/Storage.h"
 
 #include <glib.h>
@@ -69,6 +71,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    {
+        std::vector<BYTE> copy(data, data + size);
+        BalanceCompoundDirectory(copy.data(), copy.size());
+    }
     CRootStorage root;
     if (!root.OpenMemory(data, size))
         return 0;

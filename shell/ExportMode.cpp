@@ -143,6 +143,14 @@ int RunExportMode(const COlvoCommandLineInfo& cmdInfo, const PageDrawFunction& d
         PrintLine(pErr, "Tivanex: ", "no document to export (usage: Tivanex /e document [output [page]])");
         return ExportNoDocument;
     }
+    if (!cmdInfo.m_bPageIndexValid)
+    {
+        CString strLine;
+        strLine.Format("the page index \"%s\" is not a page number (0 is the first page)",
+                       cmdInfo.m_strPageIndex.GetString());
+        PrintLine(pErr, "Tivanex: ", strLine);
+        return ExportBadPageIndex;
+    }
     const CString& strDocument = cmdInfo.m_strFileName;
     CString strOutput;
     CString strError;

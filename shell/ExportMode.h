@@ -20,6 +20,7 @@ enum ExportStatus
     ExportBadOutputPath = 4, // the output path is refused (too long)
     ExportFailed = 5,        // the format is unknown or writing failed
     ExportBadArgument = 6,   // an argument holds a character Shift-JIS cannot represent
+    ExportBadPageIndex = 7,  // the page index is not a decimal number
 };
 
 // The output path: with no output name the document's path with the

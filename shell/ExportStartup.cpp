@@ -3,13 +3,14 @@
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "foundation/files/Version.h"
-#include "framework/os/SafeSaveFile.h"
+#include "framework/os/Profile.h"
 #include "model/element/ElementServices.h"
 #include "model/render/DrawFlags.h"
 #include "model/render/ElementPaint.h"
 #include "model/settings/ProgramSettings.h"
 #include "model/settings/SettingsProfile.h"
 #include "shell/ExportMode.h"
+#include "shell/LeftoverSweep.h"
 #include "shell/OlvoCommandLineInfo.h"
 #include "views/PageDrawing.h"
 #include "views/diagram/DiagramElementServices.h"
@@ -39,10 +40,13 @@ int RunExportProcess(const COlvoCommandLineInfo& cmdInfo, const PageDrawFunction
     OpenProgramProfile();
     ReadProgramSettings();
     InstallProgramServices();
-    // What a save of the document killed part way left beside it; the
-    // output's are cleared by its own save.
+    // What killed saves of the document left beside it, and killed stores
+    // beside the profile; the output's are cleared by its own save. A whole
+    // save newer than the document is kept for the next interactive start
+    // to offer.
+    SweepAbandonedProfileWrites();
     if (!cmdInfo.m_strFileName.IsEmpty())
-        CSafeSaveFile::SweepAbandonedSaves(cmdInfo.m_strFileName);
+        SweepLeftoverSaves({LeftoverFolderOf(cmdInfo.m_strFileName)}, cmdInfo.m_strFileName);
     const int nStatus = RunExportMode(cmdInfo, draw, pErr);
     // No frame ran, so the toolbar count and the file dialogs' folder are
     // written back as they were read: a batch export must not reset them.

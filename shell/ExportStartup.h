@@ -18,6 +18,6 @@ class COlvoCommandLineInfo;
 void InstallProgramServices();
 
 // Runs export mode between the settings' read and write; answers the exit
-// status. No window is created. First the new files that killed saves of
-// the document left beside it are removed (see CSafeSaveFile).
+// status. No window is created. First what killed saves of the document
+// left beside it is swept, a whole newer save kept (see LeftoverSweep.h).
 int RunExportProcess(const COlvoCommandLineInfo& cmdInfo, const PageDrawFunction& draw, std::FILE* pErr);

@@ -59,16 +59,18 @@ void COlvoCommandLineInfo::ParseParam(const char* pszParam, bool bFlag, bool bLa
         }
         else if (nCount == 2)
         {
-            // Leading decimal digits; none gives 0. Bounded so a long run of
-            // digits cannot overflow.
+            // A leading "-" made the parameter a switch and was taken off.
+            m_strPageIndex = bFlag ? CString("-") + pszParam : CString(pszParam);
             long long nValue = 0;
-            for (const char* p = pszParam; *p >= '0' && *p <= '9'; ++p)
+            bool bValid = !bFlag && *pszParam != '\0';
+            for (const char* p = pszParam; bValid && *p != '\0'; ++p)
             {
+                bValid = *p >= '0' && *p <= '9';
                 nValue = nValue * 10 + (*p - '0');
-                if (nValue > 0x7FFFFFFF)
-                    nValue = 0x7FFFFFFF;
+                bValid = bValid && nValue <= 0x7FFFFFFF;
             }
-            m_nPageIndex = static_cast<int>(nValue);
+            m_bPageIndexValid = bValid;
+            m_nPageIndex = bValid ? static_cast<int>(nValue) : 0;
         }
         return;
     }

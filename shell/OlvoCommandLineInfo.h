@@ -52,6 +52,11 @@ public:
     bool m_bExport = false;
     CString m_strOutputName;
     int m_nPageIndex = 0;
+    // The page index as it was given, and whether it is a decimal number
+    // that fits an int (nothing else is a page: not "-5", not "abc"); an
+    // index that is not is left at 0 here and refused by the export.
+    CString m_strPageIndex;
+    bool m_bPageIndexValid = true;
 
 private:
     void ParseFrameworkParam(const char* pszParam, bool bFlag);

@@ -212,10 +212,13 @@ void FillConcentricGradient(CDC* pDC, const RECT& rect, const COLORREF* pColors,
     const int saved = pDC->SaveDC();
     pDC->SelectStockObject(NULL_PEN);
     CRgn whole;
-    if (form == 1)
-        whole.CreateEllipticRgnIndirect(&rect);
-    else if (form == 2)
-        whole.CreateRoundRectRgn(rect.left, rect.top, rect.right, rect.bottom, cornerWidth, cornerHeight);
+    {
+        CVisibleRegionLimit limit(pDC);
+        if (form == 1)
+            whole.CreateEllipticRgnIndirect(&rect);
+        else if (form == 2)
+            whole.CreateRoundRectRgn(rect.left, rect.top, rect.right, rect.bottom, cornerWidth, cornerHeight);
+    }
     ConcentricWalk(w, h, pColors, count, [&](int ix, int iy, COLORREF color) {
         const RECT rc = RingRect(rect, ix, iy, cx, cy);
         if (form != 1 && form != 2)
@@ -224,11 +227,16 @@ void FillConcentricGradient(CDC* pDC, const RECT& rect, const COLORREF* pColors,
             return;
         }
         CRgn ring;
-        if (form == 1)
-            ring.CreateEllipticRgnIndirect(&rc);
-        else
-            ring.CreateRoundRectRgn(rc.left, rc.top, rc.right, rc.bottom, cornerWidth * (rc.right - rc.left) / w,
-                                    (rc.bottom - rc.top) * cornerHeight / h);
+        {
+            CVisibleRegionLimit limit(pDC);
+            if (form == 1)
+                ring.CreateEllipticRgnIndirect(&rc);
+            else
+                ring.CreateRoundRectRgn(
+                    rc.left, rc.top, rc.right, rc.bottom,
+                    static_cast<int>(static_cast<long long>(cornerWidth) * (rc.right - rc.left) / w),
+                    static_cast<int>(static_cast<long long>(rc.bottom - rc.top) * cornerHeight / h));
+        }
         ring.CombineRgn(&ring, &whole, RGN_AND);
         FillRegion(pDC, &ring, color);
     });
@@ -247,7 +255,10 @@ void FillConcentricGradientInRegion(CDC* pDC, const RECT& bounds, const COLORREF
     ConcentricWalk(w, h, pColors, count, [&](int ix, int iy, COLORREF color) {
         const RECT rc = RingRect(bounds, ix, iy, cx, cy);
         CRgn ring;
-        ring.CreateEllipticRgnIndirect(&rc);
+        {
+            CVisibleRegionLimit limit(pDC);
+            ring.CreateEllipticRgnIndirect(&rc);
+        }
         ring.CombineRgn(&ring, pClip, RGN_AND);
         FillRegion(pDC, &ring, color);
     });
@@ -276,8 +287,11 @@ void FillConcentricGradientPolygon(CDC* pDC, const RECT& bounds, const COLORREF*
         v = computed.empty() ? nullptr : computed.data();
     }
     CRgn shape;
-    if (!shape.CreatePolygonRgn(pts, nPoints, WINDING))
-        return;
+    {
+        CVisibleRegionLimit limit(pDC);
+        if (!shape.CreatePolygonRgn(pts, nPoints, WINDING))
+            return;
+    }
     const int cx = Position(posX), cy = Position(posY);
     std::vector<POINT> band(static_cast<size_t>(nPoints));
     ConcentricWalk(w, h, pColors, count, [&](int ix, int iy, COLORREF color) {
@@ -294,8 +308,11 @@ void FillConcentricGradientPolygon(CDC* pDC, const RECT& bounds, const COLORREF*
                                                      static_cast<int>(bh * (pts[i].y - bounds.top) / h) + top};
         }
         CRgn ring;
-        if (!ring.CreatePolygonRgn(band.data(), nPoints, WINDING))
-            return;
+        {
+            CVisibleRegionLimit limit(pDC);
+            if (!ring.CreatePolygonRgn(band.data(), nPoints, WINDING))
+                return;
+        }
         ring.CombineRgn(&ring, &shape, RGN_AND);
         FillRegion(pDC, &ring, color);
     });
@@ -310,7 +327,12 @@ void FillLinearGradientBand(CDC* pDC, POINT a, POINT b, int thickness, const COL
     POINT corners[4];
     GetSegmentBand(a, b, thickness, corners);
     CRgn clip;
-    if (clip.CreatePolygonRgn(corners, 4, WINDING))
+    bool bClip = false;
+    {
+        CVisibleRegionLimit limit(pDC);
+        bClip = clip.CreatePolygonRgn(corners, 4, WINDING) != FALSE;
+    }
+    if (bClip)
     {
         const CPoint org = pDC->GetWindowOrg();
         clip.OffsetRgn(-org.x, -org.y);
@@ -398,8 +420,11 @@ void FillGradientRoundRect(CDC* pDC, const RECT& rect, int cornerWidth, int corn
         return;
     }
     CRgn rgn;
-    if (!rgn.CreateRoundRectRgn(rect.left, rect.top, rect.right, rect.bottom, cornerWidth, cornerHeight))
-        return;
+    {
+        CVisibleRegionLimit limit(pDC);
+        if (!rgn.CreateRoundRectRgn(rect.left, rect.top, rect.right, rect.bottom, cornerWidth, cornerHeight))
+            return;
+    }
     FillLinearGradientInRegion(pDC, rect, &rgn, pColors, count, effect == 1, posX, posY);
 }
 
@@ -420,8 +445,11 @@ void FillGradientEllipse(CDC* pDC, int left, int top, int right, int bottom, con
         return;
     }
     CRgn rgn;
-    if (!rgn.CreateEllipticRgnIndirect(&rc))
-        return;
+    {
+        CVisibleRegionLimit limit(pDC);
+        if (!rgn.CreateEllipticRgnIndirect(&rc))
+            return;
+    }
     FillLinearGradientInRegion(pDC, rc, &rgn, pColors, count, effect == 1, posX, posY);
 }
 
@@ -433,8 +461,11 @@ void FillGradientCut(CDC* pDC, int left, int top, int right, int bottom, const C
 {
     const RECT rc = Ordered(left, top, right, bottom);
     CRgn rgn;
-    if (!make(rgn, rc))
-        return;
+    {
+        CVisibleRegionLimit limit(pDC);
+        if (!make(rgn, rc))
+            return;
+    }
     if (effect == 2)
         FillConcentricGradientInRegion(pDC, rc, pColors, count, posX, posY, &rgn);
     else
@@ -470,8 +501,11 @@ void FillGradientPolygon(CDC* pDC, const POINT* pts, int nPoints, const COLORREF
         return;
     }
     CRgn rgn;
-    if (!rgn.CreatePolygonRgn(pts, nPoints, pDC->GetPolyFillMode()))
-        return;
+    {
+        CVisibleRegionLimit limit(pDC);
+        if (!rgn.CreatePolygonRgn(pts, nPoints, pDC->GetPolyFillMode()))
+            return;
+    }
     FillLinearGradientInRegion(pDC, bounds, &rgn, pColors, count, effect == 1, posX, posY);
 }
 

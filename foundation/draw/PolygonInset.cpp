@@ -11,6 +11,9 @@
 
 namespace
 {
+
+// Single steps of a bisector's walk before it turns to a search.
+constexpr int kMarchSteps = 4096;
 constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 // Far beyond any drawing, yet sums of such values stay exact in doubles.
@@ -201,7 +204,9 @@ private:
     }
 
     // Walks each bisector inward in steps of 5, then single steps, and keeps
-    // half the reach. True when some vertex reaches 3 units or more.
+    // half the reach. True when some vertex reaches 3 units or more. Past
+    // kMarchSteps steps the walk is a search, so its cost does not follow
+    // the polygon's size.
     bool March()
     {
         bool reached = false;
@@ -215,11 +220,29 @@ private:
                 return Inside(origin + Pt{Round(kd * s), Round(kd * c)});
             };
             long long k = 5;
-            while (inside(k))
-                k += 5;
-            for (k -= 4; inside(k); ++k)
+            for (int n = 0; inside(k); k += 5)
             {
+                if (++n < kMarchSteps)
+                    continue;
+                // A polygon reaching far: the way out is found by doubling
+                // the stride and halving back, in the same steps of 5.
+                long long in = k, out = k + 5;
+                for (long long stride = 5; inside(out); stride *= 2)
+                {
+                    in = out;
+                    out = in + stride;
+                }
+                while (out - in > 5)
+                {
+                    const long long mid = in + (out - in) / 10 * 5;
+                    (inside(mid) ? in : out) = mid;
+                }
+                k = out;
+                break;
             }
+            k -= 4;
+            for (int n = 0; n < kMarchSteps && inside(k); ++n)
+                ++k;
             SetDistance(i, k / 2);
             if (m_d[i] >= 3)
                 reached = true;

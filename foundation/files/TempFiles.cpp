@@ -246,3 +246,13 @@ void DeleteTempFiles(const char* pszPrefix, const char* pszExtension)
                       pszExtension != nullptr ? pszExtension : "");
     DeleteMatchingFiles(strPattern);
 }
+
+void DeleteInstanceTempFiles(const char* pszPrefix, const char* pszExtension)
+{
+    const CString strFolder = GetTempFolder();
+    if (strFolder.IsEmpty())
+        return;
+    CString strName;
+    strName.Format("%s*.%s", pszPrefix != nullptr ? pszPrefix : "", pszExtension != nullptr ? pszExtension : "");
+    DeleteInFolder(TrimSeparators(strFolder), strName);
+}

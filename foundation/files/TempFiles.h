@@ -44,3 +44,7 @@ void DeleteMatchingFiles(const char* pszPattern);
 
 // DeleteMatchingFiles of "%s%s*.%s" (temporary folder, prefix, extension).
 void DeleteTempFiles(const char* pszPrefix, const char* pszExtension);
+
+// The same files of this instance's folder alone: those of ended instances
+// stay where they are.
+void DeleteInstanceTempFiles(const char* pszPrefix, const char* pszExtension);

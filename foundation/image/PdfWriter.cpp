@@ -34,8 +34,10 @@ int SaveAsPdfPage(CPdfDocument& pdf, const CString& metafilePath)
     return pdf.Rectangle(x, kOffset, wd, ih, 4) ? 1 : 0;
 }
 
-bool SaveAsPdf(const CStringArray& metafiles, const CString& outputPath)
+bool SaveAsPdf(const CStringArray& metafiles, const CString& outputPath, int* pnWriteError)
 {
+    if (pnWriteError != nullptr)
+        *pnWriteError = 0;
     CPdfDocument pdf;
     if (!pdf.CreateNew())
         return false;
@@ -50,5 +52,9 @@ bool SaveAsPdf(const CStringArray& metafiles, const CString& outputPath)
         return false;
     // Writing can still fail (disk full, file taken away): that is a
     // failure too, not a success.
-    return pdf.CloseFile();
+    if (pdf.CloseFile())
+        return true;
+    if (pnWriteError != nullptr)
+        *pnWriteError = pdf.GetWriteError();
+    return false;
 }

@@ -64,7 +64,12 @@ public:
         sharingViolation,
         lockViolation,
         diskFull,
-        endOfFile
+        endOfFile,
+        // A write refused because the file, or the folder a new file would
+        // be made in, is read-only (for us): the system says only "access
+        // denied", the save knows which it was.
+        readOnly,
+        readOnlyFolder
     };
 
     explicit CFileException(int cause = none, LONG lOsError = -1, const char* lpszFileName = nullptr);

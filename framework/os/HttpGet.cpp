@@ -71,6 +71,13 @@ HttpGetFailure HttpGetBytes(const CString& strAddress, std::vector<BYTE>& bytes,
         bool bCut = false;
         bool bTimedOut = false;
         QEventLoop loop;
+        // Only what has arrived: a read asked for the whole cap would reserve
+        // it on every arrival.
+        const auto takeUpTo = [&](qint64 nLimit) {
+            const qint64 n = std::min(nLimit - static_cast<qint64>(body.size()), pReply->bytesAvailable());
+            if (n > 0)
+                body += pReply->read(n);
+        };
         QObject::connect(pReply, &QNetworkReply::metaDataChanged, [&] {
             const qlonglong nLength = pReply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
             if (!options.bCutAtMax && nLength > nMax)
@@ -84,7 +91,7 @@ HttpGetFailure HttpGetBytes(const CString& strAddress, std::vector<BYTE>& bytes,
                 return;
             if (options.bCutAtMax)
             {
-                body += pReply->read(nMax - body.size());
+                takeUpTo(nMax);
                 if (body.size() >= nMax)
                 {
                     bCut = true;
@@ -93,7 +100,7 @@ HttpGetFailure HttpGetBytes(const CString& strAddress, std::vector<BYTE>& bytes,
                 return;
             }
             // One byte past the cap is enough to know.
-            body += pReply->read(nMax + 1 - body.size());
+            takeUpTo(nMax + 1);
             if (body.size() > nMax)
             {
                 bTooLarge = true;
@@ -112,7 +119,7 @@ HttpGetFailure HttpGetBytes(const CString& strAddress, std::vector<BYTE>& bytes,
             loop.exec(QEventLoop::ExcludeUserInputEvents);
         deadline.stop();
         if (!bTooLarge && !bCut && !bTimedOut && pReply->error() == QNetworkReply::NoError)
-            body += pReply->read((options.bCutAtMax ? nMax : nMax + 1) - body.size());
+            takeUpTo(options.bCutAtMax ? nMax : nMax + 1);
         const QNetworkReply::NetworkError error = pReply->error();
         nStatus = pReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QUrl target = pReply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();

@@ -4,11 +4,15 @@
 #include "framework/os/SpecialFolders.h"
 
 #include <QFile>
+#include <QLockFile>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <dirent.h>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -326,6 +330,49 @@ BOOL DeleteProfileTree(LPCSTR lpszSection)
     for (const QString& group : below)
         bDone = WriteProfileEntry(group, std::nullopt) && bDone;
     return WriteProfileEntry(section, std::nullopt) && bDone;
+}
+
+void SweepAbandonedProfileWrites()
+{
+    ProfileState& st = Profiles();
+    std::lock_guard lock(st.mutex);
+    if (Settings(st) == nullptr)
+        return;
+    const size_t slash = st.strPath.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+        return;
+    const std::string folder = st.strPath.substr(0, slash);
+    const std::string base = st.strPath.substr(slash + 1);
+    RemoveAbandonedLock(st.strPath);
+    // The store's own lock, the one QSettings takes: a lock left by a dead
+    // process is taken over, a live one is waited for no longer than this.
+    QLockFile storeLock(QFile::decodeName(QByteArray::fromStdString(st.strPath + ".lock")));
+    if (!storeLock.tryLock(0))
+        return;
+    // The temporary file's name: the file's name, "." and six letters.
+    constexpr size_t kRandom = 6;
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str()))
+    {
+        while (const dirent* e = readdir(dir))
+        {
+            const std::string name = e->d_name;
+            if (name.size() == base.size() + 1 + kRandom && name.compare(0, base.size(), base) == 0 &&
+                name[base.size()] == '.' &&
+                std::all_of(name.begin() + static_cast<std::ptrdiff_t>(base.size() + 1), name.end(),
+                            [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    for (const std::string& name : names)
+    {
+        const std::string path = folder + "/" + name;
+        struct stat info = {};
+        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid())
+            unlink(path.c_str());
+    }
+    storeLock.unlock();
 }
 
 BOOL FlushProfile()

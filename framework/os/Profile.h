@@ -55,6 +55,13 @@ bool ProfileKeyExists(LPCSTR lpszSection, LPCSTR lpszEntry);
 // writes stay pending for the next store).
 BOOL FlushProfile();
 
+// Removes the temporary files ("<file>.XXXXXX") that stores of the profile
+// killed part way left beside it. Every store writes its temporary file
+// while holding the profile's lock file, so the sweep runs only while it can
+// take that lock itself: a store under way elsewhere keeps its file. Only
+// this user's plain files go.
+void SweepAbandonedProfileWrites();
+
 // Collects every profile write made while it lives into one store, made when
 // the outermost batch ends. Batches nest.
 class CProfileWriteBatch

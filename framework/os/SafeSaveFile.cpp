@@ -45,6 +45,12 @@ public:
     ~CFd() { Reset(); }
     CFd(const CFd&) = delete;
     CFd& operator=(const CFd&) = delete;
+    int Release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
     void Reset(int fd = -1)
     {
         if (m_fd >= 0)
@@ -236,24 +242,51 @@ bool IsTemporaryOf(const std::string& name, const std::string& prefix)
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
-// Removes a save's new file when its writer is gone. Only our own plain
-// files, and only when no one holds the writer's lock; an empty one whose
-// writer may not have taken the lock yet is left alone while it is young.
-void RemoveIfAbandoned(int hFolder, const std::string& name)
+// Opens a save's new file and takes its lock when its writer is gone: only
+// our own plain files, and only when no one holds the writer's lock; an
+// empty one whose writer may not have taken the lock yet is left alone while
+// it is young. -1 otherwise. The lock is held while the descriptor is open.
+int OpenIfAbandoned(int hFolder, const std::string& name, int nLock, struct stat& st)
 {
-    const CFd file(openat(hFolder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat st;
+    CFd file(openat(hFolder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.Get() < 0 || fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid())
-        return;
+        return -1;
     if (st.st_size == 0 && std::time(nullptr) - st.st_mtime < kFreshSeconds)
-        return;
-    // Shared: enough to see an exclusive holder, and open for reading is
+        return -1;
+    // Shared is enough to see an exclusive holder, and open for reading is
     // enough to take it on every file system that keeps locks.
-    if (flock(file.Get(), LOCK_SH | LOCK_NB) != 0)
-        return; // alive, or no locks here to tell by
+    if (flock(file.Get(), nLock | LOCK_NB) != 0)
+        return -1; // alive, or no locks here to tell by
+    const int fd = file.Get();
+    file.Release();
+    return fd;
+}
+
+// Removes a save's new file when its writer is gone; true when it went.
+bool RemoveIfAbandoned(int hFolder, const std::string& name)
+{
+    struct stat st;
+    const CFd file(OpenIfAbandoned(hFolder, name, LOCK_SH, st));
+    if (file.Get() < 0)
+        return false;
     struct stat now;
-    if (fstatat(hFolder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, st))
-        unlinkat(hFolder, name.c_str(), 0);
+    return fstatat(hFolder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, st) &&
+           unlinkat(hFolder, name.c_str(), 0) == 0;
+}
+
+// Whether the name is that of a save's new file (".NAME.~" and the random
+// letters); the shortened name of the file saved in pStem.
+bool IsTemporaryName(const std::string& name, std::string* pStem)
+{
+    constexpr size_t nMarks = 3; // the leading "." and the ".~"
+    if (name.size() <= nMarks + kRandomLength || name[0] != '.')
+        return false;
+    const std::string stem = name.substr(1, name.size() - nMarks - kRandomLength);
+    if (stem.empty() || !IsTemporaryOf(name, TemporaryPrefix(stem)) || stem.find('/') != std::string::npos)
+        return false;
+    if (pStem != nullptr)
+        *pStem = stem;
+    return true;
 }
 
 void SweepAbandoned(int hFolder, const std::string& strTargetName)
@@ -324,7 +357,7 @@ bool CSafeSaveFile::Begin(const char* lpszFileName, CFileException* pError, DWOR
     return true;
 }
 
-void CSafeSaveFile::Start(const std::string& strPath, Deadline deadline)
+void CSafeSaveFile::Start(const std::string& strPath, Deadline deadline, bool bSweep)
 {
     for (int restarts = 0;; ++restarts)
     {
@@ -334,7 +367,8 @@ void CSafeSaveFile::Start(const std::string& strPath, Deadline deadline)
                  err);
         if (LockTarget(deadline))
         {
-            SweepAbandoned(m_hFolder, m_strTargetName);
+            if (bSweep)
+                SweepAbandoned(m_hFolder, m_strTargetName);
             return;
         }
         Release();
@@ -362,6 +396,9 @@ bool CSafeSaveFile::LockTarget(Deadline deadline)
             return false; // a link appeared since we followed the links
         if (err == ENXIO || err == EISDIR)
             Fail(CFileException::accessDenied, err);
+        // The folder was searched already: a refusal here is the file's own.
+        if (err == EACCES || err == EPERM || err == EROFS)
+            Fail(CFileException::readOnly, err);
         Fail(CFileException::OsErrorToException(err), err);
     }
     struct stat st;
@@ -372,10 +409,15 @@ bool CSafeSaveFile::LockTarget(Deadline deadline)
         Fail(CFileException::OsErrorToException(err), err);
     }
     // No write permission bit at all is the read-only mark, for root too.
-    if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0)
+    if (!S_ISREG(st.st_mode))
     {
         close(fd);
-        Fail(CFileException::accessDenied, S_ISREG(st.st_mode) ? EACCES : EINVAL);
+        Fail(CFileException::accessDenied, EINVAL);
+    }
+    if ((st.st_mode & 0222) == 0)
+    {
+        close(fd);
+        Fail(CFileException::readOnly, EACCES);
     }
     while (flock(fd, LOCK_EX | LOCK_NB) != 0)
     {
@@ -442,6 +484,8 @@ void CSafeSaveFile::CreateTemporary()
             }
             m_hTempLock = fcntl(fd, F_DUPFD_CLOEXEC, 0);
         }
+        else if (errno == EACCES || errno == EPERM || errno == EROFS)
+            Fail(CFileException::readOnlyFolder, errno);
         else if (errno != EEXIST && errno != EINTR)
             Fail(CFileException::OsErrorToException(errno), errno);
     }
@@ -562,6 +606,151 @@ bool SaveFileBytes(const char* lpszFileName, const void* pData, size_t nSize, CF
     catch (CFileException* e)
     {
         file.Abort();
+        if (pError != nullptr)
+        {
+            pError->m_cause = e->m_cause;
+            pError->m_lOsError = e->m_lOsError;
+            pError->m_strFileName = lpszFileName;
+        }
+        e->Delete();
+        return false;
+    }
+    return true;
+}
+
+namespace
+{
+
+// The file of the folder a save's new file was made for: the shortened name
+// is the whole name when the name was short enough to keep whole, else the
+// one file of the folder it is the beginning of.
+std::string TargetOf(const std::string& stem, const std::vector<std::string>& names)
+{
+    // A name was cut only when longer than the stem's room, and a cut loses
+    // at most the three bytes of a character.
+    if (stem.size() + 3 < kNameStem)
+        return stem;
+    std::string found;
+    for (const std::string& name : names)
+    {
+        if (Stem(name) != stem || IsTemporaryName(name, nullptr))
+            continue;
+        if (!found.empty())
+            return std::string(); // two files fit: which one is not known
+        found = name;
+    }
+    return found;
+}
+
+std::string FolderPart(const std::string& path, std::string* pName)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+    {
+        *pName = path;
+        return ".";
+    }
+    *pName = path.substr(slash + 1);
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
+std::vector<CSafeSaveFile::Abandoned> CSafeSaveFile::FindAbandonedSaves(const char* lpszFolder, size_t nMaxNames)
+{
+    std::vector<Abandoned> found;
+    if (lpszFolder == nullptr || *lpszFolder == '\0')
+        return found;
+    const std::string folder = Cp932ToUtf8(lpszFolder);
+    const CFd hFolder(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (hFolder.Get() < 0)
+        return found;
+    std::vector<std::string> names;
+    {
+        const int hList = openat(hFolder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR* dir = hList >= 0 ? fdopendir(hList) : nullptr;
+        if (dir == nullptr)
+        {
+            if (hList >= 0)
+                close(hList);
+            return found;
+        }
+        while (const dirent* e = readdir(dir))
+        {
+            if (names.size() >= nMaxNames)
+                break;
+            names.emplace_back(e->d_name);
+        }
+        closedir(dir);
+    }
+    const std::string prefix = folder == "/" ? std::string() : folder;
+    for (const std::string& name : names)
+    {
+        std::string stem;
+        if (!IsTemporaryName(name, &stem))
+            continue;
+        struct stat st;
+        const CFd file(OpenIfAbandoned(hFolder.Get(), name, LOCK_SH, st));
+        if (file.Get() < 0)
+            continue;
+        bool bLossless = true;
+        Abandoned item;
+        item.strPath = Utf8ToCp932(prefix + "/" + name, &bLossless);
+        const std::string target = TargetOf(stem, names);
+        if (!target.empty())
+            item.strTarget = Utf8ToCp932(prefix + "/" + target, &bLossless);
+        if (bLossless)
+            found.push_back(item);
+    }
+    return found;
+}
+
+bool CSafeSaveFile::RemoveAbandonedSave(const char* lpszPath)
+{
+    if (lpszPath == nullptr)
+        return false;
+    std::string name;
+    const std::string folder = FolderPart(Cp932ToUtf8(lpszPath), &name);
+    if (!IsTemporaryName(name, nullptr))
+        return false;
+    const CFd hFolder(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return hFolder.Get() >= 0 && RemoveIfAbandoned(hFolder.Get(), name);
+}
+
+bool CSafeSaveFile::CompleteAbandonedSave(const char* lpszPath, const char* lpszFileName, CFileException* pError)
+{
+    CSafeSaveFile save;
+    save.m_strFileName = lpszFileName;
+    try
+    {
+        if (lpszPath == nullptr || lpszFileName == nullptr)
+            AfxThrowFileException(CFileException::badPath, EINVAL, lpszFileName);
+        std::string name;
+        FolderPart(Cp932ToUtf8(lpszPath), &name);
+        // The old file's lock first, as every save takes it, and no sweep:
+        // the file to put in place is one such a sweep would take.
+        save.Start(Cp932ToUtf8(lpszFileName),
+                   std::chrono::steady_clock::now() + std::chrono::milliseconds(kDefaultLockWait), false);
+        // Only a new file of a save of this very file, found in its folder.
+        if (!IsTemporaryOf(name, TemporaryPrefix(save.m_strTargetName)))
+            save.Fail(CFileException::badPath, EINVAL);
+        struct stat st;
+        const CFd file(OpenIfAbandoned(save.m_hFolder, name, LOCK_EX, st));
+        if (file.Get() < 0)
+            save.Fail(CFileException::sharingViolation, EBUSY);
+        if (fsync(file.Get()) != 0 && errno != EINVAL)
+            save.Fail(CFileException::OsErrorToException(errno), errno);
+        struct stat now;
+        if (fstatat(save.m_hFolder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, st))
+            save.Fail(CFileException::sharingViolation, EBUSY);
+        if (renameat(save.m_hFolder, name.c_str(), save.m_hFolder, save.m_strTargetName.c_str()) != 0)
+            save.Fail(CFileException::OsErrorToException(errno), errno);
+        fsync(save.m_hFolder);
+        save.Release();
+    }
+    catch (CFileException* e)
+    {
+        save.Release();
         if (pError != nullptr)
         {
             pError->m_cause = e->m_cause;

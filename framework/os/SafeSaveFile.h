@@ -20,7 +20,9 @@
 //   for us.
 // - A file nobody may write (no write permission bit at all, which holds for
 //   root too, or one the system will not open for writing for us) is refused
-//   as access denied; so is anything that is not a plain file.
+//   as read-only (readOnly), and so is a file whose folder will not take the
+//   new file (readOnlyFolder); anything that is not a plain file is refused
+//   as access denied.
 // - The new file keeps the old one's permission bits (not set-id or sticky
 //   bits) and, where the system allows, its owner and group; a new file gets
 //   0666 less the umask, as files usually do.
@@ -64,6 +66,7 @@
 #include <chrono>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 class CSafeSaveFile : public CFile
 {
@@ -95,6 +98,27 @@ public:
     // their writers died (see above); Begin does the same.
     static void SweepAbandonedSaves(const char* lpszFileName);
 
+    // A new file whose writer died, and the file it was to replace ("" when
+    // the shortened name in the new file's name fits no file of the folder,
+    // or more than one). Code-page-932 paths.
+    struct Abandoned
+    {
+        CString strPath;
+        CString strTarget;
+    };
+    // The new files of saves into the folder whose writers died: this user's
+    // plain files that nobody holds the lock of (see above), at most
+    // nMaxNames names of the folder looked at. Nothing is removed.
+    static std::vector<Abandoned> FindAbandonedSaves(const char* lpszFolder, size_t nMaxNames = 65536);
+    // Removes such a file when it still is one; false otherwise.
+    static bool RemoveAbandonedSave(const char* lpszPath);
+    // Puts such a file in place of the file it was to replace, as its
+    // writer's Commit would have: the old file locked as by a save, the new
+    // one locked so that no sweep takes it meanwhile. False (with pError
+    // filled) when it is no longer abandoned, is not a new file of a save of
+    // that file, or the rename failed; nothing changes then.
+    static bool CompleteAbandonedSave(const char* lpszPath, const char* lpszFileName, CFileException* pError = nullptr);
+
     // A save is started with Begin; opening by name is not supported.
     bool Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr) override;
 
@@ -107,7 +131,9 @@ private:
     using Deadline = std::chrono::steady_clock::time_point;
 
     [[noreturn]] void Fail(int nCause, int nErrno) const;
-    void Start(const std::string& strPath, Deadline deadline);
+    // Walks to the file and locks it; with bSweep the new files that dead
+    // savers of it left go too.
+    void Start(const std::string& strPath, Deadline deadline, bool bSweep = true);
     // True when the lock is held (or there is no old file to lock), false
     // when the name changed under us and the caller must start over.
     bool LockTarget(Deadline deadline);

@@ -1,6 +1,8 @@
 #include "framework/pdf/PdfDocument.h"
 
 #include "framework/core/CodePage.h"
+#include "framework/core/Exceptions.h"
+#include "framework/core/File.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/EmfPlayer.h"
 
@@ -8,6 +10,7 @@
 #include <QFile>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <cerrno>
 #include <cmath>
 #include <memory>
 
@@ -129,7 +132,6 @@ bool CPdfDocument::CloseFile()
 {
     if (!m_open || m_output.IsEmpty())
         return false;
-    QString out = Cp932ToQString(m_output.GetString());
     bool ok = true;
     // The writer does not report a failed write (a full disk, the file-size
     // limit); the file is written here from memory, where a failure shows.
@@ -183,11 +185,29 @@ bool CPdfDocument::CloseFile()
         }
         dc.DeleteDC();
     }
-    QFile file(out);
-    ok = ok && !pdf.data().isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-         file.write(pdf.data()) == pdf.data().size() && file.flush();
-    file.close();
-    ok = ok && file.error() == QFileDevice::NoError;
+    m_nWriteError = 0;
+    ok = ok && !pdf.data().isEmpty();
+    if (ok)
+    {
+        // Through the framework's file, which keeps the system's reason (a
+        // full disk, the file-size limit) for the caller to tell.
+        CFile file;
+        CFileException fe;
+        try
+        {
+            if (!file.Open(m_output, CFile::modeWrite | CFile::modeCreate, &fe))
+                CFileException::ThrowOsError(fe.m_lOsError > 0 ? fe.m_lOsError : EIO, m_output);
+            file.Write(pdf.data().constData(), static_cast<UINT>(pdf.data().size()));
+            file.Close();
+        }
+        catch (CFileException* e)
+        {
+            m_nWriteError = e->m_lOsError > 0 ? static_cast<int>(e->m_lOsError) : EIO;
+            e->Delete();
+            file.Abort();
+            ok = false;
+        }
+    }
     m_output.Empty();
     return ok;
 }

@@ -35,6 +35,9 @@ public:
     bool OpenOutputFile(const CString& path);
     // Writes every page and closes the file; false when it cannot be written.
     bool CloseFile();
+    // The system's error (errno) of the last CloseFile that failed writing
+    // the file, 0 when it did not fail there.
+    int GetWriteError() const { return m_nWriteError; }
     int PageCount() const { return static_cast<int>(m_pages.size()); }
 
 private:
@@ -57,4 +60,5 @@ private:
     DWORD m_stroke = 0;
     std::vector<Page> m_pages;
     CString m_output;
+    int m_nWriteError = 0;
 };

@@ -3,6 +3,7 @@
 #include "framework/core/CodePage.h"
 #include "framework/core/File.h"
 #include "framework/os/SafeSaveFile.h"
+#include "framework/storage/CompoundDirectory.h"
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -713,6 +714,10 @@ GRef<GsfOutput> WriteTree(StorageNode& tree, ULONGLONG nFileSize, const guint8*&
     if (pBytes == nullptr || size <= 0)
         ThrowWriteFailure();
     nSize = static_cast<size_t>(size);
+    // The sink's buffer is ours until the sink goes; libgsf leaves each
+    // storage's entries an all-black list, which strict readers refuse.
+    if (!BalanceCompoundDirectory(const_cast<guint8*>(pBytes), nSize))
+        ThrowWriteFailure();
     return sink;
 }
 

@@ -146,6 +146,18 @@ CRect ArcExtent(const COlvoObject& e, const CRect& rc)
         add(c);
     return r;
 }
+// Halfway from a to b, truncated toward zero as int arithmetic does, at any
+// coordinates.
+int Midpoint(int a, int b)
+{
+    return static_cast<int>((static_cast<long long>(a) + b) / 2);
+}
+
+int Saturate(long long v)
+{
+    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
 // The points of the ellipse inscribed in rc as the midpoint circle method
 // draws it on the larger semi-axis, the other axis scaled; sorted. Empty for
 // an ellipse too large to hold any point placed on a page.
@@ -157,8 +169,8 @@ std::vector<std::pair<int, int>> EllipseRaster(const RECT& rc)
     const long long R = std::max(a, b);
     if (R > MaxEllipseRadius)
         return pts;
-    const int cx = (rc.left + rc.right) / 2;
-    const int cy = (rc.top + rc.bottom) / 2;
+    const int cx = Midpoint(rc.left, rc.right);
+    const int cy = Midpoint(rc.top, rc.bottom);
     const bool wide = a >= b;
     const int ra = static_cast<int>(a);
     const int rb = static_cast<int>(b);
@@ -699,15 +711,15 @@ CRect COlvoObject::GetUpdateRect(int nZoom)
 CPoint COlvoObject::GetCenter(bool bInPage)
 {
     const CRect R = GetRect(100, bInPage, false, false, true);
-    int w = R.Width();
-    int h = R.Height();
+    long long w = static_cast<long long>(R.right) - R.left;
+    long long h = static_cast<long long>(R.bottom) - R.top;
     if (GetType() == FileIcon &&
         (m_ObjectData.Property.Figure.Width == FigureProperty::AspectIcon || m_ObjectData.InherentDataSize == 0))
     {
         w = IconCx;
         h = IconCy;
     }
-    return CPoint(R.left + w / 2, R.top + h / 2);
+    return CPoint(Saturate(R.left + w / 2), Saturate(R.top + h / 2));
 }
 
 bool COlvoObject::IsParentRelativeEx(bool bIgnoreLinks) const
@@ -826,48 +838,56 @@ void COlvoObject::FitEndPoints()
 
 CPoint COlvoObject::ProjectToEllipse(const RECT& rc, POINT pt)
 {
-    const int gx = (rc.left + rc.right) / 2;
-    const int gy = (rc.top + rc.bottom) / 2;
-    const int dx = pt.x - gx;
-    const int dy = pt.y - gy;
+    const int gx = Midpoint(rc.left, rc.right);
+    const int gy = Midpoint(rc.top, rc.bottom);
+    long long dx = static_cast<long long>(pt.x) - gx;
+    long long dy = static_cast<long long>(pt.y) - gy;
     // A point on the centre names no direction.
     if (dx == 0 && dy == 0)
         return pt;
     if (std::abs(static_cast<long long>(rc.right) - rc.left) > 2LL * MaxEllipseRadius ||
         std::abs(static_cast<long long>(rc.bottom) - rc.top) > 2LL * MaxEllipseRadius)
         return pt;
+    // Only the direction counts: a point far out comes within int range.
+    while (std::llabs(dx) > INT_MAX / 2 || std::llabs(dy) > INT_MAX / 2)
+    {
+        dx /= 2;
+        dy /= 2;
+    }
     const std::vector<std::pair<int, int>> raster = EllipseRaster(rc);
     auto onEllipse = [&raster](POINT p) {
         return std::binary_search(raster.begin(), raster.end(), std::make_pair(p.x, p.y));
     };
-    const bool alongY = std::abs(dx) < std::abs(dy);
-    const int major = alongY ? dy : dx;
+    const bool alongY = std::llabs(dx) < std::llabs(dy);
+    const long long major = alongY ? dy : dx;
     const int sign = major > 0 ? 1 : -1;
-    int from;
+    long long from;
     if (alongY)
-        from = dy > 0 ? rc.bottom + 1 : rc.top - 1;
+        from = dy > 0 ? rc.bottom + 1LL : rc.top - 1LL;
     else
-        from = dx > 0 ? rc.right + 1 : rc.left - 1;
+        from = dx > 0 ? rc.right + 1LL : rc.left - 1LL;
     const int centre = alongY ? gy : gx;
-    auto at = [&](int m, int otherAdjust) {
-        const int off = m - centre;
+    const int ndx = static_cast<int>(dx), ndy = static_cast<int>(dy);
+    auto at = [&](long long m, int otherAdjust) {
+        // The ratio is at most 1, so the offset is within the box's size.
+        const int off = static_cast<int>(m - centre);
         if (alongY)
-            return CPoint(gx + MulDiv(off, dx, dy) + otherAdjust, m);
-        return CPoint(m, gy + MulDiv(off, dy, dx) + otherAdjust);
+            return CPoint(Saturate(static_cast<long long>(gx) + MulDiv(off, ndx, ndy) + otherAdjust), Saturate(m));
+        return CPoint(Saturate(m), Saturate(static_cast<long long>(gy) + MulDiv(off, ndy, ndx) + otherAdjust));
     };
     // Walk inward from just outside the box until the centre is passed.
-    const auto steps = std::abs(static_cast<long long>(from) - centre);
+    const auto steps = std::llabs(from - centre);
     CPoint last = pt;
     for (long long i = 0; i <= steps; ++i)
     {
-        const int m = static_cast<int>(from - sign * i);
+        const long long m = from - sign * i;
         last = at(m, 0);
         if (onEllipse(last))
             return last;
     }
     for (long long i = 0; i <= steps; ++i)
     {
-        const int m = static_cast<int>(from - sign * i);
+        const long long m = from - sign * i;
         const CPoint below = at(m, -1);
         if (onEllipse(below))
             return below;

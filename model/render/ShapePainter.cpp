@@ -2,6 +2,7 @@
 
 #include "foundation/device/DeviceKind.h"
 #include "foundation/device/DisplayColor.h"
+#include "foundation/draw/ClipToRegion.h"
 #include "foundation/draw/GradientFill.h"
 #include "foundation/draw/LineStyle.h"
 #include "foundation/draw/PatternBrush.h"
@@ -51,6 +52,49 @@ bool IsAnyMetafile(CDC* pDC)
 
 } // namespace
 
+namespace
+{
+
+// How far from the origin a relation symbol's axis may reach and how thick
+// its band may be (what ScaleBounded keeps sizes to): a page never shows
+// that far, and the outlines add a few of these together.
+constexpr int kBandReach = 1 << 29;
+
+// Cuts the axis from (x0, y0) to (x1, y1) where it leaves the square of
+// kBandReach about the origin; its direction and the part within stay.
+void CutToBandReach(int& x0, int& y0, int& x1, int& y1)
+{
+    const double r = kBandReach;
+    const auto inside = [r](int x, int y) {
+        return std::abs(static_cast<double>(x)) <= r && std::abs(static_cast<double>(y)) <= r;
+    };
+    if (inside(x0, y0) && inside(x1, y1))
+        return;
+    const double dx = static_cast<double>(x1) - x0, dy = static_cast<double>(y1) - y0;
+    double t0 = 0, t1 = 1;
+    const auto cut = [&](double p, double q) {
+        // The part where p t <= q is kept.
+        if (p == 0)
+            return q >= 0;
+        const double t = q / p;
+        if (p < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        return t0 <= t1;
+    };
+    const auto clampReach = [r](double v) { return static_cast<int>(std::clamp(std::round(v), -r, r)); };
+    if (!(cut(-dx, x0 + r) && cut(dx, r - x0) && cut(-dy, y0 + r) && cut(dy, r - y0)))
+        t0 = 0, t1 = 1; // wholly outside: only kept within reach
+    const double sx = x0, sy = y0;
+    x0 = clampReach(sx + t0 * dx);
+    y0 = clampReach(sy + t0 * dy);
+    x1 = clampReach(sx + t1 * dx);
+    y1 = clampReach(sy + t1 * dy);
+}
+
+} // namespace
+
 void CShapePainter::CheckDrawable(const COlvoObject& element)
 {
     if (!element.IsTextEditable())
@@ -75,7 +119,11 @@ CShapePainter::CShapePainter(COlvoObject* pElement, int nZoom, CDC* pDC, bool bS
     m_y[0] = rc.top;
     m_x[1] = rc.right;
     m_y[1] = rc.bottom;
-    m_dAngle = ::GetAngle(rc.right - rc.left, rc.bottom - rc.top);
+    // A relation symbol's band is laid along its axis, kept within reach so
+    // that the outlines' sums of a few coordinates stay coordinates.
+    if (bRelation)
+        CutToBandReach(m_x[0], m_y[0], m_x[1], m_y[1]);
+    m_dAngle = ComputeAngle(static_cast<double>(m_x[1]) - m_x[0], static_cast<double>(m_y[1]) - m_y[0]);
 
     m_scaled = MakeScaledStyle(*e.GetStyle(), nZoom, dwFlags, pDC);
     m_bSelects = bSelect;
@@ -88,6 +136,7 @@ CShapePainter::CShapePainter(COlvoObject* pElement, int nZoom, CDC* pDC, bool bS
         // A band laid along the diagonal.
         const int h = e.GetHeightTenths();
         int t = e.GetType() == Correlation ? MulDiv(h, 4 * nZoom, 7000) : MulDiv(h, nZoom, 1000);
+        t = std::clamp(t, -kBandReach, kBandReach);
         const double sa = std::sin(m_dAngle), ca = std::cos(m_dAngle);
         if (nGrow != 0)
         {
@@ -391,6 +440,7 @@ CRgn* CShapePainter::MakeShapeRegion(const ShapeArgs& a, bool bInclusive) const
     auto pRgn = std::make_unique<CRgn>();
     const int grow = bInclusive ? 1 : 0;
     bool bMade = false;
+    CVisibleRegionLimit limit(m_pDC);
     switch (a.shape)
     {
     case Shape::Polygon:
@@ -454,7 +504,12 @@ void CShapePainter::FillPolygonGradient(const ShapeArgs& a)
     }
     // A print preview cannot clip the bands: they are drawn into a copy of
     // the polygon's bounds and the copy put back.
-    const CRect bounds = GetPointsBoundingRect(a.pts, a.nCount);
+    // Only what the preview shows of them: a copy of a far-reaching
+    // polygon's whole bounds would not fit in memory.
+    CRect bounds = GetPointsBoundingRect(a.pts, a.nCount);
+    CRect visible;
+    if (m_pDC->GetClipBox(&visible) != ERROR)
+        bounds.IntersectRect(&bounds, &visible);
     if (bounds.IsRectEmpty())
         return;
     CBitmapDC bmp(m_pDC, bounds, m_pDC, bounds.left, bounds.top, 0, 0);
@@ -631,6 +686,12 @@ int Trunc(double v)
     return static_cast<int>(std::clamp(std::trunc(v), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
+// A quarter of v, truncated toward zero, without the product overflowing.
+int Quarter(int v)
+{
+    return static_cast<int>(static_cast<long long>(v) * 25 / 100);
+}
+
 // Sine and cosine of the axis; exact when the band's edge runs along an
 // axis, so that a symbol drawn straight keeps whole offsets.
 void AxisSinCos(const int* x, const int* y, double angle, double& sn, double& cs)
@@ -655,18 +716,18 @@ int CShapePainter::GetArrowPoints(POINT* pts)
 {
     if (pts == nullptr)
         return 7;
-    const int w = m_nThickness, h = w * 25 / 100, l = m_nShortSide / 2;
+    const int w = m_nThickness, h = Quarter(w), l = m_nShortSide / 2;
     double sn = 0, cs = 0;
     AxisSinCos(m_x, m_y, m_dAngle, sn, cs);
     const int hc = Trunc(h * cs), hs = Trunc(h * sn), ls = Trunc(l * sn), lc = Trunc(l * cs);
     const POINT SL = GetPoint(0), EL = GetPoint(1), ER = GetPoint(2), SR = GetPoint(3);
-    pts[0] = {SL.x + (SR.x - SL.x) * 25 / 100, SL.y + (SR.y - SL.y) * 25 / 100};
+    pts[0] = {SL.x + Quarter(SR.x - SL.x), SL.y + Quarter(SR.y - SL.y)};
     pts[1] = {EL.x - hc - ls, EL.y + hs - lc};
     pts[2] = {EL.x - ls, EL.y - lc};
     pts[3] = {EL.x + (ER.x - EL.x) / 2, EL.y + (ER.y - EL.y) / 2};
     pts[4] = {ER.x - ls, ER.y - lc};
     pts[5] = {ER.x + hc - ls, ER.y - hs - lc};
-    pts[6] = {SR.x + (SL.x - SR.x) * 25 / 100, SR.y + (SL.y - SR.y) * 25 / 100};
+    pts[6] = {SR.x + Quarter(SL.x - SR.x), SR.y + Quarter(SL.y - SR.y)};
     return 7;
 }
 
@@ -676,10 +737,10 @@ int CShapePainter::GetOppositionPoints(POINT* pts)
         return 14;
     const double t30 = std::tan(0.5235987757948966), t60 = std::tan(1.047197551);
     const int w = m_nThickness, m = m_nShortSide;
-    const int b = w / 2, q = w * 25 / 100, d = w / 10;
-    const double A = t30 * (4 * m) * 0.1, U = t60 * m * 0.1;
+    const int b = w / 2, q = Quarter(w), d = w / 10;
+    const double A = t30 * (4.0 * m) * 0.1, U = t60 * m * 0.1;
     const int a = Trunc(A), u = Trunc(U);
-    const int I = Trunc(t30 * (25 * m) * 0.01 + u);
+    const int I = Trunc(t30 * (25.0 * m) * 0.01 + u);
     const POINT SL = GetPoint(0), EL = GetPoint(1), ER = GetPoint(2), SR = GetPoint(3);
     const auto put = [&](std::initializer_list<POINT> list) {
         int i = 0;
@@ -758,7 +819,7 @@ int CShapePainter::GetDoubleArrowPoints(POINT* pts)
         return 10;
     const int w = m_nThickness, L = m_nLength;
     // Heads of a short symbol share two thirds of its length.
-    const int o = w * 3 / 2 >= L ? 2 * L / 3 : w;
+    const int o = 3LL * w / 2 >= L ? static_cast<int>(2LL * L / 3) : w;
     m_nShortSide = o;
     double sn = 0, cs = 0;
     AxisSinCos(m_x, m_y, m_dAngle, sn, cs);

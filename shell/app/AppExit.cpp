@@ -1,10 +1,10 @@
 // COlvoApp's exit, step by step in its fixed order.
 #include "document/DocumentMail.h"
 #include "document/UndoStore.h"
+#include "foundation/files/Paths.h"
 #include "foundation/files/TempFiles.h"
 #include "foundation/files/Version.h"
 #include "framework/core/CodePage.h"
-#include "framework/os/InstanceFolder.h"
 #include "framework/os/Profile.h"
 #include "framework/win/Clipboard.h"
 #include "model/richtext/RichTextBox.h"
@@ -21,6 +21,7 @@ namespace
 {
 
 constexpr UINT IDS_EXIT_SECTION_SYSTEM_ENVIRONMENT = 40089;
+constexpr UINT IDS_EXIT_SECTION_PROGRESS_FILE = 40200;
 
 CString CurrentFolderForProfile()
 {
@@ -43,12 +44,16 @@ CString ExitFolderOf(const CString& strPath)
 
 void COlvoApp::DeleteTemporaryFiles()
 {
-    // Each pattern reaches this instance's folder and those of ended
-    // instances, never a running one's.
+    // Recovery copies: this instance's own, and those of ended instances
+    // only once the user answered for them here; the others wait for the
+    // start that offers them. The other patterns reach this instance's
+    // folder and those of ended instances, never a running one's, and take
+    // the folders of ended instances that are left empty.
+    RemoveAnsweredCopies();
+    DeleteInstanceTempFiles("Olvo", "*");
+    DeleteInstanceTempFiles("Back", "tmp");
     CUndoStore::DeleteSnapshotFiles();
     DeleteRichTextUndoFiles();
-    DeleteTempFiles("Olvo", "*");
-    DeleteTempFiles("Back", "tmp");
     const UINT cfElements = m_cfFormats[FormatElements];
     if (cfElements == 0 || !::IsClipboardFormatAvailable(cfElements))
         DeleteTempFiles("FileIcon", "tmp");
@@ -62,20 +67,23 @@ void COlvoApp::RemoveProgressEntries()
     CString strOwn = GetTempFolder();
     if (!strOwn.IsEmpty())
         strOwn = strOwn.Left(strOwn.GetLength() - 1);
-    // This instance's entries and those whose copy no running instance
-    // holds go; a running instance's stay for its own exit or recovery.
+    // This instance's entries go, and those whose copy is gone or was
+    // answered for; a running instance's stay for its own exit, and an ended
+    // one's copy not yet offered stays for the next start.
     int nKept = 0;
     for (const ProgressFileEntry& entry : ReadProgressFileEntries())
     {
         const CString strFolder = ExitFolderOf(entry.strTemp);
         const bool bOwn = !strOwn.IsEmpty() && strFolder == strOwn;
-        if (entry.strTemp.IsEmpty() || bOwn || strFolder.IsEmpty() || !CInstanceFolder::IsHeld(strFolder))
+        if (entry.strTemp.IsEmpty() || bOwn || IsAnsweredCopy(entry.strTemp) || !FileExists(entry.strTemp))
             RemoveProgressFileEntry(entry.nIndex);
         else
             ++nKept;
     }
     if (nKept == 0)
         ClearProgressFiles();
+    else
+        WriteProfileInt(LoadProgramString(IDS_EXIT_SECTION_PROGRESS_FILE), "Count", nKept);
     FlushProfile();
 }
 

@@ -9,6 +9,7 @@
 #include "framework/os/FileCopy.h"
 #include "framework/os/InstanceFolder.h"
 #include "framework/os/ProcessStart.h"
+#include "framework/os/Profile.h"
 #include "framework/os/SpecialFolders.h"
 #include "framework/os/UserName.h"
 #include "framework/win/Clipboard.h"
@@ -458,6 +459,7 @@ BOOL COlvoApp::InitInstance()
     CUndoStore::DeleteSnapshotFiles();
     DeleteRichTextUndoFiles();
     DeleteTempFiles("afx", "tmp");
+    SweepAbandonedProfileWrites();
     // 16: the first instance is the one no other running instance precedes.
     m_bFirstInstance = !FindOtherInstance();
     // 19 is asked on first use (HasDefaultPrinter). 20-21: Scroll Lock, the
@@ -517,26 +519,36 @@ BOOL COlvoApp::InitInstance()
         RegisterDesktopAtStartup(strProgram);
         m_bRegistering = false;
     }
-    // 42-43: the command line's document, or the start action.
+    // 42-43: the command line's document, or the start action. Every start
+    // that shows the window offers the recovery copies first, whether or not
+    // it names a document: a start on a document (a double click in the file
+    // manager) is the usual start after a crash. The named document opens
+    // once they are answered. Printing and export show no window and offer
+    // nothing; neither deletes what it did not offer.
     m_bRecoveryPending = false;
+    if (m_cmdInfo.m_bExport)
+    {
+        m_nCmdShow = SW_HIDE;
+        RunExportMode(m_cmdInfo, DrawPageForExport, stderr);
+        CSplashWnd::Destroy();
+        return FALSE;
+    }
+    const bool bWindowStart = m_cmdInfo.m_nShellCommand == COlvoCommandLineInfo::FileNew ||
+                              m_cmdInfo.m_nShellCommand == COlvoCommandLineInfo::FileOpen ||
+                              m_cmdInfo.m_nShellCommand == COlvoCommandLineInfo::FileDDE;
+    if (bWindowStart && m_bFirstInstance)
+        m_bRecoveryPending = CollectRecoveryCopies();
+    else
+        SweepLeftovers();
     if (m_cmdInfo.m_nShellCommand != COlvoCommandLineInfo::FileNew)
     {
-        if (m_cmdInfo.m_bExport)
-        {
-            m_nCmdShow = SW_HIDE;
-            RunExportMode(m_cmdInfo, DrawPageForExport, stderr);
-            CSplashWnd::Destroy();
-            return FALSE;
-        }
-        if (!ProcessShellCommand(m_cmdInfo.m_nShellCommand, m_cmdInfo.m_strFileName))
+        if (!m_bRecoveryPending && !ProcessShellCommand(m_cmdInfo.m_nShellCommand, m_cmdInfo.m_strFileName))
         {
             CSplashWnd::Destroy();
             return FALSE;
         }
     }
-    else if (m_bFirstInstance && CollectRecoveryCopies())
-        m_bRecoveryPending = true;
-    else
+    else if (!m_bRecoveryPending)
         DoStartAction();
     // 44: shown and painted.
     if (m_pMainWnd == nullptr)
@@ -548,17 +560,26 @@ BOOL COlvoApp::InitInstance()
     RememberMainPlacement();
     ShowLowDiskWarning();
     // 45: recovery, else the tips.
-    if (m_cmdInfo.m_nShellCommand == COlvoCommandLineInfo::FileNew)
+    if (m_bRecoveryPending)
     {
-        if (m_bRecoveryPending)
+        m_bRecoveryPending = false;
+        const int nAnswer = ShowRecoveryDialog();
+        if (m_cmdInfo.m_nShellCommand == COlvoCommandLineInfo::FileNew)
         {
-            m_bRecoveryPending = false;
-            if (ShowRecoveryDialog() == IDCANCEL)
+            if (nAnswer == IDCANCEL)
                 DoStartAction();
         }
-        else
-            OfferTips();
+        // The open routine has told why the document did not open; what was
+        // restored stays open in the window instead of ending with the
+        // process.
+        else if (!ProcessShellCommand(m_cmdInfo.m_nShellCommand, m_cmdInfo.m_strFileName) && CountedDocuments() == 0)
+        {
+            CSplashWnd::Destroy();
+            return FALSE;
+        }
     }
+    else if (m_cmdInfo.m_nShellCommand == COlvoCommandLineInfo::FileNew)
+        OfferTips();
     // 49.
     CSplashWnd::Destroy();
     return TRUE;

@@ -272,8 +272,8 @@ int StackStart(const CString& strReport)
     return nAt >= 0 ? nAt : strReport.GetLength();
 }
 
-// Puts the description into the report, one progress step per stack line
-// written. False when the file could not be read or written.
+} // namespace
+
 bool WriteDescribedReport(const CString& strPath, const CString& strDescription)
 {
     std::vector<BYTE> bytes;
@@ -319,8 +319,6 @@ bool WriteDescribedReport(const CString& strPath, const CString& strDescription)
     progress.DestroyWindow();
     return bSaved;
 }
-
-} // namespace
 
 void InstallCrashReporting(const char* argv0)
 {

@@ -39,3 +39,7 @@ int GetCrashMailRecipients(const char* pszVersionText, CString* pRecipients, int
 // trimmed of blanks at both ends; the report unchanged when it has no dash
 // line.
 CString InsertCrashDescription(const CString& strReport, const CString& strDescription);
+// Puts the description into the report file (read whole, at most 16 MiB)
+// and saves it again, one progress step per stack line written. False when
+// the file could not be read or written.
+bool WriteDescribedReport(const CString& strPath, const CString& strDescription);

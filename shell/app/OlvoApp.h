@@ -141,8 +141,19 @@ public:
     void OnInitialSettings();
 
     // ---- Recovery (Recovery.cpp) ----
-    // The start-up scan; true when copies were found.
+    // The start-up scan; true when copies were found. Besides the copies of
+    // ended instances it offers the whole saves that killed processes left
+    // beside documents (LeftoverSweep.h) and sweeps what they left that holds
+    // no work.
     bool CollectRecoveryCopies();
+    // The sweep alone, for a start that offers nothing: what holds work is
+    // kept for a start that does.
+    void SweepLeftovers();
+    // The folders the sweep looks in: the ended instances' folders, the
+    // per-user data and profile folders, and the folders of the document
+    // named on the command line, the recent files, the documents "Progress
+    // File" and "EditingFile" name and the file dialogs' folder.
+    std::vector<CString> GetLeftoverFolders() const;
     bool HasRecoveryCopies() const;
     // Shows the recovery dialog over the lists found at start-up; the
     // dialog's result.
@@ -153,8 +164,15 @@ public:
     void RegisterRecoveryEntry(COlvoDoc* pDoc);
     // Opens a copy of the lists through the open routine; a copy no
     // "Progress File" entry names becomes an untitled, modified document
-    // titled with its current page's theme. Null when it did not open.
+    // titled with its current page's theme. A save left beside a document
+    // is put in the document's place and the document opened (as a copy
+    // when that document is open or its name unknown). Null when it did not
+    // open; the copy is then not answered for and stays.
     COlvoDoc* RestoreRecoveryCopy(const CString& strPath);
+    // The copies the user answered for in the recovery dialog, restored or
+    // not, which this instance's exit removes.
+    const std::vector<CString>& GetAnsweredCopies() const { return m_answeredCopies; }
+    bool IsAnsweredCopy(const CString& strPath) const;
     // The copies found at start-up and their last-access times as text.
     const std::vector<CString>& GetRecoveryPaths() const { return m_recoveryPaths; }
     const std::vector<CString>& GetRecoveryTimes() const { return m_recoveryTimes; }
@@ -206,6 +224,9 @@ protected:
     void OfferTips();
     void DeleteTemporaryFiles();
     void RemoveProgressEntries();
+    // Exit's part in recovery: the copies of ended instances and the left
+    // saves the user answered for, and no other.
+    void RemoveAnsweredCopies();
 
     // Command state (AppCommands.cpp).
     // Passes a path the filter let through to the framework's recent-file
@@ -245,6 +266,15 @@ protected:
     // Recovery state (Recovery.cpp).
     std::vector<CString> m_recoveryPaths;
     std::vector<CString> m_recoveryTimes;
+    // The saves left beside documents among the paths, by path.
+    std::map<std::string, CString> m_leftoverTargets;
+    std::vector<CString> m_answeredCopies;
+    // The copies whose restore failed while the dialog showed.
+    std::vector<CString> m_failedRestores;
+    COlvoDoc* RestoreLeftoverSave(const CString& strPath, const CString& strTarget);
+    // A recovery copy just opened: tied to its "Progress File" entry, or made
+    // untitled.
+    COlvoDoc* TakeRecoveredDocument(COlvoDoc* pDoc, const CString& strPath);
 
     DECLARE_COMMAND_MAP()
 };

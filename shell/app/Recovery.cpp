@@ -1,16 +1,23 @@
 #include "document/OlvoDoc.h"
+#include "foundation/files/Paths.h"
 #include "foundation/files/TempFiles.h"
 #include "framework/core/CodePage.h"
 #include "framework/core/FileBytes.h"
+#include "framework/os/FileCopy.h"
+#include "framework/os/FileHold.h"
 #include "framework/os/InstanceFolder.h"
 #include "framework/os/Profile.h"
+#include "framework/os/SafeSaveFile.h"
+#include "framework/win/RecentFileList.h"
 #include "model/settings/ProgramSettings.h"
 #include "model/settings/ProgressFileList.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
+#include "shell/LeftoverSweep.h"
 #include "shell/app/OlvoApp.h"
 #include "shell/app/RecoveryDialog.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <string>
@@ -54,6 +61,9 @@ bool IsCopyName(const std::string& name)
     return name.size() > nPrefix + nSuffix && name.compare(0, nPrefix, kCopyPrefix) == 0 &&
            name.compare(name.size() - nSuffix, nSuffix, kCopySuffix) == 0;
 }
+
+// Folders the leftover sweep looks in, at most.
+constexpr size_t kMaxLeftoverFolders = 64;
 
 // The folder's document copies, in name order.
 std::vector<CString> CopiesIn(const CString& strFolder)
@@ -127,19 +137,67 @@ bool COlvoApp::CollectRecoveryCopies()
             });
     }
 
-    // The "Back" copies of the documents "Progress File" lists.
-    const int nCount = GetProgressFileCount();
-    int nSeen = 0;
+    // The "Back" copies of the documents "Progress File" lists. Every entry
+    // is looked at, not only "Count" many: the entries of instances that
+    // ended unanswered stay from one run to the next, and the count written
+    // below is no longer theirs.
     for (const ProgressFileEntry& entry : ReadProgressFileEntries())
     {
-        if (nSeen >= nCount)
-            break;
-        ++nSeen;
         if (!entry.strTemp.IsEmpty() && IsOfferableBackCopy(entry.strTemp, strOwn))
             add(entry.strTemp);
     }
     WriteProfileInt(LoadProgramString(IDS_SECTION_PROGRESS_FILE), "Count", 0);
+
+    // Whole saves that killed processes left beside documents.
+    for (const LeftoverSave& leftover : SweepLeftoverSaves(GetLeftoverFolders()))
+    {
+        const size_t nBefore = m_recoveryPaths.size();
+        add(leftover.strPath);
+        if (m_recoveryPaths.size() > nBefore)
+            m_leftoverTargets[leftover.strPath.Str()] = leftover.strTarget;
+    }
     return HasRecoveryCopies();
+}
+
+void COlvoApp::SweepLeftovers()
+{
+    SweepLeftoverSaves(GetLeftoverFolders());
+}
+
+std::vector<CString> COlvoApp::GetLeftoverFolders() const
+{
+    std::vector<CString> folders;
+    const auto addFolderOf = [&folders](const CString& strPath) {
+        if (!strPath.IsEmpty() && strPath[0] == '/' && folders.size() < kMaxLeftoverFolders)
+            folders.push_back(LeftoverFolderOf(strPath));
+    };
+    const auto addFolder = [&folders](const CString& strFolder) {
+        if (!strFolder.IsEmpty() && strFolder[0] == '/' && folders.size() < kMaxLeftoverFolders)
+            folders.push_back(WithoutTrailingSlash(strFolder));
+    };
+    // The ended instances' folders: saves of their copies.
+    const CString strRoot = CInstanceFolder::GetUserRoot();
+    if (!strRoot.IsEmpty())
+        CInstanceFolder::ForEachStaleFolder(strRoot, [&](const CString& strFolder) { addFolder(strFolder); });
+    // The program's own data files and the profile.
+    addFolder(GetAppDataFolder());
+    addFolderOf(GetProfileFilePath());
+    // Where the user's documents are saved, as far as the program knows.
+    addFolderOf(m_cmdInfo.m_strFileName);
+    if (m_pRecentFileList != nullptr)
+        for (int i = 0; i < m_pRecentFileList->GetSize(); ++i)
+            addFolderOf(m_pRecentFileList->GetAt(i));
+    for (const ProgressFileEntry& entry : ReadProgressFileEntries())
+        addFolderOf(entry.strFile);
+    for (const CString& strFile : ReadEditingFiles())
+        addFolderOf(strFile);
+    addFolder(GetProgramSettings().DefaultFolder);
+    // One look at each.
+    std::vector<CString> unique;
+    for (const CString& strFolder : folders)
+        if (!strFolder.IsEmpty() && std::find(unique.begin(), unique.end(), strFolder) == unique.end())
+            unique.push_back(strFolder);
+    return unique;
 }
 
 bool COlvoApp::HasRecoveryCopies() const
@@ -149,8 +207,51 @@ bool COlvoApp::HasRecoveryCopies() const
 
 int COlvoApp::ShowRecoveryDialog()
 {
+    m_failedRestores.clear();
     CRecoveryDialog dlg(this, m_recoveryPaths, m_recoveryTimes, AfxGetMainWnd());
-    return static_cast<int>(dlg.DoModal());
+    const int nResult = static_cast<int>(dlg.DoModal());
+    // Whatever the button, the dialog was the answer for every copy the scan
+    // found (restored, or left to be deleted as its text says), and for
+    // those it could not read as documents, which hold nothing to give back;
+    // only a copy whose restore failed waits for another answer.
+    for (const CString& strPath : m_recoveryPaths)
+    {
+        const bool bFailed =
+            std::find(m_failedRestores.begin(), m_failedRestores.end(), strPath) != m_failedRestores.end();
+        const auto it = std::find(m_answeredCopies.begin(), m_answeredCopies.end(), strPath);
+        if (bFailed && it != m_answeredCopies.end())
+            m_answeredCopies.erase(it);
+        else if (!bFailed && it == m_answeredCopies.end())
+            m_answeredCopies.push_back(strPath);
+    }
+    m_failedRestores.clear();
+    return nResult;
+}
+
+bool COlvoApp::IsAnsweredCopy(const CString& strPath) const
+{
+    return !strPath.IsEmpty() &&
+           std::find(m_answeredCopies.begin(), m_answeredCopies.end(), strPath) != m_answeredCopies.end();
+}
+
+void COlvoApp::RemoveAnsweredCopies()
+{
+    const CString strOwn = WithoutTrailingSlash(GetTempFolder());
+    for (const CString& strPath : m_answeredCopies)
+    {
+        if (m_leftoverTargets.count(strPath.Str()) != 0)
+        {
+            // Still there unless it took its document's place; only while
+            // no process holds it.
+            CSafeSaveFile::RemoveAbandonedSave(strPath);
+            continue;
+        }
+        // A copy of an instance that has ended (or of this one), and no
+        // file anywhere else.
+        const CString strFolder = CInstanceFolder::FolderOfInstanceFile(strPath);
+        if (!strFolder.IsEmpty() && (strFolder == strOwn || !CInstanceFolder::IsHeld(strFolder)))
+            DeleteFile(strPath);
+    }
 }
 
 void COlvoApp::OnRecoveryFiles()
@@ -160,9 +261,48 @@ void COlvoApp::OnRecoveryFiles()
 
 COlvoDoc* COlvoApp::RestoreRecoveryCopy(const CString& strPath)
 {
-    COlvoDoc* pDoc = OpenDocumentEx(strPath, AppOpenNormal);
+    COlvoDoc* pDoc = nullptr;
+    if (const auto it = m_leftoverTargets.find(strPath.Str()); it != m_leftoverTargets.end())
+        pDoc = RestoreLeftoverSave(strPath, it->second);
+    else if ((pDoc = OpenDocumentEx(strPath, AppOpenNormal)) != nullptr)
+        pDoc = TakeRecoveredDocument(pDoc, strPath);
     if (pDoc == nullptr)
+        m_failedRestores.push_back(strPath);
+    return pDoc;
+}
+
+COlvoDoc* COlvoApp::RestoreLeftoverSave(const CString& strPath, const CString& strTarget)
+{
+    if (!IsWorkLeftover({strPath, strTarget}))
         return nullptr;
+    // In the document's place, as the killed save would have put it, unless
+    // that document is open somewhere (its next save would undo this) or is
+    // a recovery copy itself.
+    const CString strRoot = CInstanceFolder::GetUserRoot();
+    const bool bCopyOfCopy = !strRoot.IsEmpty() && strTarget.GetLength() > strRoot.GetLength() &&
+                             strncmp(strTarget, strRoot, static_cast<size_t>(strRoot.GetLength())) == 0 &&
+                             strTarget[strRoot.GetLength()] == '/';
+    if (!strTarget.IsEmpty() && !bCopyOfCopy && FindOpenDocument(strTarget) == nullptr &&
+        TestFileExclusive(strTarget) != FileExclusiveHeld && CSafeSaveFile::CompleteAbandonedSave(strPath, strTarget))
+        return OpenDocumentEx(strTarget, AppOpenNormal);
+    // Otherwise its contents as an untitled document, through a copy of
+    // this instance's own.
+    const CString strCopy = MakeTempFileName(kCopyPrefix);
+    if (strCopy.IsEmpty())
+        return nullptr;
+    COlvoDoc* pDoc = nullptr;
+    if (CopyFile(strPath, strCopy, FALSE))
+        pDoc = OpenDocumentEx(strCopy, AppOpenNormal);
+    if (pDoc == nullptr)
+    {
+        DeleteFile(strCopy);
+        return nullptr;
+    }
+    return TakeRecoveredDocument(pDoc, strCopy);
+}
+
+COlvoDoc* COlvoApp::TakeRecoveredDocument(COlvoDoc* pDoc, const CString& strPath)
+{
     for (int n = 1; n <= MaxProgressFiles; ++n)
     {
         if (GetProgressFilePath(n) == strPath)

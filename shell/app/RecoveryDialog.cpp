@@ -1,25 +1,18 @@
 #include "shell/app/RecoveryDialog.h"
 
-#include "framework/core/Archive.h"
-#include "framework/core/Exceptions.h"
-#include "framework/storage/Storage.h"
+#include "document/DocumentProbe.h"
 #include "framework/win/ListCtrl.h"
-#include "model/settings/DocumentSettings.h"
 #include "resources/Program/AppCommandDialogs.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
 #include "shell/app/OlvoApp.h"
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
-#include <new>
 
 namespace
 {
 
 constexpr UINT IDS_COLUMN_THEME = 40597;
 constexpr UINT IDS_COLUMN_TIME = 40598;
-constexpr char kDocumentMagic[4] = {'O', 'l', 'v', 'o'};
 
 } // namespace
 
@@ -38,42 +31,7 @@ ON_BN_CLICKED(IDC_RECOVERY_ALL, &CRecoveryDialog::OnRestoreAll),
 
         bool CRecoveryDialog::ReadCopyCaption(const char* pszPath, CString* pCaption)
 {
-    if (pszPath == nullptr || *pszPath == '\0')
-        return false;
-    try
-    {
-        // Read-only: a copy is evidence of lost work and is never changed
-        // by looking at it, nor is a stream added to it.
-        CRootStorage root;
-        if (!root.Open(pszPath, CRootStorage::modeRead))
-            return false;
-        CStorageStream stream;
-        if (!stream.OpenStream(root, "Contents", CFile::modeRead))
-            return false;
-        CArchive ar(&stream, CArchive::load | CArchive::bNoFlushOnDelete);
-        char magic[sizeof kDocumentMagic] = {};
-        if (ar.Read(magic, sizeof magic) != sizeof magic || std::memcmp(magic, kDocumentMagic, sizeof magic) != 0)
-            return false;
-        short nFileVersion = 0;
-        ar >> nFileVersion;
-        auto settings = std::make_unique<DocumentSettings>();
-        settings->Serialize(ar, nFileVersion != 0);
-        if (settings->Version > DocumentSettings::CurrentVersion)
-            return false;
-        char caption[sizeof settings->Caption + 1] = {};
-        std::memcpy(caption, settings->Caption, sizeof settings->Caption);
-        if (pCaption != nullptr)
-            *pCaption = caption;
-        return true;
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-    }
-    catch (const std::bad_alloc&)
-    {
-    }
-    return false;
+    return ReadDocumentCaption(pszPath, pCaption);
 }
 
 void CRecoveryDialog::CollectRows()

@@ -230,6 +230,34 @@ TEST_F(PartsFileTest, AnOlderPartIsReadThroughTheLoader)
     EXPECT_EQ(chain.GetObjects()[0]->GetNext(), chain.GetObjects()[1]);
 }
 
+// An older part's record reaches far past any page: it is held to the range
+// a page can hold, so that the palette can still drop it where it is let go.
+TEST_F(PartsFileTest, AnOlderPartFarOutIsHeldAndDropsWhereItIsLetGo)
+{
+    DorvObjectRecord far = DorvSampleObject(5, 1);
+    far.X[0] = -2000000000;
+    far.X[1] = 2000000000;
+    far.Y[1] = 2000000000;
+    std::vector<BYTE> bytes = DorvPartsBytes({far}, 1, 2);
+    bytes[68] = 40;
+    bytes[70] = 30;
+    const fs::path path = fs::path(folder) / "ar@far.iop";
+    WriteBytes(path, bytes);
+    CPartsReader reader;
+    CPartsChain chain;
+    ASSERT_EQ(reader.Read(path.c_str(), chain, nullptr, nullptr, &styles()), PartsReadResult::Read);
+    ASSERT_EQ(chain.GetObjects().size(), 1u);
+    COlvoObject& e = *chain.GetObjects()[0];
+    EXPECT_EQ(e.m_ObjectData.Rect.left, -1000000);
+    EXPECT_EQ(e.m_ObjectData.Rect.right, 1000000);
+
+    e.MoveTo(300, 200);
+    const CRect rc = e.GetRect(100, true, false, true, true);
+    EXPECT_EQ(rc.left, 300);
+    EXPECT_EQ(rc.top, 200);
+    EXPECT_EQ(static_cast<long long>(rc.right) - rc.left, 2000000);
+}
+
 TEST_F(PartsFileTest, HeadersThatStandForNothingYieldNoElements)
 {
     ObjectData blank{};

@@ -15,6 +15,7 @@
 #include "tests/support/Japanese.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/StrictCompoundTree.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,17 @@ TEST_F(Samples, GeneratorWritesTheCommittedFilesByteForByte)
         ASSERT_FALSE(fresh.empty());
         EXPECT_TRUE(fresh == FileBytes(kSamples / name))
             << "samples/" << name << " differs from what the generator writes; run TivaneSamples samples";
+    }
+}
+
+// Strict readers take every sample: each storage's entries a valid
+// red-black tree.
+TEST_F(Samples, EverySamplesDirectoryIsAValidTree)
+{
+    for (const std::string& name : TvxFilesIn(kSamples))
+    {
+        const std::vector<char> bytes = FileBytes(kSamples / name);
+        EXPECT_EQ(strict_compound_tree::CheckCompoundTree(std::string(bytes.begin(), bytes.end())), "") << name;
     }
 }
 

@@ -76,16 +76,7 @@ TEST(CommandLineTest, ParsesExportAndFrameworkArguments)
          3,
          C::FileOpen,
          false},
-        {"page reads leading digits", {"-E", "a.tvx", "b.gif", "12x"}, true, "a.tvx", "b.gif", 12, C::FileOpen, false},
-        {"page without digits is 0", {"-e", "a.tvx", "b.gif", "x1"}, true, "a.tvx", "b.gif", 0, C::FileOpen, false},
-        {"huge page number saturates",
-         {"-e", "a.tvx", "b.gif", "99999999999999999999"},
-         true,
-         "a.tvx",
-         "b.gif",
-         0x7FFFFFFF,
-         C::FileOpen,
-         false},
+        {"page with leading zeros", {"-E", "a.tvx", "b.gif", "012"}, true, "a.tvx", "b.gif", 12, C::FileOpen, false},
         {"no switch opens the document", {"plan.tvx"}, false, "plan.tvx", "", 0, C::FileOpen, true},
         {"absolute document without switch", {"/home/u/plan.tvx"}, false, "/home/u/plan.tvx", "", 0, C::FileOpen, true},
         // "/" starts a switch only when a switch the program knows follows.
@@ -137,6 +128,35 @@ TEST(CommandLineTest, ParsesExportAndFrameworkArguments)
         EXPECT_EQ(info.m_nShellCommand, c.nShellCommand);
         EXPECT_EQ(info.m_bShowSplash, c.bSplash);
     }
+}
+
+// The page index is a decimal number and nothing else; anything else is
+// kept as it was given, for the refusal to name it.
+TEST(CommandLineTest, PageIndexThatIsNoNumberIsKeptAsGiven)
+{
+    const struct
+    {
+        const char* arg;
+        bool bValid;
+        int nPage;
+    } cases[] = {
+        {"0", true, 0},   {"7", true, 7},           {"2147483647", true, 0x7FFFFFFF},
+        {"-5", false, 0}, {"abc", false, 0},        {"12x", false, 0},
+        {"x1", false, 0}, {"+3", false, 0},         {" 3", false, 0},
+        {"", false, 0},   {"2147483648", false, 0}, {"99999999999999999999", false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.arg);
+        const COlvoCommandLineInfo info = Parse({"/e", "a.tvx", "b.png", c.arg});
+        EXPECT_EQ(info.m_bPageIndexValid, c.bValid);
+        EXPECT_EQ(info.m_nPageIndex, c.nPage);
+        EXPECT_STREQ(info.m_strPageIndex, c.arg);
+    }
+    // No index at all is page 0.
+    const COlvoCommandLineInfo none = Parse({"/e", "a.tvx", "b.png"});
+    EXPECT_TRUE(none.m_bPageIndexValid);
+    EXPECT_EQ(none.m_nPageIndex, 0);
 }
 
 TEST(CommandLineTest, SwitchesAreTold)

@@ -230,6 +230,34 @@ TEST_F(ExportModeTest, PageOutsideTheDocumentExportsTheCurrentPageWithAWarning)
     EXPECT_TRUE(fs::exists(out));
 }
 
+// A page index that is not a plain decimal number is refused as given: a
+// minus sign is not a switch, and letters are not page 0.
+TEST_F(ExportModeTest, PageIndexThatIsNoNumberIsRefusedAsGiven)
+{
+    for (const char* index : {"-5", "abc", "12x", "+1", "", "99999999999999999999"})
+    {
+        SCOPED_TRACE(index);
+        const fs::path out = scratch.Root() / "out.d" / "bad.png";
+        const RunResult r = RunTivanex({"/e", document.string(), out.string(), index}, Err());
+        EXPECT_NE(r.nStatus, 0) << r.err;
+        EXPECT_EQ(CountLines(r.err), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("Tivanex: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("\"" + std::string(index) + "\""), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+    // Valid indexes still export, leading zeros included.
+    for (const char* index : {"0", "00"})
+    {
+        SCOPED_TRACE(index);
+        const fs::path out = scratch.Root() / "out.d" / "good.png";
+        fs::remove(out);
+        const RunResult r = RunTivanex({"/e", document.string(), out.string(), index}, Err());
+        EXPECT_EQ(r.nStatus, 0) << r.err;
+        EXPECT_TRUE(r.err.empty()) << r.err;
+        EXPECT_TRUE(fs::exists(out));
+    }
+}
+
 TEST_F(ExportModeTest, EachFailureHasItsStatusAndOneLine)
 {
     fs::create_directory(scratch.Root() / "locked");
@@ -497,6 +525,35 @@ TEST_F(ExportModeTest, TheFileSizeLimitIsAWriteErrorThatLeavesNothing)
         EXPECT_EQ(r.err.rfind("Tivanex: ", 0), 0u) << r.err;
         EXPECT_FALSE(fs::exists(scratch.Root() / "docs" / name));
         EXPECT_EQ(SaveLeftovers(scratch.Root() / "docs"), std::vector<std::string>{});
+    }
+}
+
+// A PDF stopped by the file-size limit, wherever on its way (the page's
+// metafile, the PDF, the file itself), says so and names the file asked for.
+TEST_F(ExportModeTest, PdfStoppedByTheFileSizeLimitSaysSo)
+{
+    // The page's metafile is written before the PDF: a limit below it stops
+    // the metafile, one between the two the PDF.
+    const fs::path emf = scratch.Root() / "out.d" / "size.emf";
+    const fs::path pdf = scratch.Root() / "out.d" / "size.pdf";
+    ASSERT_EQ(RunTivanex({"/e", document.string(), emf.string(), "0"}, Err()).nStatus, 0);
+    ASSERT_EQ(RunTivanex({"/e", document.string(), pdf.string(), "0"}, Err()).nStatus, 0);
+    std::vector<unsigned long long> limitsToTry = {512};
+    if (fs::file_size(emf) < fs::file_size(pdf))
+        limitsToTry.push_back((fs::file_size(emf) + fs::file_size(pdf)) / 2);
+    for (unsigned long long nLimit : limitsToTry)
+    {
+        SCOPED_TRACE(nLimit);
+        ProgramLimits limits;
+        limits.nFileSize = nLimit;
+        const fs::path out = scratch.Root() / "docs" / "limited.pdf";
+        const ProgramRun r = RunProgram({kTivanex, "/e", document.string(), out.string(), "0"}, limits);
+        EXPECT_EQ(r.nStatus, ExportFailed) << r.err;
+        EXPECT_EQ(CountLines(r.err), 1) << r.err;
+        const std::string said = "ファイルサイズの上限を超えるため、" + out.string() + " に書き込む";
+        EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("metafile"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(out));
     }
 }
 

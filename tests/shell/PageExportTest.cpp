@@ -5,6 +5,7 @@
 #include "foundation/files/TempFiles.h"
 #include "foundation/image/BitmapDC.h"
 #include "foundation/office/PptxWriter.h"
+#include "framework/core/CodePage.h"
 #include "framework/core/Color.h"
 #include "framework/core/MessageBoxCore.h"
 #include "framework/core/MulDiv.h"
@@ -680,11 +681,12 @@ TEST_F(PageExportTest, FailuresExplainAndWriteNothing)
         const char* pszMessagePart;
     };
     const CString strUnknown = LoadProgramString(40411);
+    const CString strNoSize = Utf8ToCp932("大きさがない");
     const Case cases[] = {
         {"unknown extension", "p.xyz", 2970, strUnknown.GetString()},
         {"no extension", "page", 2970, strUnknown.GetString()},
-        {"zero-width page as wmf", "p.wmf", 0, "no size"},
-        {"negative-width page as wmf", "p.wmf", -100, "no size"},
+        {"zero-width page as wmf", "p.wmf", 0, strNoSize.GetString()},
+        {"negative-width page as wmf", "p.wmf", -100, strNoSize.GetString()},
         {"missing folder", "missing/p.png", 2970, ""},
     };
     PageModeData* pForm = doc.GetPageFormAt(0);

@@ -9,6 +9,7 @@
 #include "foundation/image/BitmapDC.h"
 #include "foundation/image/ImageWriters.h"
 #include "framework/core/Color.h"
+#include "framework/core/Exceptions.h"
 #include "framework/core/MulDiv.h"
 #include "model/element/ObjectData.h"
 #include "model/element/OlvoObject.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -232,7 +234,8 @@ TEST_F(RasterExportBytesTest, PngWriteFailingPartWayKeepsTheOldFile)
 
     EXPECT_FALSE(bWritten);
     EXPECT_FALSE(strError.IsEmpty());
-    EXPECT_NE(std::string(strError).find("full"), std::string::npos) << strError.GetString();
+    // The limit, not a full disk, is named, with the file.
+    EXPECT_EQ(strError, CFileException(CFileException::diskFull, EFBIG, path.c_str()).GetErrorMessage());
     std::ifstream in(path, std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), old);
     EXPECT_EQ(entries(), before);

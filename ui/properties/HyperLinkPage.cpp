@@ -31,7 +31,9 @@ const PropertyPageRegistration s_hyperLinkRegistration(PropertyPageKind::HyperLi
 // A copied text longer than any address is not looked at.
 constexpr size_t kMaxCopied = 4096;
 
-CString ClipboardText(HWND hOwner)
+} // namespace
+
+CString CopiedClipboardText(HWND hOwner)
 {
     CString text;
     if (!OpenClipboard(hOwner))
@@ -50,6 +52,9 @@ CString ClipboardText(HWND hOwner)
     CloseClipboard();
     return text;
 }
+
+namespace
+{
 
 // The text cut to at most nBytes, at a whole character.
 CString CutAtCharacter(const CString& text, int nBytes)
@@ -87,6 +92,11 @@ CString CopiedAddressOf(const CString& strCopied)
     if (text.IsEmpty() || text.FindOneOf("\r\n") >= 0 || text.Find("://") < 0)
         return CString();
     return text;
+}
+
+CString LinkOfCopiedText(const CString& strCopied)
+{
+    return CutAtCharacter(CopiedAddressOf(strCopied), CHyperLink::kMaxLink);
 }
 
 BEGIN_COMMAND_MAP(CHyperLink, COlvoObjectPropertyPage)
@@ -142,7 +152,7 @@ void CHyperLink::OnWebPage()
     if (!bStarted)
         return;
     if (!m_bWatching)
-        m_strLastCopied = ClipboardText(GetSafeHwnd());
+        m_strLastCopied = CopiedClipboardText(GetSafeHwnd());
     m_bWatching = true;
     SetTimer(kAddressTimer, kAddressPeriod);
 }
@@ -159,11 +169,11 @@ void CHyperLink::OnTimer(UINT_PTR nIDEvent)
 
 void CHyperLink::TakeCopiedAddress()
 {
-    const CString strCopied = ClipboardText(GetSafeHwnd());
+    const CString strCopied = CopiedClipboardText(GetSafeHwnd());
     if (strCopied == m_strLastCopied)
         return;
     m_strLastCopied = strCopied;
-    const CString strAddress = CutAtCharacter(CopiedAddressOf(strCopied), kMaxLink);
+    const CString strAddress = LinkOfCopiedText(strCopied);
     if (strAddress.IsEmpty())
         return;
     CString strLink;

@@ -58,3 +58,9 @@ bool IsWebAddress(const CString& strText);
 // The text of a copy that is an address: one line, holding "://"; empty
 // for any other text.
 CString CopiedAddressOf(const CString& strCopied);
+// The clipboard's text as the page watches it: CF_TEXT up to its zero, at
+// most 4096 bytes; empty when the clipboard cannot be opened.
+CString CopiedClipboardText(HWND hOwner);
+// The link a copied text gives: its address cut to CHyperLink::kMaxLink
+// bytes at a whole character; empty for none.
+CString LinkOfCopiedText(const CString& strCopied);

@@ -12,6 +12,7 @@
 #include "framework/core/Archive.h"
 #include "framework/core/Color.h"
 #include "framework/core/Exceptions.h"
+#include "framework/core/File.h"
 #include "framework/core/FileBytes.h"
 #include "framework/core/MulDiv.h"
 #include "framework/gdi/MetaFileDC.h"
@@ -27,6 +28,7 @@
 #include <QImage>
 
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -39,6 +41,76 @@ constexpr int kMaxRasterSide = 32767;
 constexpr long long kMaxRasterPixels = 100LL * 1000 * 1000;
 // A one-page PDF larger than this is not ours.
 constexpr ULONGLONG kMaxPdfBytes = 1ULL << 30;
+
+// The reasons shown to the user, in code page 932.
+// "ファイルに書き込むことができませんでした。"
+constexpr const char kCannotWrite[] = "\x83t\x83@\x83"
+                                      "C\x83\x8b\x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xde\x82\xb1\x82\xc6\x82\xaa\x82"
+                                      "\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81"
+                                      "B";
+// "ページをメタファイルに記録することができませんでした。"
+constexpr const char kNotRecorded[] =
+    "\x83y\x81[\x83W\x82\xf0\x83\x81\x83^\x83t\x83@\x83"
+    "C\x83\x8b\x82\xc9\x8bL\x98^"
+    "\x82\xb7\x82\xe9\x82\xb1\x82\xc6\x82\xaa\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81"
+    "B";
+// "指定されたページはありません。"
+constexpr const char kNoSuchPage[] =
+    "\x8ew\x92\xe8\x82\xb3\x82\xea\x82\xbd\x83y\x81[\x83W\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81"
+    "B";
+// "一時ファイルを作成することができませんでした。"
+constexpr const char kNoTemporaryFile[] = "\x88\xea\x8e\x9e\x83t\x83@\x83"
+                                          "C\x83\x8b\x82\xf0\x8d\xec\x90\xac\x82\xb7\x82\xe9\x82\xb1\x82\xc6\x82\xaa"
+                                          "\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81"
+                                          "B";
+// "PDF を作成することができませんでした。"
+constexpr const char kPdfNotMade[] = "PDF "
+                                     "\x82\xf0\x8d\xec\x90\xac\x82\xb7\x82\xe9\x82\xb1\x82\xc6\x82\xaa\x82\xc5\x82\xab"
+                                     "\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81"
+                                     "B";
+// "ページをスライドに配置することができませんでした。"
+constexpr const char kNotOnSlide[] = "\x83y\x81[\x83W\x82\xf0\x83X\x83\x89\x83"
+                                     "C\x83h\x82\xc9\x94z\x92u\x82\xb7\x82\xe9\x82\xb1\x82\xc6\x82\xaa\x82\xc5\x82\xab"
+                                     "\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81"
+                                     "B";
+// "プレゼンテーションを書き込むことができませんでした。"
+constexpr const char kPresentationNotWritten[] =
+    "\x83v\x83\x8c\x83[\x83\x93\x83"
+    "e\x81["
+    "\x83V\x83\x87\x83\x93\x82\xf0\x8f\x91\x82\xab\x8d\x9e\x82\xde\x82\xb1\x82\xc6\x82\xaa\x82\xc5\x82\xab\x82\xdc\x82"
+    "\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81"
+    "B";
+// "テンプレートを書き込むことができませんでした。"
+constexpr const char kTemplateNotWritten[] = "\x83"
+                                             "e\x83\x93\x83v\x83\x8c\x81["
+                                             "\x83g\x82\xf0\x8f\x91\x82\xab\x8d\x9e\x82\xde\x82\xb1\x82\xc6\x82\xaa\x82"
+                                             "\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81"
+                                             "B";
+// "ページの用紙に大きさがないため、Windows メタファイルに書き出すことができません。"
+constexpr const char kNoPaperForWmf[] =
+    "\x83y\x81[\x83W\x82\xcc\x97p\x8e\x86\x82\xc9\x91\xe5\x82\xab\x82\xb3\x82\xaa\x82\xc8\x82\xa2\x82\xbd\x82\xdf\x81"
+    "AWindows \x83\x81\x83^\x83t\x83@\x83"
+    "C\x83\x8b\x82\xc9\x8f\x91\x82\xab\x8fo\x82\xb7\x82\xb1\x82\xc6\x82\xaa\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81"
+    "B";
+// "画像を作成することができませんでした。"
+constexpr const char kNotEncoded[] = "\x89\xe6\x91\x9c\x82\xf0\x8d\xec\x90\xac\x82\xb7\x82\xe9\x82\xb1\x82\xc6\x82\xaa"
+                                     "\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81"
+                                     "B";
+// "ページの用紙に大きさがありません。"
+constexpr const char kNoPaper[] =
+    "\x83y\x81["
+    "\x83W\x82\xcc\x97p\x8e\x86\x82\xc9\x91\xe5\x82\xab\x82\xb3\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81"
+    "B";
+// "ページが大きすぎるため、画像に書き出すことができません。"
+constexpr const char kTooLarge[] = "\x83y\x81[\x83W\x82\xaa\x91\xe5\x82\xab\x82\xb7\x82\xac\x82\xe9\x82\xbd\x82\xdf\x81"
+                                   "A\x89\xe6\x91\x9c\x82\xc9\x8f\x91\x82\xab\x8fo\x82\xb7\x82\xb1\x82\xc6\x82\xaa\x82"
+                                   "\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81"
+                                   "B";
+// "出力先のパスが長すぎます (259 バイトまで)。"
+constexpr const char kPathTooLong[] =
+    "\x8fo\x97\xcd\x90\xe6\x82\xcc\x83p\x83X\x82\xaa\x92\xb7\x82\xb7\x82\xac\x82\xdc\x82\xb7 (259 \x83o\x83"
+    "C\x83g\x82\xdc\x82\xc5)\x81"
+    "B";
 
 void SetError(CString* pstrError, const CString& strText)
 {
@@ -57,7 +129,7 @@ bool SaveBytes(const char* pszPath, const void* pData, size_t nSize, CString* ps
     CFileException fe;
     if (SaveFileBytes(pszPath, pData, nSize, &fe))
         return true;
-    SetError(pstrError, Describe(&fe, "the file cannot be written"));
+    SetError(pstrError, Describe(&fe, kCannotWrite));
     return false;
 }
 
@@ -66,7 +138,43 @@ bool BeginSave(CSafeSaveFile& file, const char* pszPath, CString* pstrError)
     CFileException fe;
     if (file.Begin(pszPath, &fe))
         return true;
-    SetError(pstrError, Describe(&fe, "the file cannot be written"));
+    SetError(pstrError, Describe(&fe, kCannotWrite));
+    return false;
+}
+
+// The reason a file of the export could not be written, the export's own
+// file named: the temporary files on the way are not the user's concern, the
+// disk or the file-size limit that stopped them is.
+CString WriteFailure(int nOsError, const char* pszPath)
+{
+    return CFileException(CFileException::OsErrorToException(nOsError), nOsError, pszPath).GetErrorMessage();
+}
+
+// Writes the bytes over a temporary file made for them.
+bool WriteTemporary(const CString& strTemp, const std::vector<BYTE>& bytes, const char* pszPath, CString* pstrError)
+{
+    CFile file;
+    CFileException fe;
+    int nError = 0;
+    if (!file.Open(strTemp, CFile::modeWrite | CFile::modeCreate, &fe))
+        nError = fe.m_lOsError > 0 ? static_cast<int>(fe.m_lOsError) : EIO;
+    else
+    {
+        try
+        {
+            file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+            file.Close();
+        }
+        catch (CFileException* e)
+        {
+            nError = e->m_lOsError > 0 ? static_cast<int>(e->m_lOsError) : EIO;
+            e->Delete();
+            file.Abort();
+        }
+    }
+    if (nError == 0)
+        return true;
+    SetError(pstrError, WriteFailure(nError, pszPath));
     return false;
 }
 
@@ -99,7 +207,7 @@ bool ExportEnhMetafile(COlvoDoc& doc, int nPage, const char* pszPath, const Page
     HENHMETAFILE hemf = RecordPage(doc, nPage, 112, draw);
     if (hemf == nullptr)
     {
-        SetError(pstrError, "the page could not be recorded as a metafile");
+        SetError(pstrError, kNotRecorded);
         return false;
     }
     const bool bOk = SaveBytes(pszPath, hemf->bytes.data(), hemf->bytes.size(), pstrError);
@@ -115,7 +223,7 @@ bool ExportPdfRange(COlvoDoc& doc, int nFirst, int nLast, const char* pszPath, c
     // like every other file.
     if (nFirst < 0 || nLast < nFirst || nLast >= doc.GetPageCount())
     {
-        SetError(pstrError, "there is no such page");
+        SetError(pstrError, kNoSuchPage);
         return false;
     }
     CStringArray metafiles;
@@ -129,34 +237,35 @@ bool ExportPdfRange(COlvoDoc& doc, int nFirst, int nLast, const char* pszPath, c
         const CString strMetafile = MakeTempFileName("tmp");
         if (strMetafile.IsEmpty())
         {
-            SetError(pstrError, "no temporary file can be made");
+            SetError(pstrError, kNoTemporaryFile);
             bOk = false;
             break;
         }
         metafiles.Add(strMetafile);
-        bOk = false;
-        if (HENHMETAFILE hemf = RecordPage(doc, nPage, 112, draw))
+        HENHMETAFILE hemf = RecordPage(doc, nPage, 112, draw);
+        if (hemf == nullptr)
         {
-            HENHMETAFILE hCopy = CopyEnhMetaFile(hemf, strMetafile);
-            bOk = hCopy != nullptr;
-            DeleteEnhMetaFile(hCopy);
-            DeleteEnhMetaFile(hemf);
+            SetError(pstrError, kNotRecorded);
+            bOk = false;
+            break;
         }
-        if (!bOk)
-            SetError(pstrError, "the page could not be recorded as a metafile");
+        bOk = WriteTemporary(strMetafile, hemf->bytes, pszPath, pstrError);
+        DeleteEnhMetaFile(hemf);
     }
     const CString strPdf = bOk ? MakeTempFileName("tmp") : CString();
     if (bOk && strPdf.IsEmpty())
     {
-        SetError(pstrError, "no temporary file can be made");
+        SetError(pstrError, kNoTemporaryFile);
         bOk = false;
     }
     if (bOk)
     {
         std::vector<BYTE> bytes;
-        bOk = SaveAsPdf(metafiles, strPdf) && ReadFileBytes(strPdf, bytes, kMaxPdfBytes) && !bytes.empty();
+        int nWriteError = 0;
+        bOk =
+            SaveAsPdf(metafiles, strPdf, &nWriteError) && ReadFileBytes(strPdf, bytes, kMaxPdfBytes) && !bytes.empty();
         if (!bOk)
-            SetError(pstrError, "the PDF could not be made");
+            SetError(pstrError, nWriteError != 0 ? WriteFailure(nWriteError, pszPath) : CString(kPdfNotMade));
         else
             bOk = SaveBytes(pszPath, bytes.data(), bytes.size(), pstrError);
     }
@@ -184,7 +293,7 @@ bool ExportPowerPoint(COlvoDoc& doc, const char* pszPath, const PageDrawFunction
             // A page without paper keeps its place as a blank slide.
             if (!writer.AddSlide(CPptxPicture()))
             {
-                SetError(pstrError, "a page could not be placed on a slide");
+                SetError(pstrError, kNotOnSlide);
                 return false;
             }
             continue;
@@ -192,7 +301,7 @@ bool ExportPowerPoint(COlvoDoc& doc, const char* pszPath, const PageDrawFunction
         HENHMETAFILE hemf = RecordPage(doc, i, nZoom, draw, true);
         if (hemf == nullptr)
         {
-            SetError(pstrError, "a page could not be recorded as a metafile");
+            SetError(pstrError, kNotRecorded);
             return false;
         }
         CPptxPicture picture;
@@ -202,14 +311,14 @@ bool ExportPowerPoint(COlvoDoc& doc, const char* pszPath, const PageDrawFunction
             picture = CPptxPicture(); // a page without paper: a blank slide
         if (!writer.AddSlide(std::move(picture)))
         {
-            SetError(pstrError, "a page could not be placed on a slide");
+            SetError(pstrError, kNotOnSlide);
             return false;
         }
     }
     CFileException fe;
     if (!writer.Save(pszPath, &fe))
     {
-        SetError(pstrError, Describe(&fe, "the presentation cannot be written"));
+        SetError(pstrError, Describe(&fe, kPresentationNotWritten));
         return false;
     }
     return true;
@@ -220,7 +329,7 @@ bool ExportTemplate(COlvoDoc& doc, int nPage, const char* pszPath, CString* pstr
     COlvoPage* pPage = doc.GetPage(nPage);
     if (pPage == nullptr)
     {
-        SetError(pstrError, "there is no such page");
+        SetError(pstrError, kNoSuchPage);
         return false;
     }
     CSafeSaveFile file;
@@ -240,7 +349,7 @@ bool ExportTemplate(COlvoDoc& doc, int nPage, const char* pszPath, CString* pstr
     catch (CException* e)
     {
         file.Abort();
-        SetError(pstrError, Describe(e, "the template could not be written"));
+        SetError(pstrError, Describe(e, kTemplateNotWritten));
         e->Delete();
         return false;
     }
@@ -256,7 +365,7 @@ bool ExportWmf(COlvoDoc& doc, int nPage, const char* pszPath, const PageDrawFunc
     SHORT nBottom = 0;
     if (pForm == nullptr || !ComputeWmfBounds(pForm->Form.Width, pForm->Form.Height, nInch, nRight, nBottom))
     {
-        SetError(pstrError, "the page's paper has no size, so it cannot be written as a Windows metafile");
+        SetError(pstrError, kNoPaperForWmf);
         return false;
     }
     // At this zoom a pixel of the recording is one unit of the header's
@@ -266,7 +375,7 @@ bool ExportWmf(COlvoDoc& doc, int nPage, const char* pszPath, const PageDrawFunc
     CMetaFileDC dc;
     if (!dc.CreateEnhanced(nullptr, nullptr, nullptr, nullptr))
     {
-        SetError(pstrError, "the page could not be recorded as a metafile");
+        SetError(pstrError, kNotRecorded);
         return false;
     }
     dc.SetWindowOrg(-px.nLeft, -px.nTop);
@@ -279,7 +388,7 @@ bool ExportWmf(COlvoDoc& doc, int nPage, const char* pszPath, const PageDrawFunc
         DeleteEnhMetaFile(hemf);
     if (bits.empty())
     {
-        SetError(pstrError, "the page could not be recorded as a metafile");
+        SetError(pstrError, kNotRecorded);
         return false;
     }
     std::vector<BYTE> file = BuildPlaceableHeader(nRight, nBottom, nInch);
@@ -294,7 +403,7 @@ bool SaveSurfaceAsPng(CBitmapDC& dc, const char* pszPath, CString* pstrError)
     const QImage* pPixels = dc.GetPixels();
     if (pPixels == nullptr || pPixels->format() != QImage::Format_RGB32)
     {
-        SetError(pstrError, "the image could not be encoded");
+        SetError(pstrError, kNotEncoded);
         return false;
     }
     CSafeSaveFile file;
@@ -312,7 +421,7 @@ bool SaveSurfaceAsPng(CBitmapDC& dc, const char* pszPath, CString* pstrError)
         }
         catch (CException* e)
         {
-            strWriteError = Describe(e, "the file cannot be written");
+            strWriteError = Describe(e, kCannotWrite);
             e->Delete();
             return false;
         }
@@ -339,12 +448,12 @@ bool SaveSurfaceAsPng(CBitmapDC& dc, const char* pszPath, CString* pstrError)
         }
         catch (CException* e)
         {
-            strWriteError = Describe(e, "the file cannot be written");
+            strWriteError = Describe(e, kCannotWrite);
             e->Delete();
         }
     }
     file.Abort();
-    SetError(pstrError, strWriteError.IsEmpty() ? CString("the image could not be encoded") : strWriteError);
+    SetError(pstrError, strWriteError.IsEmpty() ? CString(kNotEncoded) : strWriteError);
     return false;
 }
 
@@ -355,7 +464,7 @@ bool ExportRaster(COlvoDoc& doc, int nPage, const char* pszPath, int cx, int cy,
     POINT margin;
     if (!GetPagePixelGeometry(doc, nPage, size, margin) || size.cx <= 0 || size.cy <= 0)
     {
-        SetError(pstrError, "the page's paper has no size");
+        SetError(pstrError, kNoPaper);
         return false;
     }
     int nZoom = 100;
@@ -370,13 +479,13 @@ bool ExportRaster(COlvoDoc& doc, int nPage, const char* pszPath, int cx, int cy,
     if (nWidth <= 0 || nHeight <= 0 || nWidth > kMaxRasterSide || nHeight > kMaxRasterSide ||
         static_cast<long long>(nWidth) * nHeight > kMaxRasterPixels)
     {
-        SetError(pstrError, "the page is too large for an image");
+        SetError(pstrError, kTooLarge);
         return false;
     }
     CBitmapDC dc;
     if (!dc.CreateFilled(nullptr, nWidth, nHeight, RGB(255, 255, 255)))
     {
-        SetError(pstrError, "not enough memory for the page's image");
+        SetError(pstrError, CMemoryException().GetErrorMessage());
         return false;
     }
     dc.SetWindowOrg(-px.nLeft, -px.nTop);
@@ -392,7 +501,7 @@ bool ExportRaster(COlvoDoc& doc, int nPage, const char* pszPath, int cx, int cy,
     const CPackedDib dib = dc.GetDIB(bGif ? 8 : 24, !bBmp);
     if (dib.size() < 40)
     {
-        SetError(pstrError, "not enough memory for the page's image");
+        SetError(pstrError, CMemoryException().GetErrorMessage());
         return false;
     }
     std::vector<BYTE> bytes;
@@ -416,7 +525,7 @@ bool ExportRaster(COlvoDoc& doc, int nPage, const char* pszPath, int cx, int cy,
     }
     if (!bEncoded || bytes.empty())
     {
-        SetError(pstrError, "the image could not be encoded");
+        SetError(pstrError, kNotEncoded);
         return false;
     }
     return SaveBytes(pszPath, bytes.data(), bytes.size(), pstrError);
@@ -438,7 +547,7 @@ bool ExportPdfPages(COlvoDoc& doc, int nFirst, int nLast, const char* pszPath, c
 {
     if (pszPath == nullptr)
     {
-        SetError(pstrError, "there is no such page");
+        SetError(pstrError, kNoSuchPage);
         return false;
     }
     return ExportPdfRange(doc, nFirst, nLast, pszPath, draw, pstrError);
@@ -516,7 +625,7 @@ bool ExportPageToFile(COlvoDoc& doc, int nPage, const char* pszPath, const PageD
         std::string out;
         if (!BuildPageOutline(doc, nPage, false, out))
         {
-            SetError(pstrError, "there is no such page");
+            SetError(pstrError, kNoSuchPage);
             return false;
         }
         AppendFrameOutline(doc, out);
@@ -531,7 +640,7 @@ bool ExportPage(COlvoDoc& doc, int nPage, const char* pszPath, int cx, int cy, C
     (void)transparent;
     if (pszPath == nullptr || doc.GetPage(nPage) == nullptr)
     {
-        SetError(pstrError, "there is no such page");
+        SetError(pstrError, kNoSuchPage);
         return false;
     }
     if (IsTemplateFile(pszPath))
@@ -553,7 +662,7 @@ bool ExportPage(COlvoDoc& doc, int nPage, const char* pszPath, int cx, int cy, C
         const CString strPath = CString(pszPath) + "x";
         if (strPath.GetLength() >= 260)
         {
-            SetError(pstrError, "the output path is over the limit of 259 bytes");
+            SetError(pstrError, kPathTooLong);
             return false;
         }
         return ExportPowerPoint(doc, strPath, draw, pstrError);

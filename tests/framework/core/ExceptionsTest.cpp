@@ -1,4 +1,5 @@
 #include "framework/core/Exceptions.h"
+#include "tests/support/Japanese.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,46 @@ TEST(Exception, ErrorMessages)
     EXPECT_STREQ(buf, "");
     EXPECT_FALSE(CFileException().GetErrorMessage(buf, sizeof buf));
     EXPECT_TRUE(CArchiveException(CArchiveException::badClass).GetErrorMessage(buf, sizeof buf));
+}
+
+// The messages a save or export shows: Japanese, the file named, and what
+// stopped the write told apart (a read-only file, folder or disk; a full
+// disk, the user's quota, the file-size limit).
+TEST(Exception, MessagesSayInJapaneseWhatStoppedTheFile)
+{
+    const struct
+    {
+        int cause;
+        LONG err;
+        const char* name;
+        const char* utf8;
+    } cases[] = {
+        {CFileException::readOnly, EACCES, "plan.tvx",
+         "plan.tvx は読み取り専用のため、書き込むことができませんでした。"},
+        {CFileException::readOnlyFolder, EACCES, "plan.tvx",
+         "plan.tvx の保存先のフォルダは読み取り専用のため、書き込むことができませんでした。"},
+        {CFileException::readOnly, EROFS, "plan.tvx",
+         "plan.tvx は読み取り専用のディスクにあるため、書き込むことができませんでした。"},
+        {CFileException::accessDenied, EROFS, "plan.tvx",
+         "plan.tvx は読み取り専用のディスクにあるため、書き込むことができませんでした。"},
+        {CFileException::accessDenied, EACCES, "plan.tvx", "plan.tvx へのアクセスが拒否されました。"},
+        {CFileException::diskFull, ENOSPC, "plan.tvx",
+         "ディスクの空き容量が不足しているため、plan.tvx に書き込むことができませんでした。"},
+        {CFileException::diskFull, EDQUOT, "plan.tvx",
+         "ディスクの使用量の制限を超えるため、plan.tvx に書き込むことができませんでした。"},
+        {CFileException::diskFull, EFBIG, "plan.tvx",
+         "ファイルサイズの上限を超えるため、plan.tvx に書き込むことができませんでした。"},
+        {CFileException::fileNotFound, ENOENT, nullptr, "ファイルが見つかりませんでした。"},
+        {CFileException::generic, -1, "plan.tvx", "plan.tvx へのアクセス中に予期しないエラーが発生しました。"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(U(CFileException(c.cause, c.err, c.name).GetErrorMessage()), c.utf8);
+    }
+    EXPECT_EQ(U(CArchiveException(CArchiveException::badSchema, "plan.tvx").GetErrorMessage()),
+              "plan.tvx には、このプログラムで扱うことのできないバージョンのデータが含まれています。");
+    EXPECT_EQ(U(CMemoryException().GetErrorMessage()), "メモリが不足しているため処理を続行することができません。");
 }
 
 } // namespace exceptions_test

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QLockFile>
+
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -274,6 +277,70 @@ TEST_F(ProfileTest, AnEmptyLockLeftByAWriterKilledWhileTakingItIsCleared)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     Reopen();
     EXPECT_EQ(GetProfileInt("Lock", "After", 0), 2u);
+}
+
+// A store killed part way leaves its temporary file beside the profile for
+// good; the start-up sweep takes it, but never while a store under way
+// elsewhere holds the profile's lock, and never anything else.
+TEST_F(ProfileTest, TemporaryFilesOfKilledStoresAreSweptAndALiveStoresKept)
+{
+    EXPECT_TRUE(WriteProfileInt("Sweep", "Before", 1));
+    const std::filesystem::path folder = File().parent_path();
+    const auto plant = [&](const std::string& name) { std::ofstream(folder / name) << "partial"; };
+    const auto names = [&] {
+        std::set<std::string> all;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            all.insert(entry.path().filename().string());
+        return all;
+    };
+    plant("Tivane.ini.AbCdEf");
+    plant("Tivane.ini.ZyXwVu");
+    plant("Other.ini.AbCdEf");
+    plant("Tivane.ini.AbCd");
+    plant("Tivane.ini.AbCdEf.bak");
+    std::filesystem::create_directory(folder / "Tivane.ini.Folder");
+    std::set<std::string> kept = {"Tivane.ini", "Other.ini.AbCdEf", "Tivane.ini.AbCd", "Tivane.ini.AbCdEf.bak",
+                                  "Tivane.ini.Folder"};
+    if (geteuid() == 0)
+    {
+        plant("Tivane.ini.Theirs");
+        ASSERT_EQ(chown((folder / "Tivane.ini.Theirs").c_str(), 4321, 4321), 0);
+        kept.insert("Tivane.ini.Theirs");
+    }
+
+    // Another process in the middle of a store: it holds the lock.
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t storing = fork();
+    ASSERT_GE(storing, 0);
+    if (storing == 0)
+    {
+        QLockFile lock(QString::fromStdString(File().string() + ".lock"));
+        char c = 'r';
+        if (!lock.lock() || write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1)
+            _exit(1);
+        _exit(0);
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    SweepAbandonedProfileWrites();
+    std::set<std::string> withLock = kept;
+    withLock.insert({"Tivane.ini.AbCdEf", "Tivane.ini.ZyXwVu", "Tivane.ini.lock"});
+    EXPECT_EQ(names(), withLock) << "a store under way lost its file";
+
+    // Killed inside its store: its lock names a dead process and is taken over.
+    kill(storing, SIGKILL);
+    int status = 0;
+    waitpid(storing, &status, 0);
+    for (int fd : {ready[0], ready[1], go[0], go[1]})
+        close(fd);
+    SweepAbandonedProfileWrites();
+    EXPECT_EQ(names(), kept);
+    EXPECT_TRUE(WriteProfileInt("Sweep", "After", 2));
+    Reopen();
+    EXPECT_EQ(GetProfileInt("Sweep", "Before", 0), 1u);
+    EXPECT_EQ(GetProfileInt("Sweep", "After", 0), 2u);
 }
 
 TEST_F(ProfileTest, TwoProcessesStoringAtOnceLoseNothing)

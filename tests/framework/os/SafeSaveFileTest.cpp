@@ -57,6 +57,50 @@ void Write(CFile& file, const std::string& bytes)
     file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
+// A saver in another process: begins, writes, says so, then commits
+// when told (or is killed first).
+struct CWriter
+{
+    pid_t pid = -1;
+    int ready[2] = {-1, -1};
+    int go[2] = {-1, -1};
+    explicit CWriter(const fs::path& path, const std::string& bytes = std::string(1 << 20, 'w'))
+    {
+        if (pipe(ready) != 0 || pipe(go) != 0)
+            return;
+        pid = fork();
+        if (pid == 0)
+        {
+            CSafeSaveFile file;
+            if (!file.Begin(CString(path.string())))
+                _exit(1);
+            Write(file, bytes);
+            char c = 'r';
+            if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1)
+                _exit(2);
+            file.Commit();
+            _exit(0);
+        }
+        close(ready[1]);
+        close(go[0]);
+        char c;
+        if (read(ready[0], &c, 1) != 1)
+            pid = -1;
+    }
+    int Finish(bool bKill)
+    {
+        if (bKill)
+            kill(pid, SIGKILL);
+        else if (write(go[1], "g", 1) != 1)
+            return -1;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(ready[0]);
+        close(go[1]);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
 class SafeSaveFileTest : public ::testing::Test
 {
 protected:
@@ -263,11 +307,11 @@ TEST_F(SafeSaveFileTest, FilesThatMayNotBeSavedAreRefusedUntouched)
         int cause;
     } cases[] = {
         {"read-only file", [&] { return WriteAll(m_doc, "old"), chmod(m_doc.c_str(), 0444), m_doc; },
-         CFileException::accessDenied},
+         CFileException::readOnly},
         {"read-only file, not even readable", [&] { return WriteAll(m_doc, "old"), chmod(m_doc.c_str(), 0), m_doc; },
-         CFileException::accessDenied},
+         CFileException::readOnly},
         {"read-only program", [&] { return WriteAll(m_doc, "old"), chmod(m_doc.c_str(), 0555), m_doc; },
-         CFileException::accessDenied},
+         CFileException::readOnly},
         {"folder", [&] { return fs::create_directory(m_docs / "dir"), m_docs / "dir"; }, CFileException::accessDenied},
         {"FIFO without a reader", [&] { return mkfifo((m_docs / "fifo").c_str(), 0666), m_docs / "fifo"; },
          CFileException::accessDenied},
@@ -375,49 +419,6 @@ TEST_F(SafeSaveFileTest, AbandonedSaveLeavesTheFileAndNothingElse)
 TEST_F(SafeSaveFileTest, FilesOfKilledSavesAreSweptAndThoseOfRunningOnesKept)
 {
     WriteAll(m_doc, "old");
-    // A saver in another process: begins, writes, says so, then commits
-    // when told (or is killed first).
-    struct CWriter
-    {
-        pid_t pid = -1;
-        int ready[2] = {-1, -1};
-        int go[2] = {-1, -1};
-        explicit CWriter(const fs::path& path)
-        {
-            if (pipe(ready) != 0 || pipe(go) != 0)
-                return;
-            pid = fork();
-            if (pid == 0)
-            {
-                CSafeSaveFile file;
-                if (!file.Begin(CString(path.string())))
-                    _exit(1);
-                Write(file, std::string(1 << 20, 'w'));
-                char c = 'r';
-                if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1)
-                    _exit(2);
-                file.Commit();
-                _exit(0);
-            }
-            close(ready[1]);
-            close(go[0]);
-            char c;
-            if (read(ready[0], &c, 1) != 1)
-                pid = -1;
-        }
-        int Finish(bool bKill)
-        {
-            if (bKill)
-                kill(pid, SIGKILL);
-            else if (write(go[1], "g", 1) != 1)
-                return -1;
-            int status = 0;
-            waitpid(pid, &status, 0);
-            close(ready[0]);
-            close(go[1]);
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-    };
     auto leftovers = [this] {
         std::vector<std::string> names = Names(m_docs);
         std::erase_if(names, [](const std::string& n) { return n.rfind(".", 0) != 0; });
@@ -503,6 +504,74 @@ TEST_F(SafeSaveFileTest, TheSweepTakesNothingElse)
     EXPECT_EQ(Save(m_doc, "new"), -1);
     EXPECT_EQ(Names(m_docs), kept);
     EXPECT_EQ(ReadAll(m_outside / "victim"), "victim");
+}
+
+// Start-up looks at whole folders: it finds what killed saves of any file
+// left there, tells which file each was for, and may put one in that file's
+// place as its writer would have; a running save's file is neither found,
+// removed nor moved.
+TEST_F(SafeSaveFileTest, AFolderSweepFindsKilledSavesOfEveryFileAndCanFinishOne)
+{
+    WriteAll(m_doc, "old");
+    // A name longer than the part of it a new file's name keeps.
+    const std::string longName = std::string(70, 'n') + ".tvx";
+    WriteAll(m_docs / longName, "long old");
+    WriteAll(m_docs / "other.tvx", "other old");
+    const auto leftoverOf = [this](const std::string& target) {
+        for (const auto& entry : fs::directory_iterator(m_docs))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("." + target.substr(0, 64) + ".~", 0) == 0)
+                return entry.path();
+        }
+        return fs::path();
+    };
+    const auto kill = [](const fs::path& path, const std::string& bytes) {
+        CWriter writer(path, bytes);
+        ASSERT_GT(writer.pid, 0);
+        writer.Finish(true);
+    };
+    kill(m_doc, "new");
+    kill(m_docs / longName, "long new");
+    kill(m_docs / "fresh.tvx", "fresh");
+    // The first save of a new file: no old file to lock, only its own.
+    CWriter running(m_docs / "new.tvx", "new new");
+    ASSERT_GT(running.pid, 0);
+    const fs::path plan = leftoverOf("plan.tvx"), longer = leftoverOf(longName), fresh = leftoverOf("fresh.tvx"),
+                   live = leftoverOf("new.tvx");
+    ASSERT_FALSE(plan.empty() || longer.empty() || fresh.empty() || live.empty());
+
+    std::set<std::pair<std::string, std::string>> found;
+    for (const CSafeSaveFile::Abandoned& a : CSafeSaveFile::FindAbandonedSaves(CString(m_docs.string())))
+        found.emplace(a.strPath.GetString(), a.strTarget.GetString());
+    EXPECT_EQ(found, (std::set<std::pair<std::string, std::string>>{
+                         {plan, m_doc}, {longer, m_docs / longName}, {fresh, m_docs / "fresh.tvx"}}));
+
+    // Put in place: the new contents under the old name, nothing beside it.
+    CFileException fe;
+    EXPECT_FALSE(
+        CSafeSaveFile::CompleteAbandonedSave(CString(plan.string()), CString((m_docs / "other.tvx").string()), &fe))
+        << "another file's save";
+    EXPECT_TRUE(CSafeSaveFile::CompleteAbandonedSave(CString(plan.string()), CString(m_doc.string())));
+    EXPECT_EQ(ReadAll(m_doc), "new");
+    EXPECT_FALSE(fs::exists(plan));
+    EXPECT_TRUE(
+        CSafeSaveFile::CompleteAbandonedSave(CString(fresh.string()), CString((m_docs / "fresh.tvx").string())));
+    EXPECT_EQ(ReadAll(m_docs / "fresh.tvx"), "fresh");
+
+    // A running save's file stays where it is, whatever is asked.
+    EXPECT_FALSE(
+        CSafeSaveFile::CompleteAbandonedSave(CString(live.string()), CString((m_docs / "new.tvx").string()), &fe));
+    EXPECT_FALSE(CSafeSaveFile::RemoveAbandonedSave(CString(live.string())));
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_FALSE(fs::exists(m_docs / "new.tvx"));
+    EXPECT_TRUE(CSafeSaveFile::RemoveAbandonedSave(CString(longer.string())));
+    EXPECT_FALSE(CSafeSaveFile::RemoveAbandonedSave(CString(m_doc.string()))) << "only a save's new file is removed";
+    EXPECT_EQ(ReadAll(m_docs / longName), "long old");
+    EXPECT_EQ(running.Finish(false), 0);
+    EXPECT_EQ(ReadAll(m_docs / "new.tvx"), "new new");
+    EXPECT_EQ(ReadAll(m_docs / "other.tvx"), "other old");
+    EXPECT_EQ(Names(m_docs), (std::vector<std::string>{"fresh.tvx", "new.tvx", longName, "other.tvx", "plan.tvx"}));
 }
 
 TEST_F(SafeSaveFileTest, CloseCommitsAndOpeningByNameIsRefused)

@@ -220,7 +220,7 @@ TEST_F(DocumentSaveTest, ReadOnlyDocumentIsRefusedAndLeftAsItWas)
 
         EXPECT_EQ(Changes(before, PictureOf(m_scratch.Root())), NoChanges);
         const CString expected =
-            CFileException(CFileException::accessDenied, 13, CString(m_doc.string())).GetErrorMessage();
+            CFileException(CFileException::readOnly, 13, CString(m_doc.string())).GetErrorMessage();
         ASSERT_EQ(m_messages.size(), 1u);
         EXPECT_EQ(m_messages[0], expected.Str());
         chmod(m_doc.c_str(), 0600);

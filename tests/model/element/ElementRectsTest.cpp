@@ -480,6 +480,36 @@ TEST(ElementRectsTest, EndPointsFitOntoTheEllipse)
     EXPECT_EQ(Copy(CPoint(arc.m_ObjectData.Property.Figure.End)), CPoint(50, 50));
 }
 
+// Points and ellipses at the ends of the coordinate range (a pasted element's
+// stored end points, say) project along their true direction.
+TEST(ElementRectsTest, EndPointsFarOutFitOntoTheEllipse)
+{
+    constexpr int kMin = INT_MIN, kMax = INT_MAX;
+    struct Case
+    {
+        RECT rc;
+        POINT pt;
+        POINT want;
+    };
+    const Case cases[] = {
+        {{0, 0, 78, 50}, {kMin, 25}, {0, 25}},
+        {{0, 0, 78, 50}, {kMax, 25}, {78, 25}},
+        {{0, 0, 78, 50}, {39, kMin}, {39, 0}},
+        {{0, 0, 78, 50}, {39, kMax}, {39, 50}},
+        {{-78, -50, 0, 0}, {kMin, -25}, {-78, -25}},
+        {{kMax - 100, kMax - 50, kMax, kMax}, {kMax, kMax - 25}, {kMax, kMax - 25}},
+        {{kMin, kMin, kMin + 100, kMin + 50}, {kMin, kMin + 25}, {kMin, kMin + 25}},
+        {{kMax - 100, 0, kMax, 50}, {kMin, 25}, {kMax - 100, 25}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.pt.x << "," << c.pt.y << " to " << c.rc.left << "," << c.rc.top);
+        const CPoint got = COlvoObject::ProjectToEllipse(c.rc, c.pt);
+        EXPECT_EQ(got, CPoint(c.want));
+        EXPECT_TRUE(COlvoObject::IsOnEllipse(c.rc, got));
+    }
+}
+
 TEST(ElementRectsTest, TreeDepthAndDocumentHeight)
 {
     COlvoObject root, a, b, a1;

@@ -7,10 +7,12 @@
 #include "document/UndoStore.h"
 #include "foundation/files/Paths.h"
 #include "foundation/files/TempFiles.h"
+#include "framework/core/CodePage.h"
 #include "framework/os/InstanceFolder.h"
 #include "framework/os/Profile.h"
 #include "framework/win/CommandIds.h"
 #include "framework/win/DocTemplate.h"
+#include "framework/win/ListCtrl.h"
 #include "framework/win/MDIFrameWnd.h"
 #include "model/element/OlvoObject.h"
 #include "model/settings/ProgramSettings.h"
@@ -18,10 +20,13 @@
 #include "model/settings/SettingsProfile.h"
 #include "model/settings/StyleSettings.h"
 #include "model/style/StyleTable.h"
+#include "resources/Program/AppCommandDialogs.h"
 #include "resources/Program/CommandIds.h"
 #include "resources/Program/ProgramDialogs.h"
 #include "shell/ExportStartup.h"
+#include "shell/OlvoCommandLineInfo.h"
 #include "shell/app/OlvoApp.h"
+#include "shell/app/RecoveryDialog.h"
 #include "tests/support/DialogInput.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/OtherInstance.h"
@@ -31,10 +36,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 // This file's own names, apart from those of the files built with it.
@@ -60,9 +71,12 @@ public:
             commands.push_back(nID);
         return COlvoApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     }
+    // A path that will not open, as a damaged file would not.
+    std::string failOpen;
+
     COlvoDoc* OpenDocumentEx(LPCSTR pszPath, int) override
     {
-        if (pszPath == nullptr || !fs::exists(pszPath))
+        if (pszPath == nullptr || !fs::exists(pszPath) || failOpen == pszPath)
             return nullptr;
         opened.emplace_back(pszPath);
         return dynamic_cast<COlvoDoc*>(GetDiagramTemplate()->OpenDocumentFile(pszPath));
@@ -332,7 +346,9 @@ TEST_F(StartupTest, ExitStoresThePlacementAndRenumbersTheStepNames)
     second.ExitInstance();
 }
 
-TEST_F(StartupTest, ExitLeavesARunningInstancesFilesAndEntries)
+// An instance that offered nothing deletes nothing but its own: what a
+// running instance or an ended one left stays for its exit or the next start.
+TEST_F(StartupTest, ExitLeavesTheFilesAndEntriesOfOtherInstancesItDidNotOffer)
 {
     SetInitialScreen(3);
     const CString root = CInstanceFolder::GetUserRoot();
@@ -354,13 +370,14 @@ TEST_F(StartupTest, ExitLeavesARunningInstancesFilesAndEntries)
     Exit();
 
     EXPECT_TRUE(GetProgressFilePath(nOwn).IsEmpty());
-    EXPECT_TRUE(GetProgressFilePath(nEnded).IsEmpty());
+    EXPECT_EQ(std::string(GetProgressFilePath(nEnded)), "/home/ended.tvx");
     EXPECT_EQ(std::string(GetProgressFilePath(nRunning)), "/home/running.tvx");
     EXPECT_EQ(std::string(GetProgressFileTemp(nRunning)), running.Folder() + "/Back0001.tmp");
+    EXPECT_EQ(GetProgressFileCount(), 2);
     for (const char* file : {"Olvo0001.undo", "RICH0001.undo", "Back0001.tmp", "Olvo0002.tmp"})
         EXPECT_TRUE(fs::exists(running.Folder() + "/" + file)) << file;
     EXPECT_FALSE(fs::exists(own + "Back0001.tmp"));
-    EXPECT_FALSE(fs::exists(ended.Folder() + "/Back0001.tmp"));
+    EXPECT_TRUE(fs::exists(ended.Folder() + "/Back0001.tmp")) << "deleted before anyone offered it";
 }
 
 TEST_F(StartupTest, ExitEmptiesTheListWhenOnlyItsOwnEntriesWereThere)
@@ -435,6 +452,253 @@ TEST_F(StartupTest, RecoveryCopiesHoldTheStartActionUntilTheDialogSaysNoRestore)
     EXPECT_TRUE(bShown);
     PumpPending();
     EXPECT_TRUE(app.Posted(ID_FILE_NEW));
+    // Not restored is answered too: the copy goes at this exit, not before.
+    EXPECT_TRUE(fs::exists(copy));
+    messages.answer = IDNO;
+    Exit();
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_TRUE(ReadProgressFileEntries().empty());
+}
+
+// A start on a document (a double click in the file manager) after a crash
+// asks first, and opens the document once the question is answered.
+TEST_F(StartupTest, ADocumentNamedOnTheCommandLineOpensAfterTheRecoveryQuestion)
+{
+    SetInitialScreen(1);
+    COtherInstance crashed(CInstanceFolder::GetUserRoot(), {"Back0001.tmp"});
+    ASSERT_FALSE(crashed.Folder().empty());
+    crashed.End();
+    const fs::path copy = fs::path(crashed.Folder()) / "Back0001.tmp";
+    fs::copy_file(fs::path(TIVANE_SOURCE_DIR) / "samples" / "cause-and-effect.tvx", copy,
+                  fs::copy_options::overwrite_existing);
+    const fs::path doc = CopySample("work.tvx");
+    Profile([&] { AddProgressFileEntry(doc.string().c_str(), copy.string().c_str()); });
+
+    std::vector<std::string> openedBefore = {"not asked"};
+    WhenDialogShown(nullptr, [&](CDialog& dlg) {
+        openedBefore = app.opened;
+        ClickItem(dlg, IDC_RECOVERY_ALL);
+    });
+    ASSERT_TRUE(Start({doc.string()}));
+    EXPECT_TRUE(openedBefore.empty()) << "asked before anything opened";
+    EXPECT_EQ(app.opened, (std::vector<std::string>{copy.string(), doc.string()}));
+    EXPECT_FALSE(app.Posted(ID_FILE_NEW));
+    EXPECT_EQ(app.GetOpenDocumentCount(), 2);
+    messages.answer = IDNO;
+    Exit();
+    EXPECT_FALSE(fs::exists(copy));
+}
+
+// Exit removes its own copies and the ended instances' copies it offered and
+// the user answered for; a copy whose restore failed, and those of instances
+// that ended or still run since this one started, stay for the next start.
+TEST_F(StartupTest, ExitRemovesOnlyItsOwnCopiesAndThoseTheUserAnsweredFor)
+{
+    SetInitialScreen(3);
+    const CString root = CInstanceFolder::GetUserRoot();
+    COtherInstance before(root, {"Olvo0003.tmp"});
+    ASSERT_FALSE(before.Folder().empty());
+    before.End();
+    const fs::path folder = before.Folder();
+    for (const char* name : {"Back0001.tmp", "Olvo0002.tmp", "Back0004.tmp"})
+        fs::copy_file(kSample, folder / name, fs::copy_options::overwrite_existing);
+    const fs::path unreadable = folder / "Olvo0003.tmp";
+    app.failOpen = (folder / "Back0004.tmp").string();
+    Profile([&] {
+        AddProgressFileEntry("/home/a.tvx", (folder / "Back0001.tmp").c_str());
+        AddProgressFileEntry("/home/d.tvx", (folder / "Back0004.tmp").c_str());
+    });
+    int nRows = 0;
+    WhenDialogShown(nullptr, [&](CDialog& dlg) {
+        nRows = static_cast<CListCtrl*>(dlg.GetDlgItem(IDC_RECOVERY_LIST))->GetItemCount();
+        ClickItem(dlg, IDC_RECOVERY_ALL);
+    });
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(nRows, 3);
+    EXPECT_TRUE(app.IsFirstInstance());
+
+    // While this one runs: a copy of its own, one of an instance that ends
+    // now, one of an instance that keeps running.
+    const std::string own = std::string(GetTempFolder());
+    Touch(own + "Back0009.tmp");
+    COtherInstance after(root, {"Back0001.tmp"});
+    COtherInstance running(root, {"Back0001.tmp"});
+    ASSERT_FALSE(after.Folder().empty() || running.Folder().empty());
+    after.End();
+    AddProgressFileEntry("/home/own.tvx", (own + "Back0009.tmp").c_str());
+    AddProgressFileEntry("/home/after.tvx", (after.Folder() + "/Back0001.tmp").c_str());
+    AddProgressFileEntry("/home/running.tvx", (running.Folder() + "/Back0001.tmp").c_str());
+    FlushProfile();
+    messages.answer = IDNO;
+    Exit();
+
+    EXPECT_FALSE(fs::exists(folder / "Back0001.tmp")) << "restored";
+    EXPECT_FALSE(fs::exists(folder / "Olvo0002.tmp")) << "restored";
+    EXPECT_FALSE(fs::exists(unreadable)) << "no document to give back";
+    EXPECT_TRUE(fs::exists(folder / "Back0004.tmp")) << "its restore failed";
+    EXPECT_FALSE(fs::exists(own + "Back0009.tmp"));
+    EXPECT_TRUE(fs::exists(after.Folder() + "/Back0001.tmp"));
+    EXPECT_TRUE(fs::exists(running.Folder() + "/Back0001.tmp"));
+    std::vector<std::string> files;
+    for (const ProgressFileEntry& entry : ReadProgressFileEntries())
+        files.emplace_back(entry.strFile.GetString());
+    EXPECT_EQ(files, (std::vector<std::string>{"/home/d.tvx", "/home/after.tvx", "/home/running.tvx"}));
+    EXPECT_EQ(GetProgressFileCount(), 3);
+}
+
+// What killed saves left beside the documents the program knows: a whole
+// save newer than its document is offered with the recovery copies and,
+// when restored, takes the document's place; whatever holds no work goes at
+// the start, and a running save's file is never touched.
+class LeftoverStartupTest : public StartupTest
+{
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        SetInitialScreen(3);
+        docs = scratch.Root() / "home";
+        doc = CopySample("plan.tvx");
+        Age(doc);
+        // Killed after its last write, before its rename: the whole save.
+        whole = docs / ".plan.tvx.~abcdefABCDEF";
+        fs::copy_file(fs::path(TIVANE_SOURCE_DIR) / "samples" / "cause-and-effect.tvx", whole);
+        // Killed part way, and killed before a later save of its document.
+        half = docs / ".plan.tvx.~abcdefABCDE0";
+        WriteBytes(half, "partial");
+        const fs::path older = CopySample("older.tvx");
+        stale = docs / ".older.tvx.~abcdefABCDE1";
+        fs::copy_file(kSample, stale);
+        Age(stale);
+        // An export killed part way, and one still being written.
+        exported = docs / ".big.bmp.~abcdefABCDE2";
+        WriteBytes(exported, "BM");
+        live = docs / ".live.bmp.~abcdefABCDE3";
+        WriteBytes(live, "BM");
+        m_liveLock = open(live.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(flock(m_liveLock, LOCK_EX), 0);
+    }
+    void TearDown() override
+    {
+        close(m_liveLock);
+        StartupTest::TearDown();
+    }
+    static void Age(const fs::path& path)
+    {
+        fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
+    }
+    static void WriteBytes(const fs::path& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string Bytes(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Starts on the document, answering the recovery dialog with the button;
+    // the rows it showed.
+    std::vector<std::string> StartAnswering(UINT nButton)
+    {
+        std::vector<std::string> rows;
+        WhenDialogShown(nullptr, [&](CDialog& dlg) {
+            auto* pList = static_cast<CListCtrl*>(dlg.GetDlgItem(IDC_RECOVERY_LIST));
+            for (int i = 0; i < pList->GetItemCount(); ++i)
+                rows.emplace_back(Utf8(pList->GetItemText(i, 0)));
+            // Nothing went before the user answered.
+            EXPECT_TRUE(fs::exists(whole));
+            ClickItem(dlg, nButton);
+        });
+        EXPECT_TRUE(Start({doc.string()}));
+        return rows;
+    }
+    static std::string Utf8(const CString& s) { return Cp932ToUtf8(s.GetString()); }
+
+    fs::path docs, doc, whole, half, stale, exported, live;
+    int m_liveLock = -1;
+};
+
+TEST_F(LeftoverStartupTest, AWholeNewerSaveIsOfferedAndRestoredIntoItsDocumentsPlace)
+{
+    const std::string saved = Bytes(whole);
+    CString caption;
+    ASSERT_TRUE(CRecoveryDialog::ReadCopyCaption(whole.c_str(), &caption));
+    const std::vector<std::string> rows = StartAnswering(IDC_RECOVERY_ALL);
+    EXPECT_EQ(rows, (std::vector<std::string>{caption.IsEmpty() ? whole.string() : Utf8(caption)}));
+    EXPECT_EQ(Bytes(doc), saved) << "the save took its document's place";
+    EXPECT_FALSE(fs::exists(whole));
+    ASSERT_FALSE(app.opened.empty());
+    EXPECT_EQ(app.opened.front(), doc.string());
+    for (const fs::path& gone : {half, stale, exported})
+        EXPECT_FALSE(fs::exists(gone)) << gone;
+    EXPECT_TRUE(fs::exists(live));
+    messages.answer = IDNO;
+    Exit();
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_EQ(Bytes(doc), saved);
+}
+
+TEST_F(LeftoverStartupTest, AWholeSaveNotRestoredGoesAtTheExitAfterTheAnswer)
+{
+    const std::string before = Bytes(doc);
+    EXPECT_EQ(StartAnswering(IDCANCEL).size(), 1u);
+    EXPECT_EQ(app.opened, (std::vector<std::string>{doc.string()}));
+    EXPECT_TRUE(fs::exists(whole)) << "kept until the exit";
+    messages.answer = IDNO;
+    Exit();
+    EXPECT_FALSE(fs::exists(whole));
+    EXPECT_EQ(Bytes(doc), before);
+    EXPECT_TRUE(fs::exists(live));
+}
+
+// Export mode asks nothing and so deletes no work: the whole save and the
+// ended instance's copy wait for an interactive start; only what the
+// document's killed saves left that holds nothing goes.
+TEST_F(LeftoverStartupTest, ExportModeKeepsTheWholeSaveAndTheRecoveryCopies)
+{
+    COtherInstance crashed(CInstanceFolder::GetUserRoot(), {});
+    ASSERT_FALSE(crashed.Folder().empty());
+    crashed.End();
+    const fs::path copy = fs::path(crashed.Folder()) / "Back0001.tmp";
+    fs::copy_file(kSample, copy);
+    Profile([&] { AddProgressFileEntry(doc.string().c_str(), copy.string().c_str()); });
+    const std::string out = (scratch.Root() / "page.bmp").string();
+    const std::vector<const char*> argv = {"Tivanex", "/e", doc.c_str(), out.c_str(), "0"};
+    COlvoCommandLineInfo cmdInfo;
+    cmdInfo.ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    ASSERT_TRUE(cmdInfo.m_bExport);
+    EXPECT_EQ(RunExportProcess(
+                  cmdInfo, [](CDC&, COlvoDoc&, int, int, const RECT&) {}, stderr),
+              0);
+    EXPECT_TRUE(fs::exists(out));
+    EXPECT_TRUE(fs::exists(whole));
+    EXPECT_FALSE(fs::exists(half));
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_TRUE(fs::exists(copy));
+    CloseProfile();
+    OpenProgramProfile();
+    EXPECT_EQ(ReadProgressFileEntries().size(), 1u);
+}
+
+// A start that offers nothing (another instance runs) sweeps what holds no
+// work and keeps the whole save for a start that offers it.
+TEST_F(LeftoverStartupTest, ASecondInstanceKeepsTheWholeSaveForTheFirst)
+{
+    COtherInstance running(CInstanceFolder::GetUserRoot(), {});
+    ASSERT_FALSE(running.Folder().empty());
+    bool bShown = false;
+    WhenDialogShown(nullptr, [&](CDialog& dlg) {
+        bShown = true;
+        ClickItem(dlg, IDCANCEL);
+    });
+    ASSERT_TRUE(Start({doc.string()}));
+    EXPECT_FALSE(bShown);
+    EXPECT_TRUE(fs::exists(whole));
+    EXPECT_FALSE(fs::exists(half));
+    EXPECT_TRUE(fs::exists(live));
+    messages.answer = IDNO;
+    Exit();
+    EXPECT_TRUE(fs::exists(whole));
 }
 
 } // namespace

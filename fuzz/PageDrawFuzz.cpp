@@ -1,0 +1,162 @@
+// Loaded documents drawn: the first byte picks the reader of the rest, a
+// ".tvx" document (its compound file, or its "Contents" stream when the
+// bytes start with the stream's magic), a ".dvp" document of the older
+// products (through the loader library into page 0, as an open does) or a
+// parts file (its elements put on page 0 and dropped as the palette drops
+// them).
+// Then every page is drawn as the export draws it, into a bitmap of at most
+// 160 pixels a side: whatever a reader accepts must draw in bounded time
+// and memory.
+#include "FuzzDocument.h"
+#include "document/OlvoDoc.h"
+#include "document/OlvoPage.h"
+#include "document/PartsFile.h"
+#include "foundation/image/BitmapDC.h"
+#include "framework/core/Archive.h"
+#include "framework/core/Exceptions.h"
+#include "framework/core/File.h"
+#include "framework/core/MulDiv.h"
+#include "framework/storage/Storage.h"
+#include "loader/binding/WendroLibrary.h"
+#include "model/element/OlvoObject.h"
+#include "model/style/StyleTable.h"
+#include "views/PageDrawing.h"
+#include "views/export/PageExport.h"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+constexpr int kSide = 160;
+constexpr int kMaxPages = 8;
+constexpr int kDropX = 1000;
+constexpr int kDropY = 1400;
+
+bool LoadTvx(COlvoDoc& doc, const std::uint8_t* data, size_t size)
+{
+    std::vector<BYTE> contents;
+    if (size >= 4 && std::memcmp(data, "Olvo", 4) == 0)
+        contents.assign(data, data + size);
+    else
+    {
+        CRootStorage root;
+        if (!root.OpenMemory(data, size) || !root.ReadStream("Contents", contents))
+            return false;
+    }
+    CMemFile file(contents.data(), static_cast<UINT>(contents.size()));
+    CArchive ar(&file, CArchive::load);
+    doc.Serialize(ar);
+    return true;
+}
+
+bool LoadDorv(COlvoDoc& doc, std::vector<BYTE>& bytes)
+{
+    BYTE none = 0;
+    CMemFile file(bytes.empty() ? &none : bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    return doc.ImportDorvPage(0, ar) != FALSE;
+}
+
+bool LoadParts(COlvoDoc& doc, std::vector<BYTE>& bytes)
+{
+    static CPartsReader s_reader;
+    BYTE none = 0;
+    CMemFile file(bytes.empty() ? &none : bytes.data(), static_cast<UINT>(bytes.size()));
+    CPartsChain chain;
+    PartsFileHeader header{};
+    if (s_reader.Read(file, chain, &header, nullptr, &doc.GetStyleTable()) != PartsReadResult::Read)
+        return false;
+    std::vector<COlvoObject*> elements = chain.Release();
+    if (elements.empty())
+        return false;
+    for (COlvoObject* p : elements)
+    {
+        p->SetNext(nullptr);
+        p->SetLinkFromObject(nullptr);
+        p->SetLinkToObject(nullptr);
+        doc.GetPage(0)->AppendObject(p);
+    }
+    for (size_t i = 1; i < elements.size(); ++i)
+        elements[i - 1]->SetCombineNext(elements[i]);
+    elements.back()->SetCombineNext(nullptr);
+    // Dropped with its centre at a point of the page, as the palette drops it.
+    elements.front()->MoveTo(kDropX - header.Width / 2, kDropY - header.Height / 2);
+    return true;
+}
+
+// The page fitted into the bitmap as the export fits a page into a size.
+void DrawPage(COlvoDoc& doc, int nPage)
+{
+    SIZE size{};
+    POINT margin{};
+    if (!GetPagePixelGeometry(doc, nPage, size, margin) || size.cx <= 0 || size.cy <= 0)
+        return;
+    const int nZoom = std::clamp(std::min(MulDiv(kSide, 100, size.cx), MulDiv(kSide, 100, size.cy)), 1, 100);
+    const PagePixels px = CPageDrawing::MeasurePage(*doc.GetPage(nPage), nZoom);
+    if (px.nPaperWidth <= 0 || px.nPaperHeight <= 0 || px.nPaperWidth > 4 * kSide || px.nPaperHeight > 4 * kSide)
+        return;
+    CBitmapDC dc;
+    if (!dc.CreateFilled(nullptr, px.nPaperWidth, px.nPaperHeight, RGB(255, 255, 255)))
+        return;
+    dc.SetWindowOrg(-px.nLeft, -px.nTop);
+    const RECT rcPage{0, 0, px.nPaperWidth, px.nPaperHeight};
+    DrawPageForExport(dc, doc, nPage, nZoom, rcPage);
+}
+
+} // namespace
+
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    // Repairs after a load and a refused older document answer in a box.
+    StartDocumentFuzzing(argc, argv, true);
+    g_log_set_default_handler([](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
+    // One binding of the loader library for the run keeps its coverage
+    // counters mapped between inputs.
+    static CWendroLibrary s_pinned;
+    if (!s_pinned.Load())
+        std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
+{
+    if (size < 1 || size > (1u << 20))
+        return 0;
+    const int nKind = data[0] % 3;
+    std::vector<BYTE> bytes(data + 1, data + size);
+    COlvoDoc doc;
+    try
+    {
+        bool bLoaded = false;
+        if (nKind == 0)
+            bLoaded = LoadTvx(doc, bytes.data(), bytes.size());
+        else if (nKind == 1)
+            bLoaded = LoadDorv(doc, bytes);
+        else
+            bLoaded = LoadParts(doc, bytes);
+        if (!bLoaded)
+            return 0;
+        const int nPages = std::min(doc.GetPageCount(), kMaxPages);
+        for (int nPage = 0; nPage < nPages; ++nPage)
+            DrawPage(doc, nPage);
+    }
+    catch (CException* e)
+    {
+        e->Delete();
+    }
+    CUndoStore::WaitForWriters();
+    return 0;
+}
