@@ -68,6 +68,13 @@ inline void CheckRecordGeometry(const ObjectData& d)
     if (!IsRectInRange(d.Rect) || !IsRectInRange(d.DocumentDispPos))
         AfxThrowArchiveException(CArchiveException::generic);
 }
+// The record's other geometry-feeding fields (shadow and edge depths, corner
+// sizes, arc ends, shape heights, margins and sizes, its block's points) held
+// to what a page can hold, so that a damaged value cannot overflow the
+// element's arithmetic; values real documents use are kept. With bRects the
+// rectangles are held too, for readers that keep a damaged record rather
+// than lose the document around it.
+void HoldRecordGeometry(COlvoObject& e, bool bRects);
 
 // No real diagram nests or chains this far; a damaged file could loop.
 inline constexpr int MaxTreeWalk = 0x10000;

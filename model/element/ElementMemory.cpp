@@ -348,6 +348,7 @@ size_t COlvoObject::LoadFromMemory(const BYTE* pSource, size_t nAvailable, CWnd*
         else
             SetInherentData(const_cast<BYTE*>(pBlock), nBlock, true);
     }
+    ElementInternal::HoldRecordGeometry(*this, false);
     if (nMemo)
     {
         const BYTE* pMemo = in.Take(nMemo);

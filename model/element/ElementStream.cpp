@@ -285,6 +285,9 @@ void Load(COlvoObject& e, CArchive& ar, BOOL bPack)
     else
         ReadExact(ar, &d, sizeof(ObjectData));
     ElementInternal::CheckRecordGeometry(d);
+    // Held once the block, which may hold the shape's points, is in.
+    if (!d.InherentDataSize)
+        ElementInternal::HoldRecordGeometry(e, false);
 
     if (e.IsRichTextBox(true))
     {
@@ -308,6 +311,7 @@ void Load(COlvoObject& e, CArchive& ar, BOOL bPack)
                 AfxThrowArchiveException(CArchiveException::generic);
         }
         e.m_pInherentData = ReadBlock(ar, d.InherentDataSize, !bPack || d.NotCompress);
+        ElementInternal::HoldRecordGeometry(e, false);
         if (e.IsPictureBox(true))
         {
             d.Property.PictureBox.Type = GetImageFormat(e.m_pInherentData, d.InherentDataSize);
@@ -394,6 +398,94 @@ void ElementInternal::MakeRecordAsStored(const COlvoObject& e, ObjectData& d)
         d.ParentID = e.m_pParent->m_ObjectData.ID;
     if (e.IsGanttChart())
         d.Property.TableSheet.HolidayCount = static_cast<SHORT>(ChartCalendar(e) ? ChartCalendar(e)->GetCount() : 0);
+}
+
+namespace
+{
+
+LONG Held(LONG v, LONG nLimit)
+{
+    return std::clamp(v, -nLimit, nLimit);
+}
+
+void HoldRect(RECT& rc, LONG nLimit)
+{
+    rc = RECT{Held(rc.left, nLimit), Held(rc.top, nLimit), Held(rc.right, nLimit), Held(rc.bottom, nLimit)};
+}
+
+void HoldStyleGeometry(StyleData& s)
+{
+    constexpr LONG n = ElementInternal::MaxCoordinate;
+    s.Depth = Held(s.Depth, n);
+    s.ShadowDepth = Held(s.ShadowDepth, n);
+    s.EdgeWidth = Held(s.EdgeWidth, n);
+    s.Shape = Held(s.Shape, n);
+}
+
+} // namespace
+
+void ElementInternal::HoldRecordGeometry(COlvoObject& e, bool bRects)
+{
+    using namespace ElementKind;
+    constexpr LONG n = MaxCoordinate;
+    // Heights and point lists are kept in tenths.
+    constexpr LONG nTenths = 10 * MaxCoordinate;
+    ObjectData& d = e.m_ObjectData;
+    if (bRects)
+    {
+        HoldRect(d.Rect, n);
+        HoldRect(d.DocumentDispPos, n);
+    }
+    HoldStyleGeometry(d.DiagramStyle);
+    HoldStyleGeometry(d.DocumentStyle);
+
+    bool bPoints = false;
+    switch (d.Type)
+    {
+    case Card:
+        HoldStyleGeometry(d.Property.Card.TitleStyle);
+        bPoints = d.Moved != 0;
+        break;
+    case Theme:
+    case Note:
+    case TextBox:
+    case PictureBox:
+    case WorkCard:
+    case ManHours:
+    case RichTextBox: {
+        // These kinds share the layout of the size and margin fields (a
+        // picture's trim in the margin's place).
+        TextBoxProperty& box = d.Property.TextBox;
+        box.Width = Held(box.Width, n);
+        box.Height = Held(box.Height, n);
+        HoldRect(box.Margin, n);
+        break;
+    }
+    case Table:
+    case Grid:
+    case QRCode:
+    case FileIcon:
+    case PageView:
+        break;
+    default: {
+        if (d.Type < First || d.Type > Last)
+            break;
+        FigureProperty& fig = d.Property.Figure;
+        fig.Start = POINT{Held(fig.Start.x, n), Held(fig.Start.y, n)};
+        fig.End = POINT{Held(fig.End.x, n), Held(fig.End.y, n)};
+        fig.Width = Held(fig.Width, nTenths);
+        bPoints = d.Type == Polygon || d.Type == Polyline || d.Type == Bezier || d.Type == Line ||
+                  d.Type == ConnectLine || d.Type == FactorLine;
+        break;
+    }
+    }
+    if (bPoints && e.m_pInherentData)
+    {
+        auto* pts = reinterpret_cast<POINT*>(e.m_pInherentData);
+        const size_t nCount = d.InherentDataSize / sizeof(POINT);
+        for (size_t i = 0; i < nCount; ++i)
+            pts[i] = POINT{Held(pts[i].x, nTenths), Held(pts[i].y, nTenths)};
+    }
 }
 
 void COlvoObject::Serialize(CArchive& ar, BOOL bPack)

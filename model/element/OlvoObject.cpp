@@ -2,6 +2,7 @@
 
 #include "foundation/calendar/Holiday.h"
 #include "framework/win/Wnd.h"
+#include "model/element/ElementInternal.h"
 #include "model/element/ElementServices.h"
 #include "model/element/ShareSplit.h"
 #include "model/style/StyleTable.h"
@@ -207,15 +208,16 @@ void COlvoObject::InitFromRecord(const ObjectData* pData, const void* pInherentD
     m_nHandleSize = nHandleSize;
     m_ObjectData = *pData;
     m_ObjectData.MemoBuffSize = 0;
-    if (m_ObjectData.InherentDataSize == 0)
-        return;
-    if (!pInherentData)
-    {
+    if (m_ObjectData.InherentDataSize != 0 && !pInherentData)
         m_ObjectData.InherentDataSize = 0;
-        return;
+    if (m_ObjectData.InherentDataSize != 0)
+    {
+        m_pInherentData = new BYTE[m_ObjectData.InherentDataSize];
+        std::memcpy(m_pInherentData, pInherentData, m_ObjectData.InherentDataSize);
     }
-    m_pInherentData = new BYTE[m_ObjectData.InherentDataSize];
-    std::memcpy(m_pInherentData, pInherentData, m_ObjectData.InherentDataSize);
+    // The loader's records come from older files; refusing one would lose the
+    // document it is part of.
+    ElementInternal::HoldRecordGeometry(*this, true);
 }
 
 void COlvoObject::CreateKind(int nKind, CStyleTable* pStyleTable, int nCardChars, int nCardLines, int nHandleSize,

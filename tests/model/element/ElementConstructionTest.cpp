@@ -253,7 +253,8 @@ TEST_F(ElementConstructionTest, RecordConstructorTakesTheBlockOrDropsItsSize)
     d.Type = ElementKind::Polygon;
     d.InherentDataSize = 16;
     d.MemoBuffSize = 5;
-    const BYTE block[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    // Two points of the polygon, within a page's range.
+    const BYTE block[16] = {1, 2, 3, 0, 5, 6, 7, 0, 9, 10, 11, 0, 13, 14, 15, 0};
     COlvoObject withBlock(&d, block, 20, 4, 6);
     EXPECT_EQ(Copy(withBlock.m_ObjectData.InherentDataSize), 16u);
     ASSERT_NE(withBlock.m_pInherentData, nullptr);

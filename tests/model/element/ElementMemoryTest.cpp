@@ -12,6 +12,7 @@
 #include "framework/os/InstanceFolder.h"
 #include "tests/support/ArchiveBytes.h"
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -410,6 +411,30 @@ TEST_F(ElementMemoryTest, DamagedImagesFailWithoutCrashing)
     std::vector<BYTE> open = whole;
     open.pop_back();
     EXPECT_EQ("archive", LoadFails(open));
+}
+
+TEST_F(ElementMemoryTest, FarOutShadowAndCornerAreHeldToThePageRange)
+{
+    COlvoObject e(ElementKind::TextBox, &styles);
+    e.m_ObjectData.Rect = RECT{0, 0, 100, 60};
+    std::vector<BYTE> bytes = Save(e);
+    ObjectData d;
+    std::memcpy(&d, bytes.data(), sizeof d);
+    d.DiagramStyle.Shadow = 1;
+    d.DiagramStyle.Depth = 0x7FFFFFF0;
+    d.DiagramStyle.Shape = 0x7FFFFFFF;
+    d.Property.TextBox.Margin = RECT{INT_MIN, 2, 3, INT_MAX};
+    std::memcpy(bytes.data(), &d, sizeof d);
+
+    auto loaded = Load(bytes);
+    const ObjectData& h = loaded->m_ObjectData;
+    EXPECT_EQ(1000000, Copy(h.DiagramStyle.Depth));
+    EXPECT_EQ(1000000, Copy(h.DiagramStyle.Shape));
+    EXPECT_EQ(-1000000, Copy(h.Property.TextBox.Margin.left));
+    EXPECT_EQ(2, Copy(h.Property.TextBox.Margin.top));
+    EXPECT_EQ(1000000, Copy(h.Property.TextBox.Margin.bottom));
+    const CRect inner = loaded->GetInnerRect();
+    EXPECT_LT(inner.right, inner.left);
 }
 
 TEST_F(ElementMemoryTest, TablesNestedBeyondTheBoundAreRefused)

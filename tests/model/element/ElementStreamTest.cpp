@@ -11,6 +11,8 @@
 #include "tests/support/GuiApp.h"
 #include "tests/support/TextFixture.h"
 
+#include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -562,6 +564,80 @@ TEST_F(ElementStreamTest, SizesAndCountsTheStreamCannotHoldFailBeforeAllocating)
         });
         EXPECT_EQ(c.want, LoadFails(bytes, c.bPack));
     }
+}
+
+// Fields that feed the element's 32-bit geometry, damaged far past any page,
+// are held to the page's range; the values real documents use stay.
+TEST_F(ElementStreamTest, FarOutGeometryFieldsAreHeldToThePageRange)
+{
+    constexpr LONG kMax = 1000000;
+    ObjectData d{};
+    d.Type = ElementKind::Sector;
+    d.Rect = RECT{0, 0, 100, 60};
+    d.DiagramStyle.Shadow = 1;
+    d.DiagramStyle.Depth = 0x7FFFFFF0;
+    d.DiagramStyle.Shape = 0x7FFFFFFF;
+    d.DocumentStyle.ShadowDepth = INT_MIN;
+    d.Property.Figure.Start = POINT{INT_MAX, -5};
+    d.Property.Figure.End = POINT{7, INT_MIN};
+    d.Property.Figure.Width = INT_MAX;
+    ObjectData ordinary = d;
+    ordinary.DiagramStyle.Depth = 4;
+    ordinary.DiagramStyle.Shape = 3;
+    ordinary.DocumentStyle.ShadowDepth = -2;
+    ordinary.Property.Figure.Start = POINT{100, 30};
+    ordinary.Property.Figure.End = POINT{50, 0};
+    ordinary.Property.Figure.Width = 600;
+
+    for (BOOL bPack : {FALSE, TRUE})
+    {
+        SCOPED_TRACE(bPack);
+        auto e = Load(StoreToBytes([&](CArchive& ar) {
+                          if (bPack)
+                              WriteZeroRunBlock(ar, &d, sizeof d);
+                          else
+                              ar.Write(&d, sizeof d);
+                      }),
+                      bPack);
+        const ObjectData& h = e->m_ObjectData;
+        EXPECT_EQ(kMax, Copy(h.DiagramStyle.Depth));
+        EXPECT_EQ(kMax, Copy(h.DiagramStyle.Shape));
+        EXPECT_EQ(-kMax, Copy(h.DocumentStyle.ShadowDepth));
+        EXPECT_EQ(kMax, Copy(h.Property.Figure.Start.x));
+        EXPECT_EQ(-5, Copy(h.Property.Figure.Start.y));
+        EXPECT_EQ(-kMax, Copy(h.Property.Figure.End.y));
+        EXPECT_EQ(10 * kMax, Copy(h.Property.Figure.Width));
+        // The shadow and the corners take more than the box has: nothing
+        // is left inside, rather than a wrapped-round box.
+        const CRect inner = e->GetInnerRect();
+        EXPECT_LT(inner.right, inner.left);
+        EXPECT_LT(inner.bottom, inner.top);
+
+        auto kept = Load(StoreToBytes([&](CArchive& ar) { ar.Write(&ordinary, sizeof ordinary); }), FALSE);
+        EXPECT_EQ(0, std::memcmp(&kept->m_ObjectData, &ordinary, sizeof ordinary));
+    }
+}
+
+TEST_F(ElementStreamTest, FarOutPointsOfAShapeAreHeldSoThatItStillMoves)
+{
+    constexpr LONG kTenths = 10 * 1000000;
+    ObjectData d{};
+    d.Type = ElementKind::Polyline;
+    d.Rect = RECT{0, 0, 100, 100};
+    const POINT points[] = {{INT_MAX, 20}, {30, INT_MIN}, {500, 600}};
+    d.InherentDataSize = sizeof points;
+    auto e = Load(StoreToBytes([&](CArchive& ar) {
+                      ar.Write(&d, sizeof d);
+                      ar.Write(points, sizeof points);
+                  }),
+                  FALSE);
+    e->OffsetBy(10, -10);
+    const auto* p = reinterpret_cast<const POINT*>(e->m_pInherentData);
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(kTenths + 100, p[0].x);
+    EXPECT_EQ(-kTenths - 100, p[1].y);
+    EXPECT_EQ(600, p[2].x);
+    EXPECT_EQ(500, p[2].y);
 }
 
 TEST_F(ElementStreamTest, FileIconLengthPastTheStreamFails)
