@@ -403,23 +403,24 @@ void ElementInternal::MakeRecordAsStored(const COlvoObject& e, ObjectData& d)
 namespace
 {
 
-LONG Held(LONG v, LONG nLimit)
+LONG HoldWithin(LONG v, LONG nLimit)
 {
     return std::clamp(v, -nLimit, nLimit);
 }
 
 void HoldRect(RECT& rc, LONG nLimit)
 {
-    rc = RECT{Held(rc.left, nLimit), Held(rc.top, nLimit), Held(rc.right, nLimit), Held(rc.bottom, nLimit)};
+    rc = RECT{HoldWithin(rc.left, nLimit), HoldWithin(rc.top, nLimit), HoldWithin(rc.right, nLimit),
+              HoldWithin(rc.bottom, nLimit)};
 }
 
 void HoldStyleGeometry(StyleData& s)
 {
     constexpr LONG n = ElementInternal::MaxCoordinate;
-    s.Depth = Held(s.Depth, n);
-    s.ShadowDepth = Held(s.ShadowDepth, n);
-    s.EdgeWidth = Held(s.EdgeWidth, n);
-    s.Shape = Held(s.Shape, n);
+    s.Depth = HoldWithin(s.Depth, n);
+    s.ShadowDepth = HoldWithin(s.ShadowDepth, n);
+    s.EdgeWidth = HoldWithin(s.EdgeWidth, n);
+    s.Shape = HoldWithin(s.Shape, n);
 }
 
 } // namespace
@@ -456,8 +457,8 @@ void ElementInternal::HoldRecordGeometry(COlvoObject& e, bool bRects)
         // These kinds share the layout of the size and margin fields (a
         // picture's trim in the margin's place).
         TextBoxProperty& box = d.Property.TextBox;
-        box.Width = Held(box.Width, n);
-        box.Height = Held(box.Height, n);
+        box.Width = HoldWithin(box.Width, n);
+        box.Height = HoldWithin(box.Height, n);
         HoldRect(box.Margin, n);
         break;
     }
@@ -471,9 +472,9 @@ void ElementInternal::HoldRecordGeometry(COlvoObject& e, bool bRects)
         if (d.Type < First || d.Type > Last)
             break;
         FigureProperty& fig = d.Property.Figure;
-        fig.Start = POINT{Held(fig.Start.x, n), Held(fig.Start.y, n)};
-        fig.End = POINT{Held(fig.End.x, n), Held(fig.End.y, n)};
-        fig.Width = Held(fig.Width, nTenths);
+        fig.Start = POINT{HoldWithin(fig.Start.x, n), HoldWithin(fig.Start.y, n)};
+        fig.End = POINT{HoldWithin(fig.End.x, n), HoldWithin(fig.End.y, n)};
+        fig.Width = HoldWithin(fig.Width, nTenths);
         bPoints = d.Type == Polygon || d.Type == Polyline || d.Type == Bezier || d.Type == Line ||
                   d.Type == ConnectLine || d.Type == FactorLine;
         break;
@@ -484,7 +485,7 @@ void ElementInternal::HoldRecordGeometry(COlvoObject& e, bool bRects)
         auto* pts = reinterpret_cast<POINT*>(e.m_pInherentData);
         const size_t nCount = d.InherentDataSize / sizeof(POINT);
         for (size_t i = 0; i < nCount; ++i)
-            pts[i] = POINT{Held(pts[i].x, nTenths), Held(pts[i].y, nTenths)};
+            pts[i] = POINT{HoldWithin(pts[i].x, nTenths), HoldWithin(pts[i].y, nTenths)};
     }
 }
 
