@@ -9,7 +9,7 @@
 #include "framework/gdi/Rasterizer.h"
 #include "framework/os/Profile.h"
 #include "shell/ExportStartup.h"
-#include "tests/loader/DorvFixtures.h"
+#include "tests/support/FarSymbolDocument.h"
 #include "views/export/PageExport.h"
 
 #include <QApplication>
@@ -30,47 +30,18 @@ namespace
 constexpr double kGoalSeconds = 2.0;
 constexpr LONG kFar = 1000000000;
 
-DorvObjectRecord Symbol(SHORT nOldKind, SHORT nId, LONG x0, LONG y0, LONG x1, LONG y1, LONG x3, LONG y3,
-                        BYTE nGradation)
-{
-    DorvObjectRecord r = DorvSampleObject(nOldKind, nId);
-    DorvSetText(r.Font.FaceName, "Face");
-    r.Font.CharSet = 128;
-    r.FontSize = 12;
-    r.X[0] = x0;
-    r.Y[0] = y0;
-    r.X[1] = x1;
-    r.Y[1] = y1;
-    r.X[3] = x3;
-    r.Y[3] = y3;
-    r.LineWidth = 1;
-    r.FillColor = 0x00336699;
-    r.FillColorCount = 2;
-    r.ExtraFill1 = 0x00CC8844;
-    r.ExtraFill2 = 0x0044CC88;
-    r.Gradation = nGradation;
-    return r;
-}
-
 DorvBytes DamagedDocument()
 {
-    const std::vector<DorvObjectRecord> objects{
-        Symbol(0, 1, 200, 300, kFar, kFar, 230, 270, 0),
-        Symbol(1, 2, 300, 200, kFar, 200, 300, 260, 2),
-        Symbol(2, 3, 100, 500, 100, kFar, 140, 500, 0),
-        Symbol(0, 4, 300, 200, 700, 200, 300, kFar / 4, 0),
-        Symbol(1, 5, 300, 200, 700, 200, 300, 215000000, 2),
-        Symbol(2, 6, -kFar, kFar, kFar, -kFar, kFar, kFar, 2),
-        Symbol(0, 7, INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, INT_MIN, 0),
-        Symbol(2, 8, 100, 100, INT_MAX, INT_MAX, INT_MIN, INT_MAX, 2),
-    };
-    DorvCardRecord card = DorvSampleCard(1, DorvCardRecord::TypeCard, "card");
-    card.Left = 40;
-    card.Top = 40;
-    card.Width = 120;
-    card.Height = 40;
-    return DorvDocumentBytes({DorvRecordBytes(DorvSampleDocumentBlock(DorvDocumentBlock::LayoutDiagram)),
-                              DorvCardBlockBytes({card}), DorvObjectBlockBytes(objects)});
+    return FarSymbolDocument({
+        {0, 200, 300, kFar, kFar, 230, 270, 1, 0},
+        {1, 300, 200, kFar, 200, 300, 260, 1, 2},
+        {2, 100, 500, 100, kFar, 140, 500, 1, 0},
+        {0, 300, 200, 700, 200, 300, kFar / 4, 1, 0},
+        {1, 300, 200, 700, 200, 300, 215000000, 1, 2},
+        {2, -kFar, kFar, kFar, -kFar, kFar, kFar, 1, 2},
+        {0, INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, INT_MIN, 1, 0},
+        {2, 100, 100, INT_MAX, INT_MAX, INT_MIN, INT_MAX, 1, 2},
+    });
 }
 
 void BM_ExportDamagedOlderDocument(benchmark::State& state)

@@ -13,10 +13,15 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
 #include "framework/core/MessageBoxCore.h"
+#include "framework/storage/Storage.h"
 
 #include <QApplication>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 // What the document targets set up once for the whole run: the toolkit
 // (texts are measured with its fonts; it lives as long as the run), the
@@ -30,6 +35,21 @@ inline void StartDocumentFuzzing(int* argc, char*** argv, bool bAnswerMessages)
     SetElementServices(&s_services);
     if (bAnswerMessages)
         SetMessageBoxHook([](const CString&, const CString&, UINT) { return IDOK; });
+}
+
+// The "Contents" stream of a ".tvx" document from bytes: the compound file
+// opened from memory, or the bytes themselves when they start with the
+// stream's magic, so that mutations reach the document's own reader without
+// first breaking the container.
+inline bool ReadTvxContents(const std::uint8_t* data, size_t size, std::vector<BYTE>& contents)
+{
+    if (size >= 4 && std::memcmp(data, "Olvo", 4) == 0)
+    {
+        contents.assign(data, data + size);
+        return true;
+    }
+    CRootStorage root;
+    return root.OpenMemory(data, size) && root.ReadStream("Contents", contents);
 }
 
 inline void StoreDocumentInMemory(COlvoDoc& doc)

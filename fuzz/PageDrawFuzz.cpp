@@ -8,20 +8,16 @@
 // 160 pixels a side: whatever a reader accepts must draw in bounded time
 // and memory.
 #include "FuzzDocument.h"
+#include "FuzzPageDrawing.h"
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "document/PartsFile.h"
-#include "foundation/image/BitmapDC.h"
 #include "framework/core/Archive.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
-#include "framework/core/MulDiv.h"
-#include "framework/storage/Storage.h"
 #include "loader/binding/WendroLibrary.h"
 #include "model/element/OlvoObject.h"
 #include "model/style/StyleTable.h"
-#include "views/PageDrawing.h"
-#include "views/export/PageExport.h"
 
 #include <glib.h>
 
@@ -29,7 +25,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -43,14 +38,8 @@ constexpr int kDropY = 1400;
 bool LoadTvx(COlvoDoc& doc, const std::uint8_t* data, size_t size)
 {
     std::vector<BYTE> contents;
-    if (size >= 4 && std::memcmp(data, "Olvo", 4) == 0)
-        contents.assign(data, data + size);
-    else
-    {
-        CRootStorage root;
-        if (!root.OpenMemory(data, size) || !root.ReadStream("Contents", contents))
-            return false;
-    }
+    if (!ReadTvxContents(data, size, contents))
+        return false;
     CMemFile file(contents.data(), static_cast<UINT>(contents.size()));
     CArchive ar(&file, CArchive::load);
     doc.Serialize(ar);
@@ -90,25 +79,6 @@ bool LoadParts(COlvoDoc& doc, std::vector<BYTE>& bytes)
     // Dropped with its centre at a point of the page, as the palette drops it.
     elements.front()->MoveTo(kDropX - header.Width / 2, kDropY - header.Height / 2);
     return true;
-}
-
-// The page fitted into the bitmap as the export fits a page into a size.
-void DrawPage(COlvoDoc& doc, int nPage)
-{
-    SIZE size{};
-    POINT margin{};
-    if (!GetPagePixelGeometry(doc, nPage, size, margin) || size.cx <= 0 || size.cy <= 0)
-        return;
-    const int nZoom = std::clamp(std::min(MulDiv(kSide, 100, size.cx), MulDiv(kSide, 100, size.cy)), 1, 100);
-    const PagePixels px = CPageDrawing::MeasurePage(*doc.GetPage(nPage), nZoom);
-    if (px.nPaperWidth <= 0 || px.nPaperHeight <= 0 || px.nPaperWidth > 4 * kSide || px.nPaperHeight > 4 * kSide)
-        return;
-    CBitmapDC dc;
-    if (!dc.CreateFilled(nullptr, px.nPaperWidth, px.nPaperHeight, RGB(255, 255, 255)))
-        return;
-    dc.SetWindowOrg(-px.nLeft, -px.nTop);
-    const RECT rcPage{0, 0, px.nPaperWidth, px.nPaperHeight};
-    DrawPageForExport(dc, doc, nPage, nZoom, rcPage);
 }
 
 } // namespace
@@ -151,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
             return 0;
         const int nPages = std::min(doc.GetPageCount(), kMaxPages);
         for (int nPage = 0; nPage < nPages; ++nPage)
-            DrawPage(doc, nPage);
+            DrawFittedPage(doc, nPage, kSide);
     }
     catch (CException* e)
     {

@@ -8,28 +8,19 @@
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "document/PageTemplates.h"
-#include "document/ProgramElementServices.h"
 #include "document/UndoStore.h"
 #include "foundation/image/BitmapDC.h"
 #include "framework/core/MessageBoxCore.h"
-#include "framework/core/MulDiv.h"
 #include "framework/win/PropertyPage.h"
-#include "model/render/ElementPaint.h"
-#include "model/settings/ProgramSettings.h"
-#include "model/settings/SettingsProfile.h"
-#include "resources/Program/ProgramDialogs.h"
-#include "resources/Program/ProgramResources.h"
 #include "ui/pages/Background.h"
 #include "ui/pages/DivideLine.h"
 #include "ui/pages/HeaderFooter.h"
 #include "ui/pages/PageProperty.h"
 #include "ui/pages/PageSetup.h"
-#include "views/PageDrawing.h"
-#include "views/export/PageExport.h"
 
 #include "FuzzFiles.h"
-
-#include <QApplication>
+#include "FuzzPageDrawing.h"
+#include "FuzzProgram.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -44,25 +35,6 @@ namespace
 constexpr int kSide = 160;
 // The template menus list every name; a few of each are enough here.
 constexpr UINT kMaxApplied = 6;
-
-CProgramElementServices g_services;
-
-void DrawPage(COlvoDoc& doc, int nPage)
-{
-    SIZE size{};
-    POINT margin{};
-    if (!GetPagePixelGeometry(doc, nPage, size, margin) || size.cx <= 0 || size.cy <= 0)
-        return;
-    const int nZoom = std::clamp(std::min(MulDiv(kSide, 100, size.cx), MulDiv(kSide, 100, size.cy)), 1, 100);
-    const PagePixels px = CPageDrawing::MeasurePage(*doc.GetPage(nPage), nZoom);
-    if (px.nPaperWidth <= 0 || px.nPaperHeight <= 0 || px.nPaperWidth > 4 * kSide || px.nPaperHeight > 4 * kSide)
-        return;
-    CBitmapDC dc;
-    if (!dc.CreateFilled(nullptr, px.nPaperWidth, px.nPaperHeight, RGB(255, 255, 255)))
-        return;
-    dc.SetWindowOrg(-px.nLeft, -px.nTop);
-    DrawPageForExport(dc, doc, nPage, nZoom, RECT{0, 0, px.nPaperWidth, px.nPaperHeight});
-}
 
 void ApplyTemplates(CPageProperty& sheet)
 {
@@ -100,16 +72,7 @@ void ApplyTemplates(CPageProperty& sheet)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("XDG_DATA_HOME", (FuzzFolder() + "/data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (FuzzFolder() + "/config").c_str(), 1);
-    new QApplication(*argc, *argv); // the sheet's widgets; lives as long as the run
-    RegisterProgramResources();
-    RegisterProgramDialogs();
-    RegisterKindPainters();
-    OpenProgramProfile();
-    ReadProgramSettings();
-    SetElementServices(&g_services);
+    StartProgramFuzzing(argc, argv); // the sheet's widgets need the toolkit
     InitPageTemplatePaths(FuzzFolder().c_str());
     // A background picture a template names and the page cannot read is
     // told in a box.
@@ -145,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         sheet.DestroyWindow();
     }
     for (int i = 0; i < doc.GetPageCount(); ++i)
-        DrawPage(doc, i);
+        DrawFittedPage(doc, i, kSide);
     CUndoStore::WaitForWriters();
     return 0;
 }

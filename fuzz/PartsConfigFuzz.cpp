@@ -5,23 +5,16 @@
 // item is a file of the Parts folder itself, Other comes last, and no
 // category lists one path twice.
 #include "document/PartsFile.h"
-#include "document/ProgramElementServices.h"
 #include "foundation/files/Paths.h"
 #include "framework/core/File.h"
 #include "framework/win/Wnd.h"
 #include "model/element/OlvoObject.h"
-#include "model/render/ElementPaint.h"
-#include "model/settings/ProgramSettings.h"
-#include "model/settings/SettingsProfile.h"
 #include "model/settings/StyleSettings.h"
-#include "resources/Program/ProgramMenus.h"
-#include "resources/Program/ProgramResources.h"
 #include "ui/parts/PartsList.h"
 #include "ui/parts/PartsPalette.h"
 
 #include "FuzzFiles.h"
-
-#include <QApplication>
+#include "FuzzProgram.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +29,6 @@
 namespace
 {
 
-CProgramElementServices g_services;
 CWnd* g_pHost = nullptr;
 CPartsPalette* g_pPalette = nullptr;
 std::string g_folder;
@@ -63,16 +55,7 @@ bool IsInPartsFolder(const CString& strPath)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("XDG_DATA_HOME", (FuzzFolder() + "/data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (FuzzFolder() + "/config").c_str(), 1);
-    new QApplication(*argc, *argv); // the palette's widgets; lives as long as the run
-    RegisterProgramResources();
-    RegisterProgramMenus();
-    RegisterKindPainters();
-    OpenProgramProfile();
-    ReadProgramSettings();
-    SetElementServices(&g_services);
+    StartProgramFuzzing(argc, argv); // the palette's widgets need the toolkit
     g_folder = GetPartsFolderPath().GetString();
     std::error_code ec;
     std::filesystem::create_directories(g_folder, ec);

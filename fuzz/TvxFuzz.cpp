@@ -13,7 +13,6 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
 #include "framework/core/MessageBoxCore.h"
-#include "framework/storage/Storage.h"
 
 #include <QApplication>
 #include <glib.h>
@@ -21,7 +20,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 // libgsf leaks a little when it gives up on a damaged file (fuzz/lsan.supp
@@ -44,14 +42,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     std::vector<BYTE> contents;
-    if (size >= 4 && std::memcmp(data, "Olvo", 4) == 0)
-        contents.assign(data, data + size);
-    else
-    {
-        CRootStorage root;
-        if (!root.OpenMemory(data, size) || !root.ReadStream("Contents", contents))
-            return 0;
-    }
+    if (!ReadTvxContents(data, size, contents))
+        return 0;
 
     COlvoDoc doc;
     CMemFile file(contents.data(), static_cast<UINT>(contents.size()));

@@ -313,6 +313,19 @@ void SweepAbandoned(int hFolder, const std::string& strTargetName)
         RemoveIfAbandoned(hFolder, name);
 }
 
+// The caller learns why a save failed from its own exception, if it passed
+// one, under the name it asked for.
+void PassToCaller(CFileException* e, CFileException* pError, const CString& strFileName)
+{
+    if (pError != nullptr)
+    {
+        pError->m_cause = e->m_cause;
+        pError->m_lOsError = e->m_lOsError;
+        pError->m_strFileName = strFileName;
+    }
+    e->Delete();
+}
+
 } // namespace
 
 CSafeSaveFile::CSafeSaveFile() = default;
@@ -345,13 +358,7 @@ bool CSafeSaveFile::Begin(const char* lpszFileName, CFileException* pError, DWOR
     catch (CFileException* e)
     {
         Abort();
-        if (pError != nullptr)
-        {
-            pError->m_cause = e->m_cause;
-            pError->m_lOsError = e->m_lOsError;
-            pError->m_strFileName = m_strFileName;
-        }
-        e->Delete();
+        PassToCaller(e, pError, m_strFileName);
         return false;
     }
     return true;
@@ -606,13 +613,7 @@ bool SaveFileBytes(const char* lpszFileName, const void* pData, size_t nSize, CF
     catch (CFileException* e)
     {
         file.Abort();
-        if (pError != nullptr)
-        {
-            pError->m_cause = e->m_cause;
-            pError->m_lOsError = e->m_lOsError;
-            pError->m_strFileName = lpszFileName;
-        }
-        e->Delete();
+        PassToCaller(e, pError, lpszFileName);
         return false;
     }
     return true;
@@ -751,13 +752,7 @@ bool CSafeSaveFile::CompleteAbandonedSave(const char* lpszPath, const char* lpsz
     catch (CFileException* e)
     {
         save.Release();
-        if (pError != nullptr)
-        {
-            pError->m_cause = e->m_cause;
-            pError->m_lOsError = e->m_lOsError;
-            pError->m_strFileName = lpszFileName;
-        }
-        e->Delete();
+        PassToCaller(e, pError, lpszFileName);
         return false;
     }
     return true;

@@ -6,11 +6,13 @@
 #include "foundation/image/BitmapDC.h"
 #include "framework/core/Exceptions.h"
 #include "framework/gdi/GdiObject.h"
+#include "framework/gdi/Rasterizer.h"
 #include "model/element/OlvoObject.h"
 #include "model/render/DrawFlags.h"
 #include "model/render/SelectionShape.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -118,11 +120,31 @@ bool InRegion(CRgn* pRgn, int x, int y)
     return rgn->PtInRegion(x, y) != FALSE;
 }
 
+// While alive, regions are made only near the point tested: a far-reaching
+// outline would otherwise cost all its rows for one point. The reach covers
+// the widest margin an outline is grown by.
+class CNearPoint
+{
+public:
+    CNearPoint(int x, int y, int nReach)
+        : m_limit(RECT{Move(x, -nReach), Move(y, -nReach), Move(x, nReach + 1), Move(y, nReach + 1)})
+    {
+    }
+
+private:
+    static int Move(int v, int d)
+    {
+        return static_cast<int>(std::clamp<long long>(static_cast<long long>(v) + d, INT_MIN, INT_MAX));
+    }
+    Rasterizer::CScanLimit m_limit;
+};
+
 // A polygon region with the winding rule; a miss when it cannot be made.
 bool InPolygon(const POINT* pts, int n, int x, int y)
 {
     if (n < 3)
         return false;
+    const CNearPoint nearby(x, y, 2);
     CRgn rgn;
     if (!rgn.CreatePolygonRgn(pts, n, WINDING))
         return false;
@@ -152,6 +174,7 @@ bool COlvoObject::HitTest(int nZoom, int x, int y, int nTolerance)
         return Contains(Grown(GetRect(nZoom, true, false, true, true), t), x, y);
     if (!IsPolygonOrPolyline())
     {
+        const CNearPoint nearby(x, y, 512);
         if (CRgn* pRgn = CreateOutlineRegion(nZoom, t, false))
             return InRegion(pRgn, x, y);
     }

@@ -3,6 +3,7 @@
 // relation symbol becomes when it is turned into a polygon.
 #include "model/render/RelationSymbols.h"
 
+#include "foundation/draw/ClipToRegion.h"
 #include "foundation/draw/ShapePoints.h"
 #include "foundation/draw/ToolGeometry.h"
 #include "framework/core/Exceptions.h"
@@ -90,8 +91,11 @@ void PaintRippleSymbol(const ElementPaint& p)
         const POINT Q{MulDiv(C.x, nZoom, 100), MulDiv(C.y, nZoom, 100)};
         const POINT wedge[3] = {Q, sp.GetPoint(1), sp.GetPoint(2)};
         CRgn wedgeRgn;
-        if (!wedgeRgn.CreatePolygonRgn(wedge, 3, pDC->GetPolyFillMode()))
-            return;
+        {
+            CVisibleRegionLimit limit(pDC);
+            if (!wedgeRgn.CreatePolygonRgn(wedge, 3, pDC->GetPolyFillMode()))
+                return;
+        }
 
         CRect R(e.m_ObjectData.Rect);
         R.OffsetRect(off);

@@ -5,22 +5,17 @@
 #include "document/OlvoDoc.h"
 #include "framework/core/CodePage.h"
 #include "framework/core/MessageBoxCore.h"
-#include "framework/os/Profile.h"
 #include "framework/storage/Storage.h"
-#include "model/settings/ProgramSettings.h"
 #include "model/settings/SettingsProfile.h"
-#include "model/settings/StyleSettings.h"
-#include "model/style/StyleTable.h"
 #include "shell/ExportStartup.h"
 #include "shell/OlvoCommandLineInfo.h"
 #include "tests/loader/DorvFixtures.h"
 #include "tests/shell/ExportImageProbe.h"
 #include "tests/shell/ExportTestDocument.h"
 #include "tests/support/CompoundFileBytes.h"
-#include "tests/support/QtApp.h"
+#include "tests/support/InProcessExportTest.h"
 #include "tests/support/RunCommand.h"
 #include "tests/support/SaveChecks.h"
-#include "tests/support/ScratchFolder.h"
 
 #include <QEvent>
 #include <QImage>
@@ -110,16 +105,12 @@ protected:
 };
 } // namespace
 
-class ExportModeTest : public ::testing::Test
+class ExportModeTest : public CInProcessExportTest
 {
 protected:
     void SetUp() override
     {
-        EnsureQtApp();
-        InstallProgramServices();
-        savedSettings = GetProgramSettings();
-        savedStyles = GetAppStyleTable();
-        fs::create_directory(scratch.Root() / "docs");
+        CInProcessExportTest::SetUp();
         fs::create_directory(scratch.Root() / "out.d");
         document = scratch.Root() / "docs" / "plan.tvx";
         COlvoDoc doc;
@@ -129,22 +120,9 @@ protected:
         ASSERT_TRUE(fs::exists(kTivanex)) << kTivanex << " is not built";
     }
 
-    // Export mode run in this process reads the scratch profile into the
-    // program's settings and styles and leaves the profile open; a real run
-    // ends the process there, a test gives them back.
-    void TearDown() override
-    {
-        CloseProfile();
-        GetAppStyleTable() = savedStyles;
-        GetProgramSettings() = savedSettings;
-    }
-
     fs::path Err() const { return scratch.Root() / "stderr.txt"; }
 
-    CScratchFolder scratch;
     fs::path document;
-    ProgramSettings savedSettings;
-    CStyleTable savedStyles;
 };
 
 TEST_F(ExportModeTest, WritesThePageAndExitsZero)

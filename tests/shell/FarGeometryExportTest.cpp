@@ -4,18 +4,13 @@
 // the picture's size, not the symbols'.
 #include "document/OlvoDoc.h"
 #include "framework/gdi/Rasterizer.h"
-#include "framework/os/Profile.h"
-#include "model/settings/ProgramSettings.h"
 #include "model/settings/SettingsProfile.h"
-#include "model/settings/StyleSettings.h"
-#include "model/style/StyleTable.h"
 #include "shell/ExportMode.h"
 #include "shell/ExportStartup.h"
 #include "shell/OlvoCommandLineInfo.h"
-#include "tests/loader/DorvFixtures.h"
 #include "tests/shell/ExportImageProbe.h"
-#include "tests/support/QtApp.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/support/FarSymbolDocument.h"
+#include "tests/support/InProcessExportTest.h"
 
 #include <QImage>
 
@@ -37,73 +32,13 @@ namespace fs = std::filesystem;
 namespace
 {
 
-struct Symbol
-{
-    SHORT nOldKind; // 0 cause and effect, 1 opposition, 2 mutual relation
-    LONG x0, y0, x1, y1, x3, y3;
-    SHORT nLineWidth;
-    BYTE nGradation; // 0 along the band, 2 over the outline
-};
-
-DorvBytes DocumentWith(const std::vector<Symbol>& symbols)
-{
-    std::vector<DorvObjectRecord> objects;
-    SHORT nId = 1;
-    for (const Symbol& s : symbols)
-    {
-        DorvObjectRecord r = DorvSampleObject(s.nOldKind, nId++);
-        DorvSetText(r.Font.FaceName, "Face");
-        r.Font.CharSet = 128;
-        r.FontSize = 12;
-        r.X[0] = s.x0;
-        r.Y[0] = s.y0;
-        r.X[1] = s.x1;
-        r.Y[1] = s.y1;
-        r.X[3] = s.x3;
-        r.Y[3] = s.y3;
-        r.LineWidth = s.nLineWidth;
-        r.FillColor = 0x00336699;
-        // A gradient: the fill that clips to the symbol's outline.
-        r.FillColorCount = 2;
-        r.ExtraFill1 = 0x00CC8844;
-        r.ExtraFill2 = 0x0044CC88;
-        r.Gradation = s.nGradation;
-        objects.push_back(r);
-    }
-    DorvCardRecord card = DorvSampleCard(1, DorvCardRecord::TypeCard, "card");
-    card.Left = 40;
-    card.Top = 40;
-    card.Width = 120;
-    card.Height = 40;
-    return DorvDocumentBytes({DorvRecordBytes(DorvSampleDocumentBlock(DorvDocumentBlock::LayoutDiagram)),
-                              DorvCardBlockBytes({card}), DorvObjectBlockBytes(objects)});
-}
-
 constexpr LONG kFar = 1000000000;
 
 } // namespace
 
-class FarGeometryExportTest : public ::testing::Test
+class FarGeometryExportTest : public CInProcessExportTest
 {
 protected:
-    void SetUp() override
-    {
-        EnsureQtApp();
-        InstallProgramServices();
-        savedSettings = GetProgramSettings();
-        savedStyles = GetAppStyleTable();
-        fs::create_directory(scratch.Root() / "docs");
-    }
-
-    // Export mode in this process reads the scratch profile into the
-    // program's settings; they are given back.
-    void TearDown() override
-    {
-        CloseProfile();
-        GetAppStyleTable() = savedStyles;
-        GetProgramSettings() = savedSettings;
-    }
-
     // Exports page 0 of the document as "/e" does; answers the status and
     // the rasteriser's work.
     int Export(const DorvBytes& bytes, const std::string& name, std::uint64_t& work)
@@ -129,20 +64,17 @@ protected:
         return nStatus;
     }
 
-    CScratchFolder scratch;
     std::string messages;
-    ProgramSettings savedSettings;
-    CStyleTable savedStyles;
 };
 
 TEST_F(FarGeometryExportTest, FarSymbolsCostNoMoreThanNearOnes)
 {
     // The same three symbols near the card, as the reference.
-    const std::vector<Symbol> near{{0, 200, 300, 500, 600, 230, 270, 1, 0},
-                                   {1, 300, 200, 700, 200, 300, 260, 1, 2},
-                                   {2, 100, 500, 100, 800, 140, 500, 1, 0}};
+    const std::vector<FarSymbol> near{{0, 200, 300, 500, 600, 230, 270, 1, 0},
+                                      {1, 300, 200, 700, 200, 300, 260, 1, 2},
+                                      {2, 100, 500, 100, 800, 140, 500, 1, 0}};
     std::uint64_t nearWork = 0;
-    ASSERT_EQ(Export(DocumentWith(near), "near", nearWork), ExportWritten) << messages;
+    ASSERT_EQ(Export(FarSymbolDocument(near), "near", nearWork), ExportWritten) << messages;
     const QImage reference = ReadRgb(scratch.Root() / "docs" / "near.png");
     ASSERT_FALSE(reference.isNull());
 
@@ -151,7 +83,7 @@ TEST_F(FarGeometryExportTest, FarSymbolsCostNoMoreThanNearOnes)
     struct Case
     {
         const char* name;
-        std::vector<Symbol> symbols;
+        std::vector<FarSymbol> symbols;
     };
     const Case cases[] = {
         // From the page out to a billion.
@@ -179,7 +111,7 @@ TEST_F(FarGeometryExportTest, FarSymbolsCostNoMoreThanNearOnes)
     {
         SCOPED_TRACE(c.name);
         std::uint64_t work = 0;
-        EXPECT_EQ(Export(DocumentWith(c.symbols), c.name, work), ExportWritten) << messages;
+        EXPECT_EQ(Export(FarSymbolDocument(c.symbols), c.name, work), ExportWritten) << messages;
         const QImage image = ReadRgb(scratch.Root() / "docs" / (std::string(c.name) + ".png"));
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.size(), reference.size());

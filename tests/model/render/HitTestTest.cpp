@@ -1,11 +1,13 @@
 // Hit tests of every kind painted so far, at points just inside and just
 // outside the outline as drawn at 50, 100 and 200 %, and the variants the
 // page and the pointer use (text, unfilled outline, bounds, painting).
+#include "framework/gdi/Rasterizer.h"
 #include "model/render/SelectionShape.h"
 #include "tests/model/render/RenderTestSupport.h"
 
 #include <QImage>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <numbers>
@@ -592,6 +594,46 @@ TEST_F(HitTesting, CombinationMemberHasTheWholeCombinationsBox)
     EXPECT_EQ(shape.Outline[0].x, all.left - kT);
     EXPECT_EQ(shape.Outline[2].x, all.right + 1 + kT);
     head->SetCombineNext(nullptr);
+}
+
+// A loaded element reaches at most a million units each way; testing one
+// point of it costs the rows near that point, not the million rows of its
+// outline, and the answer stays the same.
+TEST_F(HitTesting, FarReachingOutlinesCostOnlyTheRowsNearThePoint)
+{
+    constexpr int kFar = 1000000;
+    constexpr int kZoom = 200;
+    struct FarCase
+    {
+        const char* name;
+        std::function<std::unique_ptr<COlvoObject>()> make;
+        POINT in;  // at 100 %
+        POINT out; // at 100 %
+    };
+    const FarCase cases[] = {
+        {"ellipse", [] { return Turnable(Ellipse, -kFar, -kFar, kFar, 2 * kFar); }, {0, 0}, {-kFar + 50, -kFar + 50}},
+        {"correlation",
+         [] {
+             return Symbol(Correlation, {-kFar, -kFar}, {kFar, kFar});
+         },
+         {0, 0},
+         {kFar / 2, -kFar / 2}},
+        {"cause",
+         [] {
+             return Symbol(CauseEffect, {-kFar, kFar}, {kFar, -kFar});
+         },
+         {0, 0},
+         {kFar / 2, kFar / 2}},
+    };
+    for (const FarCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto e = c.make();
+        const std::uint64_t before = Rasterizer::WorkDone();
+        EXPECT_TRUE(e->HitTest(kZoom, c.in.x * kZoom / 100, c.in.y * kZoom / 100, kT));
+        EXPECT_FALSE(e->HitTest(kZoom, c.out.x * kZoom / 100, c.out.y * kZoom / 100, kT));
+        EXPECT_LT(Rasterizer::WorkDone() - before, 100000u);
+    }
 }
 
 } // namespace
