@@ -474,6 +474,13 @@ CRect COlvoObject::GetIslandRect(int nZoom, bool bWithTitle, bool bNoShadow)
             }
             Unite(frame, rc);
         }
+        // Nothing under it (a damaged file can store the island kind itself):
+        // the frame is the heading's own place rather than the empty start.
+        if (frame.left > frame.right || frame.top > frame.bottom)
+        {
+            frame = CRect(m_ObjectData.Rect);
+            frame.OffsetRect(GetOriginOffset());
+        }
         if (IsPointEditMode() && !m_ObjectData.Moved)
             frame.InflateRect(IslandMargin, IslandMargin);
         frame.top -= IslandMargin;

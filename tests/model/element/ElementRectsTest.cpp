@@ -215,6 +215,23 @@ struct IslandFixture
     COlvoObject child;
 };
 
+// An element stored as an island with nothing under it, as a damaged file
+// can have it, is framed where it stands.
+TEST(ElementRectsTest, IslandWithNothingUnderItIsFramedWhereItStands)
+{
+    COlvoObject island;
+    island.m_ObjectData.Type = ElementKind::Island;
+    island.m_ObjectData.Rect = {40, 50, 60, 60};
+    ASSERT_EQ(island.GetKind(), ElementKind::Island);
+    const CRect frame = island.GetIslandRect(100, false, true);
+    EXPECT_LE(frame.left, 40);
+    EXPECT_GE(frame.right, 60);
+    EXPECT_LT(frame.Width(), 100);
+    EXPECT_LT(frame.Height(), 100);
+    island.FitIslandFrame(false);
+    EXPECT_LT(CRect(island.m_ObjectData.Rect).Width(), 100);
+}
+
 TEST(ElementRectsTest, IslandFrameAroundItsChildren)
 {
     IslandFixture f;
