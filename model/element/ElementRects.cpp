@@ -745,21 +745,24 @@ bool COlvoObject::IsParentRelativeEx(bool bIgnoreLinks) const
 
 CPoint COlvoObject::GetOriginOffset() const
 {
-    CPoint off(0, 0);
+    // Summed wide: a damaged file's deep chain of far corners would pass the
+    // int range, and no page reaches past a few of its own sizes.
+    long long x = 0, y = 0;
     const COlvoObject* start = m_pCombineHead ? m_pCombineHead : this;
     if (IsTableCell() && m_pParent && m_pParent->m_pCombineHead)
     {
-        off.x += m_pParent->m_ObjectData.Rect.left;
-        off.y += m_pParent->m_ObjectData.Rect.top;
+        x += m_pParent->m_ObjectData.Rect.left;
+        y += m_pParent->m_ObjectData.Rect.top;
         start = m_pParent->m_pCombineHead;
     }
     int n = 0;
     for (const COlvoObject* p = start->m_pParent; p && n < MaxLinkWalk; p = p->m_pParent, ++n)
     {
-        off.x += p->m_ObjectData.Rect.left;
-        off.y += p->m_ObjectData.Rect.top;
+        x += p->m_ObjectData.Rect.left;
+        y += p->m_ObjectData.Rect.top;
     }
-    return off;
+    constexpr long long kReach = 4LL * ElementInternal::MaxCoordinate;
+    return CPoint(static_cast<int>(std::clamp(x, -kReach, kReach)), static_cast<int>(std::clamp(y, -kReach, kReach)));
 }
 
 CRect COlvoObject::ToPageRect(const RECT& rc) const

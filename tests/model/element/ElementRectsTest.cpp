@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 // This file's own names, apart from those of the files built with it.
 namespace element_rects_test
@@ -230,6 +231,25 @@ TEST(ElementRectsTest, IslandWithNothingUnderItIsFramedWhereItStands)
     EXPECT_LT(frame.Height(), 100);
     island.FitIslandFrame(false);
     EXPECT_LT(CRect(island.m_ObjectData.Rect).Width(), 100);
+}
+
+// A damaged file's deep chain of far corners: the offset from the page is
+// held to a few pages' reach instead of running round the int range.
+TEST(ElementRectsTest, OriginOffsetOfADeepFarChainIsHeld)
+{
+    std::vector<COlvoObject> chain(3000);
+    for (size_t i = 0; i < chain.size(); ++i)
+    {
+        chain[i].m_ObjectData.Type = ElementKind::TextBox;
+        chain[i].m_ObjectData.Rect = {1000000, -1000000, 1000001, -999999};
+        if (i > 0)
+            chain[i].m_pParent = &chain[i - 1];
+    }
+    const CPoint off = chain.back().GetOriginOffset();
+    EXPECT_EQ(off.x, 4000000);
+    EXPECT_EQ(off.y, -4000000);
+    for (auto& e : chain)
+        e.m_pParent = nullptr;
 }
 
 TEST(ElementRectsTest, IslandFrameAroundItsChildren)
