@@ -22,7 +22,7 @@
 #include <vector>
 
 class CCmdUI;
-class CFontFaceEntry;
+struct CFontFaceEntry;
 class COlvoCntrItem;
 class COlvoDoc;
 struct HeaderFooterData;

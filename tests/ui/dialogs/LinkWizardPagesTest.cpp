@@ -164,9 +164,10 @@ TEST_F(LinkWizardPagesTest, StandardIconFollowsTheTargetsType)
         CSelectLinkIcon icon(wizard);
         wizard.AddPage(&icon);
         wizard.SetWizardMode();
+        const UINT nExpected = nIcon;
         RunModal(wizard, [&] {
             PumpPending();
-            EXPECT_EQ(GetIconImage(icon.GetShownIcon()), IconImage(nIcon));
+            EXPECT_EQ(GetIconImage(icon.GetShownIcon()), IconImage(nExpected));
             wizard.EndDialog(IDCANCEL);
         });
     }
