@@ -2,7 +2,9 @@
 # Builds the libFuzzer targets with clang and AddressSanitizer in build-fuzz
 # and runs each for a bounded time (seconds, default 60) from its committed
 # seed corpus. New inputs go to a scratch corpus, not into the repository;
-# a crash leaves its input in build-fuzz/findings/<target>/.
+# a crash leaves its input in build-fuzz/findings/<target>/. Allocation
+# stacks are unwound in full: the system libraries have no frame pointers,
+# and a stack cut short at glib hides the library a leak suppression names.
 # Usage: scripts/fuzz.sh [seconds] [target...]
 set -euo pipefail
 
@@ -38,7 +40,7 @@ for t in "${TARGETS[@]}"; do
     findings="$BUILD/findings/$t"
     mkdir -p "$work" "$findings"
     echo "== $t (${SECONDS_PER_TARGET}s)"
-    if ! QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$ROOT/fuzz/lsan.supp" "$BUILD/bin/fuzz_$t" \
+    if ! QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 LSAN_OPTIONS=suppressions="$ROOT/fuzz/lsan.supp" "$BUILD/bin/fuzz_$t" \
         -max_total_time="$SECONDS_PER_TARGET" -rss_limit_mb=2560 -timeout=10 \
         -artifact_prefix="$findings/" -print_final_stats=1 "$work" "$ROOT/fuzz/corpus/$t" 2>"$BUILD/$t.log"; then
         echo "   FAILED: see $BUILD/$t.log and $findings/"
