@@ -349,8 +349,17 @@ void SweepAbandonedProfileWrites()
     QLockFile storeLock(QFile::decodeName(QByteArray::fromStdString(st.strPath + ".lock")));
     if (!storeLock.tryLock(0))
         return;
-    // The temporary file's name: the file's name, "." and six letters.
+    // The temporary file's name: the file's name, "." and six random letters
+    // and digits. Six letters of one case read as a word ("backup"), which
+    // is more likely a copy the user made than a store's leftover.
     constexpr size_t kRandom = 6;
+    const auto isRandom = [](const std::string& tail) {
+        const auto all = [&](int (*test)(int)) {
+            return std::all_of(tail.begin(), tail.end(),
+                               [test](char c) { return test(static_cast<unsigned char>(c)) != 0; });
+        };
+        return all(std::isalnum) && !all(std::islower) && !all(std::isupper);
+    };
     std::vector<std::string> names;
     if (DIR* dir = opendir(folder.c_str()))
     {
@@ -358,9 +367,7 @@ void SweepAbandonedProfileWrites()
         {
             const std::string name = e->d_name;
             if (name.size() == base.size() + 1 + kRandom && name.compare(0, base.size(), base) == 0 &&
-                name[base.size()] == '.' &&
-                std::all_of(name.begin() + static_cast<std::ptrdiff_t>(base.size() + 1), name.end(),
-                            [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+                name[base.size()] == '.' && isRandom(name.substr(base.size() + 1)))
                 names.push_back(name);
         }
         closedir(dir);

@@ -298,9 +298,10 @@ TEST_F(ProfileTest, TemporaryFilesOfKilledStoresAreSweptAndALiveStoresKept)
     plant("Other.ini.AbCdEf");
     plant("Tivane.ini.AbCd");
     plant("Tivane.ini.AbCdEf.bak");
+    plant("Tivane.ini.backup");
     std::filesystem::create_directory(folder / "Tivane.ini.Folder");
-    std::set<std::string> kept = {"Tivane.ini", "Other.ini.AbCdEf", "Tivane.ini.AbCd", "Tivane.ini.AbCdEf.bak",
-                                  "Tivane.ini.Folder"};
+    std::set<std::string> kept = {"Tivane.ini",        "Other.ini.AbCdEf", "Tivane.ini.AbCd", "Tivane.ini.AbCdEf.bak",
+                                  "Tivane.ini.backup", "Tivane.ini.Folder"};
     if (geteuid() == 0)
     {
         plant("Tivane.ini.Theirs");
