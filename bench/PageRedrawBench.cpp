@@ -2,10 +2,12 @@
 // CPageDrawing::DrawPaper at screen quality (whole-pixel text), against the
 // toolkit's painter drawing the same frames and wrapped captions from the
 // same font file with aliased text (the screen draws text in whole pixels),
-// the two alternating in one run. Two pages: 1,000 cards with 20-character
-// Japanese captions, and 40 islands of a heading and 24 cards (1,000
-// elements). Each benchmark's time is ours; its counters and the closing
-// lines give both sides' best run and their ratio.
+// the two alternating in one run. Three pages: 1,000 cards as the card tool
+// makes them in a new document (the style table and card size a first start
+// gives), the same 1,000 cards made from a record in a style of our own, and
+// 40 islands of a heading and 24 cards (1,000 elements). Each benchmark's
+// time is ours; its counters and the closing lines give both sides' best run
+// (thread CPU time) and their ratio.
 #include "bench/CardScene.h"
 #include "bench/SideBySide.h"
 #include "document/OlvoDoc.h"
@@ -16,7 +18,10 @@
 #include "model/element/OlvoObject.h"
 #include "model/render/DrawFlags.h"
 #include "model/render/ElementPaint.h"
+#include "model/settings/ProgramSettings.h"
+#include "model/settings/SettingsProfile.h"
 #include "tests/support/GdiTestSupport.h"
+#include "tests/support/ScratchFolder.h"
 #include "views/PageDrawing.h"
 
 #include <QApplication>
@@ -40,6 +45,8 @@ constexpr int kCards = 1000;
 constexpr int kIslands = 40;
 constexpr int kIslandCards = 24;
 constexpr int kCaptionChars = 20;
+// The program-made cards' goal: at most this many times the painter's time.
+constexpr double kProgramCardGoal = 1.2;
 
 QColor ColorOf(COLORREF c)
 {
@@ -174,6 +181,35 @@ std::unique_ptr<PageScene> CardPage()
     return scene;
 }
 
+// Cards made as the card tool makes them (CDiagramView::CreateObjectForTool)
+// in a document opened after a first start: the document's style table is
+// the program's defaults, the card takes its kind's style and the page's
+// level, and has the settings' size of text grid.
+std::unique_ptr<PageScene> ProgramCardPage()
+{
+    auto scene = std::make_unique<PageScene>();
+    COlvoDoc& doc = scene->doc;
+    COlvoPage& page = scene->Page();
+    const SystemInformationSettings& info = GetProgramSettings().SystemInformation;
+    constexpr int kColumns = 25, kPitchX = kPageW / kColumns, kPitchY = kPageH / (kCards / kColumns);
+    for (int i = 0; i < kCards; ++i)
+    {
+        auto* card = new COlvoObject(ElementKind::Card, &doc.GetStyleTable(), info.CardCharCount, info.CardLineCount,
+                                     COlvoObject::DefaultHandleSize);
+        card->SetCardSizeAndMinimum(info.CardCharCount, info.CardLineCount);
+        card->SetCardExpand(info.CardExpand);
+        card->SetLevel(doc.GetObjectCountField());
+        const CSize size = card->GetCardTextSize(100);
+        const int x = (i % kColumns) * kPitchX + 4, y = (i / kColumns) * kPitchY + 2;
+        card->SetRect(RECT{x, y, x + size.cx, y + size.cy});
+        card->SetText(FromQString(CardScene::CaptionOf(i, kCaptionChars)));
+        page.AppendObject(card);
+        scene->AddToolkitCard(*card);
+    }
+    scene->TakeFont(*page.GetFirstObject()->GetStyle());
+    return scene;
+}
+
 const char* const kIslandTexts[] = {"顧客の声", "計画", "設計の見直し", "試験計画", "納期", "承認待ち"};
 
 std::unique_ptr<PageScene> IslandPage()
@@ -229,9 +265,19 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv); // the painter's text needs the font database
-    std::unique_ptr<PageScene> cards = CardPage(), islands = IslandPage();
+    // The settings and style table of a first start, from an empty profile.
+    CScratchFolder scratch;
+    OpenProgramProfile();
+    ReadProgramSettings();
+    std::unique_ptr<PageScene> programCards = ProgramCardPage(), cards = CardPage(), islands = IslandPage();
+    const char* const kProgramCardName = "1,000 program cards";
     const char* const kCardName = "1,000 cards";
     const char* const kIslandName = "40 islands of 25 cards";
+    benchmark::RegisterBenchmark("BM_ProgramCardPage",
+                                 [&](benchmark::State& s) { SideBySidePage(s, *programCards, kProgramCardName); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(20);
     benchmark::RegisterBenchmark("BM_CardPage", [&](benchmark::State& s) { SideBySidePage(s, *cards, kCardName); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
@@ -248,6 +294,13 @@ int main(int argc, char** argv)
     for (const auto& [name, best] : SideBySide::Results())
         std::printf("%-24s ours %8.2f ms  QPainter %8.2f ms  ratio %.2f\n", name.c_str(), best.ours, best.toolkit,
                     best.ours / best.toolkit);
+    const auto program = SideBySide::Results().find(kProgramCardName);
+    if (program != SideBySide::Results().end())
+    {
+        const double ratio = program->second.ours / program->second.toolkit;
+        std::printf("goal: %s at most %.1fx QPainter: %s\n", kProgramCardName, kProgramCardGoal,
+                    ratio <= kProgramCardGoal ? "met" : "NOT met");
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -1,13 +1,14 @@
 // Our drawing and the toolkit's painter drawing the same, alternating in one
 // benchmark run: the benchmark's time is ours, its counters and Results()
 // keep both sides' best run, so the program can print them and their ratio
-// once every benchmark has run.
+// once every benchmark has run. Times are the thread's CPU time: the machine
+// is shared, and both sides draw on the calling thread.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <string>
@@ -15,11 +16,18 @@
 namespace SideBySide
 {
 
+inline double ThreadMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 inline double Milliseconds(const std::function<void()>& f)
 {
-    auto t0 = std::chrono::steady_clock::now();
+    const double t0 = ThreadMilliseconds();
     f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return ThreadMilliseconds() - t0;
 }
 
 struct Best

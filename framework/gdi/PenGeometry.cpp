@@ -645,7 +645,12 @@ void Cover(const CDeviceShape& shape, const PenData* pen, bool bFill, int polyFi
             CapAndJoin(pen, cap, join);
             double inset = pen->Kind() == PS_INSIDEFRAME && IsBoxShape(shape.kind) ? w / 2.0 : 0.5;
             Paths paths = CentrePaths(shape, inset);
-            Rasterizer::StrokePathSpans(paths.lines, paths.closed, w, cap, join, kMiterLimit, out.ink);
+            // Round joins along one convex outline (the usual box or rounded
+            // box) are worked out directly, the stroker only where they must be.
+            const bool ring = (shape.kind == CDeviceShape::RoundRect || shape.kind == CDeviceShape::Rectangle) &&
+                              join == Rasterizer::Join::Round && paths.lines.size() == 1 && paths.closed[0];
+            if (!ring || !Rasterizer::StrokeConvexRingSpans(paths.lines[0], w, out.ink))
+                Rasterizer::StrokePathSpans(paths.lines, paths.closed, w, cap, join, kMiterLimit, out.ink);
         }
         else
         {

@@ -1380,6 +1380,210 @@ void StrokePathSpans(const std::vector<Polyline>& paths, const std::vector<bool>
     scan.Scan(WINDING, out);
 }
 
+namespace
+{
+
+// How far the stroker's outline may stray from the true edge of a round-
+// joined stroke, beyond the flattening of its joins: a pixel centre nearer
+// than this to the edge is left to the stroker.
+constexpr double kStrokerSlack = 1.0 / 64;
+// What the direct stroke takes on; beyond, the stroker's own limits apply.
+constexpr double kRingFar = 1 << 24;
+constexpr double kRingWidestPen = 8;
+constexpr size_t kRingMostPoints = 1 << 14;
+
+struct RingSegment
+{
+    QPointF p, q;
+    double ux, uy, len;
+    double pSag, qSag; // how far inside its arc the stroker's join at p, q may cut
+    double ylo, yhi;   // rows it can reach, with the widest radius
+};
+
+// [x0, x1] of the row y where the band of half-width r along the segment and
+// the discs at its ends (radius r less their join's sag) lie; false when
+// they miss the row.
+bool SegmentCrossing(const RingSegment& s, double y, double r, bool bSag, double& x0, double& x1)
+{
+    double lo = 1e300, hi = -1e300;
+    auto disc = [&](const QPointF& c, double sag) {
+        const double rc = bSag ? r - sag : r;
+        const double dy = y - c.y();
+        if (rc > 0 && std::abs(dy) <= rc)
+        {
+            const double h = std::sqrt(rc * rc - dy * dy);
+            lo = std::min(lo, c.x() - h);
+            hi = std::max(hi, c.x() + h);
+        }
+    };
+    disc(s.p, s.pSag);
+    disc(s.q, s.qSag);
+    // The band: 0 <= (X - p).u <= len and |(X - p).n| <= r, each linear in x.
+    double a = -1e300, b = 1e300;
+    const double dy = y - s.p.y();
+    auto within = [&](double k, double c, double from, double to) {
+        // from <= k * x' + c <= to, x' = x - p.x
+        if (k == 0)
+        {
+            if (c < from || c > to)
+                a = 1e300;
+            return;
+        }
+        double e0 = (from - c) / k, e1 = (to - c) / k;
+        if (e0 > e1)
+            std::swap(e0, e1);
+        a = std::max(a, e0);
+        b = std::min(b, e1);
+    };
+    within(s.ux, dy * s.uy, 0, s.len);
+    within(-s.uy, dy * s.ux, -r, r);
+    if (a <= b)
+    {
+        lo = std::min(lo, s.p.x() + a);
+        hi = std::max(hi, s.p.x() + b);
+    }
+    if (lo > hi)
+        return false;
+    x0 = lo;
+    x1 = hi;
+    return true;
+}
+
+// The pixels of row y whose centres lie in the segments' bands and discs, as
+// [first, end) runs in order.
+void RingRowRuns(const std::vector<const RingSegment*>& active, double yc, double r, bool bSag,
+                 std::vector<std::pair<double, double>>& cuts, std::vector<std::pair<int, int>>& runs)
+{
+    cuts.clear();
+    runs.clear();
+    for (const RingSegment* s : active)
+    {
+        double x0, x1;
+        if (SegmentCrossing(*s, yc, r, bSag, x0, x1))
+            cuts.emplace_back(x0, x1);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    for (const auto& [x0, x1] : cuts)
+    {
+        // Centres at or after x0 and at or before x1.
+        const int first = FirstPixel(x0);
+        const int end = static_cast<int>(std::floor(x1 - 0.5)) + 1;
+        if (end <= first)
+            continue;
+        if (!runs.empty() && first <= runs.back().second)
+            runs.back().second = std::max(runs.back().second, end);
+        else
+            runs.emplace_back(first, end);
+    }
+}
+
+} // namespace
+
+bool StrokeConvexRingSpans(const Polyline& ring, double width, CSpanList& out)
+{
+    out.Clear();
+    const RECT* lim = t_pScanLimit;
+    if (lim == nullptr || !(width >= 1 && width <= kRingWidestPen) || ring.size() > kRingMostPoints)
+        return false;
+    std::vector<QPointF> v;
+    v.reserve(ring.size());
+    for (const QPointF& p : ring)
+    {
+        if (!(std::abs(p.x()) <= kRingFar && std::abs(p.y()) <= kRingFar))
+            return false;
+        if (v.empty() || v.back() != p)
+            v.push_back(p);
+    }
+    while (v.size() > 1 && v.back() == v.front())
+        v.pop_back();
+    const size_t n = v.size();
+    if (n < 3)
+        return false;
+    const double half = width / 2;
+    // Convex, turning one way throughout, and not flat; the sag of each
+    // join: the stroker's round join is an arc between the two segments'
+    // offset ends, flattened, so it may cut inside the arc as far as the
+    // chord between those ends.
+    std::vector<double> sag(n);
+    double area = 0;
+    int turn = 0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const QPointF& a = v[i];
+        const QPointF& b = v[(i + 1) % n];
+        const QPointF& c = v[(i + 2) % n];
+        const double ex = b.x() - a.x(), ey = b.y() - a.y(), fx = c.x() - b.x(), fy = c.y() - b.y();
+        const double le = std::hypot(ex, ey), lf = std::hypot(fx, fy);
+        const double cross = ex * fy - ey * fx;
+        if (std::abs(cross) > 1e-9 * le * lf)
+        {
+            const int t = cross > 0 ? 1 : -1;
+            if (turn != 0 && t != turn)
+                return false;
+            turn = t;
+        }
+        else if (ex * fx + ey * fy < 0)
+            return false; // turning back on itself
+        const double cosTurn = std::clamp((ex * fx + ey * fy) / (le * lf), -1.0, 1.0);
+        sag[(i + 1) % n] = half * (1 - std::sqrt((1 + cosTurn) / 2));
+        area += a.x() * b.y() - b.x() * a.y();
+    }
+    if (turn == 0 || std::abs(area) < 2)
+        return false;
+
+    const double inner = half - kStrokerSlack, outer = half + kStrokerSlack;
+    std::vector<RingSegment> segs(n);
+    double ymin = 1e300, ymax = -1e300;
+    for (size_t i = 0; i < n; ++i)
+    {
+        RingSegment& s = segs[i];
+        s.p = v[i];
+        s.q = v[(i + 1) % n];
+        s.pSag = sag[i];
+        s.qSag = sag[(i + 1) % n];
+        const double dx = s.q.x() - s.p.x(), dy = s.q.y() - s.p.y();
+        s.len = std::hypot(dx, dy);
+        s.ux = dx / s.len;
+        s.uy = dy / s.len;
+        s.ylo = std::min(s.p.y(), s.q.y()) - outer;
+        s.yhi = std::max(s.p.y(), s.q.y()) + outer;
+        ymin = std::min(ymin, s.ylo);
+        ymax = std::max(ymax, s.yhi);
+    }
+    std::sort(segs.begin(), segs.end(), [](const RingSegment& a, const RingSegment& b) { return a.ylo < b.ylo; });
+    int yFirst = FirstPixel(ymin), yEnd = FirstPixel(ymax) + 1;
+    LimitRows(yFirst, yEnd);
+    thread_local std::vector<const RingSegment*> active;
+    thread_local std::vector<std::pair<double, double>> cuts;
+    thread_local std::vector<std::pair<int, int>> in, on;
+    active.clear();
+    size_t next = 0;
+    std::uint64_t work = n;
+    for (int y = yFirst; y < yEnd; ++y)
+    {
+        const double yc = y + 0.5;
+        while (next < segs.size() && segs[next].ylo <= yc)
+            active.push_back(&segs[next++]);
+        active.erase(std::remove_if(active.begin(), active.end(), [yc](const RingSegment* s) { return s->yhi < yc; }),
+                     active.end());
+        work += active.size();
+        // What the stroker surely covers, and what it may cover: the same
+        // pixels, or the stroker decides.
+        RingRowRuns(active, yc, inner, true, cuts, in);
+        RingRowRuns(active, yc, outer, false, cuts, on);
+        if (in != on)
+        {
+            t_work += work;
+            out.Clear();
+            return false;
+        }
+        for (const auto& [x0, x1] : on)
+            AddSpan(out, lim, y, x0, x1);
+    }
+    t_work += work;
+    return true;
+}
+
 std::vector<Polyline> DashPaths(const std::vector<Polyline>& paths, const std::vector<bool>& closed,
                                 const std::vector<double>& pattern, double& phase, double reach)
 {

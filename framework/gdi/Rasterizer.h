@@ -119,6 +119,16 @@ CRegionData StrokePaths(const std::vector<Polyline>& paths, const std::vector<bo
 void StrokePathSpans(const std::vector<Polyline>& paths, const std::vector<bool>& closed, double width, Cap cap,
                      Join join, double miterLimit, CSpanList& out);
 
+// The same area for a pen with round joins along one closed convex
+// polyline (the centre line of a box or a rounded box), worked
+// out row by row from the distance to its segments instead of by the
+// toolkit's stroker, whose outline only approximates that area. False, and
+// out cleared, when the answer could differ from StrokePathSpans': a pixel
+// centre lies within the stroker's error of the area's edge, the line is
+// not convex, or its size, width or count is beyond what this takes on
+// (no scan limit, huge coordinates). The caller then strokes the path.
+bool StrokeConvexRingSpans(const Polyline& ring, double width, CSpanList& out);
+
 // Splits paths into the dashes of a pattern (alternating on and off lengths,
 // starting with on). phase is the distance already walked into the pattern
 // and is advanced. Under a scan limit, given the reach of the pen that will
