@@ -349,7 +349,7 @@ function(tivane_test_executable exe)
     # The <target>_EXPORTS macro of an executable that exports would make
     # every test's flags differ; nothing reads it.
     set_target_properties(${exe} PROPERTIES DEFINE_SYMBOL "")
-    target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${exe} PRIVATE ${ARG_LIBS} tivane_private_printers GTest::gtest GTest::gtest_main)
     target_compile_definitions(${exe} PRIVATE TIVANE_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
         TIVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TIVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
     tivane_precompile(${exe} test)

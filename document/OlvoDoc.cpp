@@ -546,10 +546,15 @@ CString COlvoDoc::ProposeSaveAsName(const char* pszTitle, const char* pszExtensi
 void COlvoDoc::SetTitle(LPCSTR lpszTitle)
 {
     m_strTitleText = lpszTitle != nullptr ? lpszTitle : "";
-    CString strShown = m_strTitleText;
+    CDocument::SetTitle(GetPrintTitle());
+}
+
+CString COlvoDoc::GetPrintTitle() const
+{
+    CString strTitle = m_strTitleText;
     if (m_bReadOnly)
-        strShown += LoadProgramString(40410);
-    CDocument::SetTitle(strShown);
+        strTitle += LoadProgramString(40410);
+    return strTitle;
 }
 
 void COlvoDoc::SetReadOnly(bool bReadOnly)

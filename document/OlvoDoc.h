@@ -57,6 +57,8 @@ public:
     // ---- framework overrides
     void Serialize(CArchive& ar) override;
     void SetTitle(LPCSTR lpszTitle) override;
+    // The title without the modified mark, which belongs to the caption.
+    CString GetPrintTitle() const override;
     void SetModifiedFlag(BOOL bModified = TRUE) override;
     BOOL OnNewDocument() override;
     BOOL OnOpenDocument(LPCSTR lpszPathName) override;

@@ -4,7 +4,9 @@
 // a save replaces the file only when complete, through CSafeSaveFile),
 // asks whether to save changes before it closes, and routes commands to its
 // template after its own table.
-// Where this differs: the file dialog of "Save As" is not here yet: a
+// Where this differs: a print job is named by GetPrintTitle, which a
+// document whose title carries marks of the moment (a modified mark) answers
+// without them. The file dialog of "Save As" is not here yet: a
 // document without a path asks the application (CWinApp::DoPromptFileName),
 // which refuses until the common dialogs arrive.
 #pragma once
@@ -34,6 +36,8 @@ public:
     // ---- attributes
     const CString& GetTitle() const { return m_strTitle; }
     virtual void SetTitle(LPCSTR lpszTitle);
+    // The name its print jobs take: the title.
+    virtual CString GetPrintTitle() const { return m_strTitle; }
     const CString& GetPathName() const { return m_strPathName; }
     // Sets the path and, by default, the title to the file's name.
     virtual void SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU = TRUE);

@@ -815,7 +815,15 @@ LRESULT CPrintDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CPrintDialog::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (m_bHookMode && LOWORD(wParam) == cmb4_printer && HIWORD(wParam) == CBN_SELCHANGE)
+    const int nID = LOWORD(wParam);
+    if (m_bHookMode && m_bHookStarted && (nID == edt1_from || nID == edt2_to) && HIWORD(wParam) == EN_CHANGE)
+    {
+        // Typing a page number chooses the page range.
+        CWnd* pEdit = GetDlgItem(nID);
+        if (pEdit != nullptr && CWnd::GetFocus() == pEdit && IsDlgButtonChecked(rad3_pages) != BST_CHECKED)
+            CheckRadioButton(rad1_all, rad3_pages, rad3_pages);
+    }
+    if (m_bHookMode && nID == cmb4_printer && HIWORD(wParam) == CBN_SELCHANGE)
     {
         // Another printer: its own default setting.
         const std::vector<CString> names = AfxPrinterNames();

@@ -23,8 +23,8 @@
 // WM_INITDIALOG, with the PRINTDLG as lParam, after the dialog has filled its
 // controls, and nothing before it. The dialog's own handling keeps the
 // platform's: OK (1) checks the range and stores the choices, choosing
-// another printer makes a new setting in m_pd.hDevMode, Enter presses the
-// default button.
+// another printer makes a new setting in m_pd.hDevMode, typing into a page
+// box chooses the page range, Enter presses the default button.
 //
 // Where this differs: the DC of CreatePrinterDC belongs to the dialog
 // object (it draws on the dialog's QPrinter, GetPrinter) and goes with it;

@@ -255,7 +255,8 @@ void AfxSetUpPrinter(QPrinter& printer, HGLOBAL hDevNames, HGLOBAL hDevMode, con
     if (pTest != nullptr || !strOutputFile.IsEmpty())
     {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(ToQString(strOutputFile));
+        printer.setOutputFileName(
+            ToQString(strOutputFile.IsEmpty() && pTest != nullptr ? pTest->outputFile : strOutputFile));
     }
     if (pTest != nullptr)
         printer.setResolution(pTest->dpi);

@@ -67,6 +67,9 @@ struct CTestPrinter
     int dpi = 300;
     bool copiesItself = false; // copies and collation done by the printer
     short defaultPaper = DMPAPER_A4;
+    // The PDF file its jobs write when a job names none of its own (as a
+    // queue whose device is a file).
+    CString outputFile;
 };
 
 // Replaces the printers (and the printer names of the dialogs) with these;
@@ -90,7 +93,8 @@ bool AfxGetPrinterPageInfo(HGLOBAL hDevNames, HGLOBAL hDevMode, CPrinterPageInfo
 
 // Sets a QPrinter up for a setting: printer, paper, orientation; for a
 // described printer also its least margins and resolution, and PDF output
-// to strOutputFile (which a real printer takes as print-to-file).
+// to strOutputFile, else to its own output file (a real printer takes
+// strOutputFile as print-to-file).
 void AfxSetUpPrinter(QPrinter& printer, HGLOBAL hDevNames, HGLOBAL hDevMode, const CString& strOutputFile = CString());
 
 // Edits a device mode: DM_IN_BUFFER merges pDevModeInput, DM_IN_PROMPT

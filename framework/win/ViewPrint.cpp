@@ -165,6 +165,10 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
     if (pInfo == nullptr)
         return FALSE;
     CPrintDialog& dlg = *pInfo->m_pPD;
+    // The range starts as the whole document: the dialog shows it in its
+    // page boxes, and a job without a dialog prints it.
+    dlg.m_pd.nFromPage = static_cast<WORD>(pInfo->GetMinPage());
+    dlg.m_pd.nToPage = static_cast<WORD>(pInfo->GetMaxPage());
     if (pInfo->m_bPreview || pInfo->m_bDirect)
     {
         // The application's printer as it is; the setting stays the
@@ -201,7 +205,7 @@ void CView::OnFilePrint()
         printInfo.m_bDirect = TRUE;
     if (!OnPreparePrinting(&printInfo))
         return;
-    CString strTitle = m_pDocument != nullptr ? m_pDocument->GetTitle() : CString();
+    CString strTitle = m_pDocument != nullptr ? m_pDocument->GetPrintTitle() : CString();
     if (strTitle.IsEmpty())
         if (CWnd* pFrame = GetParentFrame())
             pFrame->GetWindowText(strTitle);

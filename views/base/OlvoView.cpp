@@ -79,6 +79,9 @@ BEGIN_COMMAND_MAP(COlvoView, CView)
     ON_COMMAND(ID_EDIT_REDO, &COlvoView::OnEditRedo),
     ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, &COlvoView::OnUpdateEditUndo),
     ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, &COlvoView::OnUpdateEditRedo),
+    // The framework's print commands; the diagram view prints with copies.
+    ON_COMMAND(ID_FILE_PRINT, &COlvoView::OnFilePrint),
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, &COlvoView::OnFilePrint),
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, &COlvoView::OnFilePrintPreview),
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, &COlvoView::OnUpdateFilePrintPreview),
     ON_COMMAND(ID_FILE_INFORMATION, &COlvoView::OnFileInformation),

@@ -81,7 +81,7 @@ BOOL CDiagramView::PrintDiagram(CPrintInfo& info)
         return FALSE;
     CString strTitle;
     if (COlvoDoc* pDoc = GetDocument())
-        strTitle = pDoc->GetTitle();
+        strTitle = pDoc->GetPrintTitle();
     else if (CFrameWnd* pFrame = GetParentFrame())
         pFrame->GetWindowText(strTitle);
     return DoPrintJob(info, MakePrintJobName(strTitle), TRUE);

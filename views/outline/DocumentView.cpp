@@ -553,9 +553,10 @@ void CDocumentView::DrawPaperFrame(CDC* pDC)
     pDC->SetWindowOrg(orgOld.x, orgOld.y + (Scale(pForm->Margin.top, nZoom) - nHeaderPos));
     COlvoDoc* pDoc = GetDocument();
     const int nPage = pDoc != nullptr ? pDoc->GetCurrentPageIndex() : 0;
-    CalcPageNumbers(nPage, false);
+    // A paint while a job prints must leave the job's numbering as it was.
     const int nFirstOld = m_nFirstPageNumber;
     const int nTotalOld = m_nPageTotal;
+    CalcPageNumbers(nPage, false);
     m_nFirstPageNumber = m_nCurrentSheet;
     m_nPageTotal = m_nSheetTotal;
     DrawHeaderFooter(pDC, area.cx, Scale(pForm->Height, nZoom) - nHeaderPos - nFooterPos, nPage, nZoom, false, nPage);

@@ -3,6 +3,7 @@
 // the window layer's toggle.
 #include "framework/win/FileDialog.h"
 #include "framework/win/Keys.h"
+#include "framework/win/PrintDialog.h"
 #include "resources/Program/CommandIds.h"
 #include "tests/shell/app/AppCommandsHarness.h"
 
@@ -36,6 +37,11 @@ protected:
         m_pMain->SendMessage(WM_COMMAND, MAKEWPARAM(nID, 0), 0);
         PumpPending();
     }
+    void TearDown() override
+    {
+        AfxSetPrinterNames(std::nullopt);
+        AppCommandsHarness::TearDown();
+    }
 };
 
 } // namespace
@@ -63,10 +69,22 @@ TEST_F(AppCommandsTest, ScrollLockTogglesTheKeyTheViewsRead)
     EXPECT_EQ(Update(ID_SCROLL_LOCK).m_nCheck, 0);
 }
 
+// The command is on when the first ask found a default printer, and stays
+// as it was when printers come or go later.
 TEST_F(AppCommandsTest, PrintSetupFollowsTheDefaultPrinterOfStartUp)
 {
-    // Without a printer at start-up (as here) the command is off.
+    // The machine's printers never reach a test: none is seen here.
     EXPECT_FALSE(Update(ID_FILE_PRINT_SETUP).m_bEnabled);
+    AfxSetPrinterNames(std::vector<CString>{"Plain"}, "Plain");
+    EXPECT_FALSE(Update(ID_FILE_PRINT_SETUP).m_bEnabled);
+}
+
+TEST_F(AppCommandsTest, PrintSetupIsOnWithADefaultPrinterAtStartUp)
+{
+    AfxSetPrinterNames(std::vector<CString>{"Plain"}, "Plain");
+    EXPECT_TRUE(Update(ID_FILE_PRINT_SETUP).m_bEnabled);
+    AfxSetPrinterNames(std::vector<CString>{});
+    EXPECT_TRUE(Update(ID_FILE_PRINT_SETUP).m_bEnabled);
 }
 
 TEST_F(AppCommandsTest, FileNewCountsEachNewDocument)

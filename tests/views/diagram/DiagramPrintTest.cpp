@@ -8,8 +8,11 @@
 #include "framework/win/PrintPreview.h"
 #include "framework/win/PrinterCaps.h"
 #include "tests/model/render/RenderTestSupport.h"
+#include "tests/support/DialogInput.h"
+#include "tests/support/MessageCapture.h"
 #include "tests/support/RunCommand.h"
 #include "tests/views/diagram/DiagramHarness.h"
+#include "ui/print/PrintDialogHook.h"
 #include "ui/print/PrintSettings.h"
 #include "views/PageDrawing.h"
 
@@ -17,6 +20,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +50,7 @@ struct PdfInfo
     int pages = -1;
     double width = 0;
     double height = 0;
+    std::string title;
 };
 
 PdfInfo ReadPdfInfo(const std::string& path)
@@ -56,6 +61,11 @@ PdfInfo ReadPdfInfo(const std::string& path)
         return info;
     if (size_t at = out.find("Pages:"); at != std::string::npos)
         info.pages = std::atoi(out.c_str() + at + 6);
+    if (size_t at = out.find("Title:"); at != std::string::npos)
+    {
+        const size_t from = out.find_first_not_of(' ', at + 6);
+        info.title = out.substr(from, out.find('\n', from) - from);
+    }
     if (size_t at = out.find("Page size:"); at != std::string::npos)
         std::sscanf(out.c_str() + at + 10, " %lf x %lf", &info.width, &info.height);
     return info;
@@ -593,6 +603,69 @@ TEST_F(DiagramPrintTest, FittedSheetsTakeEachPagesOrientation)
     EXPECT_NE(out.find("Page    1 size:  595 x 842"), std::string::npos) << out;
     EXPECT_NE(out.find("Page    2 size:  842 x 595"), std::string::npos) << out;
     EXPECT_NE(PdfText(path, 2).find("PAGE 2/2"), std::string::npos);
+}
+
+// File > Print as a user gives it: the print dialog comes up with the
+// document's pages in its page boxes, a range is left at all pages or
+// chosen, and OK prints that range. The job takes the document's title
+// without the modified mark that the caption shows.
+TEST_F(DiagramPrintTest, PrintCommandPrintsTheRangeChosenInTheDialog)
+{
+    ASSERT_TRUE(ToolWorks("/usr/bin/pdfinfo -v", "poppler-utils"));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = folder.filePath(QStringLiteral("job.pdf")).toStdString();
+    CTestPrinter printer;
+    printer.name = "Plain";
+    printer.papers = {{DMPAPER_A4, "A4", 2100, 2970}};
+    printer.leastMargins = CRect(50, 42, 50, 42);
+    printer.outputFile = path.c_str();
+    AfxSetTestPrinters(std::vector<CTestPrinter>{printer}, "Plain");
+    CDiagramView& view = Pages(2);
+    view.SelectPage(1);
+    PumpPending();
+    m_doc->SetTitle("affinity-diagram.tvx");
+    m_doc->SetModified(TRUE);
+    ASSERT_EQ(U(m_doc->GetTitle()), "affinity-diagram.tvx *");
+
+    struct Case
+    {
+        const char* what;
+        std::function<void(CDialog&)> choose;
+        int nPages;
+        const char* firstHeader;
+    } cases[] = {
+        {"all pages, as the dialog comes", nullptr, 2, "PAGE 1/2"},
+        {"the current page", [](CDialog& dlg) { ClickRadio(dlg, rad2_selection); }, 1, "PAGE 2/2"},
+        {"a first page typed", [](CDialog& dlg) { TypeInto(dlg, edt1_from, "2"); }, 1, "PAGE 2/2"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        QFile::remove(QString::fromStdString(path));
+        CMessageCapture messages;
+        std::string from, to;
+        bool bShown = false;
+        WhenDialogShown(nullptr, [&](CDialog& dlg) {
+            bShown = true;
+            from = U(ItemText(dlg, edt1_from));
+            to = U(ItemText(dlg, edt2_to));
+            if (c.choose)
+                c.choose(dlg);
+            PumpPending();
+            ClickItem(dlg, IDC_PRINT_HOOK_OK);
+        });
+        m_pDiagram->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT, 0), 0);
+        PumpPending();
+        ASSERT_TRUE(bShown);
+        EXPECT_EQ(from, "1");
+        EXPECT_EQ(to, "2");
+        EXPECT_TRUE(messages.empty()) << Cp932ToUtf8(messages.front().c_str());
+        const PdfInfo info = ReadPdfInfo(path);
+        EXPECT_EQ(info.pages, c.nPages);
+        EXPECT_NE(PdfText(path, 1).find(c.firstHeader), std::string::npos) << PdfText(path);
+        EXPECT_EQ(info.title, "affinity-diagram.tvx");
+    }
 }
 
 // The preview command opens at the current page, its sheets fitted.

@@ -3,14 +3,22 @@
 // pdfinfo and pdftotext (pages, orientation, the sheet numbers in the
 // header), the dialog's range, and a damaged form.
 #include "framework/win/AppPrinter.h"
+#include "framework/win/CommonDialog.h"
 #include "framework/win/PrintDialog.h"
 #include "framework/win/PrintInfo.h"
 #include "framework/win/PrinterCaps.h"
 #include "model/settings/PageForm.h"
 #include "tests/support/MessageCapture.h"
+#include "tests/support/ModalDialog.h"
 #include "tests/views/outline/OutlineWriterHarness.h"
 
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +34,7 @@ struct PdfInfo
     int pages = -1;
     double width = 0;
     double height = 0;
+    std::string title;
 };
 
 PdfInfo ReadPdfInfo(const std::string& path)
@@ -36,6 +45,11 @@ PdfInfo ReadPdfInfo(const std::string& path)
         return info;
     if (size_t at = out.find("Pages:"); at != std::string::npos)
         info.pages = std::atoi(out.c_str() + at + 6);
+    if (size_t at = out.find("Title:"); at != std::string::npos)
+    {
+        const size_t from = out.find_first_not_of(' ', at + 6);
+        info.title = out.substr(from, out.find('\n', from) - from);
+    }
     if (size_t at = out.find("Page size:"); at != std::string::npos)
         std::sscanf(out.c_str() + at + 10, " %lf x %lf", &info.width, &info.height);
     return info;
@@ -141,6 +155,54 @@ TEST_F(OutlineViewPrinting, ThreeSheetsPrintThreeNumberedPages)
     // The last sheet's collapsed paragraphs print, their children do not.
     EXPECT_NE(PdfText(path, 3).find("Heading"), std::string::npos);
     EXPECT_EQ(PdfText(path, 3).find("child"), std::string::npos);
+}
+
+// File > Print in the outline view as a user gives it: the print dialog
+// comes up with the sheets in its page boxes and OK prints them all, under
+// the document's title without the modified mark.
+TEST_F(OutlineViewPrinting, PrintCommandWithTheDialogsDefaultsPrintsEverySheet)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = folder.filePath(QStringLiteral("job.pdf")).toStdString();
+    CTestPrinter printer;
+    printer.name = "Plain";
+    printer.papers = {{DMPAPER_A4, "A4", 2100, 2970}};
+    printer.outputFile = path.c_str();
+    AfxSetTestPrinters(std::vector<CTestPrinter>{printer}, "Plain");
+    CDocumentView& view = Sheets(3);
+    m_doc->SetTitle("plan.tvx");
+    m_doc->SetModified(TRUE);
+    ASSERT_EQ(std::string(m_doc->GetTitle()), "plan.tvx *");
+
+    CMessageCapture messages;
+    std::string from, to;
+    bool bShown = false;
+    WhenDialogShown(nullptr, [&](CDialog& dlg) {
+        QDialog* pDialog = static_cast<CCommonDialog&>(dlg).GetQtDialog();
+        auto* pFrom = pDialog != nullptr ? pDialog->findChild<QLineEdit*>(QStringLiteral("fromPage")) : nullptr;
+        auto* pTo = pDialog != nullptr ? pDialog->findChild<QLineEdit*>(QStringLiteral("toPage")) : nullptr;
+        auto* pButtons = pDialog != nullptr ? pDialog->findChild<QDialogButtonBox*>() : nullptr;
+        bShown = pFrom != nullptr && pTo != nullptr && pButtons != nullptr;
+        if (!bShown)
+            return;
+        from = pFrom->text().toStdString();
+        to = pTo->text().toStdString();
+        for (QAbstractButton* pButton : pButtons->buttons())
+            if (pButtons->buttonRole(pButton) == QDialogButtonBox::AcceptRole)
+                QTest::mouseClick(pButton, Qt::LeftButton);
+    });
+    view.SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT, 0), 0);
+    PumpPending();
+    ASSERT_TRUE(bShown);
+    EXPECT_EQ(from, "1");
+    EXPECT_EQ(to, "3");
+    EXPECT_TRUE(messages.empty());
+    const PdfInfo pdf = ReadPdfInfo(path);
+    EXPECT_EQ(pdf.pages, 3);
+    EXPECT_EQ(pdf.title, "plan.tvx");
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_NE(PdfText(path, i).find("SHEET " + std::to_string(i) + "/3"), std::string::npos) << i;
 }
 
 TEST_F(OutlineViewPrinting, LandscapeFormTurnsThePortraitPrinter)
