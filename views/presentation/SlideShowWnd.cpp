@@ -222,7 +222,12 @@ void CSlideShowWnd::ShowFullScreenOn(CWnd* pWnd)
         pWidget->setGeometry(pScreen->geometry());
         pWidget->setScreen(pScreen);
     }
-    pWidget->showFullScreen();
+    // Shown through the window layer, so the show hears WM_SHOWWINDOW and
+    // takes its first page (and invalidates the client for it) as any
+    // showing does: without it the first paint may find nothing due.
+    pWidget->setWindowState((pWidget->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) |
+                            Qt::WindowFullScreen);
+    ShowWindow(SW_SHOW);
     SetActiveWindow();
     SetFocus();
 }

@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -38,9 +39,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // This file's own names, apart from those of the files built with it.
@@ -152,7 +155,7 @@ protected:
         RegisterProgramResources();
         RegisterProgramToolBars();
         RegisterProgramMenus();
-        QCursor::setPos(3000, 3000);
+        ::SetCursorPos(3000, 3000);
         g_viewCommands.clear();
         g_passed.clear();
         g_refused.clear();
@@ -1164,6 +1167,55 @@ TEST_F(MainFrameCommandsTest, PresentationStartsAShowOfTheActiveDocumentAndEndsI
     ASSERT_NE(pShow, nullptr);
     pShow->OnKeyDown(VK_ESCAPE, 1, 0);
     ASSERT_TRUE(PumpUntil([&] { return m_pFrame->GetPresentationWnd() == nullptr; }));
+}
+
+// F5 and the menu start the same show: it stands on its first page at once,
+// its picture on screen, that page's element steps taken, so the first
+// Space plays the step instead of turning the page.
+TEST_F(MainFrameCommandsTest, APresentationStartedByF5OrTheMenuShowsTheFirstPageAtOnce)
+{
+    g_passed = {33058, 33059};
+    OpenDocument(2);
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* pCard = new COlvoObject(ElementKind::Card, &m_doc->GetStyleTable());
+        pCard->SetRect(RECT{40 + i * 200, 40, 200 + i * 200, 120});
+        // The second card appears by its own step.
+        pCard->m_ObjectData.Animation.Effect = static_cast<BYTE>(i);
+        m_doc->AddObject(pCard);
+    }
+    const std::pair<const char*, std::function<void()>> starts[] = {
+        {"F5", [this] { QTest::keyClick(m_pView->GetWidget(), Qt::Key_F5); }},
+        {"menu", [this] { m_pFrame->SendMessage(WM_COMMAND, 33058); }},
+    };
+    for (const auto& [name, start] : starts)
+    {
+        SCOPED_TRACE(name);
+        start();
+        PumpPending();
+        auto* pShow = dynamic_cast<CSlideShowWnd*>(m_pFrame->GetPresentationWnd());
+        ASSERT_NE(pShow, nullptr);
+        ASSERT_TRUE(pShow->IsWindowVisible());
+        CSlideShowBuffer& first = pShow->GetCurrentBuffer();
+        ASSERT_NE(first.GetImage(), nullptr);
+        // What the screen shows, not a fresh paint for the picture.
+        QWidget* pWidget = pShow->GetWidget();
+        const QImage shown = pWidget->screen()->grabWindow(pWidget->winId()).toImage();
+        const QImage page = first.GetImage()->ToImage();
+        EXPECT_TRUE(shown.convertToFormat(QImage::Format_RGB32) == page.convertToFormat(QImage::Format_RGB32))
+            << "the first page is not what the screen shows";
+        EXPECT_EQ(pShow->GetGeometry().nZoom, first.GetGeometry().nZoom);
+        ASSERT_EQ(pShow->GetSteps().size(), 1u);
+        EXPECT_EQ(pShow->GetSteps(), first.GetSteps());
+
+        QTest::keyClick(pShow->GetWidget(), Qt::Key_Space);
+        PumpPending();
+        EXPECT_EQ(pShow->GetCurrentPage(), 0);
+        EXPECT_EQ(pShow->GetStepIndex(), 1);
+
+        pShow->OnKeyDown(VK_ESCAPE, 1, 0);
+        ASSERT_TRUE(PumpUntil([&] { return m_pFrame->GetPresentationWnd() == nullptr; }));
+    }
 }
 
 TEST_F(MainFrameCommandsTest, AShowStartedFromAModalWindowTakesTheInputAndGivesTheWindowBack)
