@@ -2,10 +2,12 @@
 // 1920 x 1080 drawing area, 100 of them selected and dragged; each
 // iteration is one mouse move with the button held, through the view's own
 // move handling (targets looked for, the frame composed in the work buffer,
-// the work buffer shown). Beside it, the toolkit's painter composes the same
-// frame into an image: the page copied, the dragged cards drawn at the
-// pointer: the floor. Goal: 8 ms a frame; the closing line gives both times
-// and their ratio.
+// the work buffer shown), and the toolkit's paint and flush of the window
+// that follow it, as the event loop would do them next. Beside it, the
+// toolkit's painter composes the same frame into an image: the page copied,
+// the dragged cards drawn at the pointer: the floor. Goal: 8 ms of CPU a
+// frame; the closing line gives both times and their ratio, the counters
+// the paints a move took.
 #include "bench/DiagramScene.h"
 #include "bench/FastestReporter.h"
 
@@ -64,7 +66,11 @@ struct Scene : DiagramScene
         if (pView != nullptr)
             pView->SendMessage(WM_LBUTTONUP, 0, At(ptPress));
     }
-    void MoveTo(int dx) { pView->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(ptPress + CPoint(dx, dx / 2))); }
+    void MoveTo(int dx)
+    {
+        pView->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(ptPress + CPoint(dx, dx / 2)));
+        PaintPending();
+    }
     bool IsDragging() const { return CDiagramView::Pointer().bDragStarted; }
 };
 
@@ -84,8 +90,15 @@ void BM_DragFrame(benchmark::State& state)
         return;
     }
     int n = 0;
+    CPaintCounter paints(g_pScene->pView->GetWidget());
     for (auto _ : state)
         g_pScene->MoveTo(Swing(n++));
+    if (paints.nView == 0)
+        state.SkipWithError("the view was not painted");
+    const double nMoves = static_cast<double>(state.iterations());
+    state.counters["view_paints"] = static_cast<double>(paints.nView) / nMoves;
+    state.counters["bar_paints"] = static_cast<double>(paints.nBars) / nMoves;
+    state.counters["other_paints"] = static_cast<double>(paints.nOther) / nMoves;
 }
 BENCHMARK(BM_DragFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -154,5 +167,6 @@ BENCHMARK(BM_DragFrameFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 int main(int argc, char** argv)
 {
     return RunBenchmarks(argc, argv, g_pScene, "BM_DragFrame", "BM_DragFrameFloor",
-                         "drag frame, 1920 x 1080, 1,000 cards, 100 dragged", "the toolkit's frame", kGoalSeconds);
+                         "drag frame, 1920 x 1080, 1,000 cards, 100 dragged", "the toolkit's frame", kGoalSeconds,
+                         true);
 }

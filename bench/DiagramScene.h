@@ -20,11 +20,15 @@
 #include "views/diagram/DiagramView.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QScrollBar>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +45,42 @@ inline void Pump()
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
+
+// The paint the event loop would do next: the update requests posted so
+// far are sent, so the toolkit paints the dirty widgets (the view's
+// WM_PAINT among them) and flushes the window's backing store.
+inline void PaintPending()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
+// Counts the toolkit's paint events, by the widget painted: the view, its
+// scroll bars, any other.
+class CPaintCounter : public QObject
+{
+public:
+    explicit CPaintCounter(const QWidget* pView) : m_pView(pView) { qApp->installEventFilter(this); }
+    ~CPaintCounter() override { qApp->removeEventFilter(this); }
+    CPaintCounter(const CPaintCounter&) = delete;
+    CPaintCounter& operator=(const CPaintCounter&) = delete;
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Paint)
+        {
+            if (pObject == m_pView)
+                ++nView;
+            else if (qobject_cast<QScrollBar*>(pObject) != nullptr)
+                ++nBars;
+            else
+                ++nOther;
+        }
+        return false;
+    }
+    long long nView = 0, nBars = 0, nOther = 0;
+
+private:
+    const QWidget* m_pView;
+};
 
 struct DiagramScene
 {
@@ -125,7 +165,8 @@ struct DiagramScene
 // our time against the goal and beside the toolkit's floor.
 template <class TScene>
 int RunBenchmarks(int argc, char** argv, TScene*& pScene, const char* pszOurs, const char* pszFloor,
-                  const char* pszCaption, const char* pszFloorCaption, double goalSeconds)
+                  const char* pszCaption, const char* pszFloorCaption, double goalSeconds, bool bCpuTime = false,
+                  const std::function<void(const CFastestReporter&)>& moreLines = {})
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
@@ -137,16 +178,25 @@ int RunBenchmarks(int argc, char** argv, TScene*& pScene, const char* pszOurs, c
         pScene = &scene;
         CFastestReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
+        // With bCpuTime, the CPU time of the main thread, where the program
+        // does this work (a benchmark that times parts of its iterations
+        // itself gives its own time).
+        const auto fastest = [&](const char* pszName, double& seconds) {
+            return bCpuTime ? reporter.FastestCpu(pszName, seconds) : reporter.Fastest(pszName, seconds);
+        };
+        const char* pszUnit = bCpuTime ? " CPU" : "";
         double ours = 0;
         double floor = 0;
-        if (reporter.Fastest(pszOurs, ours))
+        if (fastest(pszOurs, ours))
         {
-            std::printf("%s: %.3f ms, goal %.1f ms (%.2f of the goal)", pszCaption, ours * 1000, goalSeconds * 1000,
-                        ours / goalSeconds);
-            if (reporter.Fastest(pszFloor, floor) && floor > 0)
-                std::printf("; %s %.3f ms, ratio %.1f", pszFloorCaption, floor * 1000, ours / floor);
+            std::printf("%s: %.3f ms%s, goal %.1f ms (%.2f of the goal, %s)", pszCaption, ours * 1000, pszUnit,
+                        goalSeconds * 1000, ours / goalSeconds, ours <= goalSeconds ? "met" : "not met");
+            if (fastest(pszFloor, floor) && floor > 0)
+                std::printf("; %s %.3f ms%s, ratio %.1f", pszFloorCaption, floor * 1000, pszUnit, ours / floor);
             std::printf("\n");
         }
+        if (moreLines)
+            moreLines(reporter);
         pScene = nullptr;
     }
     benchmark::Shutdown();

@@ -1,10 +1,14 @@
 // One line scroll of the diagram view over a page of 1,000 cards with a
 // 1920 x 1080 drawing area: the scroll bar's line step reaches the view as
 // the bar sends it, the window and both buffers move, the strip that came
-// into view is rendered and the window painted. Beside it, the toolkit's
-// painter draws the same strip's cards into an image of the strip's size:
-// the floor. Down and up steps alternate, so the view stays over the
-// cards. Goal: 4 ms a step; the closing line gives both times and ratios.
+// into view is rendered and the window painted, and the toolkit paints and
+// flushes the window as its event loop would next. A second benchmark turns
+// the wheel one notch over the view as the toolkit delivers it, with the
+// messages that posts and the paint. Beside them, the toolkit's painter
+// draws the same strip's cards into an image of the strip's size: the
+// floor. Down and up steps alternate, so the view stays over the cards.
+// Goal: 4 ms of CPU a step and a notch; the closing lines give the times,
+// ratios and the paints a step took.
 #include "bench/DiagramScene.h"
 #include "bench/FastestReporter.h"
 #include "framework/core/CodePage.h"
@@ -12,6 +16,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QWheelEvent>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -36,8 +41,30 @@ struct Scene : DiagramScene
         CScrollBar& bar = pView->GetVertScrollBar();
         pView->SendMessage(WM_VSCROLL, MAKEWPARAM(nCode, 0), reinterpret_cast<LPARAM>(&bar));
         pView->UpdateWindow();
+        PaintPending();
+    }
+    // One notch over the middle of the view (positive: away from the user,
+    // up the page).
+    void Wheel(int nDelta)
+    {
+        QWidget* pWidget = pView->GetWidget();
+        const QPointF at(pWidget->width() / 2.0, pWidget->height() / 2.0);
+        QWheelEvent event(at, pWidget->mapToGlobal(at), QPoint(), QPoint(0, nDelta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(pWidget, &event);
+        // What the notch posted (the mouse move it sends again) and the paint.
+        QCoreApplication::sendPostedEvents();
     }
 };
+
+// Paints per step, in the benchmark's counters.
+void CountPaints(benchmark::State& state, const CPaintCounter& paints)
+{
+    const double n = static_cast<double>(state.iterations());
+    state.counters["view_paints"] = static_cast<double>(paints.nView) / n;
+    state.counters["bar_paints"] = static_cast<double>(paints.nBars) / n;
+    state.counters["other_paints"] = static_cast<double>(paints.nOther) / n;
+}
 
 Scene* g_pScene = nullptr;
 
@@ -50,13 +77,36 @@ void BM_LineScroll(benchmark::State& state)
     }
     const int nTop = g_pScene->pView->GetScrollPosition().y;
     int n = 0;
+    CPaintCounter paints(g_pScene->pView->GetWidget());
     for (auto _ : state)
     {
         g_pScene->Scroll((n++ / kStepsEachWay) % 2 == 0 ? SB_LINEDOWN : SB_LINEUP);
     }
+    if (paints.nView == 0)
+        state.SkipWithError("the view was not painted");
     state.counters["top"] = nTop;
+    CountPaints(state, paints);
 }
 BENCHMARK(BM_LineScroll)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_WheelNotch(benchmark::State& state)
+{
+    if (g_pScene == nullptr || g_pScene->pView == nullptr)
+    {
+        state.SkipWithError("no view");
+        return;
+    }
+    int n = 0;
+    CPaintCounter paints(g_pScene->pView->GetWidget());
+    for (auto _ : state)
+    {
+        g_pScene->Wheel((n++ / kStepsEachWay) % 2 == 0 ? -120 : 120);
+    }
+    if (paints.nView == 0)
+        state.SkipWithError("the view was not painted");
+    CountPaints(state, paints);
+}
+BENCHMARK(BM_WheelNotch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same strip drawn by the toolkit: the cards it meets, framed, filled
 // and captioned.
@@ -101,6 +151,17 @@ BENCHMARK(BM_LineScrollFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarks(argc, argv, g_pScene, "BM_LineScroll", "BM_LineScrollFloor",
-                         "line scroll, 1920 x 1080, 1,000 cards", "the toolkit's strip", kGoalSeconds);
+    return RunBenchmarks(
+        argc, argv, g_pScene, "BM_LineScroll", "BM_LineScrollFloor", "line scroll, 1920 x 1080, 1,000 cards",
+        "the toolkit's strip", kGoalSeconds, true, [](const CFastestReporter& reporter) {
+            double notch = 0;
+            double floor = 0;
+            if (!reporter.FastestCpu("BM_WheelNotch", notch))
+                return;
+            std::printf("wheel notch, same page: %.3f ms CPU, goal %.1f ms (%.2f of the goal, %s)", notch * 1000,
+                        kGoalSeconds * 1000, notch / kGoalSeconds, notch <= kGoalSeconds ? "met" : "not met");
+            if (reporter.FastestCpu("BM_LineScrollFloor", floor) && floor > 0)
+                std::printf("; ratio to the toolkit's strip %.1f", notch / floor);
+            std::printf("\n");
+        });
 }

@@ -27,6 +27,12 @@ public:
             auto [it, added] = m_fastest.emplace(run.run_name.function_name, seconds);
             if (!added)
                 it->second = std::min(it->second, seconds);
+            // CPU time of the timing thread: on a shared machine it leaves
+            // out the time others' work took from ours.
+            const double cpu = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            auto [itCpu, addedCpu] = m_fastestCpu.emplace(run.run_name.function_name, cpu);
+            if (!addedCpu)
+                itCpu->second = std::min(itCpu->second, cpu);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -41,6 +47,17 @@ public:
         return true;
     }
 
+    // The same for the CPU time.
+    bool FastestCpu(const std::string& name, double& seconds) const
+    {
+        auto it = m_fastestCpu.find(name);
+        if (it == m_fastestCpu.end())
+            return false;
+        seconds = it->second;
+        return true;
+    }
+
 private:
     std::map<std::string, double> m_fastest;
+    std::map<std::string, double> m_fastestCpu;
 };

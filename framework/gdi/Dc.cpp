@@ -120,12 +120,19 @@ BOOL CDC::DeleteDC()
     m_defaultBitmap = CGdiRef();
     m_hDC = m_hAttribDC = nullptr;
     m_bMemory = false;
+    m_bounds.SetRectEmpty();
+    m_bBounds = false;
     return had ? TRUE : FALSE;
 }
 
 QImage* CDC::GetPixels()
 {
-    return m_device ? m_device->Pixels(m_st) : nullptr;
+    if (!m_device)
+        return nullptr;
+    // What the caller does with the pixels is not known: anything visible.
+    if (m_bBounds)
+        AddBounds(m_device->SurfaceRect(m_st));
+    return m_device->Pixels(m_st);
 }
 
 bool CDC::IsMonochromeSurface() const
@@ -570,6 +577,57 @@ int CDC::OffsetClipRgn(int x, int y)
     return m_st.clip.Type();
 }
 
+// ---- bounds ---------------------------------------------------------------
+
+UINT CDC::SetBoundsRect(LPCRECT lpRectBounds, UINT flags)
+{
+    const UINT nOld = m_bBounds ? DCB_ENABLE : DCB_DISABLE;
+    if (flags & DCB_RESET)
+        m_bounds.SetRectEmpty();
+    if ((flags & DCB_ACCUMULATE) && lpRectBounds != nullptr)
+    {
+        const RECT rc = m_st.MapRect(*lpRectBounds);
+        m_bounds.UnionRect(&m_bounds, &rc);
+    }
+    if (flags & DCB_ENABLE)
+        m_bBounds = true;
+    else if (flags & DCB_DISABLE)
+        m_bBounds = false;
+    return nOld;
+}
+
+UINT CDC::GetBoundsRect(LPRECT lpRectBounds, UINT flags)
+{
+    const bool bEmpty = m_bounds.IsRectEmpty();
+    if (lpRectBounds != nullptr)
+    {
+        CRect rc;
+        if (!bEmpty)
+        {
+            rc = CRect(m_st.UnmapX(m_bounds.left), m_st.UnmapY(m_bounds.top), m_st.UnmapX(m_bounds.right),
+                       m_st.UnmapY(m_bounds.bottom));
+            rc.NormalizeRect();
+        }
+        *lpRectBounds = rc;
+    }
+    if (flags & DCB_RESET)
+        m_bounds.SetRectEmpty();
+    return bEmpty ? DCB_RESET : DCB_SET;
+}
+
+void CDC::AddVisibleBounds(const RECT& rcDevice, const CDCState& st)
+{
+    if (!m_device)
+        return;
+    CRect rc(rcDevice);
+    rc.NormalizeRect();
+    CRect visible = m_device->SurfaceRect(st);
+    if (st.hasClip)
+        visible.IntersectRect(&visible, &st.clip.Bounds());
+    if (rc.IntersectRect(&rc, &visible))
+        m_bounds.UnionRect(&m_bounds, &rc);
+}
+
 int CDC::GetClipBox(LPRECT lpRect) const
 {
     if (!m_device || lpRect == nullptr)
@@ -634,6 +692,19 @@ int CDC::DevicePenWidth() const
 void CDC::DrawDeviceShape(CDeviceShape& shape)
 {
     shape.penWidth = DevicePenWidth();
+    if (m_bBounds)
+    {
+        CRect rc(shape.box);
+        for (const POINT& p : shape.points)
+        {
+            const CRect dot(p.x, p.y, p.x + 1, p.y + 1);
+            rc.UnionRect(&rc, &dot);
+        }
+        // Mitred joins of a wide pen reach five pen widths past a corner.
+        const int nReach = 5 * shape.penWidth + 2;
+        rc.InflateRect(nReach, nReach);
+        AddBounds(rc);
+    }
     m_device->DrawShape(shape, m_st);
 }
 
@@ -861,7 +932,10 @@ BOOL CDC::Chord(LPCRECT r, POINT a, POINT b)
 void CDC::FillDeviceRegion(const CRegionData& rgn, HBRUSH hBrush, int rop2)
 {
     if (m_device && hBrush != nullptr)
+    {
+        AddBounds(rgn.Bounds());
         m_device->FillRegion(rgn, hBrush, rop2, m_st);
+    }
 }
 
 void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush)
@@ -897,7 +971,10 @@ void CDC::FrameRect(LPCRECT lpRect, CBrush* pBrush)
 void CDC::InvertRect(LPCRECT lpRect)
 {
     if (lpRect != nullptr && m_device)
+    {
+        AddBounds(m_st.MapRect(*lpRect));
         m_device->InvertRegion(CRegionData(m_st.MapRect(*lpRect)), m_st);
+    }
 }
 
 void CDC::DrawFocusRect(LPCRECT lpRect)
@@ -925,6 +1002,7 @@ void CDC::DrawFocusRect(LPCRECT lpRect)
         if (b.right - 1 > b.left)
             dot(b.right - 1, y);
     }
+    AddBounds(b);
     m_device->InvertRegion(CRegionData::FromSpans(std::move(spans)), m_st);
 }
 
@@ -1048,7 +1126,9 @@ BOOL CDC::InvertRgn(CRgn* pRgn)
 {
     if (pRgn == nullptr || RegionOf(pRgn->m_hObject) == nullptr || !m_device)
         return FALSE;
-    m_device->InvertRegion(MapRegion(pRgn->Data()), m_st);
+    const CRegionData rgn = MapRegion(pRgn->Data());
+    AddBounds(rgn.Bounds());
+    m_device->InvertRegion(rgn, m_st);
     return TRUE;
 }
 
@@ -1066,7 +1146,9 @@ BOOL CDC::PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop)
 {
     if (!m_device)
         return FALSE;
-    m_device->PatBlt(m_st.MapRect(RECT{x, y, x + nWidth, y + nHeight}), dwRop, m_st);
+    const RECT rc = m_st.MapRect(RECT{x, y, x + nWidth, y + nHeight});
+    AddBounds(rc);
+    m_device->PatBlt(rc, dwRop, m_st);
     return TRUE;
 }
 
@@ -1075,7 +1157,8 @@ CBltSource CDC::SourceOf(CDC* pSrcDC)
     CBltSource s;
     if (pSrcDC == nullptr)
         return s;
-    s.image = pSrcDC->GetPixels();
+    // Read only: not added to the source's bounds.
+    s.image = pSrcDC->m_device ? pSrcDC->m_device->Pixels(pSrcDC->m_st) : nullptr;
     s.mono = pSrcDC->IsMonochromeSurface();
     s.bkColor = pSrcDC->GetBkColor();
     return s;
@@ -1107,6 +1190,7 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSr
     }
     else
         s1 = POINT{1, 1};
+    AddBounds(RECT{std::min(d0.x, d1.x), std::min(d0.y, d1.y), std::max(d0.x, d1.x) + 1, std::max(d0.y, d1.y) + 1});
     m_device->StretchBlt(d0.x, d0.y, d1.x - d0.x, d1.y - d0.y, src, s0.x, s0.y, s1.x - s0.x, s1.y - s0.y, dwRop, m_st);
     return TRUE;
 }
@@ -1203,6 +1287,7 @@ int CDC::StretchDIBits(int x, int y, int nWidth, int nHeight, int xSrc, int ySrc
     // Rows of a bottom-up DIB are counted from its bottom.
     int top = info.topDown ? ySrc : info.height - ySrc - nSrcHeight;
     POINT d0 = m_st.Map(POINT{x, y}), d1 = m_st.Map(POINT{x + nWidth, y + nHeight});
+    AddBounds(RECT{std::min(d0.x, d1.x), std::min(d0.y, d1.y), std::max(d0.x, d1.x) + 1, std::max(d0.y, d1.y) + 1});
     // On pixels, only the picture's pixels that land are decoded: a large
     // picture drawn small, or mostly outside the clip, costs what it shows.
     if (StretchDIBitsSampled(*m_device, m_st, d0, d1, xSrc, top, nSrcWidth, nSrcHeight, lpBits, lpbmi, iUsage, dwRop))
@@ -1244,6 +1329,7 @@ int CDC::SetDIBitsToDevice(int x, int y, DWORD dwWidth, DWORD dwHeight, int xSrc
     POINT d = m_st.Map(POINT{x, y});
     CBltSource src;
     src.image = &img;
+    AddBounds(RECT{d.x, d.y, d.x + w, d.y + hgt});
     m_device->StretchBlt(d.x, d.y, w, hgt, src, xSrc, sy, w, hgt, SRCCOPY, m_st);
     return lines;
 }
@@ -1261,6 +1347,7 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF crColor)
     if (!m_device)
         return CLR_INVALID;
     POINT p = m_st.Map(POINT{x, y});
+    AddBounds(RECT{p.x, p.y, p.x + 1, p.y + 1});
     return m_device->SetPixel(p.x, p.y, crColor, m_st);
 }
 

@@ -286,6 +286,21 @@ public:
     // Device-unit region of a logical region (mapped rectangle by rectangle).
     CRegionData MapRegion(const CRegionData& rgn) const;
 
+    // ---- bounds
+    // While on (DCB_ENABLE), the device pixels each drawing call may change
+    // within the clip are added up (a window then shows only what was drawn
+    // on it): blits and fills by their rectangles, shapes by their box or
+    // points widened by the pen, text by its line box widened by a
+    // character, and a caller given the pixels (GetPixels) by the clip box.
+    // DCB_RESET empties the rectangle, DCB_ACCUMULATE adds lpRectBounds
+    // (logical units); returns the state before, DCB_ENABLE or DCB_DISABLE.
+    UINT SetBoundsRect(LPCRECT lpRectBounds, UINT flags);
+    // The rectangle added up, in logical units (DCB_RESET empties it after);
+    // DCB_SET when it holds pixels, else DCB_RESET.
+    UINT GetBoundsRect(LPRECT lpRectBounds, UINT flags);
+    // The same in device units.
+    const CRect& GetDeviceBounds() const { return m_bounds; }
+
 protected:
     // Draws (or with bDraw false only measures) one line at the reference
     // point; returns the advance along the line.
@@ -304,12 +319,23 @@ protected:
     // The clip region the device context would draw through (surface
     // included), in device units.
     CRegionData VisibleDeviceRegion() const;
+    // Adds device pixels (within the clip of st) to the bounds when they
+    // are being added up.
+    void AddBounds(const RECT& rcDevice, const CDCState& st)
+    {
+        if (m_bBounds)
+            AddVisibleBounds(rcDevice, st);
+    }
+    void AddBounds(const RECT& rcDevice) { AddBounds(rcDevice, m_st); }
+    void AddVisibleBounds(const RECT& rcDevice, const CDCState& st);
 
     CDCState m_st;
     std::vector<CDCState> m_saved;
     std::unique_ptr<CDrawDevice> m_device;
     CGdiRef m_defaultBitmap; // a memory context's own 1 x 1 bitmap
     bool m_bMemory = false;
+    CRect m_bounds; // device units
+    bool m_bBounds = false;
 };
 
 // The platform's functions over device context handles, for code written

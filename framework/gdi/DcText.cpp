@@ -234,6 +234,16 @@ int CDC::OutputText(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszStri
         clipped->hasClip = true;
     }
     const CDCState& st = clipped ? *clipped : m_st;
+    if (m_bBounds)
+    {
+        // The line's box, a character wider each way: overhangs, italics
+        // and decorations stay within it.
+        const int nPad = std::max(tm.tmHeight, tm.tmMaxCharWidth) + 1;
+        const QRect box =
+            toDevice.mapRect(QRectF(-nPad, -tm.tmAscent - nPad, width + 2.0 * nPad, tm.tmHeight + 2.0 * nPad))
+                .toAlignedRect();
+        AddBounds(RECT{box.left(), box.top(), box.left() + box.width(), box.top() + box.height()}, st);
+    }
     if (m_st.bkMode == OPAQUE && !(nOptions & ETO_OPAQUE) && width > 0)
     {
         CDeviceText bk;

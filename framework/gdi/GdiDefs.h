@@ -62,6 +62,13 @@ constexpr int DEFAULT_GUI_FONT = 17;
 constexpr int DC_BRUSH = 18;
 constexpr int DC_PEN = 19;
 
+// SetBoundsRect / GetBoundsRect
+constexpr UINT DCB_RESET = 0x0001;
+constexpr UINT DCB_ACCUMULATE = 0x0002;
+constexpr UINT DCB_SET = DCB_RESET | DCB_ACCUMULATE;
+constexpr UINT DCB_ENABLE = 0x0004;
+constexpr UINT DCB_DISABLE = 0x0008;
+
 // Binary raster operations (SetROP2)
 constexpr int R2_BLACK = 1;
 constexpr int R2_NOTMERGEPEN = 2;

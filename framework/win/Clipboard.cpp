@@ -847,47 +847,14 @@ HANDLE Render(UINT uFormat)
     }
 }
 
-// The formats the clipboard offers now, in the platform's order: those put,
-// then those made from them.
-std::vector<UINT> AvailableFormats()
+// The formats another program's clipboard data offers.
+std::vector<UINT> ForeignFormats(const QMimeData* pData)
 {
     std::vector<UINT> formats;
     auto add = [&formats](UINT f) {
         if (std::find(formats.begin(), formats.end(), f) == formats.end())
             formats.push_back(f);
     };
-    if (StillOurs())
-    {
-        const std::vector<Entry>& ours = ClipboardData().ours;
-        for (const Entry& entry : ours)
-            add(entry.format);
-        for (const Entry& entry : ours)
-        {
-            switch (entry.format)
-            {
-            case CF_TEXT:
-            case CF_OEMTEXT:
-            case CF_UNICODETEXT:
-                add(CF_UNICODETEXT);
-                add(CF_TEXT);
-                add(CF_OEMTEXT);
-                break;
-            case CF_DIB:
-                add(CF_BITMAP);
-                break;
-            case CF_BITMAP:
-                add(CF_DIB);
-                break;
-            case CF_METAFILEPICT:
-                add(CF_ENHMETAFILE);
-                break;
-            default:
-                break;
-            }
-        }
-        return formats;
-    }
-    const QMimeData* pData = CurrentMime();
     if (pData == nullptr)
         return formats;
     const QStringList mimes = pData->formats();
@@ -928,6 +895,71 @@ std::vector<UINT> AvailableFormats()
         add(CF_METAFILEPICT);
         add(CF_ENHMETAFILE);
     }
+    return formats;
+}
+
+// The formats the clipboard offers now, in the platform's order: those put,
+// then those made from them.
+std::vector<UINT> AvailableFormats()
+{
+    std::vector<UINT> formats;
+    auto add = [&formats](UINT f) {
+        if (std::find(formats.begin(), formats.end(), f) == formats.end())
+            formats.push_back(f);
+    };
+    if (StillOurs())
+    {
+        const std::vector<Entry>& ours = ClipboardData().ours;
+        for (const Entry& entry : ours)
+            add(entry.format);
+        for (const Entry& entry : ours)
+        {
+            switch (entry.format)
+            {
+            case CF_TEXT:
+            case CF_OEMTEXT:
+            case CF_UNICODETEXT:
+                add(CF_UNICODETEXT);
+                add(CF_TEXT);
+                add(CF_OEMTEXT);
+                break;
+            case CF_DIB:
+                add(CF_BITMAP);
+                break;
+            case CF_BITMAP:
+                add(CF_DIB);
+                break;
+            case CF_METAFILEPICT:
+                add(CF_ENHMETAFILE);
+                break;
+            default:
+                break;
+            }
+        }
+        return formats;
+    }
+    // Another program's offer is asked of the window system, round trips
+    // to the X server each time; it changes only with the clipboard, and the
+    // command updates of every idle pass ask for it.
+    static std::vector<UINT> s_foreign;
+    static bool s_bForeignKnown = false;
+    static QPointer<QClipboard> s_pWatched;
+    QClipboard* pClip = SystemClipboard();
+    if (pClip == nullptr)
+        return formats;
+    if (s_pWatched != pClip)
+    {
+        s_pWatched = pClip;
+        s_bForeignKnown = false;
+        QObject::connect(pClip, &QClipboard::dataChanged, pClip, [] { s_bForeignKnown = false; });
+    }
+    if (!s_bForeignKnown)
+    {
+        s_foreign = ForeignFormats(CurrentMime());
+        s_bForeignKnown = true;
+    }
+    for (UINT f : s_foreign)
+        add(f);
     return formats;
 }
 

@@ -104,10 +104,9 @@ BOOL GetCursorPos(LPPOINT lpPoint)
 {
     if (lpPoint == nullptr)
         return FALSE;
-    const QPoint p = QCursor::pos();
     // Where the pointer cannot be moved back it may stand outside the clip:
     // the program sees it at the nearest point inside.
-    *lpPoint = AfxClipCursorPoint(POINT{p.x(), p.y()});
+    *lpPoint = AfxClipCursorPoint(AfxLastCursorPos());
     return TRUE;
 }
 
@@ -136,6 +135,7 @@ BOOL SetCursorPos(int x, int y)
 {
     const POINT pt = AfxClipCursorPoint(POINT{x, y});
     QCursor::setPos(pt.x, pt.y);
+    AfxNoteCursorPos(pt);
     return TRUE;
 }
 
@@ -216,6 +216,7 @@ bool AfxWarpPointer(POINT ptScreen)
     if (!AfxCanWarpPointer())
         return false;
     QCursor::setPos(ptScreen.x, ptScreen.y);
+    AfxNoteCursorPos(ptScreen);
     return true;
 }
 
@@ -229,6 +230,8 @@ void AfxHoldPointerInClip()
         s_pHolder = new CClipHolder;
         qGuiApp->installEventFilter(s_pHolder);
     }
+    // The clip is set seldom (a drag begins): the pointer itself is asked,
+    // since no event may have told where it went.
     const QPoint now = QCursor::pos();
     const POINT clipped = AfxClipCursorPoint(POINT{now.x(), now.y()});
     if (clipped.x != now.x() || clipped.y != now.y())

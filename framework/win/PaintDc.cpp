@@ -72,11 +72,15 @@ CClientDC::CClientDC(CWnd* pWnd, bool bWindow) : m_hWnd(pWnd != nullptr ? pWnd->
     QImage& image = p->Backing();
     CreateForImage(&image);
     ClipTo(this, QRegion(p->ClientQRect()));
+    // Only what is drawn is shown at the release: a frame drawn over part
+    // of the window leaves the rest of it, and the children over it, alone.
+    SetBoundsRect(nullptr, DCB_RESET | DCB_ENABLE);
 }
 
 CClientDC::~CClientDC()
 {
     AfxNoteWindowDCClosed(this);
+    const CRect drawn = GetDeviceBounds();
     DeleteDC();
     if (!AfxIsLiveWindow(m_hWnd))
         return;
@@ -90,7 +94,8 @@ CClientDC::~CClientDC()
         p->widget->update();
         return;
     }
-    p->Flush(QRegion(p->ClientQRect()));
+    if (!drawn.IsRectEmpty())
+        p->Flush(QRegion(p->ClientQRect()).intersected(QRect(drawn.left, drawn.top, drawn.Width(), drawn.Height())));
 }
 
 HWND WindowFromDC(CDC* pDC)

@@ -167,27 +167,44 @@ int CWinApp::Run()
 {
     if (QCoreApplication::instance() == nullptr)
         return -1;
-    // Idle work runs when the loop has nothing left to do.
+    // Idle work runs once the queue has run dry, OnIdle(0), OnIdle(1)...
+    // while it asks for more, and then waits for the next input, posted
+    // message or timer tick: the loop's other wake-ups (paints, replies of
+    // the window system) do not start it again, so an untouched program
+    // sleeps.
+    AfxWatchInput();
     LONG lIdleCount = 0;
+    bool bIdle = true;
+    unsigned long nSerial = AfxIdleSerial();
+    auto restartOnInput = [&lIdleCount, &bIdle, &nSerial]() {
+        if (AfxIdleSerial() == nSerial)
+            return;
+        nSerial = AfxIdleSerial();
+        bIdle = true;
+        lIdleCount = 0;
+    };
     QTimer idle;
     idle.setSingleShot(true);
     idle.setInterval(0);
-    QObject::connect(&idle, &QTimer::timeout, [this, &idle, &lIdleCount]() {
-        if (OnIdle(lIdleCount++))
+    QObject::connect(&idle, &QTimer::timeout, [this, &idle, &lIdleCount, &bIdle, &nSerial, &restartOnInput]() {
+        restartOnInput();
+        if (!bIdle)
+            return;
+        if (!OnIdle(lIdleCount++))
+            bIdle = false;
+        // What the pass itself set off while it ran is no new input.
+        nSerial = AfxIdleSerial();
+        if (bIdle)
             idle.start();
     });
-    QAbstractEventDispatcher* pDispatcher = QAbstractEventDispatcher::instance();
-    QMetaObject::Connection awake;
-    if (pDispatcher != nullptr)
+    if (QAbstractEventDispatcher* pDispatcher = QAbstractEventDispatcher::instance())
     {
-        QObject::connect(pDispatcher, &QAbstractEventDispatcher::aboutToBlock, &idle, [&idle, &lIdleCount]() {
-            if (!idle.isActive() && lIdleCount == 0)
-                idle.start();
-        });
-        awake = QObject::connect(pDispatcher, &QAbstractEventDispatcher::awake, &idle, [&idle, &lIdleCount]() {
-            if (!idle.isActive())
-                lIdleCount = 0;
-        });
+        QObject::connect(pDispatcher, &QAbstractEventDispatcher::aboutToBlock, &idle,
+                         [&idle, &bIdle, &restartOnInput]() {
+                             restartOnInput();
+                             if (bIdle && !idle.isActive())
+                                 idle.start();
+                         });
     }
     AfxRunApplicationLoop();
     return ExitInstance();

@@ -40,8 +40,9 @@ public:
     virtual int ExitInstance();
     // Runs the event loop until WM_QUIT; returns ExitInstance's result.
     virtual int Run();
-    // Idle work: lCount counts the calls since the loop was last busy. Return
-    // TRUE to be called again before the loop waits.
+    // Idle work: lCount counts the calls since the last input or posted
+    // message. Return TRUE to be called again before the loop waits; after
+    // FALSE it is not called until the next input or posted message.
     virtual BOOL OnIdle(LONG lCount);
     // Runs OnIdle until it asks no more (for a loop that is not Run's).
     void RunIdle();

@@ -57,8 +57,7 @@ std::vector<const QObject*> g_eventStack;
 
 POINT CursorScreenPos()
 {
-    const QPoint p = QCursor::pos();
-    return POINT{p.x(), p.y()};
+    return AfxLastCursorPos();
 }
 
 DWORD TickNow()
@@ -82,12 +81,18 @@ public:
     }
 
 protected:
+    // A posted message makes idle work due again, as input does; a paint
+    // does not, or every repaint would start another pass.
+    static bool WakesIdle(UINT message) { return message != WM_PAINT; }
+
     void customEvent(QEvent* pEvent) override
     {
         if (pEvent->type() != kWake || queue.empty())
             return;
         const MSG msg = queue.front();
         queue.pop_front();
+        if (WakesIdle(msg.message))
+            AfxWakeIdle();
         AfxPumpOneMessage(msg);
     }
 };
@@ -571,6 +576,7 @@ BOOL CWnd::FinishCreate(QWidget* pWidget, CWnd* pParentWnd, CREATESTRUCT& cs, bo
     g_live.insert(this);
     AfxMapWidget(pWidget, this);
     pWidget->installEventFilter(CWndEventFilter::Instance());
+    AfxWatchInput();
     const QPoint parentOrigin = pWidget->isWindow() ? QPoint(0, 0) : AfxClientOriginOf(pWidget->parentWidget());
     if (cs.x != CW_USEDEFAULT && cs.cx != CW_USEDEFAULT)
         pWidget->setGeometry(cs.x + parentOrigin.x(), cs.y + parentOrigin.y(), std::max(0, cs.cx), std::max(0, cs.cy));
@@ -2253,15 +2259,43 @@ void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT lpClip
     QRect area = lpRect != nullptr ? ToQRect(*lpRect).intersected(client) : client;
     if (lpClipRect != nullptr)
         area = area.intersected(ToQRect(*lpClipRect));
+    if (area.isEmpty() || (xAmount == 0 && yAmount == 0))
+        return;
     // In place: a copy of the area would be allocated and filled each step.
     AfxShiftPixels(image, area, xAmount, yAmount);
-    QRegion uncovered(area);
-    uncovered -= area.translated(xAmount, yAmount);
-    // What was invalid moves with the pixels.
-    m_p->invalid.translate(xAmount, yAmount);
-    m_p->invalid += uncovered;
+    const QRegion uncovered = QRegion(area) - area.translated(xAmount, yAmount);
+    // What was due within the area moves with its pixels; the rest stays.
+    const auto moved = [&](const QRegion& region) {
+        return (region - area) + region.intersected(area).translated(xAmount, yAmount);
+    };
+    m_p->invalid = (moved(m_p->invalid) & area) + (m_p->invalid - area) + uncovered;
+    // The toolkit moves what it was asked to paint as this does.
+    m_p->requested = moved(m_p->requested);
     m_p->bErase = true;
-    m_p->Flush(QRegion(area));
+    QWidget* pWidget = m_p->widget.data();
+    if (!pWidget->isVisible())
+        return;
+    // The toolkit moves the pixels it shows as well (and what it was to
+    // paint with them) and paints only the strip uncovered.
+    const QPoint origin = m_p->ClientOrigin();
+    pWidget->scroll(xAmount, yAmount, area.translated(origin));
+    // Children stay where they are but their pixels went with the area:
+    // where they went is painted again, and they are shown where they are.
+    QRegion children;
+    QRegion childrenMoved;
+    for (QObject* pObject : pWidget->children())
+    {
+        auto* pChild = qobject_cast<QWidget*>(pObject);
+        if (pChild == nullptr || pChild->isWindow() || !pChild->isVisible())
+            continue;
+        const QRect rc = pChild->geometry().translated(-origin);
+        if (!rc.intersects(area))
+            continue;
+        children += rc;
+        childrenMoved += rc.translated(xAmount, yAmount);
+    }
+    m_p->invalid += childrenMoved & area;
+    m_p->Flush(((children + childrenMoved) & area) + uncovered);
 }
 
 // ---------------------------------------------------------------------------
@@ -2421,13 +2455,18 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerF
         if (lpTimerFunc == nullptr)
             return 0;
         const UINT_PTR id = ++g_nextThreadTimer;
-        StartTimer(*timer, uElapse, [id, lpTimerFunc]() { lpTimerFunc(nullptr, WM_TIMER, id, TickNow()); });
+        StartTimer(*timer, uElapse, [id, lpTimerFunc]() {
+            // What a timer's handler changes shows in the bars, as after input.
+            AfxWakeIdle();
+            lpTimerFunc(nullptr, WM_TIMER, id, TickNow());
+        });
         g_threadTimers[id].timer = std::move(timer);
         return id;
     }
     StartTimer(*timer, uElapse, [hWnd, nIDEvent, lpTimerFunc]() {
         if (!AfxIsLiveWindow(hWnd))
             return;
+        AfxWakeIdle();
         if (lpTimerFunc != nullptr)
             lpTimerFunc(hWnd, WM_TIMER, nIDEvent, TickNow());
         else

@@ -160,6 +160,17 @@ void AfxRunApplicationLoop();
 // that goes without running its loop.
 void AfxDiscardPendingQuit();
 
+// Watches the application's input events (InputWatch.cpp); idempotent.
+void AfxWatchInput();
+// The pointer's screen position as the input event being handled, or the
+// last one seen, placed it; the program's own warps count too.
+POINT AfxLastCursorPos();
+void AfxNoteCursorPos(POINT ptScreen);
+// Grows with every input event and posted message that makes idle work due
+// again (not paints, timers, or pointer moves that do not move).
+unsigned long AfxIdleSerial();
+void AfxWakeIdle();
+
 // Windows alive now.
 bool AfxIsLiveWindow(const CWnd* pWnd);
 // Registers a widget of a window (after CreateWidget or AttachWidget).

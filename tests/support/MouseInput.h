@@ -2,6 +2,8 @@
 // window of the window layer receives them from the toolkit.
 #pragma once
 
+#include "framework/win/Cursor.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
@@ -34,4 +36,12 @@ inline void MouseClick(QWidget* pWidget, QPoint at)
 {
     MousePress(pWidget, at);
     MouseRelease(pWidget, at);
+}
+
+// Puts the pointer at a screen point as the program would: the position
+// handlers are told follows it at once (the window system's own pointer
+// moves too, for whatever asks the toolkit).
+inline void MovePointer(QPoint global)
+{
+    ::SetCursorPos(global.x(), global.y());
 }

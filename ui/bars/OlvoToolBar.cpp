@@ -708,13 +708,11 @@ void COlvoToolBar::PaintOver()
     {
         TBBUTTON b{};
         SendMessage(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b));
-        if (CComboBox* pCombo = b.idCommand != 0 ? FindCombo(static_cast<UINT>(b.idCommand)) : nullptr)
-        {
-            // Shown over the bar's fresh paint (Qt paints children after
-            // their parent, so no immediate update is needed).
-            pCombo->Invalidate(FALSE);
+        // A box is painted over the bar's fresh paint by the toolkit itself,
+        // children after their parent. Invalidating it from here would paint
+        // the bar beneath it again, and so on without end.
+        if (b.idCommand != 0 && FindCombo(static_cast<UINT>(b.idCommand)) != nullptr)
             continue;
-        }
         if ((b.fsStyle & TBSTYLE_SEP) || (b.fsState & TBSTATE_HIDDEN))
             continue;
         CRect rc;

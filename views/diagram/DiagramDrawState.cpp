@@ -34,6 +34,7 @@ void CDiagramDrawState::EnsureBuffers(CDC* pRefDC, CSize size)
     pWork = std::move(work);
     this->background = BackgroundKey{};
     pComposedFor = nullptr;
+    pWorkFrameFor = nullptr;
     damage.clear();
     bRecompose = true;
 }
@@ -45,6 +46,7 @@ void CDiagramDrawState::Release()
     pWork.reset();
     background = BackgroundKey{};
     pComposedFor = nullptr;
+    pWorkFrameFor = nullptr;
     damage.clear();
     bRecompose = true;
 }

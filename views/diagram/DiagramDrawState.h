@@ -44,6 +44,13 @@ struct CDiagramDrawState
     BackgroundKey background;
     // The view whose picture the composition buffer holds.
     const void* pComposedFor = nullptr;
+    // The view whose drag frame the work buffer holds: the composition
+    // (as it was at that scroll position) with the frame drawn over
+    // rcWorkFrame (client pixels) and nothing else changed. Null when
+    // unknown: the next frame starts from a whole copy.
+    const void* pWorkFrameFor = nullptr;
+    CRect rcWorkFrame;
+    CPoint workFrameScroll;
     // With the recompose flag down, the parts of that view's page (page
     // pixels) the composition no longer shows as they are: the next paint
     // composes them again and keeps the rest.

@@ -154,6 +154,9 @@ public:
     // The work buffer's picture of the drawing area goes to the window, with
     // the overlay over it.
     void ShowWorkBuffer();
+    // The same for the old and the new place of a drag frame only (client
+    // pixels; the window shows the work buffer elsewhere already).
+    void ShowWorkBufferRects(const CRect& rcOld, const CRect& rcNew);
     // Feedback painted over the window image after every blit; see
     // ViewOverlay.h. Painters draw in page pixels.
     CViewOverlay& Overlay() { return m_overlay; }

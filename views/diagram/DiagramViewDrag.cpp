@@ -678,11 +678,23 @@ void CDiagramView::PlaceMove(UINT nFlags, CPoint point)
     GetDrawingRect(&rcDraw);
     CDC* pWork = state.pWork.get();
     int nSaved = 0;
+    // Over the last frame of this drag, still shown on a picture that did
+    // not change, only where that frame lay is put back and shown again.
+    const bool bOverLast = pWork != nullptr && state.pComposition != nullptr && m_bWorkBufferShown &&
+                           state.pWorkFrameFor == this && state.workFrameScroll == scroll &&
+                           state.pComposedFor == this && !state.bRecompose && state.damage.empty();
+    const CRect rcLast = bOverLast ? state.rcWorkFrame : CRect();
+    state.pWorkFrameFor = nullptr;
     if (pWork != nullptr && state.pComposition != nullptr)
     {
-        pWork->BitBlt(0, 0, rcDraw.Width(), rcDraw.Height(), state.pComposition.get(), 0, 0, SRCCOPY);
+        if (!bOverLast)
+            pWork->BitBlt(0, 0, rcDraw.Width(), rcDraw.Height(), state.pComposition.get(), 0, 0, SRCCOPY);
+        else if (!rcLast.IsRectEmpty())
+            pWork->BitBlt(rcLast.left, rcLast.top, rcLast.Width(), rcLast.Height(), state.pComposition.get(),
+                          rcLast.left, rcLast.top, SRCCOPY);
         nSaved = pWork->SaveDC();
         pWork->SetWindowOrg(scroll);
+        pWork->SetBoundsRect(nullptr, DCB_RESET | DCB_ENABLE);
     }
     else
         pWork = nullptr;
@@ -727,11 +739,26 @@ void CDiagramView::PlaceMove(UINT nFlags, CPoint point)
                           imageOrg.y, SRCPAINT);
         }
     }
+    CRect rcFrame;
     if (pWork != nullptr)
+    {
+        rcFrame = pWork->GetDeviceBounds();
+        pWork->SetBoundsRect(nullptr, DCB_RESET | DCB_DISABLE);
         pWork->RestoreDC(nSaved);
+    }
     (void)pDoc;
-    if (!(bLinkedSingle && ps.nHandle < 0))
+    if (bLinkedSingle && ps.nHandle < 0)
+        return;
+    if (bOverLast)
+        ShowWorkBufferRects(rcLast, rcFrame);
+    else
         ShowWorkBuffer();
+    if (pWork != nullptr)
+    {
+        state.pWorkFrameFor = this;
+        state.rcWorkFrame = rcFrame;
+        state.workFrameScroll = scroll;
+    }
 }
 
 int CDiagramView::PageTabAt(CPoint point)

@@ -152,29 +152,48 @@ void CDiagramView::OnDraw(CDC* pDC)
         state.bRecompose = true;
         m_rcRedrawClip.SetRectEmpty();
     }
-    const bool bCompose = !bBuffer || state.bRecompose || bScrolling || bDamageOnly;
-    IMainFrameServices* pFrame = GetFrameServices();
-    // A hint a press pushed stays until its release.
-    const bool bStatus = bCompose && pFrame != nullptr && m_nHintDepth == 0;
-    if (bStatus)
+    bool bCompose = !bBuffer || state.bRecompose || bScrolling || bDamageOnly;
+    // While scrolling, a composition that holds this view's picture is
+    // composed again only where painted and where strips are still to come
+    // (a paint beneath a scroll bar that moved composes nothing).
+    CRect rcScrollClip;
+    const bool bScrollOnly = bBuffer && bScrolling && !state.bRecompose && !bDamageOnly && state.pComposedFor == this &&
+                             m_rcRedrawClip.IsRectEmpty();
+    if (bScrollOnly)
     {
-        CString text;
-        text.LoadString(IDS_DRAWING_SCREEN);
-        pFrame->SetMessageText(text);
+        pDC->GetClipBox(&rcScrollClip);
+        rcScrollClip.OffsetRect(-pDC->GetWindowOrg());
+        rcScrollClip.UnionRect(&rcScrollClip, &m_rcPendingV);
+        rcScrollClip.UnionRect(&rcScrollClip, &m_rcPendingH);
+        CRect rcDraw;
+        GetDrawingRect(&rcDraw);
+        if (!rcScrollClip.IntersectRect(&rcScrollClip, &rcDraw))
+            bCompose = false;
     }
-
     const CPoint scroll = GetScrollPosition();
     const CRect rcVisible = GetVisiblePageRect();
     CRect rcClip;
     const RECT* pClip = nullptr;
-    if (!m_rcRedrawClip.IsRectEmpty())
+    if (!m_rcRedrawClip.IsRectEmpty() || (bScrollOnly && bCompose))
     {
-        rcClip = m_rcRedrawClip;
+        rcClip = bScrollOnly ? rcScrollClip : m_rcRedrawClip;
         rcClip.OffsetRect(scroll);
         CRect covered;
         covered.IntersectRect(&rcClip, &rcVisible);
         if (covered != rcVisible)
             pClip = &rcClip;
+    }
+    IMainFrameServices* pFrame = GetFrameServices();
+    // A hint a press pushed stays until its release.
+    const bool bStatus = bCompose && pFrame != nullptr && m_nHintDepth == 0;
+    // Only a whole composition says it draws: the text is taken back within
+    // this paint, and for a strip or a change's damage it would only lay
+    // the status bar out again at every step.
+    if (bStatus && pClip == nullptr && !bDamageOnly)
+    {
+        CString text;
+        text.LoadString(IDS_DRAWING_SCREEN);
+        pFrame->SetMessageText(text);
     }
     const DWORD dwFlags = GetDrawFlags();
     if (bCompose)
@@ -698,6 +717,30 @@ void CDiagramView::ShowBufferRect(CDC* pBuffer, const CRect& rcClient)
     ReleaseDC(pDC);
 }
 
+void CDiagramView::ShowWorkBufferRects(const CRect& rcOld, const CRect& rcNew)
+{
+    CDiagramDrawState& state = CDiagramDrawState::Get();
+    if (state.pWork == nullptr)
+        return;
+    m_bWorkBufferShown = true;
+    CRect rcDraw;
+    GetDrawingRect(&rcDraw);
+    CRect rcMeet;
+    if (rcOld.IsRectEmpty() || rcNew.IsRectEmpty() || rcMeet.IntersectRect(&rcOld, &rcNew))
+    {
+        CRect rc;
+        rc.UnionRect(&rcOld, &rcNew);
+        rc.IntersectRect(&rc, &rcDraw);
+        ShowBufferRect(state.pWork.get(), rc);
+        return;
+    }
+    for (CRect rc : {rcOld, rcNew})
+    {
+        rc.IntersectRect(&rc, &rcDraw);
+        ShowBufferRect(state.pWork.get(), rc);
+    }
+}
+
 void CDiagramView::RepairFromBackBuffer(const RECT& rcClient)
 {
     CDiagramDrawState& state = CDiagramDrawState::Get();
@@ -721,6 +764,8 @@ void CDiagramView::ShowWorkBuffer()
     CDiagramDrawState& state = CDiagramDrawState::Get();
     if (state.pWork == nullptr)
         return;
+    // Whoever shows the whole buffer drew on it as it liked.
+    state.pWorkFrameFor = nullptr;
     m_bWorkBufferShown = true;
     CRect rc;
     GetDrawingRect(&rc);

@@ -322,7 +322,7 @@ protected:
     // moves the toolkit makes up after a repaint agree with it.
     static void Hover(CWnd& dlg, QPoint pt)
     {
-        QCursor::setPos(dlg.GetWidget()->mapToGlobal(pt));
+        MovePointer(dlg.GetWidget()->mapToGlobal(pt));
         MouseMove(dlg.GetWidget(), pt);
         PumpPending();
     }

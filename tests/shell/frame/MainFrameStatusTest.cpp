@@ -10,6 +10,7 @@
 #include "document/OlvoDoc.h"
 #include "document/UndoStore.h"
 #include "framework/win/CommandIds.h"
+#include "framework/win/Cursor.h"
 #include "framework/win/DockBar.h"
 #include "framework/win/MDIFrameWnd.h"
 #include "framework/win/Progress.h"
@@ -34,11 +35,13 @@
 #include "ui/properties/PatternDropList.h"
 #include "views/base/OlvoView.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCursor>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -154,7 +157,7 @@ protected:
         CProgramDocumentTest::SetUp();
         RegisterProgramResources();
         RegisterProgramToolBars();
-        QCursor::setPos(3000, 3000);
+        ::SetCursorPos(3000, 3000);
         app = std::make_unique<CWinApp>("Tivane");
         frame = new CTestMainFrame;
         ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
@@ -339,6 +342,44 @@ TEST_F(MainFrameStatusTest, PickedStyleAndFaceReachTheView)
     const int nFound = frame->FindFontInCombos(pRecord->strFace);
     EXPECT_GE(nFound, 0);
     EXPECT_EQ(frame->FindFontInCombos("No Such Face Anywhere"), -1);
+}
+
+// The face box on the format bar lists the installed faces only once its
+// list is wanted, so the frame shows without enumerating them; the face the
+// frame shows is in the box all the same, and a click on the arrow drops the
+// full list.
+TEST_F(MainFrameStatusTest, FaceBoxShowsTheFaceAndDropsTheFullList)
+{
+    auto& face = dynamic_cast<CFontNameComboBox&>(Box(0, ID_TOOLBAR_FONTNAME));
+    auto* pCombo = qobject_cast<QComboBox*>(face.GetWidget());
+    ASSERT_NE(pCombo, nullptr);
+    ASSERT_TRUE(pCombo->isVisible());
+    EXPECT_EQ(pCombo->model()->rowCount(), 0);
+
+    frame->SetFontNameText("Arial");
+    PumpPending();
+    ASSERT_NE(pCombo->lineEdit(), nullptr);
+    EXPECT_EQ(pCombo->lineEdit()->text(), QStringLiteral("Arial"));
+
+    CFontNameComboBox all;
+    ASSERT_TRUE(all.Create(WS_CHILD | CBS_DROPDOWN, CRect(0, 0, 160, 200), frame, 1));
+    all.Fill(FALSE, TRUE, TRUE, nullptr, nullptr);
+    ASSERT_GT(all.GetCount(), 3);
+
+    const QPoint arrow(pCombo->width() - 4, pCombo->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, arrow, pCombo->mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(pCombo, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, arrow, pCombo->mapToGlobal(arrow), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(pCombo, &release);
+    PumpPending();
+    EXPECT_TRUE(pCombo->view()->isVisible());
+    EXPECT_EQ(pCombo->model()->rowCount(), all.GetCount());
+    pCombo->hidePopup();
+    PumpPending();
+    EXPECT_EQ(view->calls, std::vector<std::string>{});
+    all.DestroyWindow();
 }
 
 // A colour command goes to the button whose menu was dropped last: its

@@ -3,6 +3,7 @@
 // button is for mouse input and pictures of the bar's widget.
 #pragma once
 
+#include "framework/win/Cursor.h"
 #include "framework/win/DockContext.h"
 #include "framework/win/FrameWnd.h"
 #include "framework/win/ToolBar.h"
@@ -90,7 +91,7 @@ protected:
     {
         EnsureQtApp();
         // Hovering repaints a checked button: the pointer stays off the bars.
-        QCursor::setPos(3000, 3000);
+        ::SetCursorPos(3000, 3000);
         frame = new CTestFrame;
         ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 640, 300)));
     }

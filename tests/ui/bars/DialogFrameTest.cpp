@@ -115,7 +115,7 @@ protected:
         EnsureQtApp();
         RegisterProgramDialogs();
         // The pointer starts away from every bar.
-        QCursor::setPos(3000, 3000);
+        ::SetCursorPos(3000, 3000);
         ASSERT_TRUE(dlg.CreateIndirect(ToolDialogTemplate()));
         dlg.ShowWindow(SW_SHOW);
         frame = MakeFrame(dlg, bar, status);
@@ -170,7 +170,7 @@ protected:
     void PointAt(CPoint ptBar)
     {
         QWidget* w = bar.GetWidget();
-        QCursor::setPos(w->mapToGlobal(QPoint(ptBar.x, ptBar.y)));
+        MovePointer(w->mapToGlobal(QPoint(ptBar.x, ptBar.y)));
         MouseMove(w, QPoint(ptBar.x, ptBar.y));
         // The move the platform makes of the new cursor position, too.
         PumpPending();
@@ -265,7 +265,7 @@ TEST_F(DialogFrameTest, PromptFollowsThePointerAndTheIdlePromptComesBackAfterItL
     PointAt(ButtonCentre(1));
     EXPECT_EQ(Prompt(), Utf8ToCp932("表示されているページを削除"));
     QWidget* pStatus = status.GetWidget();
-    QCursor::setPos(pStatus->mapToGlobal(pStatus->rect().center()));
+    MovePointer(pStatus->mapToGlobal(pStatus->rect().center()));
     MouseMove(pStatus, pStatus->rect().center());
     QTest::qWait(40);
     EXPECT_EQ(Prompt(), Utf8ToCp932("表示されているページを削除"));

@@ -61,7 +61,7 @@ protected:
     void SetUp() override
     {
         EnsureQtApp();
-        QCursor::setPos(400, 300);
+        ::SetCursorPos(400, 300);
         frame = new CMainTestFrame;
         ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 100, 640, 480)));
         CMenu file;
@@ -99,7 +99,7 @@ protected:
     void Touch()
     {
         QWidget* w = strip->GetWidget();
-        QCursor::setPos(300, 1);
+        ::SetCursorPos(300, 1);
         QTest::mouseMove(w, w->mapFromGlobal(QPoint(300, 1)));
     }
 };
@@ -133,12 +133,12 @@ TEST_F(MenuStripFrameTest, DropsOnTouchAndCollapsesAfterThePointerLeaves)
     EXPECT_EQ(StripRect(), CRect(collapsed.left, -2, collapsed.right, -2 + collapsed.Height()));
 
     // On the strip the ticks leave it dropped.
-    QCursor::setPos(300, 8);
+    ::SetCursorPos(300, 8);
     QTest::qWait(2 * CMenuStripFrame::kCollapseDelay + 100);
     EXPECT_TRUE(strip->IsDropped());
 
     // Gone: not before a tick, then at one.
-    QCursor::setPos(300, 200);
+    ::SetCursorPos(300, 200);
     QTest::qWait(100);
     EXPECT_TRUE(strip->IsDropped());
     EXPECT_TRUE(PumpUntil([&] { return !strip->IsDropped(); }, 3000));
@@ -156,7 +156,7 @@ TEST_F(MenuStripFrameTest, StaysDroppedWhileAWindowHoldsTheCapture)
     Touch();
     ASSERT_TRUE(strip->IsDropped());
     frame->SetCapture();
-    QCursor::setPos(300, 200);
+    ::SetCursorPos(300, 200);
     QTest::qWait(2 * CMenuStripFrame::kCollapseDelay + 100);
     EXPECT_TRUE(strip->IsDropped());
     ::ReleaseCapture();

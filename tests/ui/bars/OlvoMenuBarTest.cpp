@@ -108,7 +108,7 @@ protected:
     void SetUp() override
     {
         EnsureQtApp();
-        QCursor::setPos(3000, 3000);
+        ::SetCursorPos(3000, 3000);
         frame = new CMainFrame;
         ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 640, 400)));
         frame->SetDefaultMenu(MainMenu());

@@ -292,7 +292,7 @@ TEST_F(OlvoToolBarTest, HoverOverACheckedDropDownRepaintsOncePerPart)
     EXPECT_EQ(rest.pixel(rc.right - 1, rc.top) & 0xFFFFFF, face);
     EXPECT_EQ(rest.pixel(rc.right - 1, rc.bottom - 1) & 0xFFFFFF, face);
     auto moveTo = [w](QPoint at) {
-        QCursor::setPos(w->mapToGlobal(at));
+        MovePointer(w->mapToGlobal(at));
         MouseMove(w, at);
     };
     moveTo(QPoint(rc.left + 3, 5));
@@ -309,7 +309,7 @@ TEST_F(OlvoToolBarTest, HoverOverACheckedDropDownRepaintsOncePerPart)
     EXPECT_EQ(over.pixel(rc.right - 1, rc.bottom - 1) & 0xFFFFFF, shadow);
     moveTo(QPoint(Item(*bar, 2).left + 5, 5));
     EXPECT_EQ(g_nDropArrowState, -1);
-    QCursor::setPos(3000, 3000);
+    ::SetCursorPos(3000, 3000);
     count.HookWindow(static_cast<HWND>(nullptr));
 }
 

@@ -6,6 +6,7 @@
 
 #include "tests/ui/controls/EntryTestSupport.h"
 
+#include "framework/win/Cursor.h"
 #include "framework/win/FrameWnd.h"
 #include "framework/win/ImageList.h"
 #include "model/style/StyleTable.h"
@@ -138,7 +139,7 @@ protected:
     void SetUp() override
     {
         EnsureQtApp();
-        QCursor::setPos(3000, 3000);
+        ::SetCursorPos(3000, 3000);
         frame = new CNoteFrame;
         ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 300)));
         plain = MakeBar(false);

@@ -94,7 +94,7 @@ protected:
     void SetUp() override
     {
         EnsureQtApp();
-        QCursor::setPos(3000, 3000);
+        ::SetCursorPos(3000, 3000);
         frame = new CBoxFrame;
         ASSERT_TRUE(frame->Create(nullptr, "boxes", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 700, 500)));
         frame->EnableDocking(CBRS_ALIGN_ANY);

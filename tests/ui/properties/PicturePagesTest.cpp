@@ -18,6 +18,7 @@
 #include "resources/Program/PictureDialogs.h"
 #include "tests/model/element/PictureTestSupport.h"
 #include "tests/support/Metafiles.h"
+#include "tests/support/MouseInput.h"
 #include "tests/ui/properties/FigurePagesTestSupport.h"
 
 #include <QCursor>
@@ -76,7 +77,7 @@ void ClickPicture(CTransparencyDialog& dlg, QPoint pt)
 {
     QWidget* w = dlg.GetPicture().GetWidget();
     ASSERT_NE(w, nullptr);
-    QCursor::setPos(w->mapToGlobal(pt));
+    MovePointer(w->mapToGlobal(pt));
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, pt);
     PumpPending();
 }

@@ -137,7 +137,7 @@ protected:
         QWidget* w = Grip(sheet)->GetWidget();
         const QPoint at = w->rect().center();
         const QPoint start = w->mapToGlobal(at);
-        QCursor::setPos(start);
+        MovePointer(start);
         auto send = [w, at](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
             QMouseEvent event(type, at, global, Qt::LeftButton, buttons, Qt::NoModifier);
             QCoreApplication::sendEvent(w, &event);
@@ -440,7 +440,7 @@ TEST_F(WizardSheetTest, ATipForTheBarItselfIsTheButtonUnderThePointer)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        QCursor::setPos(row.at);
+        MovePointer(row.at);
         NMTTDISPINFO info{};
         info.hdr = NMHDR{nullptr, reinterpret_cast<UINT_PTR>(static_cast<CWnd*>(pBar)), TTN_NEEDTEXT};
         info.uFlags = TTF_IDISHWND;

@@ -8,6 +8,7 @@
 #include "resources/Program/DrawingToolTable.h"
 #include "resources/Program/ProgramResources.h"
 #include "resources/Tamble/Tamble.h"
+#include "tests/support/MouseInput.h"
 #include "tests/support/PopupMenus.h"
 #include "tests/views/diagram/DiagramHarness.h"
 
@@ -655,7 +656,7 @@ TEST_F(DiagramPointerTest, TheToolsCursorShowsOverTheDrawingArea)
     CDiagramView& view = OpenAt(100);
     Command(ID_TOOL_RECTANGLE);
     ::SetCursor(nullptr);
-    QCursor::setPos(ViewWidget()->mapToGlobal(QPoint(300, 200)));
+    MovePointer(ViewWidget()->mapToGlobal(QPoint(300, 200)));
     Hover(CPoint(300, 200));
     EXPECT_EQ(::GetCursor(), CDiagramView::LoadViewCursor(GetToolCursor(ID_TOOL_RECTANGLE)));
     // While the view holds the mouse a new cursor shows at once.

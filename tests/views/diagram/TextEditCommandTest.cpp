@@ -657,8 +657,12 @@ TEST_F(TextEditCommandTest, AChangedPredecessorRedrawsTheChartWhileItIsEdited)
     ASSERT_FALSE(before.isNull());
     pCell->SetText("");
     const QImage after = snapshot();
-    ASSERT_EQ(after.size(), before.size());
-    EXPECT_NE(after, before);
+    // The picture the view last painted and the one editing takes may differ
+    // by the edge the magnified editing adds; what both show is compared.
+    ASSERT_LE(std::abs(after.width() - before.width()), 1);
+    ASSERT_LE(std::abs(after.height() - before.height()), 1);
+    const QRect common(0, 0, std::min(after.width(), before.width()), std::min(after.height(), before.height()));
+    EXPECT_NE(after.copy(common), before.copy(common));
     SaveShot(Shown(), "textedit-gantt-predecessor");
 }
 
