@@ -135,7 +135,8 @@ bool BuildExportOutputPath(const char* pszDocument, const char* pszOutput, CStri
     return true;
 }
 
-int RunExportMode(const COlvoCommandLineInfo& cmdInfo, const PageDrawFunction& draw, std::FILE* pErr)
+int RunExportMode(const COlvoCommandLineInfo& cmdInfo, const PageDrawFunction& draw, std::FILE* pErr,
+                  const std::function<void()>& readSettings)
 {
     CStderrMessages messages(pErr);
     if (cmdInfo.m_strFileName.IsEmpty())
@@ -160,7 +161,6 @@ int RunExportMode(const COlvoCommandLineInfo& cmdInfo, const PageDrawFunction& d
         return ExportBadOutputPath;
     }
 
-    COlvoDoc doc;
     COlvoDoc::SetLoadErrorKind(COlvoDoc::LoadErrorNone);
     // A pipe or device under the name would hold the open up or be read.
     if (!IsPlainFile(strDocument))
@@ -168,6 +168,10 @@ int RunExportMode(const COlvoCommandLineInfo& cmdInfo, const PageDrawFunction& d
         PrintLine(pErr, "Tivanex: ", OpenFailureMessage(strDocument, nullptr));
         return ExportOpenFailed;
     }
+    // A new document takes the settings' styles and forms.
+    if (readSettings)
+        readSettings();
+    COlvoDoc doc;
     // A failed open says why in one line; the framework's own report of the
     // failure, in its words, is not shown.
     messages.Hold();

@@ -8,6 +8,7 @@
 #include "views/export/PageExport.h"
 
 #include <cstdio>
+#include <functional>
 
 class COlvoCommandLineInfo;
 
@@ -33,5 +34,8 @@ bool BuildExportOutputPath(const char* pszDocument, const char* pszOutput, CStri
 
 // Opens the document named by the command line and exports its page.
 // Messages, including those the document shows while opening, go to pErr.
-// The caller has read the settings and installed the element services.
-int RunExportMode(const COlvoCommandLineInfo& cmdInfo, const PageDrawFunction& draw, std::FILE* pErr);
+// The caller has installed the element services; readSettings, when given,
+// reads the settings once the arguments are found sound and the document
+// is there to open (otherwise the caller has read them).
+int RunExportMode(const COlvoCommandLineInfo& cmdInfo, const PageDrawFunction& draw, std::FILE* pErr,
+                  const std::function<void()>& readSettings = {});

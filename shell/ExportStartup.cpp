@@ -2,7 +2,6 @@
 
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
-#include "foundation/files/Version.h"
 #include "framework/os/Profile.h"
 #include "model/element/ElementServices.h"
 #include "model/render/DrawFlags.h"
@@ -38,7 +37,6 @@ void InstallProgramServices()
 int RunExportProcess(const COlvoCommandLineInfo& cmdInfo, const PageDrawFunction& draw, std::FILE* pErr)
 {
     OpenProgramProfile();
-    ReadProgramSettings();
     InstallProgramServices();
     // What killed saves of the document left beside it, and killed stores
     // beside the profile; the output's are cleared by its own save. A whole
@@ -47,9 +45,9 @@ int RunExportProcess(const COlvoCommandLineInfo& cmdInfo, const PageDrawFunction
     SweepAbandonedProfileWrites();
     if (!cmdInfo.m_strFileName.IsEmpty())
         SweepLeftoverSaves({LeftoverFolderOf(cmdInfo.m_strFileName)}, cmdInfo.m_strFileName);
-    const int nStatus = RunExportMode(cmdInfo, draw, pErr);
-    // No frame ran, so the toolbar count and the file dialogs' folder are
-    // written back as they were read: a batch export must not reset them.
-    WriteProgramSettings(GetToolBarButtonCount(), GetProgramVersionText("%s.%s"), GetProgramSettings().DefaultFolder);
-    return nStatus;
+    // The settings are read once there is a document to open, and none is
+    // written back: a batch export changes nothing of the user's, and would
+    // only put back over an interactive instance's saved settings the
+    // values it read before.
+    return RunExportMode(cmdInfo, draw, pErr, [] { ReadDocumentSettings(); });
 }

@@ -1,9 +1,9 @@
-// The start-up and exit of a process, as far as export mode passes through
-// them: the settings are read before the document opens and written back
-// at the end, as in every run; the element services and painters are
-// installed. Export mode skips the exit steps that clean up temporary and
-// recovery files, the recovery list and the enumeration helper, so a batch
-// export never touches a running instance's work.
+// The start-up of a process, as far as export mode passes through it: the
+// settings a document needs are read before it opens, and none is written;
+// the element services and painters are installed. Export mode skips the
+// exit steps that clean up temporary and recovery files, the recovery list
+// and the enumeration helper, so a batch export never touches a running
+// instance's work or the user's settings.
 #pragma once
 
 #include "views/export/PageExport.h"
@@ -17,7 +17,8 @@ class COlvoCommandLineInfo;
 // process.
 void InstallProgramServices();
 
-// Runs export mode between the settings' read and write; answers the exit
-// status. No window is created. First what killed saves of the document
-// left beside it is swept, a whole newer save kept (see LeftoverSweep.h).
+// Runs export mode, reading the settings only when there is a document to
+// open and writing none; answers the exit status. No window is created.
+// First what killed saves of the document left beside it is swept, a whole
+// newer save kept (see LeftoverSweep.h).
 int RunExportProcess(const COlvoCommandLineInfo& cmdInfo, const PageDrawFunction& draw, std::FILE* pErr);

@@ -31,6 +31,17 @@ bool IsDBCSLeadByte(BYTE b)
 namespace
 {
 
+// Bytes 1 to 127 stand for the same characters in code page 932 and UTF-8.
+bool IsPlainAscii(std::string_view s)
+{
+    for (const char c : s)
+    {
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\0')
+            return false;
+    }
+    return true;
+}
+
 bool IsTrailByte932(BYTE b)
 {
     return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
@@ -156,9 +167,11 @@ void Utf8SegmentToCp932(std::string_view s, std::string& out, size_t& used, bool
 
 std::string Cp932ToUtf8(std::string_view s)
 {
+    // ASCII is the same in both, and most texts (keys, paths, numbers) are
+    // nothing else.
+    if (IsPlainAscii(s))
+        return std::string(s);
     std::string out;
-    if (s.empty())
-        return out;
     CIconv& cd = ToUtf8();
     cd.Reset();
     const char* in = s.data();
@@ -198,6 +211,12 @@ CString Utf8ToCp932(std::string_view s, bool* pLossless)
     static constexpr std::string_view kYen = "\xC2\xA5";
     static constexpr std::string_view kOverline = "\xE2\x80\xBE";
 
+    if (IsPlainAscii(s))
+    {
+        if (pLossless)
+            *pLossless = true;
+        return CString(s);
+    }
     std::string out;
     size_t used = 0;
     bool lossless = true;
@@ -227,6 +246,8 @@ QString Cp932ToQString(const char* pch, int nLength)
     if (!pch)
         return QString();
     const size_t n = nLength < 0 ? std::strlen(pch) : static_cast<size_t>(nLength);
+    if (IsPlainAscii(std::string_view(pch, n)))
+        return QString::fromLatin1(pch, static_cast<qsizetype>(n));
     const std::string utf8 = Cp932ToUtf8(std::string_view(pch, n));
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }

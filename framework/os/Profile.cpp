@@ -177,6 +177,10 @@ BOOL WriteProfileEntry(const QString& key, std::optional<QString> value)
     QSettings* settings = Settings(st);
     if (settings == nullptr)
         return FALSE;
+    // A value the profile holds already changes nothing; storing it would
+    // write the whole file again.
+    if (value && settings->contains(key) && settings->value(key) == QVariant(*value))
+        return st.nBatchDepth > 0 || st.pending.empty() || Store(st) ? TRUE : FALSE;
     if (value)
         settings->setValue(key, *value);
     else

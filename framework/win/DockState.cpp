@@ -242,11 +242,23 @@ bool CDockState::ParseBar(LPCSTR lpszLine, CControlBarInfo& info)
 
 void CDockState::SaveState(LPCSTR lpszProfileName) const
 {
+    // Over the state stored, only what differs is written: an exit that
+    // moved no bar changes nothing in the profile.
     CProfileWriteBatch batch;
     const CString strSummary = SummaryName(lpszProfileName);
-    WriteProfileInt(strSummary, "Bars", static_cast<int>(m_arrBarInfo.size()));
-    for (size_t i = 0; i < m_arrBarInfo.size(); ++i)
-        WriteProfileString(BarName(lpszProfileName, static_cast<int>(i)), "State", FormatBar(m_arrBarInfo[i]));
+    const int nStored = std::clamp(static_cast<int>(GetProfileInt(strSummary, "Bars", 0)), 0, kMaxBars);
+    const int nBars = static_cast<int>(m_arrBarInfo.size());
+    if (nStored != nBars || !ProfileKeyExists(strSummary, "Bars"))
+        WriteProfileInt(strSummary, "Bars", nBars);
+    for (int i = 0; i < nBars; ++i)
+    {
+        const CString strBar = BarName(lpszProfileName, i);
+        const CString strState = FormatBar(m_arrBarInfo[static_cast<size_t>(i)]);
+        if (i >= nStored || GetProfileString(strBar, "State") != strState)
+            WriteProfileString(strBar, "State", strState);
+    }
+    for (int i = nBars; i < nStored; ++i)
+        WriteProfileString(BarName(lpszProfileName, i), nullptr, nullptr);
 }
 
 void CDockState::LoadState(LPCSTR lpszProfileName)
@@ -272,8 +284,10 @@ void CDockState::DeleteState(LPCSTR lpszProfileName)
 {
     const CString strSummary = SummaryName(lpszProfileName);
     const int nBars = std::clamp(static_cast<int>(GetProfileInt(strSummary, "Bars", 0)), 0, kMaxBars);
+    // Section by section: a search of the whole profile for each bar would
+    // make this quadratic in the bars stored.
     CProfileWriteBatch batch;
     for (int i = 0; i < nBars; ++i)
-        DeleteProfileTree(BarName(lpszProfileName, i));
-    DeleteProfileTree(strSummary);
+        WriteProfileString(BarName(lpszProfileName, i), nullptr, nullptr);
+    WriteProfileString(strSummary, nullptr, nullptr);
 }

@@ -54,6 +54,8 @@ public:
     void SetDockState(CFrameWnd* pFrame) const;
 
     // Profile sections "<name>-Summary" and "<name>-Bar<i>".
+    // Writes only what differs from the state stored under the name, and
+    // removes the stored bars past this state's end.
     void SaveState(LPCSTR lpszProfileName) const;
     void LoadState(LPCSTR lpszProfileName);
     // Removes what SaveState wrote under the name.

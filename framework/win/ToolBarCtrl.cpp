@@ -93,8 +93,10 @@ int CToolBarControlState::ItemWidth(int nIndex) const
 
 void CToolBarControlState::Invalidate()
 {
-    // Laid out at once, so the tooltip's tools follow the buttons.
-    Layout();
+    // Laid out when next asked: a bar built or updated button by button is
+    // laid out once, not once per button.
+    m_bLayoutValid = false;
+    m_bToolsValid = false;
     if (AfxIsLiveWindow(m_pWnd))
         m_pWnd->Invalidate(TRUE);
 }
@@ -152,7 +154,7 @@ void CToolBarControlState::Layout()
         }
     }
     m_bLayoutValid = true;
-    UpdateTools();
+    m_bToolsValid = false;
 }
 
 const CRect& CToolBarControlState::ItemRect(int nIndex)
@@ -179,19 +181,68 @@ CSize CToolBarControlState::Extent()
 
 void CToolBarControlState::UpdateTools()
 {
+    m_bToolsValid = true;
     if (m_pTip == nullptr || m_pTip != m_pOwnTip.get() || !AfxIsLiveWindow(m_pTip))
         return;
-    for (UINT_PTR id : m_toolIds)
-        m_pTip->DelTool(m_pWnd, id);
-    m_toolIds.clear();
+    std::vector<std::pair<UINT_PTR, CRect>> wanted;
     for (size_t i = 0; i < m_buttons.size(); ++i)
     {
         const TBBUTTON& b = m_buttons[i];
         if (IsSeparator(b) || (b.fsState & TBSTATE_HIDDEN) || b.idCommand == 0)
             continue;
-        if (m_pTip->AddTool(m_pWnd, LPSTR_TEXTCALLBACK, &m_rects[i], static_cast<UINT_PTR>(b.idCommand)))
-            m_toolIds.push_back(static_cast<UINT_PTR>(b.idCommand));
+        wanted.emplace_back(static_cast<UINT_PTR>(b.idCommand), m_rects[i]);
     }
+    if (wanted == m_tools)
+        return;
+    auto hasDuplicates = [](std::vector<UINT_PTR> ids) {
+        std::sort(ids.begin(), ids.end());
+        return std::adjacent_find(ids.begin(), ids.end()) != ids.end();
+    };
+    auto idsOf = [](const std::vector<std::pair<UINT_PTR, CRect>>& tools) {
+        std::vector<UINT_PTR> ids;
+        for (const auto& tool : tools)
+            ids.push_back(tool.first);
+        return ids;
+    };
+    auto find = [](const std::vector<std::pair<UINT_PTR, CRect>>& tools, UINT_PTR id) {
+        return std::find_if(tools.begin(), tools.end(), [id](const auto& tool) { return tool.first == id; });
+    };
+    std::vector<std::pair<UINT_PTR, CRect>> made;
+    if (hasDuplicates(idsOf(wanted)) || hasDuplicates(idsOf(m_tools)))
+    {
+        // One command on two buttons: the tools are made again from scratch.
+        for (const auto& tool : m_tools)
+            m_pTip->DelTool(m_pWnd, tool.first);
+        m_tools.clear();
+    }
+    // Only what changed is told to the tooltip.
+    for (const auto& tool : m_tools)
+    {
+        if (find(wanted, tool.first) == wanted.end())
+            m_pTip->DelTool(m_pWnd, tool.first);
+    }
+    for (const auto& tool : wanted)
+    {
+        const auto old = find(m_tools, tool.first);
+        if (old == m_tools.end())
+        {
+            if (m_pTip->AddTool(m_pWnd, LPSTR_TEXTCALLBACK, &tool.second, tool.first))
+                made.push_back(tool);
+            continue;
+        }
+        if (old->second != tool.second)
+            m_pTip->SetToolRect(m_pWnd, tool.first, &tool.second);
+        made.push_back(tool);
+    }
+    m_tools = std::move(made);
+}
+
+void CToolBarControlState::SyncTools()
+{
+    if (!m_bLayoutValid)
+        Layout();
+    if (!m_bToolsValid)
+        UpdateTools();
 }
 
 CWnd* CToolBarControlState::NotifyWindow() const
@@ -386,6 +437,7 @@ void CToolBarControlState::Relay(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (m_pTip == nullptr || !AfxIsLiveWindow(m_pTip))
         return;
+    SyncTools();
     MSG msg{};
     msg.hwnd = m_pWnd;
     msg.message = message;
@@ -744,6 +796,7 @@ BOOL CToolBarControlState::Handle(UINT message, WPARAM wParam, LPARAM lParam, LR
         }
         return TRUE;
     case TB_GETTOOLTIPS:
+        SyncTools();
         lResult = reinterpret_cast<LRESULT>(m_pTip);
         return TRUE;
     case TB_SETTOOLTIPS:
@@ -769,6 +822,7 @@ BOOL CToolBarControlState::Handle(UINT message, WPARAM wParam, LPARAM lParam, LR
             return TRUE;
         m_buttons[static_cast<size_t>(i)].idCommand = static_cast<int>(lParam);
         m_bLayoutValid = false;
+        m_bToolsValid = false;
         lResult = TRUE;
         return TRUE;
     }
@@ -843,6 +897,8 @@ BOOL CToolBarControlState::Handle(UINT message, WPARAM wParam, LPARAM lParam, LR
         if (m_pWnd->GetStyle() & TBSTYLE_TOOLTIPS)
         {
             m_pOwnTip = std::make_unique<CToolTipCtrl>();
+            m_tools.clear();
+            m_bToolsValid = false;
             if (m_pOwnTip->Create(m_pWnd, TTS_ALWAYSTIP))
                 m_pTip = m_pOwnTip.get();
             else
@@ -853,6 +909,7 @@ BOOL CToolBarControlState::Handle(UINT message, WPARAM wParam, LPARAM lParam, LR
         if (m_pOwnTip != nullptr && AfxIsLiveWindow(m_pOwnTip.get()))
             m_pOwnTip->DestroyWindow();
         m_pTip = nullptr;
+        m_tools.clear();
         return FALSE;
     case WM_PAINT: {
         CPaintDC dc(m_pWnd);
@@ -865,6 +922,7 @@ BOOL CToolBarControlState::Handle(UINT message, WPARAM wParam, LPARAM lParam, LR
     case WM_SIZE:
     case WM_SETFONT:
         m_bLayoutValid = false;
+        m_bToolsValid = false;
         return FALSE;
     case WM_NOTIFY: {
         // The tooltip asks the toolbar; the toolbar asks its notify window.

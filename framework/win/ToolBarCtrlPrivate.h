@@ -6,6 +6,7 @@
 #include "framework/win/ToolBarCtrl.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CDC;
@@ -45,9 +46,11 @@ struct CToolBarControlState
     CWnd* m_pNotify = nullptr;
     std::unique_ptr<CToolTipCtrl> m_pOwnTip;
     CToolTipCtrl* m_pTip = nullptr;
-    std::vector<UINT_PTR> m_toolIds; // the tools made for the buttons
-    std::vector<CRect> m_rects;      // item rectangles, by index
+    // The tools made for the buttons, by command, with their rectangles.
+    std::vector<std::pair<UINT_PTR, CRect>> m_tools;
+    std::vector<CRect> m_rects; // item rectangles, by index
     bool m_bLayoutValid = false;
+    bool m_bToolsValid = false; // m_tools follow m_rects
 
 private:
     void Invalidate();
@@ -56,6 +59,9 @@ private:
     const CRect& ItemRect(int nIndex);
     CSize Extent();
     void UpdateTools();
+    // The layout and the tooltip's tools brought up to date, before the
+    // tooltip is used.
+    void SyncTools();
     CWnd* NotifyWindow() const;
     void Paint(CDC* pDC);
     void PaintButton(CDC* pDC, int nIndex);

@@ -413,7 +413,7 @@ void WriteOnePointSettings(const OnePointSettings& settings)
     WriteProfileString(kOnePointSection, "Version", settings.Version);
 }
 
-void ReadProgramSettings(const char* pszRegisteredCompany)
+void ReadDocumentSettings(const char* pszRegisteredCompany)
 {
     ProgramSettings& s = GetProgramSettings();
     const CString information = LoadProgramString(IDS_SECTION_SYSTEM_INFORMATION);
@@ -421,8 +421,6 @@ void ReadProgramSettings(const char* pszRegisteredCompany)
     s.Author = GetProfileString(information, authorKeys[0], "");
     s.Place = GetProfileString(information, authorKeys[1], pszRegisteredCompany);
 
-    ReadInts(LoadProgramString(IDS_SETTINGS_SECTION_SYSTEM_CONFIG), IDS_KEYS_SYSTEM_CONFIG, 0, kSystemConfig,
-             s.SystemConfig);
     ReadInts(LoadProgramString(IDS_SECTION_WORK_SPACE), IDS_KEYS_WORK_SPACE, 0, kWorkSpace, s.WorkSpace);
 
     const CString paper = LoadProgramString(IDS_DEFAULT_PAPER);
@@ -432,11 +430,6 @@ void ReadProgramSettings(const char* pszRegisteredCompany)
     ReadPageBackground(IDS_SECTION_DOCUMENT_BACKGROUND, s.DocumentForm, nullptr);
 
     ReadStyleTable(GetAppStyleTable());
-
-    const CString environment = LoadProgramString(IDS_SECTION_SYSTEM_ENVIRONMENT);
-    const std::vector<CString> environmentKeys = Keys(IDS_KEYS_SYSTEM_ENVIRONMENT, 2);
-    s.FileDialogMode = static_cast<int>(GetProfileInt(environment, environmentKeys[0], s.FileDialogMode));
-    s.PrintWarring = static_cast<int>(GetProfileInt(environment, environmentKeys[1], s.PrintWarring));
 
     const std::vector<CString> informationKeys =
         Keys(IDS_KEYS_SYSTEM_INFORMATION, kSystemInformationListKeys + std::size(kSystemInformation));
@@ -453,6 +446,19 @@ void ReadProgramSettings(const char* pszRegisteredCompany)
     ReadHeadingFormats();
     for (int i = 0; i < DateScaleFormatListCount; i++)
         s.DateScaleFormats[i] = LoadStringList(kDateScaleFormatIDs[i]);
+}
+
+void ReadProgramSettings(const char* pszRegisteredCompany)
+{
+    ReadDocumentSettings(pszRegisteredCompany);
+    ProgramSettings& s = GetProgramSettings();
+    ReadInts(LoadProgramString(IDS_SETTINGS_SECTION_SYSTEM_CONFIG), IDS_KEYS_SYSTEM_CONFIG, 0, kSystemConfig,
+             s.SystemConfig);
+
+    const CString environment = LoadProgramString(IDS_SECTION_SYSTEM_ENVIRONMENT);
+    const std::vector<CString> environmentKeys = Keys(IDS_KEYS_SYSTEM_ENVIRONMENT, 2);
+    s.FileDialogMode = static_cast<int>(GetProfileInt(environment, environmentKeys[0], s.FileDialogMode));
+    s.PrintWarring = static_cast<int>(GetProfileInt(environment, environmentKeys[1], s.PrintWarring));
 
     s.SmartLink = GetProfileBool(LoadProgramString(IDS_SECTION_SYSTEM_TOOLS), LoadProgramString(IDS_KEY_SMART_LINK),
                                  s.SmartLink ? 1 : 0);

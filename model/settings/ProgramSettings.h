@@ -157,6 +157,11 @@ ProgramSettings& GetProgramSettings();
 // Start: every section into the settings and the application's style table.
 // pszRegisteredCompany is the default of "Place".
 void ReadProgramSettings(const char* pszRegisteredCompany = "");
+// Only what opening, making and drawing a document take from the settings
+// (author and place, work space, page forms and backgrounds, the style
+// table, the element defaults, the document information items and the
+// headings); a run that shows no window needs no more.
+void ReadDocumentSettings(const char* pszRegisteredCompany = "");
 // Exit: every section from the settings and the style table, in one store.
 // The toolbar button count, the program version ("%s.%s"; null writes
 // none) and the current folder come from the caller.

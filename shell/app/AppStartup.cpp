@@ -45,8 +45,6 @@
 #include "ui/filedialogs/OlvoFileDialog.h"
 #include "views/diagram/DiagramView.h"
 
-#include <QProcess>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -97,10 +95,13 @@ constexpr int kMaxRegisteredText = 127;
 constexpr DWORD kMaxBackgroundPicture = 256u << 20;
 
 // What a first run copies from the program folder into the user's data
-// folder; only what ships is there to copy.
-constexpr const char* kFirstRunItems[] = {"Main.exe.manifest",      "Holiday.dat",
-                                          "PageTemplate.dat",       "HeaderFooterTemplate.dat",
-                                          "BackgroundTemplate.dat", "Parts.cfg"};
+// folder; only what ships is there to copy. The Parts folder, whose
+// presence marks the first run as done, comes last and appears whole, so a
+// first run cut short is done again.
+constexpr const char* kFirstRunItems[] = {
+    "Main.exe.manifest", "Holiday.dat", "PageTemplate.dat", "HeaderFooterTemplate.dat", "BackgroundTemplate.dat",
+    "Parts.cfg",         "Parts",
+};
 constexpr const char* kWizardModules[] = {"Grouvel.dll", "Harvel.dll"};
 
 CString CurrentFolder()
@@ -121,28 +122,6 @@ bool MakeCurrent(const CString& folder)
 CString Cut(const CString& text, int nMax)
 {
     return text.GetLength() <= nMax ? text : CString(text.Left(nMax));
-}
-
-// The program the desktop opens files of the type with, by its desktop
-// entry's name; "" when none is set or xdg-mime is missing.
-CString DesktopHandler(const char* pszMimeType)
-{
-    const std::string program = FindProgramOnPath("xdg-mime");
-    if (program.empty())
-        return CString();
-    QProcess query;
-    query.start(QString::fromStdString(program),
-                {QStringLiteral("query"), QStringLiteral("default"), QString::fromLatin1(pszMimeType)});
-    if (!query.waitForFinished(5000))
-    {
-        query.kill();
-        query.waitForFinished(1000);
-        return CString();
-    }
-    const QByteArray out = query.readAllStandardOutput().left(MAX_PATH - 1).trimmed();
-    bool bLossless = true;
-    CString name = Utf8ToCp932(std::string_view(out.constData(), static_cast<size_t>(out.size())), &bLossless);
-    return bLossless ? name : CString();
 }
 
 } // namespace
@@ -181,10 +160,12 @@ void COlvoApp::CopyFirstRunData()
     {
         const CString strFrom = GetProgramFolderFile(pszItem);
         const CString strTo = GetAppDataFilePath(pszItem);
-        if (strFrom.IsEmpty() || strTo.IsEmpty() || IsDirectoryPath(strFrom) || !FileExists(strFrom) ||
-            FileExists(strTo))
+        if (strFrom.IsEmpty() || strTo.IsEmpty() || !FileExists(strFrom) || FileExists(strTo))
             continue;
-        CopyFile(strFrom, strTo, TRUE);
+        if (IsDirectoryPath(strFrom))
+            CopyFolder(strFrom, strTo);
+        else
+            CopyFile(strFrom, strTo, TRUE);
     }
 }
 
@@ -280,23 +261,35 @@ void COlvoApp::RegisterClipboardFormats()
     m_cfFormats[FormatFileGroupDescriptor] = ::RegisterClipboardFormat("FileGroupDescriptor");
 }
 
+const CString& COlvoApp::AskDesktopHandler(DesktopHandler& handler)
+{
+    if (handler.bKnown)
+        return handler.strName;
+    handler.query.SetNotify([this] {
+        // The bars show what the answer changed at the next idle pass.
+        if (m_pMainWnd != nullptr)
+            m_pMainWnd->PostMessage(WM_NULL);
+    });
+    std::string name;
+    if (handler.query.Answer(name))
+    {
+        handler.bKnown = true;
+        bool bLossless = true;
+        const CString strName = Utf8ToCp932(name, &bLossless);
+        if (bLossless && strName.GetLength() < MAX_PATH)
+            handler.strName = strName;
+    }
+    return handler.strName;
+}
+
 const CString& COlvoApp::GetWordProcessorHandler()
 {
-    if (!m_bHandlersAsked)
-    {
-        // Asked on first use: each question starts a program, which start-up
-        // need not wait for.
-        m_bHandlersAsked = true;
-        m_strWordProcessor = DesktopHandler("text/rtf");
-        m_strSpreadsheet = DesktopHandler("text/csv");
-    }
-    return m_strWordProcessor;
+    return AskDesktopHandler(m_wordProcessor);
 }
 
 const CString& COlvoApp::GetSpreadsheetHandler()
 {
-    GetWordProcessorHandler();
-    return m_strSpreadsheet;
+    return AskDesktopHandler(m_spreadsheet);
 }
 
 void COlvoApp::PlaceMainFrame()

@@ -7,6 +7,7 @@
 #include "foundation/calendar/Holiday.h"
 #include "framework/core/Geometry.h"
 #include "framework/core/String.h"
+#include "framework/os/DesktopOpen.h"
 #include "framework/os/FileHold.h"
 #include "framework/os/ProcessStart.h"
 #include "framework/win/WinApp.h"
@@ -85,7 +86,9 @@ public:
     bool IsWizardPresent(int n) const { return n >= 0 && n < kWizardCount && m_bWizardPresent[n]; }
     static constexpr int kWizardCount = 8;
     // The desktop's programs for RTF and CSV files (what the word processor
-    // and spreadsheet were); asked for on first use, "" when none.
+    // and spreadsheet were), "" when none. Each is asked for on first use
+    // without waiting: "" until the answer is in, which then brings an idle
+    // pass so that the commands that depend on it are updated.
     const CString& GetWordProcessorHandler();
     const CString& GetSpreadsheetHandler();
     // The diagram background's picture read at start-up (empty when none).
@@ -200,9 +203,16 @@ protected:
     CString m_strBackgroundTemplateData;
     bool m_bTheoryPdf = false;
     bool m_bWizardPresent[kWizardCount] = {};
-    bool m_bHandlersAsked = false;
-    CString m_strWordProcessor;
-    CString m_strSpreadsheet;
+    struct DesktopHandler
+    {
+        explicit DesktopHandler(const char* pszMimeType) : query(pszMimeType) {}
+        CDesktopHandlerQuery query;
+        bool bKnown = false;
+        CString strName;
+    };
+    DesktopHandler m_wordProcessor{"text/rtf"};
+    DesktopHandler m_spreadsheet{"text/csv"};
+    const CString& AskDesktopHandler(DesktopHandler& handler);
     std::vector<BYTE> m_backgroundPicture;
     // The main frame's normal rectangle and maximised state, kept while it
     // lives for exit to store.

@@ -76,7 +76,10 @@ void CPaintWatch::Fire()
     m_bFired = true;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    std::printf("first-paint %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    std::printf("first-paint %lld cpu %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                static_cast<long long>(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec);
     std::fflush(stdout);
     if (m_pApp != nullptr && m_pApp->m_pMainWnd != nullptr)
         m_pApp->m_pMainWnd->PostMessage(WM_COMMAND, ID_APP_EXIT);

@@ -1,7 +1,8 @@
 // Watches for the program's first paint when asked (TIVANE_QUIT_AFTER_PAINT):
 // once the active document's view, or without one the main window, has
-// painted, standard output gets "first-paint <monotonic ns>" and the main
-// window the exit command 57665. The start-up benchmark and smoke runs use it.
+// painted, standard output gets "first-paint <monotonic ns> cpu <process CPU
+// ns>" and the main window the exit command 57665. The start-up benchmark and
+// smoke runs use it.
 #pragma once
 
 #include <QObject>

@@ -1628,8 +1628,6 @@ void CMainFrame::SaveDockStates()
     for (int i = 0; i < kLayoutCount; ++i)
     {
         const CString strName = DockStateName(i);
-        CDockState::DeleteState(strName);
-        DeleteProfileTree(CString("ToolBar\\") + m_layouts[static_cast<size_t>(i)].pszName);
         CDockState& state = *m_layouts[static_cast<size_t>(i)].pState;
         for (UINT nID : perPage)
         {

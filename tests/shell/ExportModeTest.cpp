@@ -35,6 +35,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // This file's own names, apart from those of the files built with it.
@@ -152,9 +153,70 @@ TEST_F(ExportModeTest, WritesThePageAndExitsZero)
     char key[4] = {};
     wmf.read(key, 4);
     EXPECT_EQ(std::string(key, 4), std::string("\xD7\xCD\xC6\x9A", 4));
+}
 
-    // The settings were read and written as in any run.
-    EXPECT_FALSE(fs::is_empty(scratch.Root() / "config"));
+namespace
+{
+// Every file under the folder with its bytes.
+std::vector<std::pair<std::string, std::string>> FilesUnder(const fs::path& folder)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files.emplace_back(entry.path().string(),
+                           std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+} // namespace
+
+// A batch export changes nothing of the user's settings, whether it writes
+// its file or fails: an interactive instance that saved its settings
+// meanwhile keeps them.
+TEST_F(ExportModeTest, LeavesTheSettingsAsTheUserLeftThem)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+        int nStatus;
+    };
+    const std::string out = (scratch.Root() / "docs" / "kept.png").string();
+    const Case cases[] = {
+        {"written", {"/e", document.string(), out, "0"}, ExportWritten},
+        {"no such document", {"/e", (scratch.Root() / "docs" / "none.tvx").string(), out, "0"}, ExportOpenFailed},
+        {"unknown format", {"/e", document.string(), "kept.xyz", "0"}, ExportFailed},
+        {"no document named", {"/e"}, ExportNoDocument},
+    };
+    for (const Case& c : cases)
+    {
+        // A profile as an instance of the program left it: an author and a
+        // changed setting.
+        OpenProgramProfile();
+        WriteProfileString("SystemInformation", "Author", "someone");
+        WriteProfileInt("SystemConfig", "InitialScreen", 3);
+        FlushProfile();
+        CloseProfile();
+        const auto before = FilesUnder(scratch.Root() / "config");
+        ASSERT_FALSE(before.empty());
+
+        COlvoCommandLineInfo info;
+        std::vector<const char*> argv{"Tivanex"};
+        for (const std::string& a : c.args)
+            argv.push_back(a.c_str());
+        info.ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+        std::FILE* pErr = std::tmpfile();
+        ASSERT_NE(pErr, nullptr);
+        EXPECT_EQ(RunExportProcess(info, DrawPageForExport, pErr), c.nStatus) << c.name;
+        std::fclose(pErr);
+        CloseProfile();
+        EXPECT_TRUE(FilesUnder(scratch.Root() / "config") == before) << c.name << ": the settings changed";
+    }
+    EXPECT_TRUE(fs::exists(out));
 }
 
 // A document of the older products opens as the program opens it: into a

@@ -33,10 +33,10 @@ WAIT=${TIVANE_SMOKE_WAIT:-30}
 # ---- outside the virtual display
 
 # prepare <document name> <author> <Tivanex> <tivane-dump> <sample> <work folder>
-# The sample copied into a scratch home as DOC and dumped, and the profile
-# (INI) made as the program makes it, by a run that shows no window (an
-# export), then naming an author, so that no first-run question waits at
-# start-up.
+# The sample copied into a scratch home as DOC and dumped, exported once by a
+# run that shows no window (which must leave no profile behind), and the
+# profile (INI) made where the program keeps it, naming an author, so that
+# no first-run question waits at start-up.
 prepare()
 {
     local name=$1 author=$2
@@ -73,10 +73,13 @@ prepare()
     step "profile"
     (cd "$WORK" && QT_QPA_PLATFORM=offscreen timeout "$WAIT" "$PROGRAM" /e "$DOC" "$WORK/export.png" 0) \
         >"$WORK/logs/export.out" 2>&1 || fail "the export run failed (see $WORK/logs/export.out)"
+    # Export mode writes no settings: the home has no profile after it.
     local -a inis
     mapfile -t inis < <(find "$XDG_CONFIG_HOME" -name '*.ini')
-    [ ${#inis[@]} -eq 1 ] || fail "expected one profile under $XDG_CONFIG_HOME, found ${#inis[@]}"
-    INI=${inis[0]}
+    [ ${#inis[@]} -eq 0 ] || fail "the export run wrote a profile: ${inis[*]}"
+    # The profile where the program keeps it, holding only the author.
+    INI="$XDG_CONFIG_HOME/Selvark/Tivane.ini"
+    mkdir -p "$(dirname "$INI")" && : >"$INI" || fail "cannot make $INI"
     python3 - "$INI" "$author" <<'EOF' || fail "cannot name the author in $INI"
 import sys
 path, author = sys.argv[1], sys.argv[2]

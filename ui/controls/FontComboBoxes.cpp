@@ -10,6 +10,10 @@
 #include "resources/Tamble/Tamble.h"
 #include "ui/controls/ComboItemData.h"
 
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+
 #include <algorithm>
 #include <cstdlib>
 #include <strings.h>
@@ -74,6 +78,35 @@ int CollectHeight(const LOGFONT*, const TEXTMETRIC* ptm, DWORD nFontType, LPARAM
     pHeights->heights.push_back(static_cast<int>(ptm->tmHeight - ptm->tmInternalLeading));
     return 1;
 }
+
+// Fills the box before the user's first press, key, wheel or focus reaches
+// its widget, so the list is there when the toolkit drops or steps through
+// it.
+class CFillOnUse : public QObject
+{
+public:
+    CFillOnUse(CFontNameComboBox* pBox, QObject* pParent) : QObject(pParent), m_pBox(pBox) {}
+
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        switch (pEvent->type())
+        {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+        case QEvent::FocusIn:
+            m_pBox->FillIfEmpty();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+
+private:
+    CFontNameComboBox* m_pBox;
+};
 
 int ImageWidth(const CImageList* pImageList)
 {
@@ -176,17 +209,46 @@ int CFontNameComboBox::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (CTypedChoiceComboBox::OnCreate(lpCreateStruct) == -1)
         return -1;
     LimitText(kMaxFaceBytes);
-    // Made visible, it is shown without being told.
-    if (lpCreateStruct->style & static_cast<LONG>(WS_VISIBLE))
-        FillIfEmpty();
+    if (auto* pCombo = qobject_cast<QComboBox*>(GetWidget()))
+    {
+        auto* pFilter = new CFillOnUse(this, pCombo);
+        pCombo->installEventFilter(pFilter);
+        if (QLineEdit* pEdit = pCombo->lineEdit())
+            pEdit->installEventFilter(pFilter);
+    }
     return 0;
 }
 
-void CFontNameComboBox::OnShowWindow(BOOL bShow, UINT nStatus)
+BOOL CFontNameComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    CTypedChoiceComboBox::OnShowWindow(bShow, nStatus);
-    if (bShow)
+    // The list is filled before it drops, and before keys can step through
+    // it.
+    if (message == WM_COMMAND && (HIWORD(wParam) == CBN_DROPDOWN || HIWORD(wParam) == CBN_SETFOCUS))
         FillIfEmpty();
+    return CTypedChoiceComboBox::OnChildNotify(message, wParam, lParam, pResult);
+}
+
+LRESULT CFontNameComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Whoever reads or picks from the list gets it filled.
+    switch (message)
+    {
+    case CB_GETCOUNT:
+    case CB_GETCURSEL:
+    case CB_SETCURSEL:
+    case CB_GETLBTEXT:
+    case CB_GETLBTEXTLEN:
+    case CB_GETITEMDATA:
+    case CB_FINDSTRING:
+    case CB_FINDSTRINGEXACT:
+    case CB_SELECTSTRING:
+    case CB_SHOWDROPDOWN:
+        FillIfEmpty();
+        break;
+    default:
+        break;
+    }
+    return CTypedChoiceComboBox::DefWindowProc(message, wParam, lParam);
 }
 
 void CFontNameComboBox::OnDestroy()
@@ -214,8 +276,16 @@ void CFontNameComboBox::Initialise()
 
 void CFontNameComboBox::FillIfEmpty()
 {
-    if (!m_bFilled && GetSafeHwnd() != nullptr)
-        Fill(m_rules.bFarEastOnly, m_rules.bOneItemPerFace, m_rules.bSkipVertical, nullptr, nullptr);
+    if (m_bFilled || m_bFilling || GetSafeHwnd() == nullptr)
+        return;
+    m_bFilling = true;
+    // Filling empties the edit part; the face shown stays.
+    CString text;
+    GetWindowText(text);
+    Fill(m_rules.bFarEastOnly, m_rules.bOneItemPerFace, m_rules.bSkipVertical, nullptr, nullptr);
+    if (!text.IsEmpty())
+        SetWindowText(text);
+    m_bFilling = false;
 }
 
 void CFontNameComboBox::Fill(BOOL bFarEastOnly, BOOL bOneItemPerFace, BOOL bSkipVertical, CDC* pDC,
@@ -223,6 +293,8 @@ void CFontNameComboBox::Fill(BOOL bFarEastOnly, BOOL bOneItemPerFace, BOOL bSkip
 {
     if (GetSafeHwnd() == nullptr)
         return;
+    const bool bWasFilling = m_bFilling;
+    m_bFilling = true;
     BeginWaitCursor();
     SetRedraw(FALSE);
     CDC own;
@@ -263,6 +335,7 @@ void CFontNameComboBox::Fill(BOOL bFarEastOnly, BOOL bOneItemPerFace, BOOL bSkip
     SetRedraw(TRUE);
     Invalidate();
     EndWaitCursor();
+    m_bFilling = bWasFilling;
 }
 
 void CFontNameComboBox::AddRecord(const CFontFaceItem& item, CDC* pScreen)

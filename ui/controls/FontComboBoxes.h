@@ -99,7 +99,10 @@ public:
     // of the box's own, a memory context of the screen). A LOGFONT limits
     // the enumeration to its character set and face.
     void Fill(BOOL bFarEastOnly, BOOL bOneItemPerFace, BOOL bSkipVertical, CDC* pDC, const LOGFONT* pLogFont);
-    // Fills by the rules the box has (from its style) unless filled already.
+    // Fills by the rules the box has (from its style) unless filled already,
+    // keeping the text shown. A box fills itself when its list is first
+    // asked for or dropped, not when it is made: enumerating every installed
+    // face would hold up the window that shows it.
     void FillIfEmpty();
     // The icons by font type; widens the dropped list to hold them.
     void SetImageList(CImageList* pImageList, BOOL bOwned);
@@ -116,7 +119,8 @@ public:
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnShowWindow(BOOL bShow, UINT nStatus) override;
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnDestroy() override;
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
     void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
@@ -135,6 +139,7 @@ private:
     int m_nWidest = 0;
     bool m_bInitialised = false;
     bool m_bFilled = false;
+    bool m_bFilling = false;
 };
 
 // The point sizes offered for a face that scales.

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -188,6 +189,32 @@ TEST_F(ProfileTest, ABatchIsStoredWhenItEnds)
     Reopen();
     EXPECT_EQ(GetProfileInt("Batch", "A", 0), 1u);
     EXPECT_EQ(GetProfileInt("Batch", "B", 0), 2u);
+}
+
+// Writing what the profile holds already stores nothing: the file is not
+// written again, alone or in a batch; a new value is.
+TEST_F(ProfileTest, WritingTheValueHeldLeavesTheFileAlone)
+{
+    ASSERT_TRUE(WriteProfileInt("Same", "Number", 1));
+    ASSERT_TRUE(WriteProfileString("Same", "Text", "words"));
+    struct stat before = {};
+    ASSERT_EQ(stat(File().c_str(), &before), 0);
+    EXPECT_TRUE(WriteProfileInt("Same", "Number", 1));
+    EXPECT_TRUE(WriteProfileString("Same", "Text", "words"));
+    {
+        CProfileWriteBatch batch;
+        WriteProfileInt("Same", "Number", 1);
+    }
+    struct stat after = {};
+    ASSERT_EQ(stat(File().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    EXPECT_TRUE(WriteProfileInt("Same", "Number", 2));
+    ASSERT_EQ(stat(File().c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    Reopen();
+    EXPECT_EQ(GetProfileInt("Same", "Number", 0), 2u);
+    EXPECT_STREQ(GetProfileString("Same", "Text", ""), "words");
 }
 
 // Stores nKeys keys with one marker text in a single batch.

@@ -145,6 +145,58 @@ TEST_F(DockStateTest, RoundTripRestoresRowsSidesFloatingAndVisibility)
 }
 
 // A stored state is outside input: what each damaged profile reads as.
+// A state saved over the one stored writes only the bars that differ and
+// takes away the bars past its end, so an exit that changed nothing writes
+// nothing; what is read back is the state saved.
+TEST_F(DockStateTest, SavingOverAStoredStateWritesWhatChanged)
+{
+    pFrame->DockControlBar(&bars[0], AFX_IDW_DOCKBAR_TOP);
+    pFrame->DockControlBar(&bars[1], AFX_IDW_DOCKBAR_LEFT);
+    pFrame->DockControlBar(&bars[2], AFX_IDW_DOCKBAR_BOTTOM);
+    pFrame->DockControlBar(&bars[3], AFX_IDW_DOCKBAR_RIGHT);
+    pFrame->RecalcLayout();
+    CDockState all;
+    all.GetDockState(pFrame);
+    const size_t nAll = all.m_arrBarInfo.size();
+    ASSERT_GE(nAll, 4u);
+    all.SaveState(kName);
+    // A note in each stored bar's section shows which were written again.
+    const CString bar0 = CString(kName) + "-Bar0";
+    const CString barLast = CString(kName) + "-Bar" + CString(std::to_string(nAll - 1).c_str());
+    WriteProfileString(bar0, "Note", "kept");
+    WriteProfileString(barLast, "Note", "kept");
+
+    all.SaveState(kName);
+    EXPECT_TRUE(ProfileKeyExists(bar0, "Note"));
+    EXPECT_TRUE(ProfileKeyExists(barLast, "Note"));
+
+    // The last bar changed: it alone is written.
+    CDockState changed = all;
+    changed.m_arrBarInfo.back().bVisible = !changed.m_arrBarInfo.back().bVisible;
+    changed.SaveState(kName);
+    EXPECT_TRUE(ProfileKeyExists(bar0, "Note"));
+    CDockState loaded;
+    loaded.LoadState(kName);
+    EXPECT_EQ(loaded.m_arrBarInfo, changed.m_arrBarInfo);
+
+    // A shorter state leaves nothing of the bars past its end.
+    CDockState shorter = all;
+    shorter.m_arrBarInfo.resize(2);
+    shorter.SaveState(kName);
+    ASSERT_TRUE(FlushProfile());
+    for (size_t i = 2; i < nAll; ++i)
+        EXPECT_FALSE(ProfileKeyExists(CString(kName) + "-Bar" + CString(std::to_string(i).c_str()), "State")) << i;
+    loaded.LoadState(kName);
+    EXPECT_EQ(loaded.m_arrBarInfo, shorter.m_arrBarInfo);
+
+    // Deleted, nothing of it is left to read.
+    CDockState::DeleteState(kName);
+    loaded.LoadState(kName);
+    EXPECT_TRUE(loaded.m_arrBarInfo.empty());
+    EXPECT_FALSE(ProfileKeyExists(bar0, "State"));
+    EXPECT_FALSE(ProfileKeyExists(bar0, "Note"));
+}
+
 TEST_F(DockStateTest, DamagedProfilesReadAsLittleOrNothing)
 {
     const std::string summary = std::string(kName) + "-Summary";

@@ -10,10 +10,12 @@
 #include "framework/core/CodePage.h"
 #include "framework/os/InstanceFolder.h"
 #include "framework/os/Profile.h"
+#include "framework/win/CmdUI.h"
 #include "framework/win/CommandIds.h"
 #include "framework/win/DocTemplate.h"
 #include "framework/win/ListCtrl.h"
 #include "framework/win/MDIFrameWnd.h"
+#include "framework/win/View.h"
 #include "model/element/OlvoObject.h"
 #include "model/settings/ProgramSettings.h"
 #include "model/settings/ProgressFileList.h"
@@ -399,6 +401,55 @@ TEST_F(StartupTest, AMessageDuringTheRegistrationIsOnlyNoted)
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(AfxMessageBox("shown", MB_OK), IDOK);
     EXPECT_EQ(messages, (std::vector<std::string>{"shown"}));
+}
+
+// The desktop's spreadsheet program is asked for once, and neither start-up
+// nor an idle pass waits for the answer; the copy command is greyed until it
+// comes and follows it at the next update.
+TEST_F(StartupTest, TheSpreadsheetProgramIsAskedOnceWithoutWaiting)
+{
+    // xdg-mime noting each question and answering only once let go.
+    const fs::path bin = scratch.Root() / "bin";
+    fs::create_directories(bin);
+    const fs::path asked = scratch.Root() / "asked.txt";
+    const fs::path go = scratch.Root() / "go";
+    std::ofstream(bin / "xdg-mime") << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << asked.string() << "'\n"
+                                    << "n=0\nwhile [ ! -e '" << go.string()
+                                    << "' ] && [ $n -lt 300 ]; do sleep 0.05; n=$((n+1)); done\n"
+                                    << "[ \"$3\" = text/csv ] && echo calc.desktop\nexit 0\n";
+    fs::permissions(bin / "xdg-mime", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    struct PathBack
+    {
+        std::string path;
+        ~PathBack() { setenv("PATH", path.c_str(), 1); }
+    } pathBack{path};
+
+    ASSERT_TRUE(Start({CopySample("plan.tvx").string()}));
+    EXPECT_FALSE(fs::exists(asked));
+    auto copyEnabled = [this] {
+        CCmdUI ui;
+        ui.m_nID = ID_COPY_TO_EXCEL;
+        CFrameWnd* pChild = Main()->GetActiveFrame();
+        ui.DoUpdate(pChild != nullptr ? pChild->GetActiveView() : nullptr, FALSE);
+        return ui.m_bEnabled != FALSE;
+    };
+    // The bars' update asks.
+    app.OnIdle(0);
+    EXPECT_FALSE(copyEnabled());
+    std::ofstream(go).put('\n');
+    ASSERT_TRUE(PumpUntil([this] { return !app.GetSpreadsheetHandler().IsEmpty(); }, 10000));
+    EXPECT_STREQ(app.GetSpreadsheetHandler(), "calc.desktop");
+    EXPECT_TRUE(copyEnabled());
+    for (int i = 0; i < 3; ++i)
+        app.OnIdle(0);
+    PumpPending();
+    std::ifstream in(asked);
+    std::vector<std::string> questions;
+    for (std::string line; std::getline(in, line);)
+        questions.push_back(line);
+    EXPECT_EQ(questions, std::vector<std::string>{"query default text/csv"});
 }
 
 TEST_F(StartupTest, EachIdlePassDestroysOneFinishedUndoJob)
