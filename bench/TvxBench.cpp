@@ -2,7 +2,11 @@
 // opened again through the document, set up as the program starts: its
 // profile, its settings (the program's styles among them) and its element
 // services. Reports the save and open times against reading the file's
-// bytes, and the file's size.
+// bytes, and the file's size. The open is also timed as a user meets it:
+// once, in a fresh process of its own (this program started again with
+// --open-once), whose memory no earlier open of this size has touched (a
+// small document opened first has loaded the fonts and libraries, as the
+// running program has); the thread CPU time of that open is reported.
 #include "bench/FastestReporter.h"
 #include "bench/LargeDocument.h"
 #include "document/OlvoDoc.h"
@@ -18,19 +22,129 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
 {
 
 // Goals for the whole document, in seconds.
-constexpr double kOpenGoal = 0.040;
+constexpr double kOpenGoal = 0.030;
 constexpr double kSaveGoal = 0.050;
+
+constexpr const char* kOpenOnce = "--open-once=";
+constexpr int kColdRuns = 5;
+
+void PrepareProgram()
+{
+    OpenProgramProfile();
+    ReadProgramSettings();
+    InstallProgramServices();
+    SetMessageBoxHook([](const CString&, const CString&, UINT) { return IDOK; });
+}
+
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A document of one island, a line and a table, opened before the large one.
+std::filesystem::path SmallPath(const std::filesystem::path& large)
+{
+    return large.parent_path() / "small.tvx";
+}
+
+void SaveSmall(const std::filesystem::path& path)
+{
+    COlvoDoc doc;
+    CStyleTable* pStyles = &doc.GetStyleTable();
+    auto* pHead = new COlvoObject(ElementKind::Card, pStyles);
+    pHead->m_ObjectData.Rect = RECT{0, 0, 160, 40};
+    doc.GetPage(0)->AppendObject(pHead);
+    pHead->SetText("Island");
+    COlvoObject* pFirst = doc.GetPage(0)->AddChildCard(pHead);
+    COlvoObject* pSecond = doc.GetPage(0)->AddChildCard(pHead);
+    if (pFirst == nullptr || pSecond == nullptr)
+        std::abort();
+    pFirst->SetText(LargeDocument::kTexts[0]);
+    pSecond->SetText(LargeDocument::kTexts[1]);
+    auto* pLine = new COlvoObject(ElementKind::Line, pStyles);
+    doc.GetPage(0)->AppendObject(pLine);
+    pLine->SetLinkFrom(pFirst, 0);
+    pLine->SetLinkTo(pSecond, 0);
+    pLine->RecalcLinkLine();
+    auto* pTable = new COlvoObject(ElementKind::Table, pStyles);
+    pTable->m_ObjectData.Rect = RECT{400, 0, 800, 250};
+    doc.GetPage(0)->AppendObject(pTable);
+    pTable->SetTableSize(2, 2, true);
+    pTable->UpdateLayout(false);
+    if (!doc.OnSaveDocument(path.c_str()))
+        std::abort();
+}
+
+// The child's side: one open, its thread CPU seconds on standard output.
+int OpenOnce(const char* pszPath)
+{
+    PrepareProgram();
+    {
+        COlvoDoc small;
+        if (!small.OnOpenDocument(SmallPath(pszPath).c_str()))
+            return 1;
+    }
+    COlvoDoc doc;
+    const double start = ThreadSeconds();
+    const bool bOpened = doc.OnOpenDocument(pszPath);
+    const double seconds = ThreadSeconds() - start;
+    if (!bOpened)
+        return 1;
+    std::printf("%.9f\n", seconds);
+    return 0;
+}
+
+// The parent's side: the fastest of a few fresh processes' opens; a
+// negative answer when a child failed.
+double ColdOpen(const std::filesystem::path& path)
+{
+    double fastest = 1e9;
+    for (int i = 0; i < kColdRuns; ++i)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return -1;
+        const std::string arg = std::string(kOpenOnce) + path.string();
+        const pid_t pid = fork();
+        if (pid == 0)
+        {
+            dup2(fds[1], STDOUT_FILENO);
+            close(fds[0]);
+            close(fds[1]);
+            execl("/proc/self/exe", "bench_TvxBench", arg.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string out;
+        char buf[64];
+        for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+            out.append(buf, static_cast<size_t>(n));
+        close(fds[0]);
+        int status = 0;
+        if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return -1;
+        fastest = std::min(fastest, std::strtod(out.c_str(), nullptr));
+    }
+    return fastest;
+}
 
 struct Bench
 {
@@ -39,15 +153,13 @@ struct Bench
 
     Bench()
     {
-        OpenProgramProfile();
-        ReadProgramSettings();
-        InstallProgramServices();
-        SetMessageBoxHook([](const CString&, const CString&, UINT) { return IDOK; });
+        PrepareProgram();
         path = scratch.Root() / "bench.tvx";
         COlvoDoc doc;
         LargeDocument::Fill(doc);
         if (!doc.OnSaveDocument(path.c_str()))
             std::abort();
+        SaveSmall(SmallPath(path));
     }
     ~Bench() { CloseProfile(); }
 };
@@ -120,6 +232,12 @@ void Summarise(const CFastestReporter& reporter)
                 read * 1e3);
     std::printf("open %7.2f ms  %5.2f us per element  %6.1fx the read  goal <= %.0f ms  %s\n", open * 1e3,
                 open / n * 1e6, open / read, kOpenGoal * 1e3, open <= kOpenGoal ? "met" : "NOT MET");
+    const double cold = ColdOpen(Shared().path);
+    if (cold < 0)
+        std::printf("open in a fresh process failed\n");
+    else
+        std::printf("open in a fresh process %7.2f ms (thread CPU)  goal <= %.0f ms  %s\n", cold * 1e3, kOpenGoal * 1e3,
+                    cold <= kOpenGoal ? "met" : "NOT MET");
     std::printf("save %7.2f ms  %5.2f us per element  %6.1fx the read  goal <= %.0f ms  %s\n", save * 1e3,
                 save / n * 1e6, save / read, kSaveGoal * 1e3, save <= kSaveGoal ? "met" : "NOT MET");
 }
@@ -130,6 +248,8 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv); // card fitting measures text
+    if (argc == 2 && std::strncmp(argv[1], kOpenOnce, std::strlen(kOpenOnce)) == 0)
+        return OpenOnce(argv[1] + std::strlen(kOpenOnce));
     static_assert(LargeDocument::kElements == 20000);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -93,6 +93,9 @@ struct PngSource
     int colorCount = 0;
     const BYTE* table = nullptr;
     const PngRowSource* row = nullptr;
+    // A page's picture, tens of millions of pixels: one cheap filter and
+    // a quick compression level instead of trying every filter per row.
+    bool bFast = false;
 };
 
 // The libpng calls; objects with destructors live outside (errors jump here).
@@ -101,7 +104,9 @@ bool WritePngCore(png_structp png, png_infop info, const PngSource& source, png_
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, io, write, FlushNothing);
-    png_set_compression_level(png, 6);
+    png_set_compression_level(png, source.bFast ? 3 : 6);
+    if (source.bFast)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     const bool bRgb = source.bitCount >= 24;
     int colorType, depth;
     if (bRgb)
@@ -199,6 +204,7 @@ bool EncodePngRows(int width, int height, const PngRowSource& row, const PngByte
     source.height = height;
     source.bitCount = 32;
     source.row = &row;
+    source.bFast = true;
     return WritePng(source, WriteToSink, const_cast<PngByteSink*>(&sink));
 }
 

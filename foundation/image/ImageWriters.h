@@ -26,9 +26,11 @@ bool EncodePng(const void* colorsAndBits, const BITMAP& bm, std::vector<BYTE>& o
 using PngRowSource = std::function<const BYTE*(int y)>;
 // The next bytes of the file; false stops the encoding as failed.
 using PngByteSink = std::function<bool(const BYTE* data, size_t count)>;
-// The file EncodePng makes of the same pixels at 24 bits, byte for byte,
-// with the rows asked for one at a time and the bytes handed on as they are
-// made, so neither the pixels nor the file need be held whole.
+// The same pixels as EncodePng writes at 24 bits, with the rows asked for
+// one at a time and the bytes handed on as they are made, so neither the
+// pixels nor the file need be held whole; for speed on a page's tens of
+// millions of pixels, every row is filtered by the row above and zlib runs at
+// level 3 (a larger file than EncodePng's).
 bool EncodePngRows(int width, int height, const PngRowSource& row, const PngByteSink& sink);
 // 1 when the file was written; 0 otherwise.
 int SaveDIBAsPng(const CString& path, const void* colorsAndBits, const BITMAP& bm);

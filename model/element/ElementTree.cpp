@@ -2,6 +2,7 @@
 // tree, combination chain, owner, line ends), each held both as pointers and
 // as IDs in the record, and the tree levels with the styles they select.
 #include "model/element/ElementInternal.h"
+#include "model/element/LevelStyles.h"
 #include "model/element/OlvoObject.h"
 #include "model/style/StyleTable.h"
 #include "resources/Tamble/Tamble.h"
@@ -57,21 +58,23 @@ int SubtreeDepth(const COlvoObject& e, int nGuard, CTreeWalk& walk)
     return 1 + nDeepest;
 }
 
+// Numbered(d) answers the table's numbered style d, or null.
+template <class Numbered>
 const StyleData* FindLevelStyle(CStyleTable& table, int nLevel, bool bHasParent, StyleData& extrapolated,
-                                bool& bExtrapolated)
+                                bool& bExtrapolated, Numbered&& numbered)
 {
     bExtrapolated = false;
     if (nLevel > 0)
     {
-        if (const StyleEntry* p = table.FindNumbered(nLevel))
+        if (const StyleEntry* p = numbered(nLevel))
             return p;
         // The highest numbered style below the level, never below level 1.
         for (int d = nLevel - 1; d >= 1; --d)
         {
-            const StyleEntry* pBase = table.FindNumbered(d);
+            const StyleEntry* pBase = numbered(d);
             if (!pBase)
                 continue;
-            const StyleEntry* pBelow = d > 1 ? table.FindNumbered(d - 1) : nullptr;
+            const StyleEntry* pBelow = d > 1 ? numbered(d - 1) : nullptr;
             const int nSize = pBase->FontSize;
             const int nStep = pBelow ? nSize - pBelow->FontSize : 0;
             extrapolated = *pBase;
@@ -87,9 +90,14 @@ const StyleData* FindLevelStyle(CStyleTable& table, int nLevel, bool bHasParent,
     return table.GetAt(0);
 }
 
-// The styles a level pass selects, each looked up once per pass: nothing
-// changes the table while levels are set, and looking names up for every
-// card was most of a load's level pass.
+} // namespace
+
+// The styles a level pass selects, each looked up once per pass (or once
+// for all the passes a CShareLevelStyles covers): nothing changes the table
+// while levels are set, and looking names up for every card was most of a
+// load's level pass. Below a deep level every level above the numbered
+// styles is made from the highest of them, so the numbered names are looked
+// up once each too.
 class CLevelStyles
 {
 public:
@@ -97,15 +105,18 @@ public:
                            bool& bExtrapolated)
     {
         Use(table);
+        auto numbered = [&](int d) { return Numbered(table, d); };
         // Levels at or below zero choose by the parent alone.
         const size_t nSlot = nLevel > 0 ? static_cast<size_t>(nLevel) + 1 : (bHasParent ? 1 : 0);
         if (nSlot >= kSlots)
-            return FindLevelStyle(table, nLevel, bHasParent, extrapolated, bExtrapolated);
+            return FindLevelStyle(table, nLevel, bHasParent, extrapolated, bExtrapolated, numbered);
+        if (nSlot >= m_levels.size())
+            m_levels.resize(nSlot + 1);
         Answer& a = m_levels[nSlot];
         if (!a.bKnown)
         {
             StyleData made{};
-            a.p = FindLevelStyle(table, nLevel, bHasParent, made, a.bExtrapolated);
+            a.p = FindLevelStyle(table, nLevel, bHasParent, made, a.bExtrapolated, numbered);
             if (a.bExtrapolated)
             {
                 a.pMade = std::make_unique<StyleData>(made);
@@ -130,7 +141,8 @@ public:
     }
 
 private:
-    static constexpr size_t kSlots = 64;
+    // Levels are stored as 16-bit numbers; past that, no caching.
+    static constexpr size_t kSlots = 0x8002;
     struct Answer
     {
         bool bKnown = false;
@@ -138,21 +150,47 @@ private:
         const StyleData* p = nullptr;
         std::unique_ptr<StyleData> pMade;
     };
+    struct NumberedAnswer
+    {
+        bool bKnown = false;
+        const StyleEntry* p = nullptr;
+    };
+    const StyleEntry* Numbered(CStyleTable& table, int d)
+    {
+        const auto i = static_cast<size_t>(d);
+        if (i >= kSlots)
+            return table.FindNumbered(d);
+        if (i >= m_numbered.size())
+            m_numbered.resize(i + 1);
+        NumberedAnswer& a = m_numbered[i];
+        if (!a.bKnown)
+        {
+            a.p = table.FindNumbered(d);
+            a.bKnown = true;
+        }
+        return a.p;
+    }
     void Use(const CStyleTable& table)
     {
         if (&table == m_pTable)
             return;
-        for (Answer& a : m_levels)
-            a = Answer{};
+        m_levels.clear();
+        m_numbered.clear();
         m_bDefaultKnown = false;
         m_pTable = &table;
     }
 
     const CStyleTable* m_pTable = nullptr;
-    Answer m_levels[kSlots];
+    std::vector<Answer> m_levels;
+    std::vector<NumberedAnswer> m_numbered;
     bool m_bDefaultKnown = false;
     const StyleData* m_pDefault = nullptr;
 };
+
+namespace
+{
+
+thread_local CLevelStyles* g_pSharedLevelStyles = nullptr;
 
 void MergeInto(StyleData& target, const StyleData& source)
 {
@@ -653,7 +691,8 @@ void COlvoObject::UpdateSiblingLevels()
 {
     COlvoObject* pFirst = FirstOfList(this);
     const int nLevel = pFirst->GetMaxLevel();
-    CLevelStyles styles;
+    CLevelStyles local;
+    CLevelStyles& styles = g_pSharedLevelStyles ? *g_pSharedLevelStyles : local;
     int n = 0;
     for (COlvoObject* p = pFirst; p && n < MaxWalk; p = p->m_pNext, ++n)
         if (!p->m_pParent)
@@ -666,8 +705,18 @@ void COlvoObject::UpdateSiblingLevels()
 void COlvoObject::SetLevels(int nLevel, int nGrouping)
 {
     CTreeWalk walk;
-    CLevelStyles styles;
-    SetLevelsAt(*this, nLevel, nGrouping, 0, walk, styles);
+    CLevelStyles local;
+    SetLevelsAt(*this, nLevel, nGrouping, 0, walk, g_pSharedLevelStyles ? *g_pSharedLevelStyles : local);
+}
+
+CShareLevelStyles::CShareLevelStyles() : m_pStyles(std::make_unique<CLevelStyles>()), m_pOuter(g_pSharedLevelStyles)
+{
+    g_pSharedLevelStyles = m_pStyles.get();
+}
+
+CShareLevelStyles::~CShareLevelStyles()
+{
+    g_pSharedLevelStyles = m_pOuter;
 }
 
 void COlvoObject::SetGroupingLevel(int nGrouping)

@@ -8,10 +8,22 @@
 #include "model/style/StyleTable.h"
 #include "resources/Tamble/Tamble.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <new>
 #include <string>
+#include <sys/mman.h>
+
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(p, n) ((void)(p), (void)(n))
+#define ASAN_UNPOISON_MEMORY_REGION(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace
 {
@@ -530,4 +542,223 @@ void COlvoObject::SetHeightTenths(int nTenths)
         m_ObjectData.Property.Figure.Width = nTenths;
     else
         m_ObjectData.Rect.bottom = m_ObjectData.Rect.top + nTenths / 10;
+}
+
+// ---- the memory elements live in: slots in large blocks, so that opening a
+// document of many thousand elements touches a few large pages of fresh
+// memory instead of one small page per element
+
+namespace
+{
+
+// One large page: the block's first touch costs one fault where the kernel
+// gives large pages, and the address of a slot finds its block.
+constexpr std::size_t kElementBlockSize = std::size_t{2} << 20;
+constexpr std::size_t kElementSlotAlign = 16;
+constexpr std::size_t kElementSlotSize =
+    (sizeof(COlvoObject) + kElementSlotAlign - 1) / kElementSlotAlign * kElementSlotAlign;
+
+struct CElementBlock
+{
+    CElementBlock* pPrev = nullptr; // among the blocks with a free slot
+    CElementBlock* pNext = nullptr;
+    void* pFree = nullptr; // slots given back, each holding the next
+    std::size_t nUsed = 0; // slots ever handed out, from the front
+    std::size_t nLive = 0; // slots in use
+    bool bListed = false;
+};
+
+constexpr std::size_t kFirstElementSlot =
+    (sizeof(CElementBlock) + kElementSlotAlign - 1) / kElementSlotAlign * kElementSlotAlign;
+constexpr std::size_t kElementSlots = (kElementBlockSize - kFirstElementSlot) / kElementSlotSize;
+// Empty blocks kept for the next document, as the heap keeps what is freed:
+// opening a document again costs no fresh memory.
+constexpr std::size_t kSpareElementBlocks = 32;
+static_assert(kElementSlots >= 64, "an element is far smaller than a block");
+
+char* ElementSlotAt(CElementBlock* b, std::size_t i)
+{
+    return reinterpret_cast<char*>(b) + kFirstElementSlot + i * kElementSlotSize;
+}
+
+class CElementPool
+{
+public:
+    void* Allocate()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        CElementBlock* b = m_pOpen;
+        if (b == nullptr)
+        {
+            b = m_pSpare != nullptr ? TakeSpare() : NewBlock();
+            if (b == nullptr)
+                throw std::bad_alloc();
+            List(b);
+        }
+        void* p = nullptr;
+        if (b->pFree != nullptr)
+        {
+            p = b->pFree;
+            ASAN_UNPOISON_MEMORY_REGION(p, kElementSlotSize);
+            b->pFree = *static_cast<void**>(p);
+        }
+        else
+            p = ElementSlotAt(b, b->nUsed++);
+        ASAN_UNPOISON_MEMORY_REGION(p, kElementSlotSize);
+        ++b->nLive;
+        ++m_nLive;
+        if (b->pFree == nullptr && b->nUsed == kElementSlots)
+            Unlist(b);
+        return p;
+    }
+
+    void Free(void* p)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto* b = reinterpret_cast<CElementBlock*>(reinterpret_cast<std::uintptr_t>(p) & ~(kElementBlockSize - 1));
+        *static_cast<void**>(p) = b->pFree;
+        b->pFree = p;
+        ASAN_POISON_MEMORY_REGION(p, kElementSlotSize);
+        --b->nLive;
+        --m_nLive;
+        if (!b->bListed)
+            List(b);
+        if (b->nLive != 0)
+            return;
+        Unlist(b);
+        if (m_nSpare < kSpareElementBlocks)
+        {
+            Reset(b);
+            b->pNext = m_pSpare;
+            m_pSpare = b;
+            ++m_nSpare;
+        }
+        else
+        {
+            ASAN_UNPOISON_MEMORY_REGION(b, kElementBlockSize);
+            UnmapBlock(b);
+        }
+    }
+
+    std::size_t LiveCount()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_nLive;
+    }
+
+private:
+    static CElementBlock* NewBlock()
+    {
+        void* p = MapBlock();
+        if (p == nullptr)
+            return nullptr;
+        auto* b = new (p) CElementBlock;
+        Reset(b);
+        return b;
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    // From the heap, where the leak checker looks for the pointers elements
+    // hold.
+    static void* MapBlock()
+    {
+        return std::aligned_alloc(kElementBlockSize, kElementBlockSize);
+    }
+    static void UnmapBlock(CElementBlock* b)
+    {
+        std::free(b);
+    }
+#else
+    // Mapped apart from the heap, so that its large page never backs the
+    // heap's own small allocations, and aligned to its size.
+    static void* MapBlock()
+    {
+        void* p = mmap(nullptr, 2 * kElementBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            return nullptr;
+        const auto at = reinterpret_cast<std::uintptr_t>(p);
+        const std::uintptr_t aligned = (at + kElementBlockSize - 1) & ~(kElementBlockSize - 1);
+        if (aligned > at)
+            munmap(p, aligned - at);
+        munmap(reinterpret_cast<void*>(aligned + kElementBlockSize), at + kElementBlockSize - aligned);
+        void* pBlock = reinterpret_cast<void*>(aligned);
+        madvise(pBlock, kElementBlockSize, MADV_HUGEPAGE); // only advice: small pages serve as well
+        return pBlock;
+    }
+    static void UnmapBlock(CElementBlock* b)
+    {
+        munmap(b, kElementBlockSize);
+    }
+#endif
+    static void Reset(CElementBlock* b)
+    {
+        b->pFree = nullptr;
+        b->nUsed = 0;
+        b->nLive = 0;
+        ASAN_POISON_MEMORY_REGION(ElementSlotAt(b, 0), kElementSlots * kElementSlotSize);
+    }
+    CElementBlock* TakeSpare()
+    {
+        CElementBlock* b = m_pSpare;
+        m_pSpare = b->pNext;
+        b->pNext = nullptr;
+        --m_nSpare;
+        return b;
+    }
+    // The most recently opened block is used first.
+    void List(CElementBlock* b)
+    {
+        b->pPrev = nullptr;
+        b->pNext = m_pOpen;
+        if (m_pOpen != nullptr)
+            m_pOpen->pPrev = b;
+        m_pOpen = b;
+        b->bListed = true;
+    }
+    void Unlist(CElementBlock* b)
+    {
+        if (b->pPrev != nullptr)
+            b->pPrev->pNext = b->pNext;
+        else
+            m_pOpen = b->pNext;
+        if (b->pNext != nullptr)
+            b->pNext->pPrev = b->pPrev;
+        b->pPrev = b->pNext = nullptr;
+        b->bListed = false;
+    }
+
+    std::mutex m_mutex;
+    CElementBlock* m_pOpen = nullptr;
+    CElementBlock* m_pSpare = nullptr; // linked by pNext
+    std::size_t m_nSpare = 0;
+    std::size_t m_nLive = 0;
+};
+
+// Never destroyed: elements may still be freed by other objects' static
+// destructors at exit.
+CElementPool& ElementPool()
+{
+    static CElementPool* pPool = new CElementPool;
+    return *pPool;
+}
+
+} // namespace
+
+void* COlvoObject::operator new(std::size_t n)
+{
+    return n <= kElementSlotSize ? ElementPool().Allocate() : ::operator new(n);
+}
+
+void COlvoObject::operator delete(void* p, std::size_t n) noexcept
+{
+    if (p == nullptr)
+        return;
+    if (n <= kElementSlotSize)
+        ElementPool().Free(p);
+    else
+        ::operator delete(p);
+}
+
+std::size_t COlvoObject::GetPooledCount()
+{
+    return ElementPool().LiveCount();
 }

@@ -11,6 +11,7 @@
 #include "framework/core/String.h"
 #include "model/element/ObjectData.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,12 @@ public:
 
     COlvoObject(const COlvoObject&) = delete;
     COlvoObject& operator=(const COlvoObject&) = delete;
+
+    // Elements live in slots of large blocks, taken and given back one by
+    // one; GetPooledCount answers the slots in use.
+    static void* operator new(std::size_t n);
+    static void operator delete(void* p, std::size_t n) noexcept;
+    static std::size_t GetPooledCount();
 
     void InitMembers();
     void InitData(const COlvoObject* pSource);

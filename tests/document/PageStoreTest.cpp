@@ -707,12 +707,14 @@ TEST_F(DamagedPageTest, TruncatedStreamsThrowAndLeakNothing)
             SCOPED_TRACE((bPack ? "packed, " : "raw, ") + cut.name);
             const std::vector<BYTE> part(bytes.begin(), bytes.begin() + static_cast<long>(cut.nAt));
             const long long nBefore = g_nLiveAllocations.load();
+            const size_t nElementsBefore = COlvoObject::GetPooledCount(); // elements have memory of their own
             {
                 COlvoPage page(nullptr, nullptr, nullptr);
                 auto e = CatchException<CException>([&] { LoadPage(page, part, 2, bPack); });
                 EXPECT_NE(e, nullptr);
             }
             EXPECT_EQ(g_nLiveAllocations.load(), nBefore);
+            EXPECT_EQ(COlvoObject::GetPooledCount(), nElementsBefore);
             ExpectRejected(part, bPack);
         }
     }

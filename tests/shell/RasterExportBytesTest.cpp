@@ -1,7 +1,8 @@
 // The raster export draws on a bitmap filled once and encodes a PNG from the
 // surface's own rows straight into the file. Its files must be the ones the
-// earlier way made, byte for byte: a black bitmap filled white twice through
-// the brush, the page drawn, copied out as a DIB and encoded from the copy.
+// earlier way made (a black bitmap filled white twice through the brush, the
+// page drawn, copied out as a DIB and encoded from the copy): byte for byte,
+// but for the PNG, written for speed, whose 24-bit pixels must be the same.
 #include "views/export/PageExport.h"
 
 #include "document/OlvoDoc.h"
@@ -15,6 +16,7 @@
 #include "model/element/OlvoObject.h"
 #include "shell/ExportStartup.h"
 #include "tests/shell/ExportTestDocument.h"
+#include "tests/support/ImageFixtures.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/QtApp.h"
@@ -168,7 +170,8 @@ protected:
 } // namespace
 
 // Random pages at random sizes: every raster format's file is the earlier
-// one, byte for byte.
+// one, byte for byte; the PNG holds the earlier one's pixels, as Qt's reader
+// sees them.
 TEST_F(RasterExportBytesTest, FilesMatchTheCopyingExport)
 {
     std::mt19937 rng(45);
@@ -199,7 +202,19 @@ TEST_F(RasterExportBytesTest, FilesMatchTheCopyingExport)
                 << strError.GetString();
             const std::vector<BYTE> before = RasterAsBefore(doc, path.string(), cx, cy);
             ASSERT_FALSE(before.empty());
-            EXPECT_TRUE(ReadBytes(path) == before);
+            const std::vector<BYTE> written = ReadBytes(path);
+            if (std::string(pszExt) != "png")
+            {
+                EXPECT_TRUE(written == before);
+                continue;
+            }
+            // 8-bit RGB, no alpha, as before.
+            ASSERT_GT(written.size(), 26u);
+            EXPECT_EQ(written[24], 8);
+            EXPECT_EQ(written[25], 2);
+            const QImage now = QtImage(written);
+            ASSERT_FALSE(now.isNull());
+            EXPECT_TRUE(now == QtImage(before));
         }
     }
     EXPECT_TRUE(messages.empty());

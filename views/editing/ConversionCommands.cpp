@@ -6,6 +6,7 @@
 #include "foundation/textlayout/TextMeasure.h"
 #include "framework/core/MulDiv.h"
 #include "model/element/IslandFits.h"
+#include "model/element/LevelStyles.h"
 #include "model/element/ObjectData.h"
 #include "model/element/OlvoObject.h"
 #include "resources/Program/CommandIds.h"
@@ -531,9 +532,12 @@ void BuildIslands(std::vector<CNode>& nodes, const std::vector<size_t>& preorder
         }
     }
     // Each card takes its children once their own islands are complete;
-    // the arrangement below fits every frame once.
+    // the arrangement below fits every frame once. Each first child sets
+    // the levels of the whole page; the styles of the levels are looked up
+    // once for all of them.
     {
         CDeferIslandFits defer;
+        CShareLevelStyles styles;
         for (auto it = preorder.rbegin(); it != preorder.rend(); ++it)
             for (size_t k : nodes[*it].kids)
                 nodes[*it].pMade->AppendChild(nodes[k].pMade, true);

@@ -1,9 +1,15 @@
 #include "tests/model/element/ElementTestSupport.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 // This file's own names, apart from those of the files built with it.
 namespace element_construction_test
@@ -446,6 +452,63 @@ TEST_F(ElementConstructionTest, TheDateDefaultIsNowInTheZoneInForce)
             EXPECT_LE(element.m_dtValue.m_dt, after.m_dt);
         }
     }
+}
+
+// Elements live in slots of shared blocks: many at once span several blocks,
+// each is given back alone, a slot given back serves a new element as a
+// blank one, and elements made and freed on several threads at once keep
+// the count of slots in use right.
+TEST_F(ElementConstructionTest, ElementsAreMadeAndFreedOneByOneAcrossBlocks)
+{
+    const size_t nBefore = COlvoObject::GetPooledCount();
+    constexpr int kCount = 3000; // several blocks
+    std::vector<COlvoObject*> made;
+    for (int i = 0; i < kCount; ++i)
+    {
+        auto* p = new COlvoObject(i % 2 ? ElementKind::Card : ElementKind::Line, nullptr);
+        p->SetText(("element " + std::to_string(i)).c_str());
+        made.push_back(p);
+    }
+    EXPECT_EQ(COlvoObject::GetPooledCount(), nBefore + kCount);
+    std::set<const COlvoObject*> distinct(made.begin(), made.end());
+    EXPECT_EQ(distinct.size(), made.size());
+    for (const COlvoObject* p : made)
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(std::max_align_t), 0u);
+
+    // Every other one freed; new ones take their slots as blank elements.
+    for (size_t i = 0; i < made.size(); i += 2)
+    {
+        delete made[i];
+        made[i] = nullptr;
+    }
+    EXPECT_EQ(COlvoObject::GetPooledCount(), nBefore + kCount / 2);
+    for (size_t i = 0; i < made.size(); i += 2)
+    {
+        made[i] = new COlvoObject();
+        EXPECT_EQ(made[i]->GetText(), std::string());
+        EXPECT_EQ(made[i]->GetType(), 0);
+    }
+    for (size_t i = 1; i < made.size(); i += 2)
+        EXPECT_EQ(made[i]->GetText(), "element " + std::to_string(i));
+    // Freed from the middle outwards, as a document's elements may be.
+    for (size_t k = 0; k < made.size(); ++k)
+        delete made[(k * 7919) % made.size()];
+    EXPECT_EQ(COlvoObject::GetPooledCount(), nBefore);
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([] {
+            std::vector<std::unique_ptr<COlvoObject>> own;
+            for (int round = 0; round < 3; ++round)
+            {
+                for (int i = 0; i < 500; ++i)
+                    own.push_back(std::make_unique<COlvoObject>(ElementKind::Card, nullptr));
+                own.erase(own.begin(), own.begin() + 400);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(COlvoObject::GetPooledCount(), nBefore);
 }
 
 } // namespace element_construction_test

@@ -11,6 +11,7 @@
 #include "resources/Program/CommandIds.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -564,6 +565,87 @@ TEST_F(ConversionCommands, TreeBecomesIslandAtTheOrigin)
     for (COlvoObject* p : made)
         EXPECT_FALSE(p->IsSelected());
     EXPECT_EQ(m_target->GetCurrent(), nullptr);
+}
+
+// Every made element's record, frame, place in the island tree and text,
+// in page order, folded into one number: a change anywhere shows.
+uint64_t IslandPageDigest(COlvoPage& page)
+{
+    std::vector<COlvoObject*> all;
+    ForEachPageElement(&page, [&](COlvoObject* p) { all.push_back(p); });
+    uint64_t h = 1469598103934665603ULL;
+    auto fold = [&](const void* pData, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ static_cast<const unsigned char*>(pData)[i]) * 1099511628211ULL;
+    };
+    auto indexOf = [&](const COlvoObject* p) {
+        const auto it = std::find(all.begin(), all.end(), p);
+        return p == nullptr ? -1 : static_cast<int>(it - all.begin());
+    };
+    for (COlvoObject* p : all)
+    {
+        fold(&p->m_ObjectData, sizeof p->m_ObjectData);
+        p->InvalidateBounds();
+        const CRect rc = p->GetRect(100, true, false, true, false);
+        fold(&rc, sizeof rc);
+        const int links[] = {indexOf(p->GetParent()), indexOf(p->GetChild()), indexOf(p->GetYounger())};
+        fold(links, sizeof links);
+        const std::string text = U(CString(p->GetText(true)));
+        fold(text.data(), text.size());
+    }
+    return h;
+}
+
+// A deep chain (past the depth the arrangement nests and past the numbered
+// level styles) and a wide tree, converted onto a page that already holds an
+// island and a loose card: every record, frame and link as before the
+// conversion was made linear.
+TEST_F(ConversionCommands, TreeToIslandsResultIsUnchangedForDeepAndWideTrees)
+{
+    struct Case
+    {
+        const char* label;
+        std::vector<int> parents; // each node's parent, -1 for the root
+        uint64_t digest;
+    };
+    std::vector<int> chain{-1};
+    for (int i = 1; i < 90; ++i)
+        chain.push_back(i - 1);
+    std::vector<int> wide{-1};
+    for (int i = 0; i < 40; ++i)
+    {
+        const int nKid = static_cast<int>(wide.size());
+        wide.push_back(0);
+        if (i % 5 == 0)
+            for (int k = 0; k < 3; ++k)
+                wide.push_back(nKid);
+        if (i == 10)
+            wide.push_back(static_cast<int>(wide.size()) - 1);
+    }
+    const Case cases[] = {
+        {"deep chain", chain, 0x7f64ef1732f4657fULL},
+        {"wide tree", wide, 0xe209681b69f518edULL},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        NewPage();
+        const int nSource = Doc().GetCurrentPageIndex();
+        std::vector<COlvoObject*> nodes;
+        for (size_t i = 0; i < c.parents.size(); ++i)
+        {
+            nodes.push_back(Frame(std::to_string(i).c_str(), CRect(0, 0, 40, 20)));
+            if (c.parents[i] >= 0)
+                Link(nodes[c.parents[i]], nodes.back());
+        }
+        NewPage();
+        COlvoObject* pHead = AddIsland(CRect(0, 0, 40, 20), {CRect(0, 30, 40, 50), CRect(50, 30, 90, 50)});
+        pHead->SetText(J("old"));
+        Card("loose", CRect(300, 0, 340, 20));
+        const std::vector<COlvoObject*> made = Convert(nSource, nodes[0], DiagramConversion::TreeToIslands);
+        ASSERT_EQ(made.size(), c.parents.size());
+        EXPECT_EQ(IslandPageDigest(Page()), c.digest) << std::hex << IslandPageDigest(Page());
+    }
 }
 
 TEST_F(ConversionCommands, RoundTripsKeepTheStructureAndTexts)
