@@ -187,6 +187,8 @@ public:
 
 struct Program
 {
+    explicit Program(CWatchedApp& a) : app(a) {}
+
     CWatchedApp& app;
     CView* pView = nullptr;
     CPaintCounter paints;
