@@ -31,6 +31,13 @@ inline void TypeInto(const CWnd& dlg, int nID, const char* utf8)
     QWidget* w = ItemWidget(dlg, nID);
     if (w == nullptr)
         return;
+    // Focus goes only to a control of the active window, and a dialog just
+    // shown may not have been activated yet.
+    if (!w->window()->isActiveWindow())
+    {
+        w->window()->activateWindow();
+        QTest::qWaitForWindowActive(w->window(), 2000);
+    }
     w->setFocus();
     static_cast<CEdit*>(dlg.GetDlgItem(nID))->SetSel(0, -1);
     const QString typed = QString::fromUtf8(utf8);
