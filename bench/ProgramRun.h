@@ -8,6 +8,7 @@
 // server's from /proc.
 #pragma once
 
+#include "bench/OwnXServer.h"
 #include "framework/os/Profile.h"
 #include "framework/win/FrameWnd.h"
 #include "framework/win/Messages.h"
@@ -268,48 +269,6 @@ inline int RunSelf(char** argv, const std::vector<std::pair<std::string, std::st
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
-// An X server of its own on a display nobody uses; its pid, or -1.
-inline pid_t StartXvfb(std::string& display)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        close(fds[0]);
-        // Its notes on the displays it tried are of no interest.
-        if (FILE* pNull = std::freopen("/dev/null", "w", stderr); pNull == nullptr)
-            _exit(127);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string text;
-    char buf[32];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0 && text.size() < 64)
-    {
-        text.append(buf, static_cast<size_t>(n));
-        if (text.find('\n') != std::string::npos)
-            break;
-    }
-    close(fds[0]);
-    if (pid < 0 || text.empty() || text[0] < '0' || text[0] > '9')
-    {
-        if (pid > 0)
-        {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-        return -1;
-    }
-    display = ":" + std::to_string(std::atoi(text.c_str()));
-    return pid;
-}
-
 // The benchmark's main: in a child, the script; otherwise a scratch home with
 // a profile that names an author (so no dialog waits) and one child offscreen
 // and one under Xvfb.
@@ -333,7 +292,7 @@ inline int Main(int argc, char** argv, const char* pszSample, const std::functio
         return nResult;
     }
     std::string display;
-    const pid_t xvfb = StartXvfb(display);
+    const pid_t xvfb = StartXvfb("1024x768x24", display);
     if (xvfb < 0)
     {
         std::printf("== Xvfb did not start\n");

@@ -11,6 +11,7 @@
 // Tivanex, say) instead of the one beside it, all in the same run.
 // A last run of each under LD_DEBUG=statistics shows the dynamic loader's
 // share: its time and the relocations it made.
+#include "bench/OwnXServer.h"
 #include "framework/os/Profile.h"
 #include "model/settings/SettingsProfile.h"
 #include "tests/support/ScratchFolder.h"
@@ -177,47 +178,6 @@ bool Measure(const std::vector<std::string>& programs, const std::vector<std::st
     return true;
 }
 
-// An X server of the benchmark's own on a display it picks as free; its
-// process id, 0 when none could be started.
-pid_t StartXvfb()
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return 0;
-    const pid_t server = fork();
-    if (server == 0)
-    {
-        close(fds[0]);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0)
-        {
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-        }
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string display;
-    char c;
-    while (server > 0 && read(fds[0], &c, 1) == 1 && c != '\n' && display.size() < 16)
-        display += c;
-    close(fds[0]);
-    if (server <= 0 || display.empty())
-    {
-        if (server > 0)
-        {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-        }
-        return 0;
-    }
-    setenv("DISPLAY", (":" + display).c_str(), 1);
-    return server;
-}
-
 void Report(const char* pszPlatform, const std::vector<std::string>& names, const std::vector<Times>& times)
 {
     const Times& bare = times.back();
@@ -272,7 +232,12 @@ int main(int argc, char** argv)
     else
         nStatus = 1;
 
-    const pid_t server = StartXvfb();
+    std::string display;
+    pid_t server = StartXvfb("1600x1200x24", display);
+    if (server > 0)
+        setenv("DISPLAY", display.c_str(), 1);
+    else
+        server = 0;
     if (server == 0)
         std::printf("under X: not timed (no Xvfb could be started)\n");
     else
