@@ -36,7 +36,8 @@ inline void TypeInto(const CWnd& dlg, int nID, const char* utf8)
     if (!w->window()->isActiveWindow())
     {
         w->window()->activateWindow();
-        QTest::qWaitForWindowActive(w->window(), 2000);
+        if (!QTest::qWaitForWindowActive(w->window(), 2000))
+            qWarning("TypeInto: the dialog did not become active; the typed text may go astray");
     }
     w->setFocus();
     static_cast<CEdit*>(dlg.GetDlgItem(nID))->SetSel(0, -1);
