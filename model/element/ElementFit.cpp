@@ -173,7 +173,10 @@ void ClearCachedFrame(COlvoObject& e)
     ::SetRectEmpty(&e.m_rcDisplayPosition);
     ObjectData& d = e.m_ObjectData;
     // An outline the user did not reshape is generated again when needed.
-    if (e.IsCard(false) && d.Moved == 0 && !e.IsPointEditMode())
+    // The kind and mode are asked last: most elements hold no outline, and
+    // a move clears every element below the one moved.
+    if ((e.m_pInherentData != nullptr || d.InherentDataSize != 0) && d.Moved == 0 && e.IsCard(false) &&
+        !e.IsPointEditMode())
     {
         delete[] e.m_pInherentData;
         e.m_pInherentData = nullptr;

@@ -5,6 +5,7 @@
 #include "framework/core/Types.h"
 #include "model/element/ObjectData.h"
 
+#include <cstdint>
 #include <limits>
 #include <unordered_set>
 #include <vector>
@@ -88,9 +89,9 @@ public:
     {
         if (Spent())
             return false;
-        // An island's few elements are kept in place; a set only for more,
+        // An island's few elements are kept in place; a table only for more,
         // so a load's level pass allocates nothing per element.
-        if (m_seen.empty())
+        if (m_table.empty())
         {
             for (size_t i = 0; i < m_nFew; ++i)
                 if (m_few[i] == &e)
@@ -100,19 +101,51 @@ public:
                 m_few[m_nFew++] = &e;
                 return true;
             }
-            m_seen.insert(m_few, m_few + m_nFew);
+            m_table.assign(4 * kFew, nullptr);
+            for (size_t i = 0; i < m_nFew; ++i)
+                Insert(m_few[i]);
         }
-        return m_seen.insert(&e).second;
+        if (2 * (m_nCount + 1) > m_table.size())
+            Grow();
+        return Insert(&e);
     }
     bool Spent() const { return Count() >= static_cast<size_t>(MaxTreeWalk); }
 
 private:
     static constexpr size_t kFew = 32;
-    size_t Count() const { return m_seen.empty() ? m_nFew : m_seen.size(); }
+    size_t Count() const { return m_table.empty() ? m_nFew : m_nCount; }
+
+    // Open addressing in a power-of-two table kept at most half full: walks
+    // enter thousands of elements, and a node allocation per element was
+    // most of their time.
+    bool Insert(const COlvoObject* p)
+    {
+        const size_t nMask = m_table.size() - 1;
+        size_t i = ((reinterpret_cast<std::uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ULL >> 20) & nMask;
+        while (m_table[i] != nullptr)
+        {
+            if (m_table[i] == p)
+                return false;
+            i = (i + 1) & nMask;
+        }
+        m_table[i] = p;
+        ++m_nCount;
+        return true;
+    }
+    void Grow()
+    {
+        std::vector<const COlvoObject*> old(2 * m_table.size(), nullptr);
+        old.swap(m_table);
+        m_nCount = 0;
+        for (const COlvoObject* p : old)
+            if (p != nullptr)
+                Insert(p);
+    }
 
     const COlvoObject* m_few[kFew];
     size_t m_nFew = 0;
-    std::unordered_set<const COlvoObject*> m_seen;
+    std::vector<const COlvoObject*> m_table;
+    size_t m_nCount = 0;
 };
 
 // The members of a combination from its first on, each once.

@@ -137,17 +137,27 @@ void COlvoObject::OffsetBy(int dx, int dy)
     // Linked lines are re-routed below against the moved boxes, not the
     // cached ones.
     InvalidateBounds();
+    // Clearing again is needed only when a child was moved or re-routed in
+    // between, which may have measured (and cached) the moved boxes.
+    bool bMeasured = false;
     int n = 0;
     for (COlvoObject* c = m_pChild; c && n < MaxMoveLinkWalk; c = c->m_pYounger, ++n)
     {
         // Such lines are kept in page coordinates, so they do not follow
         // their parent by themselves.
         if (c->IsBentLine(true))
+        {
             c->OffsetBy(dx, dy);
+            bMeasured = true;
+        }
         if (c->HasLinkedEnds(true))
+        {
             c->RecalcLinkLine();
+            bMeasured = true;
+        }
     }
-    InvalidateBounds();
+    if (bMeasured)
+        InvalidateBounds();
     UpdateLayoutOf(*this, 1);
 }
 
