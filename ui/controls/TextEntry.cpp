@@ -270,8 +270,10 @@ int CTextEntry::OnCreate(LPCREATESTRUCT lpCreateStruct)
         SetWindowText(m_strText);
         FitToText();
         m_bSettingText = false;
-        SetModify(FALSE);
     }
+    // Only typing counts as a change: setting the font and the format
+    // marks an empty window modified too.
+    SetModify(FALSE);
     m_imeUser.Join(this, m_bImeOpen && !m_bNumbersOnly);
     return 0;
 }

@@ -1313,6 +1313,10 @@ protected:
     void SetRubberOverlay();
     void RedrawAfterCreation();
     void DropNewElement();
+    // Esc in a lone new card with nothing typed: the card goes again with
+    // the step that added it, and the document's modified state is as it
+    // was; false, and the card stays, when anything else happened since.
+    bool TakeBackEmptyCard(COlvoObject& card, int nSteps, bool bWasModified);
     bool RunGanttChartDialog(const CRect& rect, int nRows);
 
     // ---- hover

@@ -830,7 +830,8 @@ void CDiagramView::FinishCreation(UINT nFlags, CPoint ptClient)
         return;
     }
 
-    pDoc->RecordUndo(kUndoAdd);
+    const bool bWasModified = pDoc->IsModified() != FALSE;
+    const int nAddedSteps = pDoc->RecordUndo(kUndoAdd) ? pDoc->GetUndoStore().GetStepCount() : 0;
     pDoc->AddObject(pElement);
     if (ps.pCardTarget != nullptr)
     {
@@ -859,8 +860,13 @@ void CDiagramView::FinishCreation(UINT nFlags, CPoint ptClient)
     }
     else if (pElement->IsQRCode(true))
         BeginTextEdit(pElement);
-    else
-        EditTextIfTextKind(pElement);
+    else if (EditTextIfTextKind(pElement) && ps.pEdited == pElement && pElement->IsPlainCard(true) &&
+             pElement->GetParent() == nullptr)
+    {
+        ps.pFreshCard = pElement;
+        ps.nFreshCardSteps = nAddedSteps;
+        ps.bModifiedBeforeFreshCard = bWasModified;
+    }
     if (pDoc->IsPartitioned())
         Invalidate(FALSE);
     RefreshOverview();

@@ -419,6 +419,7 @@ bool CDiagramView::EndInPlaceEdit(bool bCloseItem)
     PointerState& ps = Pointer();
     COlvoDoc* pDoc = GetDocument();
     CDiagramDrawState& state = CDiagramDrawState::Get();
+    ps.pFreshCard = nullptr;
 
     // Text typed with the text tool becomes an element only when there is some.
     if (ps.pNew != nullptr && ps.pNew == ps.pEdited)
@@ -541,12 +542,58 @@ BOOL CDiagramView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     const PointerState& ps = Pointer();
     if (pHeader != nullptr && pHeader->code == NM_EDITOR_ESCAPE && (ps.pEdited != nullptr || ps.pNew != nullptr))
     {
+        COlvoObject* pFresh = ps.pFreshCard == ps.pEdited ? ps.pFreshCard : nullptr;
+        const int nSteps = ps.nFreshCardSteps;
+        const bool bWasModified = ps.bModifiedBeforeFreshCard;
         EndInPlaceEdit(true);
+        if (pFresh != nullptr)
+            TakeBackEmptyCard(*pFresh, nSteps, bWasModified);
         if (pResult != nullptr)
             *pResult = 1;
         return TRUE;
     }
     return COlvoView::OnNotify(wParam, lParam, pResult);
+}
+
+bool CDiagramView::TakeBackEmptyCard(COlvoObject& card, int nSteps, bool bWasModified)
+{
+    COlvoDoc* pDoc = GetDocument();
+    const char* pszText = card.GetText(false);
+    if (pDoc == nullptr || (pszText != nullptr && *pszText != '\0') || card.GetParent() != nullptr ||
+        card.GetChild() != nullptr)
+        return false;
+    // Only the step that added it may lie above the state before it.
+    const CUndoStore& store = pDoc->GetUndoStore();
+    if (nSteps <= 0 || store.GetStepCount() != nSteps || store.GetPosition() != nSteps)
+        return false;
+    bool bOnPage = false;
+    int n = 0;
+    for (COlvoObject* p = pDoc->GetFirstObject(); p != nullptr && n < CPageDrawing::MaxElementWalk;
+         p = p->GetNext(), ++n)
+        bOnPage = bOnPage || p == &card;
+    if (!bOnPage)
+        return false;
+    if (card.IsSelected() || m_pCurrent == &card)
+        DeselectAll(false, false);
+    if (m_pCurrent == &card)
+        m_pCurrent = nullptr;
+    PointerState& ps = Pointer();
+    if (ps.pHyperlink == &card)
+        ps.pHyperlink = nullptr;
+    const CRect rc = EditedArea(card);
+    pDoc->RemoveObject(&card);
+    delete &card;
+    pDoc->DiscardLastUndo();
+    if (!bWasModified)
+    {
+        // The caption loses the modified mark again.
+        pDoc->SetModifiedFlag(FALSE);
+        pDoc->SetTitle(CString(pDoc->GetTitleText()));
+    }
+    InvalidateDrawingRect(&rc, false);
+    CDiagramDrawState::Get().bRecompose = true;
+    RefreshOverview();
+    return true;
 }
 
 // ---- nine-cell frames

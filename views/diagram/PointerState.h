@@ -39,6 +39,12 @@ struct PointerState
     COlvoObject* pNew = nullptr;    // owned here until added to the page
     COlvoObject* pEdited = nullptr; // edited in place
     bool bEditUndo = false;         // its edit recorded an undo step
+    // A lone card whose edit opened as a drawing tool made it, while that
+    // edit lasts: the undo steps once it was added (0 when its step could
+    // not be recorded) and whether the document was modified before.
+    COlvoObject* pFreshCard = nullptr;
+    int nFreshCardSteps = 0;
+    bool bModifiedBeforeFreshCard = false;
     COlvoObject* pLinkTarget = nullptr;
     int nLinkPos = -1;
     COlvoObject* pCardTarget = nullptr;

@@ -416,6 +416,7 @@ TEST_F(TextEntryTest, AnEmptyTextIsOneLineOfH)
     o.grow = CTextEntry::GrowRight | CTextEntry::GrowDown;
     o.rc = CRect(10, 10, 200, 100);
     CTextEntry* pEmpty = Open(empty, o);
+    EXPECT_FALSE(pEmpty->GetModify()) << "nothing is typed yet";
     // Fitting happens on the first change; an empty text fits to "H".
     pEmpty->FitToText();
     o.rc = CRect(10, 120, 200, 200);

@@ -824,11 +824,12 @@ TEST_F(ElementCreation, TheTextToolEditsOrMakesAFrame)
     EXPECT_EQ(CDiagramView::Pointer().pEdited, pRect);
     EXPECT_EQ(LastUndo(), "編集");
     m_pDiagram->EndInPlaceEdit(false);
+    EXPECT_TRUE(m_doc->GetUndoNames().empty()) << "an edit with nothing typed leaves no step";
 
     // Protected content is passed over like empty paper.
     Click(CPoint(350, 150));
     EXPECT_NE(CDiagramView::Pointer().pEdited, pLocked);
-    EXPECT_EQ(m_doc->GetUndoNames().size(), 1u);
+    EXPECT_TRUE(m_doc->GetUndoNames().empty());
     // The new frame is still being typed into: its edit's end takes it away
     // (deleting it under its editor left the editor painting a freed element).
     m_pDiagram->EndInPlaceEdit(true);

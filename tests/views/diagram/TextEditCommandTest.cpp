@@ -352,6 +352,53 @@ TEST_F(TextEditCommandTest, TextTypedWithTheTextToolBecomesOneElementAndOneStep)
     EXPECT_FALSE(m_pDiagram->EndInPlaceEdit(true));
 }
 
+// The card tool stays chosen after a card ("AutoReturn" 0): each click on
+// the paper ends the open edit and makes the next card to type into. Esc
+// in a new card with nothing typed takes the card back with its step; a
+// typed card stays.
+TEST_F(TextEditCommandTest, EscInANewCardWithNothingTypedTakesTheCardBack)
+{
+    OpenSample("affinity-diagram.tvx");
+    GetProgramSettings().SystemInformation.AutoReturn = 0;
+    const int nElements = PageElements();
+    const int nBefore = Steps();
+    Command(ID_TOOL_CARD);
+    auto newCard = [this](CPoint at) -> COlvoObject* {
+        Press(at);
+        Release(at);
+        PumpPending();
+        COlvoObject* pCard = CDiagramView::Pointer().pEdited;
+        return pCard != nullptr && pCard->IsPlainCard(true) && pCard->GetEditWindow() != nullptr ? pCard : nullptr;
+    };
+
+    COlvoObject* pEmpty = newCard(CPoint(860, 600));
+    ASSERT_NE(pEmpty, nullptr);
+    EXPECT_EQ(PageElements(), nElements + 1);
+    PressEscape(pEmpty->GetEditWindow());
+    EXPECT_EQ(PageElements(), nElements) << "an empty new card does not stay";
+    EXPECT_EQ(Steps(), nBefore) << "nor does the step that added it";
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_EQ(CDiagramView::Pointer().pEdited, nullptr);
+    EXPECT_EQ(m_pDiagram->GetCurrentTool(), ID_TOOL_CARD);
+
+    COlvoObject* pTyped = newCard(CPoint(860, 600));
+    ASSERT_NE(pTyped, nullptr);
+    Type(pTyped->GetEditWindow(), "abc");
+    // A click on the paper ends this edit and opens the next card.
+    COlvoObject* pNext = newCard(CPoint(700, 600));
+    ASSERT_NE(pNext, nullptr);
+    EXPECT_NE(pNext, pTyped);
+    EXPECT_FALSE(pTyped->IsEditing());
+    EXPECT_STREQ(pTyped->GetText(false), "abc");
+    PressEscape(pNext->GetEditWindow());
+    EXPECT_EQ(PageElements(), nElements + 1);
+    const std::vector<CString> names = m_doc->GetUndoNames();
+    ASSERT_EQ(Steps(), nBefore + 2);
+    EXPECT_EQ(names[0], J("編集"));
+    EXPECT_EQ(names[1], J("追加"));
+    EXPECT_TRUE(m_doc->IsModified());
+}
+
 TEST_F(TextEditCommandTest, AFailedEditorLeavesNoUndoStepAndSaysWhy)
 {
     OpenSample("affinity-diagram.tvx");
