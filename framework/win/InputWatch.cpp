@@ -1,14 +1,17 @@
 // What the application's input tells the rest of the framework: where the
-// pointer was when the last input event placed it, and whether anything
-// happened since the idle work last ran. Asking the window system for the
-// pointer is a round trip to the X server on every call (and its reply wakes
-// the loop again), so the position comes from the events instead.
+// pointer was when the last input event placed it, which keys were down as
+// of the event being handled, and whether anything happened since the idle
+// work last ran. Asking the window system for the pointer or the keyboard is
+// a round trip to the X server on every call (and its reply wakes the loop
+// again), and it answers for now, ahead of the events still queued: both
+// come from the events instead, as each is dispatched.
 #include "framework/win/WndPrivate.h"
 
 #include <QCursor>
 #include <QDropEvent>
 #include <QEnterEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTabletEvent>
@@ -36,6 +39,7 @@ public:
             // position when windows come and go under the pointer).
             if (Note(static_cast<QSinglePointEvent*>(pEvent)->globalPosition().toPoint()))
                 ++g_nIdleSerial;
+            NoteModifiers(pEvent);
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -47,6 +51,16 @@ public:
         case QEvent::TabletPress:
         case QEvent::TabletRelease:
             Note(static_cast<QSinglePointEvent*>(pEvent)->globalPosition().toPoint());
+            NoteModifiers(pEvent);
+            ++g_nIdleSerial;
+            break;
+        case QEvent::ShortcutOverride:
+            // Comes before its key press, whose shortcut may take it.
+            AfxNoteKeyEvent(static_cast<QKeyEvent*>(pEvent));
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            AfxNoteKeyEvent(static_cast<QKeyEvent*>(pEvent));
             ++g_nIdleSerial;
             break;
         case QEvent::DragEnter:
@@ -77,8 +91,6 @@ public:
                 ++g_nIdleSerial;
             }
             break;
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
         case QEvent::InputMethod:
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
@@ -100,6 +112,15 @@ public:
     }
 
 private:
+    // A key held down while another program had the keyboard counts from the
+    // first pointer event that shows it. Only the window system's events
+    // tell: Qt makes moves of its own, with modifiers it guessed.
+    static void NoteModifiers(QEvent* pEvent)
+    {
+        if (pEvent->spontaneous())
+            AfxNoteModifiers(static_cast<QInputEvent*>(pEvent)->modifiers());
+    }
+
     // True when the point differs from the one kept.
     static bool Note(QPoint p)
     {
@@ -115,11 +136,12 @@ private:
 void AfxWatchInput()
 {
     static QPointer<CInputWatch> s_pWatch;
-    if (s_pWatch.isNull() && qGuiApp != nullptr)
+    QCoreApplication* pApp = QCoreApplication::instance();
+    if (s_pWatch.isNull() && pApp != nullptr)
     {
         s_pWatch = new CInputWatch;
-        s_pWatch->setParent(qGuiApp);
-        qGuiApp->installEventFilter(s_pWatch);
+        s_pWatch->setParent(pApp);
+        pApp->installEventFilter(s_pWatch);
     }
 }
 

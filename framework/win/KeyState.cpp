@@ -1,6 +1,9 @@
 #include "framework/win/Keys.h"
+#include "framework/win/WndPrivate.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 
 #include <cstring>
 #include <mutex>
@@ -16,25 +19,33 @@ bool IsToggleKey(int vk)
     return vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL || vk == VK_KANA;
 }
 
-// Modifiers and buttons as Qt sees them now; -1 when Qt does not know the key.
-int LiveDown(int vk)
+// The left and right modifier keys share the state of their key.
+int SharedKey(int vk)
+{
+    switch (vk)
+    {
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+        return VK_SHIFT;
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+        return VK_CONTROL;
+    case VK_LMENU:
+    case VK_RMENU:
+        return VK_MENU;
+    default:
+        return vk;
+    }
+}
+
+// The mouse buttons as the pointer events Qt has dispatched left them; -1
+// for the other keys.
+int ButtonDown(int vk)
 {
     if (QGuiApplication::instance() == nullptr)
         return -1;
     switch (vk)
     {
-    case VK_SHIFT:
-    case VK_LSHIFT:
-    case VK_RSHIFT:
-        return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) ? 1 : 0;
-    case VK_CONTROL:
-    case VK_LCONTROL:
-    case VK_RCONTROL:
-        return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) ? 1 : 0;
-    case VK_MENU:
-    case VK_LMENU:
-    case VK_RMENU:
-        return (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) ? 1 : 0;
     case VK_LBUTTON:
         return (QGuiApplication::mouseButtons() & Qt::LeftButton) ? 1 : 0;
     case VK_RBUTTON:
@@ -46,6 +57,44 @@ int LiveDown(int vk)
     }
 }
 
+void SetDown(BYTE& b, bool bDown, bool bToggles)
+{
+    if (bDown)
+    {
+        if (!(b & 0x80) && bToggles)
+            b ^= 0x01;
+        b |= 0x80;
+    }
+    else
+    {
+        b &= static_cast<BYTE>(~0x80);
+    }
+}
+
+// The modifiers an input event carries, but for the modifier key the event
+// is about: the window system reports the state from before its own press or
+// release.
+void NoteModifiersLocked(Qt::KeyboardModifiers mods, int nOwnKey)
+{
+    static constexpr struct
+    {
+        Qt::KeyboardModifier mod;
+        int vk;
+    } kModifiers[] = {{Qt::ShiftModifier, VK_SHIFT}, {Qt::ControlModifier, VK_CONTROL}, {Qt::AltModifier, VK_MENU}};
+    for (const auto& m : kModifiers)
+    {
+        if (m.vk != nOwnKey)
+            SetDown(g_keys[m.vk], (mods & m.mod) != 0, false);
+    }
+}
+
+// The table follows the input from the start, before any window exists.
+void StartWatching()
+{
+    AfxWatchInput();
+}
+Q_COREAPP_STARTUP_FUNCTION(StartWatching)
+
 } // namespace
 
 SHORT GetKeyState(int nVirtKey)
@@ -53,12 +102,11 @@ SHORT GetKeyState(int nVirtKey)
     if (nVirtKey < 0 || nVirtKey > 255)
         return 0;
     std::lock_guard<std::mutex> lock(g_mutex);
-    BYTE b = g_keys[nVirtKey];
-    const int live = LiveDown(nVirtKey);
-    // A modifier we saw go down still counts while Qt has not caught up.
-    if (live == 1)
+    BYTE b = g_keys[SharedKey(nVirtKey)];
+    const int button = ButtonDown(nVirtKey);
+    if (button == 1)
         b |= 0x80;
-    else if (live == 0)
+    else if (button == 0)
         b &= static_cast<BYTE>(~0x80);
     SHORT result = (b & 0x80) ? static_cast<SHORT>(0x8000) : 0;
     if (b & 0x01)
@@ -97,17 +145,28 @@ void AfxRecordKey(int nVirtKey, bool bDown)
     if (nVirtKey <= 0 || nVirtKey > 255)
         return;
     std::lock_guard<std::mutex> lock(g_mutex);
-    BYTE& b = g_keys[nVirtKey];
-    if (bDown)
-    {
-        if (!(b & 0x80) && IsToggleKey(nVirtKey))
-            b ^= 0x01;
-        b |= 0x80;
-    }
-    else
-    {
-        b &= static_cast<BYTE>(~0x80);
-    }
+    SetDown(g_keys[nVirtKey], bDown, IsToggleKey(nVirtKey));
+}
+
+void AfxNoteKeyEvent(const QKeyEvent* pEvent)
+{
+    const bool bDown = pEvent->type() != QEvent::KeyRelease;
+    // The window system repeats a held key as release and press pairs; the
+    // key stays down (and a lock key does not toggle) throughout.
+    if (!bDown && pEvent->isAutoRepeat())
+        return;
+    const auto vk =
+        static_cast<int>(AfxVirtualKeyFromQt(pEvent->key(), (pEvent->modifiers() & Qt::KeypadModifier) != 0));
+    std::lock_guard<std::mutex> lock(g_mutex);
+    NoteModifiersLocked(pEvent->modifiers(), vk);
+    if (vk > 0 && vk <= 255)
+        SetDown(g_keys[vk], bDown, IsToggleKey(vk));
+}
+
+void AfxNoteModifiers(Qt::KeyboardModifiers mods)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    NoteModifiersLocked(mods, 0);
 }
 
 UINT AfxVirtualKeyFromQt(int qtKey, bool bKeypad)

@@ -1,8 +1,10 @@
-// Virtual-key codes and the keyboard state. The state of every key is what
-// the window layer last saw of it (pressed keys and the toggles of Caps Lock,
-// Num Lock, Scroll Lock and Kana, counted from their presses); the modifier
-// keys and mouse buttons are asked of Qt, so they are right even when a press
-// went to another program.
+// Virtual-key codes and the keyboard state. The state is the thread's, as of
+// the input event being handled, not the keyboard's now: every key follows
+// the key events as they are dispatched (the toggles of Caps Lock, Num Lock,
+// Scroll Lock and Kana counted from their presses), Shift, Ctrl and Alt also
+// the modifiers of the key and pointer events, so a key held while another
+// program had the keyboard counts too; the mouse buttons are Qt's record of
+// the pointer events dispatched.
 // Where this differs: the toggle keys start off, because the lock state of
 // the keyboard cannot be read here; SetKeyboardState sets it.
 #pragma once

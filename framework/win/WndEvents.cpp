@@ -178,8 +178,6 @@ bool TranslateKey(CWnd* pWnd, QKeyEvent* pEvent)
     const UINT vk = AfxVirtualKeyFromQt(pEvent->key(), (pEvent->modifiers() & Qt::KeypadModifier) != 0);
     const bool bSys = (bAlt && !bCtrl) || vk == VK_F10;
     const LPARAM lParam = AfxKeyLParam(pEvent, bUp, bAlt);
-    if (vk != 0)
-        AfxRecordKey(static_cast<int>(vk), !bUp);
     bool bPassToQt = false;
     if (bUp)
     {

@@ -162,6 +162,10 @@ void AfxDiscardPendingQuit();
 
 // Watches the application's input events (InputWatch.cpp); idempotent.
 void AfxWatchInput();
+// The key state as the events being dispatched leave it (KeyState.cpp): a
+// key event's key and modifiers, a pointer event's modifiers.
+void AfxNoteKeyEvent(const QKeyEvent* pEvent);
+void AfxNoteModifiers(Qt::KeyboardModifiers mods);
 // The pointer's screen position as the input event being handled, or the
 // last one seen, placed it; the program's own warps count too.
 POINT AfxLastCursorPos();

@@ -2,16 +2,17 @@
 # The real program under a virtual X server, worked through its keys as a
 # person would: a sample copied into a scratch home is opened, the page
 # zoomed to 200 % (Alt V Z 5), full screen switched on and off (F11 twice),
-# the document saved (Ctrl+S) and the program ended (Alt F X). It passes when
-# the program exits with 0, the saved document holds the page at 200 % with
-# its elements as they were, and the profile's "EditingFile" section names
-# the document.
+# the document saved (Ctrl+S, one quick tap) and the program ended (Alt F X).
+# It passes when the program exits with 0, the saved document holds the page
+# at 200 % with its elements as they were, and the profile's "EditingFile"
+# section names the document.
 #
 #   XvfbSmoke.sh <Tivanex> <tivane-dump> <sample document> <work folder>
 #
 # The work folder is emptied first and keeps the logs, dumps and pictures of
 # the run. Every wait is bounded; a failure names its step, and the program
-# is ended by its process id.
+# is ended by its process id. With TIVANE_SMOKE_WM naming a window manager
+# (openbox, say), the display runs it, as a desktop would.
 set -uo pipefail
 
 TEST=XvfbSmoke
@@ -29,6 +30,7 @@ enter_display "$@"
 INI=$6
 LOGS="$WORK/logs/tivanex.err"
 
+WM_PID=""
 finish()
 {
     if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then
@@ -41,6 +43,7 @@ finish()
         kill -KILL "$PID" 2>/dev/null
         echo "XvfbSmoke: the program (pid $PID) was ended" >&2
     fi
+    [ -n "$WM_PID" ] && kill -TERM "$WM_PID" 2>/dev/null
 }
 trap finish EXIT
 
@@ -57,6 +60,20 @@ keys()
     window
     keys_to "$WIN" "$@"
 }
+
+if [ -n "${TIVANE_SMOKE_WM:-}" ]; then
+    step "window manager"
+    command -v "$TIVANE_SMOKE_WM" >/dev/null || fail "no window manager $TIVANE_SMOKE_WM"
+    "$TIVANE_SMOKE_WM" >"$WORK/logs/wm.out" 2>&1 &
+    WM_PID=$!
+    # A window manager that runs tells the root window its desktops.
+    wm_runs() { xdotool get_num_desktops >/dev/null 2>&1; }
+    for _ in $(seq $((WAIT * 2))); do
+        wm_runs && break
+        sleep 0.5
+    done
+    wm_runs || fail "$TIVANE_SMOKE_WM did not start within $WAIT s (see $WORK/logs/wm.out)"
+fi
 
 step "start"
 start_program tivanex
@@ -89,21 +106,17 @@ alive
 step "save (Ctrl+S)"
 before=$(stat -c %Y.%s "$DOC")
 written() { [ "$(stat -c %Y.%s "$DOC")" != "$before" ]; }
-for attempt in 1 2; do
-    sleep 1
-    keys ctrl+s
-    for _ in $(seq $((WAIT * 2))); do
-        written && break
-        sleep 0.5
-    done
+# A quick tap: Ctrl and S go down and up back to back, as a fast hand (or an
+# input method passing keys on) delivers them.
+window
+timeout "$WAIT" xdotool windowfocus --sync "$WIN" >/dev/null 2>&1 || fail "cannot give window $WIN the focus"
+timeout "$WAIT" xdotool keydown --delay 0 ctrl keydown --delay 0 s keyup --delay 0 s keyup --delay 0 ctrl ||
+    fail "xdotool could not tap Ctrl+S"
+for _ in $(seq $((WAIT * 2))); do
     written && break
-    # A loaded display can lose a key while the frame lays its bars out
-    # again: click into the window, as a person would, and press it once more.
-    alive
-    [ "$attempt" = 1 ] && echo "XvfbSmoke: no write after the first Ctrl+S; clicking into the window and pressing it again" >&2
-    click_window || true
+    sleep 0.5
 done
-written || { alive; fail "the document was not written within $WAIT s of either of two presses"; }
+written || { alive; fail "the document was not written within $WAIT s of Ctrl+S"; }
 alive
 
 step "exit (Alt F X)"
