@@ -7,14 +7,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTreeView>
 #include <QUrl>
 #include <QValidator>
 
@@ -169,6 +174,51 @@ void ShowPlaces(QFileDialog* pDialog, const std::vector<CString>& places)
     if (auto* pSidebar = pDialog->findChild<QWidget*>(QStringLiteral("sidebar")))
         pSidebar->setVisible(!urls.isEmpty());
 }
+
+// The detail list's columns as wide as their texts once a folder is read,
+// the name taking what the list's width leaves; when that width changes only
+// the name follows. Columns stay resizable by the user.
+class CDetailColumnFitter : public QObject
+{
+public:
+    explicit CDetailColumnFitter(QTreeView* pTree) : QObject(pTree), m_pTree(pTree)
+    {
+        pTree->viewport()->installEventFilter(this);
+    }
+
+    void FitAll()
+    {
+        QHeaderView* pHeader = m_pTree->header();
+        for (int i = 1; i < pHeader->count(); ++i)
+            if (!pHeader->isSectionHidden(i))
+                m_pTree->resizeColumnToContents(i);
+        FitName();
+    }
+
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pWatched == m_pTree->viewport() && (pEvent->type() == QEvent::Resize || pEvent->type() == QEvent::Show))
+            FitName();
+        return false;
+    }
+
+private:
+    void FitName()
+    {
+        QHeaderView* pHeader = m_pTree->header();
+        if (pHeader->count() == 0)
+            return;
+        int nOthers = 0;
+        for (int i = 1; i < pHeader->count(); ++i)
+            if (!pHeader->isSectionHidden(i))
+                nOthers += pHeader->sectionSize(i);
+        const int nName =
+            std::max(static_cast<QAbstractItemView*>(m_pTree)->sizeHintForColumn(0), pHeader->sectionSizeHint(0));
+        pHeader->resizeSection(0, std::max(m_pTree->viewport()->width() - nOthers, nName));
+    }
+
+    QTreeView* m_pTree;
+};
 
 } // namespace
 
@@ -378,7 +428,24 @@ QDialog* CFileDialog::CreateQtDialog(QWidget* pParentWidget)
             pGrid->addWidget(m_pReadOnly, pGrid->rowCount(), 0, 1, pGrid->columnCount());
     }
 
-    QObject::connect(pDialog, &QFileDialog::currentChanged, pDialog, [this] { OnFileNameChange(); });
+    if (auto* pTree = pDialog->findChild<QTreeView*>(QStringLiteral("treeView")))
+        if (auto* pModel = pDialog->findChild<QFileSystemModel*>())
+        {
+            pTree->header()->setStretchLastSection(false);
+            auto* pFitter = new CDetailColumnFitter(pTree);
+            // Queued: the list takes the folder's rows in first. A folder
+            // read before (for the name box's completions) is not read again.
+            QObject::connect(pModel, &QFileSystemModel::directoryLoaded, pFitter, &CDetailColumnFitter::FitAll,
+                             Qt::QueuedConnection);
+            QObject::connect(pModel, &QFileSystemModel::rootPathChanged, pFitter, &CDetailColumnFitter::FitAll,
+                             Qt::QueuedConnection);
+        }
+    // The selection, not the current item: a click makes the item current
+    // before it selects it, and the name box follows the selection.
+    if (auto* pList = pDialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        pList != nullptr && pList->selectionModel() != nullptr)
+        QObject::connect(pList->selectionModel(), &QItemSelectionModel::selectionChanged, pDialog,
+                         [this] { OnFileNameChange(); });
     QObject::connect(pDialog, &QFileDialog::directoryEntered, pDialog, [this] { OnFolderChange(); });
     // The type list itself says when the type changes (Qt's filterSelected
     // does not come for every way of choosing).
@@ -547,7 +614,13 @@ bool CFileDialog::ValidateAndStore()
     {
         pDialog->setDirectory(ToQString(chosen.front()));
         if (auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        {
             pName->clear();
+            // The completions of the path typed go with it; left open, they
+            // would take the next click in the list.
+            if (QCompleter* pCompleter = pName->completer(); pCompleter != nullptr && pCompleter->popup() != nullptr)
+                pCompleter->popup()->hide();
+        }
         OnFolderChange();
         return false;
     }

@@ -22,8 +22,10 @@
 // place bar is the dialog's side bar of folders (SetPlaces); a subclass adds
 // a window of its own beside the file list with AddPane (a place bar at the
 // left, a preview at the right) and hears selection changes through
-// OnFileNameChange. Long-file-name and share-aware details, help buttons,
-// custom templates and hook procedures of the platform are not built.
+// OnFileNameChange. The detail list's columns are as wide as their texts,
+// and OK on a typed folder closes the name box's completions with the text.
+// Long-file-name and share-aware details, help buttons, custom templates and
+// hook procedures of the platform are not built.
 #pragma once
 
 #include "framework/core/List.h"

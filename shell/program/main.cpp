@@ -1,6 +1,7 @@
 // Entry point of Tivanex: the editor, or export mode ("Tivanex /e document
 // [output [page]]"), which shows no window and needs no display.
 #include "framework/os/ProcessArguments.h"
+#include "framework/win/ToolkitTranslations.h"
 #include "shell/ExportMode.h"
 #include "shell/ExportStartup.h"
 #include "shell/OlvoCommandLineInfo.h"
@@ -56,6 +57,9 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    // The program's words are Japanese: so are the toolkit's own (its file
+    // dialog's columns and buttons) when the system has them.
+    AfxLoadToolkitTranslations("ja");
     COlvoApp theApp;
     SetMainFrameFactory([]() -> CMDIFrameWnd* { return new CMainFrame; });
     SetChildFrameClass(RUNTIME_CLASS(CChildFrame));

@@ -1,8 +1,10 @@
 // The program's open dialog driven offscreen over real documents: the page
 // and information previews, documents open in the program previewed from
 // memory, damaged files, the mode buttons and their setting, the double
-// click, OK during a load, the list's menu and its callback, and the
-// document's save-as through the factory.
+// click, OK during a load, the list's menu and its callback, the document's
+// save-as through the factory, and what the user reads and types: the
+// toolkit's words in Japanese, the detail columns' widths, a path typed at
+// full speed and a clicked document's preview.
 #include "ui/filedialogs/OlvoFileDialog.h"
 
 #include "document/OlvoDoc.h"
@@ -12,6 +14,7 @@
 #include "framework/gdi/SysColor.h"
 #include "framework/win/FrameWnd.h"
 #include "framework/win/Menu.h"
+#include "framework/win/ToolkitTranslations.h"
 #include "model/render/ElementPaint.h"
 #include "model/settings/ProgramSettings.h"
 #include "resources/Program/ProgramResources.h"
@@ -24,12 +27,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -598,6 +604,260 @@ TEST_F(OpenDialogTest, CommandStringsAndTheRegistration)
     CString text;
     menu.GetMenuString(2, text, MF_BYPOSITION);
     EXPECT_EQ(U(text), "コピーとして開く(&Y)");
+}
+
+// ---- what the user reads and types
+
+// Takes the toolkit's translations out again: the tests after these see the
+// toolkit as it comes.
+struct ToolkitTranslationsScope
+{
+    ~ToolkitTranslationsScope()
+    {
+        for (QTranslator* p : QCoreApplication::instance()->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly))
+            if (p->objectName().startsWith(QStringLiteral("qtbase_")))
+            {
+                QCoreApplication::removeTranslator(p);
+                delete p;
+            }
+    }
+};
+
+QTreeView* DetailList(COlvoFileDialog& dlg)
+{
+    return dlg.GetFileDialogWidget()->findChild<QTreeView*>(QStringLiteral("treeView"));
+}
+
+QLineEdit* NameBox(COlvoFileDialog& dlg)
+{
+    return dlg.GetFileDialogWidget()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+QString AcceptButtonText(COlvoFileDialog& dlg)
+{
+    if (auto* pBox = dlg.GetFileDialogWidget()->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+        for (QAbstractButton* pButton : pBox->buttons())
+            if (pBox->buttonRole(pButton) == QDialogButtonBox::AcceptRole)
+                return pButton->text();
+    return QString();
+}
+
+// The columns of the detail list narrower than their texts.
+std::vector<int> NarrowColumns(QTreeView* pTree)
+{
+    std::vector<int> narrow;
+    for (int i = 0; i < pTree->header()->count(); ++i)
+        if (pTree->columnWidth(i) <
+            std::max(static_cast<QAbstractItemView*>(pTree)->sizeHintForColumn(i), pTree->header()->sectionSizeHint(i)))
+            narrow.push_back(i);
+    return narrow;
+}
+
+// Waits until the list shows the folder's files with their details.
+bool ListShows(COlvoFileDialog& dlg, int nRows)
+{
+    QTreeView* pTree = DetailList(dlg);
+    return PumpUntil([&] { return pTree->model()->rowCount(pTree->rootIndex()) >= nRows; }, 5000);
+}
+
+TEST_F(OpenDialogTest, TheToolkitsWordsAreJapaneseOnceItsTranslationsAreLoaded)
+{
+    ToolkitTranslationsScope scope;
+    // Nothing is loaded for a language the system has no file of, nor for a
+    // name that is no language.
+    EXPECT_FALSE(AfxLoadToolkitTranslations("xx"));
+    EXPECT_FALSE(AfxLoadToolkitTranslations("../translations/qtbase_ja"));
+    EXPECT_FALSE(AfxLoadToolkitTranslations(""));
+    ASSERT_TRUE(AfxLoadToolkitTranslations("ja")) << "qt6-translations-l10n is missing (scripts/install-deps.sh)";
+    EXPECT_TRUE(AfxLoadToolkitTranslations("ja"));
+
+    GetProgramSettings().FileDialogMode = 2;
+    CopySample("affinity-diagram.tvx", "affinity.tvx");
+    fs::create_directories(m_folder / "inner");
+    for (const BOOL bOpen : {TRUE, FALSE})
+    {
+        SCOPED_TRACE(bOpen ? "open" : "save");
+        COlvoFileDialog dlg(bOpen, "tvx", nullptr, OFN_ENABLESIZING, Filter());
+        QStringList headers;
+        QString fileButton;
+        QString folderButton;
+        Run(dlg, [&] {
+            ASSERT_TRUE(ListShows(dlg, 2));
+            QAbstractItemModel* pModel = DetailList(dlg)->model();
+            for (int i = 0; i < pModel->columnCount(); ++i)
+                headers << pModel->headerData(i, Qt::Horizontal).toString();
+            fileButton = AcceptButtonText(dlg);
+            // A typed folder turns the button into the toolkit's "Open".
+            NameBox(dlg)->setFocus();
+            QTest::keyClicks(NameBox(dlg), QString::fromStdString((m_folder / "inner").string()) + u'/');
+            PumpPending();
+            folderButton = AcceptButtonText(dlg);
+            dlg.GetQtDialog()->reject();
+        });
+        EXPECT_EQ(headers.join(u'|').toStdString(), std::string("名前|サイズ|タイプ|更新日"));
+        EXPECT_EQ(fileButton.toStdString(), std::string(bOpen ? "開く(&O)" : "保存(&S)"));
+        EXPECT_EQ(folderButton.toStdString(), std::string("開く(&O)"));
+    }
+}
+
+// Every column of the detail list shows its texts whole, and the name takes
+// the room left, also after the dialog is widened.
+TEST_F(OpenDialogTest, DetailColumnsAreAsWideAsTheirTexts)
+{
+    // Without the preview pane a wider dialog widens the list.
+    GetProgramSettings().FileDialogMode = 0;
+    CopySample("affinity-diagram.tvx", "affinity.tvx");
+    // A size of several digits and a unit.
+    {
+        std::ofstream big(m_folder / "big.bin", std::ios::binary);
+    }
+    fs::resize_file(m_folder / "big.bin", 14'000'000);
+    for (const BOOL bOpen : {TRUE, FALSE})
+    {
+        SCOPED_TRACE(bOpen ? "open" : "save");
+        COlvoFileDialog dlg(bOpen, "tvx", nullptr, OFN_ENABLESIZING, Filter());
+        struct Column
+        {
+            int nWidth;
+            int nNeeded;
+        };
+        std::vector<Column> columns;
+        int nViewport = 0;
+        int nWiderName = 0;
+        int nWiderRoom = 0;
+        Run(dlg, [&] {
+            ASSERT_TRUE(ListShows(dlg, 2));
+            QTreeView* pTree = DetailList(dlg);
+            ASSERT_TRUE(pTree->isVisible());
+            // The details come as the folder is read.
+            PumpUntil([&] { return !pTree->model()->index(0, 3, pTree->rootIndex()).data().toString().isEmpty(); });
+            QTest::qWait(300);
+            for (int i = 0; i < pTree->header()->count(); ++i)
+                columns.push_back(
+                    {pTree->columnWidth(i), std::max(static_cast<QAbstractItemView*>(pTree)->sizeHintForColumn(i),
+                                                     pTree->header()->sectionSizeHint(i))});
+            nViewport = pTree->viewport()->width();
+            Shoot(dlg, bOpen ? "open-dialog-columns.png" : "save-dialog-columns.png");
+            const int nNameBefore = pTree->columnWidth(0);
+            dlg.GetQtDialog()->resize(dlg.GetQtDialog()->width() + 600, dlg.GetQtDialog()->height());
+            PumpPending();
+            nWiderName = pTree->columnWidth(0) - nNameBefore;
+            nWiderRoom = pTree->viewport()->width() - nViewport;
+            dlg.GetQtDialog()->reject();
+        });
+        ASSERT_EQ(columns.size(), 4u);
+        int nAll = 0;
+        for (size_t i = 0; i < columns.size(); ++i)
+        {
+            EXPECT_GE(columns[i].nWidth, columns[i].nNeeded) << "column " << i;
+            nAll += columns[i].nWidth;
+        }
+        // No room is left over: the name takes it.
+        EXPECT_GE(nAll, nViewport);
+        EXPECT_GT(nWiderRoom, 0);
+        EXPECT_GE(nWiderName, nWiderRoom - (nAll - nViewport));
+    }
+}
+
+// A path typed at full speed into the name box, while the toolkit reads the
+// folders and shows its completions, keeps every character; the same path
+// typed at a person's pace is the yardstick.
+TEST_F(OpenDialogTest, TypedPathsKeepEveryCharacterWhileCompletionsShow)
+{
+    GetProgramSettings().FileDialogMode = 2;
+    fs::create_directories(m_folder / "a" / "docs");
+    fs::create_directories(m_folder / "ab");
+    fs::create_directories(m_folder / "a" / "docs2");
+    CopySample("affinity-diagram.tvx", "a/docs/affinity.tvx");
+    CopySample("affinity-diagram.tvx", "a/alpha.tvx");
+    const QString typed = QString::fromStdString((m_folder / "a" / "docs").string()) + u'/';
+    for (const int nPaceMs : {0, 1, 30})
+    {
+        SCOPED_TRACE(nPaceMs);
+        COlvoFileDialog dlg(TRUE, "tvx", nullptr, OFN_ENABLESIZING, Filter());
+        QString text;
+        bool bPopupSeen = false;
+        bool bPopupAfterEnter = true;
+        QString folderAfterEnter;
+        std::vector<int> narrowAfterEnter{-1};
+        Run(dlg, [&] {
+            ASSERT_TRUE(ListShows(dlg, 1));
+            QWidget* pDialog = dlg.GetQtDialog();
+            pDialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(pDialog));
+            NameBox(dlg)->setFocus();
+            PumpPending();
+            // Keys to the window, as the display sends them: the toolkit
+            // hands them to the box or to its completion popup.
+            for (const QChar c : typed)
+            {
+                QTest::keyClick(pDialog->windowHandle(), c.toLatin1());
+                bPopupSeen = bPopupSeen || QApplication::activePopupWidget() != nullptr;
+                if (nPaceMs > 0)
+                    QTest::qWait(nPaceMs);
+            }
+            QTest::qWait(300);
+            text = NameBox(dlg)->text();
+            // Enter opens the folder typed, and its completions go with the
+            // text: the list takes the next click.
+            QTest::keyClick(pDialog->windowHandle(), Qt::Key_Return);
+            PumpUntil([&] { return dlg.GetFileDialogWidget()->directory().dirName() == QStringLiteral("docs"); });
+            QTest::qWait(300);
+            bPopupAfterEnter = QApplication::activePopupWidget() != nullptr;
+            // The folder was read for the completions already.
+            narrowAfterEnter = NarrowColumns(DetailList(dlg));
+            folderAfterEnter = dlg.GetFileDialogWidget()->directory().dirName();
+            dlg.GetQtDialog()->reject();
+        });
+        EXPECT_EQ(text.toStdString(), typed.toStdString());
+        // The completions did show while the keys came.
+        EXPECT_TRUE(bPopupSeen);
+        EXPECT_EQ(folderAfterEnter, QStringLiteral("docs"));
+        EXPECT_FALSE(bPopupAfterEnter);
+        EXPECT_TRUE(narrowAfterEnter.empty()) << narrowAfterEnter.front();
+    }
+}
+
+// A click on a document previews it: the click makes the item current
+// before it selects it.
+TEST_F(OpenDialogTest, AClickedDocumentIsPreviewed)
+{
+    CopySample("affinity-diagram.tvx", "affinity.tvx");
+    CopySample("cause-and-effect.tvx", "cause.tvx");
+    for (const int nMode : {2, 1})
+    {
+        SCOPED_TRACE(nMode);
+        GetProgramSettings().FileDialogMode = nMode;
+        COlvoFileDialog dlg(TRUE, "tvx", nullptr, OFN_ENABLESIZING, Filter());
+        std::vector<CString> shown;
+        Run(dlg, [&] {
+            ASSERT_TRUE(ListShows(dlg, 2));
+            QTreeView* pTree = DetailList(dlg);
+            for (const char* name : {"affinity.tvx", "cause.tvx"})
+            {
+                const QModelIndexList found =
+                    pTree->model()->match(pTree->model()->index(0, 0, pTree->rootIndex()), Qt::DisplayRole,
+                                          QString::fromUtf8(name), 1, Qt::MatchExactly);
+                ASSERT_EQ(found.size(), 1);
+                QTest::mouseClick(pTree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  pTree->visualRect(found.front()).center());
+                PumpUntil([&] { return !dlg.IsLoaderRunning(); }, 10000);
+                PumpPending();
+                if (nMode == 2)
+                    shown.push_back(ShownDocument(dlg) != nullptr ? ShownDocument(dlg)->GetPathName() : CString());
+                else
+                    shown.push_back(dlg.GetPreviewView()->GetDocumentInfo().m_strPath);
+                if (nMode == 2 && ShownDocument(dlg) != nullptr)
+                {
+                    EXPECT_GT(ColourCount(dlg), 3);
+                }
+            }
+            dlg.GetQtDialog()->reject();
+        });
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[0], PathOf("affinity.tvx"));
+        EXPECT_EQ(shown[1], PathOf("cause.tvx"));
+    }
 }
 
 // The document's save-as asks the factory the program installs.
