@@ -497,6 +497,9 @@ BOOL COlvoDoc::DoSave(LPCSTR lpszPathName, BOOL bReplace)
     {
         m_strPathName = strNewName;
         SetTitle(m_settings.Caption);
+        // The new name is the most recent file; the old one stays further down.
+        if (CWinApp* pApp = AfxGetApp())
+            pApp->AddToRecentFileList(strNewName);
         // The copy in the recovery list follows the document's new contents.
         SaveRecoveryCopy(nullptr);
     }

@@ -53,6 +53,8 @@ constexpr UINT ID_HELP = 0xE146;
 constexpr UINT ID_DEFAULT_HELP = 0xE147;
 constexpr UINT ID_NEXT_PANE = 0xE150;
 constexpr UINT ID_PREV_PANE = 0xE151;
+// The menu item where a selected object's verbs go
+constexpr UINT ID_OLE_VERB_FIRST = 0xE210;
 // Bars and status-bar indicators
 constexpr UINT ID_INDICATOR_EXT = 0xE700;
 constexpr UINT ID_INDICATOR_CAPS = 0xE701;
@@ -100,3 +102,5 @@ constexpr UINT AFX_ID_PREVIEW_PREV = 0xE303;
 constexpr UINT AFX_ID_PREVIEW_PRINT = 0xE304;
 // What an embedded object's verb shows when nothing here can open it
 constexpr UINT AFX_IDP_FAILED_TO_LAUNCH = 0xF186;
+// The verb item when no object with verbs is selected
+constexpr UINT AFX_IDS_OBJECT_MENUITEM = 0xF080;

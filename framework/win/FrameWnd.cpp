@@ -4,7 +4,9 @@
 #include "framework/win/Accelerators.h"
 #include "framework/win/CmdUI.h"
 #include "framework/win/CommandActions.h"
+#include "framework/win/CommandIds.h"
 #include "framework/win/Document.h"
+#include "framework/win/FrameworkStrings.h"
 #include "framework/win/Keys.h"
 #include "framework/win/Menu.h"
 #include "framework/win/MenuResource.h"
@@ -458,6 +460,15 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu)
         else
         {
             state.m_pSubMenu = nullptr;
+            // The verbs' place reads as no object with verbs (greyed) until
+            // a handler offers one; its placeholder text never shows.
+            if (state.m_nID == ID_OLE_VERB_FIRST)
+            {
+                CString strObject;
+                AfxLoadFrameworkString(AFX_IDS_OBJECT_MENUITEM, strObject);
+                pPopupMenu->ModifyMenu(state.m_nIndex, MF_BYPOSITION | MF_STRING | MF_GRAYED, ID_OLE_VERB_FIRST,
+                                       strObject);
+            }
             // System commands keep their own state.
             state.DoUpdate(this, m_bAutoMenuEnable && state.m_nID < 0xF000);
         }

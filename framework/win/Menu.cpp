@@ -714,6 +714,15 @@ private:
 class CMenuItemStyle : public QProxyStyle
 {
 public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* pOption, const QWidget* pWidget) const override
+    {
+        // Owner-drawn items fill their whole rectangles: the items lie
+        // inside the style's frame, which would lie under them otherwise.
+        if (metric == PM_MenuPanelWidth)
+            return std::max(1, QProxyStyle::pixelMetric(metric, pOption, pWidget));
+        return QProxyStyle::pixelMetric(metric, pOption, pWidget);
+    }
+
     QSize sizeFromContents(ContentsType type, const QStyleOption* pOption, const QSize& size,
                            const QWidget* pWidget) const override
     {

@@ -145,6 +145,28 @@ QRect ToQRect(const RECT& r)
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
+// A title bar without a sizing border or a maximise box: the desktop offers
+// neither sizing nor maximising for a window whose size is fixed, and the
+// program alone sizes it.
+constexpr char kFixedFrameProperty[] = "afxFixedFrame";
+
+void ResizeWidget(QWidget* w, const QSize& size)
+{
+    const QSize wanted = size.expandedTo(QSize(0, 0));
+    if (w->isWindow() && w->property(kFixedFrameProperty).toBool())
+        w->setFixedSize(wanted);
+    else
+        w->resize(wanted);
+}
+
+void SetWidgetGeometry(QWidget* w, const QRect& rect)
+{
+    const QRect wanted(rect.topLeft(), rect.size().expandedTo(QSize(0, 0)));
+    if (w->isWindow() && w->property(kFixedFrameProperty).toBool())
+        w->setFixedSize(wanted.size());
+    w->setGeometry(wanted);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -420,7 +442,7 @@ void AfxWindowPosChangedByToolkit(CWnd* pWnd)
     if (!(wp.flags & SWP_NOMOVE) && QPoint(wp.x, wp.y) != now.topLeft())
         w->move(QPoint(wp.x, wp.y) + parentOrigin);
     if (!(wp.flags & SWP_NOSIZE) && QSize(wp.cx, wp.cy) != now.size())
-        w->resize(std::max(0, wp.cx), std::max(0, wp.cy));
+        ResizeWidget(w, QSize(wp.cx, wp.cy));
     if (!AfxIsLiveWindow(pWnd) || p->widget != w)
         return;
     --p->nPosChanging;
@@ -533,13 +555,32 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
     QWidget* pWidget = CreateWidget(bChild ? pParentWidget : nullptr);
     if (pWidget == nullptr)
         return FALSE;
-    if (!bChild && pParentWidget != nullptr)
+    if (!bChild)
     {
-        // An owned top-level window stays above its owner.
+        const DWORD style = static_cast<DWORD>(cs.style);
         Qt::WindowFlags flags = Qt::Window;
-        if ((static_cast<DWORD>(cs.style) & WS_POPUP) && !(static_cast<DWORD>(cs.style) & WS_CAPTION))
+        if ((style & WS_POPUP) && !(style & WS_CAPTION))
             flags |= Qt::FramelessWindowHint;
-        pWidget->setParent(pParentWidget->window(), flags);
+        else if ((style & WS_CAPTION) == WS_CAPTION)
+        {
+            // The title bar offers the buttons the style asks for, no more.
+            flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+            if (style & WS_SYSMENU)
+                flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            if (style & WS_MINIMIZEBOX)
+                flags |= Qt::WindowMinimizeButtonHint;
+            if (style & WS_MAXIMIZEBOX)
+                flags |= Qt::WindowMaximizeButtonHint;
+        }
+        // An owned top-level window stays above its owner. A window class
+        // that made a window of another kind (a tool window) keeps it.
+        if (pParentWidget != nullptr)
+            pWidget->setParent(pParentWidget->window(), flags);
+        else if (pWidget->windowType() == Qt::Widget || pWidget->windowType() == Qt::Window)
+            pWidget->setWindowFlags(flags);
+        if ((style & WS_CAPTION) == WS_CAPTION && !(style & (WS_THICKFRAME | WS_MAXIMIZEBOX)) &&
+            pWidget->windowType() == Qt::Window)
+            pWidget->setProperty(kFixedFrameProperty, true);
     }
     if (!bChild && (cs.dwExStyle & WS_EX_CONTEXTHELP))
         pWidget->setWindowFlag(Qt::WindowContextHelpButtonHint);
@@ -579,9 +620,9 @@ BOOL CWnd::FinishCreate(QWidget* pWidget, CWnd* pParentWnd, CREATESTRUCT& cs, bo
     AfxWatchInput();
     const QPoint parentOrigin = pWidget->isWindow() ? QPoint(0, 0) : AfxClientOriginOf(pWidget->parentWidget());
     if (cs.x != CW_USEDEFAULT && cs.cx != CW_USEDEFAULT)
-        pWidget->setGeometry(cs.x + parentOrigin.x(), cs.y + parentOrigin.y(), std::max(0, cs.cx), std::max(0, cs.cy));
+        SetWidgetGeometry(pWidget, QRect(cs.x + parentOrigin.x(), cs.y + parentOrigin.y(), cs.cx, cs.cy));
     else if (cs.cx != CW_USEDEFAULT)
-        pWidget->resize(std::max(0, cs.cx), std::max(0, cs.cy));
+        ResizeWidget(pWidget, QSize(cs.cx, cs.cy));
     if (cs.lpszName != nullptr)
     {
         m_p->strText = cs.lpszName;
@@ -921,6 +962,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     {
     case WM_CLOSE:
         DestroyWindow();
+        return 0;
+    case WM_SETREDRAW:
+        SetRedraw(static_cast<BOOL>(wParam != 0));
         return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -2022,7 +2066,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
     if (!(nFlags & SWP_NOMOVE))
         pWidget->move(wp.x + parentOrigin.x(), wp.y + parentOrigin.y());
     if (!(nFlags & SWP_NOSIZE))
-        pWidget->resize(std::max(0, wp.cx), std::max(0, wp.cy));
+        ResizeWidget(pWidget, QSize(wp.cx, wp.cy));
     if ((nFlags & SWP_FRAMECHANGED) && m_hWnd != nullptr)
     {
         // The non-client area is asked again and repainted.
@@ -2084,7 +2128,7 @@ BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl)
     QWidget* pWidget = GetWidget();
     if (pWidget == nullptr || lpwndpl == nullptr)
         return FALSE;
-    pWidget->setGeometry(ToQRect(lpwndpl->rcNormalPosition));
+    SetWidgetGeometry(pWidget, ToQRect(lpwndpl->rcNormalPosition));
     ShowWindow(static_cast<int>(lpwndpl->showCmd));
     return TRUE;
 }
@@ -3089,7 +3133,7 @@ private:
         if (w->isWindow())
         {
             w->move(r.topLeft());
-            w->resize(r.size());
+            ResizeWidget(w, r.size());
             return;
         }
         const QPoint origin = AfxClientOriginOf(w->parentWidget());

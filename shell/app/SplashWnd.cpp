@@ -8,12 +8,21 @@
 #include "framework/win/WinDefs.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+
 #include <cstring>
 
 namespace
 {
 
 CSplashWnd* g_pSplash = nullptr;
+
+// How long the splash waits for the desktop to show it.
+constexpr qint64 kExposeWaitMs = 2000;
 
 COLORREF Blend(COLORREF a, COLORREF b, int nPart, int nWhole)
 {
@@ -82,7 +91,22 @@ bool CSplashWnd::Create(const char* pszTitle)
     }
     g_pSplash = pWnd;
     pWnd->ShowWindow(SW_SHOW);
-    pWnd->UpdateWindow();
+    // The desktop shows a new window once it has answered its mapping, and
+    // start-up runs on without the event loop for seconds: the picture is
+    // painted as soon as the window is on the screen, not after start-up.
+    QWidget* pWidget = pWnd->GetWidget();
+    QWindow* pWindow = pWidget != nullptr ? pWidget->windowHandle() : nullptr;
+    QElapsedTimer waited;
+    waited.start();
+    while (pWindow != nullptr && !pWindow->isExposed() && waited.elapsed() < kExposeWaitMs)
+    {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!pWindow->isExposed())
+            QThread::msleep(5);
+    }
+    if (pWidget != nullptr)
+        pWidget->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return true;
 }
 

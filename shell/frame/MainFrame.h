@@ -256,6 +256,7 @@ public:
     static constexpr UINT kPreviewBarID = 59394;
     static constexpr UINT kPreviewPrintID = 58116;
     void ToggleFullScreen();
+    void KeepFullScreenBarOnScreen();
     bool IsFullScreen() const { return m_bFullScreen; }
     void BeginPrintPreview(COlvoView* pView);
     void EndPrintPreview();

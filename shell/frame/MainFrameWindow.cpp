@@ -12,6 +12,7 @@
 #include "framework/win/CmdUI.h"
 #include "framework/win/Cursor.h"
 #include "framework/win/PrintInfo.h"
+#include "framework/win/SystemMetrics.h"
 #include "framework/win/WinApp.h"
 #include "model/element/OlvoObject.h"
 #include "model/settings/ProgramSettings.h"
@@ -203,7 +204,10 @@ void CMainFrame::ToggleFullScreen()
         if (m_pMenuStrip != nullptr && m_pMenuStrip->GetSafeHwnd() != nullptr)
             m_pMenuStrip->ShowWindow(SW_SHOWNA);
         if (m_wndFullScreenBar.GetSafeHwnd() != nullptr)
+        {
             ShowControlBar(&m_wndFullScreenBar, TRUE, FALSE);
+            KeepFullScreenBarOnScreen();
+        }
     }
     else
     {
@@ -230,6 +234,21 @@ void CMainFrame::ToggleFullScreen()
     RecalcLayout();
     if (GetActiveOlvoView() == nullptr)
         RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+// Its place is a fixed distance from the screen's corner: a button text
+// wider than that distance would hang past the screen's edge.
+void CMainFrame::KeepFullScreenBarOnScreen()
+{
+    CFrameWnd* pFloat = m_wndFullScreenBar.GetParentFrame();
+    if (pFloat == nullptr || pFloat == this)
+        return;
+    CRect rc;
+    pFloat->GetWindowRect(&rc);
+    const int x = std::max(0, std::min<int>(rc.left, GetSystemMetrics(SM_CXSCREEN) - rc.Width()));
+    const int y = std::max(0, std::min<int>(rc.top, GetSystemMetrics(SM_CYSCREEN) - rc.Height()));
+    if (x != rc.left || y != rc.top)
+        pFloat->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CMainFrame::OnViewFullScreen()

@@ -35,9 +35,13 @@ BOOL CMenuStripFrame::Create(CFrameWnd* pOwner, const RECT& rect)
     if (!CWnd::CreateEx(WS_EX_LEFT, nullptr, kMenuStripTitle, WS_POPUP, rect, pOwner, 0))
         return FALSE;
     ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
-    // The pointer touching it with no button down is what drops it.
     if (QWidget* pWidget = GetWidget())
+    {
+        // The pointer touching it with no button down is what drops it.
         pWidget->setMouseTracking(true);
+        // Shown with full screen, it leaves the keyboard to the frame.
+        pWidget->setAttribute(Qt::WA_ShowWithoutActivating);
+    }
     SetWindowPos(nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     m_painter.Install(this);

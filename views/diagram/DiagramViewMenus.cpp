@@ -689,5 +689,11 @@ void CDiagramView::OnOpenFileIcon()
 
 void CDiagramView::OnUpdateOpenFileIcon(CCmdUI* pCmdUI)
 {
+    // In a menu a file icon names its verb; the framework names the item
+    // for any other selection.
+    CString text;
+    if (pCmdUI->m_pMenu != nullptr && m_nSelected == 1 && m_pCurrent != nullptr && m_pCurrent->IsFileIcon() &&
+        text.LoadString(IDS_OPEN_FILE_ICON))
+        pCmdUI->SetText(text);
     pCmdUI->Enable(m_nSelected == 1 && m_pCurrent != nullptr && m_pCurrent->IsFileIcon(true));
 }

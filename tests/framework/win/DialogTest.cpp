@@ -976,6 +976,67 @@ TEST_F(DialogTest, DialogUnitsComeFromTheDialogFont)
     EXPECT_EQ(edit, MapDialogUnits(dlg.GetBaseUnits(), 50, 7, 100, 14));
 }
 
+TEST_F(DialogTest, TheTitleBarOffersTheButtonsTheTemplatesStyleAsksFor)
+{
+    // The toolkit's rule: a window that does not customise its title bar
+    // gets every button. Window managers that keep every button offer no
+    // sizing and no maximising for a window of fixed size.
+    auto offers = [](Qt::WindowFlags flags, Qt::WindowType button) {
+        if (flags.testFlag(Qt::FramelessWindowHint))
+            return false;
+        return !flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(button);
+    };
+    struct Row
+    {
+        const char* name;
+        DWORD dwStyle;
+        bool bFrame, bClose, bMinimise, bMaximise, bFixedSize;
+    };
+    const Row rows[] = {
+        {"modal frame", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, true, true, false, false, true},
+        {"no system menu", WS_POPUP | WS_CAPTION | DS_MODALFRAME, true, false, false, false, true},
+        {"sizable with both boxes",
+         WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, true, true, true, true,
+         false},
+        {"maximise box only", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MAXIMIZEBOX, true, true, false, true, false},
+        {"no caption", WS_POPUP, false, false, false, false, false},
+    };
+    CSettingsDialog owner;
+    Open(owner, SettingsTemplate());
+    for (const Row& row : rows)
+    {
+        for (CWnd* pOwner : {static_cast<CWnd*>(&owner), static_cast<CWnd*>(nullptr)})
+        {
+            SCOPED_TRACE(std::string(row.name) + (pOwner != nullptr ? ", owned" : ", without owner"));
+            CDialogTemplate t = SettingsTemplate();
+            t.dwStyle = row.dwStyle;
+            CSettingsDialog dlg;
+            ASSERT_TRUE(dlg.InitModalIndirect(t, pOwner));
+            Qt::WindowFlags flags;
+            bool bFixed = false;
+            CRect before, after;
+            RunModal(dlg, [&] {
+                QWidget* w = dlg.GetWidget();
+                flags = w->windowFlags();
+                bFixed = w->minimumSize() == w->maximumSize();
+                // The program sizes its window whatever the user may do.
+                dlg.GetWindowRect(&before);
+                dlg.SetWindowPos(nullptr, 0, 0, before.Width() + 30, before.Height() + 20,
+                                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                dlg.GetWindowRect(&after);
+                dlg.EndDialog(IDCANCEL);
+            });
+            EXPECT_EQ(!flags.testFlag(Qt::FramelessWindowHint), row.bFrame);
+            EXPECT_EQ(offers(flags, Qt::WindowCloseButtonHint), row.bClose);
+            EXPECT_EQ(offers(flags, Qt::WindowMinimizeButtonHint), row.bMinimise);
+            EXPECT_EQ(offers(flags, Qt::WindowMaximizeButtonHint), row.bMaximise);
+            EXPECT_EQ(bFixed, row.bFixedSize);
+            EXPECT_GT(after.Width(), before.Width());
+            EXPECT_GT(after.Height(), before.Height());
+        }
+    }
+}
+
 TEST_F(DialogTest, TemplatesAreFoundByIdThroughTheRegisteredTables)
 {
     CDialogTemplateTable table;

@@ -194,6 +194,37 @@ TEST_F(MenuLoopTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwnerWithTheirData)
     EXPECT_EQ(shot.pixel(first * dpr) & 0xFFFFFF, 0xFF0000u);
 }
 
+// Items that fill their whole rectangles still leave the popup its frame, so
+// it stands out from the bars under it.
+TEST_F(MenuLoopTest, APopupOfOwnerDrawnItemsKeepsAFrameAroundThem)
+{
+    popup.AppendMenu(MF_OWNERDRAW, 21, reinterpret_cast<LPCSTR>(1));
+    popup.AppendMenu(MF_OWNERDRAW, 22, reinterpret_cast<LPCSTR>(2));
+    QImage shot;
+    QRect first;
+    QRect last;
+    WhenPopupShown([&](QMenu* pMenu) {
+        PumpPending();
+        shot = pMenu->grab().toImage();
+        first = pMenu->actionGeometry(pMenu->actions().front());
+        last = pMenu->actionGeometry(pMenu->actions().back());
+        pMenu->close();
+    });
+    EXPECT_EQ(popup.TrackPopupMenu(TPM_RETURNCMD, 10, 10, &owner), 0);
+    ASSERT_FALSE(shot.isNull());
+    const qreal dpr = shot.devicePixelRatio();
+    const QSize size = shot.size() / dpr;
+    EXPECT_GE(first.left(), 1);
+    EXPECT_GE(first.top(), 1);
+    EXPECT_LE(first.right(), size.width() - 2);
+    EXPECT_LE(last.bottom(), size.height() - 2);
+    // The edges are the frame's, not the red the owner painted.
+    for (const QPoint edge :
+         {QPoint(0, first.center().y()), QPoint(first.center().x(), 0), QPoint(size.width() - 1, last.center().y()),
+          QPoint(last.center().x(), size.height() - 1)})
+        EXPECT_NE(shot.pixel(edge * dpr) & 0xFFFFFF, 0xFF0000u) << edge.x() << "," << edge.y();
+}
+
 // What the owner's WM_MENUCHAR answer does with the key it was asked about.
 TEST_F(MenuLoopTest, AKeyThatIsNoMnemonicAsksTheOwnerAndItsAnswerIsCarriedOut)
 {

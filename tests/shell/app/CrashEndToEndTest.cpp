@@ -77,6 +77,10 @@ TEST(CrashEndToEnd, TheReportHoldsTheSystemTheDescriptionTheFaultAndTheStack)
     const auto marker = scratch.Root() / "marker";
     setenv("CRASH_PROBE_MARKER", marker.c_str(), 1);
     setenv("GTEST_FILTER", "CrashReporterProbe.*", 1);
+    // The report process runs the probe whichever shard of this program
+    // this test fell to.
+    unsetenv("GTEST_TOTAL_SHARDS");
+    unsetenv("GTEST_SHARD_INDEX");
     const pid_t pid = fork();
     if (pid == 0)
     {

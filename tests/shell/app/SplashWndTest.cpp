@@ -18,6 +18,31 @@ namespace splash_wnd_test
 namespace
 {
 
+TEST(SplashWnd, ThePictureIsOnTheScreenWhenCreateReturns)
+{
+    EnsureQtApp();
+    ASSERT_TRUE(CSplashWnd::Create("Tivane"));
+    CWnd* pSplash = CSplashWnd::Get();
+    ASSERT_NE(nullptr, pSplash);
+    QWidget* w = pSplash->GetWidget();
+    // A bare popup: no title bar of the desktop's around the picture.
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
+    // Start-up goes on at once, without the event loop: what the screen
+    // shows now is what the user sees for the rest of start-up.
+    ASSERT_NE(nullptr, w->windowHandle());
+    EXPECT_TRUE(w->windowHandle()->isExposed());
+    const QRect rc = w->geometry();
+    const QImage shown =
+        QGuiApplication::primaryScreen()->grabWindow(0, rc.x(), rc.y(), rc.width(), rc.height()).toImage();
+    ASSERT_FALSE(shown.isNull());
+    // The deep blue ground of the picture, near its top-left corner.
+    const QColor ground = shown.pixelColor(4, 4);
+    EXPECT_GT(ground.blue(), 40) << ground.name().toStdString();
+    EXPECT_LT(ground.red(), 40) << ground.name().toStdString();
+    CSplashWnd::Destroy();
+    PumpPending();
+}
+
 TEST(SplashWnd, ShownWithTheVersionThenDestroyed)
 {
     EnsureQtApp();

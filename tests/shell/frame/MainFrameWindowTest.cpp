@@ -11,6 +11,7 @@
 #include "framework/core/CodePage.h"
 #include "framework/win/Cursor.h"
 #include "framework/win/PrintInfo.h"
+#include "framework/win/SystemMetrics.h"
 #include "resources/Program/ProgramDialogs.h"
 #include "resources/Program/ProgramResources.h"
 #include "resources/Program/ProgramToolBars.h"
@@ -291,6 +292,12 @@ TEST_F(MainFrameWindowTest, FullScreenShowsTheMenuStripAndBarAndHidesTheDockBars
     EXPECT_TRUE(pStrip->IsWindowVisible());
     EXPECT_TRUE(m_pMain->GetFullScreenBar()->IsWindowVisible());
     EXPECT_FALSE(pTop->IsWindowVisible());
+    // The whole of its button's text on the screen.
+    CRect rcBar;
+    m_pMain->GetFullScreenBar()->GetWindowRect(&rcBar);
+    const CRect rcScreen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_EQ(rcBar & rcScreen, rcBar) << rcBar.left << "," << rcBar.top << " " << rcBar.Width() << "x"
+                                       << rcBar.Height();
 
     m_pMain->ToggleFullScreen();
     PumpPending();

@@ -995,6 +995,50 @@ TEST_F(DiagramMenusTest, AFileIconsVerbOpensItsFileWithTheDesktopsHandler)
     EXPECT_EQ(Find(g_seen.items, 57872), nullptr);
 }
 
+TEST_F(DiagramMenusTest, TheEditMenusVerbItemNamesNoObjectUnlessAFileIconIsSelected)
+{
+    OpenAt100();
+    RegisterProgramMenus();
+    COlvoObject* pIcon = AddElement(FileIcon, CRect(100, 100, 140, 140));
+    pIcon->SetText("notes.txt");
+    COlvoObject* pRect = AddElement(Rectangle, CRect(300, 100, 400, 160));
+    struct Case
+    {
+        const char* name;
+        std::vector<COlvoObject*> selection;
+        const char* text;
+        bool bEnabled;
+    };
+    const Case cases[] = {
+        {"nothing selected", {}, "オブジェクト(&O)", false},
+        {"a file icon", {pIcon}, "開く(&O)", true},
+        {"a rectangle after the icon", {pRect}, "オブジェクト(&O)", false},
+        {"both", {pIcon, pRect}, "オブジェクト(&O)", false},
+    };
+    // One menu opened again and again, as the menu bar keeps its menu.
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(129));
+    CMenu* pEdit = menu.GetSubMenu(1);
+    ASSERT_NE(pEdit, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_doc->DeselectAll();
+        for (COlvoObject* p : c.selection)
+            p->SetSelect(true);
+        m_doc->GetCurrentPage()->SetFocusObject(nullptr);
+        m_pDiagram->SyncSelection();
+        m_pDiagram->CountSelection();
+        m_pDiagram->UpdateSelectionInfo();
+        m_pMain->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(pEdit->m_hMenu), 1);
+        const std::vector<Item> items = Snapshot(pEdit->m_hMenu);
+        const Item* pVerb = Find(items, 57872);
+        ASSERT_NE(pVerb, nullptr);
+        EXPECT_EQ(pVerb->text, c.text);
+        EXPECT_EQ((pVerb->fState & MFS_GRAYED) == 0, c.bEnabled);
+    }
+}
+
 TEST_F(DiagramMenusTest, AMenuOpenedWithAnotherToolClearsTheSelectionAfterwards)
 {
     CDiagramView& view = OpenAt100();
