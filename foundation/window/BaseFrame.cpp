@@ -219,6 +219,15 @@ void CBaseFrame::OnSize(UINT nType, int cx, int cy)
     CMDIFrameWnd* pFrame = GetMDIFrame();
     if (pFrame == nullptr || !::IsWindow(this))
         return;
+    // The main frame's bars show a maximised child's icon and buttons, by
+    // whatever means it was maximised or restored (its own caption buttons
+    // included). Its layout follows at idle: a frame being shown is not
+    // visible yet while it hears of its size.
+    if (const bool bZoomed = nType == SIZE_MAXIMIZED; bZoomed != m_bZoomed)
+    {
+        m_bZoomed = bZoomed;
+        pFrame->DelayRecalcLayout();
+    }
     if (nType == SIZE_RESTORED)
     {
         BOOL bMaximized = FALSE;

@@ -67,6 +67,7 @@ protected:
 
 private:
     bool m_bActive = false;
+    bool m_bZoomed = false; // as the last WM_SIZE told
     // The window rectangle in the MDI client's coordinates.
     CRect GetRectInClient() const;
     void KeepMinimizedInside();

@@ -358,6 +358,24 @@ CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const
     return m_pMDIFrame;
 }
 
+namespace
+{
+
+// Maximised, a child's caption and buttons belong to the frame's menu: Qt
+// moves them into the main window's menu bar, but draws them on the child
+// when that bar is hidden, as it is for a frame that shows its menu in a
+// bar of its own. The child then draws no caption at all.
+void FitMaximizedCaption(QMdiSubWindow* pSub)
+{
+    const auto* pMain = qobject_cast<const QMainWindow*>(pSub->window());
+    const QWidget* pMenu = pMain != nullptr ? pMain->menuWidget() : nullptr;
+    const bool bNoCaption = pSub->isMaximized() && (pMenu == nullptr || pMenu->isHidden());
+    if (pSub->windowFlags().testFlag(Qt::FramelessWindowHint) != bNoCaption)
+        pSub->setWindowFlag(Qt::FramelessWindowHint, bNoCaption);
+}
+
+} // namespace
+
 QWidget* CMDIChildWnd::CreateWidget(QWidget*)
 {
     QMdiArea* pArea = m_pMDIFrame != nullptr ? m_pMDIFrame->GetMdiArea() : nullptr;
@@ -373,6 +391,7 @@ QWidget* CMDIChildWnd::CreateWidget(QWidget*)
             pAction->setShortcut(QKeySequence());
     }
     pArea->addSubWindow(pSub);
+    QObject::connect(pSub, &QMdiSubWindow::windowStateChanged, pSub, [pSub] { FitMaximizedCaption(pSub); });
     return pSub;
 }
 

@@ -1,9 +1,13 @@
 #include "shell/frame/ChildFrame.h"
 
+#include "framework/gdi/Icon.h"
 #include "framework/win/View.h"
+#include "resources/Program/ProgramResources.h"
 #include "shell/frame/MainFrame.h"
 #include "views/base/OlvoView.h"
 
+#include <QIcon>
+#include <QPixmap>
 #include <QWidget>
 
 IMPLEMENT_DYNCREATE(CChildFrame, CBaseFrame)
@@ -61,6 +65,20 @@ void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeact
     const bool bKindChanged =
         pActivated == nullptr || pDeactivated == nullptr || !pActivated->IsKindOf(pDeactivated->GetRuntimeClass());
     pView->ShowViewControls(bActivate != FALSE, bKindChanged);
+}
+
+int CChildFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CBaseFrame::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    // The template's resource number (LoadFrame keeps it as the help id).
+    if (HICON hIcon = ProgramResources().LoadIcon(MAKEINTRESOURCE(m_nIDHelp)); hIcon != nullptr)
+    {
+        const QImage image = GetIconImage(hIcon);
+        if (QWidget* pWidget = GetWidget(); pWidget != nullptr && !image.isNull())
+            pWidget->setWindowIcon(QIcon(QPixmap::fromImage(image)));
+    }
+    return 0;
 }
 
 void CChildFrame::OnSize(UINT nType, int cx, int cy)

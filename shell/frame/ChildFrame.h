@@ -25,6 +25,9 @@ public:
     void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) override;
 
 protected:
+    // The window shows its template's icon (the program's document icon),
+    // not the toolkit's.
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
     LRESULT OnNcHitTest(CPoint point) override;
     void OnShowWindow(BOOL bShow, UINT nStatus) override;

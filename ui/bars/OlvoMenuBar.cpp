@@ -889,14 +889,15 @@ CRect COlvoMenuBar::GetCaptionButtonRect(int nButton) const
 
 void COlvoMenuBar::PaintBarFrame(CDC* pDC)
 {
-    CRect rc;
-    GetClientRect(&rc);
-    pDC->FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
     if (IsFloating() || !(m_dwStyle & CBRS_GRIPPER))
     {
         CBarCore::PaintBarFrame(pDC);
         return;
     }
+    // The window's own rectangle: the grip bars lie in the non-client area.
+    CRect rc;
+    GetWindowRect(&rc);
+    rc.OffsetRect(-rc.left, -rc.top);
     DrawDoubleGripper(pDC, rc, 11);
 }
 
@@ -948,10 +949,22 @@ void COlvoMenuBar::PaintChildIconAndButtons(CDC* pDC)
 
 void COlvoMenuBar::OnPaint()
 {
-    CPaintDC dc(this);
-    PaintBarFrame(&dc);
-    PaintTitles(&dc);
-    PaintChildIconAndButtons(&dc);
+    {
+        CPaintDC dc(this);
+        CRect rc;
+        GetClientRect(&rc);
+        dc.FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
+        if (IsFloating() || !(m_dwStyle & CBRS_GRIPPER))
+            PaintBarFrame(&dc);
+        PaintTitles(&dc);
+        PaintChildIconAndButtons(&dc);
+    }
+    // The second grip bar reaches into the client's first column.
+    if (!IsFloating() && (m_dwStyle & CBRS_GRIPPER))
+    {
+        CWindowDC dc(this);
+        PaintBarFrame(&dc);
+    }
 }
 
 // ---------------------------------------------------------------- keys' bar

@@ -254,11 +254,10 @@ void CDiagramView::ShowViewControls(bool bShow, bool bRefreshFrame)
     COlvoView::ShowViewControls(bShow, bRefreshFrame);
     IMainFrameServices* pFrame = GetFrameServices();
     COlvoDoc* pDoc = GetDocument();
+    // The base has the frame take the diagram layout; of the per-page bars
+    // only the page's own show (below).
     if (bShow && bRefreshFrame && pFrame != nullptr)
-    {
-        pFrame->ShowDiagramToolBars(true);
         ShowPageNumberInfo(pDoc != nullptr ? pDoc->GetCurrentPageIndex() : 0);
-    }
     if (pFrame != nullptr && pDoc != nullptr && pDoc->GetPageCount() > 0)
     {
         if (COlvoPage* pPage = GetCurrentPage())

@@ -285,6 +285,28 @@ TEST_F(WndTest, PaintingCoversOnlyInvalidAreasAndClientDrawingNeedsNoPaint)
     EXPECT_EQ(WindowFromDC(nullptr), nullptr);
 }
 
+// Redraw switched off by its message, as a frame does around a change of
+// its layout: what is invalidated meanwhile is painted once it is back on.
+TEST_F(WndTest, RedrawSwitchedOffByItsMessageHoldsInvalidAreasUntilOn)
+{
+    CRecordingWnd wnd;
+    MakeTop(wnd);
+    ASSERT_TRUE(PumpUntil([&] { return !wnd.paints.empty(); }));
+    PumpPending();
+    wnd.paints.clear();
+
+    wnd.SendMessage(WM_SETREDRAW, FALSE);
+    CRect rc(5, 6, 25, 16);
+    wnd.InvalidateRect(&rc);
+    wnd.UpdateWindow();
+    PumpPending();
+    EXPECT_TRUE(wnd.paints.empty());
+
+    wnd.SendMessage(WM_SETREDRAW, TRUE);
+    ASSERT_TRUE(PumpUntil([&] { return !wnd.paints.empty(); }));
+    EXPECT_TRUE(CRect(wnd.paints.front()).PtInRect(rc.CenterPoint()));
+}
+
 TEST_F(WndTest, KeysBecomeKeyDownAndCodePage932Characters)
 {
     CRecordingWnd wnd;

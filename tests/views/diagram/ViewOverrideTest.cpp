@@ -272,7 +272,9 @@ TEST_F(ViewOverrideTest, ShownControlsBringTheDiagramBarsAndThePageCount)
     CDiagramView& view = OpenDiagram();
     m_pMain->calls.clear();
     view.ShowViewControls(true, true);
-    EXPECT_EQ(m_pMain->Last("ShowDiagramToolBars"), "ShowDiagramToolBars 1");
+    // The frame takes the view's layout; the per-page bars stay the page's.
+    EXPECT_EQ(m_pMain->Last("SetFormatBarView"), "SetFormatBarView view");
+    EXPECT_TRUE(m_pMain->Calls("ShowDiagramToolBars").empty());
     EXPECT_EQ(m_pMain->Last("SetStatusInfoText"), "SetStatusInfoText 1/4");
 
     m_pMain->calls.clear();
