@@ -1,8 +1,9 @@
 // A 1920 x 1080 page redrawn as the diagram view redraws it, through
-// CPageDrawing::DrawPaper at screen quality (whole-pixel text), against the
-// toolkit's painter drawing the same frames and wrapped captions from the
-// same font file with aliased text (the screen draws text in whole pixels),
-// the two alternating in one run. Three pages: 1,000 cards as the card tool
+// CPageDrawing::DrawPaper on a surface shown on the screen of a desktop that
+// smooths its fonts (a fontconfig file of the benchmark's own turns
+// antialiasing on over the system's settings), against the toolkit's
+// painter drawing the same frames and wrapped captions from the same font
+// file with antialiased text, the two alternating in one run. Three pages: 1,000 cards as the card tool
 // makes them in a new document (the style table and card size a first start
 // gives), the same 1,000 cards made from a record in a style of our own, and
 // 40 islands of a heading and 24 cards (1,000 elements). Each benchmark's
@@ -15,6 +16,7 @@
 #include "framework/core/CodePage.h"
 #include "framework/gdi/Dc.h"
 #include "framework/gdi/FontFace.h"
+#include "framework/gdi/RealFont.h"
 #include "model/element/OlvoObject.h"
 #include "model/render/DrawFlags.h"
 #include "model/render/ElementPaint.h"
@@ -89,7 +91,7 @@ struct PageScene
     COlvoPage& Page() { return *doc.GetPage(0); }
     CStyleTable* Styles() { return &doc.GetStyleTable(); }
 
-    // The painter's font: the cards' face from the same file, whole pixels.
+    // The painter's font: the cards' face from the same file, smoothed.
     void TakeFont(const StyleData& s)
     {
         CFaceMatch m = FindFaceFile(Cp932ToUtf8(s.Japan.Name), false, false, true);
@@ -99,7 +101,7 @@ struct PageScene
             std::abort();
         font = QFont(families.first());
         font.setPixelSize(s.FontSize * 3 / 2 / 10);
-        font.setStyleStrategy(QFont::NoAntialias);
+        font.setStyleStrategy(QFont::PreferAntialias);
     }
 
     void AddToolkitCard(COlvoObject& card)
@@ -251,12 +253,42 @@ std::unique_ptr<PageScene> IslandPage()
     return scene;
 }
 
+// Pixels of the caption boxes that are neither the ink (black) nor the
+// box's corner colour: blended edges of smoothed text.
+long BlendedCaptionPixels(const QImage& image, const PageScene& scene)
+{
+    long n = 0;
+    for (const ToolkitElement& e : scene.toolkit)
+    {
+        const QRect r = e.textBox & image.rect();
+        if (r.isEmpty())
+            continue;
+        const QRgb back = image.pixel(r.topLeft());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+            {
+                const QRgb c = image.pixel(x, y) & 0xFFFFFFu;
+                n += c != 0 && c != (back & 0xFFFFFFu) ? 1 : 0;
+            }
+    }
+    return n;
+}
+
 void SideBySidePage(benchmark::State& state, PageScene& scene, const char* name)
 {
     RasterFixture ours(kPageW, kPageH);
+    ours.dc.SetShownOnScreen(true);
     QImage image(kPageW, kPageH, QImage::Format_RGB32);
     SideBySide::Run(
         state, name, [&] { scene.DrawOurs(ours.dc); }, [&] { scene.DrawToolkit(image); });
+    // Both sides must have smoothed their text for the ratio to mean anything.
+    const QImage* pOurs = ours.dc.GetPixels();
+    const long oursBlended = pOurs != nullptr ? BlendedCaptionPixels(*pOurs, scene) : 0;
+    const long toolkitBlended = BlendedCaptionPixels(image, scene);
+    state.counters["blended_ours"] = static_cast<double>(oursBlended);
+    state.counters["blended_qpainter"] = static_cast<double>(toolkitBlended);
+    if (oursBlended == 0 || toolkitBlended == 0)
+        state.SkipWithError("the text is not smoothed on both sides");
 }
 
 } // namespace
@@ -264,9 +296,23 @@ void SideBySidePage(benchmark::State& state, PageScene& scene, const char* name)
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv); // the painter's text needs the font database
     // The settings and style table of a first start, from an empty profile.
     CScratchFolder scratch;
+    // The system's fonts and settings, antialiasing turned on over them,
+    // before anything reads fontconfig.
+    const std::string fontConfig =
+        scratch
+            .WriteFile("fonts.conf",
+                       std::string("<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                                   "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+                                   "  <match target=\"font\">\n"
+                                   "    <edit name=\"antialias\" mode=\"assign\"><bool>true</bool></edit>\n"
+                                   "  </match>\n"
+                                   "</fontconfig>\n"))
+            .string();
+    setenv("FONTCONFIG_FILE", fontConfig.c_str(), 1);
+    CRealFont::FollowDesktopSmoothing(true);
+    QApplication app(argc, argv); // the painter's text needs the font database
     OpenProgramProfile();
     ReadProgramSettings();
     std::unique_ptr<PageScene> programCards = ProgramCardPage(), cards = CardPage(), islands = IslandPage();

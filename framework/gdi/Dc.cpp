@@ -61,9 +61,11 @@ void CDC::Reset(std::unique_ptr<CDrawDevice> device, bool bMemory)
     m_hDC = m_hAttribDC = this;
 }
 
-BOOL CDC::CreateCompatibleDC(CDC*)
+BOOL CDC::CreateCompatibleDC(CDC* pDC)
 {
+    const bool bShown = pDC != nullptr && pDC->m_bShownOnScreen;
     Reset(std::make_unique<CRasterDevice>(), true);
+    m_bShownOnScreen = bShown;
     return TRUE;
 }
 
@@ -120,6 +122,7 @@ BOOL CDC::DeleteDC()
     m_defaultBitmap = CGdiRef();
     m_hDC = m_hAttribDC = nullptr;
     m_bMemory = false;
+    m_bShownOnScreen = false;
     m_bounds.SetRectEmpty();
     m_bBounds = false;
     return had ? TRUE : FALSE;

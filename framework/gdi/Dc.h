@@ -72,6 +72,14 @@ public:
     QImage* GetPixels();
     // True for a memory context holding a monochrome bitmap.
     bool IsMonochromeSurface() const;
+    // What is drawn here reaches the screen (a window's context, a buffer
+    // copied to one): text then follows the desktop's smoothing as its
+    // font's quality allows (CRealFont::IsAntialiasedOnScreen). Memory
+    // contexts made compatible with such a context are shown too; pictures
+    // made for files and printers are not, so they do not depend on the
+    // desktop they were made on.
+    void SetShownOnScreen(bool bShown) { m_bShownOnScreen = bShown; }
+    bool IsShownOnScreen() const { return m_bShownOnScreen; }
 
     // ---- state
     int SaveDC();
@@ -334,6 +342,7 @@ protected:
     std::unique_ptr<CDrawDevice> m_device;
     CGdiRef m_defaultBitmap; // a memory context's own 1 x 1 bitmap
     bool m_bMemory = false;
+    bool m_bShownOnScreen = false;
     CRect m_bounds; // device units
     bool m_bBounds = false;
 };

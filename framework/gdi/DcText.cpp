@@ -255,7 +255,8 @@ int CDC::OutputText(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszStri
     }
     CDeviceText text;
     text.color = m_st.textColor;
-    text.antialias = font->IsAntialiased();
+    text.antialias = m_bShownOnScreen ? font->IsAntialiasedOnScreen(font->EmSize() * sy) : font->IsAntialiased();
+    text.shown = m_bShownOnScreen;
     // Devices with pixels blend kept glyph masks; the rest take outlines.
     const bool bGlyphs = m_device->KeepsTextAsText() || m_device->Pixels(st) != nullptr;
     if (bGlyphs)

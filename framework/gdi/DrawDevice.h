@@ -76,6 +76,10 @@ struct CDeviceText
     std::vector<CDeviceGlyph> glyphs;
     COLORREF color = 0;
     bool antialias = true;
+    // Shown on the screen: smoothed glyphs may each blend on their own, as
+    // the desktop's toolkit draws them, instead of overlapping neighbours
+    // taking the coverage of their outlines filled together.
+    bool shown = false;
 };
 
 class CDrawDevice

@@ -9,6 +9,7 @@
 #include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -362,6 +363,13 @@ std::map<std::string, CFaceMatch>& MatchCache()
     return cache;
 }
 
+// The desktop's smoothing by family and size (eighths of a pixel).
+std::map<std::pair<std::string, long>, bool>& SmoothingCache()
+{
+    static std::map<std::pair<std::string, long>, bool> cache;
+    return cache;
+}
+
 // The installed families as last listed; empty until listed and after a
 // font file is added.
 std::optional<std::vector<CInstalledFamily>>& FamilyCache()
@@ -419,6 +427,40 @@ CFaceMatch FindFaceFile(const std::string& familyUtf8, bool bBold, bool bItalic,
     return m;
 }
 
+bool DesktopAntialiasesFace(const std::string& familyUtf8, double pixelSize)
+{
+    if (!std::isfinite(pixelSize) || pixelSize < 0)
+        pixelSize = 0;
+    // Eighths of a pixel: finer than any size rule of a configuration cares for.
+    const long eighths = std::lround(std::min(pixelSize, 1e6) * 8);
+    std::lock_guard<std::mutex> lock(EngineLock());
+    std::map<std::pair<std::string, long>, bool>& cache = SmoothingCache();
+    const auto key = std::make_pair(familyUtf8, eighths);
+    if (auto kept = cache.find(key); kept != cache.end())
+        return kept->second;
+    FcConfig* cfg = Config();
+    FcPattern* pat = FcPatternCreate();
+    if (!familyUtf8.empty())
+        FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyUtf8.c_str()));
+    FcPatternAddDouble(pat, FC_PIXEL_SIZE, static_cast<double>(eighths) / 8);
+    FcConfigSubstitute(cfg, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res = FcResultNoMatch;
+    FcBool antialias = FcTrue;
+    if (FcPattern* found = FcFontMatch(cfg, pat, &res))
+    {
+        if (FcPatternGetBool(found, FC_ANTIALIAS, 0, &antialias) != FcResultMatch)
+            antialias = FcTrue;
+        FcPatternDestroy(found);
+    }
+    FcPatternDestroy(pat);
+    // Zooming through every size of many faces must not grow it for ever.
+    if (cache.size() >= 4096)
+        cache.clear();
+    cache.emplace(key, antialias != FcFalse);
+    return antialias != FcFalse;
+}
+
 std::vector<CInstalledFamily> InstalledFamilies()
 {
     std::lock_guard<std::mutex> lock(EngineLock());
@@ -463,5 +505,6 @@ bool AddFontFile(const std::string& path)
     std::lock_guard<std::mutex> lock(EngineLock());
     MatchCache().clear();
     FamilyCache().reset();
+    SmoothingCache().clear();
     return FcConfigAppFontAddFile(Config(), reinterpret_cast<const FcChar8*>(path.c_str())) == FcTrue;
 }

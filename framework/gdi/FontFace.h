@@ -114,6 +114,11 @@ struct CFaceMatch
 // bJapanese asks for a face that covers Japanese when the family is unknown.
 CFaceMatch FindFaceFile(const std::string& familyUtf8, bool bBold, bool bItalic, bool bJapanese);
 
+// Whether the desktop smooths the family's glyphs at pixelSize device pixels
+// to the em: fontconfig's antialias for that font, as the toolkit reads it
+// (on when the configuration says nothing).
+bool DesktopAntialiasesFace(const std::string& familyUtf8, double pixelSize);
+
 // Installed families (UTF-8), with whether each covers Japanese and is of fixed pitch.
 struct CInstalledFamily
 {

@@ -9,6 +9,13 @@
 // there. Whatever the kept masks cannot reproduce (whole pixels, monochrome
 // surfaces, coordinates near the rasteriser's limits) fills the outlines of
 // the whole caption.
+//
+// Text shown on the screen is drawn as the desktop's toolkit draws it: each
+// glyph blends its own mask over what lies below, overlapping neighbours
+// included, and a glyph seen again at the same size and fraction of a pixel
+// takes the mask it had then, wherever whole pixels move it. Where glyphs
+// overlap, or a moved glyph's points would round a 64th apart, the fringe
+// differs from the exact fill; files and printers never take this path.
 #include "framework/gdi/RasterDevice.h"
 
 #include "framework/gdi/CoverageRaster.h"
@@ -19,10 +26,14 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <numeric>
 #include <span>
+#include <unordered_map>
 
 using RasterOps::MonoOf;
 using RasterOps::ToPixel;
@@ -289,12 +300,120 @@ void FillOutlines(QImage& img, const QPainterPath& path, const CRegionData& vis,
 // takes the whole-caption path and its own limits.
 constexpr double kMaxCoord = 29000;
 
+// Glyphs drawn before, kept by what decides their pixels apart from the
+// whole pixels their translation adds: face, glyph, synthetic bold, the
+// linear part of the transform and the translation's fractions. A glyph
+// whose placed points all stand clear of the rounding steps (by far more
+// than the arithmetic can err at any offset within the rasteriser's range)
+// has the same points, relative to its first cell, wherever whole pixels
+// move it: its cells and mask are taken from here without placing its
+// outline again. The few whose points lie near a step are placed each time.
+struct SeenKey
+{
+    const CFontFace* face;
+    unsigned index;
+    int embolden;
+    std::array<std::uint64_t, 9> transform; // the matrix with the translation's fractions, bit for bit
+    bool operator==(const SeenKey&) const = default;
+};
+
+struct SeenKeyHash
+{
+    size_t operator()(const SeenKey& k) const
+    {
+        std::uint64_t h = reinterpret_cast<std::uintptr_t>(k.face);
+        auto mix = [&h](std::uint64_t v) {
+            h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+            h ^= h >> 29;
+        };
+        mix(static_cast<std::uint64_t>(k.index) << 32 | static_cast<std::uint32_t>(k.embolden));
+        for (std::uint64_t v : k.transform)
+            mix(v);
+        return static_cast<size_t>(h);
+    }
+};
+
+struct Seen
+{
+    bool empty = false;                             // no outline: nothing to draw
+    bool clear = false;                             // its points stand clear of the rounding steps
+    int left = 0, top = 0, right = -1, bottom = -1; // cells at no whole-pixel offset
+    size_t points = 0;
+    bool maskKnown = false;
+    std::shared_ptr<const CGlyphMask> mask; // null: the cache gives none
+};
+
+// The translation's whole pixels, and the key of what remains.
+struct SeenPlace
+{
+    SeenKey key;
+    int x = 0, y = 0;
+};
+
+bool SeenPlaceOf(const CDeviceGlyph& g, SeenPlace& out)
+{
+    const QTransform& t = g.toDevice;
+    const double dx = t.dx(), dy = t.dy();
+    if (!(std::abs(dx) < 1e6) || !(std::abs(dy) < 1e6))
+        return false;
+    const double wx = std::floor(dx), wy = std::floor(dy);
+    out.x = static_cast<int>(wx);
+    out.y = static_cast<int>(wy);
+    // Exact: a double less its floor.
+    const double m[9] = {t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), dx - wx, dy - wy, t.m33()};
+    out.key = SeenKey{g.face, g.index, g.embolden, {}};
+    std::memcpy(out.key.transform.data(), m, sizeof(m));
+    return true;
+}
+
+// True when a + b is exact in doubles.
+bool ExactSum(double a, double b, double sum)
+{
+    const double bb = sum - a;
+    return (a - (sum - bb)) + (b - bb) == 0;
+}
+
+// Whether every point of the outline, placed by the transform's linear part
+// and the translation's fractions, rounds to the 26.6 grid alike at every
+// whole-pixel offset in the rasteriser's range: it lies farther than any
+// error of the placing arithmetic from a rounding step, or it is computed
+// without error there and at every such offset (a step it lies on is then
+// taken alike wherever the point stays on the same side of 0).
+bool StandsClear(const COutlineElements& outline, const QTransform& t, double fx, double fy)
+{
+    constexpr double kMargin = 1.0 / 4096; // of a 64th of a pixel; the arithmetic errs by under 1e-8
+    const QTransform::TransformationType type = t.type();
+    const double m11 = type >= QTransform::TxScale ? t.m11() : 1, m22 = type >= QTransform::TxScale ? t.m22() : 1;
+    const double m12 = type >= QTransform::TxRotate ? t.m12() : 0, m21 = type >= QTransform::TxRotate ? t.m21() : 0;
+    auto clear = [](double ma, double a, double mb, double b, double f) {
+        const double p = ma * a, q = mb * b, sum = p + q, w = sum + f, v = w * 64;
+        if (std::abs(v - std::floor(v) - 0.5) > kMargin)
+            return true;
+        // Exact, and exact still with any offset below 2^15 added.
+        const double scaled = std::ldexp(w, 37);
+        return std::fma(ma, a, -p) == 0 && std::fma(mb, b, -q) == 0 && ExactSum(p, q, sum) && ExactSum(sum, f, w) &&
+               std::abs(w) < 16384 && scaled == std::floor(scaled);
+    };
+    for (const QPainterPath::Element& e : outline.elements)
+        if (!clear(m11, e.x, m21, e.y, fx) || !clear(m12, e.x, m22, e.y, fy))
+            return false;
+    return true;
+}
+
+// Enough for the glyphs of many faces and sizes on each drawing thread.
+constexpr size_t kMaxSeen = size_t{1} << 14;
+// The masks those hold: as much as the process's glyph cache holds, whose
+// masks these mostly are.
+constexpr size_t kMaxSeenBytes = size_t{16} << 20;
+
 // One glyph, or the bars (glyph -1), placed on the device.
 struct Item
 {
     int glyph;
     int left, top, right, bottom; // cells, right and bottom included
     int cluster;
+    bool placed; // its outline is in the scratch's placed glyphs
+    Seen* seen;  // null for the bars and glyphs placed each time
 };
 
 struct Scratch
@@ -306,6 +425,8 @@ struct Scratch
     std::vector<std::shared_ptr<const CGlyphMask>> masks;
     CFixedOutline joined;
     COutlineElements bars;
+    std::unordered_map<SeenKey, Seen, SeenKeyHash> seen;
+    size_t seenBytes = 0; // of the masks seen holds
 };
 
 int Root(std::vector<Item>& items, int i)
@@ -325,8 +446,15 @@ bool DrawGlyphs(QImage& img, const CDeviceText& text, const CRegionData& vis, st
 {
     thread_local Scratch s;
     s.items.clear();
+    // Let go of what was seen before taking this caption's glyphs, never
+    // while they are in use.
+    if (s.seen.size() + text.glyphs.size() > kMaxSeen || s.seenBytes > kMaxSeenBytes)
+    {
+        s.seen.clear();
+        s.seenBytes = 0;
+    }
     size_t total = 0;
-    auto place = [&](const COutlineElements& outline, const QTransform& t, int glyph) {
+    auto place = [&](const COutlineElements& outline, const QTransform& t, int glyph, Seen* seen) {
         size_t k = s.items.size();
         if (s.placed.size() <= k)
             s.placed.resize(k + 1);
@@ -335,22 +463,91 @@ bool DrawGlyphs(QImage& img, const CDeviceText& text, const CRegionData& vis, st
             return false;
         total += pg.outline.points.size();
         int i = static_cast<int>(k);
-        s.items.push_back(Item{glyph, pg.left, pg.top, pg.right, pg.bottom, i});
+        s.items.push_back(Item{glyph, pg.left, pg.top, pg.right, pg.bottom, i, true, seen});
         return true;
     };
+    // A glyph taken from what was seen is placed only when its outline is
+    // filled or its mask asked for.
+    auto ensurePlaced = [&](Item& it) {
+        if (it.placed)
+            return true;
+        if (s.placed.size() < s.items.size())
+            s.placed.resize(s.items.size());
+        const CDeviceGlyph& g = text.glyphs[static_cast<size_t>(it.glyph)];
+        it.placed = CGlyphCache::Place(g.face->OutlineElements(g.index, g.embolden), g.toDevice, kMaxCoord,
+                                       s.placed[static_cast<size_t>(&it - s.items.data())]);
+        return it.placed;
+    };
+    SeenPlace at;
     for (size_t i = 0; i < text.glyphs.size(); ++i)
     {
         const CDeviceGlyph& g = text.glyphs[i];
         if (g.face == nullptr)
             continue;
+        Seen* pSeen = nullptr;
+        bool fresh = false;
+        if (SeenPlaceOf(g, at))
+        {
+            auto [found, added] = s.seen.try_emplace(at.key);
+            pSeen = &found->second;
+            fresh = added;
+        }
+        if (pSeen != nullptr && !fresh)
+        {
+            const Seen& seen = *pSeen;
+            if (seen.empty)
+                continue;
+            // Within the rasteriser's range and on the positive side of
+            // both axes, where a step is taken alike; else placed as it is.
+            const long lo = std::min(seen.left + static_cast<long>(at.x), seen.top + static_cast<long>(at.y));
+            const long hi = std::max(seen.right + static_cast<long>(at.x), seen.bottom + static_cast<long>(at.y));
+            if (seen.clear && lo > 0 && hi < kMaxCoord - 2)
+            {
+                total += seen.points;
+                const int k = static_cast<int>(s.items.size());
+                s.items.push_back(Item{static_cast<int>(i), seen.left + at.x, seen.top + at.y, seen.right + at.x,
+                                       seen.bottom + at.y, k, false, pSeen});
+                continue;
+            }
+            pSeen = nullptr;
+        }
         const COutlineElements& outline = g.face->OutlineElements(g.index, g.embolden);
-        if (!outline.elements.empty() && !place(outline, g.toDevice, static_cast<int>(i)))
+        if (outline.elements.empty())
+        {
+            if (pSeen != nullptr)
+                pSeen->empty = true;
+            continue;
+        }
+        if (!place(outline, g.toDevice, static_cast<int>(i), pSeen))
+        {
+            if (fresh)
+                s.seen.erase(at.key);
             return false;
+        }
+        if (fresh && (s.items.back().left <= 0 || s.items.back().top <= 0))
+        {
+            // Judged where it lies on the positive side, when it does.
+            s.seen.erase(at.key);
+            s.items.back().seen = nullptr;
+        }
+        else if (fresh)
+        {
+            Seen& seen = *pSeen;
+            const Item& it = s.items.back();
+            seen.clear = StandsClear(outline, g.toDevice, g.toDevice.dx() - at.x, g.toDevice.dy() - at.y);
+            seen.left = it.left - at.x;
+            seen.top = it.top - at.y;
+            seen.right = it.right - at.x;
+            seen.bottom = it.bottom - at.y;
+            seen.points = outline.elements.size();
+        }
+        else
+            s.items.back().seen = nullptr;
     }
     if (!text.path.isEmpty())
     {
         s.bars.Assign(text.path);
-        if (!place(s.bars, QTransform(), -1))
+        if (!place(s.bars, QTransform(), -1, nullptr))
             return false;
     }
     // The whole fill renders long captions in parts, each blended on its own.
@@ -410,8 +607,31 @@ bool DrawGlyphs(QImage& img, const CDeviceText& text, const CRegionData& vis, st
         if (!box.intersects(QRect(it.left, it.top, w, h)))
             continue;
         const CDeviceGlyph& g = text.glyphs[static_cast<size_t>(it.glyph)];
-        s.masks[i] = CGlyphCache::Instance().Mask(g.face, g.index, g.embolden, s.placed[i]);
+        if (it.seen == nullptr || !it.seen->clear)
+            s.masks[i] = CGlyphCache::Instance().Mask(g.face, g.index, g.embolden, s.placed[i]);
+        else
+        {
+            Seen& seen = *it.seen;
+            if (!seen.maskKnown)
+            {
+                if (!ensurePlaced(s.items[i]))
+                    return false;
+                seen.mask = CGlyphCache::Instance().Mask(g.face, g.index, g.embolden, s.placed[i]);
+                seen.maskKnown = true;
+                s.seenBytes += seen.mask != nullptr ? seen.mask->Bytes() : 0;
+            }
+            s.masks[i] = seen.mask;
+        }
         if (s.masks[i] == nullptr)
+            return false;
+    }
+    // Every outline to be filled placed before anything is drawn.
+    for (size_t i = 0; i < n; ++i)
+    {
+        Item& it = s.items[i];
+        const bool bFilled =
+            size[i] != 1 || box.intersects(QRect(QPoint(it.left, it.top), QPoint(it.right, it.bottom)));
+        if (s.masks[i] == nullptr && bFilled && !ensurePlaced(it))
             return false;
     }
 
@@ -453,6 +673,86 @@ bool DrawGlyphs(QImage& img, const CDeviceText& text, const CRegionData& vis, st
         RenderFixedOutline(joined, box, BlendCoverageRow, &target);
     }
     return true;
+}
+
+// A glyph as the screen keeps it: its mask's first cell from the whole
+// pixels of its translation, and the mask (null: filled from its outline
+// each time, being too large to keep or reaching past its cells).
+struct ShownGlyph
+{
+    bool empty = false; // no outline: nothing to draw
+    int left = 0, top = 0;
+    std::shared_ptr<const CGlyphMask> mask;
+};
+
+struct ShownScratch
+{
+    std::unordered_map<SeenKey, ShownGlyph, SeenKeyHash> kept;
+    size_t bytes = 0; // of the masks kept
+    CPlacedGlyph placed;
+};
+
+// Fills one outline (font units) placed by toDevice on its own.
+void FillGlyphOutline(QImage& img, const CDeviceGlyph& g, const CRegionData& vis, std::uint32_t ink)
+{
+    QPainterPath path = g.toDevice.map(g.face->Outline(g.index, g.embolden));
+    path.setFillRule(Qt::WindingFill);
+    FillOutlines(img, path, vis, true, false, ink);
+}
+
+// Draws antialiased text shown on the screen, each glyph and the bars on
+// their own.
+void DrawShownGlyphs(QImage& img, const CDeviceText& text, const CRegionData& vis, std::uint32_t ink)
+{
+    thread_local ShownScratch s;
+    const Bands& bands = vis.Bands();
+    SeenPlace at;
+    for (const CDeviceGlyph& g : text.glyphs)
+    {
+        if (g.face == nullptr)
+            continue;
+        if (!SeenPlaceOf(g, at))
+        {
+            FillGlyphOutline(img, g, vis, ink);
+            continue;
+        }
+        if (s.kept.size() >= kMaxSeen || s.bytes > kMaxSeenBytes)
+        {
+            s.kept.clear();
+            s.bytes = 0;
+        }
+        auto [found, added] = s.kept.try_emplace(at.key);
+        ShownGlyph& kept = found->second;
+        if (added)
+        {
+            const COutlineElements& outline = g.face->OutlineElements(g.index, g.embolden);
+            if (outline.elements.empty())
+            {
+                kept.empty = true;
+                continue;
+            }
+            if (!CGlyphCache::Place(outline, g.toDevice, kMaxCoord, s.placed))
+            {
+                // Too far out here, perhaps not elsewhere.
+                s.kept.erase(found);
+                FillGlyphOutline(img, g, vis, ink);
+                continue;
+            }
+            kept.left = s.placed.left - at.x;
+            kept.top = s.placed.top - at.y;
+            kept.mask = CGlyphCache::Instance().Mask(g.face, g.index, g.embolden, s.placed);
+            if (kept.mask != nullptr)
+                s.bytes += kept.mask->Bytes();
+        }
+        if (kept.empty)
+            continue;
+        if (kept.mask == nullptr)
+            FillGlyphOutline(img, g, vis, ink);
+        else
+            BlendMask(img, bands, ink, *kept.mask, kept.left + at.x, kept.top + at.y);
+    }
+    if (!text.path.isEmpty())
+        FillOutlines(img, text.path, vis, true, false, ink);
 }
 
 // Draws whole-pixel glyphs from the cache where vb (cut to pRegion when
@@ -516,6 +816,11 @@ void CRasterDevice::DrawText(const CDeviceText& text, const CDCState& st)
         bTried = true;
     }
     CRegionData vis = VisibleRegion(st);
+    if (!text.glyphs.empty() && text.antialias && !mono && text.shown)
+    {
+        DrawShownGlyphs(*img, text, vis, ink);
+        return;
+    }
     if (!text.glyphs.empty() && text.antialias && !mono && DrawGlyphs(*img, text, vis, ink))
         return;
     if (bWhole && !bTried && DrawWholeGlyphs(*img, text, vis.Bounds(), &vis, ink))

@@ -6,6 +6,7 @@
 #include "framework/gdi/FontFace.h"
 #include "framework/gdi/FontMap.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -184,6 +185,46 @@ bool CRealFont::IsAntialiased() const
 {
     BYTE q = m_lf.lfQuality;
     return q != DRAFT_QUALITY && q != PROOF_QUALITY && q != NONANTIALIASED_QUALITY;
+}
+
+namespace
+{
+
+// Bumped whenever the program starts or stops following the desktop, so
+// that fonts ask it again; 0 while it does not.
+std::atomic<std::uint32_t> g_desktopGeneration{0};
+std::uint32_t g_lastGeneration = 0; // under the setter's lock
+
+} // namespace
+
+void CRealFont::FollowDesktopSmoothing(bool bFollow)
+{
+    static std::mutex lock;
+    std::lock_guard<std::mutex> hold(lock);
+    g_lastGeneration = g_lastGeneration % 0x3FFFFFFFu + 1;
+    g_desktopGeneration.store(bFollow ? g_lastGeneration : 0, std::memory_order_release);
+}
+
+bool CRealFont::IsAntialiasedOnScreen(double pixelEm) const
+{
+    const BYTE q = m_lf.lfQuality;
+    if (q == NONANTIALIASED_QUALITY)
+        return false;
+    if (q == ANTIALIASED_QUALITY || q == CLEARTYPE_QUALITY)
+        return true;
+    const std::uint32_t generation = g_desktopGeneration.load(std::memory_order_acquire);
+    if (generation == 0)
+        return IsAntialiased();
+    // Eighths of a pixel, as the desktop's answers are kept.
+    const double eighths = std::isfinite(pixelEm) ? std::clamp(pixelEm * 8, 0.0, 1e9) : 0.0;
+    const auto size = static_cast<std::uint64_t>(std::lround(eighths));
+    const std::uint64_t key = static_cast<std::uint64_t>(generation) << 34 | size << 2 | 1u;
+    const std::uint64_t kept = m_desktopSmoothing.load(std::memory_order_relaxed);
+    if ((kept & ~std::uint64_t{2}) == key)
+        return (kept & 2u) != 0;
+    const bool smooth = DesktopAntialiasesFace(FaceFamily(), static_cast<double>(size) / 8);
+    m_desktopSmoothing.store(key | (smooth ? 2u : 0u), std::memory_order_relaxed);
+    return smooth;
 }
 
 const std::string& CRealFont::FaceFamily() const

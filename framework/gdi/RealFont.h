@@ -28,6 +28,8 @@
 
 #include <QPainterPath>
 #include <QTransform>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -47,7 +49,19 @@ public:
     const LOGFONT& LogFont() const { return m_lf; }
     const TEXTMETRIC& Metrics() const { return m_tm; }
     bool IsVertical() const { return m_bVertical; }
+    // The quality's own meaning, for surfaces not shown on the screen:
+    // draft, proof and non-antialiased qualities draw whole pixels.
     bool IsAntialiased() const;
+    // On a surface shown on the screen, at pixelEm device pixels to the em:
+    // the antialiased and ClearType qualities always smooth and the
+    // non-antialiased quality never does; the others follow the desktop's
+    // smoothing of the face while the program follows the desktop, and their
+    // own meaning otherwise.
+    bool IsAntialiasedOnScreen(double pixelEm) const;
+    // Whether text shown on the screen follows the desktop's smoothing. Off
+    // until the program, running on a desktop, turns it on: nothing else
+    // reads the desktop's settings.
+    static void FollowDesktopSmoothing(bool bFollow);
     // The face actually used (UTF-8 family).
     const std::string& FaceFamily() const;
     double EmSize() const { return m_em; }
@@ -98,4 +112,7 @@ private:
     mutable std::once_flag m_singleOnce;
     mutable std::mutex m_lock;
     mutable std::unordered_map<UINT, Glyph> m_double;
+    // The desktop's last answer: its generation, the size asked for and the
+    // answer, packed (see IsAntialiasedOnScreen); 0 when none.
+    mutable std::atomic<std::uint64_t> m_desktopSmoothing{0};
 };

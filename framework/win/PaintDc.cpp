@@ -36,6 +36,7 @@ CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd != nullptr ? pWnd->m_hWnd : nullptr
     CWndPrivate* p = AfxGetWndPrivate(m_hWnd);
     QImage& image = p->Backing();
     CreateForImage(&image);
+    SetShownOnScreen(true);
     QRegion region = p->bInPaint ? p->paintRegion : p->invalid;
     region &= p->ClientQRect();
     ClipTo(this, region);
@@ -67,10 +68,12 @@ CClientDC::CClientDC(CWnd* pWnd, bool bWindow) : m_hWnd(pWnd != nullptr ? pWnd->
     if (m_bWindow)
     {
         CreateForImage(&p->WindowBacking());
+        SetShownOnScreen(true);
         return;
     }
     QImage& image = p->Backing();
     CreateForImage(&image);
+    SetShownOnScreen(true);
     ClipTo(this, QRegion(p->ClientQRect()));
     // Only what is drawn is shown at the release: a frame drawn over part
     // of the window leaves the rest of it, and the children over it, alone.

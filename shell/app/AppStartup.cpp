@@ -6,6 +6,7 @@
 #include "foundation/files/Paths.h"
 #include "foundation/files/TempFiles.h"
 #include "framework/core/CodePage.h"
+#include "framework/gdi/RealFont.h"
 #include "framework/os/FileCopy.h"
 #include "framework/os/InstanceFolder.h"
 #include "framework/os/ProcessStart.h"
@@ -440,6 +441,10 @@ BOOL COlvoApp::InitInstance()
         if (!strWhole.IsEmpty())
             m_cmdInfo.m_strFileName = strWhole;
     }
+    // Text on the screen is smoothed as the desktop smooths its own; an
+    // export without windows draws nothing the desktop shows.
+    if (!m_cmdInfo.m_bExport)
+        CRealFont::FollowDesktopSmoothing(true);
     if (m_cmdInfo.m_bShowSplash && !m_cmdInfo.m_bExport)
         CSplashWnd::Create(LoadProgramString(IDS_APP_TITLE));
     m_bEmbedded = m_cmdInfo.m_bRunEmbedded || m_cmdInfo.m_bRunAutomated;

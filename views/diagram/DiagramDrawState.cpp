@@ -22,6 +22,8 @@ void CDiagramDrawState::EnsureBuffers(CDC* pRefDC, CSize size)
         auto p = std::make_unique<CBitmapDC>();
         if (!p->Create(pRefDC, want.cx, want.cy))
             p.reset();
+        else
+            p->SetShownOnScreen(true); // the view's window shows what is composed here
         return p;
     };
     auto background = make();

@@ -468,6 +468,29 @@ TEST(GlyphCache, WholePixelsAreSharedByWholePixelMoves)
     EXPECT_EQ(cache.Count(), 3u);
 }
 
+// Smoothed captions drawn again whole pixels away (a page scrolled or
+// composed anew) take what was kept of their glyphs at the first place;
+// each place draws what the whole fill draws there, on both sides of 0.
+TEST(GlyphCache, SmoothedGlyphsMovedByWholePixelsDrawAsTheWholeFill)
+{
+    for (int height : {-13, -16, -21})
+    {
+        auto font = CRealFont::Get(Font(kPMincho, height));
+        Line line = Layout(*font, Utf8ToCp932("永遠の設計、Wave 永遠"));
+        for (double fx : {0.0, 0.25, 0.7})
+            for (int k = 0; k < 12; ++k)
+            {
+                SCOPED_TRACE(testing::Message() << "height " << height << ", fraction " << fx << ", move " << k);
+                const double x = fx + (k % 2 == 0 ? 3 * k : -2 * k), y = 20 + 5 * k;
+                QTransform t = QTransform::fromTranslate(0, font->Metrics().tmAscent) *
+                               QTransform::fromTranslate(x, y - font->Metrics().tmAscent);
+                CDCState st;
+                ASSERT_EQ(
+                    Differing(Draw(AsOutlines(*font, line, t, true), st), Draw(AsGlyphs(*font, line, t, true), st)), 0);
+            }
+    }
+}
+
 // Many placements of one caption at every 64th of a pixel in x and y.
 TEST(GlyphCache, EverySubPixelPositionDrawsAsTheWholeFill)
 {
@@ -579,6 +602,173 @@ TEST(GlyphCache, TwoThreadsDrawTextAtOnce)
     EXPECT_EQ(got0, ref0);
     EXPECT_EQ(got1, ref1);
     EXPECT_LE(small.Bytes(), 16u * 1024);
+}
+
+namespace
+{
+
+// The caption as text shown on the screen takes it.
+CDeviceText AsShown(const CRealFont& font, const Line& line, const QTransform& t, bool antialias)
+{
+    CDeviceText text = AsGlyphs(font, line, t, antialias);
+    text.shown = true;
+    return text;
+}
+
+// Pen positions brought closer, so that neighbouring glyphs overlap.
+Line Squeezed(Line line, double factor)
+{
+    for (auto& c : line.chars)
+        c.second *= factor;
+    return line;
+}
+
+// How many of the caption's glyphs and bars reach each pixel of the canvas
+// with their cells.
+std::vector<int> CellsReached(const CDeviceText& text, const QSize& size)
+{
+    std::vector<int> reach(static_cast<size_t>(size.width() * size.height()), 0);
+    auto add = [&](const CPlacedGlyph& p) {
+        for (int y = std::max(p.top, 0); y <= std::min(p.bottom, size.height() - 1); ++y)
+            for (int x = std::max(p.left, 0); x <= std::min(p.right, size.width() - 1); ++x)
+                ++reach[static_cast<size_t>(y * size.width() + x)];
+    };
+    CPlacedGlyph p;
+    for (const CDeviceGlyph& g : text.glyphs)
+    {
+        EXPECT_TRUE(CGlyphCache::Place(g.face->OutlineElements(g.index, g.embolden), g.toDevice, 29000, p));
+        add(p);
+    }
+    if (!text.path.isEmpty())
+    {
+        EXPECT_TRUE(CGlyphCache::Place(text.path, QTransform(), 29000, p));
+        add(p);
+    }
+    return reach;
+}
+
+QImage DrawOnWhite(const CDeviceText& text)
+{
+    QImage img(220, 160, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    CRasterDevice device(&img);
+    device.DrawText(text, CDCState());
+    return img;
+}
+
+} // namespace
+
+// On the screen each glyph blends its own coverage over what lies below:
+// where one glyph alone reaches, the pixels are those of the exact fill;
+// nothing is drawn beyond the glyphs' cells; where glyphs overlap, each
+// still shows its ink. Whole pixels take their own path as elsewhere.
+TEST(GlyphCache, ShownTextBlendsEachGlyphOnItsOwn)
+{
+    const std::vector<Clip> clips = Clips();
+    const QImage canvas = Canvas();
+    std::mt19937_64 rng(29);
+    std::uniform_real_distribution<double> frac(0, 1);
+    const int heights[] = {-12, -21, -48, -190};
+    const double angles[] = {0, 90, 30};
+    int cases = 0;
+    long overlapped = 0;
+    for (const Face& f : kFaces)
+        for (int height : heights)
+        {
+            auto font = CRealFont::Get(Font(f.face, height, f.weight, f.italic, f.bars));
+            for (double angle : angles)
+                for (double squeeze : {1.0, 0.45})
+                {
+                    const Clip& clip = clips[static_cast<size_t>(cases) % clips.size()];
+                    const char* caption = kTexts[static_cast<size_t>(cases) % std::size(kTexts)];
+                    ++cases;
+                    SCOPED_TRACE(std::string(f.name) + ", height " + std::to_string(height) + ", angle " +
+                                 std::to_string(angle) + ", squeezed " + std::to_string(squeeze) + ", clip " +
+                                 clip.name);
+                    const Line line = Squeezed(Layout(*font, Utf8ToCp932(caption)), squeeze);
+                    // Sub-pixel origins of their own: no glyph comes from a
+                    // mask kept for another place.
+                    const QTransform t = QTransform::fromTranslate(0, font->Metrics().tmAscent) * Turn(angle) *
+                                         QTransform::fromTranslate(15 + 140 * frac(rng), 15 + 110 * frac(rng));
+                    CDCState st;
+                    st.hasClip = clip.has;
+                    st.clip = clip.region;
+                    const QImage exact = Draw(AsGlyphs(*font, line, t, true), st);
+                    const CDeviceText text = AsShown(*font, line, t, true);
+                    const QImage shown = Draw(text, st);
+                    const std::vector<int> reach = CellsReached(text, shown.size());
+                    for (int y = 0; y < shown.height(); ++y)
+                        for (int x = 0; x < shown.width(); ++x)
+                        {
+                            const int n = reach[static_cast<size_t>(y * shown.width() + x)];
+                            overlapped += n > 1 ? 1 : 0;
+                            if (n == 0)
+                            {
+                                ASSERT_EQ(shown.pixel(x, y), canvas.pixel(x, y)) << x << ", " << y;
+                            }
+                            else if (n == 1)
+                            {
+                                ASSERT_EQ(shown.pixel(x, y), exact.pixel(x, y)) << x << ", " << y;
+                            }
+                        }
+                    if (squeeze != 1.0 && height > -100)
+                    {
+                        // Every glyph's solid ink is there, whatever lies over it.
+                        const QRgb ink = qRgb(20, 40, 160);
+                        for (const CDeviceGlyph& g : text.glyphs)
+                        {
+                            CDeviceText alone = text;
+                            alone.glyphs.assign(1, g);
+                            alone.path = QPainterPath();
+                            const QImage one = Draw(alone, st);
+                            for (int y = 0; y < one.height(); ++y)
+                                for (int x = 0; x < one.width(); ++x)
+                                    if ((one.pixel(x, y) & 0xFFFFFFu) == (ink & 0xFFFFFFu))
+                                    {
+                                        ASSERT_EQ(shown.pixel(x, y) & 0xFFFFFFu, ink & 0xFFFFFFu) << x << ", " << y;
+                                    }
+                        }
+                    }
+                    if (cases % 3 == 0)
+                    {
+                        // Whole pixels draw as they do off the screen.
+                        ASSERT_EQ(Differing(Draw(AsGlyphs(*font, line, t, false), st),
+                                            Draw(AsShown(*font, line, t, false), st)),
+                                  0);
+                    }
+                }
+        }
+    EXPECT_GT(overlapped, 10000) << "the squeezed captions overlap";
+}
+
+// A caption shown again whole pixels away (a page scrolled, composed anew)
+// draws the same pixels there, partly off the surface on either side.
+TEST(GlyphCache, ShownTextMovedByWholePixelsDrawsAlike)
+{
+    auto font = CRealFont::Get(Font(kPMincho, -16));
+    const Line line = Layout(*font, Utf8ToCp932("永遠の設計、Wave 永遠"));
+    const struct
+    {
+        double x, y; // where first drawn
+        int dx, dy;  // the move
+    } moves[] = {{-17.3, -5.6, 40, 30}, {40.3, 30.4, -57, -35}, {3.7, 60.1, 11, -70}, {0.5, 0.25, 0, 100}};
+    for (const auto& m : moves)
+    {
+        SCOPED_TRACE(testing::Message() << m.x << ", " << m.y << " moved by " << m.dx << ", " << m.dy);
+        const QTransform t = QTransform::fromTranslate(m.x, m.y + font->Metrics().tmAscent);
+        const QImage first = DrawOnWhite(AsShown(*font, line, t, true));
+        const QImage moved = DrawOnWhite(AsShown(*font, line, t * QTransform::fromTranslate(m.dx, m.dy), true));
+        int inked = 0;
+        for (int y = 0; y < first.height(); ++y)
+            for (int x = 0; x < first.width(); ++x)
+            {
+                if (!moved.rect().contains(x + m.dx, y + m.dy))
+                    continue;
+                ASSERT_EQ(first.pixel(x, y), moved.pixel(x + m.dx, y + m.dy)) << x << ", " << y;
+                inked += first.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+            }
+        EXPECT_GT(inked, 20);
+    }
 }
 
 } // namespace glyph_cache_test
