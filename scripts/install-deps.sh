@@ -7,6 +7,7 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config clang-format
     lld # links the large executables in seconds
     qt6-base-dev qt6-base-dev-tools
+    qt6-translations-l10n # the toolkit's own Japanese words (the file dialog's columns and buttons)
     libgtest-dev libgmock-dev libbenchmark-dev
     libqrencode-dev # only the QR benchmark's yardstick
     zlib1g-dev libpng-dev libgd-dev libjpeg62-turbo-dev
@@ -35,6 +36,12 @@ PACKAGES=(
     # The smoke test runs the program under a virtual X server of its own
     # and types into it.
     xvfb xauth xdotool
+    # The first-hour test adds a user's desktop: a window manager, the window
+    # tools it measures with, the input method with its Japanese engine and
+    # toolkit module, and a printing system with a PDF printer of its own.
+    openbox x11-utils dbus-bin
+    fcitx5 fcitx5-mozc fcitx5-frontend-qt6
+    cups-daemon cups-client cups-filters
 )
 
 missing=()
