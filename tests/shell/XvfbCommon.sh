@@ -173,7 +173,15 @@ start_program()
 # switches to full screen. Empty when none shows within the wait.
 find_window()
 {
-    timeout "$WAIT" xdotool search --all --sync --onlyvisible --pid "$PID" --name "$1" 2>/dev/null | tail -n 1
+    # Polled rather than --sync: a window the program destroys while a
+    # search reads it ends that search with an X error and no answer.
+    local deadline=$((SECONDS + WAIT)) found
+    while :; do
+        found=$(timeout "$WAIT" xdotool search --all --onlyvisible --pid "$PID" --name "$1" 2>/dev/null | tail -n 1)
+        [ -n "$found" ] && { echo "$found"; return 0; }
+        [ "$SECONDS" -lt "$deadline" ] || return 0
+        sleep 0.2
+    done
 }
 
 # settled_window <title> <failure>: WIN, the window whose title matches once
