@@ -4,23 +4,9 @@
 // shows the bars its table names and no others, the floating tool windows
 // stay with the main window and inside the screen, and a maximised document
 // window leaves its caption to the menu bar while its page tabs stay.
-#include "document/UndoStore.h"
-#include "foundation/files/Paths.h"
-#include "framework/os/Profile.h"
 #include "framework/win/MiniDockFrameWnd.h"
-#include "model/settings/ProgramSettings.h"
-#include "model/settings/SettingsProfile.h"
-#include "model/settings/StyleSettings.h"
-#include "model/style/StyleTable.h"
-#include "shell/app/MainFrameFactory.h"
-#include "shell/app/OlvoApp.h"
-#include "shell/frame/ChildFrame.h"
-#include "shell/frame/MainFrame.h"
-#include "tests/support/MessageCapture.h"
-#include "tests/support/QtApp.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/shell/frame/ProgramFrameTest.h"
 #include "ui/bars/ToolBarSets.h"
-#include "ui/dialogs/OnePointDialog.h"
 #include "views/base/OlvoView.h"
 
 #include <QGuiApplication>
@@ -47,68 +33,15 @@ namespace
 
 namespace fs = std::filesystem;
 
-const fs::path kSample = fs::path(TIVANE_SOURCE_DIR) / "samples" / "affinity-diagram.tvx";
-
-class FirstDocumentWindowTest : public ::testing::Test
+class FirstDocumentWindowTest : public CProgramFrameTest
 {
 protected:
-    void SetUp() override
-    {
-        EnsureQtApp();
-        savedSettings = GetProgramSettings();
-        savedStyles = GetAppStyleTable();
-        GetProgramSettings() = ProgramSettings();
-        GetAppStyleTable() = CStyleTable();
-        ResetAppDataFolderForTesting();
-        SetMainFrameFactory([]() -> CMDIFrameWnd* { return new CMainFrame; });
-        SetChildFrameClass(RUNTIME_CLASS(CChildFrame));
-        // A fresh profile that names its author, so no question waits.
-        OpenProgramProfile();
-        WriteProfileString("SystemInformation", "Author", "tester");
-        WriteProfileInt("SystemConfig", "IgnoreRegisterFailed", 1);
-        WriteProfileInt("SystemConfig", "NewWizard", 0);
-        COnePointDialog::IsDueAtStartup(GetProgramFolderFile("OnePoint.txt"));
-        WriteProfileInt("OnePoint", "Show", 0);
-        FlushProfile();
-        CloseProfile();
-        fs::copy_file(kSample, scratch.Root() / "affinity-diagram.tvx");
-    }
-    void TearDown() override
-    {
-        if (m_pApp != nullptr)
-        {
-            if (m_pApp->m_pMainWnd != nullptr)
-                m_pApp->m_pMainWnd->SendMessage(WM_CLOSE);
-            PumpPending();
-            m_pApp->ExitInstance();
-            m_pApp.reset();
-        }
-        CUndoStore::WaitForWriters();
-        CloseProfile();
-        ResetAppDataFolderForTesting();
-        SetMainFrameFactory(nullptr);
-        SetChildFrameClass(nullptr);
-        GetAppStyleTable() = savedStyles;
-        GetProgramSettings() = savedSettings;
-    }
-
     // The program started without a document (the start layout), then the
     // sample opened as the open command opens it.
     void StartAndOpenSample()
     {
-        m_pApp = std::make_unique<COlvoApp>();
-        const char* argv[] = {"Tivanex"};
-        m_pApp->SetCommandLine(1, argv);
-        ASSERT_TRUE(m_pApp->InitInstance());
-        PumpPending();
-        m_pFrame = dynamic_cast<CMainFrame*>(m_pApp->m_pMainWnd);
-        ASSERT_NE(m_pFrame, nullptr);
-        ASSERT_EQ(m_pFrame->GetCurrentLayout(), m_pFrame->GetLayout(CMainFrame::kLayoutStart));
-        const fs::path doc = scratch.Root() / "affinity-diagram.tvx";
-        ASSERT_NE(m_pApp->OpenDocumentEx(doc.c_str(), AppOpenNormal), nullptr);
-        PumpPending();
-        m_pChild = m_pFrame->MDIGetActive();
-        ASSERT_NE(m_pChild, nullptr);
+        StartProgram();
+        OpenSample();
         m_pView = dynamic_cast<COlvoView*>(m_pChild->GetActiveView());
         ASSERT_NE(m_pView, nullptr);
     }
@@ -124,20 +57,12 @@ protected:
         }
         return ids;
     }
-    QMdiSubWindow* Sub() const { return qobject_cast<QMdiSubWindow*>(m_pChild->GetWidget()); }
     void Screenshot(const char* pszName) const
     {
         m_pFrame->GetWidget()->grab().save(QString::fromUtf8(TIVANE_BINARY_DIR) + "/" + pszName);
     }
 
-    CScratchFolder scratch;
-    CMessageCapture messages;
-    std::unique_ptr<COlvoApp> m_pApp;
-    CMainFrame* m_pFrame = nullptr;
-    CMDIChildWnd* m_pChild = nullptr;
     COlvoView* m_pView = nullptr;
-    ProgramSettings savedSettings;
-    CStyleTable savedStyles;
 };
 
 // The diagram layout of a fresh profile: its menu bar and the three bars its

@@ -2,24 +2,10 @@
 // document opened from the start frame switches the layout, and a document
 // window restored with the menu bar's button and maximised again with its
 // own leaves the bar as it was, with nothing of an earlier paint left on it.
-#include "document/UndoStore.h"
-#include "foundation/files/Paths.h"
 #include "framework/core/Color.h"
 #include "framework/gdi/SysColor.h"
-#include "framework/os/Profile.h"
-#include "model/settings/ProgramSettings.h"
-#include "model/settings/SettingsProfile.h"
-#include "model/settings/StyleSettings.h"
-#include "model/style/StyleTable.h"
-#include "shell/app/MainFrameFactory.h"
-#include "shell/app/OlvoApp.h"
-#include "shell/frame/ChildFrame.h"
-#include "shell/frame/MainFrame.h"
-#include "tests/support/MessageCapture.h"
-#include "tests/support/QtApp.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/shell/frame/ProgramFrameTest.h"
 #include "ui/bars/OlvoMenuBar.h"
-#include "ui/dialogs/OnePointDialog.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -46,84 +32,22 @@ namespace
 
 namespace fs = std::filesystem;
 
-const fs::path kSample = fs::path(TIVANE_SOURCE_DIR) / "samples" / "affinity-diagram.tvx";
-
-class MenuBarRepaintTest : public ::testing::Test
+class MenuBarRepaintTest : public CProgramFrameTest
 {
 protected:
-    void SetUp() override
-    {
-        EnsureQtApp();
-        savedSettings = GetProgramSettings();
-        savedStyles = GetAppStyleTable();
-        GetProgramSettings() = ProgramSettings();
-        GetAppStyleTable() = CStyleTable();
-        ResetAppDataFolderForTesting();
-        SetMainFrameFactory([]() -> CMDIFrameWnd* { return new CMainFrame; });
-        SetChildFrameClass(RUNTIME_CLASS(CChildFrame));
-        // A fresh profile that names its author, so no question waits.
-        OpenProgramProfile();
-        WriteProfileString("SystemInformation", "Author", "tester");
-        WriteProfileInt("SystemConfig", "IgnoreRegisterFailed", 1);
-        WriteProfileInt("SystemConfig", "NewWizard", 0);
-        COnePointDialog::IsDueAtStartup(GetProgramFolderFile("OnePoint.txt"));
-        WriteProfileInt("OnePoint", "Show", 0);
-        FlushProfile();
-        CloseProfile();
-        fs::copy_file(kSample, scratch.Root() / "affinity-diagram.tvx");
-    }
-    void TearDown() override
-    {
-        if (m_pApp != nullptr)
-        {
-            if (m_pApp->m_pMainWnd != nullptr)
-                m_pApp->m_pMainWnd->SendMessage(WM_CLOSE);
-            PumpPending();
-            m_pApp->ExitInstance();
-            m_pApp.reset();
-        }
-        CUndoStore::WaitForWriters();
-        CloseProfile();
-        ResetAppDataFolderForTesting();
-        SetMainFrameFactory(nullptr);
-        SetChildFrameClass(nullptr);
-        GetAppStyleTable() = savedStyles;
-        GetProgramSettings() = savedSettings;
-    }
-
-    // The program started without a document (the start layout), shown;
-    // then the sample opened as the open command opens it.
+    // The program started without a document (the start layout), shown.
     void Start()
     {
-        m_pApp = std::make_unique<COlvoApp>();
-        const char* argv[] = {"Tivanex"};
-        m_pApp->SetCommandLine(1, argv);
-        ASSERT_TRUE(m_pApp->InitInstance());
-        PumpPending();
-        m_pFrame = dynamic_cast<CMainFrame*>(m_pApp->m_pMainWnd);
-        ASSERT_NE(m_pFrame, nullptr);
+        StartProgram();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pFrame->GetWidget()));
-        ASSERT_EQ(m_pFrame->GetCurrentLayout(), m_pFrame->GetLayout(CMainFrame::kLayoutStart));
     }
-    void OpenSample()
+    void OpenDocument()
     {
-        const fs::path doc = scratch.Root() / "affinity-diagram.tvx";
-        ASSERT_NE(m_pApp->OpenDocumentEx(doc.c_str(), AppOpenNormal), nullptr);
-        Settle();
-        m_pChild = m_pFrame->MDIGetActive();
-        ASSERT_NE(m_pChild, nullptr);
+        OpenSample();
         ASSERT_EQ(m_pFrame->GetCurrentMenuBar(), m_pFrame->GetMenuBar(CMainFrame::kLayoutDiagram));
     }
 
-    // Pending events, then the pass the program's loop makes at idle.
-    void Settle() const
-    {
-        PumpPending();
-        m_pApp->RunIdle();
-        PumpPending();
-    }
     COlvoMenuBar* Bar() const { return m_pFrame->GetCurrentMenuBar(); }
-    QMdiSubWindow* Sub() const { return qobject_cast<QMdiSubWindow*>(m_pChild->GetWidget()); }
 
     // What the screen shows of the bar: the main window's image, not a
     // paint made for the asking.
@@ -208,14 +132,6 @@ protected:
         QTest::mouseClick(pSub, Qt::LeftButton, Qt::NoModifier, rc.center());
         Settle();
     }
-
-    CScratchFolder scratch;
-    CMessageCapture messages;
-    std::unique_ptr<COlvoApp> m_pApp;
-    CMainFrame* m_pFrame = nullptr;
-    CMDIChildWnd* m_pChild = nullptr;
-    ProgramSettings savedSettings;
-    CStyleTable savedStyles;
 };
 
 // The start layout's bars leave nothing on the document layout's menu bar.
@@ -225,7 +141,7 @@ TEST_F(MenuBarRepaintTest, LayoutSwitchLeavesNoStalePaint)
     // The movable bar's grip: two raised bars, nothing more beside them.
     EXPECT_EQ(GripBarsShown(), 2);
     ExpectNoStalePaint("menu-bar-start");
-    OpenSample();
+    OpenDocument();
     ExpectNoStalePaint("menu-bar-after-layout-switch");
 }
 
@@ -235,7 +151,7 @@ TEST_F(MenuBarRepaintTest, LayoutSwitchLeavesNoStalePaint)
 TEST_F(MenuBarRepaintTest, RestoreAndMaximiseAgainLeaveTheBarAsItWas)
 {
     Start();
-    OpenSample();
+    OpenDocument();
     if (!m_pChild->IsZoomed())
     {
         m_pChild->SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
