@@ -181,9 +181,9 @@ void ShowPlaces(QFileDialog* pDialog, const std::vector<CString>& places)
 class CDetailColumnFitter : public QObject
 {
 public:
-    explicit CDetailColumnFitter(QTreeView* pTree) : QObject(pTree), m_pTree(pTree)
+    explicit CDetailColumnFitter(QTreeView* pTree) : QObject(pTree), m_pTree(pTree), m_pViewport(pTree->viewport())
     {
-        pTree->viewport()->installEventFilter(this);
+        m_pViewport->installEventFilter(this);
     }
 
     void FitAll()
@@ -197,7 +197,9 @@ public:
 
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override
     {
-        if (pWatched == m_pTree->viewport() && (pEvent->type() == QEvent::Resize || pEvent->type() == QEvent::Show))
+        // The tree is not asked here: its viewport still sends events while
+        // the tree is being destroyed.
+        if (pWatched == m_pViewport && (pEvent->type() == QEvent::Resize || pEvent->type() == QEvent::Show))
             FitName();
         return false;
     }
@@ -218,6 +220,7 @@ private:
     }
 
     QTreeView* m_pTree;
+    QWidget* m_pViewport;
 };
 
 } // namespace
