@@ -5,22 +5,8 @@
 // deleted at the next start.
 #include "document/PartsConfig.h"
 #include "document/PartsFile.h"
-#include "document/UndoStore.h"
-#include "foundation/files/Paths.h"
-#include "framework/os/Profile.h"
-#include "model/settings/ProgramSettings.h"
-#include "model/settings/SettingsProfile.h"
-#include "model/settings/StyleSettings.h"
-#include "model/style/StyleTable.h"
-#include "shell/app/MainFrameFactory.h"
-#include "shell/app/OlvoApp.h"
-#include "shell/frame/ChildFrame.h"
-#include "shell/frame/MainFrame.h"
+#include "tests/shell/frame/ProgramFrameTest.h"
 #include "tests/support/Japanese.h"
-#include "tests/support/MessageCapture.h"
-#include "tests/support/QtApp.h"
-#include "tests/support/ScratchFolder.h"
-#include "ui/dialogs/OnePointDialog.h"
 #include "ui/parts/PartsList.h"
 #include "ui/parts/PartsPalette.h"
 
@@ -54,59 +40,13 @@ std::string FileName(const char* pszPath)
     return fs::path(pszPath).filename().string();
 }
 
-class FirstRunPartsTest : public ::testing::Test
+class FirstRunPartsTest : public CProgramFrameTest
 {
 protected:
-    void SetUp() override
-    {
-        EnsureQtApp();
-        savedSettings = GetProgramSettings();
-        savedStyles = GetAppStyleTable();
-        GetProgramSettings() = ProgramSettings();
-        GetAppStyleTable() = CStyleTable();
-        ResetAppDataFolderForTesting();
-        SetMainFrameFactory([]() -> CMDIFrameWnd* { return new CMainFrame; });
-        SetChildFrameClass(RUNTIME_CLASS(CChildFrame));
-        // The questions of a first start answered before it: the author, the
-        // tips (whose version is noted as seen), the desktop registration.
-        OpenProgramProfile();
-        WriteProfileString("SystemInformation", "Author", "tester");
-        WriteProfileInt("SystemConfig", "IgnoreRegisterFailed", 1);
-        WriteProfileInt("SystemConfig", "NewWizard", 0);
-        COnePointDialog::IsDueAtStartup(GetProgramFolderFile("OnePoint.txt"));
-        WriteProfileInt("OnePoint", "Show", 0);
-        FlushProfile();
-        CloseProfile();
-    }
-    void TearDown() override
-    {
-        Exit();
-        CUndoStore::WaitForWriters();
-        CloseProfile();
-        ResetAppDataFolderForTesting();
-        SetMainFrameFactory(nullptr);
-        SetChildFrameClass(nullptr);
-        GetAppStyleTable() = savedStyles;
-        GetProgramSettings() = savedSettings;
-    }
-
-    void Start()
-    {
-        m_pApp = std::make_unique<COlvoApp>();
-        const char* argv[] = {"Tivanex"};
-        m_pApp->SetCommandLine(1, argv);
-        ASSERT_TRUE(m_pApp->InitInstance());
-        PumpPending();
-    }
+    void Start() { StartProgram(); }
     void Exit()
     {
-        if (m_pApp == nullptr)
-            return;
-        if (m_pApp->m_pMainWnd != nullptr)
-            m_pApp->m_pMainWnd->SendMessage(WM_CLOSE);
-        PumpPending();
-        m_pApp->ExitInstance();
-        m_pApp.reset();
+        ExitProgram();
         CloseProfile();
     }
 
@@ -155,12 +95,6 @@ protected:
         listing.emplace_back("その他", std::vector<std::string>{});
         return listing;
     }
-
-    CScratchFolder scratch;
-    CMessageCapture messages;
-    std::unique_ptr<COlvoApp> m_pApp;
-    ProgramSettings savedSettings;
-    CStyleTable savedStyles;
 };
 
 TEST_F(FirstRunPartsTest, TheShippedPartsAreListedUnderTheirCategoriesFromTheFirstStart)

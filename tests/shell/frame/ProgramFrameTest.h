@@ -39,6 +39,8 @@ protected:
         ResetAppDataFolderForTesting();
         SetMainFrameFactory([]() -> CMDIFrameWnd* { return new CMainFrame; });
         SetChildFrameClass(RUNTIME_CLASS(CChildFrame));
+        // The questions of a first start answered before it: the author, the
+        // tips (whose version is noted as seen), the desktop registration.
         OpenProgramProfile();
         WriteProfileString("SystemInformation", "Author", "tester");
         WriteProfileInt("SystemConfig", "IgnoreRegisterFailed", 1);
@@ -51,14 +53,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_pApp != nullptr)
-        {
-            if (m_pApp->m_pMainWnd != nullptr)
-                m_pApp->m_pMainWnd->SendMessage(WM_CLOSE);
-            PumpPending();
-            m_pApp->ExitInstance();
-            m_pApp.reset();
-        }
+        ExitProgram();
         CUndoStore::WaitForWriters();
         CloseProfile();
         ResetAppDataFolderForTesting();
@@ -85,6 +80,19 @@ protected:
         m_pFrame = dynamic_cast<CMainFrame*>(m_pApp->m_pMainWnd);
         ASSERT_NE(m_pFrame, nullptr);
         ASSERT_EQ(m_pFrame->GetCurrentLayout(), m_pFrame->GetLayout(CMainFrame::kLayoutStart));
+    }
+    // Ended as the closing of its main window ends it.
+    void ExitProgram()
+    {
+        if (m_pApp == nullptr)
+            return;
+        if (m_pApp->m_pMainWnd != nullptr)
+            m_pApp->m_pMainWnd->SendMessage(WM_CLOSE);
+        PumpPending();
+        m_pApp->ExitInstance();
+        m_pApp.reset();
+        m_pFrame = nullptr;
+        m_pChild = nullptr;
     }
     // The sample's copy opened as the open command opens it.
     void OpenSample()
