@@ -7,6 +7,9 @@
 
 #include "framework/core/String.h"
 
+#include <QSettings>
+#include <QString>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +40,7 @@ public:
         setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
         setenv("XDG_CACHE_HOME", (m_root / "cache").c_str(), 1);
         setenv("TMPDIR", (m_root / "tmp").c_str(), 1);
+        PointToolkitSettingsAt(m_root / "config");
     }
     ~CScratchFolder()
     {
@@ -47,6 +51,14 @@ public:
             else
                 unsetenv(kVarNames[i]);
         }
+        // The toolkit keeps the first settings folder it saw for the whole
+        // process; left pointing here, a later file dialog would make this
+        // folder again after it is removed.
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        const char* home = std::getenv("HOME");
+        PointToolkitSettingsAt(config != nullptr && *config != '\0' ? std::filesystem::path(config)
+                               : home != nullptr                    ? std::filesystem::path(home) / ".config"
+                                                                    : std::filesystem::path());
         std::error_code ec;
         if (!m_savedCurrent.empty())
             std::filesystem::current_path(m_savedCurrent, ec);
@@ -82,6 +94,15 @@ public:
     }
 
 private:
+    static void PointToolkitSettingsAt(const std::filesystem::path& folder)
+    {
+        if (folder.empty())
+            return;
+        const QString path = QString::fromStdString(folder.string());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
+    }
+
     static constexpr int kVars = 5;
     static constexpr const char* kVarNames[kVars] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
                                                      "TMPDIR"};

@@ -22,6 +22,7 @@
 #include "tests/support/ArchiveBytes.h"
 #include "tests/support/GdiTestSupport.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -167,14 +168,16 @@ protected:
     static void SetUpTestSuite()
     {
         // Undo files go to a private folder of this test run.
-        static const std::string root =
-            (std::filesystem::temp_directory_path() / ("tivane-rtb-" + std::to_string(::getpid()))).string();
-        std::filesystem::create_directories(root);
-        std::filesystem::permissions(root, std::filesystem::perms::owner_all);
-        ::setenv("XDG_CACHE_HOME", root.c_str(), 1);
+        s_scratch = new CScratchFolder;
         EnsureQtApp();
         RegisterProgramStringTables();
     }
+    static void TearDownTestSuite()
+    {
+        delete s_scratch;
+        s_scratch = nullptr;
+    }
+    static inline CScratchFolder* s_scratch = nullptr;
     void TearDown() override { CRichTextBox::SetClock(nullptr); }
 };
 
