@@ -5,6 +5,7 @@
 #include "foundation/files/TempFiles.h"
 #include "foundation/text/JapaneseText.h"
 #include "framework/core/Archive.h"
+#include "framework/core/CodePage.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
 #include "framework/core/FileBytes.h"
@@ -44,6 +45,17 @@ constexpr ULONGLONG kMaxBackgroundBytes = 64 * 1024 * 1024;
 bool HasTmpExtension(const char* pszPath)
 {
     return HasFileExtension(pszPath, "tmp");
+}
+
+// The file's name as far as the caption field holds it. The field is stored
+// in the document, so there a character the program only maps for this run
+// becomes "_"; the title shows the name itself.
+CString CaptionOfName(const char* pszPath, bool bStored)
+{
+    char caption[sizeof DocumentSettings::Caption] = {};
+    const CString strName = ExtractFileName(pszPath);
+    CopyStringTruncated(caption, bStored ? WithoutMappedNameCodes(strName, '_') : strName, sizeof caption - 1);
+    return caption;
 }
 
 // 0.1 mm of the paper to screen pixels, truncated.
@@ -369,7 +381,7 @@ BOOL COlvoDoc::OnSaveDocument(LPCSTR lpszPathName)
     const DocumentSettings saved = m_settings;
     const bool bRealPath = !HasTmpExtension(lpszPathName);
     if (bRealPath)
-        CopyStringTruncated(m_settings.Caption, ExtractFileName(lpszPathName), sizeof m_settings.Caption - 1);
+        CopyStringTruncated(m_settings.Caption, CaptionOfName(lpszPathName, true), sizeof m_settings.Caption - 1);
     try
     {
         SaveToStorage(lpszPathName, bRealPath);
@@ -496,7 +508,7 @@ BOOL COlvoDoc::DoSave(LPCSTR lpszPathName, BOOL bReplace)
     if (bReplace)
     {
         m_strPathName = strNewName;
-        SetTitle(m_settings.Caption);
+        SetTitle(HasTmpExtension(strNewName) ? CString(m_settings.Caption) : CaptionOfName(strNewName, false));
         // The new name is the most recent file; the old one stays further down.
         if (CWinApp* pApp = AfxGetApp())
             pApp->AddToRecentFileList(strNewName);

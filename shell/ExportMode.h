@@ -20,7 +20,7 @@ enum ExportStatus
     ExportOpenFailed = 3,    // the document could not be opened
     ExportBadOutputPath = 4, // the output path is refused (too long)
     ExportFailed = 5,        // the format is unknown or writing failed
-    ExportBadArgument = 6,   // an argument holds a character Shift-JIS cannot represent
+    ExportBadArgument = 6,   // an argument is not a name the program can hold
     ExportBadPageIndex = 7,  // the page index is not a decimal number
 };
 

@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     SetElementServices(&services);
 
     bool bLossless = true;
-    const CString strPath = Utf8ToCp932(argv[1], &bLossless);
+    const CString strPath = NameFromUtf8(argv[1], &bLossless);
     int nStatus = 0;
     {
         COlvoDoc doc;

@@ -27,7 +27,7 @@ bool GetFileStatus(const char* pszPath, CFileStatus& status)
         if (getcwd(cwd, sizeof cwd) == nullptr)
             return false;
         bool bLossless = false;
-        const CString strFolder = Utf8ToCp932(cwd, &bLossless);
+        const CString strFolder = NameFromUtf8(cwd, &bLossless);
         if (!bLossless)
             return false;
         strFull = JoinPath(strFolder, pszPath);

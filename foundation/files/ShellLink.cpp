@@ -79,7 +79,7 @@ CString FromUtf16(const BYTE* p, size_t nUnits)
             break;
         units.push_back(u);
     }
-    return FromQString(QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size())));
+    return NameFromQString(QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size())));
 }
 
 // nBytes code page 932 bytes, up to the first zero byte.

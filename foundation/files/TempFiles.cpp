@@ -115,7 +115,7 @@ void DeleteInFolder(const CString& strFolder, const CString& strPattern)
         while (const dirent* e = readdir(dir))
         {
             bool bLossless = true;
-            const CString name = Utf8ToCp932(e->d_name, &bLossless);
+            const CString name = NameFromUtf8(e->d_name, &bLossless);
             if (bLossless && name != "." && name != ".." && MatchName(name, strPattern))
                 victims.push_back(folder + "/" + e->d_name);
         }

@@ -1,5 +1,6 @@
 #include "foundation/window/MessageHelpers.h"
 
+#include "framework/core/CodePage.h"
 #include "framework/core/String.h"
 #include "framework/win/MessageBox.h"
 #include "framework/win/WinApp.h"
@@ -38,4 +39,17 @@ int ShowMessageIdCaption(UINT nTextID, UINT nType, LPCSTR lpszCaption)
     CString text;
     text.LoadString(nTextID);
     return ShowOverActiveWindow(text, lpszCaption != nullptr ? lpszCaption : "", nType);
+}
+
+bool RefuseUnstorableName(LPCSTR lpszName)
+{
+    const CString name = lpszName != nullptr ? lpszName : "";
+    if (!HasMappedNameCode(name))
+        return false;
+    CString format;
+    format.LoadString(40760);
+    CString text;
+    text.Format(format.GetString(), name.GetString());
+    ShowMessage(text, MB_OK | MB_ICONEXCLAMATION, 0);
+    return true;
 }

@@ -43,3 +43,26 @@ CString Utf8ToCp932(std::string_view s, bool* pLossless = nullptr);
 
 // Whether every character of the text has a code in code page 932.
 bool CanRepresentIn932(const QString& s);
+
+// Names and titles from the system and the toolkit (file and folder names,
+// arguments, dialog answers) may hold any character. One table per process
+// gives each character that code page 932 lacks a code of its user-defined
+// area (0xF040-0xF9FC), assigned on first sight and kept until exit, and the
+// conversions to Unicode above give the character back, so such a name
+// survives its trip through the program's strings. A mapped code means
+// nothing to another process: it is never stored in a file.
+// *pLossless is false only for ill-formed text or once every code is taken.
+constexpr int kMappedNameCodes = 1880;
+CString NameFromUtf8(std::string_view s, bool* pLossless = nullptr);
+CString NameFromQString(const QString& s, bool* pLossless = nullptr);
+// Whether the text holds a code the table assigned (so it must not be
+// stored in a document).
+bool HasMappedNameCode(std::string_view s);
+inline bool HasMappedNameCode(const CString& s)
+{
+    return HasMappedNameCode(std::string_view(s.GetString(), static_cast<size_t>(s.GetLength())));
+}
+// The text with each code the table assigned replaced by cReplacement: what
+// may be stored of a name where it is not a path (a caption, a title, a
+// copy's own name).
+CString WithoutMappedNameCodes(const CString& s, char cReplacement);

@@ -117,8 +117,8 @@ int CopyFolderEntries(const std::filesystem::path& from, const std::filesystem::
         const fs::path target = to / source.filename();
         bool bSourceLossless = true;
         bool bTargetLossless = true;
-        const CString strSource = Utf8ToCp932(source.native(), &bSourceLossless);
-        const CString strTarget = Utf8ToCp932(target.native(), &bTargetLossless);
+        const CString strSource = NameFromUtf8(source.native(), &bSourceLossless);
+        const CString strTarget = NameFromUtf8(target.native(), &bTargetLossless);
         if (!bSourceLossless || !bTargetLossless)
             continue;
         const fs::file_status own = it->symlink_status(ec);

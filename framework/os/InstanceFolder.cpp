@@ -102,7 +102,7 @@ CString CInstanceFolder::GetUserRoot()
         return CString();
 
     bool bLossless = true;
-    CString s = Utf8ToCp932(root, &bLossless);
+    CString s = NameFromUtf8(root, &bLossless);
     return bLossless ? s : CString();
 }
 
@@ -128,7 +128,7 @@ bool CInstanceFolder::Create(const CString& strRoot)
             held.st_ino == named.st_ino)
         {
             m_fd = fd;
-            m_strPath = Utf8ToCp932(path);
+            m_strPath = NameFromUtf8(path);
             m_nativePath = path;
             return true;
         }
@@ -158,7 +158,7 @@ void CInstanceFolder::ForEachStaleFolder(const CString& strRoot, const std::func
         const int fd = TryLockFolder(path);
         if (fd < 0)
             continue; // held by a running instance, or not a folder
-        fn(Utf8ToCp932(path));
+        fn(NameFromUtf8(path));
         rmdir(path.c_str());
         close(fd);
     }

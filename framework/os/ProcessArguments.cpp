@@ -9,7 +9,7 @@ CProcessArguments::CProcessArguments(int argc, const char* const* argv)
     for (int i = 0; i < argc && argv != nullptr && argv[i] != nullptr; ++i)
     {
         bool bLossless = true;
-        m_args.push_back(Utf8ToCp932(argv[i], &bLossless));
+        m_args.push_back(NameFromUtf8(argv[i], &bLossless));
         if (!bLossless && m_nFirstLossy < 0)
             m_nFirstLossy = i;
     }

@@ -223,7 +223,7 @@ CString GetProfileFilePath()
     ProfileState& st = Profiles();
     std::lock_guard lock(st.mutex);
     Settings(st);
-    return st.settings != nullptr ? Utf8ToCp932(st.strPath) : CString();
+    return st.settings != nullptr ? NameFromUtf8(st.strPath) : CString();
 }
 
 int ParseProfileInt(const char* psz)
@@ -276,7 +276,9 @@ CString GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefaul
     const std::optional<QString> text = ReadText(lpszSection, lpszEntry);
     if (!text)
         return CString(lpszDefault);
-    return FromQString(*text);
+    // Values here are mostly names (recent files, folders) that the program
+    // wrote through the name table.
+    return NameFromQString(*text);
 }
 
 bool ProfileKeyExists(LPCSTR lpszSection, LPCSTR lpszEntry)

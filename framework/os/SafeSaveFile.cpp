@@ -696,10 +696,10 @@ std::vector<CSafeSaveFile::Abandoned> CSafeSaveFile::FindAbandonedSaves(const ch
             continue;
         bool bLossless = true;
         Abandoned item;
-        item.strPath = Utf8ToCp932(prefix + "/" + name, &bLossless);
+        item.strPath = NameFromUtf8(prefix + "/" + name, &bLossless);
         const std::string target = TargetOf(stem, names);
         if (!target.empty())
-            item.strTarget = Utf8ToCp932(prefix + "/" + target, &bLossless);
+            item.strTarget = NameFromUtf8(prefix + "/" + target, &bLossless);
         if (bLossless)
             found.push_back(item);
     }

@@ -19,7 +19,7 @@ CString FromNative(const std::string& native)
     if (native.empty())
         return CString();
     bool bLossless = true;
-    CString s = Utf8ToCp932(native, &bLossless);
+    CString s = NameFromUtf8(native, &bLossless);
     if (!bLossless)
         return CString();
     // "/" alone is the root; any other trailing separator goes.

@@ -363,7 +363,9 @@ void CPropertySet::SetString(DWORD nId, const CString& strValue)
     if (nId <= PID_CODEPAGE)
         AfxThrowNotSupportedException();
     Property prop;
-    prop.strValue = CutCp932(strValue.Str(), kMaxString);
+    // Other programs read these: a code mapped for this run alone (a title
+    // taken from a file's name) would be some other character to them.
+    prop.strValue = CutCp932(WithoutMappedNameCodes(strValue, '_').Str(), kMaxString);
     m_properties[nId] = std::move(prop);
 }
 

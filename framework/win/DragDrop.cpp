@@ -78,7 +78,7 @@ std::vector<QByteArray> AfxNamesOfDropFiles(const QByteArray& block)
             break;
         if (unit == 2)
             names.push_back(
-                FromQString(QString::fromUtf16(reinterpret_cast<const char16_t*>(name.constData()), name.size() / 2))
+                NameFromQString(QString::fromUtf16(reinterpret_cast<const char16_t*>(name.constData()), name.size() / 2))
                     .Str()
                     .c_str());
         else
@@ -114,7 +114,7 @@ std::vector<QByteArray> AfxLocalFileNamesOf(const QMimeData* pData)
             continue;
         const QString path = QDir::toNativeSeparators(url.toLocalFile());
         bool bLossless = false;
-        const CString name = FromQString(path, &bLossless);
+        const CString name = NameFromQString(path, &bLossless);
         if (bLossless && !name.IsEmpty() && static_cast<size_t>(name.GetLength()) < kMaxPath)
             names.push_back(name.Str().c_str());
     }

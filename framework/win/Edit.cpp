@@ -31,6 +31,23 @@ namespace
 
 constexpr int kNoLimit = 0x7FFFFFFE;
 
+// Whether each character of the input that code page 932 lacks is one the
+// edit already shows (a name the program set), so that the text around it
+// can still be edited.
+bool OnlyShownOutside932(const QString& input, const QString& shown)
+{
+    const QList<uint> now = shown.toUcs4();
+    for (const uint ch : input.toUcs4())
+    {
+        if (ch < 0x80 || now.contains(ch))
+            continue;
+        const char32_t one = ch;
+        if (!CanRepresentIn932(QString::fromUcs4(&one, 1)))
+            return false;
+    }
+    return true;
+}
+
 // Whatever reaches a single-line edit (typing, the input method, pasting)
 // must fit code page 932 and the limit.
 class CEditValidator : public QValidator
@@ -43,9 +60,12 @@ public:
         if (!AfxIsLiveWindow(m_pEdit))
             return Acceptable;
         bool bLossless = true;
-        const CString bytes = FromQString(input, &bLossless);
-        if (!bLossless)
+        FromQString(input, &bLossless);
+        // The widget already holds the input while it is checked; what it
+        // showed before is the text last taken.
+        if (!bLossless && !OnlyShownOutside932(input, ToQString(AfxGetWndPrivate(m_pEdit)->strText)))
             return Invalid;
+        const CString bytes = m_pEdit->BytesOf(input);
         // Text set past the limit may still be shortened.
         const int before = m_pEdit->GetWindowTextLength();
         return bytes.GetLength() > m_pEdit->ByteLimit() && bytes.GetLength() > before ? Invalid : Acceptable;
@@ -278,11 +298,14 @@ QString CEdit::WidgetText() const
 
 CString CEdit::BytesOf(const QString& text) const
 {
+    // Typing cannot bring in what code page 932 lacks, so such a character
+    // here came with a name the program set (a path, say) and goes back as
+    // that name's code.
     if (Multi() == nullptr)
-        return FromQString(text);
+        return NameFromQString(text);
     QString platform = text;
     platform.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return FromQString(platform);
+    return NameFromQString(platform);
 }
 
 int CEdit::ByteIndexOf(const QString& text, int nIndex) const

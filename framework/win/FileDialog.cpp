@@ -120,14 +120,17 @@ QString QtNameFilter(const CFileDialogFilter& filter)
     return description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-// The name box refuses characters code page 932 cannot hold.
+// The name box takes any name the program can hold (one that is not
+// well-formed, or past the last free code, would name another file).
 class CCp932Validator : public QValidator
 {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override
     {
-        if (CanRepresentIn932(input))
+        bool bLossless = true;
+        NameFromQString(input, &bLossless);
+        if (bLossless)
             return Acceptable;
         QApplication::beep();
         return Invalid;
@@ -407,7 +410,7 @@ QDialog* CFileDialog::CreateQtDialog(QWidget* pParentWidget)
     if (folder.IsEmpty() || !IsDirectory(folder))
         folder = m_ofn.lpstrInitialDir != nullptr ? CString(m_ofn.lpstrInitialDir) : CString();
     if (folder.IsEmpty() || !IsDirectory(folder))
-        folder = FromQString(QDir::currentPath());
+        folder = NameFromQString(QDir::currentPath());
     pDialog->setDirectory(ToQString(folder));
     if (QLineEdit* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
     {
@@ -603,7 +606,7 @@ bool CFileDialog::ValidateAndStore()
     {
         const QString full = QDir::isAbsolutePath(name) ? QDir::cleanPath(name) : QDir(folder).absoluteFilePath(name);
         bool bLossless = true;
-        CString path = FromQString(full, &bLossless);
+        CString path = NameFromQString(full, &bLossless);
         if (!bLossless)
         {
             // A name the program could not hold would name another file.
@@ -637,7 +640,7 @@ bool CFileDialog::ValidateAndStore()
         }
 
     const std::vector<CString> names = ResolvedNames(chosen);
-    const CString caption = FromQString(pDialog->windowTitle());
+    const CString caption = NameFromQString(pDialog->windowTitle());
     const bool bMustExist = m_bOpenFileDialog && (m_ofn.Flags & OFN_FILEMUSTEXIST);
     const bool bPathMustExist = (m_ofn.Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) != 0;
     for (const CString& path : names)
@@ -698,7 +701,7 @@ CString CFileDialog::CurrentSelection() const
     else if (const QStringList files = pDialog->selectedFiles(); !files.isEmpty())
         path = files.front();
     bool bLossless = true;
-    const CString out = FromQString(path, &bLossless);
+    const CString out = NameFromQString(path, &bLossless);
     return bLossless ? out : CString();
 }
 
@@ -781,7 +784,7 @@ CString CFileDialog::GetFolderPath() const
     if (pDialog == nullptr)
         return FolderOf(GetPathName());
     bool bLossless = true;
-    const CString folder = FromQString(pDialog->directory().absolutePath(), &bLossless);
+    const CString folder = NameFromQString(pDialog->directory().absolutePath(), &bLossless);
     return bLossless ? folder : CString();
 }
 

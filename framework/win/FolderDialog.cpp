@@ -107,7 +107,7 @@ bool CFolderDialog::Accept()
     if (!QFileInfo(folder).isDir())
         folder = pDialog->directory().absolutePath();
     bool bLossless = true;
-    const CString path = FromQString(QDir::cleanPath(folder), &bLossless);
+    const CString path = NameFromQString(QDir::cleanPath(folder), &bLossless);
     if (!bLossless || path.GetLength() >= MAX_PATH)
     {
         QApplication::beep();

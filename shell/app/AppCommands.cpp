@@ -6,6 +6,7 @@
 #include "foundation/files/FileTypes.h"
 #include "foundation/files/Paths.h"
 #include "foundation/files/Shortcut.h"
+#include "foundation/text/JapaneseText.h"
 #include "framework/core/CodePage.h"
 #include "framework/core/MessageBoxCore.h"
 #include "framework/os/DesktopOpen.h"
@@ -314,11 +315,11 @@ COlvoDoc* COlvoApp::OpenDocumentEx(LPCSTR pszPath, int nMode)
     {
         const CString strName = ExtractFileTitle(strPath);
         pDoc->SetTitle(strName);
-        // An empty file brings no caption of its own: the name is it.
+        // An empty file brings no caption of its own: the name is it, as far
+        // as a document may store it.
         DocumentSettings& header = pDoc->GetHeader();
-        const int n = std::min<int>(strName.GetLength(), static_cast<int>(sizeof header.Caption) - 1);
-        std::memcpy(header.Caption, strName.GetString(), static_cast<size_t>(n));
-        header.Caption[n] = '\0';
+        CopyStringTruncated(header.Caption, WithoutMappedNameCodes(strName, '_'),
+                            static_cast<int>(sizeof header.Caption) - 1);
     }
     if (nMode == AppOpenCopy)
     {

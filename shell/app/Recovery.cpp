@@ -86,7 +86,7 @@ std::vector<CString> CopiesIn(const CString& strFolder)
     for (const std::string& name : names)
     {
         bool bLossless = true;
-        const CString strName = Utf8ToCp932(name.c_str(), &bLossless);
+        const CString strName = NameFromUtf8(name.c_str(), &bLossless);
         if (bLossless)
             paths.push_back(strFolder + "/" + strName);
     }

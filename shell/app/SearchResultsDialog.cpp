@@ -97,7 +97,7 @@ BOOL CSearchResultsDialog::OnInitDialog()
                 const std::string name = entry->d_name;
                 if (!EndsWith(name, ".result"))
                     continue;
-                const CString strPath = strFolder + "/" + Utf8ToCp932(name);
+                const CString strPath = strFolder + "/" + NameFromUtf8(name);
                 if (!IsPlainFile(strPath))
                     continue;
                 AddEntry(strPath);

@@ -344,12 +344,42 @@ TEST_F(ExportModeTest, JapaneseNamesAndMessagesCrossTheTerminal)
     EXPECT_NE(r.err.find("指定されたファイル形式にはエクスポートすることはできません。"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("出力.xyz"), std::string::npos) << r.err;
 
-    // A name Shift-JIS cannot hold would become another name: refused.
-    r = RunTivanex({"/e", japanese.string(), "한국.png", "0"}, Err());
+    // A name that is not UTF-8 would become another name: refused.
+    r = RunTivanex({"/e", japanese.string(), "bad\xFF.png", "0"}, Err());
     EXPECT_EQ(r.nStatus, ExportBadArgument);
     EXPECT_EQ(CountLines(r.err), 1) << r.err;
     EXPECT_EQ(r.err.rfind("Tivanex: ", 0), 0u) << r.err;
-    EXPECT_FALSE(fs::exists(scratch.Root() / "docs" / "한국.png"));
+    EXPECT_FALSE(fs::exists(scratch.Root() / "docs" / "bad\xFF.png"));
+}
+
+TEST_F(ExportModeTest, NamesOutsideShiftJisOpenAndWrite)
+{
+    // Linux names may hold any character; documents in such folders and
+    // under such names open, and outputs so named are written where asked.
+    const struct
+    {
+        const char* folder;
+        const char* document;
+        const char* output;
+    } cases[] = {
+        {"café", "naïve.tvx", "Größe.png"},
+        {"회의", "회의록.tvx", "결과 ü.pdf"},
+        {"予定😀", "¥100 — plan😀.tvx", "出力😀.emf"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.document);
+        const fs::path folder = scratch.Root() / "docs" / fs::u8path(c.folder);
+        fs::create_directories(folder);
+        fs::copy_file(document, folder / fs::u8path(c.document));
+        const RunResult r = RunTivanex(
+            {"/e", (folder / fs::u8path(c.document)).string(), (folder / fs::u8path(c.output)).string(), "0"}, Err());
+        EXPECT_EQ(r.nStatus, 0) << r.err;
+        EXPECT_GT(fs::file_size(folder / fs::u8path(c.output)), 0u);
+        // Nothing was written under a name with '?' in place of a character.
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_EQ(entry.path().filename().string().find('?'), std::string::npos) << entry.path();
+    }
 }
 
 TEST_F(ExportModeTest, JapaneseNamesSplitOnlyAtTheirSeparators)

@@ -148,7 +148,7 @@ public:
                                      ? pDialog->directory().filePath(index.sibling(index.row(), 0).data().toString())
                                      : QString();
             bool bLossless = true;
-            const CString strFolder = FromQString(path, &bLossless);
+            const CString strFolder = NameFromQString(path, &bLossless);
             if (!path.isEmpty() && QFileInfo(path).isDir() && bLossless)
                 m_pDialog->SetFolder(strFolder);
             else
@@ -440,7 +440,7 @@ CString COlvoFileDialog::FirstSelectedItemText() const
         return CString();
     std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     bool bLossless = true;
-    const CString text = FromQString(rows.front().data().toString(), &bLossless);
+    const CString text = NameFromQString(rows.front().data().toString(), &bLossless);
     return bLossless ? text : CString();
 }
 
@@ -642,7 +642,7 @@ UINT COlvoFileDialog::ShowListMenu(QWidget* pViewport, const QPoint& at, const Q
         menu.SetDefaultItem(kOpenItem);
         // The handler speaks for the program's documents only.
         bool bLossless = true;
-        const CString strItem = FromQString(pDialog->directory().filePath(item.data().toString()), &bLossless);
+        const CString strItem = NameFromQString(pDialog->directory().filePath(item.data().toString()), &bLossless);
         pHandler = GetContextMenuHandler();
         if (bLossless && pHandler != nullptr && IsPlainFile(strItem) && (IsTvxFile(strItem) || IsOlvFile(strItem)))
             nAdded = pHandler->QueryContextMenu(&menu, 1, kFirstAddedItem, kToolkitItems - 1, 0);

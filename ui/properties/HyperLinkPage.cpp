@@ -1,6 +1,7 @@
 #include "ui/properties/HyperLinkPage.h"
 
 #include "folders/dialogs/NewFileDialog.h"
+#include "foundation/window/MessageHelpers.h"
 #include "framework/os/DefaultBrowser.h"
 #include "framework/os/DesktopOpen.h"
 #include "framework/win/Clipboard.h"
@@ -195,7 +196,7 @@ void CHyperLink::OnFile()
                        LoadProgramString(40128), this);
     const CString strTitle = LoadProgramString(40129);
     dlg.m_ofn.lpstrTitle = strTitle;
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal() != IDOK || RefuseUnstorableName(dlg.GetPathName()))
         return;
     StopWatching();
     SetDlgItemText(IDC_HYPER_LINK_EDIT, CutAtCharacter(dlg.GetPathName(), kMaxLink));
@@ -209,7 +210,9 @@ void CHyperLink::OnOK()
     {
         CString strLink;
         pEdit->GetWindowText(strLink);
-        m_pFirst->SetHyperLink(CutAtCharacter(strLink, kMaxLink));
+        // The rest of the sheet still applies; the element keeps its link.
+        if (!RefuseUnstorableName(strLink))
+            m_pFirst->SetHyperLink(CutAtCharacter(strLink, kMaxLink));
     }
     COlvoObjectPropertyPage::OnOK();
 }

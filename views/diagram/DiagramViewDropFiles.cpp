@@ -5,6 +5,7 @@
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "foundation/files/FileTypes.h"
+#include "foundation/window/MessageHelpers.h"
 #include "framework/core/CodePage.h"
 #include "framework/core/FileBytes.h"
 #include "framework/os/FileAttributes.h"
@@ -274,7 +275,11 @@ bool CDiagramView::InsertDroppedFile(const CString& strPath, CPoint ptAt)
     }
     COlvoObject* pElement = nullptr;
     if (IsTvxFile(strPath) || IsDvpFile(strPath))
+    {
+        if (RefuseUnstorableName(strPath))
+            return false;
         pElement = MakeFileIcon(strPath, bytes, true, ptAt);
+    }
     else if (IsDvtFile(strPath) || strPath.Right(4).CompareNoCase(".txt") == 0)
     {
         CString strText;
@@ -302,6 +307,8 @@ bool CDiagramView::InsertDroppedFile(const CString& strPath, CPoint ptAt)
         AddDroppedToSelection(pFrame);
         return true;
     }
+    else if (RefuseUnstorableName(strPath))
+        return false;
     else
         pElement = MakeFileIcon(strPath, bytes, true, ptAt);
     if (pElement == nullptr)
@@ -327,6 +334,8 @@ bool CDiagramView::InsertLinkedFiles(const std::vector<CString>& files, CPoint p
     bool bInserted = false;
     for (const CString& strPath : files)
     {
+        if (RefuseUnstorableName(strPath))
+            continue;
         ULONGLONG nLength = 0;
         COlvoObject* pElement =
             RegularFileLength(strPath, nLength) ? MakeFileIcon(strPath, std::vector<BYTE>(), false, pt) : nullptr;

@@ -6,6 +6,7 @@
 #include "document/OlvoDoc.h"
 #include "foundation/files/HtmlFile.h"
 #include "foundation/files/Paths.h"
+#include "framework/core/CodePage.h"
 #include "framework/core/Color.h"
 #include "framework/core/Exceptions.h"
 #include "framework/os/DesktopOpen.h"
@@ -58,23 +59,29 @@ struct FolderNames
     std::map<std::string, std::string> copied;
 };
 
+std::filesystem::path NativePath(const CString& strPath)
+{
+    return std::filesystem::path(Cp932ToUtf8(strPath.Str()));
+}
+
 // Copies a picture into the folder under its own name; the name, or empty
 // when it cannot be copied or would take the place of a file the export
 // writes or of another picture copied already. The same picture twice is
-// one copy.
+// one copy. The pages name the copy in Shift_JIS, so a character the
+// program only maps for this run is "_" in the copy's name.
 CString CopyIntoFolder(const CString& strSource, const CString& strFolder, FolderNames& names)
 {
-    const CString strName = SafeBaseName(strSource);
+    const CString strName = WithoutMappedNameCodes(SafeBaseName(strSource), '_');
     const std::string key = Lower(strName);
     if (strName.IsEmpty() || names.written.count(key) != 0)
         return CString();
     std::error_code ec;
     if (const auto it = names.copied.find(key); it != names.copied.end())
-        return std::filesystem::equivalent(it->second, std::filesystem::path(strSource.GetString()), ec) ? strName
-                                                                                                         : CString();
+        return std::filesystem::equivalent(NativePath(CString(it->second.c_str())), NativePath(strSource), ec)
+                   ? strName
+                   : CString();
     const CString strTarget = JoinPath(strFolder, strName);
-    const bool bSame = std::filesystem::equivalent(std::filesystem::path(strSource.GetString()),
-                                                   std::filesystem::path(strTarget.GetString()), ec);
+    const bool bSame = std::filesystem::equivalent(NativePath(strSource), NativePath(strTarget), ec);
     if (!bSame && !CopyFile(strSource, strTarget, FALSE))
         return CString();
     names.copied.emplace(key, strSource.GetString());

@@ -4,6 +4,7 @@
 #include "document/OlvoPage.h"
 #include "foundation/files/FileTypes.h"
 #include "foundation/image/BitmapDC.h"
+#include "foundation/window/MessageHelpers.h"
 #include "framework/core/CodePage.h"
 #include "framework/core/FileBytes.h"
 #include "framework/gdi/Icon.h"
@@ -325,7 +326,7 @@ COlvoObject* CDiagramView::InsertOleObject(bool bFromTool, int x, int y)
         choice.strPath.IsEmpty())
         return nullptr;
     const CString name = FileNameOf(choice.strPath);
-    if (name.IsEmpty())
+    if (name.IsEmpty() || RefuseUnstorableName(choice.strPath))
         return nullptr;
     const bool bOwnDocument = IsTvxFile(choice.strPath) || IsOlvFile(choice.strPath) || IsDvpFile(choice.strPath);
     const bool bEmbed = bOwnDocument || !choice.bLink;

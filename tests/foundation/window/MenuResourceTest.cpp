@@ -5,6 +5,7 @@
 #include "framework/win/MenuResource.h"
 #include "framework/win/MessageBox.h"
 #include "framework/win/WinApp.h"
+#include "resources/ProgramStrings/ProgramStrings.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/QtApp.h"
 
@@ -87,6 +88,29 @@ TEST(MessageHelpersTest, TextsAndCaptionsComeFromTheStringTable)
                                               "Text of the box|Given", "Direct|Tivane"}));
     SetMessageBoxHook(previous);
     AfxRemoveResourceTable(&g_strings);
+}
+
+// A name the program mapped for this run is refused with its message naming
+// the file; a name of code page 932 characters (表 ends in the byte of "\\")
+// and an empty one pass without a box.
+TEST(MessageHelpersTest, UnstorableNamesAreRefusedWithTheirMessage)
+{
+    EnsureQtApp();
+    RegisterProgramStringTables();
+    CWinApp app("Tivane");
+    std::vector<std::string> seen;
+    MessageBoxHook previous = SetMessageBoxHook([&seen](const CString& text, const CString&, UINT) {
+        seen.push_back(U(text));
+        return IDOK;
+    });
+    const CString strMapped = NameFromUtf8("/home/u/café 회의😀/plan.tvx");
+    EXPECT_TRUE(RefuseUnstorableName(strMapped));
+    EXPECT_FALSE(RefuseUnstorableName(J("/home/u/予定表/plan.tvx")));
+    EXPECT_FALSE(RefuseUnstorableName(nullptr));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], "ファイル名またはフォルダ名に文書に保存できない文字が含まれているため、リンクできません。\n"
+                       "/home/u/café 회의😀/plan.tvx");
+    SetMessageBoxHook(previous);
 }
 
 // A stand-in list view that records the column messages it receives.

@@ -22,12 +22,16 @@ TEST(ProcessArgumentsTest, ArgumentsBecomeCodePage932)
     EXPECT_EQ(args.Argv()[4], nullptr);
 }
 
-TEST(ProcessArgumentsTest, TellsTheFirstArgumentShiftJisCannotHold)
+TEST(ProcessArgumentsTest, NamesOfAnyCharacterComeThroughAndOnlyInvalidUtf8IsRefused)
 {
-    // Hangul and an emoji have no code page 932 form; invalid UTF-8 neither.
+    // Hangul and an emoji have no code page 932 form but are names all the
+    // same; bytes that are not UTF-8 are no name at all.
     const char* argv[] = {"Tivanex", "ok", "한국.tvx", "😀", "\xff"};
-    EXPECT_EQ(CProcessArguments(5, argv).FirstUnrepresentable(), 2);
-    EXPECT_EQ(CProcessArguments(2, argv).FirstUnrepresentable(), -1);
+    const CProcessArguments args(5, argv);
+    EXPECT_EQ(args.FirstUnrepresentable(), 4);
+    EXPECT_EQ(Cp932ToUtf8(args.Argv()[2]), "한국.tvx");
+    EXPECT_EQ(Cp932ToUtf8(args.Argv()[3]), "😀");
+    EXPECT_EQ(CProcessArguments(4, argv).FirstUnrepresentable(), -1);
 }
 
 TEST(ProcessArgumentsTest, ConsoleLinesAreUtf8)

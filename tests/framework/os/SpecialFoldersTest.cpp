@@ -1,4 +1,5 @@
 #include "framework/os/SpecialFolders.h"
+#include "framework/core/CodePage.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +35,11 @@ TEST(SpecialFolders, DataHomeFollowsXdgThenHome)
     unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(GetXdgDataHome(), scratch.Path("home/.local/share"));
 
-    // A folder code page 932 cannot name is no folder at all.
+    // A folder named with characters code page 932 lacks is still that
+    // folder; one whose name is not even UTF-8 is none.
     setenv("XDG_DATA_HOME", "/tmp/\xC3\xA9t\xC3\xA9", 1); // "été"
+    EXPECT_EQ(Cp932ToUtf8(GetXdgDataHome().Str()), "/tmp/\xC3\xA9t\xC3\xA9");
+    setenv("XDG_DATA_HOME", "/tmp/\xFF", 1);
     EXPECT_TRUE(GetXdgDataHome().IsEmpty());
     setenv("XDG_DATA_HOME", "/tmp/\xE8\xA1\xA8", 1); // "表"
     EXPECT_EQ(GetXdgDataHome(), "/tmp/\x95\x5C");

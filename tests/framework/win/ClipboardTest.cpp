@@ -244,7 +244,7 @@ TEST_F(ClipboardTest, CopiedFilesTravelAsFileUrlsBothWays)
     EXPECT_EQ(pOut->urls()[1].toLocalFile(), QString::fromUtf8("/tmp/漢字.png"));
     EXPECT_TRUE(pOut->data("x-special/gnome-copied-files").startsWith("copy\nfile:///tmp/a%20b.txt\n"));
 
-    // Another program's: local files only, those code page 932 holds.
+    // Another program's: local files only, by whatever name.
     auto* pData = new QMimeData;
     pData->setUrls({QUrl::fromLocalFile("/tmp/one.txt"), QUrl("https://example.com/x.png"),
                     QUrl::fromLocalFile(QString::fromUtf8("/tmp/\xF0\x9F\x98\x80.txt")),
@@ -254,9 +254,11 @@ TEST_F(ClipboardTest, CopiedFilesTravelAsFileUrlsBothWays)
     ASSERT_TRUE(OpenClipboard(&m_wnd));
     auto hDrop = static_cast<HDROP>(GetClipboardData(CF_HDROP));
     ASSERT_NE(hDrop, nullptr);
-    ASSERT_EQ(DragQueryFile(hDrop, 0xFFFFFFFF, nullptr, 0), 2u);
+    ASSERT_EQ(DragQueryFile(hDrop, 0xFFFFFFFF, nullptr, 0), 3u);
     char name[MAX_PATH] = {};
     DragQueryFile(hDrop, 1, name, MAX_PATH);
+    EXPECT_EQ(U(CString(name)), "/tmp/\xF0\x9F\x98\x80.txt");
+    DragQueryFile(hDrop, 2, name, MAX_PATH);
     EXPECT_EQ(CString(name), J("/tmp/二.txt"));
     ASSERT_TRUE(CloseClipboard());
 

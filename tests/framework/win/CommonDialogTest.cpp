@@ -594,7 +594,8 @@ TEST_F(CommonDialogTest, SubclassAddsAPaneHearsSelectionsAndMayRefuseOk)
     EXPECT_EQ(U(dlg.GetPathName()), U(Path("a.tvx")));
 }
 
-TEST_F(CommonDialogTest, NameBoxRefusesCharactersCodePage932CannotHold)
+// A name on disk may hold any character; it comes back as the same name.
+TEST_F(CommonDialogTest, NameBoxTakesCharactersCodePage932CannotHold)
 {
     CFileDialog dlg(FALSE, "tvx", nullptr, OFN_HIDEREADONLY | OFN_NOCHANGEDIR, nullptr);
     dlg.m_ofn.lpstrInitialDir = Folder();
@@ -610,8 +611,8 @@ TEST_F(CommonDialogTest, NameBoxRefusesCharactersCodePage932CannotHold)
                            dlg.GetQtDialog()->accept();
                        }),
               IDOK);
-    EXPECT_EQ(afterBad.toStdString(), "a表");
-    EXPECT_EQ(U(dlg.GetFileName()), "a表.tvx");
+    EXPECT_EQ(afterBad.toStdString(), "a\xF0\x9F\x98\x80表");
+    EXPECT_EQ(U(dlg.GetFileName()), "a\xF0\x9F\x98\x80表.tvx");
 }
 
 // ---------------------------------------------------------------------------

@@ -703,6 +703,16 @@ TEST_F(DialogTest, EditRefusesWhatCodePage932CannotHoldAndNonDigitsInNumberEdits
     pName->GetWindowText(text);
     EXPECT_EQ(U(text), "漢");
 
+    // A name the program shows (a path on disk) may hold such a character:
+    // the text around it stays editable, and the name comes back whole,
+    // while a new one is still refused.
+    pName->SetWindowText(NameFromUtf8("caf\xC3\xA9"));
+    qobject_cast<QLineEdit*>(Widget(pName))->end(false);
+    Key(Widget(pName), Qt::Key_X, Qt::NoModifier, "x");
+    compose(pName, "\xC3\xBC");
+    pName->GetWindowText(text);
+    EXPECT_EQ(U(text), "caf\xC3\xA9x");
+
     pCount->SetWindowText("");
     dlg.GotoDlgCtrl(pCount);
     Key(Widget(pCount), Qt::Key_1, Qt::NoModifier, "1");

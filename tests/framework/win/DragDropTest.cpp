@@ -460,7 +460,7 @@ TEST(DragDropDataTest, TheSourceOffersItsFormatsUnderTheClipboardsMimeTypes)
     EXPECT_EQ(object.GetGlobalData(CF_TEXT), nullptr);
 
     // From another program: text code page 932 cannot hold comes only as
-    // Unicode, and only the files it can name arrive.
+    // Unicode; local files arrive by any name short enough for a path.
     QMimeData outside;
     outside.setText(QStringLiteral("caf\u00e9 \U0001F600"));
     outside.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/\U0001F600.tvx")),
@@ -471,9 +471,11 @@ TEST(DragDropDataTest, TheSourceOffersItsFormatsUnderTheClipboardsMimeTypes)
     EXPECT_TRUE(object.IsDataAvailable(CF_UNICODETEXT));
     HDROP hDrop = object.GetGlobalData(CF_HDROP);
     ASSERT_NE(hDrop, nullptr);
-    ASSERT_EQ(DragQueryFile(hDrop, 0xFFFFFFFF, nullptr, 0), 1U);
+    ASSERT_EQ(DragQueryFile(hDrop, 0xFFFFFFFF, nullptr, 0), 2U);
     char name[260];
     DragQueryFile(hDrop, 0, name, sizeof name);
+    EXPECT_EQ(Cp932ToUtf8(name), "/tmp/\xF0\x9F\x98\x80.tvx");
+    DragQueryFile(hDrop, 1, name, sizeof name);
     EXPECT_STREQ(name, "/tmp/ok.tvx");
     DragFinish(hDrop);
 }

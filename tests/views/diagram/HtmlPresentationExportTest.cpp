@@ -383,4 +383,47 @@ TEST_F(HtmlPresentationExportTest, LinkPicturesShareOneCopyAndNeverReplaceEachOt
     }
 }
 
+// Pictures and folders named with characters Shift_JIS lacks: the pages,
+// written in Shift_JIS, name each copy by a name that holds only what they
+// can ("_" for the rest), and the same picture chosen twice is still one
+// copy, also under a Japanese name.
+TEST_F(HtmlPresentationExportTest, PicturesNamedOutsideShiftJisAreCopiedUnderANameThePagesCanHold)
+{
+    CDiagramView& view = OpenDiagram();
+    std::filesystem::create_directories(std::filesystem::u8path(Path("絵 ü")));
+    const std::string picture = Path("絵 ü/矢印😀.png");
+    const std::string japanese = Path("絵 ü/戻る.png");
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(QString::fromStdString(picture), "PNG"));
+    ASSERT_TRUE(image.save(QString::fromStdString(japanese), "PNG"));
+    const struct
+    {
+        std::string next, back;
+        const char* copy; // the copy's name in the folder, in UTF-8
+    } rows[] = {{picture, picture, "矢印_.png"}, {japanese, japanese, "戻る.png"}};
+    int i = 0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.copy);
+        const std::string folder = Path("出力 é" + std::to_string(i++));
+        CHtmlExportSettings s;
+        s.m_strFolder = NameFromUtf8(folder);
+        s.m_StartPage = 1;
+        s.m_EndPage = 3;
+        s.m_ActionType = 1;
+        s.m_NextItem = NameFromUtf8(row.next);
+        s.m_BackItem = NameFromUtf8(row.back);
+        CString strError;
+        ASSERT_TRUE(view.WriteHtmlPresentation(s, &strError)) << Cp932ToUtf8(strError.Str());
+        std::ifstream in(std::filesystem::u8path(folder + "/Page2.html"), std::ios::binary);
+        const std::string html((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_FALSE(HasMappedNameCode(CString(html.c_str())));
+        const std::string img = "<IMG SRC=\"" + Utf8ToCp932(row.copy).Str() + "\">";
+        EXPECT_NE(html.find("<A HREF=\"Page1.html\">" + img + "</A>"), std::string::npos) << Cp932ToUtf8(html);
+        EXPECT_NE(html.find("<A HREF=\"Page3.html\">" + img + "</A>"), std::string::npos) << Cp932ToUtf8(html);
+        EXPECT_EQ(QImage(QString::fromStdString(folder + "/" + row.copy)).width(), 30);
+    }
+}
+
 } // namespace html_presentation_export_test
