@@ -14,67 +14,7 @@ namespace
 
 std::atomic<CFolderFinder*> s_pInstalled{nullptr};
 
-char FoldCase(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 } // namespace
-
-bool MatchesFindPattern(const char* pszName, const char* pszPattern)
-{
-    if (pszName == nullptr || pszPattern == nullptr)
-        return false;
-    const int nName = static_cast<int>(std::strlen(pszName));
-    const int nPattern = static_cast<int>(std::strlen(pszPattern));
-    // Greedy matching with one point to return to after the last "*": linear
-    // in practice, quadratic at worst, never exponential.
-    int n = 0;
-    int p = 0;
-    int starP = -1;
-    int starN = 0;
-    while (n < nName)
-    {
-        if (p < nPattern && pszPattern[p] == '*')
-        {
-            starP = p++;
-            starN = n;
-            continue;
-        }
-        const int nextN = NextCharIndex(pszName, nName, n);
-        if (p < nPattern)
-        {
-            const int nextP = NextCharIndex(pszPattern, nPattern, p);
-            if (pszPattern[p] == '?' && nextP == p + 1)
-            {
-                n = nextN;
-                p = nextP;
-                continue;
-            }
-            if (nextP - p == nextN - n)
-            {
-                bool bSame = true;
-                for (int i = 0; i < nextN - n && bSame; ++i)
-                    bSame = nextN - n == 1 ? FoldCase(pszName[n]) == FoldCase(pszPattern[p])
-                                           : pszName[n + i] == pszPattern[p + i];
-                if (bSame)
-                {
-                    n = nextN;
-                    p = nextP;
-                    continue;
-                }
-            }
-        }
-        if (starP < 0)
-            return false;
-        p = starP + 1;
-        starN = NextCharIndex(pszName, nName, starN);
-        n = starN;
-    }
-    while (p < nPattern && pszPattern[p] == '*')
-        ++p;
-    return p == nPattern;
-}
 
 bool CDirectFolderFinder::FindFiles(const char* pszFolder, const char* pszPattern,
                                     const std::function<void(const FoundFile&)>& onFound)
@@ -94,9 +34,11 @@ bool CDirectFolderFinder::FindFiles(const char* pszFolder, const char* pszPatter
     {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
+        // A character code page 932 lacks takes this process's code for it,
+        // which gives the real name back when the file is opened.
         bool bLossless = false;
         FoundFile found;
-        found.m_strName = Utf8ToCp932(entry->d_name, &bLossless);
+        found.m_strName = NameFromUtf8(entry->d_name, &bLossless);
         if (!bLossless || !MatchesFindPattern(found.m_strName, pszPattern))
             continue;
         struct stat st

@@ -3,6 +3,7 @@
 // the direct finder reads the folder itself.
 #pragma once
 
+#include "framework/core/FileFind.h"
 #include "framework/core/String.h"
 #include "framework/core/Types.h"
 
@@ -45,7 +46,3 @@ CFolderFinder& GetFolderFinder();
 // Installs the program's finder (not owned; it must outlive its use); null
 // goes back to the direct finder.
 void SetFolderFinder(CFolderFinder* pFinder);
-
-// Whether the name matches the pattern as FindFiles matches them; double-byte
-// characters are matched whole.
-bool MatchesFindPattern(const char* pszName, const char* pszPattern);

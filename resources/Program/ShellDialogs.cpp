@@ -124,6 +124,18 @@ CDialogTemplate SystemInfoTemplate()
         });
 }
 
+CDialogTemplate SearchProgressTemplate()
+{
+    // Modeless: the lookup that shows it goes on while it is up.
+    return ProgramDialogTemplate(
+        "検索", DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION, 200, 62,
+        {
+            ShellItem("Static", IDC_SEARCH_PROGRESS_PATH, "", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 7, 7, 186, 10),
+            ShellItem("Static", kStatic, "を検索中", kLabel, 7, 20, 186, 10),
+            ShellItem("Button", IDOK, "キャンセル", kDefButton, 75, 41, 50, 14),
+        });
+}
+
 } // namespace
 
 void AddShellDialogTemplates(CDialogTemplateTable& table)
@@ -134,4 +146,5 @@ void AddShellDialogTemplates(CDialogTemplateTable& table)
     table.Add(IDD_CRASH_FINISHED, CrashFinishedTemplate());
     table.Add(IDD_THEME, ThemeTemplate());
     table.Add(IDD_SYSTEM_INFO, SystemInfoTemplate());
+    table.Add(IDD_SEARCH_PROGRESS, SearchProgressTemplate());
 }

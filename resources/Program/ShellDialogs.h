@@ -1,6 +1,7 @@
 // The templates of the application shell's small dialogs: the crash report's
-// three (818, 819, 820), the saved-search list (558), the theme dialog (457)
-// and the system information dialog (812), with the ids their code names.
+// three (818, 819, 820), the saved-search list (558), the theme dialog (457),
+// the system information dialog (812) and the folder lookup's progress
+// window (817), with the ids their code names.
 #pragma once
 
 #include "framework/win/DialogTemplate.h"
@@ -32,6 +33,9 @@ enum : UINT
 
     // The credits text that 812 shows, a resource of type "TEXT_FILE".
     IDR_CREDITS_TEXT = 813,
+
+    IDD_SEARCH_PROGRESS = 817,
+    IDC_SEARCH_PROGRESS_PATH = 1252,
 };
 
 // Adds the templates to the program's table.

@@ -1,6 +1,7 @@
 // COlvoApp's exit, step by step in its fixed order.
 #include "document/DocumentMail.h"
 #include "document/UndoStore.h"
+#include "foundation/files/FileFindEx.h"
 #include "foundation/files/Paths.h"
 #include "foundation/files/TempFiles.h"
 #include "foundation/files/Version.h"
@@ -29,7 +30,7 @@ CString CurrentFolderForProfile()
     if (getcwd(buffer, sizeof buffer) == nullptr)
         return GetProgramSettings().DefaultFolder;
     bool bLossless = true;
-    CString folder = Utf8ToCp932(buffer, &bLossless);
+    CString folder = NameFromUtf8(buffer, &bLossless);
     return bLossless && folder.GetLength() < MAX_PATH ? folder : GetProgramSettings().DefaultFolder;
 }
 
@@ -107,8 +108,10 @@ int COlvoApp::ExitInstance()
     // The attachments the mail program was handed, kept for it until now.
     DeleteMailAttachments();
     RemoveProgressEntries();
-    // 16: the enumeration helper this instance started, and no other.
-    m_helper.Terminate();
+    // 16: this instance's connection to the folder helper; the helper itself
+    // ends when its last client has gone, so other instances keep theirs.
+    SetFolderFinder(nullptr);
+    CFileFindEx::CloseHelper();
     // 18: the recent files.
     AfxSetFileDialogFactory(nullptr);
     COlvoFileDialog::SetOpenDocumentFinder(nullptr);

@@ -218,8 +218,6 @@ protected:
     // lives for exit to store.
     CRect m_rectMainNormal;
     bool m_bMainMaximized = false;
-    // The file-enumeration helper started at start-up.
-    CStartedProcess m_helper;
     bool m_bRecoveryPending = false;
     // Start-up's steps that stand alone (AppStartup.cpp) and exit's (AppExit.cpp).
     void BuildSystemDescription();

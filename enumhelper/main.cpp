@@ -1,0 +1,7 @@
+#include "enumhelper/RummoApp.h"
+
+int main()
+{
+    CRummoApp app;
+    return app.Run();
+}
