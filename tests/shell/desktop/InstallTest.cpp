@@ -1,17 +1,24 @@
 // `cmake --install` of the built program into a scratch prefix (with a space
 // in it): the program folder holds the program, its libraries, modules and
 // data and nothing of the build; the installed program runs from there (a
-// batch export of a sample); desktop-file-validate accepts the menu entry;
-// and with the installed types known, the desktop's own lookup names our
-// types for the samples and small files of each kind, by extension and by
-// magic, and our entry as their default program.
+// batch export of a sample); desktop-file-validate accepts the menu entry,
+// appstreamcli the catalogue entry and the tree, groff the manual page; the
+// icon is there at every fixed size; and with the installed types known,
+// the desktop's own lookup names our types for the samples and small files
+// of each kind, by extension and by magic, and our entry as their default
+// program.
 #include "tests/support/RunCommand.h"
 #include "tests/support/ScratchFolder.h"
+
+#include "TivaneVersion.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -145,6 +152,65 @@ TEST(InstallTest, InstalledProgramRunsAndTheDesktopKnowsItsTypes)
     for (const char* icon : {"share/icons/hicolor/scalable/apps/tivane.svg",
                              "share/icons/hicolor/scalable/mimetypes/application-x-dorv-document.svg"})
         EXPECT_TRUE(fs::is_regular_file(prefix / icon)) << icon;
+    for (int nSize : {16, 24, 32, 48, 64, 128, 256})
+    {
+        const std::string size = std::to_string(nSize);
+        const fs::path png = prefix / ("share/icons/hicolor/" + size + "x" + size + "/apps/tivane.png");
+        const QImage icon(QString::fromStdString(png.string()));
+        EXPECT_EQ(icon.width(), nSize) << png;
+        EXPECT_EQ(icon.height(), nSize) << png;
+        if (nSize != 16 || icon.isNull())
+            continue;
+        // Drawn for its size: whole pixels, where a scaled picture has
+        // half-covered ones along every edge.
+        int nPartial = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+            {
+                const int alpha = qAlpha(icon.pixel(x, y));
+                nPartial += alpha != 0 && alpha != 255;
+            }
+        EXPECT_EQ(nPartial, 0) << png;
+    }
+
+    // The catalogue entry, alone and with the tree it describes (the menu
+    // entry it launches, its icon); its newest release is this version.
+    const fs::path metainfo = prefix / "share/metainfo/example.tivane.Tivane.metainfo.xml";
+    ASSERT_TRUE(ToolWorks("/usr/bin/appstreamcli --version", "appstream"));
+    EXPECT_TRUE(RunCommand("/usr/bin/appstreamcli validate --no-net " + Quoted(metainfo) + " 2>&1", out)) << out;
+    EXPECT_TRUE(RunCommand("/usr/bin/appstreamcli validate-tree --no-net " + Quoted(prefix) + " 2>&1", out)) << out;
+    {
+        std::ifstream in(metainfo);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t release = text.find("<release ");
+        ASSERT_NE(release, std::string::npos);
+        EXPECT_EQ(text.find(std::string("version=\"") + TIVANE_VERSION + "\"", release), text.find("version=", release))
+            << "the newest release is not " << TIVANE_VERSION;
+        // The screenshots it names are ours (shell/desktop/data/screenshots),
+        // of the size it says.
+        const std::regex image(R"re(<image type="source" width="(\d+)" height="(\d+)">[^<]*/([^/<]+)</image>)re");
+        int nImages = 0;
+        for (std::sregex_iterator it(text.begin(), text.end(), image), end; it != end; ++it, ++nImages)
+        {
+            const fs::path shot = fs::path(TIVANE_SOURCE_DIR) / "shell/desktop/data/screenshots" / (*it)[3].str();
+            const QImage picture(QString::fromStdString(shot.string()));
+            EXPECT_EQ(picture.width(), std::stoi((*it)[1].str())) << shot;
+            EXPECT_EQ(picture.height(), std::stoi((*it)[2].str())) << shot;
+        }
+        EXPECT_GT(nImages, 0);
+    }
+
+    // The manual page, of this version, without a formatter's warning.
+    const fs::path manual = prefix / "share/man/man1/Tivanex.1";
+    ASSERT_TRUE(fs::is_regular_file(manual));
+    {
+        std::ifstream in(manual);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(std::string("\"Tivane ") + TIVANE_VERSION + "\""), std::string::npos);
+    }
+    ASSERT_TRUE(ToolWorks("/usr/bin/groff --version", "groff-base"));
+    EXPECT_TRUE(RunCommand("/usr/bin/groff -man -Tutf8 -ww -z " + Quoted(manual) + " 2>&1", out)) << out;
+    EXPECT_EQ(out, "");
 
     // The types, as the desktop's lookup sees them with the prefix's data.
     ASSERT_TRUE(ToolWorks("/usr/bin/update-mime-database -v", "shared-mime-info"));
@@ -170,9 +236,24 @@ TEST(InstallTest, InstalledProgramRunsAndTheDesktopKnowsItsTypes)
     }
 
     const std::string compound = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(504, '\0');
+    // The header the older format's reader takes: 1024 bytes, "CF" after
+    // the title, then at most four sections.
     std::string dvp(1024, '\0');
-    dvp[256] = 'C';
-    dvp[257] = 'F';
+    dvp.replace(256, 2, "CF");
+    dvp[262] = 3;
+    // A note that happens to hold "CF" where the title ends.
+    std::string note;
+    while (note.size() < 1200)
+        note += "minutes of the meeting, ";
+    note.replace(256, 2, "CF");
+    std::string shortNote(300, 'x');
+    shortNote.replace(256, 2, "CF");
+    shortNote[262] = 1;
+    shortNote[263] = 0;
+    // Outlines in Shift-JIS whose first bytes other readers take for a key
+    // ("問い..." of the cause-and-effect sample; a key packet's tag).
+    const std::string outline = "\x96\xE2\x82\xA2\x8D\x87\x82\xED\x82\xB9\r\n\r\n\t\x95\xD4\x8E\x96\r\n";
+    const std::string keyLike = "\x95\x01\x82\xA0\r\n\r\n\t\x82\xA2\r\n";
     const std::string dvm = "ODVM" + std::string(60, '\0');
     const struct
     {
@@ -185,18 +266,33 @@ TEST(InstallTest, InstalledProgramRunsAndTheDesktopKnowsItsTypes)
         {"PLAN.TVX", compound, "application/x-tivane-document"},
         {"old.dvp", dvp, "application/x-dorv-document"},
         {"outline.dvt", "テーマ\n\t見出し\n", "text/x-dorv-outline"},
+        {"cause.dvt", outline, "text/x-dorv-outline"},
+        {"key-like.dvt", keyLike, "text/x-dorv-outline"},
         {"page.dvm", dvm, "application/x-tivane-page-template"},
         // No extension: the magic alone; another program's compound file
         // stays the generic kind.
         {"page-template", dvm, "application/x-tivane-page-template"},
         {"old-document", dvp, "application/x-dorv-document"},
         {"spreadsheet", compound, "application/x-ole-storage"},
+        {"note", note, "text/plain"},
+        {"short-note", shortNote, "text/plain"},
     };
     for (const auto& c : cases)
     {
         WriteBytes(files / c.name, c.bytes);
         EXPECT_EQ(type(files / c.name), c.type) << c.name;
     }
+    // Another package claiming the outline's extension leaves it ours.
+    const fs::path userMime = scratch.Root() / "data/mime";
+    fs::create_directories(userMime / "packages");
+    WriteBytes(userMime / "packages/other.xml",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+               "  <mime-type type=\"video/x-other\"><comment>other</comment><glob pattern=\"*.dvt\"/></mime-type>\n"
+               "</mime-info>\n");
+    ASSERT_TRUE(RunCommand("/usr/bin/update-mime-database " + Quoted(userMime) + " 2>&1", out)) << out;
+    for (const char* name : {"outline.dvt", "cause.dvt", "key-like.dvt"})
+        EXPECT_EQ(type(files / name), "text/x-dorv-outline") << name << " beside another package's type";
     ASSERT_TRUE(RunCommand(env + "/usr/bin/xdg-mime query default application/x-tivane-document", out));
     EXPECT_EQ(Trimmed(out), "tivane.desktop");
 }
