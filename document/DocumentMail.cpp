@@ -101,26 +101,27 @@ CString MakeMailFolder()
     return CString();
 }
 
-// The display name as a file name: characters that names cannot hold, path
-// separators and control characters become "_", a leading point too (no
-// hidden file), cut at a whole character.
+// The display name as a file name that every mail program quotes rightly:
+// double-byte and half-width kana characters, ASCII letters and digits, "-",
+// "_" and "." (not leading: no hidden file) stay; every other character
+// (quotes, spaces, commas, path separators, control characters) becomes "_".
+// Cut at a whole character.
 CString SafeAttachmentBase(const CString& strName)
 {
-    const CString strValid = ToValidFileName(strName);
     CString strSafe;
-    const int n = strValid.GetLength();
+    const int n = strName.GetLength();
     for (int i = 0; i < n;)
     {
-        const auto b = static_cast<BYTE>(strValid[i]);
+        const auto b = static_cast<BYTE>(strName[i]);
         const int width = IsLeadByte932(b) && i + 1 < n ? 2 : 1;
         if (strSafe.GetLength() + width > kMaxBaseBytes)
             break;
+        const bool bKept = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ||
+                           (b >= 0xA1 && b <= 0xDF) || b == '-' || b == '_' || (b == '.' && !strSafe.IsEmpty());
         if (width == 2)
-            strSafe += strValid.Mid(i, 2);
-        else if (b < 0x20 || b == 0x7F || b == '\\' || (b == '.' && strSafe.IsEmpty()))
-            strSafe += '_';
+            strSafe += strName.Mid(i, 2);
         else
-            strSafe += static_cast<char>(b);
+            strSafe += bKept ? static_cast<char>(b) : '_';
         i += width;
     }
     return strSafe.IsEmpty() ? CString("_") : strSafe;
@@ -231,7 +232,18 @@ END_COMMAND_MAP()
     BOOL bSaved = FALSE;
     try
     {
-        bSaved = DoSave(pszPath, FALSE);
+        // The copy is what a save writes, its summary properties included,
+        // although it is written under a temporary name first.
+        SaveToStorage(pszPath, true);
+        bSaved = TRUE;
+    }
+    catch (CException* e)
+    {
+        ReportSaveLoadException(pszPath, e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        e->Delete();
+    }
+    catch (const std::bad_alloc&)
+    {
     }
     catch (...)
     {

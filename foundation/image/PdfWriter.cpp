@@ -34,7 +34,7 @@ int SaveAsPdfPage(CPdfDocument& pdf, const CString& metafilePath)
     return pdf.Rectangle(x, kOffset, wd, ih, 4) ? 1 : 0;
 }
 
-bool SaveAsPdf(const CStringArray& metafiles, const CString& outputPath, int* pnWriteError)
+bool SaveAsPdf(const CStringArray& metafiles, const CString& outputPath, int* pnWriteError, const CString& title)
 {
     if (pnWriteError != nullptr)
         *pnWriteError = 0;
@@ -42,6 +42,7 @@ bool SaveAsPdf(const CStringArray& metafiles, const CString& outputPath, int* pn
     if (!pdf.CreateNew())
         return false;
     pdf.SetPageCoords(1);
+    pdf.SetTitle(title);
     for (INT_PTR i = 0; i < metafiles.GetSize(); ++i)
     {
         pdf.Append();

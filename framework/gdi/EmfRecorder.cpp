@@ -2,6 +2,7 @@
 
 #include "framework/core/CodePage.h"
 #include "framework/gdi/Dc.h"
+#include "framework/gdi/Dib.h"
 #include "framework/gdi/RasterOps.h"
 
 #include <algorithm>
@@ -68,6 +69,61 @@ void PutDib(CEmfRecord& r, const QImage& src, size_t fixedSize, size_t offBmiAt)
         r.PutBytes(img.constScanLine(y), row);
 }
 
+// A brush's tile as common readers take it: a bottom-up DIB of 1 bit with
+// its two colours in the palette when it has no more, else of 24 bits.
+void PutPatternDib(CEmfRecord& r, const QImage& src, size_t fixedSize, size_t offBmiAt)
+{
+    const QImage img = src.convertToFormat(QImage::Format_RGB32);
+    const int w = img.width(), h = img.height();
+    std::vector<QRgb> colours;
+    for (int y = 0; y < h && colours.size() <= 2; ++y)
+        for (int x = 0; x < w && colours.size() <= 2; ++x)
+        {
+            const QRgb c = img.pixel(x, y) & 0xFFFFFF;
+            if (std::find(colours.begin(), colours.end(), c) == colours.end())
+                colours.push_back(c);
+        }
+    const int bits = colours.size() <= 2 ? 1 : 24;
+    BITMAPINFOHEADER head;
+    Dib::FillHeader(head, w, h, bits);
+    std::vector<RGBQUAD> table;
+    if (bits == 1)
+    {
+        colours.resize(2, colours.empty() ? 0 : colours[0]);
+        for (QRgb c : colours)
+            table.push_back(
+                RGBQUAD{static_cast<BYTE>(qBlue(c)), static_cast<BYTE>(qGreen(c)), static_cast<BYTE>(qRed(c)), 0});
+        head.biClrUsed = 2;
+    }
+    const size_t stride = static_cast<size_t>(Dib::Stride(w, bits));
+    std::vector<BYTE> rows(stride * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y)
+    {
+        BYTE* row = rows.data() + stride * static_cast<size_t>(h - 1 - y);
+        for (int x = 0; x < w; ++x)
+        {
+            const QRgb c = img.pixel(x, y);
+            if (bits == 24)
+            {
+                row[3 * x] = static_cast<BYTE>(qBlue(c));
+                row[3 * x + 1] = static_cast<BYTE>(qGreen(c));
+                row[3 * x + 2] = static_cast<BYTE>(qRed(c));
+            }
+            else if ((c & 0xFFFFFF) == colours[1] && colours[1] != colours[0])
+                row[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+        }
+    }
+    const size_t bmiSize = sizeof(head) + table.size() * sizeof(RGBQUAD);
+    r.Patch(offBmiAt, static_cast<DWORD>(fixedSize));
+    r.Patch(offBmiAt + 4, static_cast<DWORD>(bmiSize));
+    r.Patch(offBmiAt + 8, static_cast<DWORD>(fixedSize + bmiSize));
+    r.Patch(offBmiAt + 12, static_cast<DWORD>(rows.size()));
+    r.Put(head);
+    for (const RGBQUAD& q : table)
+        r.Put(q);
+    r.PutBytes(rows.data(), rows.size());
+}
+
 } // namespace
 
 CEmfRecorder::CEmfRecorder() : m_ref(std::make_unique<CDC>())
@@ -96,7 +152,7 @@ void CEmfRecorder::SyncDword(DWORD type, DWORD value, DWORD& last)
         return;
     CEmfRecord r(type);
     r.Put(value);
-    m_w.Add(r);
+    Emit(r);
     last = value;
 }
 
@@ -104,7 +160,7 @@ void CEmfRecorder::Select(DWORD ih)
 {
     CEmfRecord r(Emr::SELECTOBJECT);
     r.Put(ih);
-    m_w.Add(r);
+    Emit(r);
 }
 
 void CEmfRecorder::PutPenAside()
@@ -117,11 +173,11 @@ void CEmfRecorder::PutPenAside()
 
 void CEmfRecorder::Delete(DWORD ih)
 {
-    if (ih == 0)
+    if (ih == 0 || (ih & ENHMETA_STOCK_OBJECT) != 0)
         return;
     CEmfRecord r(Emr::DELETEOBJECT);
     r.Put(ih);
-    m_w.Add(r);
+    Emit(r);
     m_w.FreeHandle(ih);
 }
 
@@ -138,34 +194,73 @@ void CEmfRecorder::SyncClip(const CDCState& st)
         r.Put(static_cast<DWORD>(data.size())).Put(DWORD{RGN_COPY});
         r.PutBytes(data.data(), data.size());
     }
-    m_w.Add(r);
+    Emit(r);
     m_hasClip = st.hasClip;
     m_clip = st.clip;
+}
+
+namespace
+{
+
+bool IsPatternBrush(const BrushData* b)
+{
+    return b != nullptr && (b->m_style == BS_PATTERN || b->m_style == BS_DIBPATTERN || b->m_style == BS_DIBPATTERNPT) &&
+           !b->m_pattern.isNull();
+}
+
+// A pattern brush's tile in the colours it takes in the context: a tile from
+// a monochrome bitmap takes the text and background colours.
+QImage PatternTile(const BrushData& b, const CDCState& st)
+{
+    QImage tile = b.m_pattern.convertToFormat(QImage::Format_RGB32);
+    if (b.m_bMonoPattern)
+        for (int y = 0; y < tile.height(); ++y)
+            for (int x = 0; x < tile.width(); ++x)
+            {
+                COLORREF c = qGray(b.m_pattern.pixel(x, y)) >= 128 ? st.bkColor : st.textColor;
+                tile.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+            }
+    return tile;
+}
+
+// Larger pattern fills go without their picture, which would swell the file.
+constexpr long long kMaxPatternPicture = 512 * 512;
+
+} // namespace
+
+void CEmfRecorder::PutPatternPicture(const RECT& rc, const CDCState& st)
+{
+    const BrushData* b = BrushOf(st.brush.Get());
+    const long long w = static_cast<long long>(rc.right) - rc.left, h = static_cast<long long>(rc.bottom) - rc.top;
+    if (!IsPatternBrush(b) || w <= 0 || h <= 0 || w * h > kMaxPatternPicture)
+        return;
+    const QImage tile = PatternTile(*b, st);
+    QImage picture(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGB32);
+    auto mod = [](long long v, int n) { return static_cast<int>(((v % n) + n) % n); };
+    for (int y = 0; y < picture.height(); ++y)
+    {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        const QRgb* from = reinterpret_cast<const QRgb*>(
+            tile.constScanLine(mod(static_cast<long long>(rc.top) + y - st.brushOrg.y, tile.height())));
+        for (int x = 0; x < picture.width(); ++x)
+            row[x] = from[mod(static_cast<long long>(rc.left) + x - st.brushOrg.x, tile.width())];
+    }
+    CBltSource src;
+    src.image = &picture;
+    StretchBlt(rc.left, rc.top, picture.width(), picture.height(), src, 0, 0, picture.width(), picture.height(),
+               SRCCOPY, st);
 }
 
 DWORD CEmfRecorder::BrushRecord(HBRUSH hBrush, const CDCState& st)
 {
     BrushData* b = BrushOf(hBrush);
     DWORD ih = m_w.NewHandle();
-    if (b != nullptr && (b->m_style == BS_PATTERN || b->m_style == BS_DIBPATTERN || b->m_style == BS_DIBPATTERNPT) &&
-        !b->m_pattern.isNull())
+    if (IsPatternBrush(b))
     {
-        // A tile from a monochrome bitmap keeps its two colours per context.
-        QImage tile = b->m_pattern;
-        if (b->m_bMonoPattern)
-        {
-            tile = tile.convertToFormat(QImage::Format_RGB32);
-            for (int y = 0; y < tile.height(); ++y)
-                for (int x = 0; x < tile.width(); ++x)
-                {
-                    COLORREF c = qGray(tile.pixel(x, y)) >= 128 ? st.bkColor : st.textColor;
-                    tile.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
-                }
-        }
         CEmfRecord r(Emr::CREATEDIBPATTERNBRUSHPT);
         r.Put(ih).Put(DWORD{DIB_RGB_COLORS}).Put(DWORD{0}).Put(DWORD{0}).Put(DWORD{0}).Put(DWORD{0});
-        PutDib(r, tile, sizeof(EMRCREATEDIBPATTERNBRUSHPT), 16);
-        m_w.Add(r);
+        PutPatternDib(r, PatternTile(*b, st), sizeof(EMRCREATEDIBPATTERNBRUSHPT), 16);
+        Emit(r);
         return ih;
     }
     LOGBRUSH32 lb{BS_SOLID, 0, 0};
@@ -176,7 +271,7 @@ DWORD CEmfRecorder::BrushRecord(HBRUSH hBrush, const CDCState& st)
         lb.lbStyle = BS_NULL;
     CEmfRecord r(Emr::CREATEBRUSHINDIRECT);
     r.Put(ih).Put(lb);
-    m_w.Add(r);
+    Emit(r);
     return ih;
 }
 
@@ -193,7 +288,7 @@ void CEmfRecorder::Sync(const CDCState& st, bool bPen, bool bBrush, int penWidth
     {
         CEmfRecord r(Emr::SETBRUSHORGEX);
         r.Put(st.brushOrg);
-        m_w.Add(r);
+        Emit(r);
         m_brushOrg = st.brushOrg;
     }
     if (bPen && m_penAside && st.pen.Get() == m_pen.Get() && penWidth == m_penWidth)
@@ -220,7 +315,7 @@ void CEmfRecorder::Sync(const CDCState& st, bool bPen, bool bBrush, int penWidth
             r.Put(static_cast<DWORD>(p->m_userStyle.size()));
             for (DWORD e : p->m_userStyle)
                 r.Put(e);
-            m_w.Add(r);
+            Emit(r);
         }
         else
         {
@@ -229,7 +324,7 @@ void CEmfRecorder::Sync(const CDCState& st, bool bPen, bool bBrush, int penWidth
                 lp = LOGPEN{p->m_style, POINT{p->m_width <= 1 ? p->m_width : penWidth, 0}, p->m_color};
             CEmfRecord r(Emr::CREATEPEN);
             r.Put(ih).Put(lp);
-            m_w.Add(r);
+            Emit(r);
         }
         Select(ih);
         Delete(m_hPen);
@@ -240,7 +335,11 @@ void CEmfRecorder::Sync(const CDCState& st, bool bPen, bool bBrush, int penWidth
     }
     if (bBrush && st.brush.Get() != m_brush.Get())
     {
-        DWORD ih = BrushRecord(st.brush.Get(), st);
+        // A hollow brush as the stock one: some readers take a created
+        // hollow brush for the brush before it and fill with that.
+        const BrushData* b = BrushOf(st.brush.Get());
+        DWORD ih = b == nullptr || b->m_style == BS_NULL ? (ENHMETA_STOCK_OBJECT | NULL_BRUSH)
+                                                         : BrushRecord(st.brush.Get(), st);
         Select(ih);
         Delete(m_hBrush);
         m_hBrush = ih;
@@ -250,6 +349,11 @@ void CEmfRecorder::Sync(const CDCState& st, bool bPen, bool bBrush, int penWidth
 
 void CEmfRecorder::DrawShape(const CDeviceShape& s, const CDCState& st)
 {
+    // Under a rectangle filled with a pattern, the pattern as a picture.
+    const PenData* pen = PenOf(st.pen.Get());
+    if (s.kind == CDeviceShape::Rectangle && s.penWidth <= 1 && st.rop2 == R2_COPYPEN &&
+        (pen == nullptr || pen->m_type != OBJ_EXTPEN))
+        PutPatternPicture(RECT{s.box.left, s.box.top, s.box.right - 1, s.box.bottom - 1}, st);
     bool filled = s.kind != CDeviceShape::Polyline && s.kind != CDeviceShape::PolyBezier && s.kind != CDeviceShape::Arc;
     Sync(st, true, filled, s.penWidth);
     int grow = (s.penWidth + 1) / 2;
@@ -269,7 +373,7 @@ void CEmfRecorder::DrawShape(const CDeviceShape& s, const CDCState& st)
             for (int c : s.counts)
                 r.Put(static_cast<DWORD>(c));
             PutPoints(r, s.points, b16);
-            m_w.Add(r);
+            Emit(r);
         }
         else
         {
@@ -279,7 +383,7 @@ void CEmfRecorder::DrawShape(const CDeviceShape& s, const CDCState& st)
             CEmfRecord r(type);
             r.Put(box).Put(static_cast<DWORD>(s.points.size()));
             PutPoints(r, s.points, b16);
-            m_w.Add(r);
+            Emit(r);
         }
         m_w.AddBounds(box);
         return;
@@ -288,13 +392,13 @@ void CEmfRecorder::DrawShape(const CDeviceShape& s, const CDCState& st)
     case CDeviceShape::Ellipse: {
         CEmfRecord r(s.kind == CDeviceShape::Rectangle ? Emr::RECTANGLE : Emr::ELLIPSE);
         r.Put(s.box);
-        m_w.Add(r);
+        Emit(r);
         break;
     }
     case CDeviceShape::RoundRect: {
         CEmfRecord r(Emr::ROUNDRECT);
         r.Put(s.box).Put(s.corner);
-        m_w.Add(r);
+        Emit(r);
         break;
     }
     case CDeviceShape::Arc:
@@ -303,7 +407,7 @@ void CEmfRecorder::DrawShape(const CDeviceShape& s, const CDCState& st)
         SyncDword(Emr::SETARCDIRECTION, s.clockwise ? AD_CLOCKWISE : AD_COUNTERCLOCKWISE, m_arcDir);
         CEmfRecord r(s.kind == CDeviceShape::Arc ? Emr::ARC : s.kind == CDeviceShape::Pie ? Emr::PIE : Emr::CHORD);
         r.Put(s.box).Put(s.start).Put(s.end);
-        m_w.Add(r);
+        Emit(r);
         break;
     }
     }
@@ -314,23 +418,26 @@ void CEmfRecorder::FillRegion(const CRegionData& rgn, HBRUSH hBrush, int rop2, c
 {
     if (rgn.IsEmpty())
         return;
-    std::vector<BYTE> data = CEmfWriter::RegionData(rgn.Rects());
-    RECT bounds = rgn.Bounds();
-    // The brush is selected even where the record names it: some readers
-    // fill a region with the selected brush whatever the record says.
+    // Written as outline-less polygons, one per rectangle of the region:
+    // common readers skip region records or fill them elsewhere. Painting
+    // takes the context's mix, filling always copies.
     CDCState s = st;
     s.brush = CGdiRef(hBrush);
-    if (rop2 != 0)
-        s.rop2 = rop2;
+    s.rop2 = rop2 != 0 ? rop2 : R2_COPYPEN;
+    if (s.rop2 == R2_COPYPEN)
+        for (const RECT& rc : rgn.Rects())
+            PutPatternPicture(rc, s);
     Sync(s, false, true, 1);
     PutPenAside();
-    CEmfRecord r(rop2 != 0 ? Emr::PAINTRGN : Emr::FILLRGN);
-    r.Put(bounds).Put(static_cast<DWORD>(data.size()));
-    if (rop2 == 0)
-        r.Put(m_hBrush);
-    r.PutBytes(data.data(), data.size());
-    m_w.Add(r);
-    m_w.AddBounds(bounds);
+    std::vector<POINT> pts;
+    std::vector<int> counts;
+    for (const RECT& rc : rgn.Rects())
+    {
+        pts.insert(pts.end(), {POINT{rc.left, rc.top}, POINT{rc.right, rc.top}, POINT{rc.right, rc.bottom},
+                               POINT{rc.left, rc.bottom}});
+        counts.push_back(4);
+    }
+    PutPolygons(pts, counts, rgn.Bounds());
 }
 
 void CEmfRecorder::InvertRegion(const CRegionData& rgn, const CDCState& st)
@@ -342,12 +449,14 @@ void CEmfRecorder::InvertRegion(const CRegionData& rgn, const CDCState& st)
     RECT bounds = rgn.Bounds();
     CEmfRecord r(Emr::INVERTRGN);
     r.Put(bounds).Put(static_cast<DWORD>(data.size())).PutBytes(data.data(), data.size());
-    m_w.Add(r);
+    Emit(r);
     m_w.AddBounds(bounds);
 }
 
 void CEmfRecorder::PatBlt(const RECT& rc, DWORD rop, const CDCState& st)
 {
+    if (rop == PATCOPY)
+        PutPatternPicture(rc, st);
     Sync(st, false, true, 1);
     EMRBITBLT b{};
     b.rclBounds = rc;
@@ -359,7 +468,7 @@ void CEmfRecorder::PatBlt(const RECT& rc, DWORD rop, const CDCState& st)
     b.xformSrc = XFORM{1, 0, 0, 1, 0, 0};
     CEmfRecord r(Emr::BITBLT);
     r.PutBytes(reinterpret_cast<const BYTE*>(&b) + sizeof(EMR), sizeof(b) - sizeof(EMR));
-    m_w.Add(r);
+    Emit(r);
     m_w.AddBounds(rc);
 }
 
@@ -463,7 +572,7 @@ void CEmfRecorder::StretchBlt(int x, int y, int w, int h, const CBltSource& src,
     CEmfRecord record(Emr::STRETCHBLT);
     record.PutBytes(reinterpret_cast<const BYTE*>(&rec) + sizeof(EMR), sizeof(rec) - sizeof(EMR));
     PutDib(record, img, sizeof(rec), offsetof(EMRBITBLT, offBmiSrc));
-    m_w.Add(record);
+    Emit(record);
     m_w.AddBounds(dest);
 }
 
@@ -472,7 +581,7 @@ COLORREF CEmfRecorder::SetPixel(int x, int y, COLORREF c, const CDCState& st)
     Sync(st, false, false, 1);
     CEmfRecord r(Emr::SETPIXELV);
     r.Put(POINT{x, y}).Put(c);
-    m_w.Add(r);
+    Emit(r);
     m_w.AddBounds(RECT{x, y, x + 1, y + 1});
     return c;
 }
@@ -517,6 +626,13 @@ void CEmfRecorder::FillPolygons(const std::vector<POINT>& pts, const std::vector
     CBrush brush(color);
     DWORD ih = BrushRecord(brush.m_hObject, s);
     Select(ih);
+    PutPolygons(pts, counts, box);
+    Select(m_hBrush != 0 ? m_hBrush : (ENHMETA_STOCK_OBJECT | WHITE_BRUSH));
+    Delete(ih);
+}
+
+void CEmfRecorder::PutPolygons(const std::vector<POINT>& pts, const std::vector<int>& counts, const RECT& box)
+{
     bool b16 = Fits16(pts);
     CEmfRecord r(counts.size() > 1 ? (b16 ? Emr::POLYPOLYGON16 : Emr::POLYPOLYGON)
                                    : (b16 ? Emr::POLYGON16 : Emr::POLYGON));
@@ -530,10 +646,8 @@ void CEmfRecorder::FillPolygons(const std::vector<POINT>& pts, const std::vector
     else
         r.Put(static_cast<DWORD>(pts.size()));
     PutPoints(r, pts, b16);
-    m_w.Add(r);
+    Emit(r);
     m_w.AddBounds(box);
-    Select(m_hBrush != 0 ? m_hBrush : (ENHMETA_STOCK_OBJECT | WHITE_BRUSH));
-    Delete(ih);
 }
 
 void CEmfRecorder::Text(const CDCState& st, POINT ref, UINT options, const RECT* pRect, const char* s, int n,
@@ -550,13 +664,43 @@ void CEmfRecorder::Text(const CDCState& st, POINT ref, UINT options, const RECT*
         DWORD ih = m_w.NewHandle();
         CEmfRecord r(Emr::EXTCREATEFONTINDIRECTW);
         r.Put(ih).Put(w);
-        m_w.Add(r);
+        Emit(r);
         Select(ih);
         Delete(m_hFont);
         m_hFont = ih;
         m_font = st.font;
         m_fontHeight = fontHeight;
     }
+    std::vector<int> wideDx;
+    const std::u16string w = WideText(s, n, dx, dx != nullptr ? &wideDx : nullptr);
+    // Characters placed one by one along a line (letter-spaced text) join
+    // the text before them as one record with an advance each, so that
+    // readers take them for one word. Only where nothing else of the
+    // drawing depends on the advances: left-aligned, upright, transparent,
+    // undecorated text without a rectangle.
+    const FontData* font = FontOf(st.font.Get());
+    const bool bJoins = w.size() == 1 && options == 0 && st.bkMode == TRANSPARENT &&
+                        (st.textAlign & (TA_CENTER | TA_RIGHT)) == 0 && font != nullptr &&
+                        font->m_lf.lfEscapement == 0 && font->m_lf.lfUnderline == 0 && font->m_lf.lfStrikeOut == 0;
+    const LONG nAdvance = dx != nullptr ? wideDx[0] : bounds.right - bounds.left;
+    m_w.AddBounds(bounds);
+    // A character joins when it follows the one before it closer than half
+    // the font's height: further on, the line holds another word.
+    const long long nGap = m_text.active ? static_cast<long long>(ref.x) - m_text.lastX - m_text.dx.back() : 0;
+    const long long nHeight = std::abs(static_cast<long long>(fontHeight));
+    if (bJoins && m_text.active && ref.y == m_text.t.ptlReference.y && ref.x > m_text.lastX && 2 * nGap <= nHeight &&
+        4 * nGap >= -nHeight)
+    {
+        m_text.dx.back() = ref.x - m_text.lastX;
+        m_text.chars += w;
+        m_text.dx.push_back(nAdvance);
+        m_text.lastX = ref.x;
+        RECT& b = m_text.t.rclBounds;
+        b = RECT{std::min(b.left, bounds.left), std::min(b.top, bounds.top), std::max(b.right, bounds.right),
+                 std::max(b.bottom, bounds.bottom)};
+        return;
+    }
+    FlushText();
     EMREXTTEXTOUT t{};
     t.rclBounds = bounds;
     t.iGraphicsMode = GM_COMPATIBLE;
@@ -565,21 +709,51 @@ void CEmfRecorder::Text(const CDCState& st, POINT ref, UINT options, const RECT*
     t.fOptions = options;
     if (pRect != nullptr)
         t.rcl = *pRect;
-    std::vector<int> wideDx;
-    const std::u16string w = WideText(s, n, dx, dx != nullptr ? &wideDx : nullptr);
+    if (bJoins)
+    {
+        m_text.active = true;
+        m_text.t = t;
+        m_text.chars = w;
+        m_text.dx = {nAdvance};
+        m_text.bGivenDx = dx != nullptr;
+        m_text.lastX = ref.x;
+        return;
+    }
+    PutText(t, w, wideDx);
+}
+
+void CEmfRecorder::PutText(EMREXTTEXTOUT t, const std::u16string& w, const std::vector<int>& wideDx)
+{
     t.nChars = static_cast<DWORD>(w.size());
-    t.offDx = dx != nullptr ? static_cast<DWORD>(sizeof(t) + (w.size() * 2 + 3) / 4 * 4) : 0;
+    t.offDx = !wideDx.empty() ? static_cast<DWORD>(sizeof(t) + (w.size() * 2 + 3) / 4 * 4) : 0;
     CEmfRecord r(Emr::EXTTEXTOUTW);
     r.PutBytes(reinterpret_cast<const BYTE*>(&t) + sizeof(EMR), sizeof(t) - sizeof(EMR));
     r.PutBytes(w.data(), w.size() * 2).Pad();
     for (int v : wideDx)
         r.Put(static_cast<LONG>(v));
     m_w.Add(r);
-    m_w.AddBounds(bounds);
 }
 
-std::vector<BYTE> CEmfRecorder::Finish(const RECT* pFrame, const std::u16string& description) const
+void CEmfRecorder::FlushText()
 {
+    if (!m_text.active)
+        return;
+    m_text.active = false;
+    // A character alone is written as it was given.
+    if (m_text.chars.size() == 1 && !m_text.bGivenDx)
+        m_text.dx.clear();
+    PutText(m_text.t, m_text.chars, m_text.dx);
+}
+
+void CEmfRecorder::Emit(CEmfRecord& r)
+{
+    FlushText();
+    m_w.Add(r);
+}
+
+std::vector<BYTE> CEmfRecorder::Finish(const RECT* pFrame, const std::u16string& description)
+{
+    FlushText();
     RECT frame{0, 0, 0, 0};
     if (pFrame != nullptr)
         frame = *pFrame;

@@ -62,16 +62,26 @@ public:
 
     // The finished bytes; frame in hundredths of a millimetre, or null for
     // the bounds drawn.
-    std::vector<BYTE> Finish(const RECT* pFrame, const std::u16string& description) const;
+    std::vector<BYTE> Finish(const RECT* pFrame, const std::u16string& description);
     int Dpi() const { return m_dpi; }
 
 private:
+    // Adds a record after the text waiting to be joined.
+    void Emit(CEmfRecord& r);
+    void PutText(EMREXTTEXTOUT t, const std::u16string& w, const std::vector<int>& wideDx);
+    void FlushText();
     void Sync(const CDCState& st, bool bPen, bool bBrush, int penWidth);
     void SyncClip(const CDCState& st);
     // Polygons (counts points each, inside box) filled in a colour
     // without an outline.
     void FillPolygons(const std::vector<POINT>& pts, const std::vector<int>& counts, const RECT& box, COLORREF color,
                       const CDCState& st);
+    // The pattern of the context's brush over rc as a picture, for readers
+    // that fill nothing with a pattern brush; those that do fill over it
+    // with the same pixels. Nothing for other brushes.
+    void PutPatternPicture(const RECT& rc, const CDCState& st);
+    // The polygon records of filled polygons with the selected brush and pen.
+    void PutPolygons(const std::vector<POINT>& pts, const std::vector<int>& counts, const RECT& box);
     void SyncDword(DWORD type, DWORD value, DWORD& last);
     DWORD BrushRecord(HBRUSH hBrush, const CDCState& st);
     void Select(DWORD ih);
@@ -108,4 +118,16 @@ private:
     POINT m_brushOrg{0, 0};
     bool m_hasClip = false;
     CRegionData m_clip;
+
+    // The text record that the next character on its line may join.
+    struct PendingText
+    {
+        bool active = false;
+        EMREXTTEXTOUT t{};
+        std::u16string chars;
+        std::vector<int> dx;
+        bool bGivenDx = false;
+        LONG lastX = 0;
+    };
+    PendingText m_text;
 };

@@ -442,9 +442,11 @@ void CPainterDevice::DrawShape(const CDeviceShape& shape, const CDCState& st)
             outline.closeSubpath();
     }
     COLORREF gap;
-    if (w <= 1 && !pattern.empty() && st.bkMode == OPAQUE && RopColor(st.rop2, st.bkColor, gap))
+    if (w <= std::max(1L, std::lround(ScreenPixel())) && !pattern.empty() && st.bkMode == OPAQUE &&
+        RopColor(st.rop2, st.bkColor, gap))
     {
-        // The gaps of one-pixel styled pens, in the background colour.
+        // The gaps of styled pens one pixel wide, in the background colour:
+        // on a page of finer dots, one pixel of the screen.
         QPen under = qp;
         under.setColor(ToQColor(gap));
         p->strokePath(outline, under);
@@ -639,6 +641,46 @@ void CPainterDevice::DrawText(const CDeviceText& text, const CDCState& st)
             p->setPen(QPen(c));
             p->drawGlyphRun(QPointF(0, 0), run);
         };
+        // Letter-spaced glyphs: readers of the text split a word where a
+        // glyph stands apart from the one before it. They are drawn as
+        // outlines where they stand, and their text invisibly, each glyph
+        // widened to reach the next.
+        if (hidden.isEmpty() && shown.size() > 1)
+        {
+            const QList<QPointF> advances = raw.advancesForGlyphIndexes(shown);
+            const double em = raw.pixelSize();
+            double natural = 0;
+            bool bSpaced = false, bLine = true;
+            for (qsizetype k = 0; k < shown.size(); ++k)
+            {
+                natural += advances[k].x();
+                if (k + 1 < shown.size())
+                {
+                    const double gap = shownAt[k + 1].x() - shownAt[k].x() - advances[k].x();
+                    bSpaced = bSpaced || std::abs(gap) > 0.08 * em;
+                    bLine =
+                        bLine && std::abs(shownAt[k + 1].y() - shownAt[k].y()) < 0.01 * em && gap > -advances[k].x();
+                }
+            }
+            const double span = shownAt.back().x() + advances.back().x() - shownAt.front().x();
+            if (bSpaced && bLine && natural > 0 && span > 0)
+            {
+                for (size_t k = i - static_cast<size_t>(shown.size()); k < i; ++k)
+                    AddOutline(glyphs[k], outlines);
+                QList<QPointF> joined;
+                double x = 0;
+                for (const QPointF& a : advances)
+                {
+                    joined.append(QPointF(x, 0));
+                    x += a.x();
+                }
+                p->setTransform(QTransform::fromScale(span / natural, 1) *
+                                QTransform::fromTranslate(shownAt.front().x(), shownAt.front().y()) * first.toDevice);
+                draw(shown, joined, Qt::transparent);
+                p->restore();
+                continue;
+            }
+        }
         draw(shown, shownAt, color);
         draw(hidden, hiddenAt, Qt::transparent);
         p->restore();

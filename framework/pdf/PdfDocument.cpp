@@ -142,6 +142,7 @@ bool CPdfDocument::CloseFile()
         writer.setResolution(kDpi);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setCreator(QStringLiteral("Tivane"));
+        writer.setTitle(Cp932ToQString(m_title.GetString()));
         auto sizeOf = [](const Page& p) {
             return QPageSize(QSizeF(p.width, p.height), QPageSize::Point, QString(), QPageSize::ExactMatch);
         };

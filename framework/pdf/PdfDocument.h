@@ -31,6 +31,8 @@ public:
     // Places a metafile; a width or height of 0 keeps its proportions.
     bool InsertMetafile(const CString& path, double x, double y, double w, double h);
     void SetStrokeColor(DWORD color) { m_stroke = color; }
+    // The document information's title.
+    void SetTitle(const CString& title) { m_title = title; }
     bool Rectangle(double x, double y, double w, double h, int mode);
     bool OpenOutputFile(const CString& path);
     // Writes every page and closes the file; false when it cannot be written.
@@ -60,5 +62,6 @@ private:
     DWORD m_stroke = 0;
     std::vector<Page> m_pages;
     CString m_output;
+    CString m_title;
     int m_nWriteError = 0;
 };

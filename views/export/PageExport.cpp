@@ -3,6 +3,7 @@
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "foundation/files/FileTypes.h"
+#include "foundation/files/Paths.h"
 #include "foundation/files/TempFiles.h"
 #include "foundation/files/TextOutFile.h"
 #include "foundation/image/BitmapDC.h"
@@ -215,6 +216,20 @@ bool ExportEnhMetafile(COlvoDoc& doc, int nPage, const char* pszPath, const Page
     return bOk;
 }
 
+// The title a PDF of the document carries: the document's own title, else
+// its file name, else the name the program shows for it.
+namespace
+{
+CString PdfTitle(COlvoDoc& doc)
+{
+    if (!doc.GetDocumentInfo().m_strTitle.IsEmpty())
+        return doc.GetDocumentInfo().m_strTitle;
+    if (!doc.GetDocumentPath().IsEmpty())
+        return ExtractFileName(doc.GetDocumentPath());
+    return doc.GetTitle();
+}
+} // namespace
+
 bool ExportPdfRange(COlvoDoc& doc, int nFirst, int nLast, const char* pszPath, const PageDrawFunction& draw,
                     CString* pstrError)
 {
@@ -262,8 +277,8 @@ bool ExportPdfRange(COlvoDoc& doc, int nFirst, int nLast, const char* pszPath, c
     {
         std::vector<BYTE> bytes;
         int nWriteError = 0;
-        bOk =
-            SaveAsPdf(metafiles, strPdf, &nWriteError) && ReadFileBytes(strPdf, bytes, kMaxPdfBytes) && !bytes.empty();
+        bOk = SaveAsPdf(metafiles, strPdf, &nWriteError, PdfTitle(doc)) && ReadFileBytes(strPdf, bytes, kMaxPdfBytes) &&
+              !bytes.empty();
         if (!bOk)
             SetError(pstrError, nWriteError != 0 ? WriteFailure(nWriteError, pszPath) : CString(kPdfNotMade));
         else

@@ -351,6 +351,57 @@ TEST(DcPageStyleTest, CosmeticDashesKeepTheScreenLengths)
     }
 }
 
+// A line of a geometric dotted pen one screen pixel wide, as a page played
+// from a metafile draws one, over a solid line: in opaque mode its gaps take
+// the background colour on the page as on the screen, so the line beneath
+// shows through nowhere.
+TEST(DcPageStyleTest, GeometricDotsOneScreenPixelWideFillTheirGaps)
+{
+    ASSERT_TRUE(ToolWorks("pdftoppm -v", "poppler-utils"));
+    const Scene scene = [](CDC& dc, double s) {
+        const DWORD dots[] = {static_cast<DWORD>(Dev(2, s)), static_cast<DWORD>(Dev(2, s))};
+        CPen solid(PS_SOLID, Dev(1, s), RGB(0, 0, 0));
+        CPen* old = dc.SelectObject(&solid);
+        dc.MoveTo(Dev(8, s), Dev(16, s));
+        dc.LineTo(Dev(184, s), Dev(16, s));
+        LOGBRUSH lb = Black();
+        CPen dotted;
+        ASSERT_TRUE(
+            dotted.CreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT | PS_JOIN_MITER, Dev(1, s), &lb, 2, dots));
+        dc.SelectObject(&dotted);
+        dc.SetBkMode(OPAQUE);
+        dc.SetBkColor(RGB(255, 0, 0));
+        dc.MoveTo(Dev(8, s), Dev(16, s));
+        dc.LineTo(Dev(184, s), Dev(16, s));
+        dc.SelectObject(old);
+    };
+    // Along the line's middle: ink and background in even shares.
+    auto shares = [](const QImage& img, int y, int from, int to, int& ink, int& background) {
+        ink = background = 0;
+        for (int x = from; x < to; ++x)
+        {
+            const int grey = qGray(img.pixel(x, y));
+            ink += grey < 40 ? 1 : 0;
+            background += grey >= 40 && grey < 200 ? 1 : 0;
+        }
+    };
+    int ink = 0, background = 0;
+    shares(DrawOnScreen(scene), 16, 8, 184, ink, background);
+    EXPECT_NEAR(ink, 88, 2);
+    EXPECT_NEAR(background, 88, 2);
+    for (const PageKind& page : kPages)
+    {
+        SCOPED_TRACE(page.name);
+        double s = 1;
+        const QImage img = DrawOnPage(page, {scene}, s);
+        ASSERT_FALSE(img.isNull());
+        const int from = Dev(8, s), to = Dev(184, s);
+        shares(CellOf(img, 0, s), static_cast<int>(std::floor(16.5 * s)), from, to, ink, background);
+        EXPECT_NEAR(ink, (to - from) / 2, (to - from) / 10);
+        EXPECT_NEAR(background, (to - from) / 2, (to - from) / 10);
+    }
+}
+
 namespace
 {
 

@@ -424,18 +424,16 @@ void DrawFills(CDC& dc, bool bUnscaled)
     dc.SelectObject(old);
 }
 
-// What a reader that keeps to the selected objects sees of the fills: it
-// fills a region with the selected brush and outlines it with the selected
-// pen.
+// What a reader that keeps to the selected objects sees of the fills:
+// region records, which common readers skip or fill with whatever brush is
+// selected, and polygons filled with the selected brush and no outline.
 struct FillRecords
 {
     std::set<DWORD> brushes, pens; // handles made as such
-    DWORD selected = ENHMETA_STOCK_OBJECT | WHITE_BRUSH;
     DWORD selectedPen = ENHMETA_STOCK_OBJECT | BLACK_PEN;
-    int regionFills = 0;
-    int regionFillsByAnotherBrush = 0; // the record names a brush not selected
-    int regionFillsOutlined = 0;       // a pen other than the null pen is selected
-    int emptyTexts = 0;                // text records without characters
+    int regionRecords = 0;
+    int outlinelessPolygons = 0;
+    int emptyTexts = 0; // text records without characters
 };
 
 int ReadFillRecords(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM data)
@@ -455,8 +453,6 @@ int ReadFillRecords(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM dat
     case Emr::SELECTOBJECT: {
         const DWORD ih = dword(0), stock = ih & ~ENHMETA_STOCK_OBJECT;
         const bool bStock = (ih & ENHMETA_STOCK_OBJECT) != 0;
-        if (r->brushes.count(ih) != 0 || (bStock && stock <= NULL_BRUSH))
-            r->selected = ih;
         if (r->pens.count(ih) != 0 || (bStock && stock >= WHITE_PEN && stock <= NULL_PEN))
             r->selectedPen = ih;
         break;
@@ -465,14 +461,16 @@ int ReadFillRecords(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM dat
         r->brushes.erase(dword(0));
         r->pens.erase(dword(0));
         break;
-    case Emr::FILLRGN: {
-        EMRFILLRGN f;
-        std::memcpy(&f, rec, sizeof(f));
-        ++r->regionFills;
-        r->regionFillsByAnotherBrush += f.ihBrush != r->selected ? 1 : 0;
-        r->regionFillsOutlined += r->selectedPen != (ENHMETA_STOCK_OBJECT | NULL_PEN) ? 1 : 0;
+    case Emr::FILLRGN:
+    case Emr::PAINTRGN:
+        ++r->regionRecords;
         break;
-    }
+    case Emr::POLYGON16:
+    case Emr::POLYPOLYGON16:
+    case Emr::POLYGON:
+    case Emr::POLYPOLYGON:
+        r->outlinelessPolygons += r->selectedPen == (ENHMETA_STOCK_OBJECT | NULL_PEN) ? 1 : 0;
+        break;
     case Emr::EXTTEXTOUTW: {
         EMREXTTEXTOUT t;
         std::memcpy(&t, rec, sizeof(t));
@@ -486,10 +484,10 @@ int ReadFillRecords(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM dat
 }
 } // namespace
 
-// Other readers fill a region with the selected brush whatever the record
-// names, outline it with the selected pen, and skip text records without
-// characters: the fills are written so that they show as filled, and play
-// here as they draw directly.
+// Other readers skip region records or fill them with the selected brush
+// whatever the record names, and skip text records without characters:
+// regions are written as polygons without an outline, and play here as they
+// draw directly.
 TEST(EmfRecordPlay, FillsAreWrittenAsEveryReaderDrawsThem)
 {
     struct Case
@@ -507,9 +505,8 @@ TEST(EmfRecordPlay, FillsAreWrittenAsEveryReaderDrawsThem)
         RasterFixture scratch(W, H);
         const RECT rc{0, 0, W, H};
         EnumEnhMetaFile(&scratch.dc, h, ReadFillRecords, reinterpret_cast<LPARAM>(&records), &rc);
-        EXPECT_GE(records.regionFills, 17); // the bands and the edge
-        EXPECT_EQ(records.regionFillsByAnotherBrush, 0);
-        EXPECT_EQ(records.regionFillsOutlined, 0);
+        EXPECT_EQ(records.regionRecords, 0);
+        EXPECT_GE(records.outlinelessPolygons, 17); // the bands and the edge
         EXPECT_EQ(records.emptyTexts, 0);
 
         RasterFixture direct(W * c.nScale, H * c.nScale);
@@ -524,6 +521,266 @@ TEST(EmfRecordPlay, FillsAreWrittenAsEveryReaderDrawsThem)
         EXPECT_EQ(DifferingPixels(direct, played), 0);
         DeleteEnhMetaFile(h);
     }
+}
+
+namespace
+{
+struct RawRecord
+{
+    DWORD type;
+    std::vector<BYTE> bytes;
+};
+
+std::vector<RawRecord> RecordsOf(HENHMETAFILE h)
+{
+    std::vector<RawRecord> out;
+    const std::vector<BYTE> bits = EmfBits(h);
+    for (size_t at = 0; at + sizeof(EMR) <= bits.size();)
+    {
+        EMR e;
+        std::memcpy(&e, bits.data() + at, sizeof(e));
+        if (e.nSize < sizeof(EMR) || at + e.nSize > bits.size())
+            break;
+        out.push_back({e.iType, std::vector<BYTE>(bits.begin() + static_cast<std::ptrdiff_t>(at),
+                                                  bits.begin() + static_cast<std::ptrdiff_t>(at + e.nSize))});
+        at += e.nSize;
+    }
+    return out;
+}
+
+// A packed DIB of 8 x 8 pixels, 24 bits, bottom-up, of a tile whose pixel
+// (x, y) is colours[(x + y) % n].
+std::vector<BYTE> PackedTile(const std::vector<COLORREF>& colours)
+{
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof(h);
+    h.biWidth = 8;
+    h.biHeight = 8;
+    h.biPlanes = 1;
+    h.biBitCount = 24;
+    std::vector<BYTE> packed(sizeof(h));
+    std::memcpy(packed.data(), &h, sizeof(h));
+    for (int y = 7; y >= 0; --y)
+        for (int x = 0; x < 8; ++x)
+        {
+            const COLORREF c = colours[static_cast<size_t>(x + y) % colours.size()];
+            packed.insert(packed.end(), {GetBValue(c), GetGValue(c), GetRValue(c)});
+        }
+    return packed;
+}
+} // namespace
+
+// A fill with a pattern brush goes as common readers take it: the brush as
+// a bottom-up DIB of 1 bit with its two colours in the palette, or of 24
+// bits; under each fill of a rectangle, a region or a pattern blit, the
+// pattern as a picture for readers that fill nothing with a pattern brush;
+// no region records. Played here the page is as drawn directly, and at any
+// size the pictures lie wholly under the fills.
+TEST(EmfRecordPlay, PatternFillsAreWrittenAsCommonReadersTakeThem)
+{
+    const std::vector<BYTE> twoColours = PackedTile({RGB(255, 0, 0), RGB(255, 255, 255)});
+    const std::vector<BYTE> threeColours = PackedTile({RGB(0, 0, 255), RGB(255, 255, 255), RGB(0, 160, 0)});
+    const BYTE monoBits[] = {0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0};
+    struct Case
+    {
+        const char* name;
+        WORD nBits;
+        std::vector<COLORREF> palette;
+        std::function<bool(CBrush&, CBitmap&)> make;
+    };
+    const Case cases[] = {
+        {"monochrome bitmap, in the context's colours",
+         1,
+         {RGB(0, 0, 128), RGB(255, 255, 0)},
+         [&](CBrush& b, CBitmap& bm) { return bm.CreateBitmap(8, 8, 1, 1, monoBits) && b.CreatePatternBrush(&bm); }},
+        {"DIB of two colours",
+         1,
+         {RGB(255, 0, 0), RGB(255, 255, 255)},
+         [&](CBrush& b, CBitmap&) { return b.CreateDIBPatternBrush(twoColours.data(), DIB_RGB_COLORS) != FALSE; }},
+        {"DIB of three colours",
+         24,
+         {},
+         [&](CBrush& b, CBitmap&) { return b.CreateDIBPatternBrush(threeColours.data(), DIB_RGB_COLORS) != FALSE; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto draw = [&](CDC& dc) {
+            CBitmap bitmap;
+            CBrush brush;
+            ASSERT_TRUE(c.make(brush, bitmap));
+            dc.SetTextColor(RGB(0, 0, 128));
+            dc.SetBkColor(RGB(255, 255, 0));
+            dc.SetBrushOrg(3, 1);
+            CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+            CPen* oldPen = dc.SelectObject(&pen);
+            CBrush* oldBrush = dc.SelectObject(&brush);
+            dc.Rectangle(10, 10, 60, 30);
+            dc.SelectStockObject(NULL_PEN);
+            dc.Rectangle(70, 10, 110, 30);
+            CRgn rgn;
+            rgn.CreateEllipticRgn(10, 40, 70, 90);
+            dc.FillRgn(&rgn, &brush);
+            dc.PatBlt(80, 40, 50, 30, PATCOPY);
+            dc.SelectObject(oldPen);
+            dc.SelectObject(oldBrush);
+        };
+        HENHMETAFILE h = Record(draw, true);
+        ASSERT_NE(h, nullptr);
+        int nBrushes = 0, nPictures = 0, nRegions = 0;
+        for (const RawRecord& r : RecordsOf(h))
+        {
+            nRegions += r.type == Emr::FILLRGN || r.type == Emr::PAINTRGN ? 1 : 0;
+            nPictures += r.type == Emr::STRETCHBLT ? 1 : 0;
+            if (r.type != Emr::CREATEDIBPATTERNBRUSHPT)
+                continue;
+            ++nBrushes;
+            EMRCREATEDIBPATTERNBRUSHPT b;
+            ASSERT_GE(r.bytes.size(), sizeof(b));
+            std::memcpy(&b, r.bytes.data(), sizeof(b));
+            BITMAPINFOHEADER head;
+            ASSERT_GE(r.bytes.size(), b.offBmi + sizeof(head));
+            std::memcpy(&head, r.bytes.data() + b.offBmi, sizeof(head));
+            EXPECT_GT(head.biHeight, 0); // bottom-up
+            EXPECT_EQ(head.biBitCount, c.nBits);
+            EXPECT_EQ(b.cbBmi, sizeof(head) + c.palette.size() * sizeof(RGBQUAD));
+            std::set<COLORREF> palette;
+            for (size_t i = 0; i < c.palette.size(); ++i)
+            {
+                RGBQUAD q;
+                std::memcpy(&q, r.bytes.data() + b.offBmi + sizeof(head) + i * sizeof(q), sizeof(q));
+                palette.insert(RGB(q.rgbRed, q.rgbGreen, q.rgbBlue));
+            }
+            EXPECT_EQ(palette, std::set<COLORREF>(c.palette.begin(), c.palette.end()));
+        }
+        EXPECT_GE(nBrushes, 1);
+        EXPECT_EQ(nRegions, 0);
+        // Both rectangles, the region's rows and the blit.
+        EXPECT_GE(nPictures, 4);
+        RasterFixture direct(W, H);
+        draw(direct.dc);
+        RasterFixture played(W, H);
+        const RECT all{0, 0, W, H};
+        ASSERT_TRUE(PlayEnhMetaFile(&played.dc, h, &all));
+        EXPECT_EQ(DifferingPixels(direct, played), 0);
+        // The same file without its pictures, three times the size.
+        std::vector<BYTE> bits = EmfBits(h);
+        std::vector<BYTE> without;
+        for (const RawRecord& r : RecordsOf(h))
+            if (r.type != Emr::STRETCHBLT)
+                without.insert(without.end(), r.bytes.begin(), r.bytes.end());
+        ENHMETAHEADER head;
+        std::memcpy(&head, without.data(), sizeof(head));
+        head.nBytes = static_cast<DWORD>(without.size());
+        head.nRecords -= static_cast<DWORD>(nPictures);
+        std::memcpy(without.data(), &head, sizeof(head));
+        HENHMETAFILE hWithout = SetEnhMetaFileBits(static_cast<UINT>(without.size()), without.data());
+        ASSERT_NE(hWithout, nullptr);
+        const RECT large{0, 0, 3 * W, 3 * H};
+        RasterFixture withPictures(3 * W, 3 * H), withoutPictures(3 * W, 3 * H);
+        ASSERT_TRUE(PlayEnhMetaFile(&withPictures.dc, h, &large));
+        ASSERT_TRUE(PlayEnhMetaFile(&withoutPictures.dc, hWithout, &large));
+        EXPECT_EQ(DifferingPixels(withPictures, withoutPictures), 0);
+        DeleteEnhMetaFile(hWithout);
+        DeleteEnhMetaFile(h);
+    }
+}
+
+// A hollow brush goes as the stock one: some readers take a hollow brush
+// made in the file for the brush selected before it.
+TEST(EmfRecordPlay, HollowBrushIsTheStockOne)
+{
+    HENHMETAFILE h = Record([](CDC& dc) {
+        CBrush red(RGB(255, 0, 0));
+        LOGBRUSH lb{BS_NULL, 0, 0};
+        CBrush hollow;
+        ASSERT_TRUE(hollow.CreateBrushIndirect(&lb));
+        CBrush* old = dc.SelectObject(&red);
+        dc.Rectangle(10, 10, 50, 50);
+        dc.SelectObject(&hollow);
+        dc.Rectangle(20, 20, 60, 60);
+        dc.SelectObject(old);
+    });
+    ASSERT_NE(h, nullptr);
+    int nHollowMade = 0, nStockHollow = 0;
+    for (const RawRecord& r : RecordsOf(h))
+    {
+        if (r.type == Emr::CREATEBRUSHINDIRECT)
+        {
+            EMRCREATEBRUSHINDIRECT b;
+            std::memcpy(&b, r.bytes.data(), sizeof(b));
+            nHollowMade += b.lb.lbStyle == BS_NULL ? 1 : 0;
+        }
+        if (r.type == Emr::SELECTOBJECT)
+        {
+            DWORD ih;
+            std::memcpy(&ih, r.bytes.data() + sizeof(EMR), sizeof(ih));
+            nStockHollow += ih == (ENHMETA_STOCK_OBJECT | NULL_BRUSH) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(nHollowMade, 0);
+    EXPECT_GE(nStockHollow, 1);
+    DeleteEnhMetaFile(h);
+}
+
+// Characters placed one by one along a line (letter-spaced text, as cells
+// draw it) join into one text record with an advance each, so that readers
+// take them for one word; text apart, or whose drawing depends on its
+// advances (opaque, centred, underlined), stays as it was given. Played
+// here the page is as drawn directly.
+TEST(EmfRecordPlay, LetterSpacedCharactersJoinIntoOneText)
+{
+    LOGFONT lf{};
+    lf.lfHeight = -14;
+    std::strcpy(lf.lfFaceName, "Arial");
+    auto draw = [&lf](CDC& dc) {
+        CFont font;
+        font.CreateFontIndirect(&lf);
+        LOGFONT lined = lf;
+        lined.lfUnderline = TRUE;
+        CFont underlined;
+        underlined.CreateFontIndirect(&lined);
+        CFont* old = dc.SelectObject(&font);
+        dc.SetBkMode(TRANSPARENT);
+        int x = 10;
+        for (const char* ch : {"W", "o", "r", "d"})
+        {
+            dc.TextOut(x, 10, ch, 1);
+            x += dc.GetTextExtent(ch, 1).cx + 2; // letter spacing
+        }
+        dc.TextOut(x + 40, 10, "A", 1); // another word on the line
+        dc.SetBkMode(OPAQUE);
+        dc.TextOut(10, 40, "B", 1);
+        dc.TextOut(20, 40, "C", 1);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SelectObject(&underlined);
+        dc.TextOut(10, 70, "D", 1);
+        dc.TextOut(20, 70, "E", 1);
+        dc.SelectObject(old);
+    };
+    HENHMETAFILE h = Record(draw, true);
+    ASSERT_NE(h, nullptr);
+    const std::vector<TextRecord> texts = TextRecordsOf(h, Emr::EXTTEXTOUTW);
+    std::vector<std::u16string> strings;
+    for (const TextRecord& t : texts)
+        strings.push_back(t.text);
+    EXPECT_EQ(strings, (std::vector<std::u16string>{u"Word", u"A", u"B", u"C", u"D", u"E"}));
+    ASSERT_FALSE(texts.empty());
+    ASSERT_EQ(texts[0].dx.size(), 4u);
+    RasterFixture measure(W, H);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    measure.dc.SelectObject(&font);
+    EXPECT_EQ(texts[0].dx[0], measure.dc.GetTextExtent("W", 1).cx + 2);
+    EXPECT_EQ(texts[0].dx[1], measure.dc.GetTextExtent("o", 1).cx + 2);
+    EXPECT_TRUE(texts[1].dx.empty());
+    RasterFixture direct(W, H);
+    draw(direct.dc);
+    RasterFixture played(W, H);
+    const RECT all{0, 0, W, H};
+    ASSERT_TRUE(PlayEnhMetaFile(&played.dc, h, &all));
+    EXPECT_EQ(DifferingPixels(direct, played), 0);
+    DeleteEnhMetaFile(h);
 }
 
 } // namespace emf_record_play_test

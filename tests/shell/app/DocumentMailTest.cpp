@@ -12,6 +12,7 @@
 #include "shell/app/DocumentMailSetup.h"
 #include "tests/shell/app/AppCommandsHarness.h"
 #include "tests/support/Japanese.h"
+#include "tests/support/RunCommand.h"
 #include "ui/export/SendMailWizard.h"
 
 #include <QImage>
@@ -20,6 +21,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <set>
 
@@ -197,6 +199,10 @@ TEST_F(DocumentMailTest, TheDocumentGoesAsACopyNamedAfterItsTitleAndTheDocumentS
         {"旧.olv", IDC_MAIL_TYPE_OLDER, true, "旧.olv", DocumentSettings::OlderVersion},
         {"予定表", IDC_MAIL_TYPE_OLDER, false, "予定表.tvx", DocumentSettings::OlderVersion},
         {"a/b\\c", IDC_MAIL_TYPE_DOCUMENT, false, "a_b_c.tvx", DocumentSettings::CurrentVersion},
+        // Quotes, spaces and commas break some mail programs' quoting.
+        {"O'Brien's plan, v2", IDC_MAIL_TYPE_DOCUMENT, false, "O_Brien_s_plan__v2.tvx",
+         DocumentSettings::CurrentVersion},
+        {"\"計画\" 案.tvx", IDC_MAIL_TYPE_DOCUMENT, false, "_計画__案.tvx", DocumentSettings::CurrentVersion},
         {"表.TVX", IDC_MAIL_TYPE_DOCUMENT, false, "表.TVX", DocumentSettings::CurrentVersion},
     };
     for (const Row& row : rows)
@@ -236,6 +242,49 @@ TEST_F(DocumentMailTest, TheDocumentGoesAsACopyNamedAfterItsTitleAndTheDocumentS
         pDoc->SetModifiedFlag(FALSE);
         pDoc->OnCloseDocument();
     }
+}
+
+// The mailed copy is what a save writes: its summary properties (title,
+// author) go with it, as an independent reader of compound files finds them.
+TEST_F(DocumentMailTest, TheMailedCopyKeepsTheDocumentsProperties)
+{
+    ASSERT_TRUE(ToolWorks(Python() + " -c 'import olefile'", "python3-olefile"));
+    COlvoDoc* pDoc = NewDocument();
+    ASSERT_NE(pDoc, nullptr);
+    pDoc->SetTitle(J("計画"));
+    pDoc->GetDocumentInfo().m_strTitle = J("来期の計画");
+    pDoc->GetDocumentInfo().m_strAuthor = "Yamada";
+    for (const int nRadio : {IDC_MAIL_TYPE_DOCUMENT, IDC_MAIL_TYPE_OLDER})
+    {
+        SCOPED_TRACE(nRadio);
+        for (const auto& entry : std::filesystem::directory_iterator(m_out))
+            std::filesystem::remove(entry.path());
+        SendMail([&](CSendMailWizard& wizard) {
+            ChooseType(wizard, nRadio);
+            Press(wizard, ID_WIZFINISH);
+        });
+        EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+        ASSERT_EQ(Copied(), std::set<std::string>{"計画.tvx"});
+        // The texts as stored, code page 932 bytes in hex.
+        const std::string out = RunScript(scratch.Root(), Python(), R"(import sys, olefile
+m = olefile.OleFileIO(sys.argv[1]).get_metadata()
+print(m.title.hex() if m.title else None)
+print(m.author.hex() if m.author else None)
+)",
+                                          Quoted((m_out / "計画.tvx").string()));
+        auto hex = [](const CString& s) {
+            std::string h;
+            for (int i = 0; i < s.GetLength(); ++i)
+            {
+                char b[3];
+                std::snprintf(b, sizeof b, "%02x", static_cast<unsigned char>(s[i]));
+                h += b;
+            }
+            return h;
+        };
+        EXPECT_EQ(out, hex(J("来期の計画")) + "\n" + hex("Yamada") + "\n");
+    }
+    pDoc->SetModifiedFlag(FALSE);
 }
 
 TEST_F(DocumentMailTest, PagesGoAsPicturesNamedAfterThePagesInOrder)
