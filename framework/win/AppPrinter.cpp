@@ -2,6 +2,7 @@
 
 #include <QPrinter>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -126,13 +127,37 @@ bool IsPrinterMonochrome()
     return bMono || AfxGetAppPrinter().colorMode() == QPrinter::GrayScale;
 }
 
+namespace
+{
+
+void SetAppPrinterTo(const CString& device)
+{
+    AfxSetAppPrinterSetting(AfxMakeDevNames("CUPS", device, device, device == AfxDefaultPrinterName()),
+                            AfxMakeDevMode(device));
+}
+
+} // namespace
+
 bool ApplyPrinterSettingSilently(int nIndex)
 {
     const std::vector<CString> names = AfxPrinterNames();
     if (nIndex < 0 || nIndex >= int(names.size()))
         return false;
-    const CString& device = names[size_t(nIndex)];
-    AfxSetAppPrinterSetting(AfxMakeDevNames("CUPS", device, device, device == AfxDefaultPrinterName()),
-                            AfxMakeDevMode(device));
+    SetAppPrinterTo(names[size_t(nIndex)]);
+    return true;
+}
+
+bool ApplyPrinterSettingByName(LPCSTR lpszDevice)
+{
+    if (lpszDevice == nullptr || *lpszDevice == '\0')
+        return false;
+    const std::vector<CString> names = AfxPrinterNames();
+    auto it = std::find(names.begin(), names.end(), CString(lpszDevice));
+    if (it == names.end())
+        it = std::find_if(names.begin(), names.end(),
+                          [lpszDevice](const CString& name) { return name.CompareNoCase(lpszDevice) == 0; });
+    if (it == names.end())
+        return false;
+    SetAppPrinterTo(*it);
     return true;
 }

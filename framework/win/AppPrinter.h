@@ -46,3 +46,6 @@ bool IsPrinterMonochrome();
 // without a dialog (the platform ran an unseen print-setup dialog for it).
 // False for an index outside the list.
 bool ApplyPrinterSettingSilently(int nIndex);
+// The same for the printer of that name (letter case aside, as the printing
+// system takes queue names); false when no printer has it.
+bool ApplyPrinterSettingByName(LPCSTR lpszDevice);

@@ -90,6 +90,8 @@ public:
         m_nPicked = -1;
         m_bOpen = true;
         QComboBox::showPopup();
+        if (m_bOpen && AfxIsLiveWindow(m_pCombo))
+            m_pCombo->PopupShown();
     }
     void hidePopup() override
     {
@@ -295,6 +297,14 @@ QListWidget* CComboBox::SimpleList() const
 {
     auto* pSimple = dynamic_cast<CSimpleComboWidget*>(GetWidget());
     return pSimple != nullptr ? pSimple->list : nullptr;
+}
+
+QAbstractItemView* CComboBox::ShownList() const
+{
+    if (QListWidget* pList = SimpleList())
+        return pList;
+    auto* pCombo = dynamic_cast<CComboWidget*>(Combo());
+    return pCombo != nullptr && pCombo->IsOpen() ? pCombo->view() : nullptr;
 }
 
 QLineEdit* CComboBox::EditPart() const
@@ -542,6 +552,19 @@ void CComboBox::PopupOpening()
     }
 }
 
+// The dropped list starts at the kept top index, with the selection in
+// view.
+void CComboBox::PopupShown()
+{
+    QComboBox* pCombo = Combo();
+    const int count = static_cast<int>(m_items.size());
+    if (pCombo == nullptr || m_nTopIndex <= 0 || m_nTopIndex >= count)
+        return;
+    pCombo->view()->scrollTo(pCombo->model()->index(m_nTopIndex, 0), QAbstractItemView::PositionAtTop);
+    if (m_nCurSel >= 0 && m_nCurSel < count)
+        pCombo->view()->scrollTo(pCombo->model()->index(m_nCurSel, 0), QAbstractItemView::EnsureVisible);
+}
+
 void CComboBox::PopupClosed(int nPicked)
 {
     const int count = static_cast<int>(m_items.size());
@@ -645,6 +668,7 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         Delete(index);
         return static_cast<LRESULT>(m_items.size());
     case CB_RESETCONTENT:
+        m_nTopIndex = 0;
         while (!m_items.empty() && AfxIsLiveWindow(this))
             Delete(static_cast<int>(m_items.size()) - 1);
         // The edit part is emptied with the list, as on the platform.
@@ -692,6 +716,17 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             Select(found);
         return found;
     }
+    case CB_GETTOPINDEX:
+        if (QAbstractItemView* pList = ShownList())
+            return std::max(0, pList->indexAt(QPoint(1, 1)).row());
+        return std::clamp(m_nTopIndex, 0, std::max(0, count - 1));
+    case CB_SETTOPINDEX:
+        if (!bValid)
+            return CB_ERR;
+        m_nTopIndex = index;
+        if (QAbstractItemView* pList = ShownList())
+            pList->scrollTo(pList->model()->index(index, 0), QAbstractItemView::PositionAtTop);
+        return CB_OKAY;
     case CB_LIMITTEXT:
     case EM_LIMITTEXT:
         if (EditPart() == nullptr)
@@ -834,6 +869,14 @@ int CComboBox::GetCount() const
 int CComboBox::GetCurSel() const
 {
     return static_cast<int>(::SendMessage(m_hWnd, CB_GETCURSEL, 0, 0));
+}
+int CComboBox::GetTopIndex() const
+{
+    return static_cast<int>(::SendMessage(m_hWnd, CB_GETTOPINDEX, 0, 0));
+}
+int CComboBox::SetTopIndex(int nIndex)
+{
+    return static_cast<int>(::SendMessage(m_hWnd, CB_SETTOPINDEX, static_cast<WPARAM>(nIndex), 0));
 }
 int CComboBox::SetCurSel(int nSelect)
 {

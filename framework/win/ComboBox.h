@@ -32,6 +32,7 @@
 
 #include <vector>
 
+class QAbstractItemView;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -73,6 +74,8 @@ constexpr UINT CB_SETITEMHEIGHT = 0x0153;
 constexpr UINT CB_GETITEMHEIGHT = 0x0154;
 constexpr UINT CB_GETDROPPEDSTATE = 0x0157;
 constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
+constexpr UINT CB_GETTOPINDEX = 0x015B;
+constexpr UINT CB_SETTOPINDEX = 0x015C;
 constexpr UINT CB_GETDROPPEDWIDTH = 0x015F;
 constexpr UINT CB_SETDROPPEDWIDTH = 0x0160;
 
@@ -159,6 +162,10 @@ public:
     void GetDroppedControlRect(LPRECT lprect) const;
     int GetDroppedWidth() const;
     int SetDroppedWidth(UINT nWidth);
+    // The first item the list shows; a closed list keeps it for when it
+    // drops with no item selected.
+    int GetTopIndex() const;
+    int SetTopIndex(int nIndex);
 
     int AddString(LPCSTR lpszString);
     int DeleteString(UINT nIndex);
@@ -184,6 +191,7 @@ public:
 
     // For the combo box's own widgets.
     void PopupOpening();
+    void PopupShown();
     void PopupClosed(int nPicked);
     void PaintItem(QPainter* pPainter, const QRect& rect, int nItem, bool bSelected, bool bFocus, bool bField);
     bool OwnerDrawn() const;
@@ -199,6 +207,9 @@ private:
     QComboBox* Combo() const;
     QLineEdit* EditPart() const;
     QListWidget* SimpleList() const;
+    // The list as the user sees it now: a simple combo's, or the dropped
+    // popup's; null while a drop-down is closed.
+    QAbstractItemView* ShownList() const;
     int Insert(int nIndex, LPARAM lParam, bool bSorted);
     void Delete(int nIndex);
     void Select(int nIndex);
@@ -215,5 +226,6 @@ private:
     int m_nFieldHeight = 0;
     int m_nItemHeight = 0;
     int m_nDroppedWidth = 0;
+    int m_nTopIndex = 0;
     bool m_bMeasured = false;
 };

@@ -1,6 +1,7 @@
 #include "framework/win/WinApp.h"
 
 #include "framework/core/CodePage.h"
+#include "framework/win/AppPrinter.h"
 #include "framework/win/CmdUI.h"
 #include "framework/win/CommandIds.h"
 #include "framework/win/Cursor.h"
@@ -135,7 +136,7 @@ void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI)
         m_pRecentFileList->UpdateMenu(pCmdUI);
 }
 
-BOOL CWinApp::ProcessShellCommand(int nShellCommand, LPCSTR lpszFileName)
+BOOL CWinApp::ProcessShellCommand(int nShellCommand, LPCSTR lpszFileName, LPCSTR lpszPrinterName)
 {
     switch (nShellCommand)
     {
@@ -148,6 +149,13 @@ BOOL CWinApp::ProcessShellCommand(int nShellCommand, LPCSTR lpszFileName)
     case ShellFilePrintTo:
         // Printed without a window; the process then ends.
         m_nCmdShow = SW_HIDE;
+        // The job goes to the printer asked for, never to another one.
+        if (nShellCommand == ShellFilePrintTo && lpszPrinterName != nullptr && *lpszPrinterName != '\0' &&
+            !ApplyPrinterSettingByName(lpszPrinterName))
+        {
+            AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+            return FALSE;
+        }
         if (OpenDocumentFile(lpszFileName) != nullptr && m_pMainWnd != nullptr)
             m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
         return FALSE;

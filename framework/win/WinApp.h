@@ -80,10 +80,12 @@ public:
         ShellAppUnregister = 7,
     };
     // Carries out the command line's shell command: a new document, the
-    // named document opened, or opened and printed. False when the program
-    // is to end: the document did not open, it was printed, or the command
-    // (unregistering) has nothing further to do.
-    BOOL ProcessShellCommand(int nShellCommand, LPCSTR lpszFileName);
+    // named document opened, or opened and printed (print-to: on the named
+    // printer, which becomes the application's; an unknown name prints
+    // nothing and says so). False when the program is to end: the document
+    // did not open, it was printed, or the command (unregistering) has
+    // nothing further to do.
+    BOOL ProcessShellCommand(int nShellCommand, LPCSTR lpszFileName, LPCSTR lpszPrinterName = nullptr);
 
     HCURSOR LoadStandardCursor(LPCSTR lpszCursorName) const;
 

@@ -6,6 +6,7 @@
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
 #include "framework/core/FileBytes.h"
+#include "framework/win/Clipboard.h"
 #include "framework/win/ControlDefs.h"
 #include "framework/win/InputMethod.h"
 #include "framework/win/Keys.h"
@@ -327,6 +328,125 @@ void CRichTextBox::ReplaceSel(const QString& text)
     c.insertText(text);
     if (m_pEdit != nullptr)
         m_pEdit->setTextCursor(c);
+}
+
+namespace
+{
+
+UINT RichTextFormat()
+{
+    return RegisterClipboardFormat("Rich Text Format");
+}
+
+// A zero-ended copy of the bytes on the open clipboard.
+bool PutClipboardBytes(UINT nFormat, const char* pData, size_t nSize)
+{
+    QByteArray bytes(pData, static_cast<qsizetype>(nSize));
+    HGLOBAL h = AfxGlobalFromBytes(bytes.constData(), nSize + 1);
+    if (h == nullptr)
+        return false;
+    if (SetClipboardData(nFormat, h) != nullptr)
+        return true;
+    GlobalFree(h);
+    return false;
+}
+
+// The bytes of a clipboard block up to its zero, at most nMax.
+QByteArray ClipboardBytes(HANDLE h, qsizetype nMax)
+{
+    QByteArray bytes;
+    const auto nSize = static_cast<qsizetype>(std::min<SIZE_T>(GlobalSize(h), static_cast<SIZE_T>(nMax)));
+    if (const auto* p = static_cast<const char*>(GlobalLock(h)))
+    {
+        bytes = QByteArray(p, static_cast<qsizetype>(std::find(p, p + nSize, '\0') - p));
+        GlobalUnlock(h);
+    }
+    return bytes;
+}
+
+// A fragment as RTF with its sizes taken from the zoom to 100 %.
+QByteArray RtfAt100(const QTextDocumentFragment& fragment, const QFont& defaultFont, int nZoom)
+{
+    QTextDocument doc;
+    doc.setDefaultFont(defaultFont);
+    QTextCursor(&doc).insertFragment(fragment);
+    RescaleDocument(doc, 100, nZoom, doc.defaultFont());
+    return CRtfWriter::Write(doc);
+}
+
+} // namespace
+
+QByteArray CRichTextBox::GetRtf() const
+{
+    return RtfAt100(QTextDocumentFragment(&m_doc), m_doc.defaultFont(), m_nZoom);
+}
+
+bool CRichTextBox::Copy()
+{
+    const QTextCursor& c = Cursor();
+    if (!c.hasSelection())
+        return false;
+    const QTextDocumentFragment fragment = c.selection();
+    const QByteArray rtf = RtfAt100(fragment, m_doc.defaultFont(), m_nZoom);
+    const CString text = FromQString(fragment.toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+    if (!OpenClipboard(GetSafeHwnd()))
+        return false;
+    const bool bDone = EmptyClipboard() && PutClipboardBytes(CF_TEXT, text.GetString(), text.GetLength()) &&
+                       PutClipboardBytes(RichTextFormat(), rtf.constData(), static_cast<size_t>(rtf.size()));
+    CloseClipboard();
+    return bDone;
+}
+
+bool CRichTextBox::Cut()
+{
+    if (!Copy())
+        return false;
+    QTextCursor& c = Cursor();
+    c.removeSelectedText();
+    if (m_pEdit != nullptr)
+        m_pEdit->setTextCursor(c);
+    return true;
+}
+
+bool CRichTextBox::CanPaste()
+{
+    return IsClipboardFormatAvailable(RichTextFormat()) || IsClipboardFormatAvailable(CF_TEXT);
+}
+
+bool CRichTextBox::Paste()
+{
+    if (!OpenClipboard(GetSafeHwnd()))
+        return false;
+    QTextDocumentFragment fragment;
+    bool bHave = false;
+    if (HANDLE h = GetClipboardData(RichTextFormat()))
+    {
+        QTextDocument doc;
+        doc.setDefaultFont(m_doc.defaultFont());
+        const QByteArray rtf = ClipboardBytes(h, MaxRtfBytes);
+        if (!rtf.isEmpty() && CRtfReader::Read(rtf, doc))
+        {
+            RescaleDocument(doc, m_nZoom, 100, doc.defaultFont());
+            fragment = QTextDocumentFragment(&doc);
+            bHave = true;
+        }
+    }
+    if (!bHave)
+        if (HANDLE h = GetClipboardData(CF_TEXT))
+        {
+            const QByteArray bytes = ClipboardBytes(h, MaxRtfBytes);
+            fragment = QTextDocumentFragment::fromPlainText(
+                Cp932ToQString(bytes.constData(), static_cast<int>(bytes.size())).remove(QLatin1Char('\r')));
+            bHave = true;
+        }
+    CloseClipboard();
+    if (!bHave)
+        return false;
+    QTextCursor& c = Cursor();
+    c.insertFragment(fragment);
+    if (m_pEdit != nullptr)
+        m_pEdit->setTextCursor(c);
+    return true;
 }
 
 void CRichTextBox::SetZoom(int nZoom)

@@ -77,6 +77,18 @@ public:
     void SetSel(int nStart, int nEnd);
     // Puts text in place of the selection, as typing does.
     void ReplaceSel(const QString& text);
+
+    // The clipboard of the edit: the selection goes as "Rich Text Format"
+    // (sizes at 100 %) and as CF_TEXT; paste takes the rich text, else the
+    // text. False when there was nothing to copy or paste or the clipboard
+    // could not be opened.
+    bool HasSelection() const { return Cursor().hasSelection(); }
+    bool Copy();
+    bool Cut();
+    bool Paste();
+    static bool CanPaste();
+    // The whole text as "Rich Text Format" with its sizes at 100 %.
+    QByteArray GetRtf() const;
     QString GetText() const { return m_doc.toPlainText(); }
 
     // The selection's character format with its size in points at 100 %,

@@ -47,14 +47,35 @@
 
 bool CProgramDiagramDialogs::RunTableDialog(CDiagramView& view, int& nRows, int& nCols)
 {
-    (void)view, (void)nRows, (void)nCols;
+    CTableDialog dlg(&view);
+    dlg.m_nRows = nRows;
+    dlg.m_nColumns = nCols;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    nRows = dlg.m_nRows;
+    nCols = dlg.m_nColumns;
     return true;
 }
 
 bool CProgramDiagramDialogs::RunGanttDialog(CDiagramView& view, GanttChartRequest& request)
 {
-    (void)view, (void)request;
-    return false;
+    CGanttChartDialog dlg(&view);
+    dlg.m_nTasks = request.nRows;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    request.nRows = dlg.m_nTasks;
+    const GanttTableColumns& c = dlg.m_columns;
+    request.nOptions = (c.bPerson ? GanttChartRequest::ColumnPerson : 0) |
+                       (c.bTerm ? GanttChartRequest::ColumnTerm : 0) | (c.bStart ? GanttChartRequest::ColumnStart : 0) |
+                       (c.bEnd ? GanttChartRequest::ColumnEnd : 0) |
+                       (c.bPredecessor ? GanttChartRequest::ColumnPredecessors : 0) |
+                       (c.bProgress ? GanttChartRequest::ColumnAttainment : 0);
+    request.nTermUnit = dlg.m_nPeriodUnit;
+    request.nMiddleUnit = dlg.m_nMiddleUnit;
+    request.nMiddleFormat = std::max(dlg.m_nMiddleFormat, 0);
+    request.nSmallUnit = dlg.m_nSmallUnit;
+    request.nSmallFormat = std::max(dlg.m_nSmallFormat, 0);
+    return true;
 }
 
 bool CProgramDiagramDialogs::RunPageViewDialog(CDiagramView& view, COlvoObject& element)

@@ -1,8 +1,4 @@
 // The dialogs the program gives the diagram view (CDiagramView::SetDialogs).
-// The theme dialog, the divide-line dialog, the page-view settings and the
-// insert-object sheet are the program's own so far; every other answer is
-// what the view does without any dialogs: a table keeps its preset size, a
-// Gantt chart is not made.
 #pragma once
 
 #include "views/diagram/DiagramDialogs.h"

@@ -1,10 +1,13 @@
 #include "ui/print/NupPrintDialog.h"
 
+#include "framework/core/CodePage.h"
 #include "framework/win/MessageBox.h"
+#include "framework/win/PropertySheet.h"
 #include "framework/win/Static.h"
 #include "resources/Program/PrintDialogs.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
 #include "resources/Tamble/Tamble.h"
+#include "ui/pages/HeaderFooter.h"
 #include "ui/print/NupPreview.h"
 #include "ui/print/PrintSettings.h"
 
@@ -37,6 +40,7 @@ ON_BN_CLICKED(IDC_NUP_LAYOUT_2, &CNupPrintDialog::OnChoice),
     ON_BN_CLICKED(IDC_NUP_SEP_SHADOW, &CNupPrintDialog::OnChoice),
     ON_BN_CLICKED(IDC_PRINT_PORTRAIT, &CNupPrintDialog::OnPortrait),
     ON_BN_CLICKED(IDC_PRINT_LANDSCAPE, &CNupPrintDialog::OnLandscape),
+    ON_BN_CLICKED(IDC_NUP_HEADER_FOOTER, &CNupPrintDialog::OnHeaderFooter),
     END_COMMAND_MAP()
 
         CNupPrintDialog::CNupPrintDialog(CWnd* pParent)
@@ -63,10 +67,6 @@ BOOL CNupPrintDialog::OnInitDialog()
     }
     CheckRadioButton(IDC_PRINT_PORTRAIT, IDC_PRINT_LANDSCAPE, m_bPortrait ? IDC_PRINT_PORTRAIT : IDC_PRINT_LANDSCAPE);
     CheckDlgButton(IDC_NUP_PAGE_HEADERS, m_bPrintHeaderFooter ? BST_CHECKED : BST_UNCHECKED);
-    // The sheet's header and footer are set on the header and footer page,
-    // which this dialog does not offer yet.
-    if (CWnd* p = GetDlgItem(IDC_NUP_HEADER_FOOTER))
-        p->EnableWindow(FALSE);
     m_sample.m_paint = [this](CDC* pDC, const CRect& rc) {
         DrawNupPreview(pDC, rc, m_nPaperWidth, m_nPaperHeight, m_bPortrait != FALSE, m_nLayout, m_bMemo != FALSE,
                        m_nSeparator);
@@ -163,4 +163,19 @@ void CNupPrintDialog::OnOK()
     m_nMarginBottom = values[3];
     m_bPrintHeaderFooter = IsDlgButtonChecked(IDC_NUP_PAGE_HEADERS) == BST_CHECKED;
     EndDialog(IDOK);
+}
+
+// The sheet's header and footer: the header and footer page on a form of
+// its own, without a document (no page count, no first page number).
+void CNupPrintDialog::OnHeaderFooter()
+{
+    FormData form{};
+    form.PageInfo = m_pageInfo;
+    CHeaderFooter page(nullptr);
+    page.m_pForm = &form;
+    CPropertySheet sheet(Utf8ToCp932("ヘッダとフッタ").GetString(), this);
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    sheet.AddPage(&page);
+    if (sheet.DoModal() == IDOK)
+        m_pageInfo = form.PageInfo;
 }

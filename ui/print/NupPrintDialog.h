@@ -43,6 +43,7 @@ protected:
     void OnChoice();
     void OnPortrait();
     void OnLandscape();
+    void OnHeaderFooter();
     DECLARE_COMMAND_MAP()
 
 private:

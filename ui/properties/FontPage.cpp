@@ -52,6 +52,25 @@ constexpr DWORD kItalic = 2;
 const char* const kWidthItems[] = {"標準", "200%", "150%", "100%", "90%", "80%", "70%",
                                    "66%",  "60%",  "50%",  "40%",  "33%", "30%"};
 
+// The first size (item data, in points) at or above the whole number the
+// text starts with, else the last item; -1 when it starts with no digit.
+int FirstSizeAtOrAbove(const CComboBox& sizes, const CString& text)
+{
+    CString trimmed = text;
+    trimmed.TrimLeft();
+    const char* p = trimmed.GetString();
+    if (*p < '0' || *p > '9')
+        return -1;
+    long long whole = 0;
+    for (; *p >= '0' && *p <= '9' && whole <= CFontPage::kMaxFontSize; ++p)
+        whole = whole * 10 + (*p - '0');
+    const int nCount = sizes.GetCount();
+    for (int i = 0; i < nCount; ++i)
+        if (static_cast<long long>(sizes.GetItemData(i)) >= whole)
+            return i;
+    return nCount - 1;
+}
+
 CString TextOf(const CWnd& wnd)
 {
     CString text;
@@ -478,6 +497,8 @@ void CFontPage::OnSizeTyped()
     const CString text = GetSizeText();
     m_bSizeTouched = true;
     Changed();
+    if (const int nTop = FirstSizeAtOrAbove(m_size, text); nTop >= 0)
+        m_size.SetTopIndex(nTop);
     int nTenths = 0;
     if (ReadSizeText(text, HasAutomaticEntry(), &nTenths) != SizeText::Valid)
         return;

@@ -3,6 +3,7 @@
 #include "framework/core/String.h"
 #include "model/element/OlvoObject.h"
 #include "resources/Program/ValueDialogs.h"
+#include "ui/properties/PropertyPageFactory.h"
 
 IMPLEMENT_DYNAMIC(CObjectListPage, COlvoObjectPropertyPage)
 
@@ -10,6 +11,13 @@ namespace
 {
 
 constexpr UINT kNoCard = 40206;
+
+COlvoObjectPropertyPage* MakeObjectList(const PropertyPageArgs& args)
+{
+    return new CObjectListPage(args.pList);
+}
+
+const PropertyPageRegistration s_objectListRegistration(PropertyPageKind::ObjectList, &MakeObjectList);
 
 } // namespace
 

@@ -118,6 +118,9 @@ public:
     virtual void ResetDrawCaches();                                                        // 33
     virtual void UpdateActiveItemRect();                                                   // 34
     virtual void OnPageTabSelect(NMHDR* pNMHDR, LRESULT* pResult);                         // 35
+    // Opens the print preview at the sheet (from 1) as this view's mode
+    // asks; false when it could not be opened.
+    virtual bool ShowPrintPreview(UINT nSheet);
 
     // ---- IDocumentViewSwitch and IDocumentPrintView
     void EndInPlaceEdit() override { EndInPlaceEdit(true); }
@@ -295,6 +298,8 @@ protected:
     void OnUpdateEditRedo(CCmdUI* pCmdUI);
     void OnFilePrintPreview();
     void OnUpdateFilePrintPreview(CCmdUI* pCmdUI);
+    // Close (58112) of the preview this view shows.
+    void OnPreviewClose();
     void OnFileInformation();
     void OnUpdateFormatButton(CCmdUI* pCmdUI);
     // The page name dialog for a new page, the position preset; then the

@@ -15,7 +15,9 @@
 #include "framework/win/CmdUI.h"
 #include "framework/win/ControlBar.h"
 #include "framework/win/PrintInfo.h"
+#include "framework/win/PrintPreview.h"
 #include "framework/win/ToolBarCtrl.h"
+#include "framework/win/WinApp.h"
 #include "framework/win/Wnd.h"
 #include "model/element/OlvoObject.h"
 #include "model/render/ElementPaint.h"
@@ -202,7 +204,22 @@ void COlvoView::DrawHeaderFooter(CDC* pDC, int nWidth, int nHeight, int nPage, i
         pDC->SetTextAlign(nOld);
     }
 }
-void COlvoView::RefreshPrintPreview() {}
+// The preview lays its sheets out when it opens: it opens again at the
+// sheet it showed.
+void COlvoView::RefreshPrintPreview()
+{
+    CPrintPreview* pPreview = GetPrintPreview();
+    if (pPreview == nullptr)
+        return;
+    const UINT nSheet = pPreview->GetCurrentPage();
+    pPreview->Close();
+    ShowPrintPreview(nSheet);
+}
+
+bool COlvoView::ShowPrintPreview(UINT nSheet)
+{
+    return DoPrintPreview(nSheet) != FALSE;
+}
 
 std::vector<CString> COlvoView::GetUndoNames()
 {
@@ -446,12 +463,30 @@ void COlvoView::OnUpdateEditRedo(CCmdUI* pCmdUI)
     pCmdUI->Enable(pDoc != nullptr && pDoc->CanRedo());
 }
 
-// The print preview comes with the printing of the diagram view.
-void COlvoView::OnFilePrintPreview() {}
+// The print preview comes with the printing of the diagram view; here the
+// command closes one that is open, through the frame as its Close does.
+void COlvoView::OnFilePrintPreview()
+{
+    if (!m_bPreview)
+        return;
+    CWnd* pFrame = AfxGetMainWnd();
+    if (pFrame != nullptr && pFrame != this)
+        pFrame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE, 0);
+    // A frame that did not route it to this view leaves it here.
+    if (GetPrintPreview() != nullptr)
+        OnPreviewClose();
+}
 
 void COlvoView::OnUpdateFilePrintPreview(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(FALSE);
+    pCmdUI->Enable(m_bPreview);
+    pCmdUI->SetCheck(m_bPreview ? 1 : 0);
+}
+
+void COlvoView::OnPreviewClose()
+{
+    if (CPrintPreview* pPreview = GetPrintPreview())
+        pPreview->Close();
 }
 
 void COlvoView::OnFileInformation()

@@ -74,6 +74,7 @@ class CMenu;
 class COlvoObject;
 class COlvoPage;
 class IDiagramViewDialogs;
+struct ConversionRequest;
 struct CDropInfo;
 struct PageBackgroundData;
 struct BackdropContext;
@@ -495,6 +496,9 @@ public:
     void OnFitToPaper();
     void OnRealSizePrint();
     void OnUpdatePrintMode(CCmdUI* pCmdUI);
+    // Sets the print mode and shows the preview in it (laid out again when
+    // it is open).
+    void ShowInPrintMode(bool bFit);
     // The element property sheet for the selection (or from the element
     // given); false when cancelled. Records its undo step and drops it on
     // Cancel.
@@ -690,6 +694,10 @@ public:
     void PreparePrintSheet(CDC* pDC, CPrintInfo* pInfo) override;
     void PrintSheet(CDC* pDC, CPrintInfo* pInfo) override;
     void OnFilePrintPreviewDiagram();
+    // The preview in the print mode; the preview's first sheet of the
+    // current page.
+    bool ShowPrintPreview(UINT nSheet) override;
+    UINT CurrentPageSheet() const;
     // The window origin and orientation of a printer or preview DC.
     void PreparePrintDC(CDC* pDC, CPrintInfo* pInfo);
     // Composes the sheet of pInfo->m_nCurPage: one page fitted, n-up pages,
@@ -1032,6 +1040,9 @@ public:
     void OnFrameCellMove(UINT nID);
     void OnFrameRingLayout();
     void OnAllFramesRingLayout();
+    // Where the ring layouts go: the placement of dialog 853; false when
+    // cancelled.
+    bool AskRingPlacement(ConversionRequest& request);
     void OnUpdateFrameCommand(CCmdUI* pCmdUI);
     // ======== end of nine-cell frames ========
 

@@ -7,10 +7,13 @@
 #include "framework/win/Edit.h"
 #include "framework/win/Messages.h"
 #include "model/element/OlvoObject.h"
+#include "model/richtext/RichTextBox.h"
 #include "resources/Program/CommandIds.h"
 #include "ui/controls/TextEntry.h"
 #include "views/diagram/DiagramView.h"
 #include "views/editing/ClipboardCommands.h"
+
+#include <string>
 
 CEdit* CDiagramView::GetClipboardEditor()
 {
@@ -34,10 +37,22 @@ void CDiagramView::OnEditCopy()
         pEdit->Copy();
         return;
     }
-    if (IsEditingRichText())
+    // A rich-text frame edited in place copies its selection; without one
+    // the frame goes as an element with the whole of its rich text.
+    std::string richText;
+    if (CRichTextBox* pBox = GetEditedRichText())
+    {
+        if (pBox->HasSelection())
+        {
+            pBox->Copy();
+            return;
+        }
+        richText = pBox->GetRtf().toStdString();
+    }
+    else if (IsEditingRichText())
         return;
     CEditContext c = MakeEditContext();
-    if (CopySelectionToClipboard(c, this))
+    if (CopySelectionToClipboard(c, this, richText))
         Pointer().nDragPage = c.nPage;
 }
 
@@ -46,6 +61,11 @@ void CDiagramView::OnEditCut()
     if (CEdit* pEdit = GetClipboardEditor())
     {
         pEdit->Cut();
+        return;
+    }
+    if (CRichTextBox* pBox = GetEditedRichText())
+    {
+        pBox->Cut();
         return;
     }
     if (IsEditingRichText())
@@ -66,6 +86,12 @@ void CDiagramView::OnUpdateEditCopy(CCmdUI* pCmdUI)
         pCmdUI->Enable(nStart != nEnd);
         return;
     }
+    if (CRichTextBox* pBox = GetEditedRichText())
+    {
+        // Cut takes the selected text only; copy may take the frame.
+        pCmdUI->Enable(pBox->HasSelection() || (pCmdUI->m_nID == ID_EDIT_COPY && CanCopySelection(MakeEditContext())));
+        return;
+    }
     pCmdUI->Enable(!IsEditingRichText() && CanCopySelection(MakeEditContext()));
 }
 
@@ -77,6 +103,11 @@ void CDiagramView::OnEditPaste()
             pEntry->Paste();
         else
             pEdit->Paste();
+        return;
+    }
+    if (CRichTextBox* pBox = GetEditedRichText())
+    {
+        pBox->Paste();
         return;
     }
     if (IsEditingRichText())
@@ -114,6 +145,11 @@ void CDiagramView::OnUpdateEditPaste(CCmdUI* pCmdUI)
     if (GetClipboardEditor() != nullptr)
     {
         pCmdUI->Enable(IsClipboardFormatAvailable(CF_TEXT));
+        return;
+    }
+    if (GetEditedRichText() != nullptr)
+    {
+        pCmdUI->Enable(CRichTextBox::CanPaste());
         return;
     }
     pCmdUI->Enable(!IsEditingRichText() && (CanPasteFromClipboard() || IsClipboardFormatAvailable(CF_HDROP) ||

@@ -908,8 +908,14 @@ void CDiagramView::FinishSelectDrag(int x, int y, UINT nKeys, bool bRight)
         ClientToScreen(&screen);
         if (pFrame->IsOverPartsPalette(screen))
         {
-            // Adding a user part comes with the parts palette; till then
-            // the drop only redraws.
+            COlvoPage* pPage = GetCurrentPage();
+            IDiagramViewDialogs* pDialogs = GetDialogs();
+            COlvoObject* pFirst = pPage != nullptr ? pPage->GetFirstObject() : nullptr;
+            // The move showed the part cursor for exactly these selections.
+            // The drag's last frame may still be on the screen: redrawn
+            // either way.
+            if (pDialogs != nullptr && pFirst != nullptr && (m_nSelected == 1 || AreSelectionSiblings()))
+                pDialogs->MakeUserPart(*this, *pFirst);
             RedrawAll();
             if (m_nCurrentTool != ID_TOOL_SELECT)
                 DeselectAll(true, true);

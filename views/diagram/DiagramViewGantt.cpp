@@ -226,7 +226,11 @@ void CDiagramView::OnChartProperties()
     COlvoObject* pChart = GetCurrentGanttChart(MakeEditContext());
     IDiagramViewDialogs* pDialogs = GetDialogs();
     if (pChart == nullptr || pDialogs == nullptr)
+    {
+        // The button stays enabled without a chart: it tells so.
+        MessageBeep(MB_ICONWARNING);
         return;
+    }
     // Cancel changes nothing, so the command drops its step again.
     CEditingCommand command(*this, kUndoChartProperties);
     if (!pDialogs->RunChartPropertySheet(*this, *pChart))
@@ -238,5 +242,5 @@ void CDiagramView::OnChartProperties()
 
 void CDiagramView::OnUpdateChartProperties(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(GetDialogs() != nullptr && GetCurrentGanttChart(MakeEditContext()) != nullptr);
+    pCmdUI->Enable(TRUE);
 }

@@ -10,6 +10,7 @@
 #include "resources/ProgramStrings/ProgramStrings.h"
 #include "ui/properties/FigureProperty.h"
 #include "views/base/PageOperations.h"
+#include "views/diagram/DiagramDialogs.h"
 #include "views/diagram/DiagramDrawState.h"
 #include "views/editing/EditCommand.h"
 #include "views/editing/NineCellCommands.h"
@@ -346,24 +347,37 @@ void CDiagramView::LayoutFrameAsRing(COlvoObject* pFrame)
     InvalidateDrawingRect(nullptr, false);
 }
 
+bool CDiagramView::AskRingPlacement(ConversionRequest& request)
+{
+    IDiagramViewDialogs* pDialogs = GetDialogs();
+    request.nTemplate = 853;
+    return pDialogs != nullptr && pDialogs->RunConversionDialog(*this, request);
+}
+
 void CDiagramView::OnFrameRingLayout()
 {
     COlvoDoc* pDoc = GetDocument();
     COlvoObject* pFrame = GetCurrentFrame();
-    if (pDoc == nullptr || pFrame == nullptr)
+    ConversionRequest request;
+    if (pDoc == nullptr || pFrame == nullptr || !AskRingPlacement(request))
         return;
-    const CString strName = CString(pFrame->GetText(false)) + LoadProgramString(kRingPageSuffix);
+    CDiagramView* pTarget = GetConversionTargetView(request.nPlacement, kRingPageSuffix);
+    if (pTarget == nullptr)
+        return;
+    CString strName = pFrame->GetText(false);
+    if (pTarget == this)
+        strName += LoadProgramString(kRingPageSuffix);
     DeselectAll(true, true);
-    TakePageForFrame(strName);
-    LayoutFrameAsRing(pFrame);
+    pTarget->PrepareConversionPage(request.nPlacement, request.nPage, strName);
+    pTarget->LayoutFrameAsRing(pFrame);
 }
 
 void CDiagramView::OnAllFramesRingLayout()
 {
     COlvoDoc* pDoc = GetDocument();
-    if (pDoc == nullptr)
+    ConversionRequest request;
+    if (pDoc == nullptr || !AskRingPlacement(request))
         return;
-    const CString strSuffix = LoadProgramString(kRingPageSuffix);
     // The frames are gathered first: the layouts add pages of their own.
     std::vector<COlvoObject*> frames;
     for (int i = 0; i < pDoc->GetPageCount(); ++i)
@@ -373,22 +387,26 @@ void CDiagramView::OnAllFramesRingLayout()
                 frames.push_back(p);
         });
     }
+    CDiagramView* pTarget = GetConversionTargetView(request.nPlacement, kRingPageSuffix);
+    if (pTarget == nullptr)
+        return;
+    const CString strSuffix = pTarget == this ? LoadProgramString(kRingPageSuffix) : CString();
     DeselectAll(true, true);
     BeginWaitCursor();
+    auto layOut = [&](COlvoObject* pFrame, const CString& strName) {
+        pTarget->PrepareConversionPage(request.nPlacement, request.nPage, strName + strSuffix);
+        pTarget->LayoutFrameAsRing(pFrame);
+    };
     for (COlvoObject* pFrame : frames)
     {
         if (pFrame->GetOwner() == nullptr)
-        {
-            TakePageForFrame("0:" + CString(pFrame->GetText(false)) + strSuffix);
-            LayoutFrameAsRing(pFrame);
-        }
+            layOut(pFrame, "0:" + CString(pFrame->GetText(false)));
         for (int nCell : kFrameRingCells)
         {
             COlvoObject* pLower = LowerFrameOf(*pFrame, nCell);
             if (pLower == nullptr || pLower->GetText(false)[0] == '\0')
                 continue;
-            TakePageForFrame(GetFrameLabel(pLower) + strSuffix);
-            LayoutFrameAsRing(pLower);
+            layOut(pLower, GetFrameLabel(pLower));
         }
     }
     EndWaitCursor();

@@ -139,8 +139,9 @@ int CDiagramView::GetJobLastPage(const CPrintInfo* pInfo)
 
 bool CDiagramView::IsFitToPaper(const CPrintInfo* pInfo) const
 {
+    // The preview shows the print mode of 33045 and 33046.
     if (pInfo != nullptr && pInfo->m_bPreview)
-        return m_bPreviewRequested;
+        return m_bFitToPaper;
     return (m_printSettings.flags & PRINT_FIT) != 0;
 }
 
@@ -218,7 +219,7 @@ BOOL CDiagramView::OnPreparePrinting(CPrintInfo* pInfo)
     ps.document = pDoc;
     const FormData* pCurrentForm = PrintFormOf(pDoc, pDoc->GetCurrentPageIndex());
     ps.pageForm = pCurrentForm;
-    ps.flags = (GetDisplayMode() == 1 ? PRINT_MONOCHROME : 0) | (m_bPreviewRequested ? PRINT_FIT : 0);
+    ps.flags = (GetDisplayMode() == 1 ? PRINT_MONOCHROME : 0) | (m_bPreviewRequested && m_bFitToPaper ? PRINT_FIT : 0);
     ps.copies = 1;
     ps.printPercent = 100;
     ps.rotated = 0;
@@ -329,6 +330,8 @@ void CDiagramView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
                 nSheet += pDoc->GetPrintSheetCount(i);
         pInfo->m_nCurPage = static_cast<UINT>(nSheet);
         m_nEffectivePercent = 100;
+        // The paper the print modes compare the page's with.
+        m_szPrinterPaper = CSize(m_nAreaWidth, m_nAreaHeight);
         return;
     }
     UpdateWindow();
@@ -438,16 +441,35 @@ void CDiagramView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo)
     COlvoView::OnEndPrinting(pDC, pInfo);
 }
 
-void CDiagramView::OnFilePrintPreviewDiagram()
+UINT CDiagramView::CurrentPageSheet() const
 {
-    m_bPreviewRequested = true;
-    // The preview opens at the current page's first sheet.
     UINT nSheet = 1;
     if (COlvoDoc* pDoc = GetDocument())
         for (int i = 0; i < pDoc->GetCurrentPageIndex(); ++i)
             nSheet += static_cast<UINT>(pDoc->GetPrintSheetCount(i));
-    if (!DoPrintPreview(nSheet))
-        m_bPreviewRequested = false;
+    return nSheet;
+}
+
+bool CDiagramView::ShowPrintPreview(UINT nSheet)
+{
+    m_bPreviewRequested = true;
+    if (DoPrintPreview(nSheet))
+        return true;
+    m_bPreviewRequested = false;
+    return false;
+}
+
+void CDiagramView::OnFilePrintPreviewDiagram()
+{
+    // A second time the command closes the preview.
+    if (IsPreview())
+    {
+        OnFilePrintPreview();
+        return;
+    }
+    m_bFitToPaper = true;
+    // The preview opens at the current page's first sheet.
+    ShowPrintPreview(CurrentPageSheet());
 }
 
 BOOL CDiagramView::ResetPrinterOrientation(CDC* pDC, short nOrientation)
@@ -476,7 +498,10 @@ BOOL CDiagramView::NextDevicePage(CDC* pDC)
 
 void CDiagramView::OnUpdateFilePrintPreviewDiagram(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(GetDocument() != nullptr && !IsPreview());
+    const IMainFrameServices* pFrame = GetFrameServices();
+    const bool bPrinter = pFrame == nullptr || pFrame->HasDefaultPrinter();
+    pCmdUI->Enable(IsPreview() || (GetDocument() != nullptr && bPrinter));
+    pCmdUI->SetCheck(IsPreview() ? 1 : 0);
 }
 
 void CDiagramView::PreparePrintDC(CDC* pDC, CPrintInfo* pInfo)

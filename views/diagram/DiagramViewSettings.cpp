@@ -356,14 +356,21 @@ void CDiagramView::OnUpdateProtectionOff(CCmdUI* pCmdUI)
 
 void CDiagramView::OnFitToPaper()
 {
-    m_bFitToPaper = true;
-    OnFilePrintPreview();
+    ShowInPrintMode(true);
 }
 
 void CDiagramView::OnRealSizePrint()
 {
-    m_bFitToPaper = false;
-    OnFilePrintPreview();
+    ShowInPrintMode(false);
+}
+
+void CDiagramView::ShowInPrintMode(bool bFit)
+{
+    m_bFitToPaper = bFit;
+    if (IsPreview())
+        RefreshPrintPreview();
+    else
+        ShowPrintPreview(CurrentPageSheet());
 }
 
 void CDiagramView::OnUpdatePrintMode(CCmdUI* pCmdUI)

@@ -477,7 +477,7 @@ bool CanCopySelection(const CEditContext& c)
              pCurrent->GetSelectedCellCount() > 0);
 }
 
-bool CopySelectionToClipboard(CEditContext& c, HWND hOwner)
+bool CopySelectionToClipboard(CEditContext& c, HWND hOwner, std::string_view richText)
 {
     if (!CanCopySelection(c))
         return false;
@@ -493,6 +493,11 @@ bool CopySelectionToClipboard(CEditContext& c, HWND hOwner)
         return false;
     if (!strText.IsEmpty())
         PutBlock(CF_TEXT, strText.GetString(), static_cast<size_t>(strText.GetLength()) + 1);
+    if (!richText.empty())
+    {
+        const std::string rtf(richText);
+        PutBlock(RegisterClipboardFormat("Rich Text Format"), rtf.c_str(), rtf.size() + 1);
+    }
     // A page's bitmap fills tens of megabytes that most pastes never read:
     // it is drawn from the block when first asked for.
     if (FitsCopyBitmap(rcBounds) && !block.empty() && c.pDoc != nullptr)

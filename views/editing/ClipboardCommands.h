@@ -7,6 +7,8 @@
 // are pasted by the drop code and until then the next form is taken.
 #pragma once
 
+#include <string_view>
+
 #include "framework/core/Geometry.h"
 #include "framework/core/String.h"
 #include "framework/core/Types.h"
@@ -101,7 +103,8 @@ class CEditFeedback;
 bool CanCopySelection(const CEditContext& c);
 // Puts the selection's forms on the clipboard (owned by hOwner); false when
 // the clipboard could not be opened and emptied.
-bool CopySelectionToClipboard(CEditContext& c, HWND hOwner);
+// The rich text, when given, goes as "Rich Text Format" after the text.
+bool CopySelectionToClipboard(CEditContext& c, HWND hOwner, std::string_view richText = {});
 // Paste: the clipboard holds the own form, a bitmap, a DIB, an enhanced
 // metafile or text.
 bool CanPasteFromClipboard();

@@ -188,7 +188,6 @@ protected:
     void OnUpdateMoveCommand(CCmdUI* pCmdUI);
     void OnUpdateToggleMarks(CCmdUI* pCmdUI);
     void OnUpdateProperties(CCmdUI* pCmdUI);
-    void OnUpdateGreyed(CCmdUI* pCmdUI);
     void OnUpdateEditCutClear(CCmdUI* pCmdUI);
     void OnUpdateEditCopy(CCmdUI* pCmdUI);
     void OnUpdateEditPaste(CCmdUI* pCmdUI);

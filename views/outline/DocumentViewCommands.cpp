@@ -48,9 +48,8 @@ ON_COMMAND(IDC_SHEET_PREV, &CDocumentView::OnPrevSheet), ON_COMMAND(IDC_SHEET_GO
     ON_COMMAND(ID_FORMAT_UNDERLINE, &CDocumentView::OnUnderline),
     ON_COMMAND(ID_FORMAT_FONT_COLOR, &CDocumentView::OnFontColor),
     ON_COMMAND(ID_OBJECT_PROPERTIES, &CDocumentView::OnProperties),
-    ON_UPDATE_COMMAND_UI(ID_OBJECT_PROPERTIES, &CDocumentView::OnUpdateGreyed),
+    ON_UPDATE_COMMAND_UI(ID_OBJECT_PROPERTIES, &CDocumentView::OnUpdateProperties),
     ON_COMMAND(ID_HEADING_FORMAT, &CDocumentView::OnHeadingFormats),
-    ON_UPDATE_COMMAND_UI(ID_HEADING_FORMAT, &CDocumentView::OnUpdateGreyed),
     ON_COMMAND(ID_EDIT_COPY, &CDocumentView::OnEditCopy),
     ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, &CDocumentView::OnUpdateEditCopy),
     ON_COMMAND(ID_EDIT_CUT, &CDocumentView::OnEditCut),
@@ -72,6 +71,11 @@ ON_COMMAND(IDC_SHEET_PREV, &CDocumentView::OnPrevSheet), ON_COMMAND(IDC_SHEET_GO
     constexpr UINT IDS_UNDO_EDIT = 40240;
     constexpr UINT IDS_UNDO_ATTRIBUTES = 40245;
     constexpr UINT IDS_UNDO_OPEN_ISLAND = 40371;
+
+    // The style block's effect bits, as stored in documents and read by the
+    // painters, the format toolbar and the font page.
+    constexpr DWORD kEffectBold = 0x1;
+    constexpr DWORD kEffectItalic = 0x2;
 
     HCURSOR ProgramCursor(UINT nID)
     {
@@ -641,12 +645,12 @@ void CDocumentView::ApplyCharacterFormat(const std::function<void(StyleData&)>& 
 
 void CDocumentView::OnBold()
 {
-    ApplyCharacterFormat([](StyleData& s) { s.Effect ^= 0x2; }, true);
+    ApplyCharacterFormat([](StyleData& s) { s.Effect ^= kEffectBold; }, true);
 }
 
 void CDocumentView::OnItalic()
 {
-    ApplyCharacterFormat([](StyleData& s) { s.Effect ^= 0x4; }, true);
+    ApplyCharacterFormat([](StyleData& s) { s.Effect ^= kEffectItalic; }, true);
 }
 
 void CDocumentView::OnUnderline()
@@ -700,17 +704,57 @@ void CDocumentView::ApplyStyle(const char* pszName)
 
 void CDocumentView::OnProperties()
 {
-    // Stays greyed until the document property sheet can run here.
+    COlvoDoc* pDoc = GetDocument();
+    if (pDoc == nullptr || m_pCurrent == nullptr)
+        return;
+    // An open entry would keep the old font over the paragraph.
+    EndInPlaceEdit(true);
+    COlvoObject* p = m_pCurrent;
+    StyleEntry entry;
+    entry.SetStyle(p->m_ObjectData.DocumentStyle);
+    p->SetSelect(true);
+    const bool bOK = GetOutlineDialogs().RunPropertySheet(*this, entry);
+    p->SetSelect(false);
+    if (!bOK || GetSafeHwnd() == nullptr || m_pCurrent != p)
+        return;
+    pDoc->RecordUndo(IDS_UNDO_ATTRIBUTES);
+    // The copy began as the paragraph's block, so taking it whole keeps
+    // every group the sheet left alone; what it changed counts as changed by
+    // hand, like the format buttons' changes, so that a style applied later
+    // does not take it back (a merge into a block already marked so would
+    // drop the sheet's changes instead).
+    StyleData& style = p->m_ObjectData.DocumentStyle;
+    const StyleData& edited = entry;
+    if (std::memcmp(&style, &edited, sizeof(StyleData)) != 0)
+    {
+        style = edited;
+        style.Modified |= StyleData::ModifiedFont;
+    }
+    pDoc->SetModifiedFlag(TRUE);
+    Layout();
+    Refresh();
+    UpdateFormatToolBar(p, nullptr);
+}
+
+void CDocumentView::OnUpdateProperties(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pCurrent != nullptr);
 }
 
 void CDocumentView::OnHeadingFormats()
 {
-    // Stays greyed until the heading format dialog can run here.
-}
-
-void CDocumentView::OnUpdateGreyed(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(FALSE);
+    COlvoDoc* pDoc = GetDocument();
+    COlvoPage* pPage = GetCurrentPage();
+    if (pDoc == nullptr || pPage == nullptr)
+        return;
+    EndInPlaceEdit(true);
+    if (!GetOutlineDialogs().RunHeadingFormatDialog(*this, pPage->GetRecord().Headings) || GetSafeHwnd() == nullptr)
+        return;
+    // The levels are the page's, saved with the document: a change left
+    // unmarked would be lost at closing without a question.
+    pDoc->SetModifiedFlag(TRUE);
+    Layout();
+    Refresh();
 }
 
 // ---- undo and redo

@@ -1,10 +1,12 @@
 #include "views/outline/OutlineDialogs.h"
 
 #include "framework/win/WinApp.h"
+#include "ui/dialogs/HeadingDialogs.h"
 #include "ui/dialogs/PageSelectDialog.h"
 #include "ui/dialogs/ThemeDialog.h"
 #include "ui/filedialogs/ExportFileDialog.h"
 #include "ui/properties/DataInfoDialog.h"
+#include "ui/properties/DocumentProperty.h"
 #include "views/outline/DocumentView.h"
 
 namespace
@@ -33,6 +35,18 @@ bool IOutlineDialogs::RunPageSelectDialog(CDocumentView& view, int nTotal, int& 
         return false;
     nSheet = dlg.m_nPage;
     return true;
+}
+
+bool IOutlineDialogs::RunPropertySheet(CDocumentView& view, StyleData& style)
+{
+    CDocumentProperty sheet(&style, &view);
+    return sheet.DoModal() == IDOK;
+}
+
+bool IOutlineDialogs::RunHeadingFormatDialog(CDocumentView& view, HeadingFormat* pFormats)
+{
+    CHeadingFormatDialog dlg(pFormats, &view);
+    return dlg.DoModal() == IDOK && dlg.IsChanged();
 }
 
 bool IOutlineDialogs::RunExportDialog(CDocumentView& view, const CString& strTitle, const CString& strFilter,

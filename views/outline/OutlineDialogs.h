@@ -6,6 +6,8 @@
 
 class CDocumentView;
 class COlvoObject;
+struct HeadingFormat;
+struct StyleData;
 
 class IOutlineDialogs
 {
@@ -18,6 +20,12 @@ public:
     virtual bool RunNoteDialog(CDocumentView& view, COlvoObject& note);
     // The page-number dialog with the total; true with a sheet on OK.
     virtual bool RunPageSelectDialog(CDocumentView& view, int nTotal, int& nSheet);
+    // The paragraph's property sheet on a copy of its document style; true
+    // on OK with the copy edited.
+    virtual bool RunPropertySheet(CDocumentView& view, StyleData& style);
+    // The heading format dialog on the page's ten levels, which OK
+    // overwrites; true when OK changed a level.
+    virtual bool RunHeadingFormatDialog(CDocumentView& view, HeadingFormat* pFormats);
     // The export file dialog with its title and filter; true with a path.
     virtual bool RunExportDialog(CDocumentView& view, const CString& strTitle, const CString& strFilter,
                                  CString& strPath);

@@ -392,6 +392,59 @@ TEST_F(ListControlsTest, OwnerDrawnItemsAreMeasuredAndDrawnThroughTheParent)
 
 } // namespace
 
+// The top index: kept by a closed drop-down and shown when it drops, with a
+// selection still brought into view; a simple combo's list scrolls at
+// once; indexes past the list are refused.
+TEST_F(ListControlsTest, TheTopIndexScrollsTheListThatShows)
+{
+    CListsDialog dlg;
+    Open(dlg);
+    for (UINT id : {IDC_DROPDOWN, IDC_SIMPLE})
+        for (int i = 0; i < 30; ++i)
+            Combo(dlg, id)->AddString(CString("item ") + std::to_string(10 + i).c_str());
+    // 3 items of the dialog, then 30 sorted after them.
+    CComboBox* pDrop = Combo(dlg, IDC_DROPDOWN);
+    auto* pWidget = static_cast<QComboBox*>(pDrop->GetWidget());
+    pWidget->setMaxVisibleItems(5);
+    auto shownTop = [](QAbstractItemView* pView) { return pView->indexAt(QPoint(1, 1)).row(); };
+    pDrop->SetCurSel(-1);
+
+    EXPECT_EQ(pDrop->GetTopIndex(), 0);
+    EXPECT_EQ(pDrop->SetTopIndex(20), CB_OKAY);
+    EXPECT_EQ(pDrop->GetTopIndex(), 20);
+    EXPECT_EQ(pDrop->SetTopIndex(33), CB_ERR);
+    EXPECT_EQ(pDrop->SetTopIndex(-1), CB_ERR);
+    EXPECT_EQ(pDrop->GetTopIndex(), 20);
+    pDrop->ShowDropDown(TRUE);
+    EXPECT_EQ(shownTop(pWidget->view()), 20);
+    EXPECT_EQ(pDrop->GetTopIndex(), 20);
+    // Dropped, the list scrolls as it is told.
+    pDrop->SetTopIndex(7);
+    EXPECT_EQ(shownTop(pWidget->view()), 7);
+    EXPECT_EQ(pDrop->GetTopIndex(), 7);
+    pDrop->ShowDropDown(FALSE);
+
+    // A selection far above the kept index: the list shows it.
+    pDrop->SetTopIndex(25);
+    pDrop->SetCurSel(2);
+    pDrop->ShowDropDown(TRUE);
+    const int nTop = shownTop(pWidget->view());
+    EXPECT_LE(nTop, 2);
+    EXPECT_GT(nTop + 5, 2);
+    pDrop->ShowDropDown(FALSE);
+
+    CComboBox* pSimple = Combo(dlg, IDC_SIMPLE);
+    auto* pList = pSimple->GetWidget()->findChild<QListWidget*>();
+    ASSERT_NE(pList, nullptr);
+    EXPECT_EQ(pSimple->SetTopIndex(12), CB_OKAY);
+    EXPECT_EQ(shownTop(pList), 12);
+    EXPECT_EQ(pSimple->GetTopIndex(), 12);
+
+    pDrop->ResetContent();
+    EXPECT_EQ(pDrop->GetTopIndex(), 0);
+    dlg.DestroyWindow();
+}
+
 // A drop-down combo is made with the height of its dropped list; closed it
 // is one field high and does not cover the controls below. A simple combo
 // keeps the height it was given.

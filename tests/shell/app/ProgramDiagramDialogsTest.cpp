@@ -3,6 +3,9 @@
 // reaches the page (named after the step name with 1410) and the element
 // (refitted); Cancel leaves both.
 #include "shell/app/ProgramDiagramDialogs.h"
+#include "document/PartsConfig.h"
+#include "document/PartsFile.h"
+#include "foundation/files/Paths.h"
 #include "model/element/ObjectData.h"
 #include "resources/Program/CommandIds.h"
 #include "resources/Program/GanttDialogs.h"
@@ -235,6 +238,9 @@ TEST_F(ProgramDiagramDialogsTest, MakePartHandsThePageToTheMainFramesPartsPalett
 {
     CDiagramView* pView = NewDiagram();
     ASSERT_NE(pView, nullptr);
+    // A palette with a category of its own, which the category box opens on.
+    CreateFolders(GetPartsFolderPath());
+    ASSERT_NE(AddPartsCategory(GetPartsConfigPath(), Utf8ToCp932("基本").GetString(), 1), 0);
     CWnd host;
     ASSERT_TRUE(host.CreateEx(0, nullptr, "palette host", WS_POPUP | WS_VISIBLE, CRect(20, 100, 420, 400), nullptr, 0));
     auto palette = std::make_unique<CPartsPalette>();
@@ -255,6 +261,8 @@ TEST_F(ProgramDiagramDialogsTest, MakePartHandsThePageToTheMainFramesPartsPalett
         auto* pCategory = qobject_cast<QComboBox*>(ItemWidget(dlg, IDC_PARTS_CATEGORY));
         ASSERT_NE(pCategory, nullptr);
         pCategory->lineEdit()->setFocus();
+        // The box opens holding the current category's name; a user replaces it.
+        pCategory->lineEdit()->selectAll();
         QInputMethodEvent commit;
         commit.setCommitString(QString::fromUtf8("自作"));
         QCoreApplication::sendEvent(pCategory->lineEdit(), &commit);
@@ -264,12 +272,13 @@ TEST_F(ProgramDiagramDialogsTest, MakePartHandsThePageToTheMainFramesPartsPalett
     PumpPending();
 
     ASSERT_TRUE(bShown) << "the palette asks for the part's name";
-    bool bFound = false;
+    CString strFoundIn;
     for (int n = 0; n < pPalette->GetCategoryCount(); ++n)
         if (CPartsList* pList = pPalette->GetCategory(n))
             for (int i = 0; i < pList->GetItemCount(); ++i)
-                bFound = bFound || pList->GetItemText(i, 0) == Utf8ToCp932("自作の部品");
-    EXPECT_TRUE(bFound) << "the new part is in the palette";
+                if (pList->GetItemText(i, 0) == Utf8ToCp932("自作の部品"))
+                    strFoundIn = pList->GetName();
+    EXPECT_EQ(strFoundIn, Utf8ToCp932("自作")) << "the new part is in the category typed";
     EXPECT_TRUE(messages.empty());
     m_pMain->pPartsPalette = nullptr;
     palette->DestroyWindow();

@@ -10,11 +10,13 @@
 #include "framework/core/CodePage.h"
 #include "framework/os/InstanceFolder.h"
 #include "framework/os/Profile.h"
+#include "framework/win/AppPrinter.h"
 #include "framework/win/CmdUI.h"
 #include "framework/win/CommandIds.h"
 #include "framework/win/DocTemplate.h"
 #include "framework/win/ListCtrl.h"
 #include "framework/win/MDIFrameWnd.h"
+#include "framework/win/PrinterCaps.h"
 #include "framework/win/View.h"
 #include "model/element/OlvoObject.h"
 #include "model/settings/ProgramSettings.h"
@@ -280,6 +282,77 @@ TEST_F(StartupTest, ADocumentThatDoesNotOpenEndsTheStart)
 {
     EXPECT_FALSE(Start({(scratch.Root() / "missing.tvx").string()}));
 }
+
+// Printing from the command line: "/p" on the default printer, "/pt" on the
+// printer named after the document (queue names take any letter case); a
+// name no printer has prints nothing and says so. The window never shows.
+struct PrintCase
+{
+    const char* name;
+    std::vector<std::string> switches; // before the document
+    const char* printer;               // after it; none: nothing
+    const char* printedOn;             // none: no job
+};
+
+void PrintTo(const PrintCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PrintCommandLineTest : public StartupTest, public ::testing::WithParamInterface<PrintCase>
+{
+protected:
+    void TearDown() override
+    {
+        StartupTest::TearDown();
+        AfxSetTestPrinters(std::nullopt);
+        AfxFreeAppPrinterSetting();
+    }
+};
+
+TEST_P(PrintCommandLineTest, PrintsOnThePrinterAskedFor)
+{
+    const PrintCase& c = GetParam();
+    SetInitialScreen(3);
+    std::vector<CTestPrinter> printers;
+    for (const char* name : {"Office", "Plotter"})
+    {
+        CTestPrinter printer;
+        printer.name = name;
+        printer.papers = {{DMPAPER_A4, "A4", 2100, 2970}};
+        printer.leastMargins = CRect(50, 50, 50, 50);
+        printer.outputFile = (scratch.Root() / (std::string(name) + ".pdf")).c_str();
+        printers.push_back(printer);
+    }
+    AfxSetTestPrinters(printers, "Office");
+    const fs::path doc = CopySample("plan.tvx");
+    std::vector<std::string> args = c.switches;
+    args.push_back(doc.string());
+    if (c.printer != nullptr)
+        args.emplace_back(c.printer);
+
+    EXPECT_FALSE(Start(args)) << "the program ends after printing";
+    for (const char* name : {"Office", "Plotter"})
+    {
+        const fs::path pdf = scratch.Root() / (std::string(name) + ".pdf");
+        const bool bPrinted = c.printedOn != nullptr && std::string(c.printedOn) == name;
+        EXPECT_EQ(fs::exists(pdf) && fs::file_size(pdf) > 0, bPrinted) << name;
+    }
+    if (c.printedOn != nullptr)
+        EXPECT_TRUE(messages.empty()) << messages.front();
+    else
+        EXPECT_EQ(messages.size(), 1u) << "the job that did not start is told";
+    if (Main() != nullptr)
+        EXPECT_FALSE(Main()->IsWindowVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrintCommandLineTest,
+                         ::testing::Values(PrintCase{"Print", {"/p"}, nullptr, "Office"},
+                                           PrintCase{"PrintTo", {"/pt"}, "Plotter", "Plotter"},
+                                           PrintCase{"PrintToAnyCase", {"-PT"}, "plotter", "Plotter"},
+                                           PrintCase{"PrintToTheDefault", {"/pt"}, "Office", "Office"},
+                                           PrintCase{"PrintToUnknown", {"/pt"}, "Nowhere", nullptr}),
+                         [](const ::testing::TestParamInfo<PrintCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, AsksForTheAuthorWhenTheProfileHasNone)
 {

@@ -2,6 +2,8 @@
 // print caution (902), driven as a user would over described printers.
 #include "framework/core/CodePage.h"
 #include "framework/win/ComboBox.h"
+#include "framework/win/PropertyPage.h"
+#include "framework/win/PropertySheet.h"
 #include "framework/win/Static.h"
 #include "resources/Program/PrintDialogs.h"
 #include "resources/Program/ProgramDialogs.h"
@@ -14,6 +16,7 @@
 #include "ui/print/PrintCaution.h"
 #include "ui/print/SplitPrintDialog.h"
 
+#include <cstring>
 #include <string>
 
 // This file's own names, apart from those of the files built with it.
@@ -329,14 +332,27 @@ TEST_F(NupPrintDialog, OkRefusesMarginsTheSheetCannotTake)
     }
 }
 
-TEST_F(NupPrintDialog, ChoicesComeBackAndTheHeaderButtonWaits)
+TEST_F(NupPrintDialog, ChoicesComeBackAndTheHeaderButtonEditsTheSheetsHeader)
 {
     CNupPrintDialog dlg;
     dlg.m_nSeparator = 1308;
-    bool headerButton = true;
+    std::strcpy(dlg.m_pageInfo.Footer.Text, "FOOT");
+    bool headerButton = false;
+    std::string sheetFooter;
     ASSERT_EQ(RunModal(dlg,
                        [&] {
                            headerButton = dlg.GetDlgItem(IDC_NUP_HEADER_FOOTER)->IsWindowEnabled();
+                           // The header and footer page over the sheet's
+                           // record: the header typed, the footer seen.
+                           WhenDialogShown(&dlg, [&](CDialog& sheet) {
+                               CPropertyPage* pPage = static_cast<CPropertySheet&>(sheet).GetActivePage();
+                               ASSERT_NE(pPage, nullptr);
+                               sheetFooter = Cp932ToUtf8(ItemText(*pPage, IDC_FOOTER_TEXT).GetString());
+                               TypeInto(*pPage, IDC_HEADER_TEXT, "SHEET &p");
+                               ClickItem(sheet, IDOK);
+                           });
+                           ClickItem(dlg, IDC_NUP_HEADER_FOOTER);
+                           PumpPending();
                            ClickRadio(dlg, IDC_NUP_LAYOUT_4);
                            ClickRadio(dlg, IDC_NUP_SEP_PARTITION);
                            ClickRadio(dlg, IDC_NUP_PAGE_HEADERS);
@@ -344,7 +360,10 @@ TEST_F(NupPrintDialog, ChoicesComeBackAndTheHeaderButtonWaits)
                            ClickItem(dlg, IDOK);
                        }),
               IDOK);
-    EXPECT_FALSE(headerButton);
+    EXPECT_TRUE(headerButton);
+    EXPECT_EQ(sheetFooter, "FOOT");
+    EXPECT_STREQ(dlg.m_pageInfo.Header.Text, "SHEET &p");
+    EXPECT_STREQ(dlg.m_pageInfo.Footer.Text, "FOOT");
     EXPECT_EQ(dlg.m_nLayout, 1302);
     EXPECT_EQ(dlg.m_nSeparator, 1307);
     EXPECT_TRUE(dlg.m_bPrintHeaderFooter);

@@ -23,6 +23,7 @@
 #include "ui/properties/PropertyPageFactory.h"
 #include "ui/properties/RichTextBoxFont.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
@@ -418,6 +419,49 @@ TEST_F(FontPageTest, ResetToANamedStyleTakesItsFontGroupAndClearsTheHandChange)
     EXPECT_EQ(s.Effect & 7u, 2u);
     EXPECT_EQ(0, std::memcmp(&s.Japan, &pEntry->Japan, sizeof s.Japan));
     EXPECT_EQ(s.Modified, static_cast<DWORD>(StyleData::ModifiedFrame));
+}
+
+// While a size is typed the list scrolls to the first size at or above its
+// whole number, or to its end; a dropped list starts there (a list five
+// rows high ends on its last five sizes).
+TEST_F(FontPageTest, TypingASizeScrollsTheListToIt)
+{
+    struct Typed
+    {
+        int nKind;
+        const char* text;
+        const char* top;
+        const char* droppedTop;
+    };
+    for (const Typed& t : {Typed{ElementKind::Card, "15", "16", "16"}, Typed{ElementKind::Card, "1", "6", "6"},
+                           Typed{ElementKind::Card, "9", "9", "9"}, Typed{ElementKind::Card, "100", "72", "26"},
+                           Typed{ElementKind::TextBox, "23.5", "24", "24"}, Typed{ElementKind::TextBox, "7", "8", "8"}})
+    {
+        SCOPED_TRACE(std::string(KindName(t.nKind)) + " " + t.text);
+        NewDocument();
+        Add(t.nKind);
+        std::string top, dropped;
+        Run([&](CFigureFont& page, COlvoPropertySheet& sheet) {
+            auto* pSize = static_cast<CComboBox*>(page.GetDlgItem(IDC_FONT_SIZE));
+            ASSERT_NE(pSize, nullptr);
+            ASSERT_EQ(pSize->GetTopIndex(), 0);
+            Type(page, IDC_FONT_SIZE, t.text);
+            CString text;
+            pSize->GetLBText(pSize->GetTopIndex(), text);
+            top = U(text);
+            // A list shorter than the sizes, dropped over the typed text.
+            auto* pCombo = qobject_cast<QComboBox*>(pSize->GetWidget());
+            ASSERT_NE(pCombo, nullptr);
+            pCombo->setMaxVisibleItems(5);
+            pSize->ShowDropDown(TRUE);
+            QAbstractItemView* pView = pCombo->view();
+            dropped = pView->indexAt(QPoint(1, 1)).data().toString().toStdString();
+            pSize->ShowDropDown(FALSE);
+            ClickItem(sheet, IDCANCEL);
+        });
+        EXPECT_EQ(top, t.top);
+        EXPECT_EQ(dropped, t.droppedTop);
+    }
 }
 
 // ---- Refused values --------------------------------------------------------

@@ -4,6 +4,7 @@
 // document, and undo brings the chart's record back.
 #include "document/UndoStore.h"
 #include "foundation/calendar/Holiday.h"
+#include "framework/win/BeepHook.h"
 #include "framework/win/CmdUI.h"
 #include "model/element/ObjectData.h"
 #include "model/gantt/GanttToday.h"
@@ -117,7 +118,21 @@ TEST_F(ChartPropertiesCommandGui, CancelDropsTheStepAndOkKeepsOneThatUndoes)
     view.RedrawAll();
     PumpPending();
     m_doc->SetModifiedFlag(FALSE);
-    EXPECT_FALSE(Enabled()) << "no current chart";
+    // The button is always enabled; without a current chart it beeps and
+    // changes nothing.
+    EXPECT_TRUE(Enabled()) << "no current chart";
+    {
+        static int s_nBeeps = 0;
+        s_nBeeps = 0;
+        const AFX_BEEP_HOOK pOld = AfxSetBeepHook([](UINT) { ++s_nBeeps; });
+        const size_t nStepsBefore = UndoNames().size();
+        Command();
+        AfxSetBeepHook(pOld);
+        EXPECT_EQ(s_nBeeps, 1);
+        EXPECT_EQ(m_dialogs.nRuns, 0);
+        EXPECT_EQ(UndoNames().size(), nStepsBefore);
+        EXPECT_FALSE(m_doc->IsModified());
+    }
 
     // A click on the chart makes it current.
     const CRect rc = pChart->GetRect(100, true, false, false, false);

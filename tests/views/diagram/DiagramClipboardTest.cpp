@@ -4,11 +4,13 @@
 // text is edited in place the editor has the commands.
 #include "document/UndoStore.h"
 #include "foundation/files/TempFiles.h"
+#include "framework/core/CodePage.h"
 #include "framework/win/Clipboard.h"
 #include "framework/win/CmdUI.h"
 #include "framework/win/Edit.h"
 #include "framework/win/GlobalMemory.h"
 #include "framework/win/Messages.h"
+#include "model/richtext/RichTextBox.h"
 #include "model/settings/ProgramSettings.h"
 #include "tests/support/Japanese.h"
 #include "tests/views/diagram/DiagramHarness.h"
@@ -99,6 +101,101 @@ TEST_F(DiagramClipboardTest, CopyAndPasteTwiceLandCentredOnTopOfEachOther)
     ASSERT_EQ(names.size(), nSteps + 2);
     EXPECT_EQ(U(names.back()), "貼り付け");
     EXPECT_TRUE(m_doc->IsModified());
+}
+
+// A rich-text frame opened by a double click: copy and cut take the text
+// selected in it as rich text and text, paste puts them in at the caret
+// with their bold and colour; with nothing selected in it, copy takes the
+// frame with the whole of its rich text.
+TEST_F(DiagramClipboardTest, ARichTextFrameInPlaceCopiesCutsAndPastesItsText)
+{
+    CDiagramView& view = OpenDiagram();
+    m_doc->SetPercentage(100);
+    auto* pFrame = new COlvoObject(ElementKind::RichTextBox, &m_doc->GetStyleTable(), COlvoObject::DefaultCardChars,
+                                   COlvoObject::DefaultCardLines, COlvoObject::DefaultHandleSize, &view);
+    pFrame->SetRect(CRect(40, 40, 300, 160));
+    m_doc->AddObject(pFrame);
+    CRichTextBox* pBox = GetRichTextBox(*pFrame);
+    ASSERT_NE(pBox, nullptr);
+    pBox->ReplaceSel(QString::fromUtf8("abc 文字"));
+    view.RedrawAll();
+    PumpPending();
+    DoubleClick(ClientOf(CPoint(170, 100)));
+    ASSERT_EQ(view.GetEditedElement(), pFrame);
+    ASSERT_TRUE(pFrame->IsEditing());
+    QWidget* pText = pBox->GetWidget();
+    ASSERT_NE(pText, nullptr);
+    // The caret to the start, then Shift+Right over n characters.
+    auto selectFromStart = [&](int n) {
+        QTest::keyClick(pText, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < n; ++i)
+            QTest::keyClick(pText, Qt::Key_Right, Qt::ShiftModifier);
+        PumpPending();
+    };
+    const UINT cfRtf = RegisterClipboardFormat("Rich Text Format");
+    auto clipboard = [](UINT nFormat) {
+        std::string bytes;
+        if (OpenClipboard(nullptr))
+        {
+            if (HANDLE h = GetClipboardData(nFormat))
+                bytes = static_cast<const char*>(GlobalLock(h));
+            CloseClipboard();
+        }
+        return bytes;
+    };
+    PutText("old");
+
+    // The first three characters made bold and red, then copied.
+    selectFromStart(3);
+    GetProgramSettings().SystemInformation.FontColor = static_cast<int>(RGB(200, 0, 0));
+    Command(ID_FORMAT_BOLD);
+    Command(ID_FORMAT_FONT_COLOR);
+    ASSERT_TRUE(Enabled(ID_EDIT_COPY));
+    ASSERT_TRUE(Enabled(ID_EDIT_CUT));
+    Command(ID_EDIT_COPY);
+    EXPECT_EQ(Cp932ToUtf8(clipboard(CF_TEXT).c_str()), "abc");
+    const std::string rtf = clipboard(cfRtf);
+    EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u) << rtf;
+    EXPECT_NE(rtf.find("\\b"), std::string::npos) << rtf;
+    EXPECT_FALSE(IsClipboardFormatAvailable(GetElementClipboardFormat())) << "the text, not the frame";
+    EXPECT_EQ(pBox->GetText().toStdString(), "abc 文字");
+    EXPECT_EQ(view.GetEditedElement(), pFrame);
+
+    // Pasted at the end, the text comes in bold and red.
+    QTest::keyClick(pText, Qt::Key_End, Qt::ControlModifier);
+    PumpPending();
+    ASSERT_TRUE(Enabled(ID_EDIT_PASTE));
+    Command(ID_EDIT_PASTE);
+    EXPECT_EQ(pBox->GetText().toStdString(), "abc 文字abc");
+    pBox->SetSel(6, 9);
+    const QTextCharFormat pasted = pBox->GetSelectionFormat();
+    EXPECT_GT(pasted.fontWeight(), QFont::Normal);
+    EXPECT_EQ(pasted.foreground().color(), QColor(200, 0, 0));
+    EXPECT_EQ(m_doc->GetObjectCount(), 1) << "no element pasted";
+
+    // Cut takes the selection only, and the frame stays in its edit.
+    selectFromStart(4);
+    Command(ID_EDIT_CUT);
+    EXPECT_EQ(pBox->GetText().toStdString(), "文字abc");
+    EXPECT_EQ(Cp932ToUtf8(clipboard(CF_TEXT).c_str()), "abc ");
+    EXPECT_EQ(m_doc->GetObjectCount(), 1);
+    EXPECT_EQ(view.GetEditedElement(), pFrame);
+
+    // Plain text from elsewhere comes in as text.
+    PutText(J("外"));
+    Command(ID_EDIT_PASTE);
+    EXPECT_EQ(pBox->GetText().toStdString(), "外文字abc");
+
+    // Nothing selected in the text: cut waits, copy takes the frame itself
+    // with its rich text.
+    QTest::keyClick(pText, Qt::Key_Home, Qt::ControlModifier);
+    PumpPending();
+    EXPECT_FALSE(Enabled(ID_EDIT_CUT));
+    ASSERT_TRUE(Enabled(ID_EDIT_COPY));
+    Command(ID_EDIT_COPY);
+    EXPECT_TRUE(IsClipboardFormatAvailable(GetElementClipboardFormat()));
+    EXPECT_NE(clipboard(cfRtf).find("abc"), std::string::npos);
+    view.EndInPlaceEdit(true);
 }
 
 TEST_F(DiagramClipboardTest, PasteFromAContextMenuGoesToTheMenuPoint)

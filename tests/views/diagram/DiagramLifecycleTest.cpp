@@ -139,30 +139,6 @@ protected:
         PumpPending();
     }
     size_t Routed(UINT nID) const { return std::count(m_pMain->commands.begin(), m_pMain->commands.end(), nID); }
-    // The second click of a double click as the toolkit delivers it, with
-    // the modifiers held.
-    void DoubleClickAt(CPoint pt, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        const QPoint at(pt.x, pt.y);
-        // The toolkit's modifier state first, which the keyboard state
-        // follows; a release with nothing pressed does nothing.
-        if (mods != Qt::NoModifier)
-            QTest::mouseRelease(ViewWidget(), Qt::LeftButton, mods, at);
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, at, ViewWidget()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                        mods);
-        QCoreApplication::sendEvent(ViewWidget(), &dbl);
-        QMouseEvent up(QEvent::MouseButtonRelease, at, ViewWidget()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                       mods);
-        QCoreApplication::sendEvent(ViewWidget(), &up);
-        ClearModifiers();
-        PumpPending();
-    }
-    // Both clicks of a double click.
-    void DoubleClick(CPoint pt, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        ClickWith(pt, mods);
-        DoubleClickAt(pt, mods);
-    }
     COlvoObject* LinkedBox(bool bActive)
     {
         COlvoObject* p = AddElement(TextBox, CRect(100, 100, 240, 160));

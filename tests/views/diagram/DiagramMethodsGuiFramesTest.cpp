@@ -5,11 +5,15 @@
 #include "document/UndoStore.h"
 #include "framework/win/Accelerators.h"
 #include "framework/win/WinDefs.h"
+#include "resources/Program/OperationDialogs.h"
+#include "tests/support/DialogInput.h"
 #include "tests/support/GoldenPicture.h"
 #include "tests/support/KeyInput.h"
 #include "tests/support/MessageCapture.h"
+#include "tests/support/ModalDialog.h"
 #include "tests/support/PopupMenus.h"
 #include "tests/views/diagram/DiagramHarness.h"
+#include "ui/dialogs/ConvertDiagramDialog.h"
 #include "ui/dialogs/MemoEditor.h"
 #include "views/editing/NineCellCommands.h"
 
@@ -22,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -246,13 +251,78 @@ TEST_F(DiagramMethodsGuiFrames, MovingCellsExchangesTheirLowerLevelPages)
     EXPECT_EQ(std::string(m_doc->GetPageName(2)), "2: a");
 }
 
+// The placement dialog 853 of the ring layouts, worked by the test's hand.
+class CPlacementDialogs : public CDecliningDialogs
+{
+public:
+    std::function<void(CDialog&)> hand;
+    int nShown = 0;
+
+    bool RunConversionDialog(CDiagramView& view, ConversionRequest& request) override
+    {
+        ++nShown;
+        EXPECT_EQ(request.nTemplate, static_cast<UINT>(IDD_CONVERT_DIAGRAM));
+        CConvertDiagramDialog dlg(IDD_CONVERT_DIAGRAM, request.nPlacement, &view.GetDocument()->GetPageList(), &view);
+        CConvertDiagramDialog::ForgetLastClick();
+        if (RunModal(dlg, [&] { hand(dlg); }) != IDOK)
+            return false;
+        request.nPlacement = dlg.m_nPlacement;
+        request.nPage = dlg.m_nPage;
+        return true;
+    }
+};
+
+// Both ring layouts ask where to go first; a cancelled dialog leaves the
+// document as it was, a new page at the end takes the ring.
+TEST_F(DiagramMethodsGuiFrames, RingLayoutsAskForTheirPlacement)
+{
+    OpenAt100();
+    CPlacementDialogs dialogs;
+    CDiagramView::SetDialogs(&dialogs);
+    COlvoObject* pFrame = AddFrame(CPoint(100, 100), {"計画", "実行"});
+    for (UINT nID : {ID_FRAME_RING_LAYOUT, ID_ALL_FRAMES_RING_LAYOUT})
+    {
+        SCOPED_TRACE(nID);
+        const int nPages = m_doc->GetPageCount();
+        SelectAlone(pFrame, kFrameCentreCell);
+        dialogs.nShown = 0;
+        dialogs.hand = [](CDialog& dlg) { ClickItem(dlg, IDCANCEL); };
+        Command(nID);
+        EXPECT_EQ(dialogs.nShown, 1);
+        EXPECT_EQ(m_doc->GetPageCount(), nPages);
+
+        SelectAlone(pFrame, kFrameCentreCell);
+        dialogs.hand = [](CDialog& dlg) {
+            ClickRadio(dlg, IDC_PLACE_NEW_PAGE);
+            ClickItem(dlg, IDOK);
+        };
+        Command(nID);
+        ASSERT_EQ(m_doc->GetPageCount(), nPages + 1);
+        EXPECT_EQ(m_doc->GetCurrentPageIndex(), nPages);
+        EXPECT_EQ(U(CString(m_doc->GetPageName(nPages))),
+                  nID == ID_FRAME_RING_LAYOUT ? "テーマ(DFD)" : "0:テーマ(DFD)");
+        // The theme, the centre ellipse and one per outer cell.
+        int nEllipses = 0;
+        for (COlvoObject* p = m_doc->GetCurrentPage()->GetFirstObject(); p != nullptr; p = p->GetNext())
+            nEllipses += p->GetKind() == ElementKind::Ellipse ? 1 : 0;
+        EXPECT_EQ(nEllipses, 9);
+        m_pDiagram->SelectPage(0);
+        PumpPending();
+    }
+    CDiagramView::SetDialogs(nullptr);
+}
+
 TEST_F(DiagramMethodsGuiFrames, RingLayoutGoldenPicture)
 {
     OpenAt100();
+    CPlacementDialogs dialogs;
+    dialogs.hand = [](CDialog& dlg) { ClickItem(dlg, IDOK); };
+    CDiagramView::SetDialogs(&dialogs);
     COlvoObject* pFrame = AddFrame(CPoint(100, 100), {"計画", "実行", "評価", "改善", "共有", "記録", "学習", "準備"});
     pFrame->GetGridCell(1)->SetStyleBackground(RGB(255, 224, 160));
     SelectAlone(pFrame, kFrameCentreCell);
     Command(ID_FRAME_RING_LAYOUT);
+    CDiagramView::SetDialogs(nullptr);
     ASSERT_EQ(m_doc->GetPageCount(), 2);
     EXPECT_EQ(m_doc->GetCurrentPageIndex(), 1);
     EXPECT_EQ(U(CString(m_doc->GetPageName(1))), "テーマ(DFD)");

@@ -4,6 +4,7 @@
 // split sheets and the slow-print caution.
 #include "framework/core/MulDiv.h"
 #include "framework/win/AppPrinter.h"
+#include "framework/win/CmdUI.h"
 #include "framework/win/PrintInfo.h"
 #include "framework/win/PrintPreview.h"
 #include "framework/win/PrinterCaps.h"
@@ -687,6 +688,81 @@ TEST_F(DiagramPrintTest, PreviewOpensAtTheCurrentPage)
             nBlue += (sheet.pixel(x, y) & 0xFFFFFF) == 0x0000FFu ? 1 : 0;
     EXPECT_GT(nBlue, 50);
     view.ClosePrintPreview();
+}
+
+// Pure blue pixels of the preview's sheet: the boxes that Pages() puts on
+// every page.
+int BluePixels(const CPrintPreview& preview)
+{
+    const QImage sheet = preview.GetSheet().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            n += (sheet.pixel(x, y) & 0xFFFFFF) == 0x0000FFu ? 1 : 0;
+    return n;
+}
+
+// 57609 opens the preview fitted and closes it again; 33045 and 33046 lay
+// the open preview out again fitted or at real size, and so does a paper
+// change while it is open.
+TEST_F(DiagramPrintTest, PrintModesAndPaperChangesLayThePreviewOutAgain)
+{
+    CDiagramView& view = Pages(1);
+    // An A3 page on the A4 printer: fitted, it shrinks to about 70 %.
+    view.SetPaperName("A3 297 x 420", true);
+    PumpPending();
+    auto command = [this](UINT nID) {
+        m_pDiagram->SendMessage(WM_COMMAND, MAKEWPARAM(nID, 0), 0);
+        PumpPending();
+    };
+    auto update = [this](UINT nID) {
+        CCmdUI ui;
+        ui.m_nID = nID;
+        ui.DoUpdate(m_pDiagram, FALSE);
+        return ui;
+    };
+    EXPECT_TRUE(update(ID_FILE_PRINT_PREVIEW).m_bEnabled);
+    EXPECT_EQ(update(ID_FILE_PRINT_PREVIEW).m_nCheck, 0);
+    command(ID_FILE_PRINT_PREVIEW);
+    ASSERT_NE(view.GetPrintPreview(), nullptr);
+    EXPECT_TRUE(view.IsPreview());
+    EXPECT_TRUE(update(ID_FILE_PRINT_PREVIEW).m_bEnabled) << "it closes the preview";
+    EXPECT_EQ(update(ID_FILE_PRINT_PREVIEW).m_nCheck, 1);
+    // The page's paper is not the printer's: both modes are offered, fitted
+    // is marked.
+    EXPECT_TRUE(update(ID_PREVIEW_FORCE_PRINT).m_bEnabled);
+    EXPECT_TRUE(update(ID_PREVIEW_ACTUAL_SIZE).m_bEnabled);
+    EXPECT_EQ(update(ID_PREVIEW_FORCE_PRINT).m_nCheck, 1);
+    const int nFitted = BluePixels(*view.GetPrintPreview());
+    ASSERT_GT(nFitted, 50);
+    SaveShot(view.GetPrintPreview()->GetSheet(), "diagram-print-preview-fitted");
+
+    command(ID_PREVIEW_ACTUAL_SIZE);
+    ASSERT_NE(view.GetPrintPreview(), nullptr);
+    EXPECT_FALSE(view.IsFitToPaper());
+    EXPECT_EQ(update(ID_PREVIEW_ACTUAL_SIZE).m_nCheck, 1);
+    const int nReal = BluePixels(*view.GetPrintPreview());
+    SaveShot(view.GetPrintPreview()->GetSheet(), "diagram-print-preview-real-size");
+    // Twice the area, less the edges.
+    EXPECT_GT(nReal, nFitted * 17 / 10);
+
+    command(ID_PREVIEW_FORCE_PRINT);
+    ASSERT_NE(view.GetPrintPreview(), nullptr);
+    EXPECT_NEAR(BluePixels(*view.GetPrintPreview()), nFitted, nFitted / 20);
+
+    // The paper button while the preview is open: an A4 page fits A4 paper
+    // at its own size.
+    view.SetPaperName("A4 210 x 297", true);
+    PumpPending();
+    ASSERT_NE(view.GetPrintPreview(), nullptr);
+    EXPECT_TRUE(view.IsPreview());
+    EXPECT_NEAR(BluePixels(*view.GetPrintPreview()), nReal, nReal / 20);
+    EXPECT_FALSE(update(ID_PREVIEW_FORCE_PRINT).m_bEnabled) << "the papers match";
+
+    command(ID_FILE_PRINT_PREVIEW);
+    EXPECT_EQ(view.GetPrintPreview(), nullptr);
+    EXPECT_FALSE(view.IsPreview());
+    EXPECT_EQ(update(ID_FILE_PRINT_PREVIEW).m_nCheck, 0);
 }
 
 } // namespace diagram_print_test

@@ -267,14 +267,14 @@ TEST_F(ViewOverrideTest, PageTabSelectionClearsTheSelectionAndCountsPages)
     EXPECT_EQ(m_pMain->Last("SetStatusInfoText"), "SetStatusInfoText 3/4");
 }
 
-TEST_F(ViewOverrideTest, ShownControlsBringTheDiagramBarsAndThePageCount)
+// Which bars show is the frame's: the program's frame tests follow them
+// across view switches. Here the page count in the status bar and the
+// mouse let go when the view is hidden.
+TEST_F(ViewOverrideTest, ShownControlsShowThePageCountAndHiddenOnesLetTheMouseGo)
 {
     CDiagramView& view = OpenDiagram();
     m_pMain->calls.clear();
     view.ShowViewControls(true, true);
-    // The frame takes the view's layout; the per-page bars stay the page's.
-    EXPECT_EQ(m_pMain->Last("SetFormatBarView"), "SetFormatBarView view");
-    EXPECT_TRUE(m_pMain->Calls("ShowDiagramToolBars").empty());
     EXPECT_EQ(m_pMain->Last("SetStatusInfoText"), "SetStatusInfoText 1/4");
 
     m_pMain->calls.clear();
@@ -284,7 +284,6 @@ TEST_F(ViewOverrideTest, ShownControlsBringTheDiagramBarsAndThePageCount)
     view.SetCapture();
     view.ShowViewControls(false, false);
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
-    EXPECT_EQ(m_pMain->Last("SetFormatBarView"), "SetFormatBarView none");
 }
 
 TEST_F(ViewOverrideTest, ResetDropsTheDrawingCachesOfEveryPage)

@@ -2,13 +2,20 @@
 // with the slide, levels, character formatting, undo names, update rules,
 // the context menu, scrolling and export.
 #include "framework/os/TestClock.h"
+#include "resources/Program/FontDialogs.h"
 #include "resources/Program/NoteDialogs.h"
+#include "resources/Program/OperationDialogs.h"
 #include "tests/support/DialogInput.h"
 #include "tests/support/ModalDialog.h"
 #include "tests/support/PopupMenus.h"
 #include "tests/views/outline/OutlineHarness.h"
+#include "ui/dialogs/HeadingDialogs.h"
 #include "ui/properties/DataInfoDialog.h"
+#include "ui/properties/DocumentProperty.h"
+#include "ui/properties/OlvoObjectPropertyPage.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QWheelEvent>
 #include <filesystem>
 #include <fstream>
@@ -84,17 +91,17 @@ TEST_F(OutlineViewCommands, UpdateRulesFollowTheSelection)
     pTheme->SetText(J("表題"));
     COlvoObject* a = Card("A");
     Paint();
-    for (UINT n : {ID_PARAGRAPH_UP, ID_PARAGRAPH_DOWN, ID_PARAGRAPH_OPEN, ID_PARAGRAPH_CLOSE})
+    for (UINT n : {ID_PARAGRAPH_UP, ID_PARAGRAPH_DOWN, ID_PARAGRAPH_OPEN, ID_PARAGRAPH_CLOSE, ID_OBJECT_PROPERTIES})
         EXPECT_FALSE(OutlineEnabled(n)) << n;
     Select(a);
     for (UINT n : {ID_PARAGRAPH_UP, ID_PARAGRAPH_DOWN, ID_PARAGRAPH_OPEN, ID_PARAGRAPH_CLOSE})
         EXPECT_TRUE(OutlineEnabled(n)) << n;
     Select(pTheme);
     EXPECT_FALSE(OutlineEnabled(ID_PARAGRAPH_UP));
-    // Properties and heading formats stay greyed; copy without an entry
-    // copies the whole outline.
-    EXPECT_FALSE(OutlineEnabled(ID_OBJECT_PROPERTIES));
-    EXPECT_FALSE(OutlineEnabled(ID_HEADING_FORMAT));
+    // Properties want a paragraph, any one; the heading formats are the
+    // page's; copy without an entry copies the whole outline.
+    EXPECT_TRUE(OutlineEnabled(ID_OBJECT_PROPERTIES));
+    EXPECT_TRUE(OutlineEnabled(ID_HEADING_FORMAT));
     EXPECT_TRUE(OutlineEnabled(ID_EDIT_COPY));
     EXPECT_FALSE(OutlineEnabled(ID_EDIT_CUT));
     EXPECT_FALSE(OutlineEnabled(ID_EDIT_PASTE));
@@ -188,8 +195,8 @@ TEST_F(OutlineViewCommands, CharacterFormattingChangesTheDocumentStyle)
         std::function<bool()> check;
     };
     const Case cases[] = {
-        {ID_FORMAT_BOLD, [&] { return (style.Effect ^ effect) == 0x2; }},
-        {ID_FORMAT_ITALIC, [&] { return (style.Effect ^ effect) == 0x6; }},
+        {ID_FORMAT_BOLD, [&] { return (style.Effect ^ effect) == 0x1; }},
+        {ID_FORMAT_ITALIC, [&] { return (style.Effect ^ effect) == 0x3; }},
         {ID_FORMAT_UNDERLINE, [&] { return style.Underline == 1; }},
         {ID_FORMAT_UNDERLINE, [&] { return style.Underline == 0; }},
     };
@@ -294,6 +301,221 @@ TEST_F(OutlineViewCommands, ExportToTabIndentedTextWritesTheFile)
     (void)view;
 }
 
+// The program's own sheet and dialog, reached through the view's commands.
+class OutlineViewDialogs : public OutlineViewCommands
+{
+protected:
+    // Types over the font page's size box as the keyboard does.
+    static void TypeSize(CWnd& page, const char* text)
+    {
+        auto* pCombo = qobject_cast<QComboBox*>(ItemWidget(page, IDC_FONT_SIZE));
+        ASSERT_NE(pCombo, nullptr);
+        ASSERT_NE(pCombo->lineEdit(), nullptr);
+        pCombo->lineEdit()->setFocus();
+        pCombo->lineEdit()->selectAll();
+        QTest::keyClicks(pCombo->lineEdit(), QString::fromLatin1(text));
+        PumpPending();
+    }
+    int Height(const COlvoObject* p) const
+    {
+        return p->m_ObjectData.DocumentDispPos.bottom - p->m_ObjectData.DocumentDispPos.top;
+    }
+};
+
+// The sheet edits a copy of the paragraph's document style while the
+// paragraph is marked; Cancel changes nothing, OK takes the copy, measures
+// the outline again and leaves one undo step. A paragraph made bold by the
+// format button before keeps what the sheet sets.
+TEST_F(OutlineViewDialogs, PropertiesRunTheSheetOnTheParagraphsDocumentStyle)
+{
+    CDocumentView& view = OpenOutline();
+    COlvoObject* a = Card("A");
+    Card("B");
+    Paint();
+    Select(a);
+    OutlineCommand(ID_FORMAT_BOLD);
+    m_doc->SetModifiedFlag(FALSE);
+    const StyleData before = a->m_ObjectData.DocumentStyle;
+    const int nHeight = Height(a);
+    const size_t nSteps = Steps();
+    struct Case
+    {
+        int nButton;
+        bool bByMenu; // the context menu's item rather than the command
+    };
+    for (const Case c : {Case{IDCANCEL, false}, Case{IDOK, true}})
+    {
+        SCOPED_TRACE(c.nButton);
+        bool bSheet = false;
+        bool bMarked = false;
+        WhenDialogShown(nullptr, [&](CDialog& dlg) {
+            auto* pSheet = dynamic_cast<CDocumentProperty*>(&dlg);
+            bSheet = pSheet != nullptr && pSheet->GetFontPage() != nullptr;
+            bMarked = a->IsSelected();
+            if (bSheet)
+            {
+                TypeSize(*pSheet->GetFontPage(), "24");
+                if (c.nButton == IDOK)
+                    Shoot(dlg.GetWidget()->grab().toImage(), "outline-properties");
+            }
+            ClickItem(dlg, c.nButton);
+        });
+        if (c.bByMenu)
+        {
+            WhenPopupShown([](QMenu* pMenu) {
+                for (QAction* pAction : pMenu->actions())
+                {
+                    if (pAction->data().isValid() && pAction->data().toUInt() == ID_OBJECT_PROPERTIES)
+                    {
+                        pAction->trigger();
+                        break;
+                    }
+                }
+                pMenu->close();
+            });
+            const CRect rc(a->m_ObjectData.DocumentDispPos);
+            const CPoint at = ClientOf(CPoint(rc.left - 1, rc.top + 2));
+            QTest::mousePress(OutlineWidget(), Qt::RightButton, Qt::NoModifier, QPoint(at.x, at.y));
+            QTest::mouseRelease(OutlineWidget(), Qt::RightButton, Qt::NoModifier, QPoint(at.x, at.y));
+            PumpPending();
+        }
+        else
+            OutlineCommand(ID_OBJECT_PROPERTIES);
+        EXPECT_TRUE(bSheet);
+        EXPECT_TRUE(bMarked);
+        EXPECT_FALSE(a->IsSelected());
+        const StyleData& style = a->m_ObjectData.DocumentStyle;
+        if (c.nButton == IDCANCEL)
+        {
+            EXPECT_EQ(std::memcmp(&style, &before, sizeof(StyleData)), 0);
+            EXPECT_EQ(Steps(), nSteps);
+            EXPECT_FALSE(m_doc->IsModified());
+            EXPECT_EQ(Height(a), nHeight);
+            continue;
+        }
+        EXPECT_EQ(style.FontSize, 240);
+        EXPECT_EQ(style.Effect, before.Effect);
+        EXPECT_NE(style.Modified & StyleData::ModifiedFont, 0u);
+        EXPECT_EQ(Steps(), nSteps + 1);
+        EXPECT_EQ(LastUndo(), "属性変更");
+        EXPECT_TRUE(m_doc->IsModified());
+        EXPECT_GT(Height(a), nHeight);
+    }
+    (void)view;
+}
+
+// The format buttons set the style block's bold and italic bits as the rest
+// of the program reads them: the paragraph's sheet ticks what the buttons
+// set, and a saved document reads back bold, not italic.
+TEST_F(OutlineViewDialogs, BoldAndItalicAreTheBitsTheSheetAndTheFileRead)
+{
+    CDocumentView& view = OpenOutline();
+    COlvoObject* a = Card("A");
+    Paint();
+    Select(a);
+    ASSERT_EQ(a->m_ObjectData.DocumentStyle.Effect & 0x3, 0u);
+    struct Case
+    {
+        UINT nCmd;
+        UINT nBold;
+        UINT nItalic;
+    };
+    for (const Case c :
+         {Case{ID_FORMAT_BOLD, BST_CHECKED, BST_UNCHECKED}, Case{ID_FORMAT_ITALIC, BST_CHECKED, BST_CHECKED},
+          Case{ID_FORMAT_ITALIC, BST_CHECKED, BST_UNCHECKED}})
+    {
+        SCOPED_TRACE(c.nCmd);
+        OutlineCommand(c.nCmd);
+        UINT nBold = 99;
+        UINT nItalic = 99;
+        WhenDialogShown(nullptr, [&](CDialog& dlg) {
+            if (auto* pSheet = dynamic_cast<CDocumentProperty*>(&dlg); pSheet != nullptr && pSheet->GetFontPage())
+            {
+                nBold = IsDlgButtonChecked(pSheet->GetFontPage()->GetSafeHwnd(), IDC_FONT_BOLD);
+                nItalic = IsDlgButtonChecked(pSheet->GetFontPage()->GetSafeHwnd(), IDC_FONT_ITALIC);
+            }
+            ClickItem(dlg, IDCANCEL);
+        });
+        OutlineCommand(ID_OBJECT_PROPERTIES);
+        EXPECT_EQ(nBold, c.nBold);
+        EXPECT_EQ(nItalic, c.nItalic);
+    }
+
+    const std::filesystem::path path = scratch.Root() / "bold.tvx";
+    ASSERT_TRUE(m_doc->OnSaveDocument(path.c_str()));
+    COlvoDoc reread;
+    reread.m_bAutoDelete = FALSE;
+    ASSERT_TRUE(reread.OnOpenDocument(path.c_str()));
+    const COlvoObject* pRead = nullptr;
+    for (COlvoObject* p = reread.GetFirstObject(); p != nullptr; p = p->GetNext())
+        if (std::strcmp(p->GetText(false), "A") == 0)
+            pRead = p;
+    ASSERT_NE(pRead, nullptr);
+    EXPECT_EQ(pRead->m_ObjectData.DocumentStyle.Effect & 0x3, 0x1u) << "bold, not italic";
+    (void)view;
+}
+
+// The heading format dialog edits the page's levels: Cancel and an OK that
+// changes nothing leave the document as it was; a changed level is kept,
+// marks the document and numbers the outline anew.
+TEST_F(OutlineViewDialogs, HeadingFormatsEditThePagesLevels)
+{
+    CDocumentView& view = OpenOutline();
+    Card("A");
+    Card("B");
+    Paint();
+    m_doc->SetModifiedFlag(FALSE);
+    HeadingFormat* pLevels = m_doc->GetCurrentPage()->GetRecord().Headings;
+    const QImage shownBefore = OutlineShown();
+    struct Case
+    {
+        const char* name;
+        int nButton;
+        const char* typed; // into level 1's format, none: no change
+        std::string want;
+        bool bModified;
+    };
+    const Case cases[] = {
+        {"cancel", IDCANCEL, "X#", "#.", false},
+        {"ok_unchanged", IDOK, nullptr, "#.", false},
+        {"ok_changed", IDOK, "第#章", std::string(J("第#章").GetString()), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        bool bDialog = false;
+        WhenDialogShown(nullptr, [&](CDialog& dlg) {
+            bDialog = dynamic_cast<CHeadingFormatDialog*>(&dlg) != nullptr;
+            auto* pList = static_cast<CListCtrl*>(dlg.GetDlgItem(IDC_HEADING_LIST));
+            if (c.typed != nullptr && pList != nullptr)
+            {
+                CRect rc;
+                pList->GetItemRect(0, &rc, LVIR_BOUNDS);
+                QWidget* w = pList->GetWidget();
+                QWidget* pViewport = w->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"));
+                QWidget* target = pViewport != nullptr ? pViewport : w;
+                QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier,
+                                  target->mapFrom(w, QPoint(rc.left + 10, rc.CenterPoint().y)));
+                PumpPending();
+                QTimer::singleShot(0, [&c] {
+                    auto* pFormat = dynamic_cast<CFormatDialog*>(CWnd::FromWidget(QApplication::activeModalWidget()));
+                    if (pFormat == nullptr)
+                        return;
+                    TypeInto(*pFormat, IDC_FORMAT_TEXT, c.typed);
+                    ClickItem(*pFormat, IDOK);
+                });
+                ClickItem(dlg, IDC_HEADING_CHANGE);
+            }
+            ClickItem(dlg, c.nButton);
+        });
+        OutlineCommand(ID_HEADING_FORMAT);
+        EXPECT_TRUE(bDialog);
+        EXPECT_EQ(std::string(pLevels[0].Format), c.want);
+        EXPECT_EQ(m_doc->IsModified() != FALSE, c.bModified);
+        EXPECT_EQ(OutlineShown() != shownBefore, c.bModified);
+    }
+    (void)view;
+}
 } // namespace
 
 namespace
