@@ -89,7 +89,7 @@ void FillPageMenu(CMenu* pMenu, const CStringArray& pageNames, int nCurrentPage)
     {
         for (int i = 0; i < nItems; ++i)
         {
-            if (pMenu->GetMenuItemCount() == 0 || (pMenu->GetMenuState(0, MF_BYPOSITION) & MF_SEPARATOR))
+            if (pMenu->GetMenuItemCount() == 0 || IsMenuSeparatorState(pMenu->GetMenuState(0, MF_BYPOSITION)))
                 break;
             pMenu->DeleteMenu(0, MF_BYPOSITION);
         }
@@ -238,7 +238,7 @@ void UpdatePopupMenuItems(CMenu* pMenu)
         for (int j = 0; j < nSub && !bChoosable; ++j)
         {
             const UINT state = pSub->GetMenuState(static_cast<UINT>(j), MF_BYPOSITION);
-            bChoosable = !(state & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED));
+            bChoosable = !IsMenuSeparatorState(state) && !(state & (MF_GRAYED | MF_DISABLED));
         }
         pMenu->EnableMenuItem(static_cast<UINT>(i), MF_BYPOSITION | (bChoosable ? MF_ENABLED : MF_GRAYED));
     }
@@ -268,7 +268,7 @@ CMenu* FindIn(CMenu* pMenu, UINT nID, int& nPosition)
             return pFound;
         }
         if (pMenu->GetMenuItemID(i) == nID &&
-            !(pMenu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR))
+            !IsMenuSeparatorState(pMenu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION)))
         {
             nPosition = -1;
             return pMenu;

@@ -70,6 +70,7 @@ constexpr UINT ID_SEPARATOR = 0;
 // Window ids of a frame's parts
 constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
 constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;
+constexpr UINT AFX_IDW_PREVIEW_BAR = 0xE802;
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 constexpr UINT AFX_IDW_PANE_LAST = 0xE9FF;
 constexpr UINT AFX_IDW_FIRSTCHILD = 0xE900;

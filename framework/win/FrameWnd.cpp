@@ -415,7 +415,7 @@ void CFrameWnd::DrawMenuBar()
         CString text;
         pMenu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
         const UINT state = ::GetMenuState(hMenu, static_cast<UINT>(i), MF_BYPOSITION);
-        if (state & MF_SEPARATOR)
+        if (IsMenuSeparatorState(state))
             continue;
         QAction* pAction = nullptr;
         if (HMENU hSub = ::GetSubMenu(hMenu, i))

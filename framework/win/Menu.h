@@ -71,6 +71,14 @@ constexpr UINT MF_MOUSESELECT = 0x8000;
 // The last item of a level in a menu template
 constexpr UINT MF_END = 0x0080;
 
+// Whether a GetMenuState result is a separator's. A popup's state holds its
+// item count in the high byte, over the separator bit, so it never is one;
+// nor is a missing item's (-1).
+constexpr bool IsMenuSeparatorState(UINT state)
+{
+    return (state & (MF_POPUP | MF_SEPARATOR)) == MF_SEPARATOR;
+}
+
 constexpr UINT MFT_STRING = MF_STRING;
 constexpr UINT MFT_BITMAP = MF_BITMAP;
 constexpr UINT MFT_MENUBARBREAK = MF_MENUBARBREAK;

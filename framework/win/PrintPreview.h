@@ -1,9 +1,10 @@
 // The print preview: the view's pages drawn as the printer would print
 // them, on a device context with the printer's metrics (resolution,
 // printable area, sheet and offset) that draws into an image, shown scaled
-// to the window over the view. Its bar has Print (57607), Next page, Prev
-// page and Close (58112); Close ends the preview through the view's
-// OnEndPrintPreview.
+// to the window over the view. Its bar is the main frame's control bar
+// 59394 with Print (58116, which prints through the view's 57607), Next
+// page, Prev page and Close (58112) at fixed places; Close ends the preview
+// through the view's OnEndPrintPreview.
 //
 // Where this differs: the sheet is drawn at the printer's resolution up to
 // a bound (its longer side at most kMaxPreviewSide pixels; the reported
@@ -14,12 +15,15 @@
 #include "framework/win/PrinterCaps.h"
 
 #include <QImage>
+#include <QPointer>
+#include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class CDC;
 class CView;
-class QWidget;
+class CWnd;
 struct CPrintInfo;
 
 class CPrintPreview
@@ -35,6 +39,9 @@ public:
     // The preview's device context (between OnBeginPrinting and the end).
     CDC* GetDC() const { return m_pDC.get(); }
     CPrintInfo* GetPrintInfo() const { return m_pInfo.get(); }
+    // Makes the window and its bar, hidden, so that the frame finds the bar
+    // while the view begins printing.
+    void CreatePreviewWindow();
     // Shows the window over the view at that page.
     void Open(UINT nPage);
     UINT GetCurrentPage() const { return m_nPage; }
@@ -51,8 +58,11 @@ public:
 
 private:
     class CPreviewWidget;
+    class CPreviewBar;
     friend class CPreviewWidget;
+    friend class CPreviewBar;
     void Render();
+    void UpdateBar();
     void OnCommand(UINT nID);
 
     CView* m_pView;
@@ -63,5 +73,8 @@ private:
     CPrinterPageInfo m_page; // at the preview's resolution
     int m_nDpi = 0;
     UINT m_nPage = 1;
-    QWidget* m_pWidget = nullptr;
+    QPointer<QWidget> m_pWidget; // its parent may delete it first
+    std::unique_ptr<CPreviewBar> m_pBar;
+    std::vector<std::unique_ptr<CWnd>> m_controls; // the bar's own
+    CWnd* m_pPageLabel = nullptr;
 };

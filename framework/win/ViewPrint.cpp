@@ -329,6 +329,8 @@ BOOL CView::DoPrintPreview(UINT nCurrentPage)
     if (!AfxGetPrinterPageInfo(pInfo->m_pPD->m_pd.hDevNames, pInfo->m_pPD->m_pd.hDevMode, page))
         return FALSE;
     m_pPreview = std::make_unique<CPrintPreview>(this, std::move(pInfo), page);
+    // The frame looks for the preview's bar as the printing begins.
+    m_pPreview->CreatePreviewWindow();
     OnBeginPrinting(m_pPreview->GetDC(), m_pPreview->GetPrintInfo());
     m_pPreview->Open(nCurrentPage);
     return TRUE;

@@ -16,7 +16,7 @@ void FillWindowList(HMENU hWindowMenu, std::span<const CWindowListEntry> childre
     int nLastSeparator = -1;
     for (int i = 0; i < nCount; ++i)
     {
-        if (::GetMenuState(hWindowMenu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR)
+        if (IsMenuSeparatorState(::GetMenuState(hWindowMenu, static_cast<UINT>(i), MF_BYPOSITION)))
             nLastSeparator = i;
     }
     for (int i = nCount - 1; i > nLastSeparator; --i)

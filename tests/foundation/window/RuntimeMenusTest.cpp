@@ -143,6 +143,25 @@ TEST(PopupUpdateTest, ASubmenuWithOnlyGreyedItemsIsGreyed)
     EXPECT_EQ(menu.GetMenuState(1, MF_BYPOSITION) & MF_GRAYED, 0u);
 }
 
+TEST(PopupUpdateTest, ASubmenuHoldingALargeSubmenuStaysChoosable)
+{
+    // The inner popup's item count shares its state's bits with a separator's.
+    for (int nItems : {8, 12, 15})
+    {
+        CMenu menu;
+        menu.CreatePopupMenu();
+        HMENU inner = CreatePopupMenu();
+        for (int i = 0; i < nItems; ++i)
+            AppendMenu(inner, MF_STRING, static_cast<UINT_PTR>(10 + i), "item");
+        HMENU outer = CreatePopupMenu();
+        AppendMenu(outer, MF_POPUP, reinterpret_cast<UINT_PTR>(inner), "inner");
+        menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(outer), "outer");
+        UpdatePopupMenuItems(&menu);
+        EXPECT_EQ(menu.GetMenuState(0, MF_BYPOSITION) & MF_GRAYED, 0u) << nItems << " items";
+        EXPECT_EQ(GetMenuState(outer, 0, MF_BYPOSITION) & MF_GRAYED, 0u) << nItems << " items";
+    }
+}
+
 TEST(DefaultItemTest, MakeMenuItemDefaultAddsTheDefaultState)
 {
     CMenu menu;

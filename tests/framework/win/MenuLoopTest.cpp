@@ -9,6 +9,7 @@
 #include "tests/support/PopupMenus.h"
 #include "tests/support/QtApp.h"
 
+#include <QAction>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 // This file's own names, apart from those of the files built with it.
@@ -404,6 +406,41 @@ TEST_F(MenuLoopTest, TheMenuBarsLoopSpansItsTitlesAndEndsWithTheLastPopup)
     EXPECT_EQ(heard[n - 2], (Heard{WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0}));
     EXPECT_EQ(heard[n - 1], (Heard{WM_EXITMENULOOP, FALSE, 0}));
     pFrame->pHeard = nullptr;
+    pFrame->SetMenu(nullptr);
+    pFrame->DestroyWindow();
+}
+
+// Every title of a frame's menu is on its menu bar, whatever the size of its
+// popup (a popup's state word carries its item count where a separator's
+// bit lies, from eight items up); only real separators are left out.
+TEST_F(MenuLoopTest, TheMenuBarShowsEveryTitleWhateverItsPopupsSize)
+{
+    auto* pFrame = new CFrameWnd;
+    ASSERT_TRUE(pFrame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 200)));
+    CMenu bar;
+    bar.CreateMenu();
+    const struct
+    {
+        const char* title;
+        int nItems;
+    } popups[] = {{"&One", 1}, {"&Seven", 7}, {"&Eight", 8}, {"&Fifteen", 15}, {"&Sixteen", 16}};
+    UINT nID = 100;
+    for (const auto& p : popups)
+    {
+        CMenu popup;
+        popup.CreatePopupMenu();
+        for (int i = 0; i < p.nItems; ++i)
+            popup.AppendMenu(MF_STRING, nID++, "item");
+        bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()), p.title);
+    }
+    bar.AppendMenu(MF_SEPARATOR);
+    bar.AppendMenu(MF_STRING, 1, "&Command");
+    pFrame->SetMenu(&bar);
+    QMenuBar* pBar = pFrame->GetMainWindow()->menuBar();
+    std::vector<std::string> titles;
+    for (QAction* pAction : pBar->actions())
+        titles.push_back(pAction->text().toStdString());
+    EXPECT_EQ(titles, (std::vector<std::string>{"&One", "&Seven", "&Eight", "&Fifteen", "&Sixteen", "&Command"}));
     pFrame->SetMenu(nullptr);
     pFrame->DestroyWindow();
 }

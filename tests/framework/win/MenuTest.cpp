@@ -102,6 +102,38 @@ TEST(MenuModelTest, DeleteDestroysPopupsRemoveKeepsThem)
     EXPECT_FALSE(::IsMenu(hFile));
 }
 
+TEST(MenuModelTest, OnlyRealSeparatorsReadAsSeparators)
+{
+    // Popups of 8 to 15 items have the separator's bit in their state's count.
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    struct Case
+    {
+        int nPopupItems; // -1: a plain item, -2: a separator
+        bool bSeparator;
+    };
+    const Case cases[] = {{-1, false}, {-2, true},  {0, false},  {1, false}, {7, false},
+                          {8, false},  {15, false}, {16, false}, {24, false}};
+    for (const Case& c : cases)
+    {
+        if (c.nPopupItems == -1)
+            menu.AppendMenu(MF_STRING | MF_GRAYED, 1, "item");
+        else if (c.nPopupItems == -2)
+            menu.AppendMenu(MF_SEPARATOR);
+        else
+        {
+            HMENU hSub = CreatePopupMenu();
+            for (int i = 0; i < c.nPopupItems; ++i)
+                AppendMenu(hSub, MF_STRING, static_cast<UINT_PTR>(100 + i), "sub");
+            menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(hSub), "popup");
+        }
+    }
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(IsMenuSeparatorState(menu.GetMenuState(static_cast<UINT>(i), MF_BYPOSITION)), cases[i].bSeparator)
+            << "item " << i << " popup items " << cases[i].nPopupItems;
+    EXPECT_FALSE(IsMenuSeparatorState(menu.GetMenuState(99, MF_BYPOSITION))); // missing
+}
+
 class TrackPopupTest : public ::testing::Test
 {
 protected:

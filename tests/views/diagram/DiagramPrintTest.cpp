@@ -11,6 +11,7 @@
 #include "tests/model/render/RenderTestSupport.h"
 #include "tests/support/DialogInput.h"
 #include "tests/support/MessageCapture.h"
+#include "tests/support/PlainTestPrinter.h"
 #include "tests/support/RunCommand.h"
 #include "tests/views/diagram/DiagramHarness.h"
 #include "ui/print/PrintDialogHook.h"
@@ -100,12 +101,7 @@ protected:
         DiagramHarness::SetUp();
         StartAsTheProgram();
         // A 300 dpi A4 printer with small least margins.
-        CTestPrinter printer;
-        printer.name = "Plain";
-        printer.papers = {{DMPAPER_A4, "A4", 2100, 2970}};
-        printer.leastMargins = CRect(50, 42, 50, 42);
-        AfxSetTestPrinters(std::vector<CTestPrinter>{printer}, "Plain");
-        AfxFreeAppPrinterSetting();
+        UsePlainA4TestPrinter();
         // The headers print as "<text> page/total" so that the numbers
         // can be read back from the file.
         COlvoView::SetPrintHeaderPainter([](CDC* pDC, COlvoDoc*, const HeaderFooterData& item, int, int nPage,

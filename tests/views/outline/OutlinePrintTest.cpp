@@ -10,6 +10,7 @@
 #include "model/settings/PageForm.h"
 #include "tests/support/MessageCapture.h"
 #include "tests/support/ModalDialog.h"
+#include "tests/support/PlainTestPrinter.h"
 #include "tests/views/outline/OutlineWriterHarness.h"
 
 #include <QAbstractButton>
@@ -70,12 +71,7 @@ protected:
     void SetUp() override
     {
         OutlineWriterHarness::SetUp();
-        CTestPrinter printer;
-        printer.name = "Plain";
-        printer.papers = {{DMPAPER_A4, "A4", 2100, 2970}};
-        printer.leastMargins = CRect(50, 42, 50, 42);
-        AfxSetTestPrinters(std::vector<CTestPrinter>{printer}, "Plain");
-        AfxFreeAppPrinterSetting();
+        UsePlainA4TestPrinter();
         // The header prints as "<text> page/total" so that the sheet
         // numbers can be read back.
         COlvoView::SetPrintHeaderPainter([](CDC* pDC, COlvoDoc*, const HeaderFooterData& item, int, int nPage,
