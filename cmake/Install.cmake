@@ -2,13 +2,14 @@
 # every shared library and module and the data files together, as the
 # build's bin folder does, so the program finds its modules and files beside
 # itself ($ORIGIN) wherever the prefix lies; bin/Tivanex links to it. The
-# desktop's menu entry, file types and icons go under share/.
+# desktop's menu entry, file types, icons, catalogue entry and the manual
+# page go under share/.
 include(GNUInstallDirs)
 set(TIVANE_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/tivane)
 # The program's executables (the build's generators and tests stay behind).
-set(TIVANE_PROGRAM_EXECUTABLES Tivanex)
+set(TIVANE_PROGRAM_EXECUTABLES Tivanex Rummo)
 # The data files and folders the build puts beside the executable.
-set(TIVANE_PROGRAM_DATA Holiday.dat OnePoint.txt Parts.cfg Tivane.html DorvIcon.lib Shell32.dll NewWizrd.dat Template.dat)
+set(TIVANE_PROGRAM_DATA Holiday.dat OnePoint.txt Parts.cfg Tivane.html Theory.pdf DorvIcon.lib Shell32.dll NewWizrd.dat Template.dat)
 set(TIVANE_PROGRAM_DATA_FOLDERS Parts Templates)
 
 function(tivane_install_program)
@@ -38,6 +39,13 @@ function(tivane_install_program)
     install(FILES ${_data}/icons/tivane.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
     file(GLOB _mime_icons ${_data}/icons/*-*.svg)
     install(FILES ${_mime_icons} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes)
+    # The program's icon at the theme's fixed sizes (the 16-pixel one drawn
+    # for its size, icons/small), the catalogue entry and the manual page.
+    install(DIRECTORY ${_data}/icons/hicolor/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor
+        FILES_MATCHING PATTERN "*.png")
+    install(FILES ${_data}/example.tivane.Tivane.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    configure_file(${_data}/Tivanex.1 ${PROJECT_BINARY_DIR}/generated/Tivanex.1 @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/generated/Tivanex.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     # The link and the menu entry name the prefix given at install time
     # (`cmake --install --prefix`), so both are made then.
     install(CODE "

@@ -33,6 +33,9 @@ PACKAGES=(
     # with them; the tests validate the menu entry and ask the desktop's type
     # lookup (xdg-mime through gio) about our files.
     xdg-utils desktop-file-utils shared-mime-info libglib2.0-bin
+    file # the opener's type lookup (xdg-mime) tells the theory guide for a PDF by its content
+    # The install test validates the catalogue entry and the manual page.
+    appstream groff-base
     # The smoke test runs the program under a virtual X server of its own
     # and types into it.
     xvfb xauth xdotool

@@ -1,7 +1,9 @@
 #include "ui/bars/MenuStripFrame.h"
 
+#include "framework/gdi/SysColor.h"
 #include "framework/win/Cursor.h"
 #include "framework/win/Menu.h"
+#include "framework/win/PaintDc.h"
 
 #include <QWidget>
 
@@ -27,6 +29,13 @@ CMenuStripFrame::~CMenuStripFrame()
 {
     if (m_hWnd != nullptr)
         DestroyWindow();
+}
+
+QWidget* CMenuStripFrame::CreateWidget(QWidget* pParentWidget)
+{
+    // A plain window we paint ourselves: the face below the bar and the
+    // raised edge are the strip's.
+    return CWnd::CreateWidget(pParentWidget);
 }
 
 BOOL CMenuStripFrame::Create(CFrameWnd* pOwner, const RECT& rect)
@@ -143,6 +152,25 @@ void CMenuStripFrame::OnTimer(UINT_PTR nIDEvent)
     GetWindowRect(&rect);
     if (!rect.PtInRect(pt))
         Collapse();
+}
+
+void CMenuStripFrame::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect rect;
+    GetClientRect(&rect);
+    dc.FillSolidRect(&rect, GetSysColor(COLOR_BTNFACE));
+    if (IsDropped())
+    {
+        dc.DrawEdge(&rect, EDGE_RAISED, BF_RECT);
+        m_wndMenuBar.Invalidate();
+    }
+}
+
+BOOL CMenuStripFrame::OnEraseBkgnd(CDC*)
+{
+    // The face is all painted by OnPaint.
+    return TRUE;
 }
 
 BOOL CMenuStripFrame::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -38,11 +38,14 @@ public:
     CRect GetCollapsedRect() const { return m_rcCollapsed; }
     COlvoMenuBar& GetMenuBar() { return m_wndMenuBar; }
 
+    QWidget* CreateWidget(QWidget* pParentWidget) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT OnNcHitTest(CPoint point) override;
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
     void OnTimer(UINT_PTR nIDEvent) override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
 
 protected:
     // The pointer touched the strip: it drops with its menu up to date.

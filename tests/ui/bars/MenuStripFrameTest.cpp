@@ -4,6 +4,7 @@
 // the capture; its menu's commands and menu messages reach the main frame;
 // and a screenshot of the dropped strip->
 #include "ui/bars/MenuStripFrame.h"
+#include "framework/gdi/SysColor.h"
 #include "framework/win/Menu.h"
 #include "framework/win/SystemMetrics.h"
 #include "tests/support/MouseInput.h"
@@ -95,6 +96,9 @@ protected:
         strip->GetWindowRect(&rect);
         return rect;
     }
+    // What the strip shows, its bar included.
+    QImage Shot() const { return strip->GetWidget()->grab().toImage(); }
+    static QRgb RgbOf(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
     // The pointer comes to the strip's last line on the screen.
     void Touch()
     {
@@ -211,6 +215,43 @@ TEST_F(MenuStripFrameTest, ShowsTheSourceBarsMenu)
     strip->SetMenuSource(nullptr);
     source.DestroyWindow();
     other.DestroyMenu();
+}
+
+// The strip paints its own face: the line below its bar is button face
+// while collapsed and the raised edge's dark outer line once dropped (the
+// rest of the edge lies under the bar and off the screen's sides).
+TEST_F(MenuStripFrameTest, PaintsTheFaceAndARaisedEdgeWhenDropped)
+{
+    const QRgb face = RgbOf(GetSysColor(COLOR_BTNFACE)) | 0xFF000000u;
+    const QRgb dark = RgbOf(GetSysColor(COLOR_3DDKSHADOW)) | 0xFF000000u;
+    ASSERT_NE(face, dark);
+    strip->ShowWindow(SW_SHOWNA);
+    PumpPending();
+    // The strip's own lines: the bar covers the others.
+    CRect bar;
+    strip->GetMenuBar().GetWindowRect(&bar);
+    const int nBarBottom = bar.bottom - StripRect().top;
+    QImage shot = Shot();
+    ASSERT_LT(nBarBottom, shot.height());
+    auto ownLine = [&](const QImage& image) {
+        std::vector<QRgb> line;
+        for (int x = 0; x < image.width(); x += 16)
+            line.push_back(image.pixel(x, image.height() - 1) | 0xFF000000u);
+        return line;
+    };
+    const int nSamples = static_cast<int>(ownLine(shot).size());
+    EXPECT_EQ(ownLine(shot), std::vector<QRgb>(nSamples, face));
+
+    Touch();
+    ASSERT_TRUE(strip->IsDropped());
+    PumpPending();
+    shot = Shot();
+    EXPECT_EQ(ownLine(shot), std::vector<QRgb>(nSamples, dark));
+
+    // Collapsed again, the edge is gone.
+    strip->Collapse();
+    PumpPending();
+    EXPECT_EQ(ownLine(Shot()), std::vector<QRgb>(nSamples, face));
 }
 
 // The dropped strip, for a person to look at.

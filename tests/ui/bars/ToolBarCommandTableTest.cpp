@@ -59,6 +59,15 @@ TEST_F(ToolBarCommandTableTest, TextAndDescriptionSplitAtTheFirstLineFeed)
     EXPECT_EQ(U(GetCommandDescription(57600)), "");
 }
 
+// Every command the list offers has a text, so no row of the list and no
+// tool tip is blank.
+TEST_F(ToolBarCommandTableTest, EveryCustomizableCommandHasAText)
+{
+    for (const CToolBarCommandCategory& category : GetToolBarCommandCategories())
+        for (UINT nID : category.commands)
+            EXPECT_FALSE(GetCommandText(nID).IsEmpty()) << nID;
+}
+
 // Pure red, pure blue, white, the two greys and black take the system's
 // colours; any other colour stays.
 TEST_F(ToolBarCommandTableTest, OwnBitmapsTakeTheSystemColours)
