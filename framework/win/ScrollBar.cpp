@@ -17,8 +17,10 @@ namespace
 // A bar whose box, moved between its ends, repaints only what the move
 // changes: the box's two ends where they were and where they are, and the
 // grip at its middle. Along its length the rest of the box, like the groove,
-// looks the same wherever it lies. At an end (the arrows may look otherwise),
-// while the box is held, or on any other change the whole bar repaints.
+// looks the same wherever it lies, so a box grown or shrunk by a new range
+// or page (a view's range grows as it scrolls past its end) repaints the
+// same bands. At an end (the arrows may look otherwise), while the box is
+// held, or on any other change the whole bar repaints.
 class CBoxMoveScrollBar : public QScrollBar
 {
 public:
@@ -27,21 +29,21 @@ public:
 protected:
     void paintEvent(QPaintEvent* pEvent) override
     {
-        m_nPainted = sliderPosition();
+        const int nPos = sliderPosition();
+        m_rcPainted = AwayFromEnds(nPos) && !isSliderDown() ? Box(nPos) : QRect();
         QScrollBar::paintEvent(pEvent);
     }
 
     void sliderChange(SliderChange change) override
     {
-        const int nOld = m_nPainted;
         const int nNew = sliderPosition();
-        if (change != SliderValueChange || nOld == INT_MIN || isSliderDown() || !AwayFromEnds(nOld) ||
-            !AwayFromEnds(nNew))
+        const bool bBoxOnly = change == SliderValueChange || change == SliderRangeChange || change == SliderStepsChange;
+        if (!bBoxOnly || m_rcPainted.isEmpty() || isSliderDown() || !AwayFromEnds(nNew))
         {
             QScrollBar::sliderChange(change);
             return;
         }
-        const QRegion changed = Changed(Box(nOld), Box(nNew));
+        const QRegion changed = Changed(m_rcPainted, Box(nNew));
         if (changed.isEmpty())
             QScrollBar::sliderChange(change);
         else
@@ -89,7 +91,7 @@ private:
         return region.intersected(rect());
     }
 
-    int m_nPainted = INT_MIN; // the box's position at the last paint
+    QRect m_rcPainted; // the box at the last paint, if away from the ends
 };
 
 } // namespace

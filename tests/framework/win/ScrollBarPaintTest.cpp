@@ -137,6 +137,35 @@ TEST_F(ScrollBarPaintTest, StepsShowWhatWholeRepaintsShow)
     EXPECT_TRUE(stepped == OnScreen(m_vert));
 }
 
+// A view scrolling past its page grows its range with each step: the box
+// shrinks and moves at once, and the bar still repaints only bands.
+TEST_F(ScrollBarPaintTest, ARangeGrownWithEachStepRepaintsBands)
+{
+    ASSERT_TRUE(m_vert.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(10, 10, 27, 390), &m_parent, 1));
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, -80, 700, 300, 300, 0};
+    m_vert.SetScrollInfo(&si, TRUE);
+    m_vert.GetWidget()->repaint();
+    QWidget* pWidget = m_vert.GetWidget();
+    const QRect whole = pWidget->rect();
+    CPaintRecorder recorder;
+    for (int i = 1; i <= 12; ++i)
+    {
+        SCOPED_TRACE("step " + std::to_string(i));
+        SCROLLINFO step{sizeof step, SIF_RANGE | SIF_POS, -80, 700 + 16 * i, 0, 300 + 16 * i, 0};
+        m_vert.SetScrollInfo(&step, TRUE);
+        recorder.painted.clear();
+        pWidget->installEventFilter(&recorder);
+        PaintDue();
+        pWidget->removeEventFilter(&recorder);
+        ASSERT_FALSE(recorder.painted.empty());
+        for (const QRect& rc : recorder.painted)
+            EXPECT_LT(rc.width() * rc.height(), whole.width() * whole.height() / 2);
+        const QImage stepped = OnScreen(m_vert);
+        pWidget->repaint();
+        EXPECT_TRUE(stepped == OnScreen(m_vert));
+    }
+}
+
 } // namespace
 
 } // namespace scroll_bar_paint_test
