@@ -77,10 +77,10 @@ std::vector<QByteArray> AfxNamesOfDropFiles(const QByteArray& block)
         if (name.isEmpty())
             break;
         if (unit == 2)
-            names.push_back(
-                NameFromQString(QString::fromUtf16(reinterpret_cast<const char16_t*>(name.constData()), name.size() / 2))
-                    .Str()
-                    .c_str());
+            names.push_back(NameFromQString(QString::fromUtf16(reinterpret_cast<const char16_t*>(name.constData()),
+                                                               name.size() / 2))
+                                .Str()
+                                .c_str());
         else
             names.push_back(name);
         at += name.size() + unit;

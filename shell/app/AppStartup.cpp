@@ -3,6 +3,7 @@
 #include "document/UndoStore.h"
 #include "foundation/animation/AnimationEffect.h"
 #include "foundation/draw/PageBackground.h"
+#include "foundation/files/FileFindEx.h"
 #include "foundation/files/Paths.h"
 #include "foundation/files/TempFiles.h"
 #include "framework/core/CodePage.h"
@@ -111,7 +112,7 @@ CString CurrentFolder()
     if (getcwd(buffer, sizeof buffer) == nullptr)
         return CString();
     bool bLossless = true;
-    CString folder = Utf8ToCp932(buffer, &bLossless);
+    CString folder = NameFromUtf8(buffer, &bLossless);
     return bLossless && folder.GetLength() < MAX_PATH ? folder : CString();
 }
 
@@ -185,7 +186,7 @@ bool COlvoApp::FindOtherInstance() const
     {
         if (!it->is_directory(ec) || it->is_symlink(ec))
             continue;
-        const CString strFolder = Utf8ToCp932(it->path().string());
+        const CString strFolder = NameFromUtf8(it->path().string());
         if (strFolder != strOwn && CInstanceFolder::IsHeld(strFolder))
             return true;
     }
@@ -198,7 +199,7 @@ void COlvoApp::SetDialogStartFolder()
         return;
     if (MakeCurrent(GetShellFolderPath("Personal")))
         return;
-    MakeCurrent(Utf8ToCp932(GetHomeFolderNative()));
+    MakeCurrent(NameFromUtf8(GetHomeFolderNative()));
 }
 
 void COlvoApp::CheckBackgroundPicture()
@@ -276,7 +277,7 @@ const CString& COlvoApp::AskDesktopHandler(DesktopHandler& handler)
     {
         handler.bKnown = true;
         bool bLossless = true;
-        const CString strName = Utf8ToCp932(name, &bLossless);
+        const CString strName = NameFromUtf8(name, &bLossless);
         if (bLossless && strName.GetLength() < MAX_PATH)
             handler.strName = strName;
     }
@@ -448,11 +449,17 @@ BOOL COlvoApp::InitInstance()
     if (m_cmdInfo.m_bShowSplash && !m_cmdInfo.m_bExport)
         CSplashWnd::Create(LoadProgramString(IDS_APP_TITLE));
     m_bEmbedded = m_cmdInfo.m_bRunEmbedded || m_cmdInfo.m_bRunAutomated;
-    // 13: the file-enumeration helper, when it ships.
-    const CString strHelper = GetProgramFolderFile("Rummo.bin");
-    if (!strHelper.IsEmpty() && access(Cp932ToUtf8(strHelper.GetString()).c_str(), X_OK) == 0)
-        m_helper.Start(Cp932ToUtf8(strHelper.GetString()), {});
+    // 13: every listing goes through the folder helper, which is reached (or
+    // started) now; an export lists nothing and starts none.
+    if (!m_cmdInfo.m_bExport)
+    {
+        static CHelperFolderFinder s_helperFinder;
+        SetFolderFinder(&s_helperFinder);
+        CFileFindEx::OpenHelper();
+    }
     // 14-15: a first run's data; stale temporary files of ended instances.
+    // The sweeps read their folders directly, not through the helper: they
+    // guard other running instances' files by their locks.
     CopyFirstRunData();
     CUndoStore::DeleteSnapshotFiles();
     DeleteRichTextUndoFiles();
@@ -540,7 +547,8 @@ BOOL COlvoApp::InitInstance()
         SweepLeftovers();
     if (m_cmdInfo.m_nShellCommand != COlvoCommandLineInfo::FileNew)
     {
-        if (!m_bRecoveryPending && !ProcessShellCommand(m_cmdInfo.m_nShellCommand, m_cmdInfo.m_strFileName))
+        if (!m_bRecoveryPending &&
+            !ProcessShellCommand(m_cmdInfo.m_nShellCommand, m_cmdInfo.m_strFileName, m_cmdInfo.m_strPrinterName))
         {
             CSplashWnd::Destroy();
             return FALSE;
@@ -570,7 +578,8 @@ BOOL COlvoApp::InitInstance()
         // The open routine has told why the document did not open; what was
         // restored stays open in the window instead of ending with the
         // process.
-        else if (!ProcessShellCommand(m_cmdInfo.m_nShellCommand, m_cmdInfo.m_strFileName) && CountedDocuments() == 0)
+        else if (!ProcessShellCommand(m_cmdInfo.m_nShellCommand, m_cmdInfo.m_strFileName, m_cmdInfo.m_strPrinterName) &&
+                 CountedDocuments() == 0)
         {
             CSplashWnd::Destroy();
             return FALSE;

@@ -29,6 +29,7 @@
 #include "ui/parts/PartsList.h"
 #include "ui/parts/PartsPalette.h"
 #include "ui/parts/PartsPaletteSite.h"
+#include "ui/properties/OlvoPropertySheet.h"
 #include "ui/properties/PatternDropList.h"
 #include "views/base/OlvoView.h"
 #include "views/navigator/PageNavigator.h"
@@ -74,8 +75,8 @@ BEGIN_COMMAND_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI_RANGE(33483, 33483, &CMainFrame::OnUpdateWizard),
     ON_UPDATE_COMMAND_UI(33007, &CMainFrame::OnUpdateViewFolder),
     ON_UPDATE_COMMAND_UI(33048, &CMainFrame::OnUpdatePaper),
-    ON_UPDATE_COMMAND_UI(32996, &CMainFrame::OnUpdateLater),
-    ON_UPDATE_COMMAND_UI(33356, &CMainFrame::OnUpdateLater),
+    ON_COMMAND(ID_STYLE_SETTINGS, &CMainFrame::OnStyleTable),
+    ON_COMMAND(ID_PARTS_PALETTE_SETTINGS, &CMainFrame::OnPartsPaletteSettings),
     ON_COMMAND(33004, &CMainFrame::OnToolBarConfig),
     ON_COMMAND(33058, &CMainFrame::OnPresentation),
     ON_COMMAND(33059, &CMainFrame::OnEndPresentation),
@@ -99,6 +100,8 @@ BEGIN_COMMAND_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_VIEW_PARTS_PALETTE, &CMainFrame::OnUpdatePartsToolBox),
     ON_COMMAND(ID_VIEW_OVERVIEW, &CMainFrame::OnOverviewBar),
     ON_UPDATE_COMMAND_UI(ID_VIEW_OVERVIEW, &CMainFrame::OnUpdateOverviewBar),
+    ON_COMMAND(ID_VIEW_STATUS_BAR, &CMainFrame::OnViewStatusBar),
+    ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, &CMainFrame::OnUpdateViewStatusBar),
     // ---- window behaviour, online commands (MainFrameWindow.cpp)
     ON_COMMAND(ID_VIEW_FULL_SCREEN, &CMainFrame::OnViewFullScreen),
     ON_COMMAND(ID_FULL_SCREEN_END, &CMainFrame::OnViewFullScreen),
@@ -108,6 +111,8 @@ BEGIN_COMMAND_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(ID_CHECK_VERSION, &CMainFrame::OnCheckVersion),
     ON_COMMAND(ID_HELP_THEORY, &CMainFrame::OnHelpTheory),
     ON_COMMAND(33597, &CMainFrame::OnHelpContact), // the contact page
+    ON_COMMAND_RANGE(32930, 32931, &CMainFrame::OnPreviewMenuHelp),
+    ON_UPDATE_COMMAND_UI_RANGE(32930, 32931, &CMainFrame::OnUpdatePreviewMenuHelp),
     ON_MESSAGE(WM_ACTIVATEAPP, &CMainFrame::OnActivateApp),
     ON_MESSAGE(WM_SYSCOLORCHANGE, &CMainFrame::OnSysColorChange),
     ON_MESSAGE(0x0219, &CMainFrame::OnDeviceChange), // WM_DEVICECHANGE
@@ -626,6 +631,14 @@ void CMainFrame::OnClose()
         PostMessage(WM_COMMAND, ID_APP_EXIT);
         return;
     }
+    m_bExitPostedInPreview = false;
+    // The bars are kept as the user left them, not as the preview hides them.
+    if (m_pPreviewView != nullptr)
+    {
+        CWnd::SetRedraw(FALSE);
+        ClosePrintPreview();
+        CWnd::SetRedraw(TRUE);
+    }
     // 3: no PDF export runs in the background here (exports run to the end
     // in the foreground), so there is nothing to ask about.
     // 5
@@ -678,6 +691,7 @@ void CMainFrame::OnDestroy()
     if (IsLive(m_pMenuStrip))
         m_pMenuStrip->DestroyWindow();
     m_pMenuStrip = nullptr;
+    COlvoPropertySheet::FreeSheetPageMemory();
     CMDIFrameWnd::OnDestroy();
 }
 

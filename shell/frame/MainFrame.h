@@ -253,7 +253,7 @@ public:
 
     // ======== window behaviour and online commands (MainFrameWindow.cpp)
     // The framework's preview bar and its print button.
-    static constexpr UINT kPreviewBarID = 59394;
+    static constexpr UINT kPreviewBarID = AFX_IDW_PREVIEW_BAR;
     static constexpr UINT kPreviewPrintID = 58116;
     void ToggleFullScreen();
     void KeepFullScreenBarOnScreen();
@@ -389,6 +389,8 @@ protected:
     void OnViewMode(UINT nID);
     void OnUpdateViewMode(CCmdUI* pCmdUI);
     void OnPageTemplate();
+    void OnStyleTable();
+    void OnPartsPaletteSettings();
 
     // ======== MainFrameStatus.cpp
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -405,6 +407,8 @@ protected:
     void OnUpdatePartsToolBox(CCmdUI* pCmdUI);
     void OnOverviewBar();
     void OnUpdateOverviewBar(CCmdUI* pCmdUI);
+    void OnViewStatusBar();
+    void OnUpdateViewStatusBar(CCmdUI* pCmdUI);
 
     // ======== MainFrameWindow.cpp
     void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) override;
@@ -426,6 +430,10 @@ protected:
     void OnHelpContact();
     void OnHelpTheory();
     void OnCheckVersion();
+    // The print preview menu's help items, the help menu's own under other
+    // numbers.
+    void OnPreviewMenuHelp(UINT nID);
+    void OnUpdatePreviewMenuHelp(CCmdUI* pCmdUI);
     // Ends the print preview of the remembered view, as its close button
     // would.
     void ClosePrintPreview();

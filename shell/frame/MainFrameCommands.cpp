@@ -28,7 +28,10 @@
 #include "ui/dialogs/OnePointDialog.h"
 #include "ui/dialogs/WindowListDialog.h"
 #include "ui/pages/PageTemplateDialog.h"
+#include "ui/parts/PartsPalette.h"
+#include "ui/parts/PartsPaletteSettingDialog.h"
 #include "ui/properties/PatternDropList.h"
+#include "ui/properties/TextStyleDialog.h"
 #include "views/base/OlvoView.h"
 #include "views/diagram/DiagramView.h"
 #include "views/presentation/SlideShowWnd.h"
@@ -80,7 +83,6 @@ constexpr UINT kCmdToolBarSettings = 33004;
 constexpr UINT kCmdPresentation = 33058;
 // Posted by a show that has ended: it is destroyed from the main window.
 constexpr UINT kCmdEndPresentation = 33059;
-constexpr UINT kPreviewBar = 59394;
 constexpr UINT kPreviewClose = 0xE300;
 constexpr UINT kPreviewPrint = 58116;
 constexpr UINT kFirstPageToolBar = 788;
@@ -431,7 +433,7 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
         }
         else if (nID == ID_VIEW_TOOLBAR)
         {
-            if (CControlBar* pBar = GetControlBar(kPreviewBar))
+            if (CControlBar* pBar = GetControlBar(kPreviewBarID))
                 ShowControlBar(pBar, !pBar->IsVisible(), FALSE);
             RecalcLayout();
             return TRUE;
@@ -920,7 +922,7 @@ void CMainFrame::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu)
         int nLastSeparator = -1;
         for (int i = 0; i < pPopupMenu->GetMenuItemCount(); ++i)
         {
-            if (pPopupMenu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR)
+            if (IsMenuSeparatorState(pPopupMenu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION)))
                 nLastSeparator = i;
         }
         int nFrom = nLastSeparator + 1;
@@ -1263,7 +1265,7 @@ void CMainFrame::OnUpdateViewToolBar(CCmdUI* pCmdUI)
     }
     if (m_pPreviewView != nullptr)
     {
-        CControlBar* pBar = GetControlBar(kPreviewBar);
+        CControlBar* pBar = GetControlBar(kPreviewBarID);
         pCmdUI->SetCheck(pBar != nullptr && pBar->IsVisible());
         return;
     }
@@ -1408,4 +1410,22 @@ void CMainFrame::OnPageTemplate()
 {
     CPageTemplateDialog dlg;
     dlg.DoModal();
+}
+
+// Without a diagram view the application's table is the one edited: the
+// one the wizards and new documents take, kept in the profile.
+void CMainFrame::OnStyleTable()
+{
+    CTextStyleDialog dlg(&GetAppStyleTable(), nullptr, this);
+    dlg.DoModal();
+}
+
+void CMainFrame::OnPartsPaletteSettings()
+{
+    CPartsPaletteSettingDialog dlg(this);
+    if (dlg.DoModal() != IDOK || m_pPartsPalette == nullptr || m_pPartsPalette->GetSafeHwnd() == nullptr)
+        return;
+    BeginWaitCursor();
+    m_pPartsPalette->LoadCategories();
+    EndWaitCursor();
 }

@@ -567,6 +567,21 @@ void CMainFrame::OnUpdateOverviewBar(CCmdUI* pCmdUI)
     pCmdUI->SetCheck(IsOverviewBarVisible() ? 1 : 0);
 }
 
+void CMainFrame::OnViewStatusBar()
+{
+    if (m_pStatusBar == nullptr || m_pStatusBar->GetSafeHwnd() == nullptr)
+        return;
+    m_pStatusBar->ShowWindow(m_pStatusBar->IsWindowVisible() ? SW_HIDE : SW_SHOWNA);
+    RecalcLayout();
+}
+
+void CMainFrame::OnUpdateViewStatusBar(CCmdUI* pCmdUI)
+{
+    const bool bBar = m_pStatusBar != nullptr && m_pStatusBar->GetSafeHwnd() != nullptr;
+    pCmdUI->Enable(bBar && !IsFullScreen());
+    pCmdUI->SetCheck(bBar && m_pStatusBar->IsWindowVisible() ? 1 : 0);
+}
+
 // ---- IMainFrameServices served here
 
 void CMainFrame::EnableStyleCombo(bool bEnable)

@@ -12,6 +12,7 @@
 #include "framework/win/CmdUI.h"
 #include "framework/win/Cursor.h"
 #include "framework/win/PrintInfo.h"
+#include "framework/win/PrintPreview.h"
 #include "framework/win/SystemMetrics.h"
 #include "framework/win/WinApp.h"
 #include "model/element/OlvoObject.h"
@@ -386,10 +387,17 @@ void CMainFrame::ClosePrintPreview()
     COlvoView* pView = m_pPreviewView;
     if (pView == nullptr)
         return;
-    // The view's end of printing leaves the preview and tells the frame.
-    CPrintInfo info;
-    info.m_bPreview = TRUE;
-    pView->OnEndPrinting(nullptr, &info);
+    // The preview's window closes as its own Close closes it, which ends
+    // the view's printing and tells the frame; without a window the view's
+    // end of printing alone leaves the preview.
+    if (CPrintPreview* pPreview = pView->GetPrintPreview())
+        pPreview->Close();
+    else
+    {
+        CPrintInfo info;
+        info.m_bPreview = TRUE;
+        pView->OnEndPrinting(nullptr, &info);
+    }
     // A view that did not tell the frame leaves it in the preview's state.
     if (m_pPreviewView == pView)
         EndPrintPreview();
@@ -710,13 +718,25 @@ void CMainFrame::OnHelpContact()
         AfxMessageBox(LoadProgramString(IDS_BROWSER_FAILED), MB_OK | MB_ICONINFORMATION);
 }
 
+void CMainFrame::OnPreviewMenuHelp(UINT nID)
+{
+    SendMessage(WM_COMMAND, nID == 32931 ? ID_HELP_INDEX : ID_HELP_FINDER);
+}
+
+void CMainFrame::OnUpdatePreviewMenuHelp(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!COlvoApp::GetHelpFilePath().IsEmpty());
+}
+
 // The viewer is another program with windows of its own, which this one
 // cannot look for; the desktop's viewer brings an open document forward
-// itself.
+// itself. The opener alone would report success without a viewer and then
+// try whatever program it finds.
 void CMainFrame::OnHelpTheory()
 {
     const CString strPath = GetProgramFolderFile(kTheoryName);
-    if (strPath.IsEmpty() || access(Cp932ToUtf8(strPath.GetString()).c_str(), R_OK) != 0 || !OpenWithDesktop(strPath))
+    if (strPath.IsEmpty() || access(Cp932ToUtf8(strPath.GetString()).c_str(), R_OK) != 0 ||
+        !HasDesktopHandler("application/pdf") || !OpenWithDesktop(strPath))
         AfxMessageBox(LoadProgramString(IDS_NO_PDF_VIEWER), MB_OK | MB_ICONWARNING);
 }
 

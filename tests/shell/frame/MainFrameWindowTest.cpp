@@ -9,8 +9,11 @@
 #include "document/UndoStore.h"
 #include "foundation/files/Paths.h"
 #include "framework/core/CodePage.h"
+#include "framework/win/AppPrinter.h"
 #include "framework/win/Cursor.h"
 #include "framework/win/PrintInfo.h"
+#include "framework/win/PrintPreview.h"
+#include "framework/win/PrinterCaps.h"
 #include "framework/win/SystemMetrics.h"
 #include "resources/Program/ProgramDialogs.h"
 #include "resources/Program/ProgramResources.h"
@@ -28,6 +31,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QSslCertificate>
@@ -44,6 +48,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -450,25 +455,56 @@ TEST_F(MainFrameWindowTest, DroppedUriListOpensEachFileThroughTheOpenRoutine)
 
 // ---- print preview and system commands
 
-TEST_F(MainFrameWindowTest, CloseRequestInPrintPreviewEndsThePreviewAndKeepsTheFrame)
+// The frame's close, and File > Close, while the view shows its preview
+// close the preview's window too; the frame and the document stay.
+TEST_F(MainFrameWindowTest, CloseRequestInPrintPreviewClosesThePreviewAndKeepsTheFrame)
 {
+    CTestPrinter printer;
+    printer.name = "Plain";
+    printer.papers = {{DMPAPER_A4, "A4", 2100, 2970}};
+    AfxSetTestPrinters(std::vector<CTestPrinter>{printer}, "Plain");
+    AfxFreeAppPrinterSetting();
+    struct Restore
+    {
+        ~Restore()
+        {
+            AfxFreeAppPrinterSetting();
+            AfxSetTestPrinters(std::nullopt);
+        }
+    } restore;
     COlvoDoc* pDoc = OpenSavedDocument(fs::path(scratch.Root()) / "preview.tvx");
     ASSERT_NE(pDoc, nullptr);
     COlvoView* pView = m_pMain->pView;
     ASSERT_NE(pView, nullptr);
-    CPrintInfo info;
-    info.m_bPreview = TRUE;
-    pView->OnBeginPrinting(nullptr, &info);
-    ASSERT_EQ(m_pMain->PreviewView(), pView);
+    struct Close
+    {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+    };
+    // The system menu's close with its low bits set as the platform may.
+    for (const Close& c :
+         {Close{"system close", WM_SYSCOMMAND, SC_CLOSE | 0x0003}, Close{"File > Close", WM_COMMAND, ID_FILE_CLOSE}})
+    {
+        SCOPED_TRACE(c.name);
+        pView->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+        PumpPending();
+        ASSERT_NE(pView->GetPrintPreview(), nullptr);
+        ASSERT_EQ(m_pMain->PreviewView(), pView);
+        const QPointer<QWidget> pShown = pView->GetPrintPreview()->GetWidget();
+        ASSERT_FALSE(pShown.isNull());
+        EXPECT_TRUE(pShown->isVisible());
 
-    // The system menu's close, its low bits set as the platform may.
-    m_pMain->SendMessage(WM_SYSCOMMAND, SC_CLOSE | 0x0003);
-    PumpPending();
-    ASSERT_TRUE(IsWindow(m_pMain));
-    EXPECT_TRUE(m_pMain->IsWindowVisible());
-    EXPECT_EQ(m_pMain->PreviewView(), nullptr);
-    EXPECT_FALSE(pView->IsPreview());
-    EXPECT_TRUE(IsWindow(pView));
+        m_pMain->SendMessage(c.message, c.wParam);
+        PumpPending();
+        ASSERT_TRUE(IsWindow(m_pMain));
+        EXPECT_TRUE(m_pMain->IsWindowVisible());
+        EXPECT_EQ(m_pMain->PreviewView(), nullptr);
+        EXPECT_FALSE(pView->IsPreview());
+        EXPECT_EQ(pView->GetPrintPreview(), nullptr);
+        EXPECT_TRUE(pShown.isNull() || !pShown->isVisible());
+        ASSERT_TRUE(IsWindow(pView));
+    }
 }
 
 // The titles of a menu's top level, joined by "|".
@@ -969,10 +1005,98 @@ TEST_F(MainFrameWindowTest, WebSiteAndContactPageGoToTheDesktopsOpener)
     setenv("PATH", old != nullptr ? old : "/usr/bin:/bin", 1);
 }
 
-TEST_F(MainFrameWindowTest, MissingTheoryDocumentSaysHowToGetAViewer)
+// The desktop of a test: the scratch data and settings folders alone, with
+// or without a PDF viewer that writes the files it is given into a record.
+class CPdfDesktop
 {
-    // The program folder of the tests has no "Theory.pdf".
-    ASSERT_FALSE(fs::exists(Cp932ToUtf8(GetProgramFolderFile("Theory.pdf").GetString())));
+public:
+    CPdfDesktop(const fs::path& root, bool bViewer) : m_record(root / "viewed.txt")
+    {
+        for (const char* name : {"XDG_DATA_DIRS", "XDG_CONFIG_DIRS", "XDG_CURRENT_DESKTOP", "DISPLAY"})
+        {
+            const char* old = std::getenv(name);
+            m_saved.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+        }
+        // Nothing of the machine's own desktop: no system menu entries, no
+        // system defaults, the opener's generic way. It opens files only
+        // where a display is named; none is connected to.
+        fs::create_directories(root / "none");
+        setenv("XDG_DATA_DIRS", (root / "none").c_str(), 1);
+        setenv("XDG_CONFIG_DIRS", (root / "none").c_str(), 1);
+        unsetenv("XDG_CURRENT_DESKTOP");
+        setenv("DISPLAY", ":tivane-test", 1);
+        if (!bViewer)
+            return;
+        const fs::path viewer = root / "viewer.sh";
+        {
+            std::ofstream out(viewer);
+            out << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << m_record.string() << "'\n";
+        }
+        fs::permissions(viewer, fs::perms::owner_all);
+        const char* data = std::getenv("XDG_DATA_HOME");
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        fs::create_directories(fs::path(data) / "applications");
+        std::ofstream(fs::path(data) / "applications" / "test-pdf-viewer.desktop")
+            << "[Desktop Entry]\nType=Application\nName=PDF viewer\nExec=" << viewer.string()
+            << " %f\nMimeType=application/pdf;\n";
+        std::ofstream(fs::path(config) / "mimeapps.list")
+            << "[Default Applications]\napplication/pdf=test-pdf-viewer.desktop\n";
+    }
+    ~CPdfDesktop()
+    {
+        for (const auto& [name, value] : m_saved)
+        {
+            if (value)
+                setenv(name, value->c_str(), 1);
+            else
+                unsetenv(name);
+        }
+    }
+    // The files the viewer was given, once it has been given one.
+    std::vector<std::string> Viewed() const
+    {
+        std::vector<std::string> lines;
+        (void)QTest::qWaitFor(
+            [&] {
+                lines.clear();
+                std::ifstream in(m_record);
+                for (std::string line; std::getline(in, line);)
+                    lines.push_back(line);
+                return !lines.empty();
+            },
+            5000);
+        return lines;
+    }
+
+private:
+    fs::path m_record;
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
+};
+
+// The theory guide ships beside the program and opens in the desktop's PDF
+// viewer; it is the guide written for this program, in Japanese.
+TEST_F(MainFrameWindowTest, TheoryGuideOpensInTheDesktopsPdfViewer)
+{
+    const fs::path guide = Cp932ToUtf8(GetProgramFolderFile("Theory.pdf").GetString());
+    ASSERT_TRUE(fs::exists(guide)) << "the build lays out the guide beside the program";
+    QProcess text;
+    text.start("pdftotext", {"-enc", "UTF-8", QString::fromStdString(guide.string()), "-"});
+    ASSERT_TRUE(text.waitForFinished(10000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(words.contains(QStringLiteral("Tivane 理論解説"))) << words.left(200).toStdString();
+    EXPECT_TRUE(words.contains(QStringLiteral("親和図法")));
+
+    CPdfDesktop desktop(scratch.Root(), true);
+    m_pMain->SendMessage(WM_COMMAND, ID_HELP_THEORY);
+    EXPECT_EQ(desktop.Viewed(), std::vector<std::string>{guide.string()});
+    EXPECT_TRUE(messages.empty());
+}
+
+// A desktop with no program for PDF documents: the message says so and how
+// to get one.
+TEST_F(MainFrameWindowTest, WithoutAPdfViewerTheTheoryGuideSaysHowToGetOne)
+{
+    CPdfDesktop desktop(scratch.Root(), false);
     m_pMain->SendMessage(WM_COMMAND, ID_HELP_THEORY);
     EXPECT_EQ(messages, (std::vector<std::string>{ProgramText(40560)}));
 }
