@@ -695,9 +695,10 @@ void CEmfRecorder::Text(const CDCState& st, POINT ref, UINT options, const RECT*
         m_text.chars += w;
         m_text.dx.push_back(nAdvance);
         m_text.lastX = ref.x;
-        RECT& b = m_text.t.rclBounds;
-        b = RECT{std::min(b.left, bounds.left), std::min(b.top, bounds.top), std::max(b.right, bounds.right),
-                 std::max(b.bottom, bounds.bottom)};
+        // The record is packed: its rectangle is read and written whole.
+        const RECT b = m_text.t.rclBounds;
+        m_text.t.rclBounds = RECT{std::min(b.left, bounds.left), std::min(b.top, bounds.top),
+                                  std::max(b.right, bounds.right), std::max(b.bottom, bounds.bottom)};
         return;
     }
     FlushText();

@@ -339,11 +339,17 @@ TEST_P(PrintCommandLineTest, PrintsOnThePrinterAskedFor)
         EXPECT_EQ(fs::exists(pdf) && fs::file_size(pdf) > 0, bPrinted) << name;
     }
     if (c.printedOn != nullptr)
+    {
         EXPECT_TRUE(messages.empty()) << messages.front();
+    }
     else
+    {
         EXPECT_EQ(messages.size(), 1u) << "the job that did not start is told";
+    }
     if (Main() != nullptr)
+    {
         EXPECT_FALSE(Main()->IsWindowVisible());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrintCommandLineTest,
