@@ -1,7 +1,6 @@
 #include "folders/dialogs/SearchProgressDialog.h"
 
 #include "framework/win/Cursor.h"
-#include "framework/win/SystemMetrics.h"
 #include "resources/Program/ShellDialogs.h"
 
 #include <QWidget>
@@ -21,12 +20,7 @@ BOOL CSearchProgressDialog::Show(const char* pszPath)
     if (GetSafeHwnd() == nullptr && !Create(IDD_SEARCH_PROGRESS, m_pParent))
         return FALSE;
     SetDlgItemText(IDC_SEARCH_PROGRESS_PATH, pszPath != nullptr ? pszPath : "");
-    CRect rc;
-    GetWindowRect(&rc);
-    SetWindowPos(nullptr, (GetSystemMetrics(SM_CXSCREEN) - rc.Width()) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - rc.Height()) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    ShowWindow(SW_SHOW);
-    UpdateWindow();
+    AfxShowCenteredOnScreen(*this);
     return TRUE;
 }
 

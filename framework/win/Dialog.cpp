@@ -1,5 +1,7 @@
 #include "framework/win/Dialog.h"
 
+#include "framework/win/SystemMetrics.h"
+
 #include "framework/core/CodePage.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/MulDiv.h"
@@ -739,6 +741,16 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg)
 
 // ---------------------------------------------------------------------------
 // subclassing
+
+void AfxShowCenteredOnScreen(CWnd& wnd)
+{
+    CRect rc;
+    wnd.GetWindowRect(&rc);
+    wnd.SetWindowPos(nullptr, (GetSystemMetrics(SM_CXSCREEN) - rc.Width()) / 2,
+                     (GetSystemMetrics(SM_CYSCREEN) - rc.Height()) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    wnd.ShowWindow(SW_SHOW);
+    wnd.UpdateWindow();
+}
 
 BOOL AfxSubclassDlgItem(CWnd* pControl, UINT nID, CWnd* pParent)
 {

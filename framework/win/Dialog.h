@@ -151,6 +151,10 @@ private:
 // and its object are one.
 BOOL AfxSubclassDlgItem(CWnd* pControl, UINT nID, CWnd* pParent);
 
+// Places a modeless progress window in the middle of the screen and shows
+// it painted at once, since the work it stands for holds the thread.
+void AfxShowCenteredOnScreen(CWnd& wnd);
+
 // The item functions over a window handle.
 void SetDlgItemText(HWND hDlg, int nID, LPCSTR lpszString);
 UINT GetDlgItemText(HWND hDlg, int nID, LPSTR lpString, int nMaxCount);

@@ -8,7 +8,6 @@
 #include "framework/win/ControlDefs.h"
 #include "framework/win/DataExchange.h"
 #include "framework/win/Progress.h"
-#include "framework/win/SystemMetrics.h"
 #include "framework/win/WinDefs.h"
 #include "resources/Program/ShellDialogs.h"
 #include "resources/ProgramStrings/ProgramStrings.h"
@@ -38,12 +37,7 @@ BOOL CCrashProgressDialog::CreateCentred(CWnd* pParent)
 {
     if (!CDialog::Create(IDD_CRASH_PROGRESS, pParent))
         return FALSE;
-    CRect rc;
-    GetWindowRect(&rc);
-    SetWindowPos(nullptr, (GetSystemMetrics(SM_CXSCREEN) - rc.Width()) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - rc.Height()) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    ShowWindow(SW_SHOW);
-    UpdateWindow();
+    AfxShowCenteredOnScreen(*this);
     return TRUE;
 }
 
