@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -214,8 +215,9 @@ bool IsSoundSubtree(const COlvoObject& e, int nDepth, CTreeWalk& walk)
 // element heads no open island (or a damaged one, left as it is).
 bool FitOneIslandFrame(COlvoObject& e)
 {
+    // An assembly's trees are made of new cards appended once each.
     CTreeWalk walk;
-    if (!e.IsIsland(false) || !IsSoundSubtree(e, 0, walk))
+    if (!e.IsIsland(false) || (!ElementInternal::ActiveAssembly() && !IsSoundSubtree(e, 0, walk)))
         return false;
     e.InvalidateBounds();
     CRect F = e.GetIslandRect(100, false, true);
@@ -420,6 +422,90 @@ void FitAncestorIslands(COlvoObject& element)
 namespace
 {
 thread_local int g_nDeferredFits = 0;
+thread_local ElementInternal::CAssembly* g_pAssembly = nullptr;
+} // namespace
+
+ElementInternal::CAssembly* ElementInternal::ActiveAssembly()
+{
+    return g_pAssembly;
+}
+
+bool ElementInternal::IsFrameCacheUsable(COlvoObject& e)
+{
+    if (::IsRectEmpty(&e.m_rcDisplayPosition))
+        return false;
+    if (!g_pAssembly)
+        return true;
+    // One cached before the assembly may be stale: the assembly clears only
+    // what its appends change.
+    const auto it = g_pAssembly->origins.find(&e);
+    if (it == g_pAssembly->origins.end())
+        return false;
+    const CPoint now = e.GetOriginOffset();
+    const POINT was = it->second;
+    if (now.x == was.x && now.y == was.y)
+        return true;
+    // Past a page's reach the origin is held, and the frame would not move
+    // with it.
+    auto near = [](POINT p) { return std::abs(p.x) < 2 * MaxCoordinate && std::abs(p.y) < 2 * MaxCoordinate; };
+    if (!near(now) || !near(was))
+        return false;
+    ::OffsetRect(&e.m_rcDisplayPosition, now.x - was.x, now.y - was.y);
+    it->second = now;
+    return true;
+}
+
+void ElementInternal::KeepFrameCache(COlvoObject& e, const RECT& r, POINT origin)
+{
+    e.m_rcDisplayPosition = r;
+    if (g_pAssembly)
+        g_pAssembly->origins[&e] = origin;
+}
+
+namespace
+{
+void DropAssembledAt(COlvoObject& e, int nDepth, CTreeWalk& walk, ElementInternal::CAssembly& a)
+{
+    if (!walk.Enter(e))
+        return;
+    if (a.origins.erase(&e) != 0)
+        ClearCachedFrame(e);
+    if (nDepth >= MaxNesting)
+        return;
+    int n = 0;
+    for (COlvoObject* c = e.m_pChild; c && n < MaxWalk && !walk.Spent(); c = c->m_pYounger, ++n)
+        DropAssembledAt(*c, nDepth + 1, walk, a);
+}
+} // namespace
+
+void ElementInternal::DropAssembledFrames(COlvoObject& e, bool bSubtree)
+{
+    if (!g_pAssembly)
+        return;
+    if (!bSubtree || !e.m_pChild)
+    {
+        if (g_pAssembly->origins.erase(&e) != 0)
+            ClearCachedFrame(e);
+        return;
+    }
+    CTreeWalk walk;
+    DropAssembledAt(e, 0, walk, *g_pAssembly);
+}
+
+CAssembleIslands::CAssembleIslands()
+    : m_pAssembly(std::make_unique<ElementInternal::CAssembly>()), m_pOuter(g_pAssembly)
+{
+    g_pAssembly = m_pAssembly.get();
+}
+
+CAssembleIslands::~CAssembleIslands()
+{
+    ElementInternal::FinishAssembledLevels(*m_pAssembly);
+    g_pAssembly = m_pOuter;
+    // Past the assembly a cached frame is trusted as it stands: the ones it
+    // kept may since have moved with their islands.
+    for (const auto& [p, origin] : m_pAssembly->origins)
+        ClearCachedFrame(const_cast<COlvoObject&>(*p));
 }
 
 CDeferIslandFits::CDeferIslandFits()
@@ -575,6 +661,20 @@ void COlvoObject::UpdateOleExtent()
 
 void COlvoObject::InvalidateBounds()
 {
+    if (ElementInternal::CAssembly* pAssembly = ElementInternal::ActiveAssembly())
+    {
+        // What hangs on this one keeps its frames, measured where they are;
+        // only the frames around it change.
+        ClearCachedFrame(*this);
+        pAssembly->origins.erase(this);
+        int n = 0;
+        for (COlvoObject* p = m_pParent; p && n < MaxWalk; p = p->m_pParent, ++n)
+        {
+            ClearCachedFrame(*p);
+            pAssembly->origins.erase(p);
+        }
+        return;
+    }
     if (CDeferIslandFits::Active())
     {
         // Members moved one by one: only what hangs on this one changes,

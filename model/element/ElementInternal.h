@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <limits>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 class COlvoObject;
+class CStyleTable;
 
 namespace ElementInternal
 {
@@ -147,6 +149,48 @@ private:
     std::vector<const COlvoObject*> m_table;
     size_t m_nCount = 0;
 };
+
+// What an assembly of islands (CAssembleIslands) keeps between appends.
+struct CAssembly
+{
+    // Islands at the top of the page: each pass levels them.
+    std::unordered_set<COlvoObject*> tops;
+    bool bTopsKnown = false;
+    // Elements alone at the top of the page are levelled when next used:
+    // the levels of the passes so far, each different from the one before,
+    // with counts (before each pass) of the passes that would make such an
+    // element's styles depend on more than the last one.
+    std::vector<int> passes;
+    std::vector<size_t> extrapolatedBefore{0};
+    std::vector<size_t> fontModifiedBefore{0};
+    std::vector<size_t> unstyledBefore{0};
+    const CStyleTable* pPassTable = nullptr;
+    // How many of those passes each such element has had.
+    std::unordered_map<const COlvoObject*, size_t> applied;
+    // Frames cached during the assembly, by the origin they were measured at:
+    // a frame below a moved card follows it instead of being measured again.
+    std::unordered_map<const COlvoObject*, POINT> origins;
+    // The depth of each island that took children during the assembly.
+    std::unordered_map<const COlvoObject*, int> depths;
+    // The top level each subtree was last levelled from, while its shape
+    // has not changed since.
+    std::unordered_map<const COlvoObject*, int> levelled;
+    COlvoObject* pFirst = nullptr; // the page's first element, once known
+    int nMaxLevel = -1;            // -1: not counted yet
+};
+// The assembly under way on this thread, or null.
+CAssembly* ActiveAssembly();
+// The element's cached frame, when it may be used as it is: during an
+// assembly only one measured there, moved along with its island.
+bool IsFrameCacheUsable(COlvoObject& e);
+// Keeps r as the element's cached frame, measured at the origin given.
+void KeepFrameCache(COlvoObject& e, const RECT& r, POINT origin);
+// Gives the elements alone at the top of the page the level passes they
+// were spared.
+void FinishAssembledLevels(CAssembly& a);
+// Clears the frames an assembly cached for e, and with bSubtree for all
+// below it.
+void DropAssembledFrames(COlvoObject& e, bool bSubtree);
 
 // The members of a combination from its first on, each once.
 std::vector<COlvoObject*> CombinationMembers(COlvoObject& e);

@@ -432,7 +432,7 @@ CRect COlvoObject::GetBodyRect(int nZoom, bool bInPage)
 
 CRect COlvoObject::GetIslandRect(int nZoom, bool bWithTitle, bool bNoShadow)
 {
-    if (::IsRectEmpty(&m_rcDisplayPosition))
+    if (!ElementInternal::IsFrameCacheUsable(*this))
     {
         // Nested islands are measured inside one walk, so a damaged tree
         // whose children loop back to an ancestor ends instead of recursing.
@@ -484,7 +484,8 @@ CRect COlvoObject::GetIslandRect(int nZoom, bool bWithTitle, bool bNoShadow)
         if (IsPointEditMode() && !m_ObjectData.Moved)
             frame.InflateRect(IslandMargin, IslandMargin);
         frame.top -= IslandMargin;
-        m_rcDisplayPosition = frame;
+        ElementInternal::KeepFrameCache(*this, frame,
+                                        ElementInternal::ActiveAssembly() ? GetOriginOffset() : CPoint(0, 0));
     }
     CRect r = m_rcDisplayPosition;
     r.InflateRect(IslandMargin, IslandMargin);
@@ -548,10 +549,11 @@ CRect COlvoObject::GetCardRect(bool bInPage)
     CRect box(rc.left, rc.top, rc.left + size.cx, rc.top + size.cy);
     if (bInPage && m_pParent)
     {
-        if (::IsRectEmpty(&m_rcDisplayPosition))
+        if (!ElementInternal::IsFrameCacheUsable(*this))
         {
-            box.OffsetRect(GetOriginOffset());
-            m_rcDisplayPosition = box;
+            const CPoint origin = GetOriginOffset();
+            box.OffsetRect(origin);
+            ElementInternal::KeepFrameCache(*this, box, origin);
         }
         return m_rcDisplayPosition;
     }

@@ -7,6 +7,7 @@
 #include "model/style/StyleTable.h"
 #include "resources/Tamble/Tamble.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <unordered_set>
@@ -199,10 +200,9 @@ void MergeInto(StyleData& target, const StyleData& source)
     COlvoObject::MergeModifiedStyleGroups(target, saved);
 }
 
-void SetLevelsAt(COlvoObject& e, int nLevel, int nGrouping, int nDepth, CTreeWalk& walk, CLevelStyles& styles)
+// The element's own levels and the styles they select, not its children's.
+void SetOwnLevel(COlvoObject& e, int nLevel, CLevelStyles& styles)
 {
-    if (!walk.Enter(e))
-        return;
     ObjectData& data = e.m_ObjectData;
     data.Level = data.GroupingLevel = static_cast<SHORT>(nLevel);
     if (e.m_pStyleTable && e.IsCard(false))
@@ -232,6 +232,13 @@ void SetLevelsAt(COlvoObject& e, int nLevel, int nGrouping, int nDepth, CTreeWal
                 data.DocumentStyle = level;
         }
     }
+}
+
+void SetLevelsAt(COlvoObject& e, int nLevel, int nGrouping, int nDepth, CTreeWalk& walk, CLevelStyles& styles)
+{
+    if (!walk.Enter(e))
+        return;
+    SetOwnLevel(e, nLevel, styles);
     if (nDepth < MaxNesting)
     {
         int n = 0;
@@ -239,7 +246,7 @@ void SetLevelsAt(COlvoObject& e, int nLevel, int nGrouping, int nDepth, CTreeWal
             SetLevelsAt(*c, nLevel - 1, nGrouping, nDepth + 1, walk, styles);
     }
     if (e.IsCard(false) && !e.m_pChild)
-        data.GroupingLevel = 0;
+        e.m_ObjectData.GroupingLevel = 0;
 }
 
 void SetGroupingLevelAt(COlvoObject& e, int nGrouping, int nDepth, CTreeWalk& walk)
@@ -250,6 +257,175 @@ void SetGroupingLevelAt(COlvoObject& e, int nGrouping, int nDepth, CTreeWalk& wa
     int n = 0;
     for (COlvoObject* c = e.m_pChild; c && n < MaxWalk && !walk.Spent(); c = c->m_pYounger, ++n)
         SetGroupingLevelAt(*c, nGrouping - 1, nDepth + 1, walk);
+}
+
+using ElementInternal::CAssembly;
+
+// An island's depth as GetMaxLevel counts it, kept for the assembly.
+int AssembledDepth(CAssembly& a, const COlvoObject& e)
+{
+    if (!e.m_pChild)
+        return 0;
+    const auto it = a.depths.find(&e);
+    if (it != a.depths.end())
+        return it->second;
+    CTreeWalk walk;
+    const int d = SubtreeDepth(e, 0, walk);
+    a.depths.emplace(&e, d);
+    return d;
+}
+
+// The parent took the child: its subtree is levelled again, and the page's
+// highest level follows its depth (as counted, at most MaxNesting + 1).
+void NoteAppend(CAssembly& a, COlvoObject& parent, const COlvoObject& child)
+{
+    int n = 0;
+    for (COlvoObject* p = &parent; p && n < MaxWalk; p = p->m_pParent, ++n)
+        a.levelled.erase(p);
+    a.tops.erase(const_cast<COlvoObject*>(&child));
+    if (!parent.m_pParent)
+        a.tops.insert(&parent);
+    const bool bCounted =
+        !parent.m_pParent && parent.IsCard(false) && !parent.TestStatusBits(ObjectData::StatusRemoved);
+    if (a.nMaxLevel < 0 || !bCounted)
+    {
+        // Counted again by the next pass.
+        a.nMaxLevel = -1;
+        a.depths.clear();
+        return;
+    }
+    // Counted from the children: the parent's own subtree is not walked again.
+    int d = 0;
+    if (const auto it = a.depths.find(&parent); it != a.depths.end())
+        d = it->second;
+    else
+    {
+        n = 0;
+        for (const COlvoObject* c = parent.m_pChild; c && n < MaxWalk; c = c->m_pYounger, ++n)
+            if (c != &child)
+                d = std::max(d, 1 + std::min(AssembledDepth(a, *c), MaxNesting));
+    }
+    d = std::max(d, 1 + std::min(AssembledDepth(a, child), MaxNesting));
+    a.depths[&parent] = d;
+    a.nMaxLevel = std::max(a.nMaxLevel, d);
+}
+
+// A top-level element levelled from nLevel as a whole-page pass does it;
+// what already stands at those levels is left as it is, since a pass over
+// unchanged levels changes nothing.
+void LevelAssembledTop(COlvoObject& x, int nLevel, CAssembly& a, CLevelStyles& styles)
+{
+    const auto it = a.levelled.find(&x);
+    if (it != a.levelled.end() && it->second == nLevel)
+        return;
+    // A child island levelled from the level below, whole: only its parent
+    // is new to it, which no level above zero looks at.
+    auto kept = [&](const COlvoObject& c) {
+        const auto k = a.levelled.find(&c);
+        return c.m_pChild && nLevel > 1 && k != a.levelled.end() && k->second == nLevel - 1;
+    };
+    bool bAnyKept = false;
+    int n = 0;
+    for (const COlvoObject* c = x.m_pChild; c && n < MaxWalk && !bAnyKept; c = c->m_pYounger, ++n)
+        bAnyKept = kept(*c);
+    if (!bAnyKept)
+    {
+        CTreeWalk walk;
+        SetLevelsAt(x, nLevel, nLevel, 0, walk, styles);
+        ElementInternal::DropAssembledFrames(x, true);
+    }
+    else
+    {
+        SetOwnLevel(x, nLevel, styles);
+        n = 0;
+        for (COlvoObject* c = x.m_pChild; c && n < MaxWalk; c = c->m_pYounger, ++n)
+        {
+            if (kept(*c))
+                continue;
+            CTreeWalk walk;
+            SetLevelsAt(*c, nLevel - 1, nLevel, 1, walk, styles);
+            ElementInternal::DropAssembledFrames(*c, true);
+        }
+        ElementInternal::DropAssembledFrames(x, false);
+    }
+    a.levelled[&x] = nLevel;
+    // Its child islands now stand where a pass from the level below puts
+    // them, should it take another parent's level later.
+    n = 0;
+    for (const COlvoObject* c = x.m_pChild; c && n < MaxWalk; c = c->m_pYounger, ++n)
+        if (c->m_pChild)
+            a.levelled[c] = nLevel - 1;
+}
+
+// The level of a pass, kept once for the elements alone at the top of the
+// page, with what decides whether such an element may skip to the last.
+void RecordAssembledPass(CAssembly& a, int nLevel, const CStyleTable* pTable, CLevelStyles& styles)
+{
+    if (!a.passes.empty() && a.passes.back() == nLevel)
+        return;
+    if (a.passes.empty())
+        a.pPassTable = pTable;
+    bool bExtrapolated = false;
+    bool bFontModified = false;
+    bool bStyled = false;
+    if (a.pPassTable)
+    {
+        CStyleTable& table = const_cast<CStyleTable&>(*a.pPassTable);
+        StyleData extrapolated{};
+        const StyleData* pLevel = styles.Level(table, nLevel, false, extrapolated, bExtrapolated);
+        bStyled = pLevel && styles.Default(table);
+        bFontModified = pLevel && (pLevel->Modified & StyleData::ModifiedFont);
+    }
+    a.passes.push_back(nLevel);
+    a.extrapolatedBefore.push_back(a.extrapolatedBefore.back() + (bExtrapolated ? 1 : 0));
+    a.fontModifiedBefore.push_back(a.fontModifiedBefore.back() + (bFontModified ? 1 : 0));
+    a.unstyledBefore.push_back(a.unstyledBefore.back() + (bStyled ? 0 : 1));
+}
+
+// True when a pass merges the group of s that holds its shape from the pass
+// before: a flagged frame group without a shape of its own takes the first
+// shape a pass gives it.
+bool KeepsEarlierShape(const StyleData& s)
+{
+    return (s.Modified & StyleData::ModifiedFrame) && s.Shape == 0;
+}
+
+// Brings an element alone at the top of the page through the passes it was
+// spared. Its styles after the passes are those of the last one alone
+// unless a flagged frame takes an earlier pass's shape, or its font is kept
+// by a pass in between (a modified font stays through a numbered level, not
+// through an extrapolated one); then every pass is run, in order.
+void CatchUpAlone(CAssembly& a, COlvoObject& e, CLevelStyles& styles)
+{
+    if (e.m_pParent || e.m_pChild)
+        return;
+    const auto it = a.applied.find(&e);
+    const size_t nFrom = it == a.applied.end() ? 0 : it->second;
+    const size_t nTo = a.passes.size();
+    if (nFrom >= nTo)
+        return;
+    bool bLastOnly = true;
+    if (e.m_pStyleTable && e.IsCard(false))
+    {
+        const ObjectData& d = e.m_ObjectData;
+        const size_t nLast = nTo - 1;
+        auto count = [&](const std::vector<size_t>& before) { return before[nLast] - before[nFrom]; };
+        const bool bLastExtrapolated = a.extrapolatedBefore[nTo] != a.extrapolatedBefore[nLast];
+        const bool bKeptFont = (d.DocumentStyle.Modified & StyleData::ModifiedFont) != 0;
+        const bool bFontAsLast =
+            bLastExtrapolated || (bKeptFont ? count(a.extrapolatedBefore) == 0 : count(a.fontModifiedBefore) == 0);
+        // A pass without styles sets the levels alone.
+        const size_t nUnstyled = a.unstyledBefore[nTo] - a.unstyledBefore[nFrom];
+        bLastOnly = e.m_pStyleTable == a.pPassTable &&
+                    (nUnstyled == nTo - nFrom || (nUnstyled == 0 && !KeepsEarlierShape(d.Property.Card.TitleStyle) &&
+                                                  !KeepsEarlierShape(d.DiagramStyle) && bFontAsLast));
+    }
+    for (size_t i = bLastOnly ? nTo - 1 : nFrom; i < nTo; ++i)
+    {
+        CTreeWalk walk;
+        SetLevelsAt(e, a.passes[i], a.passes[i], 0, walk, styles);
+    }
+    a.applied[&e] = nTo;
 }
 
 void ReleaseEndOfBentLine(COlvoObject& e, const COlvoObject* pOld, const COlvoObject* pNew)
@@ -689,10 +865,30 @@ int COlvoObject::GetMaxLevel() const
 
 void COlvoObject::UpdateSiblingLevels()
 {
-    COlvoObject* pFirst = FirstOfList(this);
-    const int nLevel = pFirst->GetMaxLevel();
     CLevelStyles local;
     CLevelStyles& styles = g_pSharedLevelStyles ? *g_pSharedLevelStyles : local;
+    if (CAssembly* pAssembly = ElementInternal::ActiveAssembly())
+    {
+        CAssembly& a = *pAssembly;
+        if (!a.pFirst)
+            a.pFirst = FirstOfList(this);
+        if (!a.bTopsKnown)
+        {
+            int n = 0;
+            for (COlvoObject* p = a.pFirst; p && n < MaxWalk; p = p->m_pNext, ++n)
+                if (!p->m_pParent && p->m_pChild)
+                    a.tops.insert(p);
+            a.bTopsKnown = true;
+        }
+        if (a.nMaxLevel < 0)
+            a.nMaxLevel = a.pFirst->GetMaxLevel();
+        RecordAssembledPass(a, a.nMaxLevel, m_pStyleTable, styles);
+        for (COlvoObject* p : a.tops)
+            LevelAssembledTop(*p, a.nMaxLevel, a, styles);
+        return;
+    }
+    COlvoObject* pFirst = FirstOfList(this);
+    const int nLevel = pFirst->GetMaxLevel();
     int n = 0;
     for (COlvoObject* p = pFirst; p && n < MaxWalk; p = p->m_pNext, ++n)
         if (!p->m_pParent)
@@ -700,6 +896,15 @@ void COlvoObject::UpdateSiblingLevels()
             CTreeWalk walk;
             SetLevelsAt(*p, nLevel, nLevel, 0, walk, styles);
         }
+}
+
+void ElementInternal::FinishAssembledLevels(CAssembly& a)
+{
+    CLevelStyles local;
+    CLevelStyles& styles = g_pSharedLevelStyles ? *g_pSharedLevelStyles : local;
+    int n = 0;
+    for (COlvoObject* p = a.pFirst; p && n < MaxWalk; p = p->m_pNext, ++n)
+        CatchUpAlone(a, *p, styles);
 }
 
 void COlvoObject::SetLevels(int nLevel, int nGrouping)
@@ -814,6 +1019,13 @@ void COlvoObject::AppendChild(COlvoObject* pObject, bool bCentre)
 {
     if (!pObject || pObject == this)
         return;
+    if (CAssembly* pAssembly = ElementInternal::ActiveAssembly())
+    {
+        CLevelStyles local;
+        CLevelStyles& styles = g_pSharedLevelStyles ? *g_pSharedLevelStyles : local;
+        CatchUpAlone(*pAssembly, *this, styles);
+        CatchUpAlone(*pAssembly, *pObject, styles);
+    }
     if (m_pChild)
     {
         const CRect R = GetRect(100, false, false, true, true);
@@ -821,6 +1033,8 @@ void COlvoObject::AppendChild(COlvoObject* pObject, bool bCentre)
         for (int n = 0; pLast->m_pYounger && n < MaxWalk; ++n)
             pLast = pLast->m_pYounger;
         pLast->SetYounger(pObject);
+        if (CAssembly* pAssembly = ElementInternal::ActiveAssembly())
+            NoteAppend(*pAssembly, *this, *pObject);
         // The island's cached frame no longer holds all its children.
         InvalidateBounds();
         if (bCentre)
@@ -832,6 +1046,8 @@ void COlvoObject::AppendChild(COlvoObject* pObject, bool bCentre)
     }
     const CRect R = GetRect(100, true, false, true, true);
     SetChild(pObject);
+    if (CAssembly* pAssembly = ElementInternal::ActiveAssembly())
+        NoteAppend(*pAssembly, *this, *pObject);
     InvalidateBounds();
     UpdateSiblingLevels();
     FitIslandFrame(false);

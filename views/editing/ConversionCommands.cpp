@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -513,6 +514,12 @@ void BuildCauseEffect(COlvoObject& source, std::vector<CNode>& nodes, CConversio
 
 // ---- islands
 
+// Half the elements one walk of an island enters.
+constexpr size_t kMaxAssembledCards = 0x8000;
+// Appends clear the frames below an island to this depth only, and an
+// assembly keeps them all where they are: deeper, the two would differ.
+constexpr int kMaxAssembledDepth = 1000;
+
 void BuildIslands(std::vector<CNode>& nodes, const std::vector<size_t>& preorder, CConversionTarget& target)
 {
     COlvoPage& page = target.Page();
@@ -534,10 +541,18 @@ void BuildIslands(std::vector<CNode>& nodes, const std::vector<size_t>& preorder
     // Each card takes its children once their own islands are complete;
     // the arrangement below fits every frame once. Each first child sets
     // the levels of the whole page; the styles of the levels are looked up
-    // once for all of them.
+    // once for all of them. The cards stand at the top of the page while
+    // they take their children, so each append costs what it changes; a
+    // tree larger or deeper than the walks of an island cover is appended
+    // as any.
     {
         CDeferIslandFits defer;
         CShareLevelStyles styles;
+        std::optional<CAssembleIslands> assemble;
+        const auto deepest = std::max_element(nodes.begin(), nodes.end(),
+                                              [](const CNode& a, const CNode& b) { return a.nDepth < b.nDepth; });
+        if (nodes.size() <= kMaxAssembledCards && deepest->nDepth < kMaxAssembledDepth)
+            assemble.emplace();
         for (auto it = preorder.rbegin(); it != preorder.rend(); ++it)
             for (size_t k : nodes[*it].kids)
                 nodes[*it].pMade->AppendChild(nodes[k].pMade, true);

@@ -1,7 +1,11 @@
 #include "tests/model/element/ElementTestSupport.h"
 
+#include "model/element/IslandFits.h"
+#include "model/element/LevelStyles.h"
+
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -818,6 +822,145 @@ TEST_F(ElementLevelStyleTest, HandChangedDocumentFontKeepsAllButTheName)
     // An extrapolated style replaces it whole.
     card.SetLevel(5);
     EXPECT_EQ(Copy(card.m_ObjectData.DocumentStyle.FontSize), 13);
+}
+
+// Islands assembled bottom up as a conversion builds them: each card takes
+// its children once their islands are complete, on a page that also holds
+// an island and loose cards. Assembled, every record, link and frame ends as
+// plain appends leave them: levels passed over while a card waited, frames
+// measured below a card that moved since.
+class ElementAssemblyTest : public ElementLevelStyleTest
+{
+protected:
+    // Node 0 is the root; each other node's parent comes before it.
+    struct Built
+    {
+        Page page{};
+        size_t nFirstNode = 0;
+    };
+    void Build(Built& b, const std::vector<int>& parents, bool bAssemble)
+    {
+        Page& page = b.page;
+        // Loose cards whose styles a pass history changes: a hand-changed
+        // font, and flagged frames without shapes of their own.
+        const size_t nLoose = 3;
+        for (size_t i = 0; i < nLoose; ++i)
+            Card(page, page.Add(ElementKind::Card).GetID() - 1);
+        // An island there before.
+        COlvoObject& head = Card(page, page.Add(ElementKind::Card).GetID() - 1);
+        COlvoObject& member = Card(page, page.Add(ElementKind::Card).GetID() - 1);
+        head.SetChild(&member);
+        member.SetRect(CRect(0, 30, 40, 50));
+        head.SetRect(CRect(0, 0, 40, 20));
+        b.nFirstNode = page.Add(ElementKind::Card).GetID() - 1;
+        for (size_t i = 1; i < parents.size(); ++i)
+            page.Add(ElementKind::Card);
+        std::vector<std::vector<size_t>> kids(parents.size());
+        for (size_t i = 0; i < parents.size(); ++i)
+        {
+            // Texts whose size follows the font a level gives.
+            COlvoObject& e = Card(page, b.nFirstNode + i);
+            e.SetRect(CRect(0, 0, 30 + static_cast<int>(i % 4) * 10, 20));
+            e.SetText(("node " + std::to_string(i) + (i % 3 == 1 ? " with a longer text" : "")).c_str());
+            if (i > 0)
+                kids[parents[i]].push_back(i);
+        }
+        auto keepFont = [](COlvoObject& e) {
+            e.m_ObjectData.DocumentStyle.FontSize = 99;
+            e.m_ObjectData.DocumentStyle.Modified = StyleData::ModifiedFont;
+        };
+        auto keepFirstShape = [](StyleData& s) {
+            s.Modified = StyleData::ModifiedFrame;
+            s.Shape = 0;
+        };
+        keepFont(page[0]);
+        keepFirstShape(page[1].m_ObjectData.Property.Card.TitleStyle);
+        keepFirstShape(page[2].m_ObjectData.DiagramStyle);
+        // Some nodes wait with the same histories.
+        for (size_t i = 1; i < parents.size(); ++i)
+        {
+            COlvoObject& e = page[b.nFirstNode + i];
+            if (i % 5 == 1)
+                keepFont(e);
+            if (i % 5 == 2)
+                keepFirstShape(e.m_ObjectData.Property.Card.TitleStyle);
+        }
+        std::vector<size_t> preorder;
+        std::vector<size_t> stack{0};
+        while (!stack.empty())
+        {
+            const size_t i = stack.back();
+            stack.pop_back();
+            preorder.push_back(i);
+            for (auto it = kids[i].rbegin(); it != kids[i].rend(); ++it)
+                stack.push_back(*it);
+        }
+        CDeferIslandFits defer;
+        CShareLevelStyles styles;
+        std::optional<CAssembleIslands> assemble;
+        if (bAssemble)
+            assemble.emplace();
+        for (auto it = preorder.rbegin(); it != preorder.rend(); ++it)
+            for (size_t k : kids[*it])
+                page[b.nFirstNode + *it].AppendChild(&page[b.nFirstNode + k], true);
+    }
+    void ExpectSame(const std::vector<int>& parents)
+    {
+        Built plain;
+        Built assembled;
+        Build(plain, parents, false);
+        Build(assembled, parents, true);
+        const size_t n = assembled.nFirstNode + parents.size();
+        auto indexOf = [&](Built& b, const COlvoObject* p) {
+            for (size_t i = 0; i < n; ++i)
+                if (&b.page[i] == p)
+                    return static_cast<int>(i);
+            return -1;
+        };
+        for (size_t i = 0; i < n; ++i)
+        {
+            SCOPED_TRACE("element " + std::to_string(i));
+            COlvoObject& a = assembled.page[i];
+            COlvoObject& e = plain.page[i];
+            EXPECT_EQ(std::memcmp(&a.m_ObjectData, &e.m_ObjectData, sizeof a.m_ObjectData), 0)
+                << "level " << a.GetLevel() << " against " << e.GetLevel() << ", font "
+                << a.m_ObjectData.DocumentStyle.FontSize << " against " << e.m_ObjectData.DocumentStyle.FontSize;
+            EXPECT_EQ(indexOf(assembled, a.GetParent()), indexOf(plain, e.GetParent()));
+            EXPECT_EQ(indexOf(assembled, a.GetYounger()), indexOf(plain, e.GetYounger()));
+            a.InvalidateBounds();
+            e.InvalidateBounds();
+            EXPECT_EQ(a.GetRect(100, true, false, true, true), e.GetRect(100, true, false, true, true));
+        }
+    }
+};
+
+TEST_F(ElementAssemblyTest, AssembledIslandsEndAsPlainAppendsLeaveThem)
+{
+    std::vector<int> chain{-1};
+    for (int i = 1; i < 12; ++i)
+        chain.push_back(i - 1);
+    std::vector<int> mixed{-1, 0, 1, 1, 0, 4, 5, 5, 4, 0, 9, 10, 11, 12, 9, 2, 3};
+    // A short chain joined below a deeper one: its levels drop on the way.
+    std::vector<int> uneven{-1, 0, 1, 2, 3, 4, 5, 0, 7, 8};
+    for (const bool bGap : {false, true})
+    {
+        // Without a numbered style between two others, an extrapolated level
+        // comes before a numbered one.
+        SetUp();
+        // Each level its own outline, so that a frame that keeps the first
+        // one it is given shows which it was.
+        for (int i = 1; i <= 4; ++i)
+            table.GetAt(table.GetCount() - 5 + i)->Shape = static_cast<SHORT>(4 + i);
+        if (bGap)
+            table.RemoveAt(table.GetCount() - 2);
+        const std::pair<const char*, const std::vector<int>*> trees[] = {
+            {"chain", &chain}, {"mixed", &mixed}, {"uneven", &uneven}};
+        for (const auto& [label, pParents] : trees)
+        {
+            SCOPED_TRACE(std::string(bGap ? "gap, " : "") + label);
+            ExpectSame(*pParents);
+        }
+    }
 }
 
 TEST(ElementTreeLevelTest, ALoopAmongManySiblingsStillEnds)
