@@ -6,7 +6,8 @@
 // once, in a fresh process of its own (this program started again with
 // --open-once), whose memory no earlier open of this size has touched (a
 // small document opened first has loaded the fonts and libraries, as the
-// running program has); the thread CPU time of that open is reported.
+// running program has); the goal is judged on that open's elapsed time,
+// shown with its thread CPU time and the page faults it took.
 #include "bench/FastestReporter.h"
 #include "bench/LargeDocument.h"
 #include "document/OlvoDoc.h"
@@ -30,6 +31,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -52,12 +54,28 @@ void PrepareProgram()
     SetMessageBoxHook([](const CString&, const CString&, UINT) { return IDOK; });
 }
 
-double ThreadSeconds()
+double ClockSeconds(clockid_t clock)
 {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+
+long ThreadPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// One open in a fresh process: what the user waits for, and what of it the
+// opening thread spent itself.
+struct ColdFigures
+{
+    double wall = 0;
+    double cpu = 0;
+    double faults = 0;
+};
 
 // A document of one island, a line and a table, opened before the large one.
 std::filesystem::path SmallPath(const std::filesystem::path& large)
@@ -103,25 +121,28 @@ int OpenOnce(const char* pszPath)
             return 1;
     }
     COlvoDoc doc;
-    const double start = ThreadSeconds();
+    const long faults = ThreadPageFaults();
+    const double cpu = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const double wall = ClockSeconds(CLOCK_MONOTONIC);
     const bool bOpened = doc.OnOpenDocument(pszPath);
-    const double seconds = ThreadSeconds() - start;
+    const double wallSeconds = ClockSeconds(CLOCK_MONOTONIC) - wall;
+    const double cpuSeconds = ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu;
     if (!bOpened)
         return 1;
-    std::printf("%.9f\n", seconds);
+    std::printf("%.9f %.9f %ld\n", wallSeconds, cpuSeconds, ThreadPageFaults() - faults);
     return 0;
 }
 
-// The parent's side: the fastest of a few fresh processes' opens; a
-// negative answer when a child failed.
-double ColdOpen(const std::filesystem::path& path)
+// The parent's side: the fastest of a few fresh processes' opens (each
+// figure its own fastest); false when a child failed.
+bool ColdOpen(const std::filesystem::path& path, ColdFigures& fastest)
 {
-    double fastest = 1e9;
+    fastest = ColdFigures{1e9, 1e9, 1e18};
     for (int i = 0; i < kColdRuns; ++i)
     {
         int fds[2];
         if (pipe(fds) != 0)
-            return -1;
+            return false;
         const std::string arg = std::string(kOpenOnce) + path.string();
         const pid_t pid = fork();
         if (pid == 0)
@@ -140,10 +161,15 @@ double ColdOpen(const std::filesystem::path& path)
         close(fds[0]);
         int status = 0;
         if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            return -1;
-        fastest = std::min(fastest, std::strtod(out.c_str(), nullptr));
+            return false;
+        ColdFigures run;
+        if (std::sscanf(out.c_str(), "%lf %lf %lf", &run.wall, &run.cpu, &run.faults) != 3)
+            return false;
+        fastest.wall = std::min(fastest.wall, run.wall);
+        fastest.cpu = std::min(fastest.cpu, run.cpu);
+        fastest.faults = std::min(fastest.faults, run.faults);
     }
-    return fastest;
+    return true;
 }
 
 struct Bench
@@ -232,12 +258,13 @@ void Summarise(const CFastestReporter& reporter)
                 read * 1e3);
     std::printf("open %7.2f ms  %5.2f us per element  %6.1fx the read  goal <= %.0f ms  %s\n", open * 1e3,
                 open / n * 1e6, open / read, kOpenGoal * 1e3, open <= kOpenGoal ? "met" : "NOT MET");
-    const double cold = ColdOpen(Shared().path);
-    if (cold < 0)
+    ColdFigures cold;
+    if (!ColdOpen(Shared().path, cold))
         std::printf("open in a fresh process failed\n");
     else
-        std::printf("open in a fresh process %7.2f ms (thread CPU)  goal <= %.0f ms  %s\n", cold * 1e3, kOpenGoal * 1e3,
-                    cold <= kOpenGoal ? "met" : "NOT MET");
+        std::printf("open in a fresh process %7.2f ms (thread CPU %.2f ms, %.0f page faults)  goal <= %.0f ms  %s\n",
+                    cold.wall * 1e3, cold.cpu * 1e3, cold.faults, kOpenGoal * 1e3,
+                    cold.wall <= kOpenGoal ? "met" : "NOT MET");
     std::printf("save %7.2f ms  %5.2f us per element  %6.1fx the read  goal <= %.0f ms  %s\n", save * 1e3,
                 save / n * 1e6, save / read, kSaveGoal * 1e3, save <= kSaveGoal ? "met" : "NOT MET");
 }

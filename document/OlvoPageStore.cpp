@@ -11,6 +11,7 @@
 #include "framework/core/Archive.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/File.h"
+#include "framework/os/MemoryPages.h"
 #include "model/element/OlvoObject.h"
 
 #include <algorithm>
@@ -212,6 +213,10 @@ public:
         size_t nSlots = 16;
         while (nSlots < 2 * chain.size())
             nSlots *= 2;
+        // The table of a page of many elements is fresh memory: brought in
+        // at once, not a fault per memory page as it is cleared.
+        m_slots.reserve(nSlots);
+        PrefaultForWrite(m_slots.data(), nSlots * sizeof(Slot));
         m_slots.assign(nSlots, Slot{});
         // From the back, so each number's list runs in chain order.
         for (size_t i = chain.size(); i-- > 0;)
@@ -222,7 +227,7 @@ public:
             Slot& slot = m_slots[Probe(dwId)];
             if (slot.dwId == dwId)
                 m_next[i] = slot.nFirst;
-            slot = Slot{dwId, i};
+            slot = Slot{dwId, static_cast<DWORD>(i)};
         }
     }
 
@@ -241,10 +246,12 @@ public:
     }
 
 private:
+    // Eight bytes, half the memory a size_t index takes; no chain comes
+    // near 2^32 elements.
     struct Slot
     {
         DWORD dwId = 0;
-        size_t nFirst = kNone;
+        DWORD nFirst = 0; // meaningful once dwId is set
     };
 
     // The slot holding the number, or the empty one where it would go.

@@ -2,6 +2,7 @@
 
 #include "framework/core/CodePage.h"
 #include "framework/core/File.h"
+#include "framework/os/MemoryPages.h"
 #include "framework/os/SafeSaveFile.h"
 #include "framework/storage/CompoundDirectory.h"
 
@@ -295,6 +296,10 @@ struct StorageNode
                 return nullptr;
             if (gsf_input_seek(input, 0, G_SEEK_SET))
                 return nullptr;
+            // A large stream's buffer is fresh memory: brought in at once,
+            // not a fault per memory page as it is cleared.
+            bytes->reserve(static_cast<size_t>(size));
+            PrefaultForWrite(bytes->data(), static_cast<size_t>(size));
             bytes->resize(static_cast<size_t>(size));
             for (size_t done = 0; done < bytes->size();)
             {

@@ -432,6 +432,34 @@ TEST_F(StorageTest, StreamsBehaveAsFiles)
         ASSERT_NE(s = s->OpenStorage("n"), nullptr) << i;
 }
 
+// Streams several read chunks long come back whole into their fresh
+// buffers: a slip at a chunk's edge shifts or cuts the pattern.
+TEST_F(StorageTest, LongStreamsReadBackWholeAcrossChunks)
+{
+    // The last spans whole large pages of its buffer.
+    const size_t kSizes[] = {65535, 65536, 65537, 3 * 65536 + 17, (size_t{4} << 20) + 3};
+    {
+        CRootStorage root;
+        ASSERT_TRUE(root.Create(File().c_str()));
+        for (size_t i = 0; i < std::size(kSizes); ++i)
+        {
+            const std::string bytes = Pattern(kSizes[i], static_cast<unsigned>(i) + 7);
+            root.WriteStream(("S" + std::to_string(i)).c_str(), bytes.data(), bytes.size());
+        }
+        root.Commit();
+    }
+    CRootStorage root;
+    ASSERT_TRUE(root.Open(File().c_str()));
+    for (size_t i = 0; i < std::size(kSizes); ++i)
+    {
+        SCOPED_TRACE(kSizes[i]);
+        std::vector<BYTE> bytes;
+        ASSERT_TRUE(root.ReadStream(("S" + std::to_string(i)).c_str(), bytes));
+        ASSERT_EQ(bytes.size(), kSizes[i]);
+        EXPECT_TRUE(Text(bytes) == Pattern(kSizes[i], static_cast<unsigned>(i) + 7)); // no megabyte diff
+    }
+}
+
 TEST_F(StorageTest, StorageFileTest)
 {
     WriteSample(File());
