@@ -4,6 +4,10 @@
 #include "framework/win/Cursor.h"
 #include "framework/win/Messages.h"
 
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
 const CCmdMap* CCmdTarget::GetThisCommandMap()
@@ -26,6 +30,58 @@ bool Matches(const CCmdEntry& e, UINT nID, int nCode)
     return e.kind == CCmdEntry::Command && e.nCode == nCode;
 }
 
+// A table's entries by command id, so routing an update through a chain of
+// large tables (every tool bar button, every idle pass) does not read every
+// entry of each. Kept per thread, so no lock is taken; rebuilt when the
+// table at an address is not the one indexed (a module loaded again).
+struct CMapIndex
+{
+    const CCmdEntry* pData = nullptr;
+    size_t nSize = 0;
+    std::unordered_map<UINT, std::vector<uint32_t>> single; // entries of one id, in table order
+    std::vector<uint32_t> ranges;                           // entries of a range of ids, in table order
+};
+
+const CMapIndex& IndexOf(const CCmdMap& map)
+{
+    thread_local std::unordered_map<const CCmdMap*, CMapIndex> t_indexes;
+    CMapIndex& index = t_indexes[&map];
+    if (index.pData == map.entries.data() && index.nSize == map.entries.size())
+        return index;
+    index = CMapIndex{map.entries.data(), map.entries.size(), {}, {}};
+    for (uint32_t i = 0; i < map.entries.size(); ++i)
+    {
+        const CCmdEntry& e = map.entries[i];
+        // Window messages are dispatched by DispatchMessageEntry, never here.
+        if (e.kind == CCmdEntry::Message)
+            continue;
+        if (e.nID == e.nLastID)
+            index.single[e.nID].push_back(i);
+        else
+            index.ranges.push_back(i);
+    }
+    return index;
+}
+
+// The first entry of the table, in table order, that takes the id and code.
+const CCmdEntry* FindEntry(const CCmdMap& map, UINT nID, int nCode)
+{
+    const CMapIndex& index = IndexOf(map);
+    static const std::vector<uint32_t> s_none;
+    const auto it = index.single.find(nID);
+    const std::vector<uint32_t>& single = it != index.single.end() ? it->second : s_none;
+    auto a = single.begin();
+    auto b = index.ranges.begin();
+    while (a != single.end() || b != index.ranges.end())
+    {
+        const bool bTakeA = b == index.ranges.end() || (a != single.end() && *a < *b);
+        const uint32_t i = bTakeA ? *a++ : *b++;
+        if (Matches(map.entries[i], nID, nCode))
+            return &map.entries[i];
+    }
+    return nullptr;
+}
+
 } // namespace
 
 BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
@@ -33,10 +89,9 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     for (const CCmdMap* pMap = GetCommandMap(); pMap != nullptr;
          pMap = pMap->pfnGetBaseMap != nullptr ? pMap->pfnGetBaseMap() : nullptr)
     {
-        for (const CCmdEntry& e : pMap->entries)
+        if (const CCmdEntry* pEntry = FindEntry(*pMap, nID, nCode))
         {
-            if (!Matches(e, nID, nCode))
-                continue;
+            const CCmdEntry& e = *pEntry;
             if (pHandlerInfo != nullptr)
             {
                 pHandlerInfo->pTarget = this;

@@ -42,7 +42,7 @@ CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd != nullptr ? pWnd->m_hWnd : nullptr
     ClipTo(this, region);
     m_ps.hdc = this;
     m_ps.rcPaint = region.isEmpty() ? RECT{0, 0, 0, 0} : ToRect(region.boundingRect());
-    const bool bErase = p->bErase || p->bInPaint;
+    const bool bErase = p->bErase;
     p->invalid = QRegion();
     p->bErase = false;
     if (bErase)

@@ -212,8 +212,13 @@ bool TranslateKey(CWnd* pWnd, QKeyEvent* pEvent)
 bool HandlePaint(CWnd* pWnd, CWndPrivate* p, QPaintEvent* pEvent)
 {
     const QPoint origin = p->ClientOrigin();
+    // What the window system asks for (shown, uncovered, grown) is erased
+    // first; what the program invalidated is erased only if it said so.
+    const QRegion exposed = (pEvent->region().translated(-origin) - p->requested - p->invalid) & p->ClientQRect();
+    if (!exposed.isEmpty())
+        p->bErase = true;
     QRegion need = p->invalid;
-    need += pEvent->region().translated(-origin) - p->requested;
+    need += exposed;
     need &= p->ClientQRect();
     p->requested = QRegion();
     if (!p->nc.isNull() && p->bNcInvalid && p->bRedraw)

@@ -146,7 +146,10 @@ bool COlvoApp::CollectRecoveryCopies()
         if (!entry.strTemp.IsEmpty() && IsOfferableBackCopy(entry.strTemp, strOwn))
             add(entry.strTemp);
     }
-    WriteProfileInt(LoadProgramString(IDS_SECTION_PROGRESS_FILE), "Count", 0);
+    // Stored only when it changes: every store rewrites the whole profile.
+    const CString strSection = LoadProgramString(IDS_SECTION_PROGRESS_FILE);
+    if (GetProfileInt(strSection, "Count", -1) != 0)
+        WriteProfileInt(strSection, "Count", 0);
 
     // Whole saves that killed processes left beside documents.
     for (const LeftoverSave& leftover : SweepLeftoverSaves(GetLeftoverFolders()))

@@ -953,6 +953,10 @@ void CDiagramView::OnDestroy()
 void CDiagramView::OnSize(UINT nType, int cx, int cy)
 {
     COlvoView::OnSize(nType, cx, cy);
+    // A hidden view (the frame still being laid out at start) passes
+    // through several sizes; its first paint makes the buffers once.
+    if (!IsWindowVisible())
+        return;
     CRect rc;
     GetDrawingRect(&rc);
     CDiagramDrawState::Get().EnsureBuffers(nullptr, rc.Size());

@@ -73,6 +73,7 @@ void CPageNavigator::RenderPage()
 
 void CPageNavigator::Blank()
 {
+    m_bShownWhole = false;
     m_sizeMiniature = CSize(0, 0);
     m_ptMargin = CPoint(0, 0);
     m_rcFrame.SetRectEmpty();
@@ -84,6 +85,7 @@ void CPageNavigator::RenderMiniature()
 {
     if (GetSafeHwnd() == nullptr)
         return;
+    m_bShownWhole = false;
     COlvoDoc* pDoc = m_pView != nullptr ? m_pView->GetDocument() : nullptr;
     COlvoPage* pPage = pDoc != nullptr ? pDoc->GetCurrentPage() : nullptr;
     CRect client;
@@ -252,6 +254,8 @@ void CPageNavigator::Paint(CDC* pDC)
     CRect edge = mini;
     edge.InflateRect(GetSystemMetrics(SM_CXEDGE), GetSystemMetrics(SM_CYEDGE));
     pDC->DrawEdge(&edge, EDGE_SUNKEN, BF_RECT);
+    m_rcShownMiniature = mini;
+    m_rcShownFrame = frame;
 }
 
 bool CPageNavigator::HitTestFrame(CPoint point) const
@@ -268,12 +272,34 @@ void CPageNavigator::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    dc.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
     if (m_pView == nullptr)
+    {
+        dc.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
+        m_bShownWhole = false;
         return;
+    }
     ReadScrollInfo();
     UpdateVisibleFrame();
+    // A scroll moves only the frame: outside where it was and where it is,
+    // the window already shows what a whole paint would draw.
+    const CRect mini = GetMiniatureRect();
+    if (m_bShownWhole && mini == m_rcShownMiniature && !mini.IsRectEmpty() && CRect(dc.m_ps.rcPaint) == client)
+    {
+        const CRect was = m_rcShownFrame;
+        for (CRect area : {was, GetFrameRect()})
+        {
+            if (!area.IntersectRect(&area, &mini))
+                continue;
+            const int nSaved = dc.SaveDC();
+            dc.IntersectClipRect(&area);
+            Paint(&dc);
+            dc.RestoreDC(nSaved);
+        }
+        return;
+    }
+    dc.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
     Paint(&dc);
+    m_bShownWhole = !GetMiniatureRect().IsRectEmpty() && m_pImage != nullptr;
 }
 
 BOOL CPageNavigator::OnEraseBkgnd(CDC*)
@@ -286,6 +312,7 @@ BOOL CPageNavigator::OnEraseBkgnd(CDC*)
 void CPageNavigator::OnSize(UINT nType, int cx, int cy)
 {
     CWnd::OnSize(nType, cx, cy);
+    m_bShownWhole = false;
     m_pImage.reset();
     if (cx > 0 && cy > 0)
     {

@@ -110,4 +110,10 @@ protected:
     // top, right, bottom margin, header and footer positions.
     int m_form[8] = {};
     bool m_bCloseAfterDrag = false;
+    // What the window shows since its last whole paint: the miniature and
+    // the frame where they were drawn. A paint after the frame alone moved
+    // draws only where it was and is; anything else draws it all.
+    bool m_bShownWhole = false;
+    CRect m_rcShownMiniature{0, 0, 0, 0};
+    CRect m_rcShownFrame{0, 0, 0, 0};
 };

@@ -3,6 +3,7 @@
 #include "framework/core/ResourceStrings.h"
 #include "framework/gdi/Dc.h"
 #include "framework/win/Accelerators.h"
+#include "framework/win/CmdUI.h"
 #include "framework/win/CommandActions.h"
 #include "framework/win/DocTemplate.h"
 #include "framework/win/Document.h"
@@ -440,6 +441,77 @@ TEST_F(CommandRoutingTest, TheFramesMenuChangesThroughTheMdiClient)
     EXPECT_EQ(m_pMain->GetMenu()->m_hMenu, hDefault);
     pClient->SetWindowLongPtr(GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_clientProc));
     m_pMain->SetMenu(CMenu::FromHandle(hDefault));
+}
+
+// Within a table the first entry that takes a command wins, whether it names
+// the id alone or a range; a derived class's table comes before its base's.
+class CRangeBase : public CCmdTarget
+{
+    DECLARE_COMMAND_MAP()
+public:
+    std::vector<std::string> log;
+    void OnBaseRange(UINT nID) { log.push_back("base range " + std::to_string(nID)); }
+    void OnBaseOne() { log.push_back("base one"); }
+};
+
+BEGIN_COMMAND_MAP(CRangeBase, CCmdTarget)
+ON_COMMAND_RANGE(40100, 40110, &CRangeBase::OnBaseRange), ON_COMMAND(40120, &CRangeBase::OnBaseOne),
+    ON_COMMAND_RANGE(40115, 40125, &CRangeBase::OnBaseRange),
+    END_COMMAND_MAP()
+
+        class CRangeDerived : public CRangeBase
+{
+    DECLARE_COMMAND_MAP()
+public:
+    void OnOne() { log.push_back("one"); }
+    void OnRange(UINT nID) { log.push_back("range " + std::to_string(nID)); }
+    void OnUpdate(CCmdUI*) { log.push_back("update"); }
+};
+
+BEGIN_COMMAND_MAP(CRangeDerived, CRangeBase)
+ON_COMMAND(40105, &CRangeDerived::OnOne), ON_COMMAND_RANGE(40104, 40106, &CRangeDerived::OnRange),
+    ON_COMMAND_RANGE(40130, 40140, &CRangeDerived::OnRange), ON_COMMAND(40135, &CRangeDerived::OnOne),
+    ON_UPDATE_COMMAND_UI(40137, &CRangeDerived::OnUpdate),
+    END_COMMAND_MAP()
+
+        TEST_F(CommandRoutingTest, TheFirstEntryInTableOrderTakesACommand)
+{
+    struct Case
+    {
+        UINT nID;
+        const char* handled; // null: no handler
+    };
+    const Case cases[] = {
+        {40105, "one"},              // the id before a range that holds it
+        {40104, "range 40104"},      // the derived range before the base's
+        {40106, "range 40106"},      //
+        {40101, "base range 40101"}, // left to the base
+        {40120, "base one"},         // the id before a later range
+        {40118, "base range 40118"}, //
+        {40135, "range 40135"},      // a range before a later id
+        {40137, "range 40137"},      //
+        {40126, nullptr},            //
+    };
+    CRangeDerived target;
+    for (int nPass = 0; nPass < 2; ++nPass) // the second from what the first learned
+    {
+        for (const Case& c : cases)
+        {
+            target.log.clear();
+            const BOOL bHandled = target.OnCmdMsg(c.nID, CN_COMMAND, nullptr, nullptr);
+            EXPECT_EQ(bHandled != FALSE, c.handled != nullptr) << c.nID;
+            EXPECT_EQ(target.log,
+                      c.handled != nullptr ? std::vector<std::string>{c.handled} : std::vector<std::string>{})
+                << c.nID;
+        }
+    }
+    CCmdUI state;
+    state.m_nID = 40137;
+    target.log.clear();
+    EXPECT_TRUE(target.OnCmdMsg(40137, CN_UPDATE_COMMAND_UI, &state, nullptr));
+    EXPECT_EQ(target.log, std::vector<std::string>{"update"});
+    AFX_CMDHANDLERINFO info{nullptr};
+    EXPECT_FALSE(target.OnCmdMsg(40138, CN_UPDATE_COMMAND_UI, &state, &info));
 }
 
 } // namespace

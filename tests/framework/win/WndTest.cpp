@@ -12,6 +12,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -305,6 +307,41 @@ TEST_F(WndTest, RedrawSwitchedOffByItsMessageHoldsInvalidAreasUntilOn)
     wnd.SendMessage(WM_SETREDRAW, TRUE);
     ASSERT_TRUE(PumpUntil([&] { return !wnd.paints.empty(); }));
     EXPECT_TRUE(CRect(wnd.paints.front()).PtInRect(rc.CenterPoint()));
+}
+
+// The background is erased where the window system uncovers the window and
+// where the program asked for it; a repaint asked for without erasing (as a
+// view does to move a frame over a picture it keeps) keeps the background.
+TEST_F(WndTest, OnlyUncoveredAreasAndInvalidationsWithEraseAreErased)
+{
+    CRecordingWnd wnd;
+    MakeTop(wnd);
+    ASSERT_TRUE(PumpUntil([&] { return !wnd.paints.empty(); }));
+    PumpPending();
+    const auto erases = [&]() { return std::count(wnd.messages.begin(), wnd.messages.end(), WM_ERASEBKGND); };
+    EXPECT_GE(erases(), 1) << "a window shown is erased";
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        long nErases;
+    };
+    const Step steps[] = {
+        {"invalidated without erasing", [&] { wnd.InvalidateRect(CRect(5, 6, 25, 16), FALSE); }, 0},
+        {"invalidated whole without erasing", [&] { wnd.Invalidate(FALSE); }, 0},
+        {"invalidated with erasing", [&] { wnd.InvalidateRect(CRect(5, 6, 25, 16), TRUE); }, 1},
+        {"grown", [&] { wnd.SetWindowPos(nullptr, 0, 0, 260, 170, SWP_NOMOVE | SWP_NOZORDER); }, 1},
+    };
+    for (const Step& step : steps)
+    {
+        wnd.messages.clear();
+        wnd.paints.clear();
+        step.act();
+        ASSERT_TRUE(PumpUntil([&] { return !wnd.paints.empty(); })) << step.what;
+        PumpPending();
+        EXPECT_EQ(erases(), step.nErases) << step.what;
+    }
 }
 
 TEST_F(WndTest, KeysBecomeKeyDownAndCodePage932Characters)

@@ -16,7 +16,9 @@
 #include "tests/views/base/ViewHarness.h"
 #include "ui/bars/ToolBox.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 
 #include <climits>
 #include <cmath>
@@ -423,6 +425,47 @@ TEST_F(PageNavigatorTest, ErasingOrResizingRendersThePageAnew)
     Press(CPoint(3, 3));
     EXPECT_EQ(GetCapture(), nullptr);
     Release(CPoint(3, 3));
+}
+
+// A scroll repaints the navigator without erasing: the page is not drawn
+// anew, only the frame moves, and the screen shows what a whole repaint of
+// a freshly drawn page shows.
+TEST_F(PageNavigatorTest, AScrollMovesTheFrameOverTheKeptPicture)
+{
+    COlvoPage& page = *m_doc->GetCurrentPage();
+    page.AppendObject(MakeFigure(ElementKind::Rectangle, RECT{40, 60, 400, 300}, kInk, RGB(255, 200, 0), 3).release());
+    page.AppendObject(
+        MakeFigure(ElementKind::Ellipse, RECT{200, 500, 600, 800}, RGB(200, 30, 30), RGB(180, 230, 180), 2).release());
+    nav->SetView(&View());
+    Zoom(100);
+    // What the screen shows, read without a paint.
+    const auto shown = [&]() {
+        QWidget* pWidget = nav->GetWidget();
+        const QPoint at = pWidget->mapTo(pWidget->window(), QPoint(0, 0));
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(pWidget->window()->winId(), at.x(), at.y(), pWidget->width(), pWidget->height())
+            .toImage();
+    };
+    const auto repaint = [&](BOOL bErase) {
+        nav->Invalidate(bErase);
+        nav->UpdateWindow();
+        PumpPending();
+    };
+    repaint(TRUE);
+    const SCROLLINFO v = Bar(true);
+    for (const int nPos : {v.nMin + 16, (v.nMin + v.nMax) / 2, v.nMin})
+    {
+        const int nDrawn = View().nDrawPageCalls;
+        const CRect frame = nav->GetFrameRect();
+        View().SetScrollPosition(true, nPos, TRUE);
+        repaint(FALSE);
+        EXPECT_NE(nav->GetFrameRect(), frame) << nPos;
+        EXPECT_EQ(View().nDrawPageCalls, nDrawn) << nPos;
+        const QImage scrolled = shown();
+        repaint(TRUE);
+        EXPECT_GT(View().nDrawPageCalls, nDrawn) << nPos;
+        EXPECT_EQ(scrolled, shown()) << nPos;
+    }
 }
 
 TEST_F(PageNavigatorTest, AFailingPageStillShowsItsPaper)
