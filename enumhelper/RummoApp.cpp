@@ -120,57 +120,52 @@ void CRummoApp::Shutdown()
 bool CRummoApp::Serve(int fd, const std::string& strPattern)
 {
     RummoReply reply;
-    // One finder for every request: its lists keep their room, so that a
-    // large folder's second listing writes to memory already in place.
-    CFileFind& finder = m_finder;
     std::string strBlock;
-    if (!finder.FindNativeFile(strPattern))
-        reply.dwError = GetLastError();
-    else if (finder.GetMatchCount() > kRummoMaxCount)
-        reply.dwError = ERROR_NOT_ENOUGH_MEMORY;
+    // The block is made first and each run of records written to it as its
+    // status has been read; through the descriptor, since mapping a large
+    // block's pages one by one costs more than the copy.
+    constexpr size_t kRecord = sizeof(WIN32_FIND_DATAA);
+    const int blockFd = CreateRummoBlock(&m_dwNextBlock, 0, strBlock);
+    if (blockFd < 0)
+        reply.dwError = ErrorFromErrno(errno);
     else
     {
-        const size_t nCount = finder.GetMatchCount();
-        const size_t nSize = nCount * sizeof(WIN32_FIND_DATAA);
-        const int nThreads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-        // The block is made and its pages put in place while the status of
-        // the names is read.
-        int blockFd = -1;
-        int nBlockError = 0;
-        void* view = MAP_FAILED;
-        std::thread making([&] {
-            blockFd = CreateRummoBlock(&m_dwNextBlock, nSize, strBlock);
-            if (blockFd >= 0)
-                view = mmap(nullptr, nSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, blockFd, 0);
-            nBlockError = errno;
-            // A first write to each page costs most on some machines: paid
-            // here, beside the status reads, rather than in the records'.
-            if (view != MAP_FAILED)
+        auto store = [blockFd](size_t nFirst, const WIN32_FIND_DATAA* pRecords, size_t nCount) {
+            const char* p = reinterpret_cast<const char*>(pRecords);
+            size_t nLeft = nCount * kRecord;
+            off_t offset = static_cast<off_t>(nFirst * kRecord);
+            while (nLeft > 0)
             {
-                auto* pBytes = static_cast<volatile char*>(view);
-                for (size_t i = 0; i < nSize; i += 4096)
-                    pBytes[i] = 0;
+                const ssize_t nWritten = pwrite(blockFd, p, nLeft, offset);
+                if (nWritten < 0 && errno == EINTR)
+                    continue;
+                if (nWritten <= 0)
+                    return false;
+                p += nWritten;
+                nLeft -= static_cast<size_t>(nWritten);
+                offset += nWritten;
             }
-        });
-        finder.ReadAllStatus(nThreads);
-        making.join();
-        if (view == MAP_FAILED)
-        {
-            reply.dwError = ErrorFromErrno(nBlockError);
-            if (blockFd >= 0)
-                shm_unlink(strBlock.c_str());
-            strBlock.clear();
-        }
+            return true;
+        };
+        const int nThreads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        const size_t nCount = CFileFind::ListNativeFile(strPattern, nThreads, kRummoMaxCount, store);
+        if (nCount == 0)
+            reply.dwError = GetLastError();
+        // Every run written, the block is exactly the records long.
+        else if (ftruncate(blockFd, static_cast<off_t>(nCount * kRecord)) != 0)
+            reply.dwError = ErrorFromErrno(errno);
         else
         {
-            finder.FillRecords(static_cast<WIN32_FIND_DATAA*>(view), nThreads);
-            munmap(view, nSize);
             reply.bStatus = TRUE;
             reply.dwCount = static_cast<DWORD>(nCount);
             reply.strBlock = strBlock;
         }
-        if (blockFd >= 0)
-            close(blockFd);
+        close(blockFd);
+    }
+    if (!reply.bStatus && !strBlock.empty())
+    {
+        shm_unlink(strBlock.c_str());
+        strBlock.clear();
     }
     bool bKeep = WriteRummoMessage(fd, RummoMessageType::Reply, EncodeRummoReply(reply));
     if (bKeep && !strBlock.empty())
@@ -178,7 +173,6 @@ bool CRummoApp::Serve(int fd, const std::string& strPattern)
         RummoMessage done;
         bKeep = ReadRummoMessage(fd, kRummoDoneTimeoutMs, done) && done.type == RummoMessageType::Done;
     }
-    finder.Close();
     if (!strBlock.empty())
         shm_unlink(strBlock.c_str());
     return bKeep;

@@ -33,5 +33,4 @@ private:
     ino_t m_socketInode = 0;
     std::vector<int> m_clients;
     DWORD m_dwNextBlock = 1;
-    CFileFind m_finder;
 };

@@ -4,10 +4,14 @@
 #include "framework/core/LastError.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -269,48 +273,94 @@ BOOL CFileFind::FindFile(const char* pszName, DWORD)
     const int nSep = LastSeparator(strPattern, strPattern.GetLength());
     // The folder and the mask as the file system names them, so that a name
     // is matched before anything is made of it.
-    return Search(NativeFolder(m_strRoot), Cp932ToUtf8(strPattern.Mid(nSep + 1).Str()), false);
+    return Search(NativeFolder(m_strRoot), Cp932ToUtf8(strPattern.Mid(nSep + 1).Str()));
 }
 
-BOOL CFileFind::FindNativeFile(const std::string& strPattern)
+bool CFileFind::MatchEntry(const char* pszNative, const std::string& strMask, bool bKeepForeignNames,
+                           std::string& arena, Match& m)
 {
-    Close();
-    const size_t nSep = strPattern.find_last_of("/\\");
-    if (strPattern.empty() || strPattern[0] != '/' || nSep == std::string::npos)
+    const size_t nNative = std::strlen(pszNative);
+    // A "\" in a name would read as a separator in every path we form.
+    if (!MatchesPattern(pszNative, static_cast<int>(nNative), strMask.data(), static_cast<int>(strMask.size()), true) ||
+        std::memchr(pszNative, '\\', nNative) != nullptr)
+        return false;
+    m = Match();
+    m.nNative = static_cast<uint32_t>(arena.size());
+    if (IsPlainAsciiName(pszNative, nNative))
     {
-        SetLastError(ERROR_INVALID_NAME);
-        return FALSE;
+        if (nNative >= MAX_PATH)
+            return false;
+        arena.append(pszNative, nNative + 1);
+        m.nName = m.nNative;
+        m.nNameLength = static_cast<uint16_t>(nNative);
+        return true;
     }
-    // In UTF-8 every "\" is one: no trail byte looks like it.
-    std::string folder = strPattern.substr(0, nSep);
-    std::replace(folder.begin(), folder.end(), '\\', '/');
-    // Only for the accessors: the helper hands on records, never paths.
-    m_strRoot = Utf8ToCp932(folder);
-    return Search(folder.empty() ? std::string("/") : folder, strPattern.substr(nSep + 1), true);
+    bool bLossless = false;
+    CString strName = Utf8ToCp932(std::string_view(pszNative, nNative), &bLossless);
+    // A name code page 932 cannot hold: here, one of this process's own
+    // codes for its characters; for another process, the name as it is,
+    // which that process converts.
+    if (!bLossless && bKeepForeignNames)
+        m.bNativeName = true;
+    else if (!bLossless)
+        strName = NameFromUtf8(std::string_view(pszNative, nNative), &bLossless);
+    if ((!bLossless && !m.bNativeName) || strName.GetLength() >= MAX_PATH)
+        return false;
+    arena.append(pszNative, nNative + 1);
+    if (m.bNativeName)
+    {
+        m.nName = m.nNative;
+        m.nNameLength = static_cast<uint16_t>(nNative);
+    }
+    else
+    {
+        m.nName = static_cast<uint32_t>(arena.size());
+        m.nNameLength = static_cast<uint16_t>(strName.GetLength());
+        arena.append(strName.GetString(), static_cast<size_t>(strName.GetLength()) + 1);
+    }
+    return true;
 }
 
-BOOL CFileFind::Search(const std::string& strFolder, const std::string& strMask, bool bKeepForeignNames)
+namespace
 {
-    m_dirFd = open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (m_dirFd < 0)
+
+// The folder of a search, open, and a second descriptor of it to read it by.
+int OpenSearchFolder(const std::string& strFolder, DIR** ppDir)
+{
+    *ppDir = nullptr;
+    const int dirFd = open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
     {
-        const DWORD dwError = errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno);
-        Close();
-        SetLastError(dwError);
-        return FALSE;
+        SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
+        return -1;
     }
-    const int dupFd = fcntl(m_dirFd, F_DUPFD_CLOEXEC, 0);
-    DIR* dir = dupFd >= 0 ? fdopendir(dupFd) : nullptr;
-    if (dir == nullptr)
+    const int dupFd = fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    *ppDir = dupFd >= 0 ? fdopendir(dupFd) : nullptr;
+    if (*ppDir == nullptr)
     {
         const DWORD dwError = ErrorFromErrno(errno);
         if (dupFd >= 0)
             close(dupFd);
+        close(dirFd);
+        SetLastError(dwError);
+        return -1;
+    }
+    return dirFd;
+}
+
+} // namespace
+
+BOOL CFileFind::Search(const std::string& strFolder, const std::string& strMask)
+{
+    DIR* dir = nullptr;
+    m_dirFd = OpenSearchFolder(strFolder, &dir);
+    if (m_dirFd < 0)
+    {
+        const DWORD dwError = GetLastError();
         Close();
         SetLastError(dwError);
         return FALSE;
     }
-    const int nMask = static_cast<int>(strMask.size());
     bool bTooMany = false;
     while (const dirent* entry = readdir(dir))
     {
@@ -320,54 +370,9 @@ BOOL CFileFind::Search(const std::string& strFolder, const std::string& strMask,
             bTooMany = true;
             break;
         }
-        const char* pszNative = entry->d_name;
-        const size_t nNative = std::strlen(pszNative);
-        // A "\" in a name would read as a separator in every path we form.
-        if (!MatchesPattern(pszNative, static_cast<int>(nNative), strMask.data(), nMask, true) ||
-            std::memchr(pszNative, '\\', nNative) != nullptr)
-            continue;
         Match match;
-        match.nNative = static_cast<uint32_t>(m_arena.size());
-        m_arena.append(pszNative, nNative + 1);
-        if (IsPlainAsciiName(pszNative, nNative))
-        {
-            if (nNative >= MAX_PATH)
-            {
-                m_arena.resize(match.nNative);
-                continue;
-            }
-            match.nName = match.nNative;
-            match.nNameLength = static_cast<uint16_t>(nNative);
-        }
-        else
-        {
-            bool bLossless = false;
-            CString strName = Utf8ToCp932(std::string_view(pszNative, nNative), &bLossless);
-            // A name code page 932 cannot hold: here, one of this process's
-            // own codes for its characters; for another process, the name
-            // as it is, which that process converts.
-            if (!bLossless && bKeepForeignNames)
-                match.bNativeName = true;
-            else if (!bLossless)
-                strName = NameFromUtf8(std::string_view(pszNative, nNative), &bLossless);
-            if ((!bLossless && !match.bNativeName) || strName.GetLength() >= MAX_PATH)
-            {
-                m_arena.resize(match.nNative);
-                continue;
-            }
-            if (match.bNativeName)
-            {
-                match.nName = match.nNative;
-                match.nNameLength = static_cast<uint16_t>(nNative);
-            }
-            else
-            {
-                match.nName = static_cast<uint32_t>(m_arena.size());
-                match.nNameLength = static_cast<uint16_t>(strName.GetLength());
-                m_arena.append(strName.GetString(), static_cast<size_t>(strName.GetLength()) + 1);
-            }
-        }
-        m_matches.push_back(match);
+        if (MatchEntry(entry->d_name, strMask, false, m_arena, match))
+            m_matches.push_back(match);
     }
     closedir(dir);
     if (bTooMany)
@@ -387,10 +392,10 @@ BOOL CFileFind::Search(const std::string& strFolder, const std::string& strMask,
     return TRUE;
 }
 
-void CFileFind::WriteRecord(const Match& m, WIN32_FIND_DATAA& record) const
+void CFileFind::WriteRecord(const std::string& arena, const Match& m, WIN32_FIND_DATAA& record)
 {
     std::memset(&record, 0, sizeof record);
-    std::memcpy(record.cFileName, m_arena.data() + m.nName, m.nNameLength);
+    std::memcpy(record.cFileName, arena.data() + m.nName, m.nNameLength);
     if (m.bNativeName)
         record.dwReserved0 = kNativeNameRecord;
     record.dwFileAttributes = m.dwAttributes;
@@ -411,56 +416,128 @@ BOOL CFileFind::FindNextFile()
     if (!m_pFoundInfo)
         m_pFoundInfo = std::make_unique<WIN32_FIND_DATAA>();
     Match& m = m_matches[m_nNext];
-    if (!m_bStatusRead)
-    {
-        const WriteRights rights;
-        ReadStatus(m_dirFd, m_arena.data() + m.nNative, &rights, m);
-    }
-    WriteRecord(m, *m_pFoundInfo);
+    const WriteRights rights;
+    ReadStatus(m_dirFd, m_arena.data() + m.nNative, &rights, m);
+    WriteRecord(m_arena, m, *m_pFoundInfo);
     ++m_nNext;
     m_bGotLast = m_nNext == m_matches.size();
     return m_bGotLast ? FALSE : TRUE;
 }
 
-namespace
+size_t CFileFind::ListNativeFile(const std::string& strPattern, int nThreads, size_t nMax,
+                                 const std::function<bool(size_t, const WIN32_FIND_DATAA*, size_t)>& store)
 {
+    const size_t nSep = strPattern.find_last_of("/\\");
+    if (strPattern.empty() || strPattern[0] != '/' || nSep == std::string::npos)
+    {
+        SetLastError(ERROR_INVALID_NAME);
+        return 0;
+    }
+    // In UTF-8 every "\" is one: no trail byte looks like it.
+    std::string folder = strPattern.substr(0, nSep);
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    const std::string strMask = strPattern.substr(nSep + 1);
+    DIR* dir = nullptr;
+    const int dirFd = OpenSearchFolder(folder.empty() ? std::string("/") : folder, &dir);
+    if (dirFd < 0)
+        return 0;
 
-// Runs work(from, to) over [0, nCount) in up to nThreads slices; threads pay
-// off only where each has a few thousand entries.
-template <class F> void InSlices(size_t nCount, int nThreads, F&& work)
-{
-    constexpr size_t kPerThread = 2048;
-    const size_t nUse = std::clamp<size_t>(nCount / kPerThread, 1, static_cast<size_t>(std::max(nThreads, 1)));
-    const size_t nStep = (nCount + nUse - 1) / nUse;
-    std::vector<std::thread> threads;
-    for (size_t from = nStep; from < nCount; from += nStep)
-        threads.emplace_back([&work, from, nCount, nStep] { work(from, std::min(nCount, from + nStep)); });
-    work(0, std::min(nCount, nStep));
-    for (std::thread& t : threads)
-        t.join();
-}
-
-} // namespace
-
-void CFileFind::ReadAllStatus(int nThreads)
-{
-    if (m_hContext == 0 || m_bStatusRead)
-        return;
+    // The status reads are most of the work: workers take the names in runs
+    // while the folder is still being read.
+    struct MatchBatch
+    {
+        size_t nFirst = 0; // the index of the first one's record
+        std::string arena;
+        std::vector<Match> matches;
+    };
+    constexpr size_t kBatch = 256;
     const WriteRights rights;
-    InSlices(m_matches.size(), nThreads, [&](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i)
-            ReadStatus(m_dirFd, m_arena.data() + m_matches[i].nNative, &rights, m_matches[i]);
-    });
-    m_bStatusRead = true;
-}
-
-void CFileFind::FillRecords(WIN32_FIND_DATAA* pRecords, int nThreads)
-{
-    ReadAllStatus(nThreads);
-    InSlices(m_matches.size(), nThreads, [&](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i)
-            WriteRecord(m_matches[i], pRecords[i]);
-    });
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<MatchBatch> queue;
+    bool bAllRead = false;
+    // The first store's failure, as the platform's code.
+    std::atomic<DWORD> dwStoreError{0};
+    auto work = [&] {
+        std::vector<WIN32_FIND_DATAA> records(kBatch);
+        for (;;)
+        {
+            MatchBatch batch;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                ready.wait(lock, [&] { return !queue.empty() || bAllRead; });
+                if (queue.empty())
+                    return;
+                batch = std::move(queue.front());
+                queue.pop_front();
+            }
+            const size_t n = batch.matches.size();
+            for (size_t i = 0; i < n; ++i)
+            {
+                Match& m = batch.matches[i];
+                ReadStatus(dirFd, batch.arena.data() + m.nNative, &rights, m);
+                WriteRecord(batch.arena, m, records[i]);
+            }
+            if (dwStoreError == 0 && !store(batch.nFirst, records.data(), n))
+            {
+                DWORD dwNone = 0;
+                dwStoreError.compare_exchange_strong(dwNone, errno != 0 ? ErrorFromErrno(errno) : ERROR_GEN_FAILURE);
+            }
+        }
+    };
+    // A worker more for each run until there are nThreads: a small folder
+    // starts one.
+    std::vector<std::thread> workers;
+    size_t nCount = 0;
+    DWORD dwError = 0;
+    MatchBatch batch;
+    auto hand = [&] {
+        batch.nFirst = nCount;
+        nCount += batch.matches.size();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            queue.push_back(std::move(batch));
+        }
+        ready.notify_one();
+        batch = MatchBatch();
+        if (workers.size() < static_cast<size_t>(std::max(nThreads, 1)))
+            workers.emplace_back(work);
+    };
+    while (const dirent* entry = readdir(dir))
+    {
+        if (dwStoreError != 0)
+            break;
+        Match match;
+        if (!MatchEntry(entry->d_name, strMask, true, batch.arena, match))
+            continue;
+        if (nCount + batch.matches.size() >= nMax)
+        {
+            dwError = ERROR_NOT_ENOUGH_MEMORY;
+            break;
+        }
+        batch.matches.push_back(match);
+        if (batch.matches.size() == kBatch)
+            hand();
+    }
+    if (dwError == 0 && !batch.matches.empty())
+        hand();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        bAllRead = true;
+    }
+    ready.notify_all();
+    for (std::thread& t : workers)
+        t.join();
+    closedir(dir);
+    close(dirFd);
+    if (dwError == 0)
+        dwError = dwStoreError;
+    if (dwError == 0 && nCount == 0)
+        dwError = ERROR_FILE_NOT_FOUND;
+    if (dwError == 0)
+        return nCount;
+    SetLastError(dwError);
+    return 0;
 }
 
 void CFileFind::CloseContext()
@@ -479,7 +556,6 @@ void CFileFind::Close()
     m_pNextInfo.reset();
     m_arena.clear();
     m_matches.clear();
-    m_bStatusRead = false;
     m_nNext = 0;
 }
 

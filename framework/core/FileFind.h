@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,20 +120,19 @@ public:
     BOOL IsNormal() const { return MatchesMask(FILE_ATTRIBUTE_NORMAL); }
     BOOL IsArchived() const { return MatchesMask(FILE_ATTRIBUTE_ARCHIVE); }
 
-    // The helper's search: an absolute pattern as the file system names it
+    // The helper's listing: an absolute pattern as the file system names it
     // (UTF-8), cut at its last "/" or "\". A matched name that code page 932
     // cannot hold is kept as it is, and its record is marked
-    // kNativeNameRecord, for the receiving process to convert.
-    BOOL FindNativeFile(const std::string& strPattern);
-
-    // The helper's bulk path: the number of names the open search matched;
-    // their status read now, spread over up to nThreads threads; and their
-    // records written into pRecords (that many), the status read first when
-    // it has not been. A name gone since the search opened gets the system
-    // bit, so that no caller takes it.
-    size_t GetMatchCount() const { return m_matches.size(); }
-    void ReadAllStatus(int nThreads);
-    void FillRecords(WIN32_FIND_DATAA* pRecords, int nThreads);
+    // kNativeNameRecord, for the receiving process to convert. The status of
+    // the names is read by up to nThreads threads while the folder is still
+    // being read; each thread hands its records on in runs, as
+    // store(index of the run's first record, records, count), called from
+    // several threads at once. A name gone since the folder was read gets
+    // the system bit, so that no caller takes it. The number of records; 0
+    // with the last error set when nothing matched, more than nMax did or
+    // store failed.
+    static size_t ListNativeFile(const std::string& strPattern, int nThreads, size_t nMax,
+                                 const std::function<bool(size_t, const WIN32_FIND_DATAA*, size_t)>& store);
 
     // The root a pattern gives: its full path cut at the later of its last
     // "/" and "\" (a trail byte 0x5C is no separator); "" for a pattern in
@@ -165,17 +165,19 @@ private:
         FILETIME ftWrite{0, 0};
         ULONGLONG nSize = 0;
     };
-    BOOL Search(const std::string& strFolder, const std::string& strMask, bool bKeepForeignNames);
+    BOOL Search(const std::string& strFolder, const std::string& strMask);
+    // Whether a folder entry matches the mask and can be listed; if so, m
+    // holds its names, appended to arena.
+    static bool MatchEntry(const char* pszNative, const std::string& strMask, bool bKeepForeignNames,
+                           std::string& arena, Match& m);
     // pRights: the user's write rights (FileFind.cpp).
     static void ReadStatus(int dirFd, const char* pszNative, const void* pRights, Match& m);
-    void WriteRecord(const Match& m, WIN32_FIND_DATAA& record) const;
+    static void WriteRecord(const std::string& arena, const Match& m, WIN32_FIND_DATAA& record);
 
-    // The direct search's folder (open) and matched names, read at once so
-    // that the count is known before the first status is read; the names
-    // are matched before anything else is made of them.
+    // The direct search's folder (open) and matched names, read at once; the
+    // names are matched before anything else is made of them.
     int m_dirFd = -1;
     std::string m_arena;
     std::vector<Match> m_matches;
-    bool m_bStatusRead = false;
     size_t m_nNext = 0;
 };

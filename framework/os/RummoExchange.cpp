@@ -5,6 +5,7 @@
 #include "framework/os/InstanceFolder.h"
 #include "framework/os/ProcessStart.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <iterator>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -102,6 +104,29 @@ std::string UserPrefix()
 bool ProcessRuns(pid_t pid)
 {
     return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
+}
+
+// Whether a copied record may be handed on; a name in the helper's own form
+// is converted here, in place.
+bool KeepRummoRecord(WIN32_FIND_DATAA& record)
+{
+    const void* end = std::memchr(record.cFileName, '\0', sizeof record.cFileName);
+    const size_t nName = end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - record.cFileName) : 0;
+    if (nName == 0 || std::memchr(record.cFileName, '/', nName) != nullptr ||
+        (record.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM) != 0)
+        return false;
+    if (record.dwReserved0 != kNativeNameRecord)
+        return true;
+    // A name code page 932 cannot hold, as the file system has it: it takes
+    // this process's codes for its characters.
+    bool bLossless = false;
+    const CString strName = NameFromUtf8(std::string_view(record.cFileName, nName), &bLossless);
+    if (!bLossless || strName.GetLength() >= MAX_PATH || std::memchr(record.cFileName, '\\', nName) != nullptr)
+        return false;
+    std::memset(record.cFileName, 0, sizeof record.cFileName);
+    std::memcpy(record.cFileName, strName.GetString(), static_cast<size_t>(strName.GetLength()));
+    record.dwReserved0 = 0;
+    return true;
 }
 
 } // namespace
@@ -302,43 +327,32 @@ bool CopyRummoBlock(int fd, DWORD dwCount, std::vector<WIN32_FIND_DATAA>& record
         *pdwError = ERROR_INVALID_DATA;
         return false;
     }
-    const size_t nSize = static_cast<size_t>(st.st_size);
-    void* view = mmap(nullptr, nSize, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
-    if (view == MAP_FAILED)
-    {
-        *pdwError = ErrorFromErrno(errno);
-        return false;
-    }
-    // One copy, straight from the block; each record is checked in the copy,
+    // One copy, read from the block in runs small enough to stay in the
+    // cache (no page of it mapped here); each record is checked in the copy,
     // which the helper can no longer change.
-    const auto* pFirst = static_cast<const WIN32_FIND_DATAA*>(view);
     records.reserve(dwCount);
-    for (DWORD i = 0; i < dwCount; ++i)
+    WIN32_FIND_DATAA run[128];
+    for (DWORD dwDone = 0; dwDone < dwCount;)
     {
-        WIN32_FIND_DATAA& record = records.emplace_back(pFirst[i]);
-        const void* end = std::memchr(record.cFileName, '\0', sizeof record.cFileName);
-        const size_t nName = end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - record.cFileName) : 0;
-        bool bKeep = nName > 0 && std::memchr(record.cFileName, '/', nName) == nullptr &&
-                     (record.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM) == 0;
-        if (bKeep && record.dwReserved0 == kNativeNameRecord)
+        const DWORD dwRun = std::min<DWORD>(dwCount - dwDone, static_cast<DWORD>(std::size(run)));
+        const size_t nBytes = dwRun * sizeof(WIN32_FIND_DATAA);
+        const ssize_t nRead = pread(fd, run, nBytes, static_cast<off_t>(dwDone) * sizeof(WIN32_FIND_DATAA));
+        if (nRead < 0 && errno == EINTR)
+            continue;
+        // Shortened since it was checked: refused whole.
+        if (nRead != static_cast<ssize_t>(nBytes))
         {
-            // A name code page 932 cannot hold, as the file system has it:
-            // it takes this process's codes for its characters.
-            bool bLossless = false;
-            const CString strName = NameFromUtf8(std::string_view(record.cFileName, nName), &bLossless);
-            bKeep =
-                bLossless && strName.GetLength() < MAX_PATH && std::memchr(record.cFileName, '\\', nName) == nullptr;
-            if (bKeep)
-            {
-                std::memset(record.cFileName, 0, sizeof record.cFileName);
-                std::memcpy(record.cFileName, strName.GetString(), static_cast<size_t>(strName.GetLength()));
-                record.dwReserved0 = 0;
-            }
+            records.clear();
+            *pdwError = nRead < 0 ? ErrorFromErrno(errno) : ERROR_INVALID_DATA;
+            return false;
         }
-        if (!bKeep)
-            records.pop_back();
+        for (DWORD i = 0; i < dwRun; ++i)
+        {
+            if (KeepRummoRecord(run[i]))
+                records.push_back(run[i]);
+        }
+        dwDone += dwRun;
     }
-    munmap(view, nSize);
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 #include <QValidator>
@@ -136,6 +137,42 @@ public:
         return Invalid;
     }
 };
+
+// The name box's completions open once the typing pauses, not at each key:
+// a popup opening grabs the keyboard, and an input method drops the keys it
+// still holds when the grab takes the focus from the box.
+void OpenCompletionsOnPause(QLineEdit* pName)
+{
+    QCompleter* pCompleter = pName->completer();
+    if (pCompleter == nullptr)
+        return;
+    constexpr int kPauseMs = 400;
+    // The box no longer asks it at each key; it still serves the box.
+    pName->setCompleter(nullptr);
+    pCompleter->setWidget(pName);
+    auto* pPause = new QTimer(pName);
+    pPause->setSingleShot(true);
+    pPause->setInterval(kPauseMs);
+    QObject::connect(pName, &QLineEdit::textEdited, pPause, [pPause, pCompleter] {
+        pCompleter->popup()->hide();
+        // Nor may a folder read for an earlier prefix open them meanwhile.
+        pCompleter->setCompletionPrefix(QString());
+        pPause->start();
+    });
+    QObject::connect(pName, &QLineEdit::textChanged, pCompleter, [pCompleter](const QString& text) {
+        if (text.isEmpty())
+            pCompleter->popup()->hide();
+    });
+    QObject::connect(pPause, &QTimer::timeout, pCompleter, [pName, pCompleter] {
+        if (!pName->hasFocus() || pName->text().isEmpty())
+            return;
+        pCompleter->setCompletionPrefix(pName->text());
+        pCompleter->complete();
+    });
+    // A completion chosen, or only stepped to, is the box's text.
+    QObject::connect(pCompleter, qOverload<const QString&>(&QCompleter::highlighted), pName, &QLineEdit::setText);
+    QObject::connect(pCompleter, qOverload<const QString&>(&QCompleter::activated), pName, &QLineEdit::setText);
+}
 
 // The names typed in the name box: one name, or several in double quotes.
 QStringList TypedNames(const QString& text)
@@ -415,6 +452,7 @@ QDialog* CFileDialog::CreateQtDialog(QWidget* pParentWidget)
     if (QLineEdit* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
     {
         pName->setValidator(new CCp932Validator(pName));
+        OpenCompletionsOnPause(pName);
         const CString name = NameOf(initial);
         if (!name.IsEmpty() && !IsDirectory(JoinPath(folder, name)))
             pName->setText(ToQString(name));

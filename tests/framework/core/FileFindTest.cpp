@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 // This file's own names, apart from those of the files built with it.
 namespace file_find_test
@@ -178,6 +183,62 @@ TEST_F(FileFindFolder, FailuresSetTheLastError)
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
     EXPECT_FALSE(finder.FindNextFile());
     EXPECT_EQ(finder.GetFileName(), "");
+}
+
+// The helper's listing hands its records on in runs from several threads:
+// every record comes once, at its own index, and the bounds hold.
+TEST(FileFind, HelperListingHandsEachRecordOnceWithinItsBounds)
+{
+    CScratchFolder scratch;
+    const fs::path folder = scratch.Root() / "many";
+    fs::create_directory(folder);
+    // Runs are a few hundred names: this crosses several, the last one short.
+    constexpr size_t kFiles = 1500;
+    for (size_t i = 0; i < kFiles; ++i)
+        close(open((folder / ("f" + std::to_string(i))).c_str(), O_CREAT | O_WRONLY, 0600));
+    const std::string pattern = folder.string() + "/*.*";
+
+    std::mutex mutex;
+    std::vector<WIN32_FIND_DATAA> records;
+    std::vector<int> stored;
+    auto store = [&](size_t nFirst, const WIN32_FIND_DATAA* p, size_t n) {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (size_t i = 0; i < n; ++i)
+        {
+            if (nFirst + i >= records.size())
+                return false;
+            records[nFirst + i] = p[i];
+            ++stored[nFirst + i];
+        }
+        return true;
+    };
+    records.assign(kFiles + 2, WIN32_FIND_DATAA{});
+    stored.assign(kFiles + 2, 0);
+    ASSERT_EQ(CFileFind::ListNativeFile(pattern, 4, kFiles + 2, store), kFiles + 2);
+    EXPECT_EQ(std::count(stored.begin(), stored.end(), 1), static_cast<long>(kFiles + 2));
+    std::set<std::string> names;
+    for (const WIN32_FIND_DATAA& r : records)
+    {
+        names.insert(r.cFileName);
+        EXPECT_EQ(r.dwFileAttributes & ~FILE_ATTRIBUTE_HIDDEN,
+                  std::string(r.cFileName)[0] == '.' ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE)
+            << r.cFileName;
+    }
+    EXPECT_EQ(names.size(), kFiles + 2);
+    EXPECT_EQ(names.count("f0") + names.count("f1499") + names.count(".."), 3u);
+
+    // One match more than allowed, and a store that fails, fail the whole.
+    SetLastError(0);
+    EXPECT_EQ(CFileFind::ListNativeFile(pattern, 4, kFiles + 1, store), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+    auto full = [](size_t, const WIN32_FIND_DATAA*, size_t) {
+        errno = ENOSPC;
+        return false;
+    };
+    EXPECT_EQ(CFileFind::ListNativeFile(pattern, 4, kFiles + 2, full), 0u);
+    EXPECT_EQ(GetLastError(), ErrorFromErrno(ENOSPC));
+    EXPECT_EQ(CFileFind::ListNativeFile(folder.string() + "/*.none", 4, kFiles + 2, store), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
 TEST(FileFind, RootFolderGivesAnEmptyRoot)

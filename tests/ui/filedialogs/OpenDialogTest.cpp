@@ -759,10 +759,11 @@ TEST_F(OpenDialogTest, DetailColumnsAreAsWideAsTheirTexts)
     }
 }
 
-// A path typed at full speed into the name box, while the toolkit reads the
-// folders and shows its completions, keeps every character; the same path
-// typed at a person's pace is the yardstick.
-TEST_F(OpenDialogTest, TypedPathsKeepEveryCharacterWhileCompletionsShow)
+// A path typed at full speed into the name box keeps every character: the
+// completions wait for a pause in the typing (a popup opening grabs the
+// keyboard, which costs an input method the keys it holds), then show; the
+// same path typed at a person's pace is the yardstick.
+TEST_F(OpenDialogTest, TypedPathsKeepEveryCharacterAndCompletionsWaitForAPause)
 {
     GetProgramSettings().FileDialogMode = 2;
     fs::create_directories(m_folder / "a" / "docs");
@@ -776,7 +777,8 @@ TEST_F(OpenDialogTest, TypedPathsKeepEveryCharacterWhileCompletionsShow)
         SCOPED_TRACE(nPaceMs);
         COlvoFileDialog dlg(TRUE, "tvx", nullptr, OFN_ENABLESIZING, Filter());
         QString text;
-        bool bPopupSeen = false;
+        bool bPopupWhileTyping = true;
+        bool bPopupAfterPause = false;
         bool bPopupAfterEnter = true;
         QString folderAfterEnter;
         std::vector<int> narrowAfterEnter{-1};
@@ -789,20 +791,21 @@ TEST_F(OpenDialogTest, TypedPathsKeepEveryCharacterWhileCompletionsShow)
             PumpPending();
             // Keys to the window, as the display sends them: the toolkit
             // hands them to the box or to its completion popup.
+            bPopupWhileTyping = false;
             for (const QChar c : typed)
             {
                 QTest::keyClick(pDialog->windowHandle(), c.toLatin1());
-                bPopupSeen = bPopupSeen || QApplication::activePopupWidget() != nullptr;
+                bPopupWhileTyping = bPopupWhileTyping || QApplication::activePopupWidget() != nullptr;
                 if (nPaceMs > 0)
                     QTest::qWait(nPaceMs);
             }
-            QTest::qWait(300);
+            bPopupAfterPause = PumpUntil([] { return QApplication::activePopupWidget() != nullptr; }, 2000);
             text = NameBox(dlg)->text();
             // Enter opens the folder typed, and its completions go with the
             // text: the list takes the next click.
             QTest::keyClick(pDialog->windowHandle(), Qt::Key_Return);
             PumpUntil([&] { return dlg.GetFileDialogWidget()->directory().dirName() == QStringLiteral("docs"); });
-            QTest::qWait(300);
+            QTest::qWait(600);
             bPopupAfterEnter = QApplication::activePopupWidget() != nullptr;
             // The folder was read for the completions already.
             narrowAfterEnter = NarrowColumns(DetailList(dlg));
@@ -810,8 +813,8 @@ TEST_F(OpenDialogTest, TypedPathsKeepEveryCharacterWhileCompletionsShow)
             dlg.GetQtDialog()->reject();
         });
         EXPECT_EQ(text.toStdString(), typed.toStdString());
-        // The completions did show while the keys came.
-        EXPECT_TRUE(bPopupSeen);
+        EXPECT_FALSE(bPopupWhileTyping);
+        EXPECT_TRUE(bPopupAfterPause);
         EXPECT_EQ(folderAfterEnter, QStringLiteral("docs"));
         EXPECT_FALSE(bPopupAfterEnter);
         EXPECT_TRUE(narrowAfterEnter.empty()) << narrowAfterEnter.front();
