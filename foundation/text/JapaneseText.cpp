@@ -226,31 +226,36 @@ CString ToHalfWidthText(const char* pszText)
     return result;
 }
 
-bool FindInText(const char* pszPattern, const char* pszText)
+int FindTextPosition(const char* pszPattern, const char* pszText)
 {
     if (!pszPattern || !pszText)
-        return false;
-    const int patternLength = static_cast<int>(std::strlen(pszPattern));
-    const int textLength = static_cast<int>(std::strlen(pszText));
+        return -1;
+    const size_t patternLength = std::strlen(pszPattern);
     if (patternLength == 0)
-        return true;
-    if (patternLength > textLength)
-        return false;
-    const std::vector<JapaneseByteKind> kinds = ByteKinds(pszText, textLength);
-    for (int i = 0; i <= textLength - patternLength; ++i)
+        return 0;
+    // Walks the text by characters and stops at the first match, so a search
+    // never reads past what it answers.
+    for (int i = 0; pszText[i] != '\0';)
     {
-        if (pszText[i] != pszPattern[0])
-            continue;
-        if (patternLength == 1)
+        const int next = NextCharIndex(pszText, INT_MAX, i);
+        if (pszText[i] == pszPattern[0])
         {
-            if (i == 0 || kinds[static_cast<size_t>(i)] == SINGLE_BYTE)
-                return true;
+            if (patternLength == 1)
+            {
+                if (i == 0 || next - i == 1)
+                    return i;
+            }
+            else if (std::strncmp(pszText + i, pszPattern, patternLength) == 0)
+                return i;
         }
-        else if (kinds[static_cast<size_t>(i)] != TRAIL_BYTE &&
-                 std::memcmp(pszText + i, pszPattern, static_cast<size_t>(patternLength)) == 0)
-            return true;
+        i = next;
     }
-    return false;
+    return -1;
+}
+
+bool FindInText(const char* pszPattern, const char* pszText)
+{
+    return FindTextPosition(pszPattern, pszText) >= 0;
 }
 
 bool ContainsText(const char* pszPattern, const char* pszText, bool bKeepWidth, bool bKeepCase)

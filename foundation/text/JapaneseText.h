@@ -17,8 +17,13 @@ class CFont;
 // everything else is copied. The result is never longer than the text.
 CString ToHalfWidthText(const char* pszText);
 
-// True when the pattern occurs in the text starting at a character boundary,
-// so a pattern never matches the trail byte of a double-byte character.
+// The byte position of the first occurrence of the pattern in the text that
+// starts at a character boundary, so a pattern never matches the trail byte
+// of a double-byte character (a one-byte pattern matches a lead byte only at
+// position 0); -1 when there is none, 0 for an empty pattern. Reads the text
+// only up to the match.
+TIVANE_MODULE_API int FindTextPosition(const char* pszPattern, const char* pszText);
+// FindTextPosition found the pattern.
 bool FindInText(const char* pszPattern, const char* pszText);
 
 // FindInText of the pattern in the text folded to half width (unless

@@ -64,36 +64,55 @@ TEST(ToHalfWidthText, MapsEveryKatakanaToHalfWidthBytes)
     }
 }
 
-TEST(FindInText, MatchesOnlyAtCharacterBoundaries)
+TEST(FindTextPosition, FindsTheFirstMatchAtACharacterBoundary)
 {
     const struct
     {
         const char* pattern;
         const char* text;
-        bool found;
+        int position; // -1: not found
     } cases[] = {
-        {"ABC", "xxABCxx", true},
-        {"x", "x", true},
-        {"c", "abc", true},
-        {"abcd", "abc", false},
-        {"", "abc", true},
+        {"ABC", "xxABCxx", 2},
+        {"x", "x", 0},
+        {"c", "abc", 2},
+        {"abcd", "abc", -1},
+        {"", "abc", 0},
+        {"b", "abcb", 1},
         // 表 is 0x95 0x5C: its trail byte is a backslash.
-        {"\\", "\x95\x5C", false},
-        {"\\", "\x95\x5C\\", true},
+        {"\\", "\x95\x5C", -1},
+        {"\\", "\x95\x5C\\", 2},
         {"\x5C"
          "A",
          "\x95\x5C"
          "A",
-         false},
+         -1},
         // ア is 0x83 0x41: its trail byte is "A".
-        {"A", "\x83\x41", false},
-        {"\x83\x41", "x\x83\x41y", true},
+        {"A", "\x83\x41", -1},
+        {"A",
+         "\x83\x41"
+         "A",
+         2},
+        {"\x83\x41", "x\x83\x41y", 1},
         // A pattern that starts with a lead byte may not start on a trail byte.
-        {"\x83\x41", "\x83\x83\x41", false},
+        {"\x83\x41", "\x83\x83\x41", -1},
+        {"\x83\x41", "\x83\x83\x41\x83\x41", 3},
+        // う is 0x82 0xA4, whose trail byte is the half-width comma.
+        {"\xA4", "\x8E\x76\x82\xA4", -1},
+        {"\xA4", "\x8E\x76\x82\xA4\xA4", 4},
+        // A lead byte matches a one-byte pattern only first or standing
+        // alone at the end.
+        {"\x83", "a\x83\x41", -1},
+        {"\x83", "\x83\x41", 0},
+        {"\x83", "ab\x83", 2},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FindInText(c.pattern, c.text), c.found) << U(c.pattern) << " in " << U(c.text);
-    EXPECT_TRUE(FindInText(J("漢字"), J("この漢字は")));
+    {
+        EXPECT_EQ(FindTextPosition(c.pattern, c.text), c.position) << U(c.pattern) << " in " << U(c.text);
+        EXPECT_EQ(FindInText(c.pattern, c.text), c.position >= 0) << U(c.pattern) << " in " << U(c.text);
+    }
+    EXPECT_EQ(FindTextPosition(J("漢字"), J("この漢字は")), 4);
+    EXPECT_EQ(FindTextPosition(nullptr, "abc"), -1);
+    EXPECT_EQ(FindTextPosition("a", nullptr), -1);
     EXPECT_FALSE(FindInText(nullptr, "abc"));
 }
 
