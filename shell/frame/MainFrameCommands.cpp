@@ -308,6 +308,24 @@ void CMainFrame::SetGroupButtonTool(UINT nTool, int nCheck)
         apply(*pUser);
 }
 
+void CMainFrame::OnUpdateToolGroup(CCmdUI* pCmdUI)
+{
+    // Pressing the button runs its group's current tool: it is usable where
+    // that tool is, and greyed where no view takes the tool.
+    const UINT nGroup = pCmdUI->m_nID;
+    const UINT nTool = GetGroupTool(nGroup);
+    COlvoView* pView = GetActiveOlvoView();
+    BOOL bHandled = FALSE;
+    if (pView != nullptr && nTool != nGroup)
+    {
+        pCmdUI->m_nID = nTool;
+        bHandled = pView->OnCmdMsg(nTool, CN_UPDATE_COMMAND_UI, pCmdUI, nullptr);
+        pCmdUI->m_nID = nGroup;
+    }
+    if (!bHandled)
+        pCmdUI->Enable(FALSE);
+}
+
 void CMainFrame::RefreshToolGroupButtons()
 {
     for (UINT nGroup : Groups().order)
@@ -1326,8 +1344,9 @@ void CMainFrame::OnWizard(UINT nID)
 
 void CMainFrame::OnUpdateWizard(CCmdUI* pCmdUI)
 {
+    // A wizard builds into the active view: without one it has nowhere to go.
     const WizardCommand* pWizard = FindWizard(pCmdUI->m_nID);
-    pCmdUI->Enable(pWizard != nullptr && IsWizardPresent(*pWizard));
+    pCmdUI->Enable(pWizard != nullptr && GetActiveOlvoView() != nullptr && IsWizardPresent(*pWizard));
 }
 
 void CMainFrame::OnUpdateViewFolder(CCmdUI* pCmdUI)

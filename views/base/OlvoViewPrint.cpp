@@ -463,12 +463,15 @@ void COlvoView::OnUpdateEditRedo(CCmdUI* pCmdUI)
     pCmdUI->Enable(pDoc != nullptr && pDoc->CanRedo());
 }
 
-// The print preview comes with the printing of the diagram view; here the
-// command closes one that is open, through the frame as its Close does.
+// A second time the command closes the preview, through the frame as its
+// Close does.
 void COlvoView::OnFilePrintPreview()
 {
     if (!m_bPreview)
+    {
+        ShowPrintPreview(1);
         return;
+    }
     CWnd* pFrame = AfxGetMainWnd();
     if (pFrame != nullptr && pFrame != this)
         pFrame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE, 0);
@@ -479,7 +482,10 @@ void COlvoView::OnFilePrintPreview()
 
 void COlvoView::OnUpdateFilePrintPreview(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(m_bPreview);
+    // Offered where a default printer was there when the program started.
+    const IMainFrameServices* pFrame = GetFrameServices();
+    const bool bPrinter = pFrame == nullptr || pFrame->HasDefaultPrinter();
+    pCmdUI->Enable(m_bPreview || (GetDocument() != nullptr && bPrinter));
     pCmdUI->SetCheck(m_bPreview ? 1 : 0);
 }
 

@@ -225,7 +225,6 @@ BEGIN_COMMAND_MAP(CDiagramView, COlvoView)
     ON_UPDATE_COMMAND_UI(ID_COPY_TO_EXCEL, &CDiagramView::OnUpdateCopyToSpreadsheet),
     // printing
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CDiagramView::OnFilePrintPreviewDiagram),
-    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, &CDiagramView::OnUpdateFilePrintPreviewDiagram),
     // diagram conversions
     ON_COMMAND_RANGE(ID_CONVERT_ISLAND_TO_FISHBONE, ID_CONVERT_FISHBONE_TO_TREE, &CDiagramView::OnConvertDiagram),
     ON_UPDATE_COMMAND_UI_RANGE(ID_CONVERT_ISLAND_TO_FISHBONE, ID_CONVERT_FISHBONE_TO_TREE,

@@ -733,7 +733,6 @@ public:
     // Ends the device page and starts the next; FALSE when either fails or
     // the user has aborted.
     BOOL NextDevicePage(CDC* pDC) override;
-    void OnUpdateFilePrintPreviewDiagram(CCmdUI* pCmdUI);
     // A zeroed record with the profile's n-up values, as a new view holds.
     static PrintSettings LoadedPrintSettings();
 

@@ -496,14 +496,6 @@ BOOL CDiagramView::NextDevicePage(CDC* pDC)
     return ::StartPage(pDC) != SP_ERROR ? TRUE : FALSE;
 }
 
-void CDiagramView::OnUpdateFilePrintPreviewDiagram(CCmdUI* pCmdUI)
-{
-    const IMainFrameServices* pFrame = GetFrameServices();
-    const bool bPrinter = pFrame == nullptr || pFrame->HasDefaultPrinter();
-    pCmdUI->Enable(IsPreview() || (GetDocument() != nullptr && bPrinter));
-    pCmdUI->SetCheck(IsPreview() ? 1 : 0);
-}
-
 void CDiagramView::PreparePrintDC(CDC* pDC, CPrintInfo* pInfo)
 {
     if (pDC == nullptr || pInfo == nullptr)

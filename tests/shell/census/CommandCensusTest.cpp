@@ -1,11 +1,13 @@
 // The census of every command a user reaches: each command of every menu,
 // context menu and toolbar of the program's resources is updated and looked
 // up through the main frame's OnCmdMsg, as the menus and bars do, in each
-// context a user meets. A command enabled with nothing to handle it fails,
-// and so does a command greyed without a reason in the reviewed table
-// beside this test (CommandCensusReasons.h). Then every enabled command is
-// sent as a user's choice sends it, and one that shows nothing and changes
-// nothing a user could see fails unless the table says why.
+// context a user meets; while the slide show runs, its own commands go to
+// the show's window, as its menu, bar and keys send them. A command enabled
+// with nothing to handle it fails, and so does a command greyed without a
+// reason in the reviewed table beside this test (CommandCensusReasons.h).
+// Then every enabled command is sent as a user's choice sends it, and one
+// that shows nothing and changes nothing a user could see fails unless the
+// table says why.
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "framework/win/CmdUI.h"
@@ -15,11 +17,13 @@
 #include "model/element/OlvoObject.h"
 #include "resources/Program/CommandIds.h"
 #include "resources/Program/ProgramMenus.h"
+#include "resources/Program/SlideShowResources.h"
 #include "tests/shell/census/CommandCensusReasons.h"
 #include "tests/shell/frame/ProgramFrameTest.h"
 #include "tests/support/MouseInput.h"
 #include "views/diagram/DiagramView.h"
 #include "views/outline/DocumentView.h"
+#include "views/presentation/SlideShowWnd.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -199,12 +203,20 @@ protected:
     }
     void Enter(const CContextSetUp& setUp)
     {
+        // Each context starts with an empty clipboard, as its reasons say.
+        QGuiApplication::clipboard()->clear();
         // A user with a printer: printing and its preview are offered.
         CTestPrinter printer;
         printer.name = "Plain";
         printer.papers = {{DMPAPER_A4, "A4", 2100, 2970}};
         AfxSetTestPrinters(std::vector<CTestPrinter>{printer}, "Plain");
         ASSERT_NO_FATAL_FAILURE(StartProgram());
+        ASSERT_NO_FATAL_FAILURE(EnterDocument(setUp));
+    }
+    // The context's document opened afresh in the running program, its
+    // element selected and its mode entered, as a user does.
+    void EnterDocument(const CContextSetUp& setUp)
+    {
         if (setUp.sample == nullptr)
             return;
         const fs::path copy = scratch.Root() / setUp.sample;
@@ -226,9 +238,13 @@ protected:
                     pFound = p;
             }
             ASSERT_NE(pFound, nullptr) << "the sample has the element";
-            // Selected as a user selects it: a click where the view shows it.
+            // Selected as a user selects it: a click where the view shows it
+            // (where it was found last time, when the view shows it there).
             QWidget* pWidget = pView->GetWidget();
             std::optional<QPoint> at;
+            if (m_selectAt &&
+                pView->HitTestForHover(pView->ClientToPage(CPoint(m_selectAt->x(), m_selectAt->y())), false) == pFound)
+                at = m_selectAt;
             for (int y = 4; y < pWidget->height() && !at; y += 4)
             {
                 for (int x = 4; x < pWidget->width() && !at; x += 4)
@@ -238,6 +254,7 @@ protected:
                 }
             }
             ASSERT_TRUE(at.has_value()) << "the view shows the element";
+            m_selectAt = at;
             MouseClick(pWidget, *at);
             Settle();
             ASSERT_TRUE(pFound->IsSelected());
@@ -249,6 +266,41 @@ protected:
             Settle();
         }
         ASSERT_NO_FATAL_FAILURE(ExpectEntered(setUp.context));
+    }
+    // Back to the context without starting the program again, as a user
+    // gets back: the show ended, full screen left, and each window closed
+    // unsaved (the first close of a preview closes the preview), then the
+    // context entered as at first. A program that ended starts again.
+    void ReEnter(const CContextSetUp& setUp)
+    {
+        messages.answer = IDNO;
+        for (int i = 0; i < 16 && m_pFrame != nullptr; ++i)
+        {
+            UINT nID = 0;
+            if (m_pFrame->GetPresentationWnd() != nullptr)
+                nID = ID_SLIDE_SHOW_END;
+            else if (m_pFrame->IsFullScreen())
+                nID = ID_VIEW_FULL_SCREEN;
+            else if (m_pFrame->MDIGetActive() != nullptr)
+                nID = ID_FILE_CLOSE;
+            else
+                break;
+            m_pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(nID, 0), 0);
+            Settle();
+            if (m_pApp->m_pMainWnd != m_pFrame)
+                m_pFrame = nullptr;
+        }
+        if (m_pFrame == nullptr || m_pFrame->MDIGetActive() != nullptr || m_pApp->GetOpenDocumentCount() != 0)
+        {
+            ExitProgram();
+            ASSERT_NO_FATAL_FAILURE(Enter(setUp));
+        }
+        else
+        {
+            QGuiApplication::clipboard()->clear();
+            ASSERT_NO_FATAL_FAILURE(EnterDocument(setUp));
+        }
+        messages.answer = IDCANCEL;
     }
     // The context is the one a user has: its window shown and given the keys.
     void ExpectEntered(Context context)
@@ -294,11 +346,29 @@ protected:
         Settle();
         return bPicked || (nID == ID_TOOL_SELECT && pView->GetCurrentTool() == ID_TOOL_SELECT);
     }
+    // Where a user's choice of the command goes: while the slide show runs,
+    // its own commands (its context menu, bar and keys) go to the show's
+    // window; everything else goes to the main frame.
+    CWnd* TargetOf(UINT nID) const
+    {
+        if (CWnd* pShow = m_pFrame->GetPresentationWnd())
+        {
+            AFX_CMDHANDLERINFO info{nullptr};
+            if (pShow->OnCmdMsg(nID, CN_COMMAND, nullptr, &info))
+                return pShow;
+        }
+        return m_pFrame;
+    }
+    bool IsHandled(UINT nID) const
+    {
+        AFX_CMDHANDLERINFO info{nullptr};
+        return TargetOf(nID)->OnCmdMsg(nID, CN_COMMAND, nullptr, &info) != FALSE;
+    }
     bool IsEnabled(UINT nID)
     {
         CCmdUI ui;
         ui.m_nID = nID;
-        ui.DoUpdate(m_pFrame, TRUE);
+        ui.DoUpdate(TargetOf(nID), TRUE);
         return ui.m_bEnabled != FALSE;
     }
     // The command's own item as its menu shows it: check, radio mark, text.
@@ -306,7 +376,7 @@ protected:
     {
         CCmdUI ui;
         ui.m_nID = nID;
-        ui.DoUpdate(m_pFrame, TRUE);
+        ui.DoUpdate(TargetOf(nID), TRUE);
         return std::to_string(ui.m_nCheck) + std::to_string(ui.m_bRadio) + ui.m_strText.GetString();
     }
     CProgramState State() const
@@ -320,6 +390,12 @@ protected:
             {
                 CDocument* pDoc = pTemplate->GetNextDoc(d);
                 docs << pDoc << ' ' << pDoc->IsModified();
+                // Its file, which a save writes even when nothing changed.
+                std::error_code error;
+                const fs::path file = pDoc->GetPathName().GetString();
+                if (!file.empty() && fs::exists(file, error))
+                    docs << ' ' << fs::last_write_time(file, error).time_since_epoch().count() << ' '
+                         << fs::file_size(file, error);
                 if (auto* pOlvo = dynamic_cast<COlvoDoc*>(pDoc))
                     docs << ' ' << pOlvo->GetUndoNames().size() << ' ' << pOlvo->GetPageCount() << ' '
                          << pOlvo->GetCurrentPageIndex();
@@ -336,6 +412,11 @@ protected:
             if (auto* pDiagram = dynamic_cast<CDiagramView*>(pView))
                 view << ' ' << pDiagram->GetCurrentTool() << ' ' << pDiagram->GetZoom();
         }
+        // The running show: its page, pen, magnifier and bars.
+        if (auto* pShow = dynamic_cast<CSlideShowWnd*>(m_pFrame->GetPresentationWnd()))
+            view << " show " << pShow->GetCurrentPage() << ' ' << pShow->GetPen().lopnColor << ' '
+                 << pShow->GetPen().lopnWidth.x << ' ' << pShow->IsMagnifierOn() << ' ' << pShow->GetMagnification()
+                 << ' ' << pShow->IsToolbarShown() << ' ' << pShow->IsStripShown() << ' ' << PenStrokes().size();
         state.view = view.str();
         // Windows, bars and panes shown, where they stand.
         std::ostringstream windows;
@@ -378,8 +459,9 @@ protected:
         return last;
     }
     // Sends the command as a chosen menu item sends it; answers what a user
-    // saw of it, or nothing.
-    std::string Run(UINT nID)
+    // saw of it, or nothing. A desktop helper it starts may take up to
+    // nWaitMs to appear.
+    std::string Run(UINT nID, int nWaitMs)
     {
         m_settings = GetProgramSettings();
         const CProgramState before = State();
@@ -387,7 +469,7 @@ protected:
         const std::size_t nMessages = messages.size(), nStarted = ProgramsStarted();
         const int nClipboard = m_nClipboardChanges;
         CModalWatcher watcher;
-        m_pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(nID, 0), 0);
+        TargetOf(nID)->SendMessage(WM_COMMAND, MAKEWPARAM(nID, 0), 0);
         Settle();
         if (m_pApp->m_pMainWnd != m_pFrame)
         {
@@ -414,14 +496,14 @@ protected:
         if (after.settings != before.settings)
             return "changes the settings";
         // The desktop's helpers start on their own; a moment for them.
-        for (int i = 0; i < 30 && ProgramsStarted() == nStarted; ++i)
+        for (int i = 0; i < nWaitMs / 10 && ProgramsStarted() == nStarted; ++i)
             QTest::qWait(10);
         if (ProgramsStarted() != nStarted)
             return "starts a program";
         return {};
     }
     // The context a command leaves behind, when it is no longer the one
-    // entered: another document, view, window or selection.
+    // entered: another or a changed document, view, window or selection.
     std::string ContextOf() const
     {
         if (m_pFrame == nullptr)
@@ -437,11 +519,13 @@ protected:
             if (auto* pDiagram = dynamic_cast<CDiagramView*>(pView))
                 context << ' ' << pDiagram->GetCurrentTool();
             if (auto* pDoc = dynamic_cast<COlvoDoc*>(pView->GetDocument()))
-                context << ' ' << pDoc->GetPageCount() << ' ' << pDoc->GetCurrentPageIndex();
+                context << ' ' << pDoc->GetPageCount() << ' ' << pDoc->GetCurrentPageIndex() << ' '
+                        << pDoc->IsModified() << ' ' << pDoc->GetUndoNames().size();
         }
         return context.str();
     }
     ProgramSettings m_settings;
+    std::optional<QPoint> m_selectAt;
     std::string m_savedPath;
     fs::path m_started;
     QObject m_clipboardWatch;
@@ -457,8 +541,7 @@ TEST_P(CommandCensusTest, EveryCommandIsHandledOrGreyedForAReason)
     for (const auto& [nID, where] : CommandsOfTheResources())
     {
         const bool bEnabled = IsEnabled(nID);
-        AFX_CMDHANDLERINFO info{nullptr};
-        const bool bHandled = m_pFrame->OnCmdMsg(nID, CN_COMMAND, nullptr, &info) != FALSE;
+        const bool bHandled = IsHandled(nID);
         const std::string entry = std::to_string(nID) + " (" + where + ")";
         if (bEnabled && !bHandled)
             unhandled.emplace_back(nID, entry);
@@ -481,49 +564,60 @@ TEST_P(CommandCensusTest, EveryCommandIsHandledOrGreyedForAReason)
     EXPECT_TRUE(faults.empty()) << setUp.name << "\n" << report.str();
 }
 
-// Not in the run yet: it takes about a minute a context, and not every
-// command it finds silent has been reviewed (run it with
-// --gtest_also_run_disabled_tests; CENSUS_TRACE=1 names each command).
-TEST_P(CommandCensusTest, DISABLED_EveryEnabledCommandDoesWhatAUserSees)
+// A command that leaves the context has it entered again before the next
+// one (CENSUS_TRACE=1 names each command as it runs).
+TEST_P(CommandCensusTest, EveryEnabledCommandDoesWhatAUserSees)
 {
     const CContextSetUp& setUp = GetParam();
     ASSERT_NO_FATAL_FAILURE(Enter(setUp));
     std::vector<UINT> enabled;
     for (const auto& [nID, where] : CommandsOfTheResources())
     {
-        AFX_CMDHANDLERINFO info{nullptr};
-        if (IsEnabled(nID) && m_pFrame->OnCmdMsg(nID, CN_COMMAND, nullptr, &info) != FALSE)
+        if (IsEnabled(nID) && IsHandled(nID))
             enabled.push_back(nID);
     }
     const auto where = CommandsOfTheResources();
     const std::string context = ContextOf();
     messages.answer = IDCANCEL;
-    std::vector<std::string> silent, stale;
-    for (UINT nID : enabled)
-    {
-        if (ContextOf() != context || !IsEnabled(nID))
+    std::vector<std::string> stale;
+    // Each command in the context as entered; answers those that showed
+    // nothing without a reason.
+    auto runAll = [&](const std::vector<UINT>& commands, int nWaitMs) {
+        std::vector<UINT> silent;
+        for (UINT nID : commands)
         {
-            // What the last command left is not the context: entered afresh.
-            if (std::getenv("CENSUS_TRACE") != nullptr)
-                std::fprintf(stderr, "census: again\n");
-            messages.answer = IDNO;
-            ExitProgram();
-            ASSERT_NO_FATAL_FAILURE(Enter(setUp));
-            messages.answer = IDCANCEL;
-            if (!IsEnabled(nID))
+            if (ContextOf() != context || !IsEnabled(nID))
             {
-                stale.push_back(std::to_string(nID));
-                continue;
+                // What the last command left is not the context: entered afresh.
+                if (std::getenv("CENSUS_TRACE") != nullptr)
+                    std::fprintf(stderr, "census: again\n");
+                ReEnter(setUp);
+                if (HasFatalFailure())
+                    return silent;
+                if (!IsEnabled(nID))
+                {
+                    stale.push_back(std::to_string(nID));
+                    continue;
+                }
             }
+            if (std::getenv("CENSUS_TRACE") != nullptr)
+                std::fprintf(stderr, "census: %u\n", nID);
+            const std::string seen = Run(nID, nWaitMs);
+            if (std::getenv("CENSUS_TRACE") != nullptr)
+                std::fprintf(stderr, "census: %u %s\n", nID, seen.c_str());
+            if (seen.empty() && FindQuietReason(nID, setUp.context) == nullptr)
+                silent.push_back(nID);
         }
-        if (std::getenv("CENSUS_TRACE") != nullptr)
-            std::fprintf(stderr, "census: %u\n", nID);
-        const std::string seen = Run(nID);
-        if (std::getenv("CENSUS_TRACE") != nullptr)
-            std::fprintf(stderr, "census: %u %s\n", nID, seen.c_str());
-        if (seen.empty() && FindQuietReason(nID, setUp.context) == nullptr)
-            silent.push_back(std::to_string(nID) + " (" + where.at(nID) + ")");
-    }
+        return silent;
+    };
+    // A desktop helper starts on its own time: a command that seemed silent
+    // runs again with a second and a half for one.
+    const std::vector<UINT> seemed = runAll(enabled, 20);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<std::string> silent;
+    for (UINT nID : runAll(seemed, 1500))
+        silent.push_back(std::to_string(nID) + " (" + where.at(nID) + ")");
+    ASSERT_FALSE(HasFatalFailure());
     std::ostringstream report;
     for (const std::string& entry : silent)
         report << "  " << entry << "\n";

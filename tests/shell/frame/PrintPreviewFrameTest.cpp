@@ -4,6 +4,7 @@
 // during the preview starting again with its menu bar.
 #include "document/OlvoDoc.h"
 #include "framework/win/AppPrinter.h"
+#include "framework/win/CmdUI.h"
 #include "framework/win/CommandIds.h"
 #include "framework/win/ControlBar.h"
 #include "framework/win/PrintPreview.h"
@@ -13,6 +14,7 @@
 #include "tests/support/PlainTestPrinter.h"
 #include "ui/bars/OlvoMenuBar.h"
 #include "views/base/OlvoView.h"
+#include "views/outline/DocumentView.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -213,6 +215,29 @@ TEST_F(PrintPreviewFrameTest, ClosedDuringThePreviewTheNextStartHasItsMenuBar)
     pMenuBar = m_pFrame->GetCurrentMenuBar();
     ASSERT_NE(pMenuBar, nullptr);
     EXPECT_TRUE(pMenuBar->IsWindowVisible());
+}
+
+// The outline view offers the preview as the diagram view does: its File
+// menu and bar open it over the outline, and the command again closes it.
+TEST_F(PrintPreviewFrameTest, TheOutlineViewOpensAndClosesItsPreview)
+{
+    StartWithDocument();
+    Command(33073);
+    auto* pOutline = dynamic_cast<CDocumentView*>(m_pFrame->GetActiveOlvoView());
+    ASSERT_NE(pOutline, nullptr);
+    CCmdUI state;
+    state.m_nID = ID_FILE_PRINT_PREVIEW;
+    state.DoUpdate(m_pFrame, TRUE);
+    EXPECT_TRUE(state.m_bEnabled);
+
+    Command(ID_FILE_PRINT_PREVIEW);
+    ASSERT_NE(pOutline->GetPrintPreview(), nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(pOutline->GetPrintPreview()->GetWidget()));
+    EXPECT_EQ(TitlesShown(), (std::vector<std::string>{"ファイル(&F)", "表示(&V)", "ツール(&T)", "ヘルプ(&H)"}));
+
+    Command(ID_FILE_PRINT_PREVIEW);
+    EXPECT_EQ(pOutline->GetPrintPreview(), nullptr);
+    EXPECT_EQ(m_pFrame->GetActiveOlvoView(), pOutline);
 }
 
 } // namespace

@@ -522,8 +522,8 @@ TEST_F(OlvoViewPagesTest, OutlineTextInAFileAndOnTheClipboard)
               std::string(J("計画").GetString()) + "\r\nStep1\r\nHead\r\nLoose\r\n" + std::string(1, '\0'));
 }
 
-// Undo and redo follow the history; the print preview waits for printing;
-// the format buttons want a selection.
+// Undo and redo follow the history; the print preview is offered, as the
+// frame has a default printer; the format buttons want a selection.
 TEST_F(OlvoViewPagesTest, CommandStates)
 {
     Pages({"A", "B"});
@@ -534,7 +534,7 @@ TEST_F(OlvoViewPagesTest, CommandStates)
     EXPECT_TRUE(Enabled(ID_EDIT_UNDO));
     Undo();
     EXPECT_TRUE(Enabled(ID_EDIT_REDO));
-    EXPECT_FALSE(Enabled(ID_FILE_PRINT_PREVIEW));
+    EXPECT_TRUE(Enabled(ID_FILE_PRINT_PREVIEW));
     for (UINT nID : {ID_FORMAT_BOLD, ID_TEXT_ALIGN_JUSTIFY, ID_TEXT_ALIGN_TOP, ID_TEXT_ALIGN_VERT_JUSTIFY})
         EXPECT_FALSE(Enabled(nID)) << nID;
 }
