@@ -43,6 +43,8 @@ PACKAGES=(
     # tools it measures with, the input method with its Japanese engine and
     # toolkit module, and a printing system with a PDF printer of its own.
     openbox x11-utils dbus-bin
+    # The trash's own lister reads back what the program moved to the trash.
+    trash-cli
     fcitx5 fcitx5-mozc fcitx5-frontend-qt6
     cups-daemon cups-client cups-filters
 )

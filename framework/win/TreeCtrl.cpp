@@ -193,10 +193,10 @@ namespace
 {
 
 // Buttons only with TVS_HASBUTTONS, as the control's style says.
-class CTreeView : public QTreeView
+class CTreeCtrlWidget : public QTreeView
 {
 public:
-    CTreeView(CWnd* pCtl, QWidget* pParent) : QTreeView(pParent), m_pCtl(pCtl) {}
+    CTreeCtrlWidget(CWnd* pCtl, QWidget* pParent) : QTreeView(pParent), m_pCtl(pCtl) {}
 
 protected:
     void drawBranches(QPainter* pPainter, const QRect& rect, const QModelIndex& index) const override
@@ -238,7 +238,7 @@ QWidget* CTreeCtrl::CreateWidget(QWidget* pParentWidget)
     const DWORD style = m_dwCreateStyle;
     m_pHost = new CItemViewHost(pParentWidget);
     m_pModel = new CTreeCtrlModel(this, m_pHost);
-    m_pTree = new CTreeView(this, m_pHost);
+    m_pTree = new CTreeCtrlWidget(this, m_pHost);
     m_pTree->setModel(m_pModel);
     m_pTree->setItemDelegate(new CTreeCtrlDelegate(m_pModel, m_pHost));
     m_pTree->setHeaderHidden(true);

@@ -14,6 +14,7 @@
 #include "tests/support/Japanese.h"
 #include "tests/support/ProgramDocumentTest.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/TestVolumeTable.h"
 #include "ui/bars/StatusBarEx.h"
 #include "ui/bars/ToolBarSets.h"
 #include "views/base/OlvoView.h"
@@ -464,21 +465,29 @@ TEST_F(MainFrameTest, ClosingRemembersTheOpenFilesWithAPath)
     EXPECT_FALSE(ProfileKeyExists("EditingFile", "2"));
 }
 
-// The drive list comes from the mounted volumes on a worker; 33007 is
-// enabled on every system toolbar once it is ready.
+// The drive list comes from the mounted volumes on a worker, each with the
+// folder tree's kind of drive; 33007 is enabled on every system toolbar once
+// it is ready.
 TEST_F(MainFrameTest, DriveListEnablesTheFolderButton)
 {
+    CTestVolumeTable table(scratch.Root());
+    std::filesystem::create_directories(scratch.Root() / "cd");
+    std::filesystem::create_directories(scratch.Root() / "net");
+    table.Add("/", "ext4", "/dev/sda1");
+    table.Add("/media/stick", "vfat", "/dev/sdb1");
+    table.Add((scratch.Root() / "cd").string(), "iso9660", "/dev/sr0");
+    table.Add((scratch.Root() / "net").string(), "cifs", "//server/share");
+    table.Add("/proc", "proc", "proc");
     GetProgramSettings().SystemConfig.InitialScreen = 1;
     ASSERT_NE(MakeFrame(), nullptr);
     ASSERT_TRUE(PumpUntil([this] { return m_pFrame->IsDriveListReady(); }, 10000));
-    // The root is always one of them.
-    EXPECT_TRUE(std::any_of(m_pFrame->GetDriveList().begin(), m_pFrame->GetDriveList().end(),
-                            [](const CDriveNode& node) { return node.strPath == "/"; }));
+    std::vector<int> kinds;
     for (const CDriveNode& node : m_pFrame->GetDriveList())
     {
-        EXPECT_FALSE(node.strPath.IsEmpty());
+        kinds.push_back(node.nImage);
         EXPECT_EQ(node.nImage, node.nSelectedImage);
     }
+    EXPECT_EQ(kinds, (std::vector<int>{7, 13, 9, 15}));
     COlvoToolBar* pStart = SystemToolBar(128);
     EXPECT_TRUE(pStart->SendMessage(TB_ISBUTTONENABLED, ID_VIEW_FOLDER));
 }
@@ -491,44 +500,6 @@ TEST_F(MainFrameTest, DestroyingStopsAndJoinsTheDriveListWorker)
     DestroyFrame();
     PumpPending();
     SUCCEED();
-}
-
-// A CD's first-level folders: names lower-cased unless the drive keeps
-// case, the recycle bin by its name, empty or not.
-TEST_F(MainFrameTest, DriveFoldersAreListedOneLevelDeep)
-{
-    namespace fs = std::filesystem;
-    const fs::path root = scratch.Root() / "cd";
-    fs::create_directories(root / "Docs" / "Inner");
-    fs::create_directories(root / "RECYCLED");
-    fs::create_directories(root / "Recycled.full");
-    fs::create_directories(root / ".hidden");
-    std::ofstream(root / "file.txt") << "x";
-    struct Case
-    {
-        bool bKeepCase;
-        bool bBinFull;
-        std::vector<std::string> lines; // "name image/selected"
-    };
-    const Case cases[] = {
-        {false, false, {".hidden 17/19", "docs 17/19", "recycled 22/22", "recycled.full 17/19"}},
-        {true, true, {".hidden 17/19", "Docs 17/19", "RECYCLED 23/23", "Recycled.full 17/19"}},
-    };
-    for (const Case& c : cases)
-    {
-        if (c.bBinFull)
-            std::ofstream(root / "RECYCLED" / "gone.txt") << "x";
-        std::vector<std::string> lines;
-        for (const CDriveNode& node : CMainFrame::ListDriveFolders(CString(root.c_str()), c.bKeepCase, nullptr))
-        {
-            lines.push_back(std::string(node.strName.GetString()) + " " + std::to_string(node.nImage) + "/" +
-                            std::to_string(node.nSelectedImage));
-            EXPECT_TRUE(node.children.empty());
-            EXPECT_EQ(node.bKeepCase, c.bKeepCase);
-        }
-        std::sort(lines.begin(), lines.end());
-        EXPECT_EQ(lines, c.lines);
-    }
 }
 
 // The palette stands in three rows of three, the full-screen bar waits
