@@ -3,6 +3,7 @@
 // zero-run coded. A page keeps one.
 #pragma once
 
+#include "framework/core/ModuleApi.h"
 #include "framework/core/Types.h"
 
 #include <memory>
@@ -24,7 +25,7 @@ static_assert(sizeof(NameRecord) == 64);
 // byte is cleared, and a record without any zero byte keeps 63 bytes.
 void SerializeNameRecord(NameRecord& record, CArchive& ar, BOOL bPack);
 
-class CNameList
+class TIVANE_MODULE_API CNameList
 {
 public:
     CNameList(int nCount = 0, const NameRecord* pRecords = nullptr);

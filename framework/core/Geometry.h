@@ -7,6 +7,7 @@
 // them undefined.
 #pragma once
 
+#include "framework/core/ModuleApi.h"
 #include "framework/core/Types.h"
 
 struct POINT
@@ -38,24 +39,24 @@ using LPSIZE = SIZE*;
 using LPRECT = RECT*;
 using LPCRECT = const RECT*;
 
-// The platform's rectangle functions. Those returning BOOL give FALSE for a
-// null argument.
-BOOL SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);
-BOOL SetRectEmpty(LPRECT lprc);
-BOOL CopyRect(LPRECT lprcDst, const RECT* lprcSrc);
-BOOL InflateRect(LPRECT lprc, int dx, int dy);
-BOOL OffsetRect(LPRECT lprc, int dx, int dy);
-BOOL IsRectEmpty(const RECT* lprc); // TRUE for null as well
-BOOL EqualRect(const RECT* lprc1, const RECT* lprc2);
-BOOL PtInRect(const RECT* lprc, POINT pt);
+// The platform's rectangle functions, which CRect's inline members call in
+// a module too. Those returning BOOL give FALSE for a null argument.
+TIVANE_MODULE_API BOOL SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);
+TIVANE_MODULE_API BOOL SetRectEmpty(LPRECT lprc);
+TIVANE_MODULE_API BOOL CopyRect(LPRECT lprcDst, const RECT* lprcSrc);
+TIVANE_MODULE_API BOOL InflateRect(LPRECT lprc, int dx, int dy);
+TIVANE_MODULE_API BOOL OffsetRect(LPRECT lprc, int dx, int dy);
+TIVANE_MODULE_API BOOL IsRectEmpty(const RECT* lprc); // TRUE for null as well
+TIVANE_MODULE_API BOOL EqualRect(const RECT* lprc1, const RECT* lprc2);
+TIVANE_MODULE_API BOOL PtInRect(const RECT* lprc, POINT pt);
 // Empty sources give no intersection; the destination is then set to zeros.
-BOOL IntersectRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
+TIVANE_MODULE_API BOOL IntersectRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
 // Empty sources are ignored; FALSE (and zeros) when both are empty.
-BOOL UnionRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
+TIVANE_MODULE_API BOOL UnionRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
 // Cuts src2 off src1 only when what is left is a rectangle (src2 spans src1
 // fully in one direction and covers one of its edges); otherwise the result
 // is src1. FALSE (and zeros) when nothing is left.
-BOOL SubtractRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
+TIVANE_MODULE_API BOOL SubtractRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
 
 class CPoint;
 class CRect;

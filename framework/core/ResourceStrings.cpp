@@ -1,5 +1,7 @@
 #include "framework/core/ResourceStrings.h"
 
+#include "framework/core/TableChain.h"
+
 #include <algorithm>
 #include <mutex>
 #include <vector>
@@ -55,6 +57,24 @@ void AfxRemoveResourceTable(const CStringTable* pTable)
     ResourceChain& chain = Chain();
     std::lock_guard lock(chain.mutex);
     std::erase(chain.tables, pTable);
+}
+
+int AfxPutResourceTableFirst(const CStringTable* pTable)
+{
+    if (!pTable)
+        return -1;
+    ResourceChain& chain = Chain();
+    std::lock_guard lock(chain.mutex);
+    return TableChainPutFirst(chain.tables, pTable);
+}
+
+void AfxRestoreResourceTable(const CStringTable* pTable, int nIndex)
+{
+    if (!pTable)
+        return;
+    ResourceChain& chain = Chain();
+    std::lock_guard lock(chain.mutex);
+    TableChainPutBack(chain.tables, pTable, nIndex);
 }
 
 bool AfxLoadResourceString(UINT nID, CString& rString)

@@ -40,5 +40,11 @@ private:
 // is). The table must stay alive until it is removed.
 void AfxAddResourceTable(const CStringTable* pTable);
 void AfxRemoveResourceTable(const CStringTable* pTable);
+// Moves the table to the front of the chain (adding it when absent) and
+// answers where it stood (-1: absent); AfxRestoreResourceTable puts it back
+// there, or takes it out for -1. The module-state guard reads a module's own
+// texts first while its entry runs.
+int AfxPutResourceTableFirst(const CStringTable* pTable);
+void AfxRestoreResourceTable(const CStringTable* pTable, int nIndex);
 // Searches the chain in registration order.
 bool AfxLoadResourceString(UINT nID, CString& rString);

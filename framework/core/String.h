@@ -4,13 +4,14 @@
 // byte is ever changed. Conversion to Unicode lives in CodePage.h, not here.
 #pragma once
 
+#include "framework/core/ModuleApi.h"
 #include "framework/core/Types.h"
 
 #include <cstdarg>
 #include <string>
 #include <string_view>
 
-class CString
+class TIVANE_MODULE_API CString
 {
 public:
     CString() = default;

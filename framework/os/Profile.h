@@ -24,6 +24,7 @@
 // opened.
 #pragma once
 
+#include "framework/core/ModuleApi.h"
 #include "framework/core/String.h"
 #include "framework/core/Types.h"
 
@@ -39,10 +40,10 @@ void CloseProfile();
 // fails).
 CString GetProfileFilePath();
 
-UINT GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault);
+TIVANE_MODULE_API UINT GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault);
 // The text of the key; lpszDefault (null = empty) when the key is missing.
 CString GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefault = nullptr);
-BOOL WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue);
+TIVANE_MODULE_API BOOL WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue);
 // lpszEntry null: deletes the section; lpszValue null: deletes the key.
 BOOL WriteProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszValue);
 // Deletes the section with every section below it ("name\sub..."); FALSE

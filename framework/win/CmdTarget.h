@@ -72,7 +72,7 @@ struct CCmdMap
     std::vector<CCmdEntry> entries;
 };
 
-class CCmdTarget : public CObject
+class TIVANE_MODULE_API CCmdTarget : public CObject
 {
     DECLARE_DYNAMIC(CCmdTarget)
 public:

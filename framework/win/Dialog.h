@@ -39,7 +39,7 @@
 class CDataExchange;
 class QEventLoop;
 
-class CDialog : public CWnd
+class TIVANE_MODULE_API CDialog : public CWnd
 {
     DECLARE_DYNAMIC(CDialog)
 public:

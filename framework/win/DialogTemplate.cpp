@@ -2,6 +2,7 @@
 #include "framework/win/DialogItem.h"
 
 #include "framework/core/MulDiv.h"
+#include "framework/core/TableChain.h"
 #include "framework/gdi/RealFont.h"
 #include "framework/win/WinDefs.h"
 
@@ -81,6 +82,19 @@ void AfxRemoveDialogTemplateTable(const CDialogTemplateTable* pTable)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_tables.erase(std::remove(g_tables.begin(), g_tables.end(), pTable), g_tables.end());
+}
+
+int AfxPutDialogTemplateTableFirst(const CDialogTemplateTable* pTable)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return pTable != nullptr ? TableChainPutFirst(g_tables, pTable) : -1;
+}
+
+void AfxRestoreDialogTemplateTable(const CDialogTemplateTable* pTable, int nIndex)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (pTable != nullptr)
+        TableChainPutBack(g_tables, pTable, nIndex);
 }
 
 const CDialogTemplate* AfxFindDialogTemplate(UINT nID)

@@ -62,7 +62,7 @@ CDialogBaseUnits DialogBaseUnits(const CString& strFaceName, int nPointSize);
 CRect MapDialogUnits(const CDialogBaseUnits& units, int x, int y, int cx, int cy);
 
 // The templates of one module by id.
-class CDialogTemplateTable
+class TIVANE_MODULE_API CDialogTemplateTable
 {
 public:
     CDialogTemplateTable() = default;
@@ -79,3 +79,6 @@ private:
 void AfxAddDialogTemplateTable(const CDialogTemplateTable* pTable);
 void AfxRemoveDialogTemplateTable(const CDialogTemplateTable* pTable);
 const CDialogTemplate* AfxFindDialogTemplate(UINT nID);
+// For the module-state guard: first for a call, then back (TableChain.h).
+int AfxPutDialogTemplateTableFirst(const CDialogTemplateTable* pTable);
+void AfxRestoreDialogTemplateTable(const CDialogTemplateTable* pTable, int nIndex);

@@ -1,6 +1,7 @@
 #include "framework/win/MenuResource.h"
 
 #include "framework/core/String.h"
+#include "framework/core/TableChain.h"
 #include "framework/win/Menu.h"
 
 #include <algorithm>
@@ -85,6 +86,19 @@ void AfxAddMenuResourceTable(const CMenuResourceTable* pTable)
     std::lock_guard<std::mutex> lock(g_mutex);
     if (pTable != nullptr && std::find(g_tables.begin(), g_tables.end(), pTable) == g_tables.end())
         g_tables.push_back(pTable);
+}
+
+int AfxPutMenuResourceTableFirst(const CMenuResourceTable* pTable)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return pTable != nullptr ? TableChainPutFirst(g_tables, pTable) : -1;
+}
+
+void AfxRestoreMenuResourceTable(const CMenuResourceTable* pTable, int nIndex)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (pTable != nullptr)
+        TableChainPutBack(g_tables, pTable, nIndex);
 }
 
 void AfxRemoveMenuResourceTable(const CMenuResourceTable* pTable)

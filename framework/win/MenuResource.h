@@ -54,6 +54,9 @@ private:
 // The table must stay alive until it is removed.
 void AfxAddMenuResourceTable(const CMenuResourceTable* pTable);
 void AfxRemoveMenuResourceTable(const CMenuResourceTable* pTable);
+// For the module-state guard: first for a call, then back (TableChain.h).
+int AfxPutMenuResourceTableFirst(const CMenuResourceTable* pTable);
+void AfxRestoreMenuResourceTable(const CMenuResourceTable* pTable, int nIndex);
 
 // A new menu from the first table that has the resource; null when none has.
 HMENU AfxLoadMenu(UINT nIDResource);

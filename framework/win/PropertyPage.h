@@ -82,7 +82,7 @@ constexpr UINT ID_WIZFINISH = 0x3025;
 
 class CPropertySheet;
 
-class CPropertyPage : public CDialog
+class TIVANE_MODULE_API CPropertyPage : public CDialog
 {
     DECLARE_DYNAMIC(CPropertyPage)
 public:

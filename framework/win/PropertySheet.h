@@ -61,7 +61,7 @@ struct PROPSHEETHEADER
     UINT nStartPage = 0;
 };
 
-class CPropertySheet : public CDialog
+class TIVANE_MODULE_API CPropertySheet : public CDialog
 {
     DECLARE_DYNAMIC(CPropertySheet)
 public:

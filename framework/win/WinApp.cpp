@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <utility>
+
 #include <algorithm>
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -67,6 +69,11 @@ CWinApp::~CWinApp()
 CWinApp* AfxGetApp()
 {
     return g_pApp;
+}
+
+CWinApp* AfxSetApp(CWinApp* pApp)
+{
+    return std::exchange(g_pApp, pApp);
 }
 
 CWnd* AfxGetMainWnd()

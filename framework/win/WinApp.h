@@ -20,7 +20,7 @@ class CDocTemplate;
 class CDocument;
 class CRecentFileList;
 
-class CWinApp : public CCmdTarget
+class TIVANE_MODULE_API CWinApp : public CCmdTarget
 {
     DECLARE_DYNAMIC(CWinApp)
 public:
@@ -103,7 +103,10 @@ protected:
     DECLARE_COMMAND_MAP()
 };
 
-CWinApp* AfxGetApp();
+TIVANE_MODULE_API CWinApp* AfxGetApp();
+// Makes another application object the process's for a while (a module's,
+// while its entry runs); answers the one before.
+CWinApp* AfxSetApp(CWinApp* pApp);
 CWnd* AfxGetMainWnd();
 LPCSTR AfxGetAppName();
 // A message box over the main window with the application's name as caption.

@@ -45,7 +45,7 @@ class CFrameWnd;
 struct CCreateContext;
 struct CWndPrivate;
 
-class CWnd : public CCmdTarget
+class TIVANE_MODULE_API CWnd : public CCmdTarget
 {
     DECLARE_DYNCREATE(CWnd)
 public:

@@ -802,6 +802,16 @@ public:
     // ends and borrowed text still lead to the sources, and without bRelink
     // every copied pointer does.
     COlvoObject* CloneList(bool bWithOle, bool bRelink);
+    // A copy of this element and all its descendants (SubtreeCopy.cpp),
+    // each deselected, the copies' tree links leading only among the copies.
+    // Every copy below the top is appended to pList. Without a list the top
+    // copy has no parent and heads an element list of itself and then every
+    // descendant copy, depth first, parents before children.
+    COlvoObject* CloneSubtree(bool bWithOle, bool bBorrow, std::vector<COlvoObject*>* pList = nullptr);
+    // The category the element was last sorted into; SetCategory keeps at
+    // most 63 bytes, cut before a double-byte character that would not fit.
+    const char* GetCategory() const { return m_ObjectData.Category; }
+    void SetCategory(const char* pszCategory);
     // Backs up the element, each later member of its combination and their
     // descendants; calls nest, and only the RestoreBackup that ends the
     // outermost call restores and frees the backups. A shallow backup keeps
@@ -1551,6 +1561,9 @@ private:
 // instance folder of the user's private folder, no links on the way): the
 // only files a pasted image may lead the reader to.
 bool IsPastableOleItemPath(const char* pszPath);
+// Destroys an element list from pFirst along the next links (a list such
+// as CloneSubtree heads, or a copied page chain).
+TIVANE_MODULE_API void FreeElementList(COlvoObject* pFirst);
 
 // The Tamble string of the default style of a new element of kind nKind.
 UINT GetDefaultStyleId(int nKind);

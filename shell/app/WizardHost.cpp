@@ -1,5 +1,6 @@
 #include "shell/app/WizardHost.h"
 
+#include "document/OlvoCntrItem.h"
 #include "document/OlvoDoc.h"
 #include "document/OlvoPage.h"
 #include "foundation/files/Paths.h"
@@ -27,6 +28,8 @@ namespace
 {
 
 constexpr UINT IDS_PRODUCT_TITLE = 128; // "Tivane"
+// The undo step of a finished wizard run.
+constexpr UINT IDS_UNDO_WIZARD = 788; // "親和図解"
 // A wizard's chain that does not end (a damaged one loops) is walked no
 // further than this.
 constexpr int kMaxChain = 1 << 22;
@@ -125,9 +128,27 @@ bool CWizardLibrary::RunWizard(CMDIChildWnd* pChild, COlvoView* pView, BYTE nLar
         ForEachElement(*pages.GetPage(i), ClearWizardBits);
 
     const CString strTitle = LoadProgramString(IDS_PRODUCT_TITLE);
-    if (pfnDoModal(pChild, strTitle, &pDoc->GetHeader(), &pages, &GetAppStyleTable(), pDoc->GetMaxObjectIdAddress(),
-                   nLargeButtons) == nullptr)
+    // The wizard rewrites pages in place: one step undoes the whole run, and
+    // a cancelled run leaves none.
+    const BOOL bRecorded = pDoc->RecordUndo(IDS_UNDO_WIZARD);
+    COlvoObject* pResult = nullptr;
+    try
+    {
+        pResult = pfnDoModal(pChild, strTitle, &pDoc->GetHeader(), &pages, &GetAppStyleTable(),
+                             pDoc->GetMaxObjectIdAddress(), nLargeButtons);
+    }
+    catch (...)
+    {
+        if (bRecorded)
+            pDoc->DiscardLastUndo();
+        throw;
+    }
+    if (pResult == nullptr)
+    {
+        if (bRecorded)
+            pDoc->DiscardLastUndo();
         return false;
+    }
 
     const SystemInformationSettings& info = GetProgramSettings().SystemInformation;
     auto* pDiagram = dynamic_cast<CDiagramView*>(pView);
@@ -168,6 +189,17 @@ bool CWizardLibrary::RunWizard(CMDIChildWnd* pChild, COlvoView* pView, BYTE nLar
         pDoc->UpdateMaxObjectId(page.GetFirstObject());
         ForEachElement(page, ClearWizardBits);
     }
+    // A wizard that replaced chains freed the elements the embedded objects
+    // belonged to: each goes to the element of its number, the copy that
+    // took its place, and one whose element is gone is dropped, as a load
+    // drops it.
+    std::erase_if(pDoc->GetItems(), [&pages](std::unique_ptr<COlvoCntrItem>& pItem) {
+        COlvoObject* pElement = nullptr;
+        for (int j = 0; j < pages.GetCount() && pElement == nullptr; ++j)
+            pElement = pages.GetPage(j)->FindObjectById(pItem->GetItemNumber());
+        pItem->SetElement(pElement);
+        return pElement == nullptr;
+    });
     pDoc->SetModifiedFlag();
     pView->RedrawAll();
     return true;

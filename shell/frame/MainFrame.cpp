@@ -5,7 +5,6 @@
 #include "document/UndoStore.h"
 #include "foundation/draw/StyleData.h"
 #include "framework/core/CodePage.h"
-#include "framework/os/MountedVolumes.h"
 #include "framework/os/Profile.h"
 #include "framework/win/DockBar.h"
 #include "framework/win/Keys.h"
@@ -75,6 +74,8 @@ BEGIN_COMMAND_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI_RANGE(33483, 33483, &CMainFrame::OnUpdateWizard),
     ON_UPDATE_COMMAND_UI(33007, &CMainFrame::OnUpdateViewFolder),
     ON_UPDATE_COMMAND_UI(33048, &CMainFrame::OnUpdatePaper),
+    ON_UPDATE_COMMAND_UI_RANGE(ID_GROUP_RELATION, ID_GROUP_OTHER, &CMainFrame::OnUpdateToolGroup),
+    ON_UPDATE_COMMAND_UI(ID_GROUP_BRACKET, &CMainFrame::OnUpdateToolGroup),
     ON_COMMAND(ID_STYLE_SETTINGS, &CMainFrame::OnStyleTable),
     ON_COMMAND(ID_PARTS_PALETTE_SETTINGS, &CMainFrame::OnPartsPaletteSettings),
     ON_COMMAND(33004, &CMainFrame::OnToolBarConfig),
@@ -187,16 +188,6 @@ constexpr const char* const kUserToolBarSections[] = {"DiagramUserDefinedToolBar
 constexpr int kMaxToolBarItems = 256;
 constexpr int kMaxTitleBytes = 256;
 constexpr int kMaxUserToolBars = 64;
-
-// Drive list: display image indexes of the folder tree.
-constexpr int kImageFixedDrive = 8;
-constexpr int kImageCdRom = 9;
-constexpr int kImageRemovable = 7;
-constexpr int kImageRemote = 10;
-constexpr int kImageFolder = 17;
-constexpr int kImageFolderOpen = 19;
-constexpr int kImageRecycled = 22;
-constexpr int kImageRecycledFull = 23;
 
 bool IsLive(const CWnd* pWnd)
 {
@@ -315,7 +306,9 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
-    StopDriveList();
+    m_driveList.Join(true);
+    if (CDriveList::GetProgramList() == &m_driveList)
+        CDriveList::SetProgramList(nullptr);
     for (CToolBarEntry& entry : m_diagramUserToolBars)
         delete entry.pBar;
     for (CToolBarEntry& entry : m_documentUserToolBars)
@@ -610,10 +603,14 @@ BOOL CMainFrame::CreateBars(const CRect& rcParts, const CRect& rcOverview)
     COlvoApp* pApp = App();
     if (pApp == nullptr || !pApp->GetCommandLineInfo().m_bExport)
     {
+        CDriveList::SetProgramList(&m_driveList);
         if (settings.SystemConfig.InitialScreen != 0)
-            StartDriveList();
+            m_driveList.Start(this, kDriveListReadyMessage);
         else
-            BuildDriveList();
+        {
+            m_driveList.Build();
+            OnDriveListReady(0, 0);
+        }
     }
     return TRUE;
 }
@@ -685,7 +682,7 @@ void CMainFrame::OnDestroy()
     m_dockBarHook.HookWindow(nullptr);
     if (HasBars())
         SaveDockStates();
-    StopDriveList();
+    m_driveList.Join(true);
     KillTimer(1);
     // The strip is a window of its own, owned but not a child.
     if (IsLive(m_pMenuStrip))
@@ -852,6 +849,10 @@ void CMainFrame::SwitchBarLayout(CBarLayout* pLayout)
     if (pLayout == GetLayout(kLayoutDiagram))
         PlaceEasyConnectBar();
     RecalcLayout();
+    // The docked bars take their final size in the delayed layout, so the
+    // palette is placed after it.
+    if (pLayout == GetLayout(kLayoutDiagram) && !m_bPartsBoxKept)
+        m_bPartsBoxPending = true;
 }
 
 int CMainFrame::LayoutForView(COlvoView* pView)
@@ -886,6 +887,8 @@ void CMainFrame::OnIdleUpdateCmdUI()
 {
     SyncBarLayout();
     CMDIFrameWnd::OnIdleUpdateCmdUI();
+    if (m_bPartsBoxPending)
+        KeepPartsBoxInFrame();
 }
 
 COlvoView* CMainFrame::FindDocumentView(LPCSTR lpszPath)
@@ -1292,148 +1295,10 @@ void CMainFrame::LoadUserToolBars(LPCSTR lpszSection, std::vector<CToolBarEntry>
 
 // ---- the drive list
 
-namespace
-{
-
-// The drive information of the folder tree for a mounted volume; false for
-// a root code page 932 cannot hold.
-bool DescribeVolume(const CMountedVolume& volume, CDriveNode& node)
-{
-    // Names are kept in code page 932; a root it cannot hold is left out.
-    bool bLossless = true;
-    node.strPath = Utf8ToCp932(volume.strRoot, &bLossless);
-    if (!bLossless)
-        return false;
-    if (node.strPath.Right(1) != "/")
-        node.strPath += "/";
-    node.strName = Utf8ToCp932(volume.strDisplayName.empty() ? volume.strRoot : volume.strDisplayName);
-    node.strTypeText = CString(volume.strFileSystem.c_str());
-    node.bKeepCase = volume.bKeepCase;
-    switch (volume.kind)
-    {
-    case CMountedVolume::kOptical:
-        node.nImage = kImageCdRom;
-        break;
-    case CMountedVolume::kRemote:
-        node.nImage = kImageRemote;
-        break;
-    case CMountedVolume::kRemovable:
-        node.nImage = kImageRemovable;
-        break;
-    case CMountedVolume::kFixed:
-        node.nImage = kImageFixedDrive;
-        break;
-    }
-    node.nSelectedImage = node.nImage;
-    return true;
-}
-
-} // namespace
-
-std::vector<CDriveNode> CMainFrame::ListDrives(const std::atomic<bool>* pStop)
-{
-    std::vector<CDriveNode> drives;
-    for (const CMountedVolume& volume : ListMountedVolumes())
-    {
-        if (pStop != nullptr && pStop->load())
-            break;
-        if (drives.size() >= kMaxDrives)
-            break;
-        CDriveNode node;
-        if (!DescribeVolume(volume, node))
-            continue;
-        // A CD's folders are listed ahead: reading it later is slow.
-        if (node.nImage == kImageCdRom)
-            node.children = ListDriveFolders(node.strPath, node.bKeepCase, pStop);
-        drives.push_back(std::move(node));
-    }
-    return drives;
-}
-
-std::vector<CDriveNode> CMainFrame::ListDriveFolders(const CString& strRoot, bool bKeepCase,
-                                                     const std::atomic<bool>* pStop)
-{
-    std::vector<CDriveNode> folders;
-    QDir root(ToQString(strRoot));
-    const QFileInfoList entries =
-        root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QFileInfo& entry : entries)
-    {
-        if ((pStop != nullptr && pStop->load()) || folders.size() >= kMaxDriveFolders)
-            break;
-        if (entry.isSymLink())
-            continue;
-        CDriveNode node;
-        QString name = entry.fileName();
-        if (!bKeepCase)
-            name = name.toLower();
-        bool bLossless = true;
-        node.strName = FromQString(name);
-        node.strPath = FromQString(entry.absoluteFilePath(), &bLossless);
-        if (!bLossless)
-            continue; // a path code page 932 cannot hold would name another folder
-        node.bKeepCase = bKeepCase;
-        // Folder attributes do not reach Linux, so the name alone tells the
-        // recycle bin; it shows full while it holds a visible file.
-        if (entry.fileName().compare("RECYCLED", Qt::CaseInsensitive) == 0)
-        {
-            const QDir bin(entry.absoluteFilePath());
-            const bool bFull = !bin.entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty();
-            node.nImage = node.nSelectedImage = bFull ? kImageRecycledFull : kImageRecycled;
-        }
-        else
-        {
-            node.nImage = kImageFolder;
-            node.nSelectedImage = kImageFolderOpen;
-        }
-        folders.push_back(std::move(node));
-    }
-    return folders;
-}
-
-void CMainFrame::BuildDriveList()
-{
-    m_driveList = ListDrives(nullptr);
-    OnDriveListReady(0, 0);
-}
-
-void CMainFrame::StartDriveList()
-{
-    if (m_pDriveThread != nullptr)
-        return;
-    m_bStopDriveList = false;
-    m_pDriveListReceiver = std::make_unique<QObject>();
-    QObject* pReceiver = m_pDriveListReceiver.get();
-    m_pDriveThread = QThread::create([this, pReceiver] {
-        std::vector<CDriveNode> drives = ListDrives(&m_bStopDriveList);
-        if (m_bStopDriveList.load())
-            return;
-        m_driveList = std::move(drives);
-        // The windows are the main thread's: the end is queued there and
-        // posted to the frame; a receiver gone with the frame drops it.
-        QMetaObject::invokeMethod(
-            pReceiver, [this] { PostMessage(kDriveListReadyMessage); }, Qt::QueuedConnection);
-    });
-    m_pDriveThread->start();
-}
-
-void CMainFrame::StopDriveList()
-{
-    if (m_pDriveThread != nullptr)
-    {
-        m_bStopDriveList = true;
-        m_pDriveThread->wait();
-        delete m_pDriveThread;
-        m_pDriveThread = nullptr;
-    }
-    m_pDriveListReceiver.reset();
-}
-
 LRESULT CMainFrame::OnDriveListReady(WPARAM, LPARAM)
 {
     // The worker has ended or is ending: it is joined, not left running.
-    StopDriveList();
-    m_bDriveListReady = true;
+    m_driveList.Join(false);
     for (CToolBarEntry& entry : m_allToolBars)
     {
         if (entry.pBar != nullptr && entry.pBar->m_hWnd != nullptr)

@@ -22,6 +22,7 @@
 #include "framework/win/DragDrop.h"
 #include "framework/win/MDIFrameWnd.h"
 #include "framework/win/StatusBar.h"
+#include "manager/tree/DriveList.h"
 #include "ui/bars/MenuPainter.h"
 #include "ui/bars/OlvoMenuBar.h"
 #include "ui/bars/OlvoToolBar.h"
@@ -71,18 +72,6 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-// A drive of the folder window's tree, or a first-level folder of one.
-struct CDriveNode
-{
-    CString strName;
-    int nImage = 0;
-    int nSelectedImage = 0;
-    CString strPath;
-    CString strTypeText; // empty for a folder
-    bool bKeepCase = false;
-    std::vector<CDriveNode> children;
-};
-
 class CMainFrame : public CMDIFrameWnd, public IMainFrameServices, public IBaseFrameHost
 {
     DECLARE_DYNCREATE(CMainFrame)
@@ -104,10 +93,6 @@ public:
     static constexpr const UINT (&kDropDownButtons)[13] = kToolBarDropDownCommands;
     // Posted by the drive-list worker when the list is complete.
     static constexpr UINT kDriveListReadyMessage = WM_APP + 0x120;
-    // More mounted volumes, or first-level folders of a CD, than this are
-    // not listed.
-    static constexpr size_t kMaxDrives = 256;
-    static constexpr size_t kMaxDriveFolders = 4096;
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     // The menu bars show the frame's menu; the frame keeps none of its own.
@@ -158,12 +143,6 @@ public:
     std::vector<CToolBarEntry>& GetDocumentUserToolBars() { return m_documentUserToolBars; }
     // The profile name of a layout's docking state ("ToolBar\Main\").
     CString DockStateName(int nLayout) const;
-    // The mounted volumes as the folder tree shows them; stops early when
-    // *pStop becomes true.
-    static std::vector<CDriveNode> ListDrives(const std::atomic<bool>* pStop);
-    // The first-level folders of a drive's root as the folder tree shows them.
-    static std::vector<CDriveNode> ListDriveFolders(const CString& strRoot, bool bKeepCase,
-                                                    const std::atomic<bool>* pStop);
 
     COlvoToolBar* GetEasyConnectBar();
     CToolBox* GetOverviewBar();
@@ -177,8 +156,8 @@ public:
     bool IsPointInPartsPalette(int x, int y) const;
 
     // The folder window's tree reads these once the list is ready.
-    bool IsDriveListReady() const { return m_bDriveListReady.load(); }
-    const std::vector<CDriveNode>& GetDriveList() const { return m_driveList; }
+    bool IsDriveListReady() const { return m_driveList.IsReady(); }
+    const std::vector<CDriveNode>& GetDriveList() const { return m_driveList.GetDrives(); }
 
     // ======== commands, menus, drop-downs, tool groups (MainFrameCommands.cpp)
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -245,6 +224,9 @@ public:
     void SetLineColor(COLORREF color);
     void SetFillPattern(int nPattern);
     void PlaceEasyConnectBar();
+    // The first time the parts box shows floating, it is moved, when it
+    // must, into the frame's area below and beside the docked bars.
+    void KeepPartsBoxInFrame();
     int SelectPartsCategory(LPCSTR lpszName);
     void CloseStepList();
     // The paper command (menu 415) that names the form's paper; 33179 when
@@ -339,7 +321,6 @@ protected:
     BOOL LoadDefaultToolBar(COlvoToolBar* pBar, UINT nID);
     void LoadUserToolBars(LPCSTR lpszSection, std::vector<CToolBarEntry>& list, int& nNextNumber);
     void SaveToolBars();
-    void BuildDriveList();
     // Creation's bar steps, skipped for a start without bars.
     BOOL CreateBars(const CRect& rcParts, const CRect& rcOverview);
     // False only for an embedded or automated start (never here).
@@ -349,8 +330,6 @@ protected:
     COlvoToolBar* NewUserToolBar(LPCSTR lpszTitle);
     static int LayoutForView(COlvoView* pView);
     void ShowCurrentColors();
-    void StartDriveList();
-    void StopDriveList();
     LRESULT OnDriveListReady(WPARAM wParam, LPARAM lParam);
     void WriteEditingFiles();
     void WriteToolBoxSection(CToolBox& box, UINT nSectionID);
@@ -378,6 +357,7 @@ protected:
     void OnNothing();
     void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
     void OnUpdateLater(CCmdUI* pCmdUI);
+    void OnUpdateToolGroup(CCmdUI* pCmdUI);
     void OnOnePoint();
     void OnWizard(UINT nID);
     void OnUpdateWizard(CCmdUI* pCmdUI);
@@ -479,20 +459,17 @@ protected:
     CWnd* m_pPresentationWnd = nullptr;
     CWnd* m_pPresentationDisabled = nullptr;
     CToolBox m_wndPartsBox;
+    bool m_bPartsBoxKept = false;
+    bool m_bPartsBoxPending = false;
     std::unique_ptr<CPartsPalette> m_pPartsPalette;
     CToolBox m_wndOverviewBox;
     std::unique_ptr<CPageNavigator> m_pOverview;
-    std::atomic<bool> m_bDriveListReady{false};
-    QThread* m_pDriveThread = nullptr;
-    std::vector<CDriveNode> m_driveList;
+    CDriveList m_driveList;
 
     // ---- creation, layouts, toolbars members
     bool m_bStoredBarsValid = false; // "ToolBarButtonCount" matched at creation
     bool m_bExitPostedInPreview = false;
     CFont m_statusFont;
-    std::atomic<bool> m_bStopDriveList{false};
-    // Lives on the main thread; the worker's end is queued to it.
-    std::unique_ptr<QObject> m_pDriveListReceiver;
     CDockBarLayoutHook m_dockBarHook;
 
     // ---- commands members

@@ -379,6 +379,33 @@ void CMainFrame::PlaceEasyConnectBar()
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void CMainFrame::KeepPartsBoxInFrame()
+{
+    // Not before the frame itself shows: its place is not yet known.
+    if (m_bPartsBoxKept || !IsWindowVisible() || m_wndPartsBox.GetSafeHwnd() == nullptr ||
+        !m_wndPartsBox.IsFloating() || !m_wndPartsBox.IsVisible() || IsIconic())
+        return;
+    CWnd* pFloat = m_wndPartsBox.GetDockingFrame();
+    CWnd* pClient = GetMDIClient();
+    if (pFloat == nullptr || pFloat == this || pClient == nullptr || pClient->GetSafeHwnd() == nullptr)
+        return;
+    m_bPartsBoxKept = true;
+    m_bPartsBoxPending = false;
+    // Its table places it in screen terms, which over a frame elsewhere on
+    // the screen hangs outside it or covers the docked bars.
+    CRect rcFree;
+    pClient->GetClientRect(&rcFree);
+    pClient->ClientToScreen(&rcFree);
+    CRect rcFloat;
+    pFloat->GetWindowRect(&rcFloat);
+    CRect rcInside;
+    if (rcFree.IsRectEmpty() || (rcInside.IntersectRect(&rcFloat, &rcFree) && rcInside == rcFloat))
+        return;
+    const int x = std::max<int>(rcFree.left, std::min<int>(rcFloat.left, rcFree.right - rcFloat.Width()));
+    const int y = std::max<int>(rcFree.top, std::min<int>(rcFloat.top, rcFree.bottom - rcFloat.Height()));
+    pFloat->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 int CMainFrame::SelectPartsCategory(LPCSTR lpszName)
 {
     if (m_pPartsPalette == nullptr || m_pPartsPalette->GetSafeHwnd() == nullptr || lpszName == nullptr)

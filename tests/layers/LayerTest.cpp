@@ -159,6 +159,17 @@ TEST(Layers, EveryLayerFolderStandsInTheReadmeOrder)
         EXPECT_EQ(order.count(TopFolder(dir)), 1u) << dir << " is not in the README's layer order";
 }
 
+// The folder manager joins the views and the program's controls, and the
+// program's shell builds on it.
+TEST(Layers, ManagerStandsBetweenTheViewsAndTheShell)
+{
+    const LayerOrder order = ParseLayerOrder(ReadFile(fs::path(TIVANE_SOURCE_DIR) / "README.md"));
+    ASSERT_EQ(order.count("manager"), 1u);
+    EXPECT_GT(order.at("manager"), order.at("views"));
+    EXPECT_GT(order.at("manager"), order.at("ui"));
+    EXPECT_LT(order.at("manager"), order.at("shell"));
+}
+
 TEST(Layers, ReadmeOrderGivesSideBySideFoldersOneRank)
 {
     const LayerOrder order = ParseLayerOrder("x dependencies point downwards only (`a` < `b`, `c` < `d`).\n");

@@ -24,7 +24,7 @@ class CDialogToolBar;
 class CStatusBar;
 
 class CSizeGripWnd;
-class CWizardSheet : public CPropertySheet
+class TIVANE_MODULE_API CWizardSheet : public CPropertySheet
 {
     DECLARE_DYNAMIC(CWizardSheet)
 public:

@@ -139,6 +139,46 @@ TEST_F(FirstDocumentWindowTest, FloatingToolWindowsStayWithTheMainWindowInsideTh
     check("main window maximised");
 }
 
+// The parts palette's table places it in screen terms; over a main window
+// elsewhere on the screen it opens inside the window's document area, below
+// and beside the docked bars, once those have their final size.
+TEST_F(FirstDocumentWindowTest, PartsPaletteOpensInsideTheDocumentAreaClearOfTheBars)
+{
+    StartProgram();
+    m_pFrame->SetWindowPos(nullptr, 160, 120, 1000, 720, SWP_NOZORDER | SWP_NOACTIVATE);
+    Settle();
+    OpenSample();
+    Settle();
+    CControlBar* pParts = m_pFrame->GetPartsToolBox();
+    ASSERT_TRUE(pParts->IsFloating());
+    ASSERT_TRUE(pParts->IsVisible());
+    CRect rcFloat;
+    pParts->GetParentFrame()->GetWindowRect(&rcFloat);
+    CWnd* pClient = m_pFrame->GetMDIClient();
+    ASSERT_NE(pClient, nullptr);
+    CRect rcFree;
+    pClient->GetClientRect(&rcFree);
+    pClient->ClientToScreen(&rcFree);
+    CRect rcInside;
+    EXPECT_TRUE(rcInside.IntersectRect(&rcFloat, &rcFree) && rcInside == rcFloat)
+        << "palette " << rcFloat.left << "," << rcFloat.top << "-" << rcFloat.right << "," << rcFloat.bottom << " area "
+        << rcFree.left << "," << rcFree.top << "-" << rcFree.right << "," << rcFree.bottom;
+    for (const CToolBarEntry& entry : m_pFrame->GetAllSystemToolBars())
+    {
+        if (!entry.pBar->IsWindowVisible() || entry.pBar->IsFloating())
+            continue;
+        CRect rcBar;
+        entry.pBar->GetWindowRect(&rcBar);
+        EXPECT_FALSE(rcInside.IntersectRect(&rcFloat, &rcBar)) << "over bar " << entry.nID;
+    }
+    // Moved by the user afterwards, it stays where it is put.
+    pParts->GetParentFrame()->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_pFrame->RecalcLayout();
+    Settle();
+    pParts->GetParentFrame()->GetWindowRect(&rcFloat);
+    EXPECT_EQ(rcFloat.TopLeft(), CPoint(0, 0));
+}
+
 // A maximised document window: no caption of its own (the menu bar carries
 // its buttons), the program's icon, and the page tabs shown after every
 // maximise and restore.

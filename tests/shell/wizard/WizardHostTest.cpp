@@ -52,6 +52,15 @@ std::vector<std::string> Snapshot(COlvoPage& page)
     return out;
 }
 
+// Each element's stored record, byte for byte.
+std::vector<std::string> RecordBytes(COlvoPage& page)
+{
+    std::vector<std::string> out;
+    for (COlvoObject* p = page.GetFirstObject(); p != nullptr; p = p->GetNext())
+        out.emplace_back(reinterpret_cast<const char*>(&p->m_ObjectData), sizeof p->m_ObjectData);
+    return out;
+}
+
 class WizardHostTest : public AppCommandsHarness
 {
 protected:
@@ -221,7 +230,33 @@ TEST_F(WizardHostTest, CancelledOrFailingWizardLeavesDocumentAsItWas)
         EXPECT_TRUE(messages.empty());
         EXPECT_FALSE(IsLoaded("libGrouvel.so"));
         EXPECT_FALSE(IsLoaded("libHarvel.so"));
+        // No undo step stands for a run that changed nothing.
+        EXPECT_FALSE(m_pDoc->CanUndo());
     }
+}
+
+TEST_F(WizardHostTest, OneUndoStepTakesAFinishedRunBackAndRedoBringsItAgain)
+{
+    AddCard("one", 20, 4);
+    AddCard("two", 9, 1);
+    const std::vector<std::string> before = RecordBytes(*m_pPage);
+    ASSERT_FALSE(m_pDoc->CanUndo());
+
+    ASSERT_EQ(Run("cards"), m_pView);
+    const std::vector<std::string> after = RecordBytes(*m_pPage);
+    ASSERT_NE(after, before);
+    ASSERT_EQ(m_pDoc->GetUndoNames().size(), 1u);
+    EXPECT_EQ(Cp932ToUtf8(m_pDoc->GetUndoNames()[0].Str()), "親和図解");
+
+    int nResult;
+    while ((nResult = m_pDoc->Undo()) == CUndoStore::ResultPosted)
+        CUndoStore::WaitForWriters();
+    ASSERT_EQ(nResult, CUndoStore::ResultDone);
+    EXPECT_EQ(RecordBytes(*m_pDoc->GetCurrentPage()), before);
+    while ((nResult = m_pDoc->Redo()) == CUndoStore::ResultPosted)
+        CUndoStore::WaitForWriters();
+    ASSERT_EQ(nResult, CUndoStore::ResultDone);
+    EXPECT_EQ(RecordBytes(*m_pDoc->GetCurrentPage()), after);
 }
 
 TEST_F(WizardHostTest, MissingModuleIsToldOnceAndTouchesNothing)
