@@ -117,6 +117,9 @@ std::vector<CMountedVolume> ParseMountTable(const std::string& strTable, const c
             continue;
         CMountedVolume volume;
         volume.strRoot = Unescape(fields[4]);
+        // Only an absolute path names a place; an escaped zero would cut it.
+        if (volume.strRoot.empty() || volume.strRoot[0] != '/' || volume.strRoot.find('\0') != std::string::npos)
+            continue;
         volume.strFileSystem = fields[dash + 1];
         volume.strSource = Unescape(fields[dash + 2]);
         // A bind mount of a part of a volume (a container's /etc/hosts) is

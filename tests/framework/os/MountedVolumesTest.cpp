@@ -20,7 +20,7 @@ std::vector<std::string> Lines(const std::vector<CMountedVolume>& volumes)
 
 // The kernel's table as written: escaped names, optional fields before the
 // separator, a volume mounted over another, a bind mount of a part of one,
-// and lines that are no entries at all.
+// mount points that name no place, and lines that are no entries at all.
 TEST(MountedVolumesTest, ParsesTheKernelsTable)
 {
     const std::string table = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
@@ -29,6 +29,8 @@ TEST(MountedVolumesTest, ParsesTheKernelsTable)
                               "32 22 0:6 / /mnt/x rw - iso9660 /dev/sr0 ro\n"
                               "33 22 8:1 /etc/hosts /etc/hosts rw - ext4 /dev/sda1 rw\n"
                               "34 22 0:44 /@home /home rw - btrfs /dev/sda3 rw\n"
+                              "36 22 0:8 / relative rw - ext4 /dev/sdd1 rw\n"
+                              "37 22 0:9 / /cut\\000here rw - ext4 /dev/sde1 rw\n"
                               "garbage\n"
                               "35 22 0:7 / /broken rw\n";
     EXPECT_EQ(Lines(ParseMountTable(table, nullptr)),
