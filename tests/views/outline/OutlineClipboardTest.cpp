@@ -38,7 +38,9 @@ protected:
             std::filesystem::permissions(p, std::filesystem::perms::owner_all);
         };
         write("xdg-mime", bHandler ? "echo libreoffice-writer.desktop\n" : "exit 0\n");
-        write("xdg-open", "printf '%s\\n' \"$1\" >> '" + log.string() + "'\n");
+        // Whole or not at all: the test reads the log as soon as it shows.
+        write("xdg-open", "printf '%s\\n' \"$1\" > '" + log.string() + ".part' && mv '" + log.string() + ".part' '" +
+                              log.string() + "'\n");
         m_strOldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
         setenv("PATH", (bin.string() + ":" + m_strOldPath).c_str(), 1);
         return log;
@@ -108,7 +110,7 @@ TEST_F(OutlineViewClipboard, TheWordProcessorCopyOpensAPrivateRtfWithTheDesktops
         return;
     }
     EXPECT_TRUE(dialogs.messages.empty());
-    for (int i = 0; i < 200 && !std::filesystem::exists(log); ++i)
+    for (int i = 0; i < 1000 && !std::filesystem::exists(log); ++i)
         QTest::qWait(10);
     std::ifstream in(log);
     std::string opened;
