@@ -37,6 +37,7 @@ bool GetFileStatus(const char* pszPath, CFileStatus& status)
 
     const bool bBirth = (stx.stx_mask & STATX_BTIME) != 0;
     status.m_ctime = CTime(static_cast<std::time_t>(bBirth ? stx.stx_btime.tv_sec : stx.stx_mtime.tv_sec));
+    status.m_bBirthTime = bBirth;
     status.m_mtime = CTime(static_cast<std::time_t>(stx.stx_mtime.tv_sec));
     status.m_atime = CTime(static_cast<std::time_t>(stx.stx_atime.tv_sec));
     status.m_size = S_ISDIR(stx.stx_mode) ? 0 : stx.stx_size;

@@ -21,6 +21,8 @@ struct CFileStatus
     };
 
     CTime m_ctime; // creation
+    // Whether m_ctime is the birth time (else the last write stands in).
+    bool m_bBirthTime = false;
     CTime m_mtime; // last write
     CTime m_atime; // last access
     ULONGLONG m_size = 0;

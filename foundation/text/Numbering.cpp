@@ -340,35 +340,37 @@ CString FormatStageLabel(int nStage)
     return text;
 }
 
-CString FormatFileSize(DWORD dwSize, bool bExact)
+CString FormatFileSize(ULONGLONG nBytes, bool bExact)
 {
+    // The format's own type, whatever width ULONGLONG has here.
+    const unsigned long long nSize = nBytes;
     CString text;
-    if (dwSize < 1024)
+    if (nSize < 1024)
     {
-        text.Format("%uB", dwSize);
+        text.Format("%lluB", nSize);
         return text;
     }
-    const DWORD kb = dwSize / 1024;
+    const unsigned long long kb = nSize / 1024;
     if (kb < 1000)
     {
         if (!bExact)
         {
-            text.Format("%uKB", kb);
+            text.Format("%lluKB", kb);
             return text;
         }
-        text.Format("%u.%uKB(", kb, dwSize % 1024);
+        text.Format("%llu.%lluKB(", kb, nSize % 1024);
     }
     else if (kb < 1000000)
-        text.Format("%u,%03uKB", kb / 1000, kb % 1000);
+        text.Format("%llu,%03lluKB", kb / 1000, kb % 1000);
     else
-        text.Format("%u,%03u,%03uKB", kb / 1000000, kb % 1000000 / 1000, kb % 1000);
+        text.Format("%llu,%03llu,%03lluKB", kb / 1000000, kb % 1000000 / 1000, kb % 1000);
     if (!bExact)
         return text;
     if (kb >= 1000)
         text += '(';
     // The byte count with a comma every three digits.
     CString digits;
-    digits.Format("%u", dwSize);
+    digits.Format("%llu", nSize);
     for (int i = 0; i < digits.GetLength(); ++i)
     {
         if (i > 0 && (digits.GetLength() - i) % 3 == 0)

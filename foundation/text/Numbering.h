@@ -61,4 +61,4 @@ CString FormatStageLabel(int nStage);
 
 // The size text of the file lists: bytes, kilobytes with thousands commas,
 // and with bExact the byte count in parentheses.
-CString FormatFileSize(DWORD dwSize, bool bExact);
+CString FormatFileSize(ULONGLONG nSize, bool bExact);

@@ -5,6 +5,7 @@
 #include "resources/Program/DesktopDialogs.h"
 #include "resources/Program/ExportDialogs.h"
 #include "resources/Program/FigureDialogs.h"
+#include "resources/Program/FolderPropertyDialogs.h"
 #include "resources/Program/FontDialogs.h"
 #include "resources/Program/FrameDialogs.h"
 #include "resources/Program/HtmlExportDialogs.h"
@@ -522,6 +523,8 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddMailDialogTemplates(t);
         // the slide show's notice
         AddSlideShowDialogTemplates(t);
+        // the general page of the file and folder properties
+        AddFolderPropertyDialogTemplates(t);
         return t;
     }();
     return table;

@@ -148,7 +148,7 @@ TEST(FormatFileSize, WritesBytesAndKilobytes)
 {
     const struct
     {
-        DWORD size;
+        ULONGLONG size;
         bool exact;
         const char* expected;
     } cases[] = {
@@ -167,6 +167,8 @@ TEST(FormatFileSize, WritesBytesAndKilobytes)
         {1000000, true, "976.576KB(1,000,000B)"},
         {2000000, true, "1,953KB(2,000,000B)"},
         {4294967295u, true, "4,194,303KB(4,294,967,295B)"},
+        // A folder's total passes 4 GiB.
+        {5368709120ull, true, "5,242,880KB(5,368,709,120B)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(U(FormatFileSize(c.size, c.exact)), c.expected) << c.size << (c.exact ? " exact" : "");
