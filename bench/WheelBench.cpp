@@ -4,7 +4,9 @@
 // offscreen a wheel event reaches the main window as the platform hands it
 // on. A notch is timed from the click until the view has painted (the flush
 // to the screen is part of the paint) and the program's idle pass after it
-// has ended. Reports the main thread's CPU a notch (goal 4 ms) and, under
+// has ended; what the program draws when the wheel has rested (the
+// scroll's end, once a turn of the wheel) is timed apart, after each notch.
+// Reports the main thread's CPU a notch (goal 4 ms) and, under
 // Xvfb, the X server's CPU a notch against a plain Qt scroll area scrolling
 // a picture of the same page in the same run (goal at most 3x). The
 // direction turns wherever the page ends, so every timed notch scrolls.
@@ -40,6 +42,13 @@ struct Totals
     int nNotches = 0;
     long long threadNs = 0;
     long long xNs = 0;
+    long long idleNs = 0; // of threadNs, inside OnIdle
+    long nIdleCalls = 0;
+    // The scroll's end, drawn once the wheel has rested (the program's
+    // timer): once a turn of the wheel, not once a notch.
+    int nEnds = 0;
+    long long endThreadNs = 0;
+    long long endXNs = 0;
 };
 
 // One notch at the widget's centre, as the user makes it.
@@ -67,9 +76,10 @@ void SendNotch(QWidget* pWidget, bool bDown)
                                                 Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
 }
 
-// Notches until kNotches of them have painted; settled() tells when a
-// painted notch's work is over.
-Totals Scroll(QWidget* pWidget, const std::function<long()>& paints, const std::function<void()>& settle)
+// Notches until kNotches of them have painted. With the program's
+// application (null for the scroll area) a notch is over when the idle pass
+// after it has ended, and the pass its scroll's end starts is timed apart.
+Totals Scroll(QWidget* pWidget, const std::function<long()>& paints, const ProgramRun::CWatchedApp* pApp)
 {
     Totals totals;
     const pid_t xserver = ProgramRun::XServerPid();
@@ -78,6 +88,9 @@ Totals Scroll(QWidget* pWidget, const std::function<long()>& paints, const std::
     while (totals.nNotches < kNotches && nTurns < 4)
     {
         const long p0 = paints();
+        const long i0 = pApp != nullptr ? pApp->nIdleEnded : 0;
+        const long long idle0 = pApp != nullptr ? pApp->idleNs : 0;
+        const long calls0 = pApp != nullptr ? pApp->nIdleCalls : 0;
         const long long t0 = ProgramRun::ThreadCpuNs();
         const long long x0 = ProgramRun::ProcessCpuNs(xserver);
         SendNotch(pWidget, bDown);
@@ -88,7 +101,11 @@ Totals Scroll(QWidget* pWidget, const std::function<long()>& paints, const std::
             ++nTurns;
             continue;
         }
-        settle();
+        // The idle pass may have ended with the paint already.
+        if (pApp != nullptr)
+            ProgramRun::WaitFor([&]() { return pApp->nIdleEnded > i0; }, 500);
+        else
+            ProgramRun::Wait(0);
         const long long t1 = ProgramRun::ThreadCpuNs();
         // The X server draws what the flush sent it after the program is done.
         if (xserver > 0)
@@ -96,6 +113,22 @@ Totals Scroll(QWidget* pWidget, const std::function<long()>& paints, const std::
         totals.threadNs += t1 - t0;
         totals.xNs += ProgramRun::ProcessCpuNs(xserver) - x0;
         ++totals.nNotches;
+        if (pApp == nullptr)
+            continue;
+        totals.idleNs += pApp->idleNs - idle0;
+        totals.nIdleCalls += pApp->nIdleCalls - calls0;
+        const long i1 = pApp->nIdleEnded;
+        const long long e0 = ProgramRun::ThreadCpuNs();
+        const long long ex0 = ProgramRun::ProcessCpuNs(xserver);
+        if (ProgramRun::WaitFor([&]() { return pApp->nIdleEnded > i1; }, 1500))
+        {
+            const long long e1 = ProgramRun::ThreadCpuNs();
+            if (xserver > 0)
+                ProgramRun::Wait(30);
+            totals.endThreadNs += e1 - e0;
+            totals.endXNs += ProgramRun::ProcessCpuNs(xserver) - ex0;
+            ++totals.nEnds;
+        }
     }
     return totals;
 }
@@ -146,22 +179,23 @@ void Wheel(ProgramRun::Program& program)
     QWidget* pWidget = pView->GetWidget();
     std::printf("view %d x %d at zoom %d%%, input %s\n", pWidget->width(), pWidget->height(), pView->GetZoom(),
                 ProgramRun::UnderX() && ProgramRun::OnPath("xdotool") ? "xdotool (XTEST)" : "wheel events");
-    const long long idle0 = program.app.idleNs;
-    const long calls0 = program.app.nIdleCalls;
     const Totals program_ = Scroll(
-        pWidget, [&]() { return program.paints.nPaints; },
-        [&]() {
-            // The idle pass that follows the notch.
-            const long n = program.app.nIdleEnded;
-            ProgramRun::WaitFor([&]() { return program.app.nIdleEnded > n; }, 500);
-        });
+        pWidget, [&]() { return program.paints.nPaints; }, &program.app);
     Print("Tivanex diagram view", program_);
     if (program_.nNotches > 0)
         std::printf("  of which the idle pass %.2f ms (%.1f calls of OnIdle), the wheel's handling, the paint and the "
                     "flush %.2f ms\n",
-                    (program.app.idleNs - idle0) / 1e6 / program_.nNotches,
-                    static_cast<double>(program.app.nIdleCalls - calls0) / program_.nNotches,
-                    (program_.threadNs - (program.app.idleNs - idle0)) / 1e6 / program_.nNotches);
+                    program_.idleNs / 1e6 / program_.nNotches,
+                    static_cast<double>(program_.nIdleCalls) / program_.nNotches,
+                    (program_.threadNs - program_.idleNs) / 1e6 / program_.nNotches);
+    if (program_.nEnds > 0)
+    {
+        std::printf("  the scroll's end after a notch, once a turn of the wheel: main thread %.2f ms",
+                    program_.endThreadNs / 1e6 / program_.nEnds);
+        if (ProgramRun::UnderX())
+            std::printf(", X server %.2f ms", program_.endXNs / 1e6 / program_.nEnds);
+        std::printf("\n");
+    }
 
     // The program's window steps aside, so that nothing of it (its
     // deactivation, say) is counted with the scroll area.
@@ -190,7 +224,7 @@ void Wheel(ProgramRun::Program& program)
     std::printf("scroll area %d x %d over a picture %d x %d, range %d\n", area.viewport()->width(),
                 area.viewport()->height(), pLabel->width(), pLabel->height(), area.verticalScrollBar()->maximum());
     const Totals widget = Scroll(
-        area.viewport(), [&]() { return areaPaints.nPaints; }, []() { ProgramRun::Wait(0); });
+        area.viewport(), [&]() { return areaPaints.nPaints; }, nullptr);
     qApp->removeEventFilter(&areaPaints);
     Print("Qt scroll area, the same page as a picture", widget);
     area.hide();

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 
 namespace
@@ -50,6 +51,8 @@ constexpr UINT IDS_DEFAULT_EXTENSION = 40056;
 constexpr int kLoadErrorUnprocessable = 4;
 // The guide shipped beside the program.
 constexpr char kHelpFileName[] = "Tivane.html";
+// What the disk last said about the guide (unset: ask it).
+std::optional<bool> g_bHelpFileInstalled;
 
 CString FormatPath(UINT nID, const char* pszPath)
 {
@@ -416,12 +419,25 @@ CString COlvoApp::GetHelpFilePath()
     return !strPath.IsEmpty() && FileExists(strPath) ? strPath : CString();
 }
 
+bool COlvoApp::HasHelpFile()
+{
+    if (!g_bHelpFileInstalled.has_value())
+        g_bHelpFileInstalled = !GetHelpFilePath().IsEmpty();
+    return *g_bHelpFileInstalled;
+}
+
+void COlvoApp::ForgetHelpFile()
+{
+    g_bHelpFileInstalled.reset();
+}
+
 // The guide is a page the desktop's browser shows: the browser keeps its
 // own window, so there is no help window to find again or to place. The
 // search page is the guide's index.
 void COlvoApp::ShowHelp(UINT, DWORD_PTR)
 {
     const CString strPath = GetHelpFilePath();
+    g_bHelpFileInstalled = !strPath.IsEmpty();
     if (!strPath.IsEmpty())
         OpenWithDesktop(strPath);
 }
@@ -638,7 +654,7 @@ void COlvoApp::OnHelpSearch()
 
 void COlvoApp::OnUpdateHelp(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(!GetHelpFilePath().IsEmpty());
+    pCmdUI->Enable(HasHelpFile());
 }
 
 void COlvoApp::OnAppAbout()

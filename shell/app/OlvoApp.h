@@ -113,6 +113,11 @@ public:
     void ShowHelp(UINT nCommand, DWORD_PTR dwData);
     // The guide shipped with the program ("" when it is not installed).
     static CString GetHelpFilePath();
+    // Whether the guide is installed, for the greying of its commands that
+    // runs in every idle pass: the disk is asked again only after
+    // ForgetHelpFile (a menu opening).
+    static bool HasHelpFile();
+    static void ForgetHelpFile();
     // Open documents counted against the limit of nine; a closing document
     // gives its place back (DocumentClosed, from the document template).
     int CountedDocuments() const;

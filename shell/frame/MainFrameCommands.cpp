@@ -900,6 +900,8 @@ void CMainFrame::PrepareMenu(CMenu* pMenu)
 
 void CMainFrame::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu)
 {
+    // A guide installed or removed while the program runs shows from here on.
+    COlvoApp::ForgetHelpFile();
     if (bSysMenu || pPopupMenu == nullptr)
     {
         CMDIFrameWnd::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);

@@ -725,7 +725,7 @@ void CMainFrame::OnPreviewMenuHelp(UINT nID)
 
 void CMainFrame::OnUpdatePreviewMenuHelp(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(!COlvoApp::GetHelpFilePath().IsEmpty());
+    pCmdUI->Enable(COlvoApp::HasHelpFile());
 }
 
 // The viewer is another program with windows of its own, which this one
