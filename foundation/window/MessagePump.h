@@ -2,12 +2,13 @@
 // the mouse.
 #pragma once
 
+#include "framework/core/ModuleApi.h"
 #include "framework/core/Types.h"
 
 // Sleeps, then handles at most one waiting message of the thread: the oldest
 // posted message when there is one; otherwise the window system's pending
 // events (input, painting, timers) get one pass of the event loop.
-void SleepAndPumpMessage(int nMilliseconds);
+TIVANE_MODULE_API void SleepAndPumpMessage(int nMilliseconds);
 
 // TRUE when the window holding the mouse capture is a scroll bar control.
 BOOL IsScrollBarCaptured();

@@ -358,13 +358,13 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD dwWidth, DWORD dwHeight, int 
 // Reads rows of a bitmap as a DIB of the header's bit count. With lpvBits
 // null and biBitCount 0 the header is filled with the bitmap's own format.
 int GetDIBits(HDC hdc, HBITMAP hbm, UINT uStartScan, UINT cScanLines, LPVOID lpvBits, BITMAPINFO* lpbmi, UINT uUsage);
-int SetDIBits(HDC hdc, HBITMAP hbm, UINT uStartScan, UINT cScanLines, const void* lpvBits, const BITMAPINFO* lpbmi,
-              UINT fuColorUse);
+TIVANE_MODULE_API int SetDIBits(HDC hdc, HBITMAP hbm, UINT uStartScan, UINT cScanLines, const void* lpvBits,
+                                const BITMAPINFO* lpbmi, UINT fuColorUse);
 // A bitmap of the header's size in the context's format (monochrome without
 // a context, as the platform makes it), initialised from the bits with CBM_INIT.
 HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* lpbmih, DWORD fdwInit, const void* lpbInit,
                        const BITMAPINFO* lpbmi, UINT fuUsage);
-HBITMAP CreateCompatibleBitmap(HDC hdc, int nWidth, int nHeight);
+TIVANE_MODULE_API HBITMAP CreateCompatibleBitmap(HDC hdc, int nWidth, int nHeight);
 LONG TabbedTextOut(HDC hdc, int x, int y, LPCSTR lpString, int nCount, int nTabPositions,
                    const INT* lpnTabStopPositions, int nTabOrigin);
 int GetClipRgn(HDC hdc, HRGN hrgn);

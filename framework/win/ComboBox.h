@@ -144,7 +144,7 @@ public:
 
     int GetCount() const;
     int GetCurSel() const;
-    int SetCurSel(int nSelect);
+    TIVANE_MODULE_API int SetCurSel(int nSelect);
     DWORD GetEditSel() const;
     BOOL LimitText(int nMaxChars);
     BOOL SetEditSel(int nStartChar, int nEndChar);
@@ -167,7 +167,7 @@ public:
     int GetTopIndex() const;
     int SetTopIndex(int nIndex);
 
-    int AddString(LPCSTR lpszString);
+    TIVANE_MODULE_API int AddString(LPCSTR lpszString);
     int DeleteString(UINT nIndex);
     int InsertString(int nIndex, LPCSTR lpszString);
     void ResetContent();

@@ -149,11 +149,11 @@ private:
 // has no such control or pControl has a window already. This is what the
 // platform's subclassing of a dialog item comes to here, where a window
 // and its object are one.
-BOOL AfxSubclassDlgItem(CWnd* pControl, UINT nID, CWnd* pParent);
+TIVANE_MODULE_API BOOL AfxSubclassDlgItem(CWnd* pControl, UINT nID, CWnd* pParent);
 
 // Places a modeless progress window in the middle of the screen and shows
 // it painted at once, since the work it stands for holds the thread.
-void AfxShowCenteredOnScreen(CWnd& wnd);
+TIVANE_MODULE_API void AfxShowCenteredOnScreen(CWnd& wnd);
 
 // The item functions over a window handle.
 void SetDlgItemText(HWND hDlg, int nID, LPCSTR lpszString);

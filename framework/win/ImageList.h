@@ -24,6 +24,7 @@
 #pragma once
 
 #include "framework/core/Geometry.h"
+#include "framework/core/ModuleApi.h"
 #include "framework/core/Object.h"
 #include "framework/gdi/GdiObject.h"
 #include "framework/gdi/Icon.h"
@@ -63,7 +64,7 @@ class CDC;
 class CWnd;
 class QWidget;
 
-class CImageList : public CObject
+class TIVANE_MODULE_API CImageList : public CObject
 {
     DECLARE_DYNCREATE(CImageList)
 public:

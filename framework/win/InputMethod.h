@@ -20,6 +20,7 @@
 // cancelling or completing it tells Qt's input method to drop or commit it.
 #pragma once
 
+#include "framework/core/ModuleApi.h"
 #include "framework/core/String.h"
 #include "framework/win/WinDefs.h"
 
@@ -60,11 +61,11 @@ constexpr DWORD CPS_CANCEL = 0x0004;
 // The key code a key has while the input method is working on it.
 constexpr UINT VK_PROCESSKEY = 0xE5;
 
-HIMC ImmGetContext(HWND hWnd);
-BOOL ImmReleaseContext(HWND hWnd, HIMC hIMC);
+TIVANE_MODULE_API HIMC ImmGetContext(HWND hWnd);
+TIVANE_MODULE_API BOOL ImmReleaseContext(HWND hWnd, HIMC hIMC);
 
-BOOL ImmGetOpenStatus(HIMC hIMC);
-BOOL ImmSetOpenStatus(HIMC hIMC, BOOL bOpen);
+TIVANE_MODULE_API BOOL ImmGetOpenStatus(HIMC hIMC);
+TIVANE_MODULE_API BOOL ImmSetOpenStatus(HIMC hIMC, BOOL bOpen);
 BOOL ImmGetConversionStatus(HIMC hIMC, DWORD* pdwConversion, DWORD* pdwSentence);
 BOOL ImmSetConversionStatus(HIMC hIMC, DWORD dwConversion, DWORD dwSentence);
 

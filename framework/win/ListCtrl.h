@@ -291,7 +291,7 @@ struct LVHITTESTINFO
 
 using PFNLVCOMPARE = int (*)(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
 
-class CListCtrl : public CWnd
+class TIVANE_MODULE_API CListCtrl : public CWnd
 {
     DECLARE_DYNAMIC(CListCtrl)
 public:

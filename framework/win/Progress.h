@@ -39,7 +39,7 @@ struct PBRANGE
 };
 using PPBRANGE = PBRANGE*;
 
-class CProgressCtrl : public CWnd
+class TIVANE_MODULE_API CProgressCtrl : public CWnd
 {
     DECLARE_DYNAMIC(CProgressCtrl)
 public:

@@ -3,6 +3,7 @@
 // like the system colours, so measured layouts are the same everywhere.
 #pragma once
 
+#include "framework/core/ModuleApi.h"
 #include "framework/core/Types.h"
 #include "framework/gdi/GdiDefs.h"
 
@@ -43,7 +44,7 @@ constexpr int SM_CXEDGE = 45;
 constexpr int SM_CYEDGE = 46;
 
 // 0 for an index not kept.
-int GetSystemMetrics(int nIndex);
+TIVANE_MODULE_API int GetSystemMetrics(int nIndex);
 // The desktop's double-click time in milliseconds, as Qt reads it.
 UINT GetDoubleClickTime();
 

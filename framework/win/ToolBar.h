@@ -55,7 +55,7 @@ struct CToolBarTemplate
 // Fills the template for a resource id; false when there is none.
 using AfxToolBarResourceLoader = std::function<bool(UINT nIDResource, CToolBarTemplate& result)>;
 // Returns the loader it replaces (which a new one may fall back on).
-AfxToolBarResourceLoader AfxSetToolBarResourceLoader(AfxToolBarResourceLoader loader);
+TIVANE_MODULE_API AfxToolBarResourceLoader AfxSetToolBarResourceLoader(AfxToolBarResourceLoader loader);
 bool AfxLoadToolBarResource(UINT nIDResource, CToolBarTemplate& result);
 
 // One button record of any toolbar control window, with TBSTATE_ENABLED
@@ -84,14 +84,14 @@ public:
     BOOL SetBitmap(HBITMAP hbmImageWell);
     BOOL SetButtons(const UINT* lpIDArray, int nIDCount);
 
-    int CommandToIndex(UINT nIDFind) const;
+    TIVANE_MODULE_API int CommandToIndex(UINT nIDFind) const;
     UINT GetItemID(int nIndex) const;
     virtual void GetItemRect(int nIndex, LPRECT lpRect) const;
     int GetCount() const;
     UINT GetButtonStyle(int nIndex) const;
     void SetButtonStyle(int nIndex, UINT nStyle);
     void GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) const;
-    void SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage);
+    TIVANE_MODULE_API void SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage);
     BOOL SetButtonText(int nIndex, LPCSTR lpszText);
     CString GetButtonText(int nIndex) const;
     void GetButtonText(int nIndex, CString& rString) const;

@@ -53,9 +53,9 @@ public:
     virtual void ShowBar(BOOL bShow);
     BOOL IsVisible() const override;
 
-    int InsertSeparator(int nIndex);
+    TIVANE_MODULE_API int InsertSeparator(int nIndex);
     int InsertButton(int nIndex, UINT nID, CBitmap* pBitmap);
-    CComboBox* AddComboBox(int nIndex, UINT nID, int cx, int cy, DWORD dwStyle);
+    TIVANE_MODULE_API CComboBox* AddComboBox(int nIndex, UINT nID, int cx, int cy, DWORD dwStyle);
     // Places the box at the index; the bar owns it from then on, and a box
     // that cannot be placed is deleted.
     BOOL InsertComboBox(int nIndex, UINT nID, std::unique_ptr<CComboBox> pCombo, int cx, int cy, DWORD dwStyle);

@@ -11,7 +11,7 @@
 
 constexpr UINT CLN_CHECKCHANGED = 0U - 91U;
 
-class CCheckListCtrl : public CListCtrl
+class TIVANE_MODULE_API CCheckListCtrl : public CListCtrl
 {
     DECLARE_DYNAMIC(CCheckListCtrl)
 public:

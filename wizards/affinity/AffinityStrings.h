@@ -13,6 +13,8 @@ constexpr UINT IDS_AFFINITY_TRASH = 6;
 constexpr UINT IDS_AFFINITY_PAGE = 106;
 constexpr UINT IDS_AFFINITY_ISLAND_HEADING = 32967;
 constexpr UINT IDS_AFFINITY_UNSORTED = 32969;
+constexpr UINT IDS_KEYWORD_COLUMN = 32976;
+constexpr UINT IDS_KEYWORD_CARDS_COLUMN = 32977;
 constexpr UINT IDS_AFFINITY_APP_NAME = 57344;
 
 // The text of the id in the wizard's own table; empty when it has none.

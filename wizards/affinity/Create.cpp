@@ -88,6 +88,24 @@ void CCreate::EnsureIslands(int nPageIndex)
         pPage->EnsureIslands();
 }
 
+void CCreate::GetCategoryNames(std::vector<CString>& rNames) const
+{
+    const CAffinityPage* pPage = GetCurrentPageState();
+    if (pPage == nullptr)
+        return;
+    for (int c = 0; c < pPage->GetCategoryCount() - 1; ++c)
+        rNames.push_back(pPage->categories[c]->strName);
+}
+
+void CCreate::AddCategoryByName(const char* pszName)
+{
+    CAffinityPage* pPage = GetCurrentPageState();
+    if (pPage == nullptr)
+        return;
+    const int nCategory = pPage->AddCategory(pszName);
+    m_pPanes->InsertCategoryTab(pPage->categories[nCategory]->strName);
+}
+
 bool CCreate::IsCollecting() const
 {
     const CAffinityPage* pPage = GetCurrentPageState();

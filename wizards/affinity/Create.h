@@ -33,6 +33,7 @@ public:
     virtual void UpdateIslandTab(int /*nIsland*/) {}
     virtual void SelectIsland(int /*nIsland*/) {}
     virtual void ShowHeadings(const std::vector<CString>& /*headings*/) {}
+    virtual void InsertCategoryTab(const CString& /*strName*/) {}
 };
 
 class CCreate : public CPropertyPage
@@ -55,6 +56,11 @@ public:
     int GetCurrentPage() const { return m_nCurrentPage; }
     void SetCurrentPage(int nPageIndex) { m_nCurrentPage = nPageIndex; }
     DWORD* GetHighestId() const { return m_pHighestId; }
+
+    // The current page's category names, the trash left out.
+    void GetCategoryNames(std::vector<CString>& rNames) const;
+    // A new category on the current page, with its tab.
+    void AddCategoryByName(const char* pszName);
 
     bool IsCollecting() const;
     BOOL GetTextEditMode() const;

@@ -3,7 +3,8 @@
 #include "document/OlvoPage.h"
 #include "document/OlvoPageList.h"
 #include "framework/win/PropertyPage.h"
-#include "ui/wizard/WizardSheet.h"
+#include "wizards/affinity/AffinitySheet.h"
+#include "wizards/affinity/AffinitySheetImages.h"
 #include "wizards/affinity/AffinityStrings.h"
 #include "wizards/affinity/Create.h"
 
@@ -36,10 +37,11 @@ COlvoObject* CWizardApp::RunAffinityWizard(CWnd* pParent, const char* pszTitle, 
 {
     if (pPages == nullptr || pStyles == nullptr || pHighestId == nullptr || pSettings == nullptr)
         return nullptr;
+    const CAffinityToolBarScope toolBar;
     // The page goes before the sheet on every path (declared after it).
-    auto pSheet = std::make_unique<CWizardSheet>(
+    auto pSheet = std::make_unique<CAffinityWizardSheet>(
         IDS_AFFINITY_CAPTION, pParent, CWizardSheet::kShowBack | CWizardSheet::kShowNext | CWizardSheet::kMoveButtons,
-        0, 0, nLargeButtons & 0xFF, TRUE);
+        0, IDR_AFFINITY_TOOLBAR, nLargeButtons & 0xFF, TRUE);
     auto pPage = std::make_unique<CCreate>(pszTitle, pSettings, pPages, pStyles, pHighestId);
     pSheet->AddPage(pPage.get());
     pSheet->SetWizardMode();

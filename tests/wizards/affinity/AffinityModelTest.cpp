@@ -209,12 +209,14 @@ TEST_F(AffinityModelTest, HeadingWithoutOrWithDamagedIslandNumberGoesToTheFirstE
         SCOPED_TRACE(nSaucer);
         // A page as an earlier run left it: a heading of level 1 over two
         // cards, and a lone card raised with it.
-        for (COlvoObject* p = m_pPage->GetFirstObject(); p != nullptr;)
+        // Last first, so that no element outlives the parent it unlinks from.
+        std::vector<COlvoObject*> old;
+        for (COlvoObject* p = m_pPage->GetFirstObject(); p != nullptr; p = p->GetNext())
+            old.push_back(p);
+        for (auto it = old.rbegin(); it != old.rend(); ++it)
         {
-            COlvoObject* pNext = p->GetNext();
-            m_pPage->RemoveObject(p);
-            delete p;
-            p = pNext;
+            m_pPage->RemoveObject(*it);
+            delete *it;
         }
         COlvoObject* pHead = AddCard("見出し", 0);
         COlvoObject* pA = AddCard("a", 100);

@@ -71,19 +71,20 @@ protected:
     // Runs the wizard command while the action works the sheet.
     COlvoView* RunWithSheet(std::function<void()> action)
     {
+        // Captured by reference: the timers go with scope, before poll does.
+        std::function<void()> poll;
         QObject scope;
-        auto pPoll = std::make_shared<std::function<void()>>();
         int nTries = 0;
-        *pPoll = [&, pPoll] {
+        poll = [&] {
             if (SheetButton(IDCANCEL) != nullptr)
             {
                 m_bSheetSeen = true;
                 action();
             }
             else if (++nTries < 200)
-                QTimer::singleShot(20, &scope, *pPoll);
+                QTimer::singleShot(20, &scope, poll);
         };
-        QTimer::singleShot(0, &scope, *pPoll);
+        QTimer::singleShot(0, &scope, poll);
         return RunWizardModule("Grouvel.dll", m_pChild);
     }
 
