@@ -1,6 +1,7 @@
 #include "wizards/affinity/AffinityTemplates.h"
 
 #include "framework/win/ControlDefs.h"
+#include "framework/win/DialogItem.h"
 #include "framework/win/ListCtrl.h"
 #include "framework/win/WinDefs.h"
 #include "wizards/affinity/AffinityStrings.h"
@@ -10,20 +11,6 @@ namespace
 
 // Template texts are written as their code page 932 bytes: the module has
 // no converter of its own.
-CDialogItemTemplate AffinityItem(const char* pszClass, UINT nID, const char* pszText, DWORD dwStyle, int x, int y,
-                                 int cx, int cy)
-{
-    CDialogItemTemplate item;
-    item.strClass = pszClass;
-    item.nID = nID;
-    item.strText = pszText;
-    item.dwStyle = dwStyle | WS_CHILD | WS_VISIBLE;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    return item;
-}
 
 constexpr UINT kUnaddressed = 0xFFFF;
 constexpr DWORD kKeywordDialogStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
@@ -37,24 +24,24 @@ CDialogTemplate KeywordTemplate()
     t.cy = 186;
     t.items = {
         // 抽出されたキーワード(&K):
-        AffinityItem("Static", kUnaddressed,
-                     "\x92\x8a\x8f\x6f\x82\xb3\x82\xea\x82\xbd\x83\x4c\x81\x5b\x83\x8f\x81\x5b\x83\x68(&K):", SS_LEFT,
-                     7, 7, 160, 9),
-        AffinityItem("SysListView32", IDC_KEYWORD_LIST, "",
-                     LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_EDITLABELS | WS_BORDER | WS_TABSTOP, 7, 18,
-                     166, 140),
-        AffinityItem("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 179, 18, 50, 14),
+        MakeDialogItem("Static", kUnaddressed,
+                       "\x92\x8a\x8f\x6f\x82\xb3\x82\xea\x82\xbd\x83\x4c\x81\x5b\x83\x8f\x81\x5b\x83\x68(&K):", SS_LEFT,
+                       7, 7, 160, 9),
+        MakeDialogItem("SysListView32", IDC_KEYWORD_LIST, "",
+                       LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_EDITLABELS | WS_BORDER | WS_TABSTOP, 7, 18,
+                       166, 140),
+        MakeDialogItem("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 179, 18, 50, 14),
         // キャンセル
-        AffinityItem("Button", IDCANCEL, "\x83\x4c\x83\x83\x83\x93\x83\x5a\x83\x8b", BS_PUSHBUTTON | WS_TABSTOP, 179,
-                     36, 50, 14),
+        MakeDialogItem("Button", IDCANCEL, "\x83\x4c\x83\x83\x83\x93\x83\x5a\x83\x8b", BS_PUSHBUTTON | WS_TABSTOP, 179,
+                       36, 50, 14),
         // 抽出されたキーワードの数:
-        AffinityItem(
+        MakeDialogItem(
             "Static", kUnaddressed,
             "\x92\x8a\x8f\x6f\x82\xb3\x82\xea\x82\xbd\x83\x4c\x81\x5b\x83\x8f\x81\x5b\x83\x68\x82\xcc\x90\x94:",
             SS_LEFT, 7, 166, 100, 9),
         // キーワードの数
-        AffinityItem("Static", IDC_KEYWORD_COUNT, "\x83\x4c\x81\x5b\x83\x8f\x81\x5b\x83\x68\x82\xcc\x90\x94", SS_LEFT,
-                     110, 166, 63, 9),
+        MakeDialogItem("Static", IDC_KEYWORD_COUNT, "\x83\x4c\x81\x5b\x83\x8f\x81\x5b\x83\x68\x82\xcc\x90\x94", SS_LEFT,
+                       110, 166, 63, 9),
     };
     return t;
 }
@@ -68,10 +55,10 @@ CDialogTemplate KeywordProgressTemplate()
     t.cy = 58;
     t.items = {
         // キーワード抽出中
-        AffinityItem("Static", kUnaddressed, "\x83\x4c\x81\x5b\x83\x8f\x81\x5b\x83\x68\x92\x8a\x8f\x6f\x92\x86",
-                     SS_LEFT, 7, 7, 172, 9),
-        AffinityItem("msctls_progress32", IDC_KEYWORD_PROGRESS, "", WS_BORDER, 7, 19, 172, 10),
-        AffinityItem("Button", IDOK, "\x92\x86\x8e\x7e", BS_DEFPUSHBUTTON | WS_TABSTOP, 68, 37, 50, 14), // 中止
+        MakeDialogItem("Static", kUnaddressed, "\x83\x4c\x81\x5b\x83\x8f\x81\x5b\x83\x68\x92\x8a\x8f\x6f\x92\x86",
+                       SS_LEFT, 7, 7, 172, 9),
+        MakeDialogItem("msctls_progress32", IDC_KEYWORD_PROGRESS, "", WS_BORDER, 7, 19, 172, 10),
+        MakeDialogItem("Button", IDOK, "\x92\x86\x8e\x7e", BS_DEFPUSHBUTTON | WS_TABSTOP, 68, 37, 50, 14), // 中止
     };
     return t;
 }

@@ -413,13 +413,7 @@ LRESULT CCreate::OnWizardNext()
     else
         NextLevel();
     pPage->nStage = 1;
-    pPage->categories[std::clamp(pPage->nCurrentCategory, 0, pPage->GetCategoryCount() - 1)]->nTopRow = 0;
-    m_pPanes->LayoutPanes();
-    m_pPanes->RefillSourceCards();
-    m_pPanes->SelectIsland(0);
-    m_pPanes->SetRedraw(true);
-    m_pPanes->ShowHeadings(pPage->headings);
-    UpdateWizardButtons();
+    ShowChangedLevel(*pPage);
     // The one page stays shown.
     return -1;
 }
@@ -468,14 +462,19 @@ LRESULT CCreate::OnWizardBack()
             EmptyIslands();
         }
     }
-    pPage->categories[std::clamp(pPage->nCurrentCategory, 0, pPage->GetCategoryCount() - 1)]->nTopRow = 0;
+    ShowChangedLevel(*pPage);
+    return -1;
+}
+
+void CCreate::ShowChangedLevel(CAffinityPage& page)
+{
+    page.categories[std::clamp(page.nCurrentCategory, 0, page.GetCategoryCount() - 1)]->nTopRow = 0;
     m_pPanes->LayoutPanes();
     m_pPanes->RefillSourceCards();
     m_pPanes->SelectIsland(0);
     m_pPanes->SetRedraw(true);
-    m_pPanes->ShowHeadings(pPage->headings);
+    m_pPanes->ShowHeadings(page.headings);
     UpdateWizardButtons();
-    return -1;
 }
 
 // ---- Finish and Cancel

@@ -108,6 +108,8 @@ public:
 private:
     // Stage read as 1 when it is 0 but the page shows a level above 0.
     int EffectiveStage(const CAffinityPage& page) const;
+    // The panes shown again after Next or Back changed the page's level.
+    void ShowChangedLevel(CAffinityPage& page);
 
     const char* m_pszTitle = nullptr;
     DocumentSettings* m_pSettings = nullptr;
