@@ -53,6 +53,22 @@ private:
     QImage* m_pImage = nullptr;
 };
 
+// The image with a 32-bit word per pixel whose colour bits are what
+// QImage::pixel gives, read a row at a time: toolbar strips are stored
+// hundreds of images at a start, and a call per pixel was most of it.
+QImage AsRgbWords(const QImage& img)
+{
+    switch (img.format())
+    {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return img; // pixel() reads these words as they are
+    default:
+        return img.convertToFormat(QImage::Format_ARGB32);
+    }
+}
+
 bool MakeMono(CBitmap& bm, int w, int h)
 {
     return bm.CreateBitmap(w, h, 1, 1, nullptr) != FALSE;
@@ -151,14 +167,14 @@ struct CImageListData
             CBitmapPixels px(image);
             if (!px.Valid())
                 return;
+            const QImage colour = AsRgbWords(img);
             for (int y = 0; y < cy; ++y)
             {
                 auto* row = reinterpret_cast<QRgb*>(px->scanLine(at.y() + y)) + at.x();
+                const QRgb* from =
+                    y < colour.height() ? reinterpret_cast<const QRgb*>(colour.constScanLine(y)) : nullptr;
                 for (int x = 0; x < cx; ++x)
-                {
-                    const bool inside = sx + x < img.width() && y < img.height();
-                    row[x] = inside ? (img.pixel(sx + x, y) | kBlack) : kBlack;
-                }
+                    row[x] = from != nullptr && sx + x < colour.width() ? (from[sx + x] | kBlack) : kBlack;
             }
         }
         if (!Masked())
@@ -166,14 +182,16 @@ struct CImageListData
         CBitmapPixels px(mask);
         if (!px.Valid())
             return;
+        const QImage maskWords = maskImg != nullptr ? AsRgbWords(*maskImg) : QImage();
         for (int y = 0; y < cy; ++y)
         {
             auto* row = reinterpret_cast<QRgb*>(px->scanLine(at.y() + y)) + at.x();
+            const QRgb* from =
+                y < maskWords.height() ? reinterpret_cast<const QRgb*>(maskWords.constScanLine(y)) : nullptr;
             for (int x = 0; x < cx; ++x)
             {
-                bool transparent = false;
-                if (maskImg != nullptr && sx + x < maskImg->width() && y < maskImg->height())
-                    transparent = (maskImg->pixel(sx + x, y) & 0xFFFFFF) == 0xFFFFFF;
+                const bool transparent =
+                    from != nullptr && sx + x < maskWords.width() && (from[sx + x] & 0xFFFFFF) == 0xFFFFFF;
                 row[x] = transparent ? kWhite : kBlack;
             }
         }

@@ -541,21 +541,26 @@ BOOL COlvoApp::InitInstance()
     const bool bWindowStart = m_cmdInfo.m_nShellCommand == COlvoCommandLineInfo::FileNew ||
                               m_cmdInfo.m_nShellCommand == COlvoCommandLineInfo::FileOpen ||
                               m_cmdInfo.m_nShellCommand == COlvoCommandLineInfo::FileDDE;
-    if (bWindowStart && m_bFirstInstance)
-        m_bRecoveryPending = CollectRecoveryCopies();
-    else
-        SweepLeftovers();
-    if (m_cmdInfo.m_nShellCommand != COlvoCommandLineInfo::FileNew)
     {
-        if (!m_bRecoveryPending &&
-            !ProcessShellCommand(m_cmdInfo.m_nShellCommand, m_cmdInfo.m_strFileName, m_cmdInfo.m_strPrinterName))
+        // The recovery list's count and the opened document's entry reach
+        // the profile file in one store: every store rewrites the whole file.
+        CProfileWriteBatch profileWrites;
+        if (bWindowStart && m_bFirstInstance)
+            m_bRecoveryPending = CollectRecoveryCopies();
+        else
+            SweepLeftovers();
+        if (m_cmdInfo.m_nShellCommand != COlvoCommandLineInfo::FileNew)
         {
-            CSplashWnd::Destroy();
-            return FALSE;
+            if (!m_bRecoveryPending &&
+                !ProcessShellCommand(m_cmdInfo.m_nShellCommand, m_cmdInfo.m_strFileName, m_cmdInfo.m_strPrinterName))
+            {
+                CSplashWnd::Destroy();
+                return FALSE;
+            }
         }
+        else if (!m_bRecoveryPending)
+            DoStartAction();
     }
-    else if (!m_bRecoveryPending)
-        DoStartAction();
     // 44: shown and painted.
     if (m_pMainWnd == nullptr)
         return FALSE;

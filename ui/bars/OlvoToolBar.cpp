@@ -42,13 +42,18 @@ void MaskOnFace(const QImage& source, CBitmap& image, CBitmap& mask)
     plain.CreateFromImage(source);
     mask.Attach(CreateDisabledBitmapBtnFace(plain));
     QImage blackened = source.convertToFormat(QImage::Format_RGB32);
-    const QImage maskImage = mask.ToImage();
-    for (int y = 0; y < blackened.height(); ++y)
+    // Rows, not a call per pixel: every button of every bar passes here at
+    // start-up.
+    const QImage maskImage = mask.ToImage().convertToFormat(QImage::Format_RGB32);
+    const int cx = std::min(blackened.width(), maskImage.width());
+    for (int y = 0; y < std::min(blackened.height(), maskImage.height()); ++y)
     {
-        for (int x = 0; x < blackened.width(); ++x)
+        auto* row = reinterpret_cast<QRgb*>(blackened.scanLine(y));
+        const auto* maskRow = reinterpret_cast<const QRgb*>(maskImage.constScanLine(y));
+        for (int x = 0; x < cx; ++x)
         {
-            if (qGray(maskImage.pixel(x, y)) >= 128)
-                blackened.setPixel(x, y, qRgb(0, 0, 0));
+            if (qGray(maskRow[x]) >= 128)
+                row[x] = qRgb(0, 0, 0);
         }
     }
     image.CreateFromImage(blackened);
