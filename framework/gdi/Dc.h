@@ -30,7 +30,7 @@ class QImage;
 class QPdfWriter;
 class QPagedPaintDevice;
 
-class CDC : public CObject
+class TIVANE_MODULE_API CDC : public CObject
 {
     DECLARE_DYNCREATE(CDC)
 public:

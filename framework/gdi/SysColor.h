@@ -3,8 +3,9 @@
 // owner-drawn parts look as they were designed and tests can count on them.
 #pragma once
 
+#include "framework/core/ModuleApi.h"
 #include "framework/gdi/GdiDefs.h"
 
-COLORREF GetSysColor(int nIndex);
+TIVANE_MODULE_API COLORREF GetSysColor(int nIndex);
 // A stock solid brush of the colour; never deleted (deleting it does nothing).
 HBRUSH GetSysColorBrush(int nIndex);

@@ -53,7 +53,7 @@ class QPlainTextEdit;
 class QString;
 class QWidget;
 
-class CEdit : public CWnd
+class TIVANE_MODULE_API CEdit : public CWnd
 {
     DECLARE_DYNAMIC(CEdit)
 public:

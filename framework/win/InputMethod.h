@@ -74,10 +74,10 @@ BOOL ImmSetConversionStatus(HIMC hIMC, DWORD dwConversion, DWORD dwSentence);
 // 0 (cut to fit, never half a character); returns the bytes the text has
 // (or copied), 0 for none, a negative value for a null context or another
 // index.
-LONG ImmGetCompositionString(HIMC hIMC, DWORD dwIndex, void* lpBuf, DWORD dwBufLen);
+TIVANE_MODULE_API LONG ImmGetCompositionString(HIMC hIMC, DWORD dwIndex, void* lpBuf, DWORD dwBufLen);
 // NI_COMPOSITIONSTR with CPS_CANCEL drops the composition, with
 // CPS_COMPLETE makes it typed text.
-BOOL ImmNotifyIME(HIMC hIMC, DWORD dwAction, DWORD dwIndex, DWORD dwValue);
+TIVANE_MODULE_API BOOL ImmNotifyIME(HIMC hIMC, DWORD dwAction, DWORD dwIndex, DWORD dwValue);
 
 // For the edit controls of the framework: the composition a widget of hWnd
 // shows now (empty when it ends) and the text it committed.

@@ -22,7 +22,7 @@ constexpr UINT SBM_SETRANGEREDRAW = 0x00E6;
 constexpr UINT SBM_SETSCROLLINFO = 0x00E9;
 constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
 
-class CScrollBar : public CWnd
+class TIVANE_MODULE_API CScrollBar : public CWnd
 {
     DECLARE_DYNAMIC(CScrollBar)
 public:

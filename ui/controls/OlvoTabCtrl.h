@@ -23,7 +23,7 @@
 class CDragOutline;
 class CImageList;
 
-class COlvoTabCtrl : public CWnd
+class TIVANE_MODULE_API COlvoTabCtrl : public CWnd
 {
     DECLARE_DYNCREATE(COlvoTabCtrl)
 public:

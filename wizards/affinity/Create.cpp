@@ -3,14 +3,19 @@
 #include "document/OlvoPage.h"
 #include "document/OlvoPageList.h"
 #include "framework/os/Profile.h"
+#include "framework/win/WinApp.h"
 #include "model/element/ObjectData.h"
 #include "model/element/OlvoObject.h"
+#include "model/richtext/RichTextBox.h"
 #include "model/settings/DocumentSettings.h"
 #include "shell/app/WizardHost.h"
+#include "wizards/affinity/AffinityStrings.h"
 #include "wizards/affinity/AffinityTemplates.h"
 
 #include <algorithm>
 #include <climits>
+#include <unordered_map>
+#include <utility>
 
 namespace
 {
@@ -18,6 +23,30 @@ namespace
 constexpr char kProfileSection[] = "Wizard\\Affinity";
 // A level is a 16-bit field of the element.
 constexpr int kMaxLevel = SHRT_MAX;
+
+// A rich-text frame's box, whose window may stand open over the view, goes
+// to the frame's copy of the same number, which takes the frame's place;
+// the duplicate the copy was made with goes. A frame without a copy keeps
+// its box and is freed with it.
+void HandOverRichTextBoxes(COlvoObject* pFrames, COlvoObject* pCopies)
+{
+    std::unordered_map<DWORD, COlvoObject*> copies;
+    for (COlvoObject* p = pCopies; p != nullptr; p = p->GetNext())
+        if (p->IsRichTextBox() && p->GetID() != 0)
+            copies.emplace(p->GetID(), p);
+    for (COlvoObject* p = pFrames; p != nullptr; p = p->GetNext())
+    {
+        if (!p->IsRichTextBox() || p->m_pRichTextBox == nullptr)
+            continue;
+        const auto it = copies.find(p->GetID());
+        if (it == copies.end())
+            continue;
+        COlvoObject& copy = *it->second;
+        copy.m_richTextBoxOwner = std::move(p->m_richTextBoxOwner);
+        copy.m_pRichTextBox = std::exchange(p->m_pRichTextBox, nullptr);
+        static_cast<CRichTextBox*>(copy.m_pRichTextBox)->SetOwner(&copy);
+    }
+}
 
 } // namespace
 
@@ -156,6 +185,7 @@ BOOL CCreate::OnInitDialog()
     const BOOL bResult = CPropertyPage::OnInitDialog();
     BuildWorkStates();
     m_bChanged = false;
+    CreatePageWindow();
     ShowIslands();
     return bResult;
 }
@@ -169,17 +199,32 @@ BOOL CCreate::OnSetActive()
 
 void CCreate::UpdateWizardButtons()
 {
-    CWnd* pSheet = GetParent();
     const CAffinityPage* pPage = GetCurrentPageState();
-    if (pSheet == nullptr || pPage == nullptr)
+    if (pPage == nullptr)
         return;
     const bool bCollecting = IsCollecting();
-    DWORD dwButtons = PSWIZB_FINISH;
-    if (!bCollecting)
-        dwButtons |= PSWIZB_BACK;
-    if (bCollecting || pPage->AnyIslandHasCards())
-        dwButtons |= PSWIZB_NEXT;
-    pSheet->SendMessage(PSM_SETWIZBUTTONS, 0, static_cast<LPARAM>(dwButtons));
+    EnableBack(!bCollecting);
+    EnableNext(bCollecting || pPage->AnyIslandHasCards());
+    EnableSheetButton(ID_WIZFINISH, true);
+}
+
+// The buttons themselves, not the sheet's wizard-button message: that one
+// puts Finish in Next's place, and this page offers both at once.
+void CCreate::EnableSheetButton(UINT nID, bool bOn)
+{
+    if (CWnd* pSheet = GetParent())
+        if (CWnd* pButton = pSheet->GetDlgItem(static_cast<int>(nID)))
+            pButton->EnableWindow(bOn ? TRUE : FALSE);
+}
+
+void CCreate::EnableBack(bool bOn)
+{
+    EnableSheetButton(ID_WIZBACK, bOn);
+}
+
+void CCreate::EnableNext(bool bOn)
+{
+    EnableSheetButton(ID_WIZNEXT, bOn);
 }
 
 // ---- levels
@@ -501,6 +546,7 @@ void CCreate::WritePagesBack()
         }
         else
             page.GetRecord().Reserved = static_cast<SHORT>(pState->nStage);
+        HandOverRichTextBoxes(page.GetFirstObject(), pState->pFirst);
         FreeElementList(page.GetFirstObject());
         page.SetObjectList(pState->ReleaseElements());
         page.UpdateOverviewFlags(false);
@@ -549,6 +595,19 @@ void CCreate::DropWorkStates()
 {
     m_pageStates.clear();
     m_cardRects.Clear();
+}
+
+BOOL CCreate::OnQueryCancel()
+{
+    m_pPanes->CommitCellEdits();
+    if (m_bChanged)
+    {
+        const CWinApp* pApp = AfxGetApp();
+        if (MessageBox(AffinityString(IDS_AFFINITY_QUERY_CANCEL), pApp != nullptr ? pApp->m_pszAppName : nullptr,
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            return FALSE;
+    }
+    return CPropertyPage::OnQueryCancel();
 }
 
 void CCreate::OnCancel()

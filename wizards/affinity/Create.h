@@ -34,6 +34,12 @@ public:
     virtual void SelectIsland(int /*nIsland*/) {}
     virtual void ShowHeadings(const std::vector<CString>& /*headings*/) {}
     virtual void InsertCategoryTab(const CString& /*strName*/) {}
+    // A message of the page's window, before the page's own handling; TRUE
+    // when handled, with the answer in *pResult.
+    virtual BOOL OnPageMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/, LRESULT* /*pResult*/)
+    {
+        return FALSE;
+    }
 };
 
 class CCreate : public CPropertyPage
@@ -44,6 +50,16 @@ public:
     ~CCreate() override;
 
     void SetPanes(CAffinityPanes* pPanes) { m_pPanes = pPanes != nullptr ? pPanes : &m_noPanes; }
+    CAffinityPanes* GetPanes() const { return m_pPanes; }
+    // The page's window made: its controls and panes, owned by the page.
+    void CreatePageWindow();
+    // The panes placed again for the page's present size.
+    void RelayoutPanes() { m_pPanes->LayoutPanes(); }
+    int GetSplitPerMille() const { return m_nSplitPerMille; }
+    void SetSplitPerMille(int nPerMille) { m_nSplitPerMille = nPerMille; }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The toolbar's commands and their update states.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // A work state for every page of the document, each at the stage and
     // level the page was left at.
@@ -69,6 +85,8 @@ public:
     void PackCategory(CAffinityPage& page);
     void ShowIslands();
     bool IsChanged() const { return m_bChanged; }
+    // An edit in a pane or a dialog: Cancel asks before dropping it.
+    void SetChanged() { m_bChanged = true; }
     int GetZoom() const { return m_nZoom; }
 
     // One heading card for every island that holds cards, on the current
@@ -83,12 +101,16 @@ public:
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     // Back while the page is past collecting, Next while it collects or an
-    // island holds a card, Finish always.
+    // island holds a card; Finish stays as the sheet shows it, beside Next.
     void UpdateWizardButtons();
+    void EnableBack(bool bOn);
+    void EnableNext(bool bOn);
     // The sheet's buttons.
     BOOL OnWizardFinish() override;
     LRESULT OnWizardNext() override;
     LRESULT OnWizardBack() override;
+    // While something changed, asks whether to drop it; No keeps the sheet.
+    BOOL OnQueryCancel() override;
     void OnCancel() override;
 
     // Writes every work state into its page (the model's part of Finish).
@@ -110,6 +132,7 @@ private:
     int EffectiveStage(const CAffinityPage& page) const;
     // The panes shown again after Next or Back changed the page's level.
     void ShowChangedLevel(CAffinityPage& page);
+    void EnableSheetButton(UINT nID, bool bOn);
 
     const char* m_pszTitle = nullptr;
     DocumentSettings* m_pSettings = nullptr;
@@ -125,4 +148,5 @@ private:
     CCardRects m_cardRects;
     CAffinityPanes m_noPanes;
     CAffinityPanes* m_pPanes = &m_noPanes;
+    std::unique_ptr<CAffinityPanes> m_pPageWnd;
 };

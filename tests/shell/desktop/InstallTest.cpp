@@ -59,7 +59,7 @@ TEST(InstallTest, InstalledProgramRunsAndTheDesktopKnowsItsTypes)
     ASSERT_TRUE(fs::is_symlink(link));
     const fs::path folder = fs::canonical(link).parent_path();
     EXPECT_EQ(folder.filename(), "tivane");
-    for (const char* file : {"Tivanex", "libWendro.so", "Holiday.dat", "OnePoint.txt", "Parts.cfg"})
+    for (const char* file : {"Tivanex", "libWendro.so", "libGrouvel.so", "Holiday.dat", "OnePoint.txt", "Parts.cfg"})
         EXPECT_TRUE(fs::is_regular_file(folder / file)) << file;
     EXPECT_TRUE(fs::is_directory(folder / "Parts"));
     for (const auto& entry : fs::directory_iterator(folder))
@@ -79,47 +79,52 @@ TEST(InstallTest, InstalledProgramRunsAndTheDesktopKnowsItsTypes)
     EXPECT_EQ(out.find("not found"), std::string::npos) << out;
     // The program's own layers are inside it: the loader maps no library of ours at its start.
     EXPECT_EQ(out.find(folder.string()), std::string::npos) << out;
-    // What the older-file reader calls of the program, the program exports.
-    std::string imports, exports;
-    ASSERT_TRUE(
-        RunCommand("/usr/bin/nm -D --undefined-only --format=posix " + Quoted(folder / "libWendro.so"), imports));
+    // What the older-file reader and the wizard modules call of the program,
+    // the program exports, so the program loads them from its folder.
+    std::string exports;
     ASSERT_TRUE(RunCommand("/usr/bin/nm -D --defined-only --format=posix " + Quoted(folder / "Tivanex"), exports));
     std::set<std::string> exported;
     std::istringstream exportLines(exports);
     for (std::string line; std::getline(exportLines, line);)
         exported.insert(line.substr(0, line.find(' ')));
-    // What the module's own libraries define (a sanitizer's runtime among them).
-    std::set<std::string> fromLibraries;
-    ASSERT_TRUE(RunCommand("env -u LD_LIBRARY_PATH /usr/bin/ldd " + Quoted(folder / "libWendro.so"), out));
-    std::istringstream libraryLines(out);
-    for (std::string line; std::getline(libraryLines, line);)
+    for (const char* module : {"libWendro.so", "libGrouvel.so"})
     {
-        const size_t arrow = line.find("=> /");
-        if (arrow == std::string::npos)
-            continue;
-        const std::string library = line.substr(arrow + 3, line.find(" (", arrow) - arrow - 3);
-        std::string defined;
-        ASSERT_TRUE(RunCommand("/usr/bin/nm -D --defined-only --format=posix " + Quoted(library), defined));
-        std::istringstream definedLines(defined);
-        for (std::string symbolLine; std::getline(definedLines, symbolLine);)
+        SCOPED_TRACE(module);
+        std::string imports;
+        ASSERT_TRUE(RunCommand("/usr/bin/nm -D --undefined-only --format=posix " + Quoted(folder / module), imports));
+        // What the module's own libraries define (a sanitizer's runtime among them).
+        std::set<std::string> fromLibraries;
+        ASSERT_TRUE(RunCommand("env -u LD_LIBRARY_PATH /usr/bin/ldd " + Quoted(folder / module), out));
+        std::istringstream libraryLines(out);
+        for (std::string line; std::getline(libraryLines, line);)
         {
-            const std::string name = symbolLine.substr(0, symbolLine.find(' '));
-            fromLibraries.insert(name.substr(0, name.find('@')));
+            const size_t arrow = line.find("=> /");
+            if (arrow == std::string::npos)
+                continue;
+            const std::string library = line.substr(arrow + 3, line.find(" (", arrow) - arrow - 3);
+            std::string defined;
+            ASSERT_TRUE(RunCommand("/usr/bin/nm -D --defined-only --format=posix " + Quoted(library), defined));
+            std::istringstream definedLines(defined);
+            for (std::string symbolLine; std::getline(definedLines, symbolLine);)
+            {
+                const std::string name = symbolLine.substr(0, symbolLine.find(' '));
+                fromLibraries.insert(name.substr(0, name.find('@')));
+            }
         }
+        std::istringstream importLines(imports);
+        int nProgramImports = 0;
+        for (std::string line; std::getline(importLines, line);)
+        {
+            const std::string symbol = line.substr(0, line.find(' '));
+            // Versioned names come from the system's libraries; weak ones may stay unresolved.
+            if (symbol.find('@') != std::string::npos || line.find(" w") != std::string::npos ||
+                fromLibraries.count(symbol))
+                continue;
+            ++nProgramImports;
+            EXPECT_TRUE(exported.count(symbol)) << symbol;
+        }
+        EXPECT_GT(nProgramImports, 0);
     }
-    std::istringstream importLines(imports);
-    int nProgramImports = 0;
-    for (std::string line; std::getline(importLines, line);)
-    {
-        const std::string symbol = line.substr(0, line.find(' '));
-        // Versioned names come from the system's libraries; weak ones may stay unresolved.
-        if (symbol.find('@') != std::string::npos || line.find(" w") != std::string::npos ||
-            fromLibraries.count(symbol))
-            continue;
-        ++nProgramImports;
-        EXPECT_TRUE(exported.count(symbol)) << symbol;
-    }
-    EXPECT_GT(nProgramImports, 0);
 
     // It runs: a batch export of a sample.
     const fs::path png = scratch.Root() / "tmp/page.png";

@@ -4,11 +4,14 @@
 // again; Cancel leaves the document as it was.
 #include "document/OlvoPageList.h"
 #include "model/element/ObjectData.h"
+#include "model/richtext/RichTextBox.h"
 #include "shell/app/WizardHost.h"
 #include "tests/shell/app/AppCommandsHarness.h"
 #include "tests/support/Japanese.h"
 #include "wizards/affinity/Create.h"
 
+#include <QWidget>
+#include <algorithm>
 #include <sstream>
 
 // This file's own names, apart from those of the files built with it.
@@ -295,6 +298,45 @@ TEST_F(AffinityModelTest, FinishWritesThePagesBackAndTheyReopenSo)
     EXPECT_EQ(reopened.GetRecord().Reserved, 2);
     EXPECT_EQ(reopened.GetNameList().GetCount(), 2);
     EXPECT_EQ(reopened.GetTextList(), m_pPage->GetTextList());
+}
+
+TEST_F(AffinityModelTest, FinishHandsARichTextFramesOpenBoxToTheFramesCopy)
+{
+    AddCard("カード", 0);
+    auto* pFrame = new COlvoObject(ElementKind::RichTextBox, &m_pDoc->GetStyleTable());
+    pFrame->SetRect(CRect(200, 40, 400, 140));
+    m_pDoc->AddObject(pFrame);
+    CView* pView = m_pMain->MDIGetActive()->GetActiveView();
+    CRichTextBox* pBox = CreateRichTextBoxFor(*pFrame, pView);
+    ASSERT_NE(pBox->GetSafeHwnd(), nullptr);
+    const DWORD dwFrame = pFrame->GetID();
+    ASSERT_NE(dwFrame, 0u);
+    // The boxes whose windows stand under the view, by address only: a box
+    // freed with its frame is never read.
+    auto boxesUnderView = [pView] {
+        std::vector<const CWnd*> boxes;
+        for (QWidget* pChild : pView->GetWidget()->findChildren<QWidget*>())
+            if (const CWnd* pWnd = CWnd::FromWidget(pChild); dynamic_cast<const CRichTextBox*>(pWnd) != nullptr &&
+                                                             std::find(boxes.begin(), boxes.end(), pWnd) == boxes.end())
+                boxes.push_back(pWnd);
+        return boxes;
+    };
+
+    auto pWizard = MakeWizard();
+    // The working copy was given a duplicate of its own.
+    EXPECT_EQ(boxesUnderView().size(), 2u);
+    pWizard->OnWizardNext();
+    pWizard->WritePagesBack();
+
+    COlvoObject* pCopy = nullptr;
+    for (COlvoObject* p = m_pPage->GetFirstObject(); p != nullptr; p = p->GetNext())
+        if (p->GetID() == dwFrame)
+            pCopy = p;
+    ASSERT_NE(pCopy, nullptr);
+    ASSERT_EQ(GetRichTextBox(*pCopy), pBox) << "the open box went to the copy";
+    EXPECT_EQ(pBox->GetOwner(), pCopy);
+    EXPECT_NE(pBox->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(boxesUnderView(), std::vector<const CWnd*>{pBox}) << "the copy's duplicate went";
 }
 
 } // namespace affinity_model_test

@@ -4,6 +4,7 @@
 // and run by the wizard command in its real sheet, cancelled and finished
 // with the sheet's own buttons.
 #include "document/OlvoCntrItem.h"
+#include "framework/core/MessageBoxCore.h"
 #include "framework/core/ResourceStrings.h"
 #include "framework/win/WinApp.h"
 #include "shell/app/WizardHost.h"
@@ -136,6 +137,7 @@ TEST_F(AffinityWizardRunTest, CancelLeavesTheDocumentAndFinishWritesItWithNumber
     ASSERT_NE(pItem, nullptr);
     m_pDoc->SetModifiedFlag(FALSE);
     const DWORD dwHighest = m_pDoc->GetMaxObjectId();
+    const DWORD dwCard = pCard->GetID();
     COlvoPage& page = *m_pDoc->GetCurrentPage();
 
     EXPECT_EQ(RunWithSheet([] { QTest::mouseClick(SheetButton(IDCANCEL)->GetWidget(), Qt::LeftButton); }), nullptr);
@@ -150,9 +152,10 @@ TEST_F(AffinityWizardRunTest, CancelLeavesTheDocumentAndFinishWritesItWithNumber
     EXPECT_EQ(RunWithSheet([] {
                   CWnd* pFinish = SheetButton(ID_WIZFINISH);
                   ASSERT_NE(pFinish, nullptr);
-                  // Collecting: Next and Finish offered, Back not.
+                  // Collecting: Next and Finish offered side by side, Back not.
                   EXPECT_TRUE(pFinish->IsWindowVisible());
                   EXPECT_TRUE(pFinish->IsWindowEnabled());
+                  EXPECT_TRUE(SheetButton(ID_WIZNEXT)->IsWindowVisible());
                   EXPECT_TRUE(SheetButton(ID_WIZNEXT)->IsWindowEnabled());
                   EXPECT_FALSE(SheetButton(ID_WIZBACK)->IsWindowEnabled());
                   QTest::mouseClick(pFinish->GetWidget(), Qt::LeftButton);
@@ -166,9 +169,66 @@ TEST_F(AffinityWizardRunTest, CancelLeavesTheDocumentAndFinishWritesItWithNumber
     ASSERT_EQ(m_pDoc->GetItems().size(), 1u);
     EXPECT_EQ(m_pDoc->GetItems()[0]->GetElement(), page.GetFirstObject());
     EXPECT_EQ(page.GetFirstObject()->GetNext(), nullptr) << "blank cards never reach the page";
-    EXPECT_EQ(m_pDoc->GetMaxObjectId(), dwHighest);
+    // The blank cards the page offers for typing take numbers too, though
+    // none reaches the page; no number is given twice.
+    EXPECT_GE(m_pDoc->GetMaxObjectId(), dwHighest);
+    EXPECT_EQ(page.GetFirstObject()->GetID(), dwCard);
     EXPECT_TRUE(m_pDoc->IsModified());
     EXPECT_TRUE(m_pDoc->CanUndo());
+    EXPECT_FALSE(IsLoaded());
+}
+
+TEST_F(AffinityWizardRunTest, CancelAfterAChangeAsksFirstAndNoKeepsTheSheetOpen)
+{
+    auto* pCard = new COlvoObject(ElementKind::Card, &m_pDoc->GetStyleTable(), 10, 2, 4);
+    pCard->SetText("card");
+    m_pDoc->AddObject(pCard);
+    m_pDoc->SetModifiedFlag(FALSE);
+    COlvoPage& page = *m_pDoc->GetCurrentPage();
+
+    struct Question
+    {
+        CString text, caption;
+        UINT nType = 0;
+    };
+    std::vector<Question> asked;
+    // The boxes are answered as a person would, with the button given.
+    int nAnswer = IDNO;
+    const MessageBoxHook previous =
+        SetMessageBoxHook([&asked, &nAnswer](const CString& text, const CString& caption, UINT nType) {
+            asked.push_back({text, caption, nType});
+            return nAnswer;
+        });
+    bool bOpenAfterNo = false;
+    QObject scope;
+    EXPECT_EQ(RunWithSheet([&] {
+                  // Next changes the page; Cancel then asks, and No keeps the
+                  // sheet running on the page as it was: a while later it is
+                  // still there, and Cancel answered Yes ends it.
+                  QTest::mouseClick(SheetButton(ID_WIZNEXT)->GetWidget(), Qt::LeftButton);
+                  QTest::mouseClick(SheetButton(IDCANCEL)->GetWidget(), Qt::LeftButton);
+                  QTimer::singleShot(100, &scope, [&] {
+                      CWnd* pBack = SheetButton(ID_WIZBACK);
+                      bOpenAfterNo = pBack != nullptr && pBack->IsWindowEnabled();
+                      nAnswer = IDYES;
+                      if (CWnd* pCancel = SheetButton(IDCANCEL))
+                          QTest::mouseClick(pCancel->GetWidget(), Qt::LeftButton);
+                  });
+              }),
+              nullptr);
+    SetMessageBoxHook(previous);
+    EXPECT_TRUE(m_bSheetSeen);
+    EXPECT_TRUE(bOpenAfterNo) << "No keeps the sheet open on the page as it was";
+    ASSERT_EQ(asked.size(), 2u);
+    for (const Question& q : asked)
+    {
+        EXPECT_EQ(q.text, J("内容が変更されています。\nこのまま作業中止しますか？"));
+        EXPECT_EQ(q.caption, CString("Tivane"));
+        EXPECT_EQ(q.nType, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    }
+    EXPECT_EQ(page.GetFirstObject(), pCard);
+    EXPECT_EQ(pCard->GetNext(), nullptr);
+    EXPECT_FALSE(m_pDoc->IsModified());
     EXPECT_FALSE(IsLoaded());
 }
 

@@ -134,6 +134,10 @@ TEST_F(AffinityWizardSheetTest, TheToolbarHasTheZoomBoxInFrontAndDoubleSizeButto
         RunWithSheet([&](CWizardSheet& sheet) {
             EXPECT_STREQ(sheet.GetRuntimeClass()->m_lpszClassName, "CAffinityWizardSheet");
             EXPECT_FALSE(sheet.GetWidget()->windowIcon().isNull());
+            // A wizard's title bar shows its page's caption.
+            CString strTitle;
+            sheet.GetWindowText(strTitle);
+            EXPECT_EQ(strTitle, J("親和図法"));
             CDialogToolBar* pBar = sheet.GetToolBar();
             ASSERT_NE(pBar, nullptr);
             EXPECT_EQ(pBar->IsLargeButtons() != FALSE, row.bLarge != FALSE);
