@@ -45,6 +45,8 @@ PACKAGES=(
     openbox x11-utils dbus-bin
     # The trash's own lister reads back what the program moved to the trash.
     trash-cli
+    # An independent reader of the shortcut files the folder manager writes.
+    liblnk-utils
     fcitx5 fcitx5-mozc fcitx5-frontend-qt6
     cups-daemon cups-client cups-filters
 )

@@ -1,6 +1,5 @@
 #include "manager/properties/FolderPropertySheet.h"
 
-#include "foundation/image/ExtractIcon.h"
 #include "resources/Tamble/Tamble.h"
 
 namespace
@@ -36,15 +35,16 @@ CFolderPropertySheet::CFolderPropertySheet(LPCSTR lpszName, LPCSTR lpszPath, HIC
     AddPage(m_pGeneralPage.get());
 }
 
-CFolderPropertySheet::CFolderPropertySheet(const ShortcutPageData& data, HICON hDefaultIcon, CWnd* pParentWnd,
+CFolderPropertySheet::CFolderPropertySheet(ShortcutPageData& data, HICON hDefaultIcon, CWnd* pParentWnd,
                                            UINT iSelectPage)
-    : CPropertySheet(IDS_PROPERTIES, pParentWnd, iSelectPage), m_pGeneralPage(std::make_unique<CFolderProperty>())
+    : CPropertySheet(IDS_PROPERTIES, pParentWnd, iSelectPage), m_pGeneralPage(std::make_unique<CFolderProperty>()),
+      m_pShortcutPage(std::make_unique<CShortcutProperty>(data, hDefaultIcon))
 {
-    if (!data.m_strIconFile.IsEmpty() && data.m_nIconIndex >= 0)
-        m_hOwnIcon = ExtractIcon(nullptr, data.m_strIconFile, static_cast<UINT>(data.m_nIconIndex));
+    m_hOwnIcon = LoadShortcutIcon(data);
     SetOneItem(*m_pGeneralPage, data.m_strTargetPath, data.m_strName,
                m_hOwnIcon != nullptr ? m_hOwnIcon : hDefaultIcon);
     AddPage(m_pGeneralPage.get());
+    AddPage(m_pShortcutPage.get());
 }
 
 CFolderPropertySheet::~CFolderPropertySheet()

@@ -5,6 +5,7 @@
 #include "resources/Program/DesktopDialogs.h"
 #include "resources/Program/ExportDialogs.h"
 #include "resources/Program/FigureDialogs.h"
+#include "resources/Program/FolderLinkDialogs.h"
 #include "resources/Program/FolderPropertyDialogs.h"
 #include "resources/Program/FontDialogs.h"
 #include "resources/Program/FrameDialogs.h"
@@ -22,6 +23,7 @@
 #include "resources/Program/PrintDialogs.h"
 #include "resources/Program/ProgramDialogItems.h"
 #include "resources/Program/ShellDialogs.h"
+#include "resources/Program/ShortcutDialogs.h"
 #include "resources/Program/SmallDialogs.h"
 // the presentation setup pages and the page-view settings
 #include "resources/Program/PresentationDialogs.h"
@@ -525,6 +527,10 @@ const CDialogTemplateTable& ProgramDialogTemplates()
         AddSlideShowDialogTemplates(t);
         // the general page of the file and folder properties
         AddFolderPropertyDialogTemplates(t);
+        // the folder-link wizard's pages and the folder-link page
+        AddFolderLinkDialogTemplates(t);
+        // the shortcut page and the create-shortcut wizard's first page
+        AddShortcutDialogTemplates(t);
         return t;
     }();
     return table;
