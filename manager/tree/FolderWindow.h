@@ -2,6 +2,7 @@
 // window implements it; tests hold the tree in a stand-in.
 #pragma once
 
+#include "foundation/files/FolderContents.h"
 #include "framework/core/String.h"
 #include "framework/win/DragDrop.h"
 
@@ -23,4 +24,12 @@ public:
     // The properties of a folder, My Documents or the briefcase (the
     // program's own sheet), with the icon of its kind.
     virtual void ShowFolderProperties(LPCSTR lpszName, LPCSTR lpszPath, int nImage) = 0;
+
+    // What the file list asks of it. The summary pane: the label and the
+    // document counts, to which a folder's own counts are added (no folder:
+    // null or empty).
+    virtual void ShowSummary(LPCSTR /*lpszLabel*/, LPCSTR /*lpszFolder*/, const FolderContentCounts& /*counts*/) {}
+    // The next change the watcher reports is the program's own, which the
+    // list has already shown.
+    virtual void SuppressNextChange() {}
 };
