@@ -226,6 +226,30 @@ CString ToHalfWidthText(const char* pszText)
     return result;
 }
 
+int CompareMultiByteText(const char* pszA, const char* pszB)
+{
+    auto* pa = reinterpret_cast<const unsigned char*>(pszA != nullptr ? pszA : "");
+    auto* pb = reinterpret_cast<const unsigned char*>(pszB != nullptr ? pszB : "");
+    // A lead byte at the very end stands alone.
+    const auto code = [](const unsigned char*& p) -> unsigned {
+        if (IsDBCSLeadByte(p[0]) && p[1] != '\0')
+        {
+            const unsigned c = (static_cast<unsigned>(p[0]) << 8) | p[1];
+            p += 2;
+            return c;
+        }
+        return *p++;
+    };
+    while (*pa != '\0' || *pb != '\0')
+    {
+        const unsigned ca = *pa != '\0' ? code(pa) : 0;
+        const unsigned cb = *pb != '\0' ? code(pb) : 0;
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return 0;
+}
+
 int FindTextPosition(const char* pszPattern, const char* pszText)
 {
     if (!pszPattern || !pszText)

@@ -23,6 +23,11 @@ CString ToHalfWidthText(const char* pszText);
 // position 0); -1 when there is none, 0 for an empty pattern. Reads the text
 // only up to the match.
 TIVANE_MODULE_API int FindTextPosition(const char* pszPattern, const char* pszText);
+// The two texts compared character by character on their codes, a
+// double-byte character read whole (lead byte times 256 plus trail), so
+// single-byte characters, half-width kana among them, come before every
+// double-byte one: below 0, 0 or above 0.
+TIVANE_MODULE_API int CompareMultiByteText(const char* pszA, const char* pszB);
 // FindTextPosition found the pattern.
 bool FindInText(const char* pszPattern, const char* pszText);
 

@@ -4,6 +4,7 @@
 // (Caps Lock, Num Lock, ... are updated by the frame) and nothing otherwise.
 #pragma once
 
+#include "framework/core/ModuleApi.h"
 #include "framework/win/CmdUI.h"
 #include "framework/win/Wnd.h"
 
@@ -18,7 +19,7 @@ constexpr UINT SBPS_POPOUT = 0x0200;
 constexpr UINT SBPS_DISABLED = 0x04000000;
 constexpr UINT SBPS_STRETCH = 0x08000000;
 
-class CStatusBar : public CWnd
+class TIVANE_MODULE_API CStatusBar : public CWnd
 {
     DECLARE_DYNAMIC(CStatusBar)
 public:
