@@ -26,6 +26,26 @@ file(MAKE_DIRECTORY "${_applications}")
 file(WRITE "${_applications}/tivane.desktop" "${_entry}")
 message(STATUS "Installing: ${_applications}/tivane.desktop")
 
+# The viewer Glimra's entry, kept out of menus, and the thumbnailer that
+# file managers run on the documents, through the program's thumbnail mode.
+set(_viewer "${CMAKE_INSTALL_PREFIX}/${TIVANE_PROGRAM_DIR}/Glimra")
+string(REPLACE "\\" "\\\\\\\\" _viewer_exec "${_viewer}")
+string(REPLACE "\"" "\\\\\"" _viewer_exec "${_viewer_exec}")
+string(REPLACE "`" "\\\\`" _viewer_exec "${_viewer_exec}")
+string(REPLACE "$" "\\\\$" _viewer_exec "${_viewer_exec}")
+string(REPLACE "%" "%%" _viewer_exec "${_viewer_exec}")
+file(READ "${TIVANE_VIEWER_DESKTOP_IN}" _entry)
+string(REPLACE "@EXEC@" "\"${_viewer_exec}\"" _entry "${_entry}")
+file(WRITE "${_applications}/tivane-viewer.desktop" "${_entry}")
+message(STATUS "Installing: ${_applications}/tivane-viewer.desktop")
+file(READ "${TIVANE_THUMBNAILER_IN}" _entry)
+string(REPLACE "@EXEC@" "\"${_exec}\"" _entry "${_entry}")
+string(REPLACE "@TRYEXEC@" "${_program}" _entry "${_entry}")
+set(_thumbnailers "${_root}/${TIVANE_DATA_DIR}/thumbnailers")
+file(MAKE_DIRECTORY "${_thumbnailers}")
+file(WRITE "${_thumbnailers}/tivane.thumbnailer" "${_entry}")
+message(STATUS "Installing: ${_thumbnailers}/tivane.thumbnailer")
+
 # A staged install (DESTDIR) leaves the caches to the package's own scripts.
 if("$ENV{DESTDIR}" STREQUAL "")
     find_program(_update_mime update-mime-database)

@@ -8,6 +8,7 @@
 #include "framework/win/Menu.h"
 #include "framework/win/MenuResource.h"
 #include "framework/win/MessageBox.h"
+#include "framework/win/View.h"
 #include "framework/win/WinApp.h"
 #include "framework/win/WndPrivate.h"
 
@@ -15,6 +16,7 @@
 
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
+IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
 
 CDocTemplate::CDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass, const CRuntimeClass* pFrameClass,
                            const CRuntimeClass* pViewClass)
@@ -250,6 +252,123 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVi
         }
         pDocument->SetPathName(lpszPathName);
     }
+    InitialUpdateFrame(pFrame, pDocument, bMakeVisible);
+    return pDocument;
+}
+
+// ---------------------------------------------------------------------------
+
+CSingleDocTemplate::CSingleDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass,
+                                       const CRuntimeClass* pFrameClass, const CRuntimeClass* pViewClass)
+    : CDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass)
+{
+}
+
+CSingleDocTemplate::~CSingleDocTemplate()
+{
+    if (m_pOnlyDoc != nullptr)
+        m_pOnlyDoc->OnCloseDocument();
+}
+
+void CSingleDocTemplate::AddDocument(CDocument* pDoc)
+{
+    CDocTemplate::AddDocument(pDoc);
+    m_pOnlyDoc = pDoc;
+}
+
+void CSingleDocTemplate::RemoveDocument(CDocument* pDoc)
+{
+    CDocTemplate::RemoveDocument(pDoc);
+    if (m_pOnlyDoc == pDoc)
+        m_pOnlyDoc = nullptr;
+}
+
+POSITION CSingleDocTemplate::GetFirstDocPosition() const
+{
+    return m_pOnlyDoc == nullptr ? nullptr : reinterpret_cast<POSITION>(static_cast<UINT_PTR>(1));
+}
+
+CDocument* CSingleDocTemplate::GetNextDoc(POSITION& rPos) const
+{
+    CDocument* pDoc = rPos != nullptr ? m_pOnlyDoc : nullptr;
+    rPos = nullptr;
+    return pDoc;
+}
+
+void CSingleDocTemplate::SetDefaultTitle(CDocument* pDocument)
+{
+    CString title;
+    if (!GetDocString(title, docName) || title.IsEmpty())
+        AfxLoadFrameworkString(AFX_IDS_UNTITLED, title);
+    pDocument->SetTitle(title);
+}
+
+CDocument* CSingleDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible)
+{
+    CDocument* pDocument = m_pOnlyDoc;
+    CFrameWnd* pFrame = nullptr;
+    bool bCreated = false;
+    if (pDocument != nullptr)
+    {
+        if (!pDocument->SaveModified())
+            return nullptr;
+        POSITION pos = pDocument->GetFirstViewPosition();
+        if (CView* pView = pos != nullptr ? pDocument->GetNextView(pos) : nullptr)
+            pFrame = pView->GetParentFrame();
+    }
+    if (pDocument == nullptr || pFrame == nullptr)
+    {
+        if (pDocument == nullptr)
+        {
+            pDocument = CreateNewDocument();
+            if (pDocument == nullptr)
+                return nullptr;
+            bCreated = true;
+        }
+        const BOOL bAutoDelete = pDocument->m_bAutoDelete;
+        pDocument->m_bAutoDelete = FALSE;
+        pFrame = CreateNewFrame(pDocument, nullptr);
+        pDocument->m_bAutoDelete = bAutoDelete;
+        if (pFrame == nullptr)
+        {
+            if (bCreated)
+                delete pDocument;
+            return nullptr;
+        }
+        bCreated = true;
+    }
+    if (lpszPathName == nullptr)
+    {
+        SetDefaultTitle(pDocument);
+        if (!pDocument->OnNewDocument())
+        {
+            if (bCreated)
+                pFrame->DestroyWindow();
+            return nullptr;
+        }
+    }
+    else
+    {
+        pDocument->DeleteContents();
+        if (!pDocument->OnOpenDocument(lpszPathName))
+        {
+            if (bCreated)
+            {
+                pFrame->DestroyWindow();
+                return nullptr;
+            }
+            // The frame stays, showing an empty untitled document rather
+            // than what was read before under the new name.
+            pDocument->DeleteContents();
+            pDocument->SetPathName("", FALSE);
+            SetDefaultTitle(pDocument);
+            pDocument->UpdateAllViews(nullptr);
+            return nullptr;
+        }
+        pDocument->SetPathName(lpszPathName);
+    }
+    if (bCreated && AfxGetApp() != nullptr && AfxGetApp()->m_pMainWnd == nullptr)
+        AfxGetApp()->m_pMainWnd = pFrame;
     InitialUpdateFrame(pFrame, pDocument, bMakeVisible);
     return pDocument;
 }

@@ -3,7 +3,9 @@
 // new-file name\nfilter name\nfilter extension\nfile type id\nfile type
 // name"). CMultiDocTemplate makes a new frame (an MDI child) with a new view
 // for every document it opens and numbers untitled documents ("name1",
-// "name2", ...); it shares one menu among its frames.
+// "name2", ...); it shares one menu among its frames. CSingleDocTemplate
+// holds one document at a time: opening another file reads it into the
+// document already shown, in the same frame.
 #pragma once
 
 #include "framework/core/List.h"
@@ -93,4 +95,27 @@ public:
 
 protected:
     std::vector<CDocument*> m_docList;
+};
+
+class CSingleDocTemplate : public CDocTemplate
+{
+    DECLARE_DYNAMIC(CSingleDocTemplate)
+public:
+    CSingleDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass, const CRuntimeClass* pFrameClass,
+                       const CRuntimeClass* pViewClass);
+    ~CSingleDocTemplate() override;
+
+    void AddDocument(CDocument* pDoc) override;
+    void RemoveDocument(CDocument* pDoc) override;
+    POSITION GetFirstDocPosition() const override;
+    CDocument* GetNextDoc(POSITION& rPos) const override;
+    // With a document shown, the file is read into it after its contents
+    // are cleared and its views updated again; a file that does not open
+    // leaves the document empty and untitled. Without one, a new document
+    // in a new frame, which becomes the main window when there is none.
+    CDocument* OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
+    void SetDefaultTitle(CDocument* pDocument) override;
+
+protected:
+    CDocument* m_pOnlyDoc = nullptr;
 };

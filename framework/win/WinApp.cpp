@@ -182,6 +182,14 @@ int CWinApp::Run()
 {
     if (QCoreApplication::instance() == nullptr)
         return -1;
+    RunMessageLoop();
+    return ExitInstance();
+}
+
+void CWinApp::RunMessageLoop()
+{
+    if (QCoreApplication::instance() == nullptr)
+        return;
     // Idle work runs once the queue has run dry, OnIdle(0), OnIdle(1)...
     // while it asks for more, and then waits for the next input, posted
     // message or timer tick: the loop's other wake-ups (paints, replies of
@@ -222,7 +230,6 @@ int CWinApp::Run()
                          });
     }
     AfxRunApplicationLoop();
-    return ExitInstance();
 }
 
 BOOL CWinApp::OnIdle(LONG lCount)

@@ -40,6 +40,9 @@ public:
     virtual int ExitInstance();
     // Runs the event loop until WM_QUIT; returns ExitInstance's result.
     virtual int Run();
+    // The same loop with its idle work, without ExitInstance: for a loop
+    // that ends while the process goes on (a module's window).
+    void RunMessageLoop();
     // Idle work: lCount counts the calls since the last input or posted
     // message. Return TRUE to be called again before the loop waits; after
     // FALSE it is not called until the next input or posted message.

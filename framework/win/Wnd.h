@@ -338,7 +338,7 @@ HWND GetFocus();
 HWND SetFocus(HWND hWnd);
 HWND GetCapture();
 HWND SetCapture(HWND hWnd);
-BOOL ReleaseCapture();
+TIVANE_MODULE_API BOOL ReleaseCapture();
 HWND GetActiveWindow();
 LONG_PTR GetWindowLongPtr(HWND hWnd, int nIndex);
 LONG_PTR SetWindowLongPtr(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
@@ -356,7 +356,7 @@ DWORD GetMessageTime();
 // Messages shared by name between modules: 0xC000 and up, the same number
 // for the same name (compared without regard to ASCII case).
 UINT RegisterWindowMessage(LPCSTR lpString);
-void MessageBeep(UINT uType);
+TIVANE_MODULE_API void MessageBeep(UINT uType);
 
 // The thread's record of the message being handled (GetCurrentMessage),
 // for window procedures that stand in front of AfxWndProc.

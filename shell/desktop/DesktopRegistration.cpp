@@ -23,6 +23,8 @@ namespace
 {
 
 constexpr const char* kDesktopEntry = "applications/tivane.desktop";
+constexpr const char* kViewerEntry = "applications/tivane-viewer.desktop";
+constexpr const char* kThumbnailer = "thumbnailers/tivane.thumbnailer";
 constexpr const char* kMimePackage = "mime/packages/tivane.xml";
 constexpr const char* kIconFolder = "icons/hicolor/scalable/";
 constexpr const char* kMimeIcons[] = {
@@ -147,6 +149,28 @@ bool MakeDesktopFiles(const char* pszProgram, std::vector<CDesktopFile>& files, 
     }
     entry.replace(nAt, 6, exec);
     files.push_back({kDesktopEntry, std::move(entry)});
+    // The viewer Glimra lies beside the program; file managers draw the
+    // documents' first pages through the program's thumbnail mode.
+    std::string viewerExec;
+    std::string viewer = Resource("tivane-viewer.desktop.in");
+    std::string thumbnailer = Resource("tivane.thumbnailer.in");
+    const size_t nViewerAt = viewer.find("@EXEC@");
+    const size_t nThumbAt = thumbnailer.find("@EXEC@");
+    const size_t nTryAt = thumbnailer.find("@TRYEXEC@");
+    if (nViewerAt == std::string::npos || nThumbAt == std::string::npos || nTryAt == std::string::npos ||
+        !QuoteDesktopExec(program.substr(0, program.rfind('/') + 1) + "Glimra", viewerExec))
+    {
+        if (pFailure != nullptr)
+            *pFailure = Utf8Text("メニュー項目のひな形が見つかりません。");
+        return false;
+    }
+    viewer.replace(nViewerAt, 6, viewerExec);
+    files.push_back({kViewerEntry, std::move(viewer)});
+    thumbnailer.replace(nThumbAt, 6, exec);
+    // TryExec is a plain path: the file is skipped, not misread, when the
+    // program has moved.
+    thumbnailer.replace(thumbnailer.find("@TRYEXEC@"), 9, program);
+    files.push_back({kThumbnailer, std::move(thumbnailer)});
     files.push_back({kMimePackage, Resource("tivane-mime.xml")});
     files.push_back({std::string(kIconFolder) + "apps/tivane.svg", Resource("icons/tivane.svg")});
     for (const char* pszIcon : kMimeIcons)
@@ -199,7 +223,7 @@ bool RegisterDesktopIntegration(const char* pszProgram, CString* pFailure, bool*
         if (pbWritten != nullptr)
             *pbWritten = true;
         bMimeChanged = bMimeChanged || file.m_strPath == kMimePackage;
-        bEntryChanged = bEntryChanged || file.m_strPath == kDesktopEntry;
+        bEntryChanged = bEntryChanged || file.m_strPath == kDesktopEntry || file.m_strPath == kViewerEntry;
     }
     // A cache a failed or missing tool left behind is rebuilt on the next start.
     const CString strMime = JoinPath(strDataHome, "mime");

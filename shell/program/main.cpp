@@ -12,6 +12,7 @@
 #include "shell/app/MainFrameFactory.h"
 #include "shell/app/OlvoApp.h"
 #include "shell/app/PaintWatch.h"
+#include "shell/app/ThumbnailMode.h"
 #include "shell/frame/ChildFrame.h"
 #include "shell/frame/MainFrame.h"
 
@@ -55,6 +56,9 @@ int main(int argc, char** argv)
     // Asked from a terminal, answered there: no display, no settings.
     if (const ProgramInfoOption option = FindProgramInfoOption(argc, argv); option != ProgramInfoOption::None)
         return AnswerProgramInfoOption(option, stdout);
+    // The desktop's thumbnailer: no display, no settings, no window.
+    if (IsThumbnailCommand(argc, argv))
+        return RunThumbnailMode(argc, argv, stderr);
     // File names arrive in UTF-8; the program keeps them in code page 932.
     const CProcessArguments args(argc, argv);
     COlvoCommandLineInfo cmdInfo;
