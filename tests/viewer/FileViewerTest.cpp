@@ -1,8 +1,8 @@
 // The viewer module as a quick-view host drives it: the order of calls and
 // their results, the window Show places and runs until it closes, files
 // dropped on it as the toolkit delivers drops, pinning through the host's
-// site, the commands that hand files to the desktop, and when the module
-// may be unloaded.
+// site, the commands that hand files to the desktop, when the module may
+// be unloaded, and golden pictures of whole pages at 50 %.
 #include "document/OlvoDoc.h"
 #include "document/ProgramElementServices.h"
 #include "document/ViewerDoc.h"
@@ -12,12 +12,16 @@
 #include "framework/win/Messages.h"
 #include "model/element/ElementServices.h"
 #include "model/element/OlvoObject.h"
-#include "tests/loader/DorvFixtures.h"
+#include "tests/support/GoldenPicture.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/RecordingOpener.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/viewer/ViewerSamples.h"
 #include "viewer/GlimraApp.h"
+#include "views/viewer/OlvoFileView.h"
 
 #include <QDropEvent>
+#include <QImage>
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
@@ -93,30 +97,14 @@ protected:
         SaveDocument(Root() / "second.olv", 3);
         SaveDocument(Root() / "CAPITAL.OLV", 1);
         SaveDocument(Root() / "native.tvx", 1);
-        WriteBytes(Root() / "cards.dvp", DvpWithCards());
-        WriteBytes(Root() / "notes.txt", DorvBytes{'h', 'i'});
+        WriteDorvBytes(Root() / "cards.dvp", DvpWithCards());
+        WriteDorvBytes(Root() / "notes.txt", DorvBytes{'h', 'i'});
     }
     void TearDown() override
     {
         m_pApp.reset();
         SetMessageBoxHook(m_previousHook);
         SetElementServices(nullptr);
-    }
-
-    static void WriteBytes(const fs::path& path, const DorvBytes& bytes)
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-
-    static DorvBytes DvpWithCards()
-    {
-        DorvCardRecord theme = DorvSampleCard(1, DorvCardRecord::TypeTheme, "");
-        theme.Children[0] = 2;
-        const DorvCardRecord card = DorvSampleCard(2, DorvCardRecord::TypeCard, "card");
-        const DorvDocumentBlock block = DorvSampleDocumentBlock(DorvDocumentBlock::LayoutDiagram);
-        return DorvDocumentBytes({DorvRecordBytes(block), DorvCardBlockBytes({theme, card}),
-                                  DorvObjectBlockBytes({DorvSampleObject(5, 1)})});
     }
 
     // A document of nPages pages with a card each.
@@ -527,45 +515,6 @@ TEST_F(FileViewerTest, TheModuleMayGoOnlyWhenNoViewerLivesAndNothingLocksIt)
     EXPECT_EQ(pOther, nullptr);
 }
 
-// An opener on the PATH that writes down what it was asked to open.
-class CRecordingOpener
-{
-public:
-    explicit CRecordingOpener(const fs::path& folder, bool bInstalled = true) : m_record(folder / "opened.txt")
-    {
-        const fs::path bin = folder / "bin";
-        fs::create_directories(bin);
-        if (bInstalled)
-        {
-            std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << m_record.string() << "'\n";
-            fs::permissions(bin / "xdg-open", fs::perms::owner_all);
-        }
-        const char* old = std::getenv("PATH");
-        m_strOldPath = old != nullptr ? old : "/usr/bin:/bin";
-        setenv("PATH", bInstalled ? (bin.string() + ":" + m_strOldPath).c_str() : bin.c_str(), 1);
-    }
-    ~CRecordingOpener() { setenv("PATH", m_strOldPath.c_str(), 1); }
-    std::vector<std::string> Opened(size_t n) const
-    {
-        std::vector<std::string> lines;
-        for (int i = 0; i < 300; ++i)
-        {
-            lines.clear();
-            std::ifstream in(m_record);
-            for (std::string line; std::getline(in, line);)
-                lines.push_back(line);
-            if (lines.size() >= n)
-                break;
-            QTest::qWait(10);
-        }
-        return lines;
-    }
-
-private:
-    fs::path m_record;
-    std::string m_strOldPath;
-};
-
 // Ctrl+O and the help search hand files to the desktop's opener; without
 // one, the first says which file it could not open.
 TEST_F(FileViewerTest, OpenWithApplicationAndTheGuideGoToTheDesktopOpener)
@@ -601,6 +550,52 @@ TEST_F(FileViewerTest, OpenWithApplicationAndTheGuideGoToTheDesktopOpener)
             fv::S_OK);
         ASSERT_EQ(m_messages.size(), 1u);
         EXPECT_EQ(m_messages[0], "Error executing " + (Root() / "second.olv").string());
+        pFile->Release();
+    }
+}
+
+// Whole pages at 50 % as the viewer's window shows them, an older idea file
+// and a ".dvp" (tests/fixtures/viewer/glimra-*.png; TIVANE_UPDATE_GOLDEN=1
+// rewrites them, look before keeping).
+TEST_F(FileViewerTest, GoldenPagesAtHalfSize)
+{
+    // The older product's name for the program's format, with a real page.
+    fs::copy_file(fs::path(TIVANE_SOURCE_DIR) / "samples" / "affinity-diagram.tvx", Root() / "sample.olv");
+    for (const char* pszName : {"sample.olv", "cards.dvp"})
+    {
+        SCOPED_TRACE(pszName);
+        CRecordingSite site;
+        fv::IPersistFile* pFile = ShownViewer(pszName, site);
+        fv::FVSHOWINFO info{};
+        info.iShow = SW_SHOWNORMAL;
+        info.dwFlags = fv::FVSIF_RECT;
+        info.rect = {0, 0, 700, 760};
+        QImage picture;
+        CSize total, client;
+        int nZoom = 0;
+        EXPECT_EQ(ShowRunning(ViewerOf(pFile), info,
+                              {[&] { Frame()->SendMessage(WM_COMMAND, ID_VIEWER_ZOOM_50); },
+                               [&] {
+                                   auto* pView = dynamic_cast<COlvoFileView*>(Frame()->GetActiveView());
+                                   ASSERT_NE(pView, nullptr);
+                                   nZoom = pView->GetZoom();
+                                   total = pView->GetTotalSize();
+                                   CRect rc;
+                                   pView->GetClientRect(&rc);
+                                   client = rc.Size();
+                                   pView->Invalidate(TRUE);
+                                   pView->UpdateWindow();
+                                   picture = pView->GetWidget()->grab().toImage();
+                               }}),
+                  fv::S_OK);
+        EXPECT_EQ(nZoom, 50);
+        // Nothing scrolled away: the whole page is in the picture.
+        EXPECT_LE(total.cx, client.cx);
+        EXPECT_LE(total.cy, client.cy);
+        const std::string name = std::string("glimra-") + fs::path(pszName).extension().string().substr(1);
+        EXPECT_TRUE(MatchesGoldenPicture(picture, fs::path(TIVANE_FIXTURES) / "viewer" / (name + ".png"),
+                                         "viewer-failures/" + name));
+        picture.save(QString::fromStdString(std::string(TIVANE_BINARY_DIR) + "/" + name + ".png"));
         pFile->Release();
     }
 }

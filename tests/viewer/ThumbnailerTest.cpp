@@ -1,20 +1,27 @@
 // The file managers' thumbnails as a file manager asks for them: the
 // thumbnailer entry the program registers names the program's thumbnail
 // mode, which writes a PNG fitted to the size asked for, and nothing at all
-// for a file it must not or cannot read; the viewer's desktop entry is one
-// a desktop accepts.
+// for a file it must not or cannot read (a contact sheet of the thumbnails
+// goes to the build folder); the viewer's desktop entry is one a desktop
+// accepts, and the types the thumbnailer lists are the desktop's own.
 #include "framework/core/CodePage.h"
 #include "shell/desktop/DesktopRegistration.h"
 #include "tests/support/RunCommand.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/viewer/ViewerSamples.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
 
 #include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 namespace thumbnailer_test
@@ -86,6 +93,9 @@ TEST_F(ThumbnailerTest, SamplesAndOlderFilesGiveAPngWhoseLongerSideIsTheSize)
     // The older product's name for the same format.
     fs::copy_file(inputs.front(), Root() / "older.olv");
     inputs.push_back(Root() / "older.olv");
+    // The older program's own format, from the loader's fixture writer.
+    WriteDorvBytes(Root() / "cards.dvp", DvpWithCards());
+    inputs.push_back(Root() / "cards.dvp");
     const fs::path out = Root() / "out";
     fs::create_directory(out);
     for (const fs::path& input : inputs)
@@ -106,6 +116,26 @@ TEST_F(ThumbnailerTest, SamplesAndOlderFilesGiveAPngWhoseLongerSideIsTheSize)
             EXPECT_EQ(size, "PNG " + std::to_string(nSize) + "\n");
         }
     }
+    // One picture of them all, a row per input, to look at.
+    const int kCell = 520;
+    QImage sheet(kCell * 3, kCell * static_cast<int>(inputs.size()), QImage::Format_RGB32);
+    sheet.fill(QColor(128, 128, 128));
+    {
+        QPainter painter(&sheet);
+        for (size_t row = 0; row < inputs.size(); ++row)
+        {
+            int column = 0;
+            for (int nSize : {128, 256, 512})
+            {
+                const fs::path output = out / (inputs[row].stem().string() + "-" + std::to_string(nSize));
+                const QImage thumb(QString::fromStdString(output.string()), "PNG");
+                EXPECT_FALSE(thumb.isNull()) << output;
+                painter.drawImage(QPoint(column * kCell + 4, static_cast<int>(row) * kCell + 4), thumb);
+                ++column;
+            }
+        }
+    }
+    EXPECT_TRUE(sheet.save(QStringLiteral(TIVANE_BINARY_DIR "/viewer-thumbnails.png"), "PNG"));
     // Only the outputs, in the output's folder; nothing in the home folder.
     EXPECT_EQ(FilesUnder(out).size(), inputs.size() * 3);
     EXPECT_TRUE(FilesUnder(Root() / "home").empty());
@@ -180,6 +210,54 @@ TEST_F(ThumbnailerTest, TheEntriesPassTheDesktopsValidator)
     EXPECT_NE(thumbnailer.find("\nMimeType=application/x-tivane-document;application/x-olvo-document;"
                                "application/x-dorv-document;\n"),
               std::string::npos);
+}
+
+// The types the thumbnailer names are the ones the desktop's type database
+// gives the three extensions once the program's types are registered.
+TEST_F(ThumbnailerTest, ListsTheTypesTheDesktopGivesTheThreeExtensions)
+{
+    ASSERT_TRUE(ToolWorks("/usr/bin/xdg-mime --version", "xdg-utils"));
+    ASSERT_TRUE(ToolWorks("gio version", "libglib2.0-bin"));
+    ASSERT_TRUE(ToolWorks("update-mime-database -v", "shared-mime-info"));
+    const fs::path data = Root() / "data";
+    CString failure;
+    ASSERT_TRUE(RegisterDesktopIntegration((ProgramFolder() / "Tivanex").c_str(), &failure));
+    std::string entry;
+    {
+        std::ifstream in(data / "thumbnailers/tivane.thumbnailer", std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        entry = bytes.str();
+    }
+    const size_t nAt = entry.find("\nMimeType=");
+    ASSERT_NE(nAt, std::string::npos) << entry;
+    std::set<std::string> listed;
+    std::istringstream types(entry.substr(nAt + 10, entry.find('\n', nAt + 10) - nAt - 10));
+    for (std::string type; std::getline(types, type, ';');)
+        if (!type.empty())
+            listed.insert(type);
+
+    // Real contents under each name, as a file manager meets them.
+    const fs::path files = Root() / "files";
+    fs::create_directory(files);
+    const fs::path sample = fs::path(TIVANE_SOURCE_DIR) / "samples" / "gantt-chart.tvx";
+    fs::copy_file(sample, files / "plan.tvx");
+    fs::copy_file(sample, files / "older.olv");
+    WriteDorvBytes(files / "cards.dvp", DvpWithCards());
+    std::set<std::string> given;
+    for (const char* pszName : {"plan.tvx", "older.olv", "cards.dvp"})
+    {
+        std::string type;
+        RunCommand("XDG_CURRENT_DESKTOP=GNOME XDG_DATA_HOME=" + Quoted(data.string()) +
+                       " XDG_DATA_DIRS=/usr/share /usr/bin/xdg-mime query filetype " +
+                       Quoted((files / pszName).string()) + " 2>/dev/null",
+                   type);
+        while (!type.empty() && (type.back() == '\n' || type.back() == ' '))
+            type.pop_back();
+        EXPECT_FALSE(type.empty()) << pszName;
+        given.insert(type);
+    }
+    EXPECT_EQ(listed, given);
 }
 
 } // namespace thumbnailer_test

@@ -214,8 +214,12 @@ private:
                 pSocket->abort();
             return;
         }
-        const QByteArray line = pSocket->readLine(kMaxRequestBytes).chopped(1);
-        const bool bTaken = m_hPinned != nullptr && m_module.m_pDropFile != nullptr && !line.isEmpty() &&
+        // A line cut at the bound would name another file: only a whole
+        // line is taken.
+        QByteArray line = pSocket->readLine(kMaxRequestBytes);
+        const bool bWhole = line.endsWith('\n');
+        line.chop(1);
+        const bool bTaken = bWhole && m_hPinned != nullptr && m_module.m_pDropFile != nullptr && !line.isEmpty() &&
                             line.front() == '/' && m_module.m_pDropFile(m_hPinned, line.constData()) != 0;
         pSocket->write(bTaken ? "1\n" : "0\n");
         pSocket->flush();
