@@ -41,19 +41,7 @@ public:
                   m_held.push_back(text);
               else
                   PrintLine(m_pErr, "Tivanex: ", text);
-              switch (nType & 0x0F)
-              {
-              case MB_OKCANCEL:
-              case MB_RETRYCANCEL:
-                  return IDCANCEL;
-              case MB_YESNO:
-              case MB_YESNOCANCEL:
-                  return IDNO;
-              case MB_ABORTRETRYIGNORE:
-                  return IDABORT;
-              default:
-                  return IDOK;
-              }
+              return CautiousMessageBoxAnswer(nType);
           }))
     {
     }

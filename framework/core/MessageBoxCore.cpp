@@ -55,3 +55,20 @@ int ShowMessageBox(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType)
                  Cp932ToUtf8(std::string_view(text, text.GetLength())).c_str());
     return 0;
 }
+
+int CautiousMessageBoxAnswer(UINT nType)
+{
+    switch (nType & MB_TYPEMASK)
+    {
+    case MB_OKCANCEL:
+    case MB_RETRYCANCEL:
+        return IDCANCEL;
+    case MB_YESNO:
+    case MB_YESNOCANCEL:
+        return IDNO;
+    case MB_ABORTRETRYIGNORE:
+        return IDABORT;
+    default:
+        return IDOK;
+    }
+}

@@ -64,3 +64,6 @@ using MessageBoxHook = std::function<int(const CString& text, const CString& cap
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
 // The hook in force (empty when none).
 MessageBoxHook CurrentMessageBoxHook();
+// The answer that changes nothing, for a hook where nobody can answer:
+// cancel, no or abort, and OK for a box with OK alone.
+int CautiousMessageBoxAnswer(UINT nType);

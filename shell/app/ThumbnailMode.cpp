@@ -81,19 +81,7 @@ int DrawThumbnail(int argc, char** argv, const CString& strInput, const std::str
     // one that changes nothing.
     SetMessageBoxHook([pErr](const CString& text, const CString&, UINT nType) {
         Say(pErr, Cp932ToUtf8(text.GetString()));
-        switch (nType & 0x0F)
-        {
-        case MB_OKCANCEL:
-        case MB_RETRYCANCEL:
-            return IDCANCEL;
-        case MB_YESNO:
-        case MB_YESNOCANCEL:
-            return IDNO;
-        case MB_ABORTRETRYIGNORE:
-            return IDABORT;
-        default:
-            return IDOK;
-        }
+        return CautiousMessageBoxAnswer(nType);
     });
     InstallProgramServices();
     COlvoDoc doc;

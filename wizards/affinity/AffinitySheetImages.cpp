@@ -1,6 +1,6 @@
 #include "wizards/affinity/AffinitySheetImages.h"
 
-#include "framework/gdi/Dc.h"
+#include "ui/wizard/WizardToolBar.h"
 #include "wizards/affinity/AffinitySheet.h"
 
 #include <QPainter>
@@ -8,10 +8,6 @@
 
 namespace
 {
-
-constexpr int kImageWidth = 16;
-constexpr int kImageHeight = 15;
-constexpr QRgb kFace = 0xFFC0C0C0;
 
 const QColor kInk(0, 0, 0);
 const QColor kCard(255, 255, 255);
@@ -185,27 +181,6 @@ void DrawImage(QPainter& p, UINT nID)
     }
 }
 
-bool LoadAffinityToolBar(CToolBarTemplate& result)
-{
-    const QImage strip = AffinityToolBarStrip().convertToFormat(QImage::Format_RGB32);
-    HBITMAP hBitmap = CreateCompatibleBitmap(nullptr, strip.width(), strip.height());
-    if (hBitmap == nullptr)
-        return false;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = strip.width();
-    info.bmiHeader.biHeight = -strip.height();
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    SetDIBits(nullptr, hBitmap, 0, static_cast<UINT>(strip.height()), strip.constBits(), &info, DIB_RGB_COLORS);
-    result.cxImage = kImageWidth;
-    result.cyImage = kImageHeight;
-    result.items = AffinityToolBarCommands();
-    result.hBitmap = hBitmap;
-    return true;
-}
-
 } // namespace
 
 const std::vector<UINT>& AffinityToolBarCommands()
@@ -219,22 +194,7 @@ const std::vector<UINT>& AffinityToolBarCommands()
 
 QImage AffinityToolBarStrip()
 {
-    std::vector<UINT> buttons;
-    for (UINT nID : AffinityToolBarCommands())
-        if (nID != ID_SEPARATOR)
-            buttons.push_back(nID);
-    QImage strip(kImageWidth * static_cast<int>(buttons.size()), kImageHeight, QImage::Format_RGB32);
-    strip.fill(kFace);
-    QPainter p(&strip);
-    for (size_t i = 0; i < buttons.size(); ++i)
-    {
-        p.save();
-        p.translate(kImageWidth * static_cast<int>(i), 0);
-        p.setClipRect(0, 0, kImageWidth, kImageHeight);
-        DrawImage(p, buttons[i]);
-        p.restore();
-    }
-    return strip;
+    return WizardToolBarStrip(AffinityToolBarCommands(), DrawImage);
 }
 
 QImage AffinitySheetIcon()
@@ -260,16 +220,6 @@ QImage AffinitySheetIcon()
 }
 
 CAffinityToolBarScope::CAffinityToolBarScope()
+    : CWizardToolBarScope(IDR_AFFINITY_TOOLBAR, AffinityToolBarCommands(), AffinityToolBarStrip)
 {
-    m_previous = AfxSetToolBarResourceLoader(nullptr);
-    AfxSetToolBarResourceLoader([previous = m_previous](UINT nID, CToolBarTemplate& result) {
-        if (nID == IDR_AFFINITY_TOOLBAR)
-            return LoadAffinityToolBar(result);
-        return previous ? previous(nID, result) : false;
-    });
-}
-
-CAffinityToolBarScope::~CAffinityToolBarScope()
-{
-    AfxSetToolBarResourceLoader(std::move(m_previous));
 }

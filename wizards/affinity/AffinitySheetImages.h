@@ -3,7 +3,7 @@
 // the light grey the bars take as the button face).
 #pragma once
 
-#include "framework/win/ToolBar.h"
+#include "ui/wizard/WizardToolBar.h"
 
 #include <QImage>
 
@@ -13,17 +13,9 @@ const std::vector<UINT>& AffinityToolBarCommands();
 QImage AffinityToolBarStrip();
 QImage AffinitySheetIcon();
 
-// While it lives the toolbar loader answers the wizard's toolbar and hands
-// every other number to the loader it stands before; that one comes back
-// when it goes, so nothing of the module is called once it is freed.
-class CAffinityToolBarScope
+// While it lives the toolbar loader answers the wizard's toolbar.
+class CAffinityToolBarScope : public CWizardToolBarScope
 {
 public:
     CAffinityToolBarScope();
-    ~CAffinityToolBarScope();
-    CAffinityToolBarScope(const CAffinityToolBarScope&) = delete;
-    CAffinityToolBarScope& operator=(const CAffinityToolBarScope&) = delete;
-
-private:
-    AfxToolBarResourceLoader m_previous;
 };

@@ -31,6 +31,13 @@ void DrawTiledLabel(CDC& dc, const CRect& rc, const CString& strLabel, COLORREF 
     }
 }
 
+void DrawLabelBackground(CDC& dc, const CRect& rc, UINT nLabelString, COLORREF (*pfnTint)(COLORREF crWindow))
+{
+    const COLORREF crWindow = GetSysColor(COLOR_WINDOW);
+    dc.FillSolidRect(&rc, crWindow);
+    DrawTiledLabel(dc, rc, AffinityString(nLabelString), pfnTint(crWindow));
+}
+
 CIslandPane::~CIslandPane()
 {
     if (GetSafeHwnd() != nullptr)
@@ -126,9 +133,7 @@ void CIslandPane::OnPaint()
         return;
     CRect rc;
     GetClientRect(&rc);
-    const COLORREF crWindow = GetSysColor(COLOR_WINDOW);
-    pDC->FillSolidRect(&rc, crWindow);
-    DrawTiledLabel(*pDC, rc, AffinityString(kLabelString), LabelTint(crWindow));
+    DrawLabelBackground(*pDC, rc, kLabelString, LabelTint);
     CAffinityPage* pPage = m_pPage->GetCurrentPageState();
     if (pPage != nullptr && pPage->GetIslandCount() > 0 && m_pPage->GetModelCard() != nullptr)
     {

@@ -14,6 +14,9 @@ class COlvoTabCtrl;
 // A label repeated over a pane's background: rows one text height apart,
 // each row shifted by two characters' average width more than the last.
 void DrawTiledLabel(CDC& dc, const CRect& rc, const CString& strLabel, COLORREF crText);
+// A pane's background: the window colour under the label string repeated,
+// in the tint the pane gives it over that colour.
+void DrawLabelBackground(CDC& dc, const CRect& rc, UINT nLabelString, COLORREF (*pfnTint)(COLORREF crWindow));
 
 class CIslandPane : public CWnd
 {

@@ -1,7 +1,7 @@
 #include "wizards/affinity/KeywordDialog.h"
 
+#include "foundation/text/JapaneseText.h"
 #include "foundation/window/MessagePump.h"
-#include "framework/core/CodePage.h"
 #include "framework/win/ListCtrl.h"
 #include "framework/win/SystemMetrics.h"
 #include "model/element/OlvoObject.h"
@@ -21,39 +21,6 @@ namespace
 {
 
 constexpr UINT ID_KEYWORD_EXTRACT = 32801;
-
-// The code of the character at p (one byte, or lead byte times 256 plus
-// trail byte) and its length.
-unsigned CharCode(const unsigned char* p, int& rLength)
-{
-    if (IsDBCSLeadByte(p[0]) && p[1] != '\0')
-    {
-        rLength = 2;
-        return (static_cast<unsigned>(p[0]) << 8) | p[1];
-    }
-    rLength = 1;
-    return p[0];
-}
-
-// Character by character on their codes, so single-byte characters (the
-// half-width kana among them) come before every double-byte one.
-int CompareMultiByte(const char* a, const char* b)
-{
-    auto* pa = reinterpret_cast<const unsigned char*>(a);
-    auto* pb = reinterpret_cast<const unsigned char*>(b);
-    while (*pa != '\0' || *pb != '\0')
-    {
-        int na = 0;
-        int nb = 0;
-        const unsigned ca = CharCode(pa, na);
-        const unsigned cb = CharCode(pb, nb);
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-        pa += na;
-        pb += nb;
-    }
-    return 0;
-}
 
 struct SortOrder
 {
@@ -293,7 +260,7 @@ void CKeywordDialog::Sort()
                 return 0;
             if (o->nColumn == 0)
             {
-                const int n = CompareMultiByte(a->strKeyword, b->strKeyword);
+                const int n = CompareMultiByteText(a->strKeyword, b->strKeyword);
                 return o->bDescending ? -n : n;
             }
             if (a->nCount == b->nCount)

@@ -759,9 +759,7 @@ void CSourceCardPane::OnPaint()
         return;
     CRect rc;
     GetClientRect(&rc);
-    const COLORREF crWindow = GetSysColor(COLOR_WINDOW);
-    pDC->FillSolidRect(&rc, crWindow);
-    DrawTiledLabel(*pDC, rc, AffinityString(kLabelString), LabelTint(crWindow));
+    DrawLabelBackground(*pDC, rc, kLabelString, LabelTint);
     CAffinityPage* pPage = Page();
     if (pPage != nullptr && !IsCollecting() && m_nColumns > 0)
     {

@@ -1,8 +1,8 @@
 #include "wizards/pickup/PickupSheet.h"
 
-#include "framework/gdi/Dc.h"
 #include "framework/win/CommandIds.h"
 #include "framework/win/StatusBar.h"
+#include "ui/wizard/WizardToolBar.h"
 
 #include <QFontMetrics>
 #include <QIcon>
@@ -15,9 +15,6 @@ IMPLEMENT_DYNAMIC(CPickupWizardSheet, CWizardSheet)
 namespace
 {
 
-constexpr int kImageWidth = 16;
-constexpr int kImageHeight = 15;
-constexpr QRgb kFace = 0xFFC0C0C0;
 constexpr int kStatusPane = 1;
 
 const QColor kInk(0, 0, 0);
@@ -104,27 +101,6 @@ void DrawImage(QPainter& p, UINT nID)
     }
 }
 
-bool LoadPickupToolBar(CToolBarTemplate& result)
-{
-    const QImage strip = PickupToolBarStrip().convertToFormat(QImage::Format_RGB32);
-    HBITMAP hBitmap = CreateCompatibleBitmap(nullptr, strip.width(), strip.height());
-    if (hBitmap == nullptr)
-        return false;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = strip.width();
-    info.bmiHeader.biHeight = -strip.height();
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    SetDIBits(nullptr, hBitmap, 0, static_cast<UINT>(strip.height()), strip.constBits(), &info, DIB_RGB_COLORS);
-    result.cxImage = kImageWidth;
-    result.cyImage = kImageHeight;
-    result.items = PickupToolBarCommands();
-    result.hBitmap = hBitmap;
-    return true;
-}
-
 } // namespace
 
 CPickupWizardSheet::CPickupWizardSheet(UINT nIDCaption, CWnd* pParentWnd, int nFlags, UINT iSelectPage, UINT nToolBarId,
@@ -182,22 +158,7 @@ const std::vector<UINT>& PickupToolBarCommands()
 
 QImage PickupToolBarStrip()
 {
-    std::vector<UINT> buttons;
-    for (UINT nID : PickupToolBarCommands())
-        if (nID != ID_SEPARATOR)
-            buttons.push_back(nID);
-    QImage strip(kImageWidth * static_cast<int>(buttons.size()), kImageHeight, QImage::Format_RGB32);
-    strip.fill(kFace);
-    QPainter p(&strip);
-    for (size_t i = 0; i < buttons.size(); ++i)
-    {
-        p.save();
-        p.translate(kImageWidth * static_cast<int>(i), 0);
-        p.setClipRect(0, 0, kImageWidth, kImageHeight);
-        DrawImage(p, buttons[i]);
-        p.restore();
-    }
-    return strip;
+    return WizardToolBarStrip(PickupToolBarCommands(), DrawImage);
 }
 
 QImage PickupSheetIcon()
@@ -219,16 +180,6 @@ QImage PickupSheetIcon()
 }
 
 CPickupToolBarScope::CPickupToolBarScope()
+    : CWizardToolBarScope(IDR_PICKUP_TOOLBAR, PickupToolBarCommands(), PickupToolBarStrip)
 {
-    m_previous = AfxSetToolBarResourceLoader(nullptr);
-    AfxSetToolBarResourceLoader([previous = m_previous](UINT nID, CToolBarTemplate& result) {
-        if (nID == IDR_PICKUP_TOOLBAR)
-            return LoadPickupToolBar(result);
-        return previous ? previous(nID, result) : false;
-    });
-}
-
-CPickupToolBarScope::~CPickupToolBarScope()
-{
-    AfxSetToolBarResourceLoader(std::move(m_previous));
 }

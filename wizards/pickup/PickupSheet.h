@@ -3,8 +3,8 @@
 // The module's toolbar 5027 and its pictures live here too.
 #pragma once
 
-#include "framework/win/ToolBar.h"
 #include "ui/wizard/WizardSheet.h"
+#include "ui/wizard/WizardToolBar.h"
 
 #include <QImage>
 #include <vector>
@@ -40,17 +40,9 @@ const std::vector<UINT>& PickupToolBarCommands();
 QImage PickupToolBarStrip();
 QImage PickupSheetIcon();
 
-// While it lives the toolbar loader answers the wizard's toolbar and hands
-// every other number to the loader it stands before; that one comes back
-// when it goes, so nothing of the module is called once it is freed.
-class CPickupToolBarScope
+// While it lives the toolbar loader answers the wizard's toolbar.
+class CPickupToolBarScope : public CWizardToolBarScope
 {
 public:
     CPickupToolBarScope();
-    ~CPickupToolBarScope();
-    CPickupToolBarScope(const CPickupToolBarScope&) = delete;
-    CPickupToolBarScope& operator=(const CPickupToolBarScope&) = delete;
-
-private:
-    AfxToolBarResourceLoader m_previous;
 };

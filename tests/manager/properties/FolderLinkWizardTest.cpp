@@ -24,6 +24,7 @@
 #include "tests/support/QtApp.h"
 #include "tests/support/RunCommand.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/WizardButtons.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,17 +49,11 @@ namespace folder_link_wizard_test
 
 namespace fs = std::filesystem;
 
-// Back, Next, Finish: '-' hidden, 'E' enabled, 'd' disabled.
+// The wizard's buttons once what is pending has run.
 std::string Buttons(CPropertySheet& sheet)
 {
     PumpPending();
-    std::string s;
-    for (UINT nID : {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH})
-    {
-        CWnd* p = sheet.GetDlgItem(static_cast<int>(nID));
-        s += p == nullptr || !p->IsWindowVisible() ? '-' : p->IsWindowEnabled() ? 'E' : 'd';
-    }
-    return s;
+    return WizardButtons(sheet);
 }
 
 void Press(CPropertySheet& sheet, UINT nID)

@@ -18,6 +18,7 @@
 #include "resources/Program/ShortcutDialogs.h"
 #include "tests/manager/properties/ShortcutTestSupport.h"
 #include "tests/support/DialogInput.h"
+#include "tests/support/FileDialogInput.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/KeyInput.h"
 #include "tests/support/ModalDialog.h"
@@ -49,27 +50,11 @@ namespace fs = std::filesystem;
 // accepts it; the folder it opened in is kept.
 void AcceptNextFileDialog(const QString& name, QString& openedIn)
 {
-    auto* pTimer = new QTimer;
-    pTimer->setInterval(10);
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(pTimer, &QTimer::timeout, [pTimer, name, ticks, &openedIn] {
-        QWidget* pModal = QApplication::activeModalWidget();
-        auto* pQt = pModal != nullptr ? qobject_cast<QFileDialog*>(pModal) : nullptr;
-        if (pQt == nullptr && pModal != nullptr)
-            pQt = pModal->findChild<QFileDialog*>();
-        if (pQt == nullptr && ++*ticks < 300)
-            return;
-        pTimer->stop();
-        pTimer->deleteLater();
-        if (pQt == nullptr)
-            return;
+    ::AcceptNextFileDialog([name, &openedIn](QFileDialog& dialog) {
         PumpPending();
-        openedIn = pQt->directory().absolutePath();
-        if (auto* pName = pQt->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            pName->setText(name);
-        QMetaObject::invokeMethod(pQt, "accept");
+        openedIn = dialog.directory().absolutePath();
+        TypeFileDialogName(dialog, name);
     });
-    pTimer->start();
 }
 
 class ShortcutPropertyTest : public ::testing::Test

@@ -17,11 +17,13 @@
 #include "resources/Program/ShortcutDialogs.h"
 #include "tests/manager/properties/ShortcutTestSupport.h"
 #include "tests/support/DialogInput.h"
+#include "tests/support/FileDialogInput.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/KeyInput.h"
 #include "tests/support/ModalDialog.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/WizardButtons.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,50 +47,11 @@ namespace shortcut_wizard_test
 
 namespace fs = std::filesystem;
 
-// Back, Next, Finish: '-' hidden, 'E' enabled, 'd' disabled.
-std::string Buttons(CPropertySheet& sheet)
-{
-    std::string s;
-    for (UINT nID : {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH})
-    {
-        CWnd* p = sheet.GetDlgItem(static_cast<int>(nID));
-        s += p == nullptr || !p->IsWindowVisible() ? '-' : p->IsWindowEnabled() ? 'E' : 'd';
-    }
-    return s;
-}
-
 // Enter in the control, which presses the wizard's default button.
 void PressEnter(const CWnd& page, int nID)
 {
     SendKey(ItemWidget(page, nID), Qt::Key_Return);
     PumpPending();
-}
-
-// Accepts the next file dialog with the file of that full path.
-void AcceptNextFileDialog(const QString& path)
-{
-    auto* pTimer = new QTimer;
-    pTimer->setInterval(10);
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(pTimer, &QTimer::timeout, [pTimer, path, ticks] {
-        QWidget* pModal = QApplication::activeModalWidget();
-        auto* pQt = pModal != nullptr ? qobject_cast<QFileDialog*>(pModal) : nullptr;
-        if (pQt == nullptr && pModal != nullptr)
-            pQt = pModal->findChild<QFileDialog*>();
-        if (pQt == nullptr && ++*ticks < 300)
-            return;
-        pTimer->stop();
-        pTimer->deleteLater();
-        if (pQt == nullptr)
-            return;
-        const QFileInfo info(path);
-        pQt->setDirectory(info.absolutePath());
-        PumpPending();
-        if (auto* pName = pQt->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            pName->setText(info.fileName());
-        QMetaObject::invokeMethod(pQt, "accept");
-    });
-    pTimer->start();
 }
 
 struct Message
@@ -169,7 +132,7 @@ TEST_F(ShortcutWizardTest, TheFirstPageLetsOnlyExistingDocumentsThrough)
             caption = U(strCaption);
             if (!row.typed.empty())
                 TypeInto(wizard.m_pageSelectFile, IDC_SELECT_LINK_FILE, row.typed.c_str());
-            buttons = Buttons(wizard);
+            buttons = WizardButtons(wizard);
             PressEnter(wizard.m_pageSelectFile, IDC_SELECT_LINK_FILE);
             nActive = wizard.GetActiveIndex();
             if (nActive == 1)
@@ -204,7 +167,7 @@ TEST_F(ShortcutWizardTest, BrowsingFillsTheFirstPage)
         ClickItem(wizard.m_pageSelectFile, IDC_SELECT_LINK_BROWSE);
         PumpPending();
         shown = U(ItemText(wizard.m_pageSelectFile, IDC_SELECT_LINK_FILE));
-        buttons = Buttons(wizard);
+        buttons = WizardButtons(wizard);
         Shoot(wizard, "shortcut-wizard-563.png");
         wizard.EndDialog(IDCANCEL);
     });
@@ -227,11 +190,11 @@ TEST_F(ShortcutWizardTest, AWholeRunGivesTheFieldsAndTheShortcutIsWrittenUnderTh
         Shoot(wizard, "shortcut-wizard-563-empty.png");
         TypeInto(wizard.m_pageSelectFile, IDC_SELECT_LINK_FILE, "plan.tvx");
         PressEnter(wizard.m_pageSelectFile, IDC_SELECT_LINK_FILE);
-        steps.push_back(Buttons(wizard));
+        steps.push_back(WizardButtons(wizard));
         TypeInto(wizard.m_pageEntryName, IDC_ENTRY_LINK_NAME, "週報");
         Shoot(wizard, "shortcut-wizard-564.png");
         PressEnter(wizard.m_pageEntryName, IDC_ENTRY_LINK_NAME);
-        steps.push_back(Buttons(wizard));
+        steps.push_back(WizardButtons(wizard));
         WhenDialogShown(&wizard, [](CDialog& dlg) {
             static_cast<CListBox*>(dlg.GetDlgItem(IDC_SELECT_ICON_LIST))->SetCurSel(2);
             ClickItem(dlg, IDOK);

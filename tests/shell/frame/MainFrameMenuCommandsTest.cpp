@@ -12,6 +12,7 @@
 #include "tests/support/DialogInput.h"
 #include "tests/support/ModalDialog.h"
 #include "tests/support/PopupMenus.h"
+#include "tests/support/RecordingOpener.h"
 #include "ui/bars/StatusBarEx.h"
 #include "ui/bars/ToolBarSets.h"
 #include "ui/properties/OlvoPropertySheet.h"
@@ -40,46 +41,6 @@ namespace
 {
 
 namespace fs = std::filesystem;
-
-// An opener on the PATH that writes down what it was asked to open.
-class CRecordingOpener
-{
-public:
-    explicit CRecordingOpener(const fs::path& folder) : m_record(folder / "opened.txt")
-    {
-        const fs::path bin = folder / "bin";
-        fs::create_directories(bin);
-        {
-            std::ofstream out(bin / "xdg-open");
-            out << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << m_record.string() << "'\n";
-        }
-        fs::permissions(bin / "xdg-open", fs::perms::owner_all);
-        const char* old = std::getenv("PATH");
-        m_strOldPath = old != nullptr ? old : "/usr/bin:/bin";
-        setenv("PATH", (bin.string() + ":" + m_strOldPath).c_str(), 1);
-    }
-    ~CRecordingOpener() { setenv("PATH", m_strOldPath.c_str(), 1); }
-    // The lines written so far, waiting a little for the first n.
-    std::vector<std::string> Opened(size_t n) const
-    {
-        std::vector<std::string> lines;
-        for (int i = 0; i < 300; ++i)
-        {
-            lines.clear();
-            std::ifstream in(m_record);
-            for (std::string line; std::getline(in, line);)
-                lines.push_back(line);
-            if (lines.size() >= n)
-                break;
-            QTest::qWait(10);
-        }
-        return lines;
-    }
-
-private:
-    fs::path m_record;
-    std::string m_strOldPath;
-};
 
 class MainFrameMenuCommandsTest : public CProgramFrameTest
 {

@@ -20,6 +20,7 @@
 #include "tests/support/DialogInput.h"
 #include "tests/support/Japanese.h"
 #include "tests/support/ModalDialog.h"
+#include "tests/support/WizardButtons.h"
 
 #include <gtest/gtest.h>
 
@@ -40,18 +41,6 @@ public:
     ShortcutWizardFields& GetShortcutFields() override { return fields; }
     ShortcutWizardFields fields;
 };
-
-// Back, Next, Finish: '-' hidden, 'E' enabled, 'd' disabled.
-std::string Buttons(CPropertySheet& sheet)
-{
-    std::string s;
-    for (UINT nID : {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH})
-    {
-        CWnd* p = sheet.GetDlgItem(static_cast<int>(nID));
-        s += p == nullptr || !p->IsWindowVisible() ? '-' : p->IsWindowEnabled() ? 'E' : 'd';
-    }
-    return s;
-}
 
 void Press(CPropertySheet& sheet, UINT nID)
 {
@@ -106,7 +95,7 @@ TEST_F(LinkWizardPagesTest, NameIsProposedFromTheTargetAndNextFollowsIt)
         RunModal(wizard, [&] {
             PumpPending();
             EXPECT_EQ(std::string(ItemText(name, IDC_ENTRY_LINK_NAME).GetString()), row.name);
-            EXPECT_EQ(Buttons(wizard), row.buttons);
+            EXPECT_EQ(WizardButtons(wizard), row.buttons);
             wizard.EndDialog(IDCANCEL);
         });
     }
@@ -125,11 +114,11 @@ TEST_F(LinkWizardPagesTest, ClearingAndTypingTheNameAndLeavingTakesIt)
     const INT_PTR result = RunModal(wizard, [&] {
         PumpPending();
         TypeInto(name, IDC_ENTRY_LINK_NAME, "");
-        afterClear = Buttons(wizard);
+        afterClear = WizardButtons(wizard);
         TypeInto(name, IDC_ENTRY_LINK_NAME, "週報");
-        afterTyping = Buttons(wizard);
+        afterTyping = WizardButtons(wizard);
         Press(wizard, ID_WIZNEXT);
-        onIconPage = Buttons(wizard);
+        onIconPage = WizardButtons(wizard);
         EXPECT_EQ(wizard.GetActiveIndex(), 1);
         EXPECT_EQ(GetIconImage(icon.GetShownIcon()), IconImage(IDI_DOCUMENT_FILE));
         SaveDialogScreenshot(icon, QStringLiteral(TIVANE_BINARY_DIR "/dialog-565-select-link-icon.png"));

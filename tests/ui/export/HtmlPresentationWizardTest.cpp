@@ -16,6 +16,7 @@
 #include "tests/support/ModalDialog.h"
 #include "tests/support/SaveChecks.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/WizardButtons.h"
 
 #include <QImage>
 
@@ -30,18 +31,6 @@ namespace html_presentation_wizard_test
 
 namespace
 {
-
-// Back, Next, Finish: '-' hidden, 'E' enabled, 'd' disabled.
-std::string Buttons(CPropertySheet& sheet)
-{
-    std::string s;
-    for (UINT nID : {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH})
-    {
-        CWnd* p = sheet.GetDlgItem(static_cast<int>(nID));
-        s += p == nullptr || !p->IsWindowVisible() ? '-' : p->IsWindowEnabled() ? 'E' : 'd';
-    }
-    return s;
-}
 
 void Press(CPropertySheet& sheet, UINT nID)
 {
@@ -106,10 +95,10 @@ TEST_F(HtmlPresentationWizardTest, DefaultsAndTheFolderPageChecks)
     RunModal(sheet, [&] {
         PumpPending();
         CWnd* pPage = &sheet.GetFolderPage();
-        empty = Buttons(sheet);
+        empty = WizardButtons(sheet);
         sheet.GetWindowText(caption);
         TypeInto(*pPage, IDC_HTML_FOLDER, (m_scratch.Root().string() + "/a").c_str());
-        typed = Buttons(sheet);
+        typed = WizardButtons(sheet);
         Shot(sheet, "571-folder");
         TypeInto(*pPage, IDC_HTML_FOLDER, "/tmp/bad?name");
         Press(sheet, ID_WIZNEXT);
@@ -153,7 +142,7 @@ TEST_F(HtmlPresentationWizardTest, RangeImageAndBackgroundPages)
         ASSERT_EQ(sheet.GetActiveIndex(), 1);
         CSelectExportPage& range = sheet.GetRangePage();
         EXPECT_EQ(range.IsDlgButtonChecked(IDC_HTML_ALL_PAGES), BST_CHECKED);
-        EXPECT_EQ(Buttons(sheet), "EE-");
+        EXPECT_EQ(WizardButtons(sheet), "EE-");
         Shot(sheet, "572-pages");
         TypeInto(range, IDC_HTML_FIRST_PAGE, "0");
         EXPECT_EQ(range.IsDlgButtonChecked(IDC_HTML_SOME_PAGES), BST_CHECKED);
@@ -246,13 +235,13 @@ TEST_F(HtmlPresentationWizardTest, LinkKindsItemsAndTheConfirmation)
             // The default texts name no file: emptied for image links.
             CSetupActionItem& items = sheet.GetActionItemPage();
             EXPECT_EQ(U(ItemText(items, IDC_HTML_NEXT_ITEM)), "");
-            EXPECT_EQ(Buttons(sheet), "E-d");
+            EXPECT_EQ(WizardButtons(sheet), "E-d");
             EXPECT_TRUE(Shown(items, IDC_HTML_NEXT_BROWSE));
             EXPECT_TRUE(Shown(items, IDC_HTML_NEXT_IMAGE_LABEL));
             EXPECT_FALSE(Shown(items, IDC_HTML_NEXT_TEXT_LABEL));
             TypeInto(items, IDC_HTML_NEXT_ITEM, next.c_str());
             TypeInto(items, IDC_HTML_BACK_ITEM, (m_scratch.Root().string() + "/gone.png").c_str());
-            EXPECT_EQ(Buttons(sheet), "E-E");
+            EXPECT_EQ(WizardButtons(sheet), "E-E");
             Press(sheet, ID_WIZFINISH);
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0], std::string(LoadProgramString(40296).GetString()));

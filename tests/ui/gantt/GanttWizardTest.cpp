@@ -15,6 +15,7 @@
 #include "tests/support/Japanese.h"
 #include "tests/support/ModalDialog.h"
 #include "tests/support/PopupMenus.h"
+#include "tests/support/WizardButtons.h"
 
 #include <gtest/gtest.h>
 
@@ -32,17 +33,11 @@ namespace
 
 const QString kShots = QStringLiteral(TIVANE_BINARY_DIR "/gantt-shots/");
 
-// Back, Next, Finish: '-' hidden, 'E' enabled, 'd' disabled.
+// The wizard's buttons once what is pending has run.
 std::string Buttons(CPropertySheet& sheet)
 {
     PumpPending();
-    std::string s;
-    for (UINT nID : {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH})
-    {
-        CWnd* p = sheet.GetDlgItem(static_cast<int>(nID));
-        s += p == nullptr || !p->IsWindowVisible() ? '-' : p->IsWindowEnabled() ? 'E' : 'd';
-    }
-    return s;
+    return WizardButtons(sheet);
 }
 
 void Press(CPropertySheet& sheet, UINT nID)

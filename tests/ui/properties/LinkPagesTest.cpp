@@ -31,6 +31,7 @@
 #include "resources/Program/OleDialogs.h"
 #include "resources/Program/ProgramResources.h"
 #include "tests/support/DialogInput.h"
+#include "tests/support/FileDialogInput.h"
 #include "tests/support/Japanese.h"
 #include "tests/ui/properties/FigurePagesTestSupport.h"
 
@@ -157,33 +158,6 @@ void SetClipboardText(const char* psz)
     GlobalUnlock(h);
     SetClipboardData(CF_TEXT, h);
     CloseClipboard();
-}
-
-// Accepts the next file dialog with the name typed into it.
-void AcceptNextFileDialog(const QString& name)
-{
-    auto* pTimer = new QTimer;
-    pTimer->setInterval(10);
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(pTimer, &QTimer::timeout, [pTimer, name, ticks] {
-        QWidget* pModal = QApplication::activeModalWidget();
-        auto* pQt = pModal != nullptr ? qobject_cast<QFileDialog*>(pModal) : nullptr;
-        if (pQt == nullptr && pModal != nullptr)
-            pQt = pModal->findChild<QFileDialog*>();
-        if (pQt == nullptr && ++*ticks < 300)
-            return;
-        pTimer->stop();
-        pTimer->deleteLater();
-        if (pQt == nullptr)
-            return;
-        const QFileInfo info(name);
-        pQt->setDirectory(info.absolutePath());
-        PumpPending();
-        if (auto* pName = pQt->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            pName->setText(info.fileName());
-        QMetaObject::invokeMethod(pQt, "accept");
-    });
-    pTimer->start();
 }
 
 class LinkPagesTest : public CFigurePagesTest
