@@ -26,6 +26,7 @@ public:
     explicit CIslandPane(CCreate* pPage) : m_pPage(pPage) {}
     ~CIslandPane() override;
 
+    using CWnd::Create;
     BOOL Create(const RECT& rect, CWnd* pParent, UINT nID);
     void BindTabControl(COlvoTabCtrl* pTabs) { m_pTabs = pTabs; }
 

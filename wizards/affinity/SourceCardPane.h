@@ -46,6 +46,7 @@ public:
     explicit CSourceCardPane(CCreate* pPage);
     ~CSourceCardPane() override;
 
+    using CWnd::Create;
     BOOL Create(const RECT& rect, CWnd* pParent, UINT nID);
     void BindTabControl(COlvoTabCtrl* pTabs) { m_pTabs = pTabs; }
 
