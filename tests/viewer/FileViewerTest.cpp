@@ -166,12 +166,15 @@ protected:
                 if (Frame() != nullptr)
                     Frame()->SendMessage(WM_CLOSE);
             });
+        // The chain holds itself only through its queued timers, so it goes
+        // with the last step.
         auto next = std::make_shared<std::function<void(size_t)>>();
-        *next = [pending, next](size_t i) {
+        *next = [pending, weakNext = std::weak_ptr<std::function<void(size_t)>>(next)](size_t i) {
             if (i >= pending->size())
                 return;
             (*pending)[i]();
-            QTimer::singleShot(0, [next, i] { (*next)(i + 1); });
+            if (auto self = weakNext.lock())
+                QTimer::singleShot(0, [self, i] { (*self)(i + 1); });
         };
         QTimer::singleShot(0, [next] { (*next)(0); });
         return pViewer->Show(&info);
