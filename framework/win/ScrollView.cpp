@@ -66,6 +66,8 @@ void CScrollView::SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizeP
     if (!IsScrollMapMode(nMapMode))
         return;
     const auto positive = [](SIZE s) { return CSize(std::max<LONG>(0, s.cx), std::max<LONG>(0, s.cy)); };
+    const int nOldMapMode = m_nMapMode;
+    const CSize oldTotal = m_totalDev, oldPage = m_pageDev, oldLine = m_lineDev;
     m_nMapMode = nMapMode;
     m_totalLog = positive(sizeTotal);
     CScreenMapping mapping(nMapMode);
@@ -83,7 +85,10 @@ void CScrollView::SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizeP
     if (m_hWnd != nullptr)
     {
         UpdateBars();
-        Invalidate(TRUE);
+        // Views set their sizes as they draw: asking for a paint when
+        // nothing changed would paint them for ever.
+        if (nOldMapMode != m_nMapMode || oldTotal != m_totalDev || oldPage != m_pageDev || oldLine != m_lineDev)
+            Invalidate(TRUE);
     }
 }
 

@@ -21,7 +21,13 @@ shot() {
     /usr/bin/python3 -c 'import sys; from PIL import ImageGrab; ImageGrab.grab(xdisplay="").save(sys.argv[1])' \
         "$out/$1.png" >/dev/null 2>&1 || true
 }
-fail() { echo "XvfbGlimraPinned: $*" >&2; shot failure; exit 1; }
+# A failed run leaves no viewer behind.
+fail() {
+    echo "XvfbGlimraPinned: $*" >&2
+    shot failure
+    [ -n "${first:-}" ] && kill "$first" 2>/dev/null
+    exit 1
+}
 openbox >"$out/openbox.log" 2>&1 &
 wm=$!
 sleep 1

@@ -131,6 +131,36 @@ TEST_F(ScrollViewTest, BarsThatComeOrGoTellTheViewItsNewClientSize)
     EXPECT_TRUE(pView->sizes.empty());
 }
 
+// A view that sizes its scrolling as it draws (the page previews do) is
+// painted once, not again and again: unchanged sizes ask for no new paint.
+TEST_F(ScrollViewTest, SizesSetWhileDrawingDoNotPaintAgain)
+{
+    class CSizingView : public CScrollView
+    {
+    public:
+        int nPaints = 0;
+        void OnDraw(CDC*) override
+        {
+            ++nPaints;
+            SetScrollSizes(MM_TEXT, CSize(100, 400));
+        }
+    };
+    auto* pSizing = new CSizingView;
+    ASSERT_TRUE(pSizing->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(200, 0, 400, 150), &parent,
+                                AFX_IDW_PANE_FIRST + 1, nullptr));
+    for (int i = 0; i < 20; ++i)
+        PumpPending();
+    const int nSettled = pSizing->nPaints;
+    EXPECT_GE(nSettled, 1);
+    for (int i = 0; i < 20; ++i)
+        PumpPending();
+    EXPECT_EQ(pSizing->nPaints, nSettled);
+    // A real change still shows.
+    pSizing->SetScrollSizes(MM_TEXT, CSize(100, 100));
+    PumpPending();
+    EXPECT_GT(pSizing->nPaints, nSettled);
+}
+
 TEST_F(ScrollViewTest, LogicalPointsReachTheDeviceShiftedByTheScrollPosition)
 {
     struct Row
