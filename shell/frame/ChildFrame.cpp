@@ -1,10 +1,14 @@
 #include "shell/frame/ChildFrame.h"
 
+#include "document/OlvoDoc.h"
 #include "framework/gdi/Icon.h"
+#include "framework/win/Document.h"
 #include "framework/win/View.h"
+#include "framework/win/WinApp.h"
 #include "resources/Program/ProgramResources.h"
 #include "shell/frame/MainFrame.h"
 #include "views/base/OlvoView.h"
+#include "views/presentation/SlideShowWnd.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -114,4 +118,26 @@ void CChildFrame::OnShowWindow(BOOL bShow, UINT nStatus)
     CBaseFrame::OnShowWindow(bShow, nStatus);
     if (auto* pMain = dynamic_cast<CMainFrame*>(GetMDIFrame()); pMain != nullptr && ::IsWindow(pMain))
         pMain->DelayRecalcLayout(TRUE);
+}
+
+void CChildFrame::OnDestroy()
+{
+    // A show reads its document's pages, on its workers too: it ends before
+    // the document's last window goes, and the document with it.
+    auto* pMain = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    auto* pShow = pMain != nullptr ? dynamic_cast<CSlideShowWnd*>(pMain->GetPresentationWnd()) : nullptr;
+    CDocument* pDoc = GetActiveDocument();
+    if (pShow != nullptr && pDoc != nullptr && static_cast<CDocument*>(pShow->GetDocument()) == pDoc)
+    {
+        bool bLast = true;
+        POSITION pos = pDoc->GetFirstViewPosition();
+        while (pos != nullptr && bLast)
+        {
+            CView* pView = pDoc->GetNextView(pos);
+            bLast = pView == nullptr || pView->GetParentFrame() == this;
+        }
+        if (bLast)
+            pMain->TogglePresentation(nullptr);
+    }
+    CBaseFrame::OnDestroy();
 }

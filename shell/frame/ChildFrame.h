@@ -31,4 +31,5 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
     LRESULT OnNcHitTest(CPoint point) override;
     void OnShowWindow(BOOL bShow, UINT nStatus) override;
+    void OnDestroy() override;
 };

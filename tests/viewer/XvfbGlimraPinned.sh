@@ -16,6 +16,11 @@ fi
 glimra=$2 out=$3
 # ctest runs the suite offscreen; this test is about the X server's windows.
 export QT_QPA_PLATFORM=xcb
+# The keyboard library of the X platform reads a string past its end under
+# the sanitizers' strict string checks; that is not ours.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+fi
 # The screen through the imaging library of the system's Python (python3-pil).
 shot() {
     /usr/bin/python3 -c 'import sys; from PIL import ImageGrab; ImageGrab.grab(xdisplay="").save(sys.argv[1])' \

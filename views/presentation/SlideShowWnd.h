@@ -110,6 +110,7 @@ public:
     // ---- the state, for the main frame and for tests
     int GetRangeFirst() const { return m_nFirst; }
     int GetRangeCount() const { return m_nCount; }
+    COlvoDoc* GetDocument() const { return m_pDoc; }
     int GetCurrentPage() const { return m_nPage; }
     int GetWaitingAdvances() const { return m_nWaitingAdvances; }
     CSlideShowBuffer& GetCurrentBuffer() { return *m_buffers[m_nCounter & 1]; }

@@ -143,6 +143,24 @@ TEST_F(MainFrameMenuCommandsTest, TheStatusBarCommandShowsAndHidesTheStatusBar)
 
 // The print preview menu's help items open what the help menu's do: the
 // guide the program ships.
+// A document closed while its show runs takes the show with it: the show
+// reads its pages until it is gone.
+TEST_F(MainFrameMenuCommandsTest, ClosingADocumentEndsItsShow)
+{
+    StartProgram();
+    OpenSample();
+    m_pFrame->SendMessage(WM_COMMAND, ID_PRESENTATION);
+    ASSERT_NE(m_pFrame->GetPresentationWnd(), nullptr);
+    m_pChild->SendMessage(WM_CLOSE);
+    PumpPending();
+    EXPECT_EQ(m_pFrame->GetPresentationWnd(), nullptr);
+    // The command starts no show of a document that is gone, and ending
+    // nothing does nothing.
+    m_pFrame->SendMessage(WM_COMMAND, ID_PRESENTATION);
+    m_pFrame->SendMessage(WM_COMMAND, ID_PRESENTATION);
+    ExitProgram();
+}
+
 TEST_F(MainFrameMenuCommandsTest, ThePreviewMenusHelpItemsOpenTheGuide)
 {
     StartProgram();
