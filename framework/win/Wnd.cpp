@@ -900,6 +900,10 @@ void AfxRunApplicationLoop()
 void AfxDiscardPendingQuit()
 {
     g_pendingQuit = false;
+    // Without the application its queue has gone with it; at exit the
+    // queue's own static may be gone too.
+    if (QCoreApplication::instance() == nullptr)
+        return;
     MSG msg;
     while (PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
     {
